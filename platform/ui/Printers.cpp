@@ -1,0 +1,259 @@
+// TPrinter over Qt's print support: CUPS queues through QPrinter, the "PDF"
+// printer through QPdfWriter. The canvas is bound to a painter on the
+// device between BeginDoc and EndDoc; outside a document it still measures
+// text at the printer's resolution.
+#include "Printers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+#include "SysUtils.h"
+#include "private/Canvas_p.h"
+
+namespace {
+
+constexpr int kPdfDpi = 600;
+const char* const kPdfName = "PDF";
+
+std::vector<TPaperSize> StandardPapers() {
+    return {{"A4", 210, 297}, {"A5", 148, 210}, {"B5", 182, 257}, {"Letter", 215.9, 279.4}, {"Legal", 215.9, 355.6}};
+}
+
+}  // namespace
+
+struct TPrinter::Impl {
+    std::vector<std::string> names;
+    std::vector<TPaperSize> papers = StandardPapers();
+    std::unique_ptr<QPdfWriter> pdf;
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<TCanvas> canvas;
+    std::string writing;  // the PDF file of the document in progress
+};
+
+TPrinter::TPrinter() : impl_(std::make_unique<Impl>()) {
+    EnsureGuiApplication();
+    Refresh();
+    SetPrinterIndex(-1);
+}
+
+TPrinter::~TPrinter() {
+    if (printing_) Abort();
+}
+
+const std::vector<std::string>& TPrinter::Printers() const { return impl_->names; }
+
+void TPrinter::Refresh() {
+    std::string current = index_ >= 0 && index_ < int(impl_->names.size()) ? impl_->names[size_t(index_)] : "";
+    impl_->names.clear();
+    for (const QString& n : QPrinterInfo::availablePrinterNames()) impl_->names.push_back(n.toStdString());
+    impl_->names.push_back(kPdfName);
+    index_ = -1;
+    for (size_t i = 0; i < impl_->names.size(); ++i)
+        if (impl_->names[i] == current) index_ = int(i);
+    if (index_ < 0) index_ = PdfPrinterIndex();
+}
+
+int TPrinter::PdfPrinterIndex() const { return int(impl_->names.size()) - 1; }
+bool TPrinter::IsPdfPrinter() const { return index_ == PdfPrinterIndex(); }
+
+void TPrinter::SetPrinterIndex(int i) {
+    if (printing_) throw EPrinter("Printing in progress");
+    if (i == -1) {
+        QString def = QPrinterInfo::defaultPrinterName();
+        index_ = PdfPrinterIndex();
+        for (size_t k = 0; k + 1 < impl_->names.size(); ++k)
+            if (!def.isEmpty() && impl_->names[k] == def.toStdString()) index_ = int(k);
+        return;
+    }
+    if (i < 0 || i >= int(impl_->names.size())) throw EPrinter("Printer selected is not valid");
+    index_ = i;
+}
+
+void TPrinter::SetCopies(int v) {
+    if (printing_) throw EPrinter("Printing in progress");
+    copies_ = std::max(1, v);
+}
+
+void TPrinter::SetOrientation(TPrinterOrientation v) {
+    if (printing_) throw EPrinter("Printing in progress");
+    orientation_ = v;
+}
+
+const std::vector<TPaperSize>& TPrinter::PaperSizes() const { return impl_->papers; }
+
+void TPrinter::SetPaperIndex(int i) {
+    if (printing_) throw EPrinter("Printing in progress");
+    if (i >= 0 && i < int(impl_->papers.size())) paperIndex_ = i;
+}
+
+bool TPrinter::SetPaperByName(const std::string& name) {
+    for (size_t i = 0; i < impl_->papers.size(); ++i)
+        if (SameText(impl_->papers[i].Name, name)) {
+            SetPaperIndex(int(i));
+            return true;
+        }
+    return false;
+}
+
+void TPrinter::SetCustomPaper(double widthMM, double heightMM) {
+    if (printing_) throw EPrinter("Printing in progress");
+    auto& papers = impl_->papers;
+    if (papers.back().Name != "Custom") papers.push_back({"Custom", widthMM, heightMM});
+    else papers.back() = {"Custom", widthMM, heightMM};
+    paperIndex_ = int(papers.size()) - 1;
+}
+
+int TPrinter::XDpi() const {
+    if (IsPdfPrinter()) return kPdfDpi;
+    if (impl_->printer) return impl_->printer->logicalDpiX();
+    return kPdfDpi;
+}
+
+int TPrinter::YDpi() const {
+    if (IsPdfPrinter()) return kPdfDpi;
+    if (impl_->printer) return impl_->printer->logicalDpiY();
+    return kPdfDpi;
+}
+
+namespace {
+int MmToPixels(double mm, int dpi) { return int(std::lround(mm * dpi / 25.4)); }
+}  // namespace
+
+int TPrinter::GetDeviceCaps(int index) const {
+    const TPaperSize& p = impl_->papers[size_t(paperIndex_)];
+    bool land = orientation_ == poLandscape;
+    double wmm = land ? p.HeightMM : p.WidthMM, hmm = land ? p.WidthMM : p.HeightMM;
+    // The PDF page has no unprintable margin; a real printer reports its own.
+    int offX = 0, offY = 0, resX = MmToPixels(wmm, XDpi()), resY = MmToPixels(hmm, YDpi());
+    if (!IsPdfPrinter() && impl_->printer) {
+        QRect paper = impl_->printer->paperRect(QPrinter::DevicePixel).toRect();
+        QRect page = impl_->printer->pageRect(QPrinter::DevicePixel).toRect();
+        offX = page.left() - paper.left();
+        offY = page.top() - paper.top();
+        resX = page.width();
+        resY = page.height();
+    }
+    switch (index) {
+    case HORZSIZE: return int(std::lround(resX * 25.4 / XDpi()));
+    case VERTSIZE: return int(std::lround(resY * 25.4 / YDpi()));
+    case HORZRES: return resX;
+    case VERTRES: return resY;
+    case LOGPIXELSX: return XDpi();
+    case LOGPIXELSY: return YDpi();
+    case PHYSICALWIDTH: return MmToPixels(wmm, XDpi());
+    case PHYSICALHEIGHT: return MmToPixels(hmm, YDpi());
+    case PHYSICALOFFSETX: return offX;
+    case PHYSICALOFFSETY: return offY;
+    default: return 0;
+    }
+}
+
+int TPrinter::PageWidth() const { return GetDeviceCaps(HORZRES); }
+int TPrinter::PageHeight() const { return GetDeviceCaps(VERTRES); }
+
+TCanvas* TPrinter::Canvas() {
+    if (!impl_->canvas) {
+        impl_->canvas = std::make_unique<TCanvas>();
+        impl_->canvas->d()->dpi = YDpi();
+        impl_->canvas->Font()->SetPixelsPerInch(YDpi());
+    }
+    return impl_->canvas.get();
+}
+
+void TPrinter::BeginDoc() {
+    if (printing_) throw EPrinter("Printing in progress");
+    const TPaperSize& paper = impl_->papers[size_t(paperIndex_)];
+    QPageSize size(QSizeF(paper.WidthMM, paper.HeightMM), QPageSize::Millimeter, QString::fromStdString(paper.Name),
+                   QPageSize::FuzzyMatch);
+    QPageLayout::Orientation orient = orientation_ == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    QPaintDevice* device = nullptr;
+    if (IsPdfPrinter()) {
+        std::string file = fileName_.empty() ? (title_.empty() ? "output" : title_) + ".pdf" : fileName_;
+        impl_->pdf = std::make_unique<QPdfWriter>(QString::fromStdString(file));
+        impl_->pdf->setResolution(kPdfDpi);
+        impl_->pdf->setTitle(QString::fromStdString(title_));
+        impl_->pdf->setPageLayout(QPageLayout(size, orient, QMarginsF(0, 0, 0, 0)));
+        impl_->writing = file;
+        device = impl_->pdf.get();
+    } else {
+        impl_->printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(QString::fromStdString(impl_->names[size_t(index_)])),
+                                                    QPrinter::HighResolution);
+        impl_->printer->setDocName(QString::fromStdString(title_));
+        impl_->printer->setCopyCount(copies_);
+        impl_->printer->setPageSize(size);
+        impl_->printer->setPageOrientation(orient);
+        device = impl_->printer.get();
+    }
+    impl_->painter = std::make_unique<QPainter>();
+    if (!impl_->painter->begin(device)) {
+        impl_->painter.reset();
+        impl_->pdf.reset();
+        impl_->printer.reset();
+        throw EPrinter("Printer selected is not valid");
+    }
+    TCanvas* c = Canvas();
+    CanvasBindPainter(c, impl_->painter.get(), QRect(0, 0, PageWidth(), PageHeight()), YDpi());
+    printing_ = true;
+    aborted_ = false;
+    pageNumber_ = 1;
+}
+
+void TPrinter::NewPage() {
+    if (!printing_) throw EPrinter("Printer is not currently printing");
+    if (impl_->pdf) impl_->pdf->newPage();
+    else if (impl_->printer) impl_->printer->newPage();
+    Canvas()->ResetClip();
+    ++pageNumber_;
+}
+
+void TPrinter::EndDoc() {
+    if (!printing_) throw EPrinter("Printer is not currently printing");
+    CanvasUnbind(Canvas());
+    impl_->painter->end();
+    impl_->painter.reset();
+    impl_->pdf.reset();
+    impl_->printer.reset();
+    impl_->writing.clear();
+    printing_ = false;
+}
+
+void TPrinter::Abort() {
+    if (!printing_) throw EPrinter("Printer is not currently printing");
+    CanvasUnbind(Canvas());
+    if (impl_->printer) impl_->printer->abort();
+    impl_->painter->end();
+    impl_->painter.reset();
+    impl_->pdf.reset();
+    impl_->printer.reset();
+    // Nothing of an aborted document reaches the reader.
+    if (!impl_->writing.empty()) QFile::remove(QString::fromStdString(impl_->writing));
+    impl_->writing.clear();
+    printing_ = false;
+    aborted_ = true;
+}
+
+namespace {
+std::unique_ptr<TPrinter>& GlobalPrinter() {
+    static std::unique_ptr<TPrinter> p;
+    return p;
+}
+}  // namespace
+
+TPrinter* Printer() {
+    auto& p = GlobalPrinter();
+    if (!p) p = std::make_unique<TPrinter>();
+    return p.get();
+}
+
+std::unique_ptr<TPrinter> SetPrinter(std::unique_ptr<TPrinter> p) {
+    auto old = std::move(GlobalPrinter());
+    GlobalPrinter() = std::move(p);
+    return old;
+}
