@@ -168,14 +168,23 @@ void PlainFirstToLast(benchmark::State& state) {
     }
 }
 
+// A grid over the rows with a page-number header, ready to print.
+struct PrintScene {
+    Screen s;
+    TPrintDBGridEh print{nullptr};
+
+    explicit PrintScene(int rows) : s(rows) {
+        auto* grid = new TDBGridEh(&s.form);
+        grid->SetParent(&s.form);
+        grid->SetDataSource(s.src);
+        print.SetDBGridEh(grid);
+        print.PageHeader()->CenterText()->Add("&[Page]/&[Pages]");
+    }
+};
+
 void PrintPreview(benchmark::State& state) {
-    Screen s(int(state.range(0)));
-    auto* grid = new TDBGridEh(&s.form);
-    grid->SetParent(&s.form);
-    grid->SetDataSource(s.src);
-    TPrintDBGridEh print(nullptr);
-    print.SetDBGridEh(grid);
-    print.PageHeader()->CenterText()->Add("&[Page]/&[Pages]");
+    PrintScene scene(int(state.range(0)));
+    TPrintDBGridEh& print = scene.print;
     TPreviewBox box(nullptr);
     int pages = 0;
     for (auto _ : state) {
@@ -186,13 +195,8 @@ void PrintPreview(benchmark::State& state) {
 }
 
 void PrintPdf(benchmark::State& state) {
-    Screen s(int(state.range(0)));
-    auto* grid = new TDBGridEh(&s.form);
-    grid->SetParent(&s.form);
-    grid->SetDataSource(s.src);
-    TPrintDBGridEh print(nullptr);
-    print.SetDBGridEh(grid);
-    print.PageHeader()->CenterText()->Add("&[Page]/&[Pages]");
+    PrintScene scene(int(state.range(0)));
+    TPrintDBGridEh& print = scene.print;
     const std::string pdf = "bench-grid-print.pdf";
     Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
     Printer()->SetFileName(pdf);

@@ -86,6 +86,10 @@ enum TFieldType {
 };
 // "Unknown", "String", "SmallInt", ... by type number.
 const char* FieldTypeName(TFieldType t);
+// The types whose values are long data (memos, pictures, OLE and typed
+// binaries): writers and editors treat them apart. Plain byte fields are not
+// among them even though they are stored as blobs.
+bool IsBlobType(TFieldType t);
 
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 

@@ -39,6 +39,19 @@ const char* FieldTypeName(TFieldType t) {
     return i >= 0 && i < int(std::size(kTypeNames)) ? kTypeNames[i] : "Unknown";
 }
 
+bool IsBlobType(TFieldType t) {
+    switch (t) {
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary: return true;
+    default: return false;
+    }
+}
+
 void DatabaseError(const std::string& message, const TComponent* component) {
     if (component && !component->Name().empty()) throw EDatabaseError(component->Name() + ": " + message);
     throw EDatabaseError(message);

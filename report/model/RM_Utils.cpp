@@ -377,19 +377,7 @@ void RMGetFieldNames(TDataSet* dataSet, TStrings* list) {
     }
 }
 
-bool RMIsBlob(TField* field) {
-    if (!field) return false;
-    switch (field->DataType()) {
-    case ftBlob:
-    case ftMemo:
-    case ftGraphic:
-    case ftFmtMemo:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftTypedBinary: return true;
-    default: return false;
-    }
-}
+bool RMIsBlob(TField* field) { return field && IsBlobType(field->DataType()); }
 
 void RMAssignBlob(TField* field, TStrings* target) { target->SetText(field->AsString()); }
 

@@ -37,19 +37,6 @@ bool IsNumericField(const TField* f) {
     }
 }
 
-bool IsBlobField(const TField* f) {
-    switch (f->DataType()) {
-    case ftBlob:
-    case ftMemo:
-    case ftGraphic:
-    case ftFmtMemo:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftTypedBinary: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 // ---- sections
@@ -263,7 +250,7 @@ void TVQRctStr::SetTextWithLookups(TField* field, const std::string& text) {
 void TVQRctStr::ApplyDefaults() {
     for (int i = 0; i < FieldCount(); ++i) {
         TField* f = Fields().Fields(i);
-        if (f->DataType() == ftAutoInc || IsBlobField(f)) continue;
+        if (f->DataType() == ftAutoInc || IsBlobType(f->DataType())) continue;
         const int si = IndexOfSection(mstSections_, f->FieldName());
         if (si < 0) continue;
         const bool boolean = f->DataType() == ftBoolean;

@@ -107,7 +107,7 @@ std::string DataSetToTextFile(TVQDatasetToText* exporter, const TVQExportSource&
         for (size_t c = 0; c < src.Columns.size(); ++c) {
             TField* f = src.Columns[c].Field;
             std::string text;
-            if (f && IsBlobKind(f->DataType())) {
+            if (f && IsBlobType(f->DataType())) {
                 const int64_t before = side.Size();
                 if (auto* b = dynamic_cast<TBlobField*>(f)) b->SaveToStream(&side);
                 text = std::to_string(side.Size() - before);

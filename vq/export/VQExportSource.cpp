@@ -15,19 +15,6 @@ std::string ExcelColumnLetter(int column) {
     return s;
 }
 
-bool IsBlobKind(TFieldType t) {
-    switch (t) {
-    case ftBlob:
-    case ftMemo:
-    case ftGraphic:
-    case ftFmtMemo:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftTypedBinary: return true;
-    default: return false;
-    }
-}
-
 bool IsNumericKind(TFieldType t) {
     switch (t) {
     case ftSmallint:

@@ -36,7 +36,6 @@ public:
 std::string ExcelColumnLetter(int column);
 
 // Field kinds as the writers group them.
-bool IsBlobKind(TFieldType t);
 bool IsNumericKind(TFieldType t);
 
 // The scope of a file written beside its final name and renamed over it

@@ -1188,7 +1188,7 @@ bool TVQCustomDBGrid::CanEditModify() {
     if (readOnly_ || !dataLink_->Active() || dataLink_->ReadOnly()) return false;
     TVQColumn* c = columnAt(Col());
     TField* f = c ? c->Field() : nullptr;
-    if (!c || c->ReadOnly() || !f || !f->CanModify() || IsBlobKind(f->DataType())) return false;
+    if (!c || c->ReadOnly() || !f || !f->CanModify() || IsBlobType(f->DataType())) return false;
     if (dataLink_->Editing()) return true;
     return dataLink_->Edit();
 }

@@ -581,7 +581,7 @@ bool TVQCustomDBVGrid::CanEditModify() {
     TVColumn* c = columnAt(Row());
     TField* f = c ? c->Field() : nullptr;
     if (!c || c->ReadOnly() || !f || !f->CanModify()) return false;
-    if (IsBlobKind(f->DataType()) && !f->OnSetText) return false;
+    if (IsBlobType(f->DataType()) && !f->OnSetText) return false;
     if (dataLink_->Editing()) return true;
     return dataLink_->Edit();
 }
