@@ -835,7 +835,8 @@ bool TReleaseButtonEh::Take(TObject* Button) {
 }
 
 void PopupButtonMenu(TPopupMenu* Menu, TControl* Owner, TControl* Button, TReleaseButtonEh& Release) {
-    const TPoint at = Button->ClientToScreen(TPoint{0, Button->Height()});
+    // A right-aligned menu hangs from the button's right corner.
+    const TPoint at = Button->ClientToScreen(TPoint{Menu->Alignment() == paRight ? Button->Width() : 0, Button->Height()});
     Menu->SetPopupComponent(Button);
     Menu->Popup(at.X, at.Y, Owner, [Owner, Button, &Release] {
         // The menu took the release: the button is let up off its face.

@@ -242,7 +242,8 @@ private:
     unsigned serial_ = 0;
 };
 
-// Pops Menu up at Button's bottom-left corner. Once it has gone the button
+// Pops Menu up at Button's bottom-left corner (bottom-right for a menu
+// aligned paRight). Once it has gone the button
 // is let up (no click: the menu took the press's release) and Release marks
 // the press that may have closed it.
 void PopupButtonMenu(TPopupMenu* Menu, TControl* Owner, TControl* Button, TReleaseButtonEh& Release);

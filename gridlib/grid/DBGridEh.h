@@ -466,7 +466,12 @@ public:
     TGetColCellParamsEventEh OnGetCellParams;
     TColCellUpdateDataEventEh OnUpdateData;
     TNotInListEventEh OnNotInList;
-    TNotifyEvent OnEditButtonClick;
+    // The default button of the cell's editor, pressed and clicked. Sender
+    // is the button's control: the up/down control, or the editor itself
+    // for the ellipsis and drop-down button it paints. Handled keeps the
+    // button from doing its own part (stepping, dropping down, closing).
+    TButtonDownEventEh OnEditButtonDown;
+    TButtonClickEventEh OnEditButtonClick;
 
 protected:
     friend class TDBGridColumnsEh;
@@ -1379,6 +1384,11 @@ private:
     void updateEditButtons();
     void editButtonDown(int item, TEditButtonControlEh* control);
     void editButtonClick(int item, TEditButtonControlEh* control);
+    // The default button's press (the column's OnEditButtonDown, then a
+    // step or a drop-down) and its click (the grid's and the column's
+    // OnEditButtonClick, then closing a drop-down this press did not open).
+    void defaultButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat);
+    void defaultButtonClick(TObject* Sender);
     void listMouseUp(TMouseButton Button, int X, int Y);
     void showListItemText();
     int defaultButtonWidth() const;

@@ -105,21 +105,17 @@ TEditStyle TCustomDBGridEh::GetEditStyle(int ACol, int) {
     }
 }
 
-// The platform editor's button (a press, Alt+Down or Alt+Up): a drop-down
-// opens, or closes unchanged when it is open; an ellipsis or a plain
-// drop-down button is the column's or the grid's to answer.
+// The grid's part of an ellipsis or plain drop-down button's click (the
+// column's own handler runs after it, from the editor). Reached from the
+// platform editor's Alt+Down too, where a drop-down opens, or closes
+// unchanged when it is open.
 void TCustomDBGridEh::EditButtonClick() {
     TDBGridInplaceEdit* ed = InplaceEditorEh();
-    TColumnEh* c = columnAt(Col());
     if (ed && dropsDown(ed->EditStyleEh())) {
         if (ed->DroppedDown())
             ed->CloseUp(false);
         else
             ed->DropDown();
-        return;
-    }
-    if (c && c->OnEditButtonClick) {
-        c->OnEditButtonClick(c);
         return;
     }
     if (OnEditButtonClick) OnEditButtonClick(this);
@@ -292,10 +288,10 @@ void TDBGridInplaceEdit::updateEditButtons() {
         upDown_ = new TEditButtonControlEh(this);
         upDown_->SetParent(this);
         upDown_->SetButtonStyle(ebsUpDownEh);
-        upDown_->OnDown = [this](TObject*, bool TopButton, bool&, bool&) {
-            if (CanFocus() && !Focused()) SetFocus();
-            UpDownStep(!TopButton);
+        upDown_->OnDown = [this](TObject* Sender, bool TopButton, bool& AutoRepeat, bool&) {
+            defaultButtonDown(Sender, TopButton, AutoRepeat);
         };
+        upDown_->OnClick = [this](TObject* Sender) { defaultButtonClick(Sender); };
     }
     if (upDown_) upDown_->SetVisible(style_ == iesUpDownEh);
     // A button is as high as the editor unless it is so narrow that it
@@ -385,25 +381,47 @@ void TDBGridInplaceEdit::editButtonClick(int item, TEditButtonControlEh* control
     if (b->OnClick) b->OnClick(control, handled);
 }
 
-// The default button of a drop-down: the press opens (the click that ends
-// it leaves the drop-down open), a later click closes without taking a
-// value, and a press dragged into the open drop-down goes on there. A
-// press on the editor's text closes its open drop-down without taking
-// anything, as a press anywhere outside the drop-down does; a press on the
-// other buttons is theirs to decide.
+void TDBGridInplaceEdit::defaultButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat) {
+    if (CanFocus() && !Focused()) SetFocus();
+    bool handled = false;
+    if (TColumnEh* c = Column(); c && c->OnEditButtonDown) c->OnEditButtonDown(Sender, TopButton, AutoRepeat, handled);
+    if (handled) return;
+    if (style_ == iesUpDownEh) {
+        UpDownStep(!TopButton);
+        return;
+    }
+    if (DroppedDown()) return;
+    DropDown();
+    openedByThisPress_ = true;
+}
+
+void TDBGridInplaceEdit::defaultButtonClick(TObject* Sender) {
+    if (style_ == iesEllipsisEh || style_ == iesDropDownEh) grid_->EditButtonClick();
+    bool handled = false;
+    // Looked up after the grid's handler, which may have moved the grid on.
+    if (TColumnEh* c = Column(); c && c->OnEditButtonClick) c->OnEditButtonClick(Sender, handled);
+    if (!handled && DroppedDown() && !openedByThisPress_) CloseUp(false);
+    openedByThisPress_ = false;
+}
+
+// The default button the editor paints: the press opens a drop-down (the
+// click that ends it leaves it open), a later click closes it without
+// taking a value, and a press dragged into the open drop-down goes on
+// there; an ellipsis acts on the click. A press on the editor's text
+// closes its open drop-down without taking anything, as a press anywhere
+// outside the drop-down does; a press on the other buttons is theirs to
+// decide.
 void TDBGridInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     const TRect b = ButtonRect();
-    if (Button != mbLeft || !dropsDown(style_) || !PtInRect(b, TPoint{X, Y})) {
+    if (Button != mbLeft || IsRectEmpty(b) || !PtInRect(b, TPoint{X, Y})) {
         if (DroppedDown() && X < Width() - ButtonAreaWidth()) CloseUp(false);
         TInplaceEdit::MouseDown(Button, Shift, X, Y);
         return;
     }
-    if (CanFocus() && !Focused()) SetFocus();
     buttonHeld_ = true;
     track_.Cancel();
-    if (DroppedDown()) return;
-    DropDown();
-    openedByThisPress_ = DroppedDown();
+    bool autoRepeat = false;
+    defaultButtonDown(this, true, autoRepeat);
 }
 
 void TDBGridInplaceEdit::MouseMove(TShiftState Shift, int X, int Y) {
@@ -417,11 +435,10 @@ void TDBGridInplaceEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
         return;
     }
     buttonHeld_ = false;
-    if (track_.Release(this, X, Y)) {
-        openedByThisPress_ = false;
+    if (!track_.Release(this, X, Y) && PtInRect(ButtonRect(), TPoint{X, Y})) {
+        defaultButtonClick(this);
         return;
     }
-    if (PtInRect(ButtonRect(), TPoint{X, Y}) && DroppedDown() && !openedByThisPress_) CloseUp(false);
     openedByThisPress_ = false;
 }
 
@@ -456,7 +473,9 @@ bool TDBGridInplaceEdit::PressButtonAt(int X, int Y) {
         return b && b->Visible() && X >= b->Left() && X < b->Left() + b->Width() && Y >= 0 && Y < Height();
     };
     if (hit(upDown_)) {
-        UpDownStep(Y - upDown_->Top() >= upDown_->Height() / 2);
+        bool autoRepeat = true;
+        defaultButtonDown(upDown_, Y - upDown_->Top() < upDown_->Height() / 2, autoRepeat);
+        defaultButtonClick(upDown_);
         return true;
     }
     for (const Button& b : buttons_)
@@ -668,8 +687,10 @@ void TDBGridInplaceEdit::HandleKeyDown(Word& Key, TShiftState Shift) {
     }
     if (!c) return;
     if (Key == VK_RETURN && Shift == TShiftState{ssCtrl} && (style_ == iesEllipsisEh || style_ == iesDropDownEh)) {
-        grid_->EditButtonClick();
+        // As a click of the button, so that the column's handler is
+        // reached from the keyboard as well.
         Key = 0;
+        defaultButtonClick(this);
         return;
     }
     if (Key == 'F' && Shift == TShiftState{ssCtrl} && grid_->OptionsEh().Contains(dghIncSearch)) {

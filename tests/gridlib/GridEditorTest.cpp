@@ -754,6 +754,132 @@ TEST(GridEditorEditButtons, aFlatGridSeparatesTheButtonsByALine) {
     EXPECT_EQ(ed->ButtonAreaWidth(), c->EditButtonsWidth());
 }
 
+// ---- the column's events of the default button
+
+// What the column's handlers saw, in order: "down:<sender>:<top>" and
+// "click:<sender>", the sender named "editor" or "updown".
+struct ButtonEvents {
+    std::vector<std::string> seen;
+    bool handleDown = false;
+    bool handleClick = false;
+    void hook(TColumnEh* c, TDBGridInplaceEdit*& ed) {
+        auto name = [&ed](TObject* s) -> std::string {
+            if (s == ed) return "editor";
+            return ed && s == ed->UpDownButton() ? "updown" : "other";
+        };
+        c->OnEditButtonDown = [this, name](TObject* s, bool top, bool&, bool& handled) {
+            seen.push_back("down:" + name(s) + (top ? ":top" : ":bottom"));
+            handled = handleDown;
+        };
+        c->OnEditButtonClick = [this, name](TObject* s, bool& handled) {
+            seen.push_back("click:" + name(s));
+            handled = handleClick;
+        };
+    }
+};
+
+TEST(GridEditorButtonEvents, aPickListsPressAndClickReachTheColumnWhoseHandledKeepsTheListAsItIs) {
+    LoanGrid g;
+    TColumnEh* c = g.stateList();
+    ButtonEvents e;
+    TDBGridInplaceEdit* ed = nullptr;
+    e.hook(c, ed);
+    ed = g.edit(3);
+    const TPoint b = middleOf(ed->ButtonRect());
+    SendMouseDown(ed, b.X, b.Y);
+    EXPECT_TRUE(ed->DroppedDown());
+    SendMouseUp(ed, b.X, b.Y);
+    EXPECT_TRUE(ed->DroppedDown()); // the click that ends the opening press
+    EXPECT_EQ(e.seen, (std::vector<std::string>{"down:editor:top", "click:editor"}));
+    // A handled click leaves the open list open.
+    e.handleClick = true;
+    SendClick(ed, b.X, b.Y);
+    EXPECT_TRUE(ed->DroppedDown());
+    e.handleClick = false;
+    SendClick(ed, b.X, b.Y);
+    EXPECT_FALSE(ed->DroppedDown());
+    // A handled press does not drop the list down.
+    e.handleDown = true;
+    e.seen.clear();
+    SendClick(ed, b.X, b.Y);
+    EXPECT_FALSE(ed->DroppedDown());
+    EXPECT_FALSE(ed->OpenedByThisPress());
+    EXPECT_EQ(e.seen, (std::vector<std::string>{"down:editor:top", "click:editor"}));
+}
+
+TEST(GridEditorButtonEvents, anEllipsisActsOnTheClickTheGridsHandlerFirstAlsoOnCtrlEnter) {
+    LoanGrid g;
+    TColumnEh* c = g.column(0);
+    c->SetButtonStyle(cbsEllipsisEh);
+    ButtonEvents e;
+    TDBGridInplaceEdit* ed = nullptr;
+    e.hook(c, ed);
+    g.grid->OnEditButtonClick = [&e](TObject*) { e.seen.push_back("grid"); };
+    ed = g.edit(0);
+    ASSERT_EQ(ed->EditStyleEh(), iesEllipsisEh);
+    const TPoint b = middleOf(ed->ButtonRect());
+    SendMouseDown(ed, b.X, b.Y);
+    EXPECT_EQ(e.seen, (std::vector<std::string>{"down:editor:top"}));
+    SendMouseUp(ed, b.X, b.Y);
+    EXPECT_EQ(e.seen, (std::vector<std::string>{"down:editor:top", "grid", "click:editor"}));
+    // Released off the button: no click.
+    e.seen.clear();
+    SendMouseDown(ed, b.X, b.Y);
+    SendMouseMove(ed, 4, b.Y);
+    SendMouseUp(ed, 4, b.Y);
+    EXPECT_EQ(e.seen, (std::vector<std::string>{"down:editor:top"}));
+    e.seen.clear();
+    SendKeyToFocus(&g.form, VK_RETURN, TShiftState{ssCtrl});
+    EXPECT_EQ(e.seen, (std::vector<std::string>{"grid", "click:editor"}));
+    EXPECT_EQ(ed->GetText(), "L001"); // no line feed typed
+}
+
+TEST(GridEditorButtonEvents, theUpDownButtonTellsItsHalfAndAHandledPressDoesNotStep) {
+    LoanGrid g;
+    TColumnEh* c = g.column(2);
+    c->SetButtonStyle(cbsUpDownEh);
+    ButtonEvents e;
+    TDBGridInplaceEdit* ed = nullptr;
+    e.hook(c, ed);
+    ed = g.edit(2);
+    TEditButtonControlEh* b = ed->UpDownButton();
+    ASSERT_TRUE(b);
+    SendClick(b, b->Width() / 2, 2);
+    EXPECT_EQ(g.field("Qty")->AsInteger(), 2);
+    e.handleDown = true;
+    SendClick(b, b->Width() / 2, b->Height() - 2);
+    EXPECT_EQ(g.field("Qty")->AsInteger(), 2);
+    EXPECT_EQ(e.seen, (std::vector<std::string>{"down:updown:top", "click:updown", "down:updown:bottom",
+                                                "click:updown"}));
+}
+
+TEST(GridEditorEditButtons, aRightAlignedMenuHangsFromTheButtonsRightCorner) {
+    ButtonsGrid g;
+    auto* menu = new TPopupMenu(&g.form);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption("清除");
+    menu->Items()->Add(item);
+    g.column(0)->EditButtons()->Items(0)->DropdownMenu = menu;
+    TDBGridInplaceEdit* ed = g.edit(0);
+    TEditButtonControlEh* b = ed->EditButtonControl(0);
+    const TPoint bottomLeft = b->ClientToScreen(TPoint{0, b->Height()});
+    const TPoint bottomRight = b->ClientToScreen(TPoint{b->Width(), b->Height()});
+    for (TPopupAlignment a : {paLeft, paRight}) {
+        menu->SetAlignment(a);
+        SendClick(b);
+        ASSERT_TRUE(MenuOpen());
+        const TRect r = OpenMenuRect();
+        EXPECT_EQ(r.Top, bottomLeft.Y);
+        if (a == paLeft)
+            EXPECT_EQ(r.Left, bottomLeft.X);
+        else
+            EXPECT_EQ(r.Right, bottomRight.X);
+        SendKeyToMenu(VK_ESCAPE);
+        ProcessEvents();
+        ASSERT_FALSE(MenuOpen());
+    }
+}
+
 TEST(GridEditorScreens, wordWrapEditorInATallCell) {
     NotesGrid g;
     TDBGridInplaceEdit* ed = g.edit(0);
