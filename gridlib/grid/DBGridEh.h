@@ -304,30 +304,56 @@ using TGetBtnEhParamsEvent = std::function<void(TObject* Sender, TColumnEh* Colu
                                                 TSortMarkerEh& SortMarker, bool IsDown)>;
 using TMovedEventEh = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
 
-// One column. Defaultable properties read their assigned value, else the
-// default (from the field, the grid's ColumnDefValues or the grid); an
-// equal write of an assigned value reports nothing.
-// A column's settings for its drop-down data grid; Columns and Options
-// live in that grid (made on first use).
+enum TDBLookupGridEhOption {
+    dlgColumnResizeEh,
+    dlgColLinesEh,
+    dlgRowLinesEh,
+    dlgAutoSortMarkingEh,
+    dlgMultiSortMarkingEh
+};
+using TDBLookupGridEhOptions = TSet<TDBLookupGridEhOption>;
+
+// What holds a drop-down data grid (a grid's column, which makes it on
+// first use). The box of settings that stands for that grid reaches it
+// only through this, so a box whose owner holds no grid has no columns,
+// defaults or options.
+class IDropDownGridHolderEh {
+public:
+    virtual ~IDropDownGridHolderEh() = default;
+    virtual TPopupDataGridEh* GetDropDownGrid() = 0;
+    virtual TDBLookupGridEhOptions GetDropDownGridOptions() = 0;
+    virtual void SetDropDownGridOptions(const TDBLookupGridEhOptions& Value) = 0;
+};
+
+// A column's settings for its drop-down data grid: AutoFitColWidths and
+// UseMultiTitle are the box's own; Columns, ColumnDefValues and Options
+// live in that grid.
 class TColumnDropDownBoxEh : public TPersistent {
 public:
-    explicit TColumnDropDownBoxEh(TColumnEh* column) : column_(column) {}
+    explicit TColumnDropDownBoxEh(TPersistent* Owner) : owner_(Owner) {}
     std::string ClassName() const override { return "TColumnDropDownBoxEh"; }
-    TPersistent* GetOwner() const;
+    TPersistent* GetOwner() const { return owner_; }
     void Assign(TPersistent* Source) override;
     bool AutoFitColWidths = true;
     bool UseMultiTitle = false;
+    // Null when the owner holds no drop-down grid.
     TDBGridColumnsEh* Columns() const;
-    TColumnDefValuesEh& ColumnDefValues() const;
-    // A set of TDBLookupGridEhOption bits (dlgColLinesEh alone by default).
+    TColumnDefValuesEh* ColumnDefValues() const;
+    // A set of TDBLookupGridEhOption bits (dlgColLinesEh alone by default;
+    // none when the owner holds no grid).
     unsigned Options() const;
     void SetOptions(unsigned v);
 
 private:
-    TColumnEh* column_;
+    IDropDownGridHolderEh* holder() const { return dynamic_cast<IDropDownGridHolderEh*>(owner_); }
+    TPersistent* owner_;
 };
 
-class TColumnEh : public TCollectionItem {
+// One column. Defaultable properties read their assigned value, else the
+// default (from the field, the grid's ColumnDefValues or the grid); an
+// equal write of an assigned value reports nothing.
+
+class TColumnEh : public TCollectionItem, public IDropDownGridHolderEh {
 public:
     explicit TColumnEh(TCollection* collection);
     ~TColumnEh() override;
@@ -417,6 +443,9 @@ public:
     // The drop-down data grid of a lookup column, made on first use.
     TPopupDataGridEh* DropDownGrid();
     bool HasDropDownGrid() const { return dropDownGrid_ != nullptr; }
+    TPopupDataGridEh* GetDropDownGrid() override { return DropDownGrid(); }
+    TDBLookupGridEhOptions GetDropDownGridOptions() override;
+    void SetDropDownGridOptions(const TDBLookupGridEhOptions& Value) override;
     TSpecRowEh* DropDownSpecRow();
     TColumnDropDownBoxEh* DropDownBox() { return &dropDownBox_; }
     // Events of the drop-down data grid, kept by that grid (reading or

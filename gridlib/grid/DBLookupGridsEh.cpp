@@ -1105,11 +1105,19 @@ TSpecRowEh* TColumnEh::DropDownSpecRow() {
     return dropDownSpecRow_.get();
 }
 
-TPersistent* TColumnDropDownBoxEh::GetOwner() const { return column_; }
+TDBLookupGridEhOptions TColumnEh::GetDropDownGridOptions() { return DropDownGrid()->Options(); }
 
-TDBGridColumnsEh* TColumnDropDownBoxEh::Columns() const { return column_->DropDownGrid()->Columns(); }
+void TColumnEh::SetDropDownGridOptions(const TDBLookupGridEhOptions& Value) { DropDownGrid()->SetOptions(Value); }
 
-TColumnDefValuesEh& TColumnDropDownBoxEh::ColumnDefValues() const { return column_->DropDownGrid()->ColumnDefValues(); }
+TDBGridColumnsEh* TColumnDropDownBoxEh::Columns() const {
+    IDropDownGridHolderEh* h = holder();
+    return h ? h->GetDropDownGrid()->Columns() : nullptr;
+}
+
+TColumnDefValuesEh* TColumnDropDownBoxEh::ColumnDefValues() const {
+    IDropDownGridHolderEh* h = holder();
+    return h ? &h->GetDropDownGrid()->ColumnDefValues() : nullptr;
+}
 
 TCheckTitleEhBtnEvent& TColumnEh::OnDropDownBoxCheckButton() { return DropDownGrid()->OnCheckButton; }
 TDrawColumnEhCellEvent& TColumnEh::OnDropDownBoxDrawColumnCell() { return DropDownGrid()->OnDrawColumnCell; }
@@ -1118,7 +1126,9 @@ TNotifyEvent& TColumnEh::OnDropDownBoxSortMarkingChanged() { return DropDownGrid
 TTitleEhClickEvent& TColumnEh::OnDropDownBoxTitleBtnClick() { return DropDownGrid()->OnTitleBtnClick; }
 
 unsigned TColumnDropDownBoxEh::Options() const {
-    const TDBLookupGridEhOptions o = column_->DropDownGrid()->Options();
+    IDropDownGridHolderEh* h = holder();
+    if (!h) return 0;
+    const TDBLookupGridEhOptions o = h->GetDropDownGridOptions();
     unsigned bits = 0;
     for (int i = dlgColumnResizeEh; i <= dlgMultiSortMarkingEh; ++i)
         if (o.Contains(TDBLookupGridEhOption(i))) bits |= 1u << i;
@@ -1126,11 +1136,22 @@ unsigned TColumnDropDownBoxEh::Options() const {
 }
 
 void TColumnDropDownBoxEh::SetOptions(unsigned v) {
+    IDropDownGridHolderEh* h = holder();
+    if (!h) return;
     TDBLookupGridEhOptions o;
     for (int i = dlgColumnResizeEh; i <= dlgMultiSortMarkingEh; ++i)
         if (v & (1u << i)) o << TDBLookupGridEhOption(i);
-    column_->DropDownGrid()->SetOptions(o);
+    h->SetDropDownGridOptions(o);
 }
+
+namespace {
+// Whether the box's owner has made its drop-down grid yet: copying boxes
+// between columns that never dropped one down makes none.
+bool holdsGridYet(const TPersistent* owner) {
+    const auto* c = dynamic_cast<const TColumnEh*>(owner);
+    return !c || c->HasDropDownGrid();
+}
+} // namespace
 
 void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
     auto* s = dynamic_cast<TColumnDropDownBoxEh*>(Source);
@@ -1140,16 +1161,17 @@ void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
     }
     AutoFitColWidths = s->AutoFitColWidths;
     UseMultiTitle = s->UseMultiTitle;
-    if (s->column_->HasDropDownGrid() || column_->HasDropDownGrid()) {
-        TPopupDataGridEh* from = s->column_->DropDownGrid();
-        TPopupDataGridEh* to = column_->DropDownGrid();
-        to->ColumnDefValues() = from->ColumnDefValues();
-        if (from->Columns()->HasStoredColumns())
-            to->Columns()->Assign(from->Columns());
-        else
-            to->Columns()->Clear();
-        to->SetOptions(from->Options());
-    }
+    IDropDownGridHolderEh* from = s->holder();
+    IDropDownGridHolderEh* to = holder();
+    if (!from || !to || !(holdsGridYet(s->owner_) || holdsGridYet(owner_))) return;
+    TPopupDataGridEh* fromGrid = from->GetDropDownGrid();
+    TPopupDataGridEh* toGrid = to->GetDropDownGrid();
+    toGrid->ColumnDefValues() = fromGrid->ColumnDefValues();
+    if (fromGrid->Columns()->HasStoredColumns())
+        toGrid->Columns()->Assign(fromGrid->Columns());
+    else
+        toGrid->Columns()->Clear();
+    to->SetDropDownGridOptions(from->GetDropDownGridOptions());
 }
 
 // ================================================================ the data grid's drop-down

@@ -29,15 +29,6 @@
 class TDBLookupGridEh;
 class TTimer;
 
-enum TDBLookupGridEhOption {
-    dlgColumnResizeEh,
-    dlgColLinesEh,
-    dlgRowLinesEh,
-    dlgAutoSortMarkingEh,
-    dlgMultiSortMarkingEh
-};
-using TDBLookupGridEhOptions = TSet<TDBLookupGridEhOption>;
-
 // The data side of a lookup grid: the record whose field takes the key.
 class TLookupGridDataLinkEh : public TDataLink {
 public:

@@ -33,6 +33,11 @@ public:
     std::string ClassName() const override { return "TVirtualPrinter"; }
     virtual bool GetAborted() { return Printer()->Aborted(); }
     virtual TCanvas* GetCanvas() { return Printer()->Canvas(); }
+    virtual TPrinterCapabilities GetCapabilities() { return Printer()->Capabilities(); }
+    virtual TStrings* GetFonts() { return Printer()->Fonts(); }
+    // The printer's device: a canvas at its resolution (the one jobs draw
+    // on while printing), for measuring at any time.
+    virtual TCanvas* GetHandle() { return Printer()->Handle(); }
     virtual int GetNumCopies() { return Printer()->Copies(); }
     virtual TPrinterOrientation GetOrientation() { return Printer()->Orientation(); }
     virtual int GetPageHeight() { return Printer()->PageHeight(); }
@@ -68,6 +73,10 @@ public:
 
     bool GetAborted() override { return aborted_; }
     TCanvas* GetCanvas() override { return canvas_.get(); }
+    // Those of its own printer: the metafile canvas is no device.
+    TPrinterCapabilities GetCapabilities() override { return printer_->Capabilities(); }
+    TStrings* GetFonts() override { return printer_->Fonts(); }
+    TCanvas* GetHandle() override { return printer_->Handle(); }
     int GetNumCopies() override { return printer_->Copies(); }
     TPrinterOrientation GetOrientation() override { return printer_->Orientation(); }
     int GetPageHeight() override;

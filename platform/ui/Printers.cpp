@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -38,6 +39,7 @@ struct TPrinter::Impl {
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<TCanvas> canvas;
+    std::unique_ptr<TStringList> fonts;
     std::string writing; // the PDF file of the document in progress
 };
 
@@ -257,6 +259,31 @@ std::vector<TPaperSource> TPrinter::PaperSources(int index) const {
         }
     cupsFreeDestInfo(info);
     return out;
+}
+
+TPrinterCapabilities TPrinter::Capabilities() const {
+    TPrinterCapabilities caps{pcOrientation};
+    if (index_ < 0 || index_ >= int(impl_->names.size())) return caps;
+    Dest dest(impl_->names[size_t(index_)]);
+    if (!dest.d) return caps;
+    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.d);
+    if (!info) return caps;
+    if (cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest.d, info, CUPS_COPIES, nullptr)) caps << pcCopies;
+    if (cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest.d, info, "multiple-document-handling",
+                               "separate-documents-collated-copies"))
+        caps << pcCollation;
+    cupsFreeDestInfo(info);
+    return caps;
+}
+
+TStrings* TPrinter::Fonts() {
+    if (!impl_->fonts) {
+        impl_->fonts = std::make_unique<TStringList>();
+        impl_->fonts->SetSorted(true);
+        for (const QString& f : QFontDatabase::families())
+            if (QFontDatabase::isScalable(f)) impl_->fonts->Add(f.toStdString());
+    }
+    return impl_->fonts.get();
 }
 
 void TPrinter::SetPaperSource(const std::string& keyword) {

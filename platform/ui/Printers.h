@@ -47,6 +47,11 @@ struct TPaperSource {
     std::string Keyword, Name;
 };
 
+// What a printer can do by itself: print several copies, turn the page,
+// collate the copies.
+enum TPrinterCapability { pcCopies, pcOrientation, pcCollation };
+using TPrinterCapabilities = TSet<TPrinterCapability>;
+
 // GetDeviceCaps indexes.
 constexpr int HORZSIZE = 4;
 constexpr int VERTSIZE = 6;
@@ -125,6 +130,17 @@ public:
     int XDpi() const;
     int YDpi() const;
     int GetDeviceCaps(int index) const;
+    // The selected printer's capabilities: every page can be turned (the
+    // page is laid out turned before it goes out); copies and collation
+    // as the queue tells CUPS, none for the PDF printer, which writes one
+    // copy.
+    TPrinterCapabilities Capabilities() const;
+    // The font families a printed page can use: the installed scalable
+    // ones (a bitmap font would print at its screen size), sorted.
+    TStrings* Fonts();
+    // The device handle of Windows code: the canvas that draws and
+    // measures at the printer's resolution, inside a document or not.
+    TCanvas* Handle() { return Canvas(); }
 
 private:
     struct Impl;

@@ -220,6 +220,25 @@ TEST(PreviewPrinter, pageCountWhileDrawingAndAfter) {
     EXPECT_EQ(pp->PageCount(), 3);
 }
 
+TEST(PreviewPrinter, devicesQuestionsGoToItsOwnPrinterTheSharedOnesToTheSystems) {
+    TPreviewBox box(nullptr);
+    TPrinterPreview* pp = box.Printer();
+    TPrinter* own = pp->OwnPrinter();
+    ASSERT_NE(own, Printer());
+    pp->BeginDoc();
+    // The page is recorded on a metafile; the device is the printer's.
+    EXPECT_EQ(pp->GetHandle(), own->Canvas());
+    EXPECT_NE(pp->GetHandle(), pp->GetCanvas());
+    EXPECT_EQ(pp->GetFonts(), own->Fonts());
+    EXPECT_EQ(pp->GetCapabilities(), own->Capabilities());
+    pp->EndDoc();
+    TVirtualPrinter* shared = SharedVirtualPrinter();
+    EXPECT_EQ(shared->GetHandle(), Printer()->Canvas());
+    EXPECT_EQ(shared->GetFonts(), Printer()->Fonts());
+    EXPECT_EQ(shared->GetCapabilities(), Printer()->Capabilities());
+    EXPECT_EQ(shared->GetFullPageWidth(), Printer()->PageWidth() + 2 * Printer()->GetDeviceCaps(PHYSICALOFFSETX));
+}
+
 TEST_F(PrintFixture, previewShowsThePagesModally) {
     make(150);
     print->PageHeader()->CenterText()->Add("&[Page]/&[Pages]");

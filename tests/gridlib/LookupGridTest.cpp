@@ -462,7 +462,7 @@ TEST_F(PopupDataGridTest, theColumnsDropDownBoxEventsComeFromItsDroppedGrid) {
     pubName->OnDropDownBoxCheckButton() = [&](TObject*, int, TColumnEh*, bool& enabled) { enabled = ++checks > 1; };
     pubName->OnDropDownBoxTitleBtnClick() = [&](TObject*, int, TColumnEh* c) { clicked.push_back(c->FieldName()); };
     pubName->OnDropDownBoxSortMarkingChanged() = [&](TObject*) { ++sortChanges; };
-    pubName->DropDownBox()->ColumnDefValues().Title.TitleButton = true;
+    pubName->DropDownBox()->ColumnDefValues()->Title.TitleButton = true;
     pubName->DropDownBox()->SetOptions((1u << dlgColLinesEh) | (1u << dlgAutoSortMarkingEh));
     pubName->SetDropDownShowTitles(true);
     books->SetFocus();
@@ -490,6 +490,36 @@ TEST_F(PopupDataGridTest, theColumnsDropDownBoxEventsComeFromItsDroppedGrid) {
     EXPECT_EQ(books->DroppedDataGrid(), popup);
     SendKeyToFocus(&form, VK_ESCAPE);
     EXPECT_EQ(books->DroppedDataGrid(), nullptr);
+}
+
+TEST(ColumnDropDownBox, reachesItsGridOnlyThroughAHolder) {
+    TDBGridEh grid(nullptr);
+    TColumnEh* c = grid.Columns()->Add();
+    IDropDownGridHolderEh* holder = c;
+    TColumnDropDownBoxEh* box = c->DropDownBox();
+    EXPECT_EQ(box->GetOwner(), c);
+    EXPECT_EQ(box->Options(), 1u << dlgColLinesEh);
+    box->SetOptions((1u << dlgRowLinesEh) | (1u << dlgMultiSortMarkingEh));
+    EXPECT_EQ(holder->GetDropDownGridOptions(), (TDBLookupGridEhOptions{dlgRowLinesEh, dlgMultiSortMarkingEh}));
+    EXPECT_EQ(holder->GetDropDownGrid(), c->DropDownGrid());
+    EXPECT_EQ(box->Columns(), c->DropDownGrid()->Columns());
+    EXPECT_EQ(box->ColumnDefValues(), &c->DropDownGrid()->ColumnDefValues());
+    // A box whose owner holds no grid has nothing to reach, and copying a
+    // column's box into it takes only the box's own settings.
+    TColumnDropDownBoxEh loose(nullptr);
+    EXPECT_EQ(loose.Columns(), nullptr);
+    EXPECT_EQ(loose.ColumnDefValues(), nullptr);
+    EXPECT_EQ(loose.Options(), 0u);
+    loose.SetOptions(1u << dlgColumnResizeEh);
+    box->UseMultiTitle = true;
+    loose.Assign(box);
+    EXPECT_TRUE(loose.UseMultiTitle);
+    EXPECT_EQ(loose.Options(), 0u);
+    // Between columns the options go over as well.
+    TColumnEh* other = grid.Columns()->Add();
+    other->DropDownBox()->Assign(box);
+    EXPECT_EQ(other->DropDownBox()->Options(), box->Options());
+    EXPECT_TRUE(other->DropDownBox()->UseMultiTitle);
 }
 
 TEST_F(PopupDataGridTest, altDeleteInALookupCellTakesTheSpecialRowsValueAndText) {

@@ -2,6 +2,7 @@
 // PDF printer writing two pages of Chinese text that pdftotext reads back.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QImage>
 #include <cstdio>
 #include <memory>
@@ -154,6 +155,21 @@ TEST_F(PdfPrinter, pageMetricsFollowPaperAndOrientation) {
     EXPECT_TRUE(printer->SetPaperByName("a5"));
     EXPECT_EQ(printer->PageHeight(), 3496);
     EXPECT_EQ(printer->GetDeviceCaps(PHYSICALOFFSETX), 0);
+}
+
+TEST_F(PdfPrinter, turnsPagesOnlyOffersItsScalableFontsAndMeasuresOnItsHandle) {
+    // One copy of each page, whatever Copies says: no copies, no collation.
+    EXPECT_EQ(printer->Capabilities(), TPrinterCapabilities{pcOrientation});
+    TStrings* fonts = printer->Fonts();
+    ASSERT_GT(fonts->Count(), 0);
+    int scalable = 0;
+    for (const QString& f : QFontDatabase::families()) scalable += QFontDatabase::isScalable(f) ? 1 : 0;
+    EXPECT_EQ(fonts->Count(), scalable);
+    for (int i = 0; i < fonts->Count(); ++i) {
+        EXPECT_TRUE(QFontDatabase::isScalable(QString::fromStdString(fonts->Strings(i)))) << fonts->Strings(i);
+    }
+    EXPECT_EQ(printer->Handle(), printer->Canvas());
+    EXPECT_EQ(printer->Handle()->Font()->PixelsPerInch(), 600);
 }
 
 TEST_F(PdfPrinter, misuseRaisesPrinterErrors) {
