@@ -2417,6 +2417,8 @@ void RMDataSetError(TRMReport* r, const std::string& message, TRMView* view) {
     t += "\r\r报表: " + r->Name() + "\r";
     if (view) t += "对象: " + view->Name + "\r";
     r->ErrorText = t + "\r" + message;
+    RMErrorFlag = true;
+    RMErrorText = r->ErrorText;
 }
 
 bool TRMReport::doFunction(const TRMFuncCall& c, Variant& r) {
@@ -2595,6 +2597,8 @@ bool TRMReport::PrepareReport() {
     CanRebuild = true;
     BuildErrors.clear();
     ErrorText.clear();
+    RMErrorFlag = false;
+    RMErrorText.clear();
     Terminated = false;
     Dictionary.ClearCache();
     // The design is kept and restored whole, whatever the build changes.
@@ -2612,7 +2616,11 @@ bool TRMReport::PrepareReport() {
             TotalPages = 0;
             if (DoublePass) {
                 FinalPass = false;
-                b.run();
+                RMFirstPass = true;
+                {
+                    ScopeExit endFirst([] { RMFirstPass = false; });
+                    b.run();
+                }
                 TotalPages = EMFPages.Count();
                 // A first pass stopped by Cancel or an error has no final
                 // pass.

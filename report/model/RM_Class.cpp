@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "Menus.h"
 #include "Metafile.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
+#include "report/model/RM_Control.h"
 #include "report/model/RM_Page.h"
+#include "report/model/RM_Register.h"
 #include "report/model/RM_Report.h"
 #include "report/model/RM_Utils.h"
 
@@ -461,21 +464,67 @@ Variant TRMObject::GetFontProp(const TRMFont& font, const std::string& n) {
 
 void TRMView::BeginDraw(TCanvas* canvas) {
     Canvas = canvas;
+    // The design surface draws at the object's own pixels; built pages are
+    // drawn at the scale and offset their caller set.
+    if (!RMPreparedMode) {
+        ScaleX = ScaleY = 1.0;
+        OffsetX = OffsetY = 0;
+    }
     int l = int(std::lround(Left * ScaleX)) + OffsetX, t = int(std::lround(Top * ScaleY)) + OffsetY;
     int r = int(std::lround((Left + Width) * ScaleX)) + OffsetX,
         b = int(std::lround((Top + Height) * ScaleY)) + OffsetY;
-    DrawRect = TRect(l, t, r, b);
+    FrameBounds = TRect(l, t, r, b);
+    // The text keeps clear of the inner line of a double side.
+    auto inset = [](const TRMFrameLine& f, double scale) {
+        return f.Visible && (f.Style & 0x10) ? int(std::lround(2 * f.Width * scale)) : 0;
+    };
+    DrawRect = TRect(l + inset(LeftFrame, ScaleX), t + inset(TopFrame, ScaleY), r - inset(RightFrame, ScaleX),
+                     b - inset(BottomFrame, ScaleY));
 }
 
 void TRMView::ShowBackground() {
-    if (FillColor == clTransparentRM || FillColor == clNone) return;
+    if (RMFirstPass) return;
+    if (IsPrinting && CurReport && !CurReport->PrintBackColor) return;
+    const bool none = FillColor == clTransparentRM || FillColor == clNone;
     Canvas->Brush()->SetStyle(bsSolid);
+    if (!RMPreparedMode) {
+        // On the design surface every object is white underneath, frame
+        // halves included, so what lies below does not show through.
+        auto half = [](const TRMFrameLine& f) { return f.Visible ? int(std::lround(f.Width / 2)) : 0; };
+        const TRect& o = FrameBounds;
+        Canvas->Brush()->SetColor(clWhite);
+        Canvas->FillRect(TRect(o.Left - half(LeftFrame), o.Top - half(TopFrame), o.Right + 1 + half(RightFrame),
+                               o.Bottom + 1 + half(BottomFrame)));
+        Canvas->Brush()->SetColor(none ? clWhite : FillColor);
+        Canvas->FillRect(DrawRect);
+        return;
+    }
+    if (none) return;
     Canvas->Brush()->SetColor(FillColor);
-    Canvas->FillRect(DrawRect);
+    Canvas->FillRect(FrameBounds);
 }
 
 void TRMView::ShowFrame() {
+    if (RMFirstPass) return;
     if (RMPrintVisibleJob && !(Flags & flPrintFrame)) return;
+    const bool anySide = LeftFrame.Visible || TopFrame.Visible || RightFrame.Visible || BottomFrame.Visible;
+    const bool diagonal = DiagonalKind >= 1 && DiagonalKind <= 6 && ObjectType != rmgtBand;
+    if (RMPreparedMode && !anySide && !diagonal) return;
+    const TRect& r = FrameBounds;
+    Canvas->Brush()->SetStyle(bsSolid);
+    if (!RMPreparedMode && Width > 0 && Height > 0) {
+        // The corner marks show where an object without a frame stands.
+        Canvas->Pen()->SetStyle(psSolid);
+        Canvas->Pen()->SetColor(clBlack);
+        Canvas->Pen()->SetWidth(1);
+        for (auto [x, y, dx, dy] : {std::tuple{r.Left, r.Top, 1, 1}, std::tuple{r.Right, r.Top, -1, 1},
+                                    std::tuple{r.Left, r.Bottom, 1, -1}, std::tuple{r.Right, r.Bottom, -1, -1}}) {
+            Canvas->MoveTo(x, y);
+            Canvas->LineTo(x + 4 * dx, y);
+            Canvas->MoveTo(x, y);
+            Canvas->LineTo(x, y + 4 * dy);
+        }
+    }
     auto pen = [&](const TRMFrameLine& f) {
         static const TPenStyle styles[] = {psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame};
         int idx = f.Style & ~0x90;
@@ -483,24 +532,37 @@ void TRMView::ShowFrame() {
         Canvas->Pen()->SetColor(f.Color);
         Canvas->Pen()->SetWidth(std::max(1, int(std::lround(f.Width * ScaleX))));
     };
-    const TRect& r = DrawRect;
-    // (dx, dy) points inside the object: a double side repeats its line
-    // twice its width further in.
-    auto line = [&](const TRMFrameLine& f, int x1, int y1, int x2, int y2, int dx, int dy) {
-        if (!f.Visible) return;
-        pen(f);
-        Canvas->MoveTo(x1, y1);
-        Canvas->LineTo(x2, y2);
-        if (!(f.Style & 0x10)) return;
-        int d = int(std::lround(2 * f.Width * ScaleX));
-        Canvas->MoveTo(x1 + dx * d, y1 + dy * d);
-        Canvas->LineTo(x2 + dx * d, y2 + dy * d);
-    };
-    line(TopFrame, r.Left, r.Top, r.Right, r.Top, 0, 1);
-    line(LeftFrame, r.Left, r.Top, r.Left, r.Bottom, 1, 0);
-    line(BottomFrame, r.Left, r.Bottom, r.Right + 1, r.Bottom, 0, -1);
-    line(RightFrame, r.Right, r.Top, r.Right, r.Bottom, -1, 0);
-    if (DiagonalKind >= 1 && DiagonalKind <= 6 && ObjectType != rmgtBand) {
+    auto gap = [&](const TRMFrameLine& f) { return int(std::lround(2 * f.Width * ScaleX)); };
+    if (anySide && LeftFrame == TopFrame && LeftFrame == RightFrame && LeftFrame == BottomFrame) {
+        // Four equal sides are one outline (and a second one inside it for
+        // a double line).
+        pen(TopFrame);
+        Canvas->Brush()->SetStyle(bsClear);
+        Canvas->Rectangle(r.Left, r.Top, r.Right + 1, r.Bottom + 1);
+        if (TopFrame.Style & 0x10) {
+            int d = gap(TopFrame);
+            Canvas->Rectangle(r.Left + d, r.Top + d, r.Right + 1 - d, r.Bottom + 1 - d);
+        }
+        Canvas->Brush()->SetStyle(bsSolid);
+    } else {
+        // (dx, dy) points inside the object: a double side repeats its line
+        // twice its width further in.
+        auto line = [&](const TRMFrameLine& f, int x1, int y1, int x2, int y2, int dx, int dy) {
+            if (!f.Visible) return;
+            pen(f);
+            Canvas->MoveTo(x1, y1);
+            Canvas->LineTo(x2, y2);
+            if (!(f.Style & 0x10)) return;
+            int d = gap(f);
+            Canvas->MoveTo(x1 + dx * d, y1 + dy * d);
+            Canvas->LineTo(x2 + dx * d, y2 + dy * d);
+        };
+        line(TopFrame, r.Left, r.Top, r.Right, r.Top, 0, 1);
+        line(LeftFrame, r.Left, r.Top, r.Left, r.Bottom, 1, 0);
+        line(BottomFrame, r.Left, r.Bottom, r.Right + 1, r.Bottom, 0, -1);
+        line(RightFrame, r.Right, r.Top, r.Right, r.Bottom, -1, 0);
+    }
+    if (diagonal) {
         Canvas->Pen()->SetStyle(psSolid);
         Canvas->Pen()->SetColor(clBlack);
         Canvas->Pen()->SetWidth(1);
@@ -732,6 +794,8 @@ void TRMView::CreateUniqueName(TRMReport* report) {
     std::sort(names.begin(), names.end());
     for (int i = 1; i <= 10000; ++i) {
         std::string n = BaseName + std::to_string(i);
+        // A control's name is also its component's on the dialog form.
+        if (dynamic_cast<TRMControl*>(this) && RMDialogForm()->FindComponent(n)) continue;
         if (!std::binary_search(names.begin(), names.end(), UpperCase(n))) {
             SetPropValue("Name", n);
             return;
@@ -2208,6 +2272,39 @@ void TRMRegionView::MoveContents(TRMPage* page, int dx, int dy) {
         }
     }
 }
+void TRMRegionView::Draw(TCanvas* canvas) {
+    // A region is a design aid only: built pages never hold one.
+    if (RMPreparedMode) return;
+    LeftFrame.Visible = TopFrame.Visible = RightFrame.Visible = BottomFrame.Visible = false;
+    ApplyBandAlign();
+    BeginDraw(canvas);
+    ShowBackground();
+    canvas->Brush()->SetBitmap(RMGetRegionHatch());
+    canvas->FillRect(DrawRect);
+    canvas->Brush()->SetBitmap(nullptr);
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Pen()->SetColor(TColor(0xFF8080));
+    canvas->Pen()->SetWidth(1);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Rectangle(DrawRect);
+    canvas->Rectangle(DrawRect.Left + 1, DrawRect.Top + 1, DrawRect.Right - 1, DrawRect.Bottom - 1);
+    canvas->Brush()->SetStyle(bsSolid);
+    // What the region holds shows above its hatch.
+    if (!Parent) return;
+    bool after = false;
+    for (auto& o : Parent->Objects) {
+        if (o.get() == this) {
+            after = true;
+            continue;
+        }
+        if (after && o->Left >= Left && o->Top >= Top && o->Left + o->Width <= Left + Width &&
+            o->Top + o->Height <= Top + Height) {
+            o->Draw(canvas);
+            o->InRegion = 0;
+        }
+    }
+}
+
 void TRMRegionView::LoadFromStream(TStream& s) { ReadViewRecord(s); }
 void TRMRegionView::SaveToStream(TStream& s) {
     ObjectVersion = 10;
@@ -2254,10 +2351,21 @@ std::unique_ptr<TRMView> RMCreateObject(uint8_t type, const std::string& classNa
                     v = a.Create();
                     break;
                 }
-        if (!v) throw EClassNotFound(className);
+        if (!v) {
+            // The text grows with every class a load misses, so the load
+            // can name them all at its end.
+            RMErrorFlag = true;
+            RMErrorText += className + "\r";
+            throw EClassNotFound(RMErrorText);
+        }
         break;
     }
-    default: throw EClassNotFound("Object type " + std::to_string(type));
+    default:
+        // A type byte no class answers to: named like a missing class, so
+        // the load that skips it says so.
+        RMErrorFlag = true;
+        RMErrorText += "Object type " + std::to_string(type) + "\r";
+        throw EClassNotFound(RMErrorText);
     }
     return v;
 }

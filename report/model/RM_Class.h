@@ -235,7 +235,10 @@ public:
     // Drawing state: device pixels = view pixels * Scale + Offset.
     double ScaleX = 1.0, ScaleY = 1.0;
     int OffsetX = 0, OffsetY = 0;
-    TRect DrawRect;
+    // Set by BeginDraw, in device pixels: the object's rectangle, where its
+    // frame lines run, and the room inside it (less the inner line of a
+    // double side).
+    TRect FrameBounds, DrawRect;
     TCanvas* Canvas = nullptr;
 
     TRect Rect() const { return TRect(Left, Top, Left + Width, Top + Height); }
@@ -654,7 +657,10 @@ public:
     // whose rectangle lies wholly inside the region (edges included), and
     // marks those with InRegion; the objects before it lose the mark.
     void MoveContents(TRMPage* page, int dx, int dy);
-    void Draw(TCanvas*) override {}
+    // On the design surface: its hatch with a light blue double outline,
+    // then the objects after it in the page's list that lie wholly inside
+    // it. Nothing in built pages.
+    void Draw(TCanvas* canvas) override;
     void LoadFromStream(TStream& s) override;
     void SaveToStream(TStream& s) override;
 };

@@ -30,3 +30,45 @@ std::vector<TRMView*>& RMWatchers() {
     static std::vector<TRMView*> watchers;
     return watchers;
 }
+
+bool RMErrorFlag = false;
+std::string RMErrorText;
+bool RMFirstPass = false;
+
+TRMLines& RMScratchLines() {
+    static TRMLines lines;
+    return lines;
+}
+
+TBitmap* RMScratchBitmap() {
+    static TBitmap* bitmap = [] {
+        auto* b = new TBitmap;
+        b->SetWidth(8);
+        b->SetHeight(8);
+        return b;
+    }();
+    return bitmap;
+}
+
+TForm* RMDialogForm() {
+    // Never freed: it may outlive the application object at exit.
+    static TForm* form = [] {
+        auto* f = new TForm(nullptr);
+        f->SetName("RMDialogForm");
+        f->SetBounds(-100, -100, 10, 10);
+        return f;
+    }();
+    return form;
+}
+
+TBitmap* RMGetRegionHatch() {
+    static TBitmap* hatch = [] {
+        auto* b = new TBitmap;
+        b->SetWidth(8);
+        b->SetHeight(8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) b->Canvas()->SetPixels(x, y, (x + y) % 2 ? TColor(0xC0C0C0) : clWhite);
+        return b;
+    }();
+    return hatch;
+}

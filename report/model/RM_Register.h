@@ -12,6 +12,8 @@
 
 #include "Classes.h"
 #include "Forms.h"
+#include "Graphics.h"
+#include "report/io/RM_Stream.h"
 
 class TRMReport;
 class TRMPage;
@@ -67,3 +69,26 @@ extern TRMReport* MasterReport;
 extern TRMPage* CurPage;
 extern TRMBandView* CurBand;
 extern TRMView* CurView;
+
+// ---- errors of a load or build: set with the text the user is shown.
+// A load collects there, one per line, the object classes it could not
+// make (and goes on without them); a build keeps there the error that
+// stopped it.
+extern bool RMErrorFlag;
+extern std::string RMErrorText;
+// True during the first pass of a two-pass build, which only counts
+// pages: objects draw nothing then.
+extern bool RMFirstPass;
+
+// ---- shared scratch objects, made on first use and kept for the process.
+// Lines a text object has just wrapped.
+TRMLines& RMScratchLines();
+// An 8 x 8 bitmap whose canvas objects draw on when they only align or
+// measure themselves.
+TBitmap* RMScratchBitmap();
+// The hidden form named "RMDialogForm" at (-100, -100), 10 x 10, on which
+// dialog controls are painted and checked for names.
+TForm* RMDialogForm();
+// The fill of a region on the design surface: 8 x 8, white where x + y is
+// even, silver elsewhere.
+TBitmap* RMGetRegionHatch();

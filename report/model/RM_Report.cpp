@@ -412,7 +412,10 @@ void TRMReport::readBody(TStream& s) {
     if (R < 4101) RMReadWord(s);
     DoublePass = RMReadWordBool(s);
     PrinterName = RMReadVersionedString(s);
-    std::vector<std::string> unknown;
+    // Each object the load cannot make is named in RMErrorText and
+    // skipped; the rest of the file still loads.
+    RMErrorFlag = false;
+    RMErrorText.clear();
     while (s.Position() < s.Size()) {
         uint8_t b = RMReadByte(s);
         if (b == 255) {
@@ -457,10 +460,9 @@ void TRMReport::readBody(TStream& s) {
                 }
                 Pages[pageNo]->Add(std::move(o));
                 if (end) s.SetPosition(end);
-            } catch (const EClassNotFound& e) {
+            } catch (const EClassNotFound&) {
                 if (V < 24) continue;
                 if (end == 0) end = RMReadInteger(s);
-                unknown.push_back(e.Message);
                 s.SetPosition(end);
             }
         }
@@ -486,11 +488,7 @@ void TRMReport::readBody(TStream& s) {
             }
             o->AfterLoad();
         }
-    if (!unknown.empty()) {
-        std::string t;
-        for (auto& u : unknown) t += u + "\r";
-        throw EClassNotFound(t);
-    }
+    if (RMErrorFlag) throw EClassNotFound(RMErrorText);
 }
 
 bool TRMReport::LoadFromStream(TStream& s) {
@@ -523,6 +521,8 @@ bool TRMReport::LoadFromStream(TStream& s) {
             loadRevision_ = V * 100 + SubVersion1 * 10 + SubVersion2;
             const int R = loadRevision_;
             if (R > 4101 && RMReadString(s) != kReportSig) {
+                RMErrorFlag = true;
+                RMErrorText = "Not VodidiVerovev Report File!";
                 LastError = "不是VodidiVerovev报表文件！";
                 Application->MessageBox(LastError, "错误", MB_OK | MB_ICONERROR);
                 Pages.Clear();

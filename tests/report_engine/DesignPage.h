@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The names of an object's properties in the order it defines them.
@@ -47,11 +48,14 @@ inline std::vector<std::string> PageTexts(TRMReport& report, int i) {
     return out;
 }
 
-// What drawing a view on the recording canvas recorded, of one kind.
-inline std::vector<TMetafileRecord> DrawnRecords(TRMView& view, TMetafileRecordKind kind) {
+// What drawing a view on the recording canvas recorded, of one kind: as a
+// built page draws it, or as the design surface does.
+inline std::vector<TMetafileRecord> DrawnRecords(TRMView& view, TMetafileRecordKind kind, bool designing = false) {
     TMetafile mf;
     TMetafileCanvas c(&mf);
+    const bool was = std::exchange(RMPreparedMode, !designing);
     view.Draw(&c);
+    RMPreparedMode = was;
     std::vector<TMetafileRecord> out;
     for (auto& r : c.Records())
         if (r.Kind == kind) out.push_back(r);

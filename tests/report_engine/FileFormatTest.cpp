@@ -7,6 +7,7 @@
 #include "TestKit.h"
 
 #include "report/barcode/RM_BarCodeView.h"
+#include "report/model/RM_Register.h"
 #include "report/model/RM_Report.h"
 
 namespace {
@@ -182,15 +183,25 @@ TEST(ReportFile, everyObjectGetsItsOwnId) {
 TEST(ReportFile, unknownAddInIsSkippedAndTheRestLoads) {
     TRMReport r;
     sampleReport(r);
+    auto second = RMCreateObject(rmgtAddIn, "TRMBarCodeView");
+    second->Name = "Bar2";
+    r.Pages[0]->Add(std::move(second));
     std::string a = bytesOf([&](TStream& s) { r.SaveToStream(s); });
-    // Rename the barcode's class to one nobody registered (same length).
+    // Rename the barcodes' class to ones nobody registered (same length).
     size_t p = a.find("TRMBarCodeView");
     ASSERT_NE(p, std::string::npos);
     a.replace(p, 14, "TRMFooBarzView");
+    p = a.find("TRMBarCodeView");
+    ASSERT_NE(p, std::string::npos);
+    a.replace(p, 14, "TRMQuuxBazView");
     TRMReport r2;
     auto m = streamOf(a);
     EXPECT_TRUE(r2.LoadFromStream(m));
-    EXPECT_NE(r2.LastError.find("TRMFooBarzView"), std::string::npos);
+    // Both missing classes are named, each on a line of its own.
+    EXPECT_TRUE(RMErrorFlag);
+    EXPECT_EQ(RMErrorText, "TRMFooBarzView\rTRMQuuxBazView\r");
+    EXPECT_NE(r2.LastError.find("TRMFooBarzView\rTRMQuuxBazView\r"), std::string::npos);
+    EXPECT_EQ(r2.FindObject("Bar2"), nullptr);
     EXPECT_NE(r2.FindObject("Memo1"), nullptr);
     EXPECT_NE(r2.FindObject("Line1"), nullptr);
     EXPECT_EQ(r2.FindObject("Bar1"), nullptr);
@@ -216,6 +227,8 @@ TEST(ReportFile, wrongSignatureLeavesOneEmptyPage) {
     a[6] = 'X';
     auto m = streamOf(a);
     EXPECT_FALSE(r.LoadFromStream(m));
+    EXPECT_TRUE(RMErrorFlag);
+    EXPECT_EQ(RMErrorText, "Not VodidiVerovev Report File!");
     EXPECT_EQ(r.Pages.Count(), 1);
     EXPECT_TRUE(r.Pages[0]->Objects.empty());
 }
