@@ -204,12 +204,14 @@ public:
         if (n.empty() && b->BandType() == bkMasterData && R->ReportType == rtSimple && R->Dataset())
             return R->Dataset();
         if (n.empty()) n = "1";
-        int cnt;
-        if (TryStrToInt(n, cnt)) {
-            ownedDs.push_back(std::make_unique<TRMCountDataset>(cnt));
-            return ownedDs.back().get();
-        }
-        TRMDataset* d = TRMDataset::Find(n, R->Owner());
+        return findDataset(n);
+    }
+    // A data source by name (a number: one that counts), kept for the
+    // build when it is made here; a name no source answers to stops it.
+    TRMDataset* findDataset(const std::string& n) {
+        std::unique_ptr<TRMDataset> created;
+        TRMDataset* d = RMFindDataSet(n, R->Owner(), created);
+        if (created) ownedDs.push_back(std::move(created));
         if (!d) fail("未找到数据集: " + n);
         return d;
     }
@@ -264,6 +266,7 @@ public:
         curBand = nullptr;
         for (TRMView* o : it->second) {
             curView = o;
+            if (o->BandAlign) o->ApplyBandAlign(TRMView::TRMAlignFor::NoBand);
             if (!o->OnBeforePrint.empty()) R->RunScript(o->OnBeforePrint, o);
             if (!o->Visible || firstPass()) continue;
             o->Memo1 = dynamic_cast<TRMMemoView*>(o) ? expandMemo(o) : expandLines(o);
@@ -298,7 +301,7 @@ public:
     // Columns that pass the printable right edge continue on the following
     // built pages at the same height, as many pages to the right as they
     // need; the header column comes again there when it repeats.
-    void printCross(TRMBandView* b, int y, int dx) {
+    void printCross(TRMBandView* b, int y, int bh, int dx) {
         // The page header printed on a page that columns added holds no
         // columns of its own there.
         auto it = crossCells.find(b);
@@ -319,16 +322,22 @@ public:
             for (auto& [band, o] : it->second) {
                 if (band != cb) continue;
                 curView = o;
+                if (o->BandAlign) o->ApplyBandAlign(TRMView::TRMAlignFor::Band);
                 if (!o->OnBeforePrint.empty()) R->RunScript(o->OnBeforePrint, o);
                 if (!o->Visible || firstPass()) continue;
                 if (auto* m = dynamic_cast<TRMMemoView*>(o))
                     m->Memo1 = noDataMode ? TRMLines{} : expandMemo(m);
                 else
                     o->Memo1 = expandLines(o);
+                // A cell spanning its band spans the column it prints in.
+                const int w = o->Width;
+                if (o->BandAlign == 4) o->Width = cb->Width;
+                const int top = alignedTop(o, b, y, bh);
                 if (auto* m = dynamic_cast<TRMMemoView*>(o))
-                    writeMemo(m, y + (o->Top - b->Top), o->Height, dx + shift, true);
+                    writeMemo(m, top, o->Height, dx + shift, true);
                 else
-                    writeObject(o, y + (o->Top - b->Top), o->Height, dx + shift);
+                    writeObject(o, top, o->Height, dx + shift);
+                o->Width = w;
             }
             target = &stream;
             R->PageNo = basePage;
@@ -428,15 +437,7 @@ public:
             size_t eq = t.find('=', i), sc = t.find(';', i);
             if (eq == std::string::npos || sc == std::string::npos || sc < eq) break;
             if (SameText(Trim(t.substr(i, eq - i)), b->Name)) {
-                std::string n = Trim(t.substr(eq + 1, sc - eq - 1));
-                int cnt;
-                if (TryStrToInt(n, cnt)) {
-                    ownedDs.push_back(std::make_unique<TRMCountDataset>(cnt));
-                    return ownedDs.back().get();
-                }
-                TRMDataset* r = TRMDataset::Find(n, R->Owner());
-                if (!r) fail("未找到数据集: " + n);
-                return r;
+                return findDataset(Trim(t.substr(eq + 1, sc - eq - 1)));
             }
             i = sc + 1;
         }
@@ -1042,6 +1043,15 @@ public:
     }
     int columnTop = 0;
 
+    // Where an object of band b printed at y, bh high, goes: against the
+    // band's bottom or top as printed (stretched height included) when it
+    // is aligned so, else where the design has it in the band.
+    static int alignedTop(TRMView* o, TRMBandView* b, int y, int bh) {
+        if (o->BandAlign == 5) return y + bh - o->Height;
+        if (o->BandAlign == 6) return y;
+        return y + (o->Top - b->Top);
+    }
+
     void writeObject(TRMView* o, int top, int height, int dx) {
         int l = o->Left, t = o->Top, h = o->Height;
         o->Left += dx;
@@ -1101,13 +1111,14 @@ public:
         for (TRMView* o : objectsOf[b]) {
             if (o->ObjectType == rmgtSubReport) continue;
             curView = o;
+            if (o->BandAlign) o->ApplyBandAlign(TRMView::TRMAlignFor::Band);
             if (!o->OnBeforePrint.empty()) R->RunScript(o->OnBeforePrint, o);
             if (!o->Visible) continue;
             if (firstPass()) {
                 if (auto* c = dynamic_cast<TRMCalcMemoView*>(o)) calcWritten(c);
                 continue;
             }
-            int top = y + (o->Top - b->Top);
+            int top = alignedTop(o, b, y, bh);
             int h = o->Height;
             if (auto* c = dynamic_cast<TRMCalcMemoView*>(o)) {
                 c->Memo1 = expandCalcMemo(c);
@@ -1118,7 +1129,7 @@ public:
             if (auto* m = dynamic_cast<TRMMemoView*>(o)) {
                 // A blank row shows only the memos marked to print there.
                 m->Memo1 = noDataMode && !(m->Flags2 & mfPrintAtAppendBlank) ? TRMLines{} : expandMemo(m);
-                if ((m->Flags & flStretched) && (b->Flags & bfStretched)) h = std::max(h, bh - (o->Top - b->Top));
+                if ((m->Flags & flStretched) && (b->Flags & bfStretched)) h = std::max(h, bh - (top - y));
                 // Written wrapped, so every device shows the lines the
                 // page was measured with.
                 if (m->Flags & flWordWrap) m->Memo1 = m->PrewrapLines(m->Memo1);
@@ -1146,7 +1157,7 @@ public:
             else
                 writeObject(o, top, h, dx);
         }
-        printCross(b, y, dx);
+        printCross(b, y, bh, dx);
         curView = nullptr;
         curBand = was;
     }
@@ -2604,6 +2615,7 @@ bool TRMReport::PrepareReport() {
     // The design is kept and restored whole, whatever the build changes.
     TMemoryStream design;
     SaveToStream(design);
+    Pages.AlignAll();
     Pages.RemoveRegions();
     TRMBuilder b(this);
     builder_ = &b;

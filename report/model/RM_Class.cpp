@@ -813,19 +813,23 @@ TRMView* TRMView::FindBand() const {
     return found;
 }
 
-void TRMView::ApplyBandAlign() {
+void TRMView::ApplyBandAlign(TRMAlignFor mode) {
     TRMPage* page = Parent;
     if (!page || BandAlign == 0) return;
+    const bool designing = mode == TRMAlignFor::Design;
     int L = page->PrintableLeft(), R = page->GetPrintableRight();
     // The neighbours on the row: the nearest baLeft object to the left and
-    // the nearest baRight object to the right.
+    // the nearest baRight object to the right. A build compares the design
+    // rows, which it has not moved yet.
     TRMView *leftOf = nullptr, *rightOf = nullptr;
     for (auto& o : page->Objects) {
         if (o.get() == this || o->ObjectType == rmgtBand || o->Top != Top) continue;
         if (o->BandAlign == 1 && o->Left < Left && (!leftOf || o->Left > leftOf->Left)) leftOf = o.get();
         if (o->BandAlign == 2 && o->Left > Left && (!rightOf || o->Left < rightOf->Left)) rightOf = o.get();
     }
-    TRMView* band = FindBand();
+    // A build places the object in its band when it writes it (5, 6 and a
+    // cross band's width): only the design surface looks for the band here.
+    TRMView* band = designing ? FindBand() : nullptr;
     auto acrossWidth = [&] {
         auto* b = static_cast<TRMBandView*>(band);
         if (b && b->BandType() >= bkCrossHeader && b->BandType() <= bkCrossFooter) {
@@ -833,13 +837,14 @@ void TRMView::ApplyBandAlign() {
             Width = b->Width;
         } else {
             Left = L;
-            Width = R - L;
+            Width = R - L - (mode == TRMAlignFor::NoBand ? 1 : 0);
         }
     };
     auto toBandTop = [&] {
         if (band) Top = band->Top;
     };
     auto acrossHeight = [&] {
+        if (!designing) return;
         if (band) {
             Top = band->Top;
             Height = band->Height;
@@ -2252,26 +2257,32 @@ void TRMRegionView::DefineProperties() {
         DelProperty(p);
 }
 
-void TRMRegionView::MoveContents(TRMPage* page, int dx, int dy) {
-    if (!page) return;
+std::vector<TRMView*> TRMRegionView::Contents(TRMPage* page) {
+    std::vector<TRMView*> held;
+    if (!page) return held;
     bool after = false;
     for (auto& o : page->Objects) {
         if (o.get() == this) {
             after = true;
             continue;
         }
-        if (!after) {
+        if (!after)
             o->InRegion = 0;
-            continue;
-        }
-        if (o->Left >= Left && o->Top >= Top && o->Left + o->Width <= Left + Width &&
-            o->Top + o->Height <= Top + Height) {
-            o->InRegion = 1;
-            o->Left += dx;
-            o->Top += dy;
-        }
+        else if (o->Left >= Left && o->Top >= Top && o->Left + o->Width <= Left + Width &&
+                 o->Top + o->Height <= Top + Height)
+            held.push_back(o.get());
+    }
+    return held;
+}
+
+void TRMRegionView::MoveContents(TRMPage* page, int dx, int dy) {
+    for (TRMView* o : Contents(page)) {
+        o->InRegion = 1;
+        o->Left += dx;
+        o->Top += dy;
     }
 }
+
 void TRMRegionView::Draw(TCanvas* canvas) {
     // A region is a design aid only: built pages never hold one.
     if (RMPreparedMode) return;
@@ -2290,18 +2301,9 @@ void TRMRegionView::Draw(TCanvas* canvas) {
     canvas->Rectangle(DrawRect.Left + 1, DrawRect.Top + 1, DrawRect.Right - 1, DrawRect.Bottom - 1);
     canvas->Brush()->SetStyle(bsSolid);
     // What the region holds shows above its hatch.
-    if (!Parent) return;
-    bool after = false;
-    for (auto& o : Parent->Objects) {
-        if (o.get() == this) {
-            after = true;
-            continue;
-        }
-        if (after && o->Left >= Left && o->Top >= Top && o->Left + o->Width <= Left + Width &&
-            o->Top + o->Height <= Top + Height) {
-            o->Draw(canvas);
-            o->InRegion = 0;
-        }
+    for (TRMView* o : Contents(Parent)) {
+        o->Draw(canvas);
+        o->InRegion = 0;
     }
 }
 

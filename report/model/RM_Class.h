@@ -332,8 +332,11 @@ public:
     // width inside one), 5 at its band's bottom, 6 at its band's top,
     // 7 over its band whole (6, 4 and 8), 8 over its band's height (the
     // printable height without one), 9 over the rest between its
-    // neighbours.
-    void ApplyBandAlign();
+    // neighbours. A build applies only the rules across the page (4 then
+    // spans L to R, one pixel short on no band); it puts the object at its
+    // band's bottom or top as it writes it.
+    enum class TRMAlignFor { Design, Band, NoBand };
+    void ApplyBandAlign(TRMAlignFor mode = TRMAlignFor::Design);
 
 protected:
     // "LEFTFRAME.xxx" ... "BOTTOMFRAME.xxx" (upper-cased): that side;
@@ -661,6 +664,9 @@ public:
     // then the objects after it in the page's list that lie wholly inside
     // it. Nothing in built pages.
     void Draw(TCanvas* canvas) override;
+    // The objects after the region in the page's list that lie wholly
+    // inside it (edges included); those before it lose their InRegion mark.
+    std::vector<TRMView*> Contents(TRMPage* page);
     void LoadFromStream(TStream& s) override;
     void SaveToStream(TStream& s) override;
 };

@@ -427,6 +427,14 @@ void TRMPages::Move(int from, int to) {
 void TRMPages::RemoveRegions() {
     for (auto& p : pages_) {
         auto& o = p->Objects;
+        for (auto& v : o)
+            if (v->ObjectType == rmgtRegion) v->BeforeRegionRemoval();
         o.erase(std::remove_if(o.begin(), o.end(), [](auto& v) { return v->ObjectType == rmgtRegion; }), o.end());
     }
+}
+
+void TRMPages::AlignAll() {
+    for (auto& p : pages_)
+        for (auto& o : p->Objects)
+            if (o->BandAlign) o->ApplyBandAlign();
 }

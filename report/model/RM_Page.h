@@ -113,7 +113,11 @@ public:
     void Delete(int i);
     void Move(int from, int to);
     void Clear() { pages_.clear(); }
+    // Every region is told (BeforeRegionRemoval) and taken out of its page.
     void RemoveRegions();
+    // Every object with a band alignment places itself by it on its page,
+    // as the design surface would show it.
+    void AlignAll();
 
 private:
     TRMReport* report_;

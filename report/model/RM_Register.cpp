@@ -40,13 +40,18 @@ TRMLines& RMScratchLines() {
     return lines;
 }
 
+namespace {
+// Kept for the process: a bitmap may not outlive the application object.
+TBitmap* newSquare8() {
+    auto* b = new TBitmap;
+    b->SetWidth(8);
+    b->SetHeight(8);
+    return b;
+}
+} // namespace
+
 TBitmap* RMScratchBitmap() {
-    static TBitmap* bitmap = [] {
-        auto* b = new TBitmap;
-        b->SetWidth(8);
-        b->SetHeight(8);
-        return b;
-    }();
+    static TBitmap* bitmap = newSquare8();
     return bitmap;
 }
 
@@ -63,9 +68,7 @@ TForm* RMDialogForm() {
 
 TBitmap* RMGetRegionHatch() {
     static TBitmap* hatch = [] {
-        auto* b = new TBitmap;
-        b->SetWidth(8);
-        b->SetHeight(8);
+        TBitmap* b = newSquare8();
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) b->Canvas()->SetPixels(x, y, (x + y) % 2 ? TColor(0xC0C0C0) : clWhite);
         return b;

@@ -59,6 +59,16 @@ TRMDataset* TRMDataset::Find(const std::string& name, TComponent* owner) {
     return nullptr;
 }
 
+TRMDataset* RMFindDataSet(const std::string& name, TComponent* owner, std::unique_ptr<TRMDataset>& created) {
+    std::string n = Trim(name);
+    int count;
+    if (!n.empty() && n[0] >= '1' && n[0] <= '9' && TryStrToInt(n, count)) {
+        created = std::make_unique<TRMCountDataset>(count);
+        return created.get();
+    }
+    return TRMDataset::Find(n, owner);
+}
+
 void TRMDataset::First() {
     recNo_ = 0;
     rawFirst();

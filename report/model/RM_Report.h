@@ -88,19 +88,6 @@ public:
     using Exception::Exception;
 };
 
-// A data set that only counts: a band whose data source is a number prints
-// that many times.
-class TRMCountDataset : public TRMDataset {
-public:
-    TRMCountDataset(int n) : TRMDataset(nullptr), n_(n) {}
-
-protected:
-    bool rawEof() override { return recNo_ >= n_; }
-
-private:
-    int n_;
-};
-
 class TRMDBDataSet : public TRMDataset {
 public:
     explicit TRMDBDataSet(TComponent* owner);
@@ -161,6 +148,23 @@ protected:
     // Without OnCheckEOF (and no count) the set would never end: it ends
     // at once instead.
     bool rawEof() override { return !OnCheckEOF && RangeEnd != reCount; }
+};
+
+// A data source that only counts: a band whose data source is a number
+// prints that many times. It keeps its count when a band gives it another
+// range.
+class TRMCountDataset : public TRMUserDataset {
+public:
+    explicit TRMCountDataset(int n) : TRMUserDataset(nullptr), n_(n) {
+        RangeEnd = reCount;
+        RangeEndCount = n;
+    }
+
+protected:
+    bool rawEof() override { return recNo_ >= n_; }
+
+private:
+    int n_;
 };
 
 // ---------------------------------------------------------------- built pages
@@ -566,6 +570,12 @@ private:
     class TRMBuilder* builder_ = nullptr;
     friend void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view);
     friend TDataSet* RMGetBandDataSet(TRMReport* report);
+
+// The data source a band names: a name that starts with a digit 1-9 is a
+// new one counting that many records, handed over in created; any other
+// name a data source among the owner's components (or else known by that
+// name). Null when there is none.
+TRMDataset* RMFindDataSet(const std::string& name, TComponent* owner, std::unique_ptr<TRMDataset>& created);
     bool getValue(const std::string& name, bool bracketed, Variant& v);
     bool doFunction(const TRMFuncCall& call, Variant& r);
     // The function libraries, an object's method (Obj.Method), then
@@ -626,6 +636,12 @@ void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view
 // The data set behind the data source of the band being printed; none
 // outside a build or for a source that is not a TRMDBDataSet.
 TDataSet* RMGetBandDataSet(TRMReport* report);
+
+// The data source a band names: a name that starts with a digit 1-9 is a
+// new one counting that many records, handed over in created; any other
+// name a data source among the owner's components (or else known by that
+// name). Null when there is none.
+TRMDataset* RMFindDataSet(const std::string& name, TComponent* owner, std::unique_ptr<TRMDataset>& created);
 
 // Parses "1,3-5" against count pages; bad text raises EConvertError.
 // Ranges are clamped to the pages there are, so "1-2000000000" costs

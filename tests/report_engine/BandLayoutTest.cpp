@@ -237,6 +237,37 @@ TEST(ReportBandPosition, printAtDesignPosPutsTheFirstRecordOfARunAndOfAPageAtThe
     EXPECT_EQ(p2[2].top, 323);
 }
 
+// Objects keep their band alignment in a build: against the bottom of the
+// band as it printed (stretched by a wrapped text), at its top, centred
+// between the printable edges; the design is as it was afterwards.
+TEST(ReportBandPosition, alignedObjectsFollowTheBandAsItPrints) {
+    Layout f(2);
+    auto* d = f.band(bkMasterData, 100, 40, "RMBooks");
+    d->Flags |= bfStretched;
+    TRMMemoView* tall = f.memo(0, 100, "[Title]", 20);
+    tall->Flags |= flWordWrap | flStretched;
+    f.memo(500, 100, "行[Title]", 100);
+    TRMMemoView* bottom = f.memo(300, 105, "底[Title]", 60);
+    bottom->Height = 10;
+    bottom->BandAlign = 5;
+    f.memo(400, 125, "顶[Title]", 60)->BandAlign = 6;
+    TRMMemoView* centre = f.memo(0, 110, "中[Title]", 100);
+    centre->BandAlign = 3;
+    const std::string centreName = centre->Name, bottomName = bottom->Name;
+    f.build();
+    const Placed first = f.at(0, "行图书1"), second = f.at(0, "行图书2");
+    ASSERT_GT(second.top - first.top, 40) << "the band did not stretch";
+    const Placed low = f.at(0, "底图书1");
+    EXPECT_EQ(low.top + low.height, second.top);
+    EXPECT_EQ(f.at(0, "顶图书1").top, first.top);
+    // The design comes back from the build as a new set of objects.
+    TRMPage* page = f.report.Pages[0];
+    const int L = page->PrintableLeft(), R = page->GetPrintableRight();
+    EXPECT_EQ(f.at(0, "中图书2").left, L + (R - L - 100) / 2);
+    EXPECT_EQ(f.report.FindObject(centreName)->Left, 0);
+    EXPECT_EQ(f.report.FindObject(bottomName)->Top, 105);
+}
+
 // A band's script sets the position (CURY), asks for a new page (NEWPAGE)
 // or a new page column (NEWCOLUMN); the requests take effect before the
 // band prints, and a position set alongside a request holds on the new
