@@ -471,7 +471,7 @@ void TDBGridEhExportAsRTF::putTitleLevels() {
     THeadTreeNode* root = Grid->HeadTree();
     auto depth = [root](THeadTreeNode* t) {
         int d = 0;
-        for (THeadTreeNode* h = t->Host; h && h != root; h = h->Host) ++d;
+        for (THeadTreeNode* h = t->ParentNode; h && h != root; h = h->ParentNode) ++d;
         return d;
     };
     std::vector<THeadTreeNode*> node(n);
@@ -480,7 +480,7 @@ void TDBGridEhExportAsRTF::putTitleLevels() {
         node[i] = Grid->LeafFieldArr(Columns[i]->Index());
         if (node[i]) deepest = std::max(deepest, depth(node[i]));
     }
-    auto levelsOf = [&](THeadTreeNode* t) { return t->Child ? 1 : deepest - depth(t) + 1; };
+    auto levelsOf = [&](THeadTreeNode* t) { return t->FirstChild ? 1 : deepest - depth(t) + 1; };
     // The matrix of nodes, row 0 the leaves: each pass lifts the columns
     // whose running height is the lowest one level up the tree.
     std::vector<int> height(n, 0);
@@ -494,8 +494,8 @@ void TDBGridEhExportAsRTF::putTitleLevels() {
         std::vector<THeadTreeNode*> row = node;
         bool moved = false;
         for (size_t i = 0; i < n; ++i)
-            if (node[i] && height[i] == lowest && node[i]->Host) {
-                node[i] = node[i]->Host;
+            if (node[i] && height[i] == lowest && node[i]->ParentNode) {
+                node[i] = node[i]->ParentNode;
                 height[i] += levelsOf(node[i]);
                 moved = true;
             }
@@ -525,7 +525,7 @@ void TDBGridEhExportAsRTF::putTitleLevels() {
                     b.Top = rr == r;
                     b.Bottom = rr == below;
                 }
-            cell.Text = at->Text;
+            cell.Text = at->Caption;
         }
     const int ppi = Screen->PixelsPerInch();
     const std::string margin = std::to_string(int(double(Grid->VTitleMargin()) / 2 / ppi * 1440 - 20));

@@ -94,18 +94,6 @@ std::string utf8Of(char32_t k) {
     return ch;
 }
 
-std::vector<std::string> splitCaption(const std::string& s) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t p = s.find('|', start);
-        parts.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
-        if (p == std::string::npos) break;
-        start = p + 1;
-    }
-    return parts;
-}
-
 } // namespace
 
 // ================================================================ TGridDataLinkEh
@@ -674,61 +662,58 @@ void TCustomDBGridEh::DefineFieldMap() {
 }
 
 void TCustomDBGridEh::buildTitleTree() {
-    headTree_->FreeAllChild();
-    leafFieldArr_.assign(size_t(columns_->Count()), nullptr);
-    if (!useMultiTitle_) return;
-    // Each column adds its caption's words as a path under the root; a
-    // neighbour whose path starts with the same words shares those upper
-    // cells, but only while every upper word matched too (neighbours under
-    // different upper cells never merge).
-    std::vector<std::string> prevPath;
-    std::vector<THeadTreeNode*> prevNodes;
-    const int lw = options_.Contains(dgColLines) ? GridLineWidth() : 0;
-    for (int i = 0; i < columns_->Count(); ++i) {
-        TColumnEh* c = columns_->Items(i);
-        std::vector<std::string> path = splitCaption(c->Title()->Caption());
-        std::vector<THeadTreeNode*> nodes;
-        THeadTreeNode* host = headTree_.get();
-        const int w = c->Visible() ? c->Width() : 0;
-        for (size_t lvl = 0; lvl < path.size(); ++lvl) {
-            const bool leaf = lvl + 1 == path.size();
-            THeadTreeNode* n = nullptr;
-            if (!leaf && lvl < prevPath.size() && lvl + 1 < prevPath.size() && prevPath[lvl] == path[lvl] &&
-                lvl < prevNodes.size() && prevNodes[lvl]->Host == host && prevNodes[lvl]->Child)
-                n = prevNodes[lvl];
-            if (n) {
-                if (w > 0) n->Width += (n->Width > 0 ? lw : 0) + w;
-            } else {
-                n = host->AddChild(host, path[lvl], w, 0);
-            }
-            nodes.push_back(n);
-            host = n;
-        }
-        host->Column = c;
-        leafFieldArr_[size_t(i)] = host;
-        prevPath = path;
-        prevNodes = nodes;
+    if (!useMultiTitle_) {
+        headTree_->FreeAllChild();
+        leafFieldArr_.assign(size_t(columns_->Count()), nullptr);
+        return;
     }
+    headTree_->CreateFieldTree(this, leafFieldArr_);
+    if (options_.Contains(dgColLines))
+        headTree_->DoForAllNode([](TCustomDBGridEh* g, THeadTreeNode* n) { n->ColLineWidth = g->GridLineWidth(); },
+                                this);
+}
+
+int TCustomDBGridEh::SetTitleNodeHeights(THeadTreeNode* node) {
+    const std::vector<THeadTreeNode*> children = node->Children();
+    std::vector<int> below(children.size(), 0);
+    int block = 0;
+    const TFont* font = titleFont_.get();
+    for (size_t i = 0; i < children.size(); ++i) {
+        THeadTreeNode* n = children[i];
+        if (n->FirstChild) below[i] = SetTitleNodeHeights(n);
+        if (n->LeafColumn) font = n->LeafColumn->Title()->Font();
+        TCanvas* c = measureCanvas(font);
+        int own;
+        if (n->LeafColumn && n->LeafColumn->Title()->Orientation() == tohVertical) {
+            own = n->SpanWidth > 0 ? WriteVerticalText(c, {}, false, 0, 0, n->Caption, taLeftJustify, tlBottom,
+                                                       false, true) + 6
+                                   : 0;
+        } else {
+            int textH = 0;
+            if (n->SpanWidth > 0) {
+                TRect m{0, 0, std::max(1, n->SpanWidth - n->TextIndent - 4), 0};
+                c->DrawText(n->Caption.empty() ? " " : n->Caption, -1, m,
+                            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_CENTER);
+                textH = m.Height();
+            }
+            own = textH + vTitleMargin_;
+        }
+        block = std::max(block, own + below[i]);
+    }
+    for (size_t i = 0; i < children.size(); ++i)
+        children[i]->BandHeight = children[i]->FirstChild ? block - below[i] : block;
+    return block;
 }
 
 int TCustomDBGridEh::titleRowHeight() {
-    const int lw = options_.Contains(dgRowLines) ? GridLineWidth() : 0;
-    int h = 0;
     if (useMultiTitle_) {
-        // Every level one line of the title font plus the margin; the leaf
-        // level takes TitleLines when set.
-        int levels = 1;
-        for (int i = 0; i < columns_->Count(); ++i)
-            levels = std::max(levels, int(splitCaption(columns_->Items(i)->Title()->Caption()).size()));
-        const int th = textHeight(titleFont_.get());
-        const int lines = std::max(1, titleLines_);
-        h = (levels - 1) * (th + vTitleMargin_ / 2 + lw) + lines * th + vTitleMargin_ / 2;
-    } else {
-        int th = textHeight(titleFont_.get());
-        for (int i = 0; i < columns_->Count(); ++i) th = std::max(th, textHeight(columns_->Items(i)->Title()->Font()));
-        h = (titleLines_ > 0 ? titleLines_ * th : th) + 4;
+        // The measured levels; the leaf's text starts 3 pixels into its band.
+        const int total = SetTitleNodeHeights(headTree_.get());
+        return total - (optionsEh_.Contains(dghFixed3D) ? 1 : 3);
     }
-    return h + titleHeight_;
+    int th = textHeight(titleFont_.get());
+    for (int i = 0; i < columns_->Count(); ++i) th = std::max(th, textHeight(columns_->Items(i)->Title()->Font()));
+    return (titleLines_ > 0 ? titleLines_ * th : th) + 4 + titleHeight_;
 }
 
 void TCustomDBGridEh::autoFitWidths() {
@@ -2720,7 +2705,12 @@ void TCustomDBGridEh::PaintTo(TCanvas* c) {
         for (const Span& rs : rows) {
             const bool fixedRow = rs.index < FixedRows();
             c->Pen()->SetColor(fixed || fixedRow ? fixedLine : dataLine);
-            c->MoveTo(cs.right, rs.left);
+            // Upper title cells spanning this column's right edge keep their
+            // ground: the line starts below them.
+            const int top = rs.index == 0 && titleRow_ && cs.index >= indicatorOffset_
+                                ? titleColLineTop(cs.index - indicatorOffset_, {cs.left, rs.left, cs.right, rs.right})
+                                : rs.left;
+            c->MoveTo(cs.right, top);
             c->LineTo(cs.right, rs.right + lwV);
         }
     }
@@ -2848,57 +2838,13 @@ void TCustomDBGridEh::drawTitleCell(TCanvas* c, int ACol, const TRect& r, TGridD
         if (!d3) return;
         c->DrawEdge(box, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     };
-    const int lw = options_.Contains(dgColLines) ? GridLineWidth() : 0;
     TRect leafRect = r;
-    THeadTreeNode* leaf = LeafFieldArr(col->Index());
-    if (useMultiTitle_ && leaf) {
-        // Upper levels: each node spans its leaves; this cell draws the part
-        // of the span that lies over its own column, clipped.
-        std::vector<THeadTreeNode*> chain;
-        for (THeadTreeNode* n = leaf->Host; n && n != headTree_.get(); n = n->Host) chain.insert(chain.begin(), n);
-        const int th = textHeight(titleFont_.get());
-        const int levelH = th + vTitleMargin_ / 2;
-        int top = r.Top;
-        for (THeadTreeNode* n : chain) {
-            // Span start: this cell's left minus the widths of the node's
-            // leaves before this column.
-            int before = 0, after = 0;
-            bool seen = false;
-            std::function<void(THeadTreeNode*)> walk = [&](THeadTreeNode* p) {
-                for (THeadTreeNode* ch : p->Children()) {
-                    if (ch->Child) {
-                        walk(ch);
-                        continue;
-                    }
-                    if (ch == leaf) {
-                        seen = true;
-                        continue;
-                    }
-                    const int w =
-                        ch->Column && ch->Column->Visible() ? ColWidths(DataToRawColumn(ch->Column->Index())) : 0;
-                    if (w <= 0) continue;
-                    (seen ? after : before) += w + lw;
-                }
-            };
-            walk(n);
-            TRect span{r.Left - before, top, r.Right + after, top + levelH};
-            const int saved = c->SaveDC();
-            c->IntersectClipRect({r.Left, top, r.Right, top + levelH});
-            c->Brush()->SetColor(col->Title()->Color());
-            c->Brush()->SetStyle(bsSolid);
-            c->SetFont(titleFont_.get());
-            WriteTextEh(c, span, true, 0, (levelH - th) / 2, n->Text, taCenter, false, false);
-            if (d3) {
-                TRect e = span;
-                c->DrawEdge(e, BDR_RAISEDINNER, BF_RECT);
-            }
-            c->Pen()->SetColor(flat_ ? clGray : clBlack);
-            c->MoveTo(span.Left, span.Bottom);
-            c->LineTo(span.Right, span.Bottom);
-            c->RestoreDC(saved);
-            top += levelH + lw;
-        }
-        leafRect.Top = top;
+    THeadTreeNode* leaf = useMultiTitle_ ? LeafFieldArr(col->Index()) : nullptr;
+    if (leaf) {
+        // The leaf's band reaches down to the title's bottom; the levels
+        // above it stand on its top.
+        leafRect.Top = std::clamp(r.Bottom - leaf->BandHeight + 3, r.Top, r.Bottom);
+        DrawTitleNode(c, leaf, r, leafRect.Top);
     }
     c->Brush()->SetColor(col->Title()->Color());
     c->Brush()->SetStyle(bsSolid);
@@ -2919,7 +2865,8 @@ void TCustomDBGridEh::drawTitleCell(TCanvas* c, int ACol, const TRect& r, TGridD
         c->Brush()->SetColor(kSelectedRowColor);
         c->Font()->SetColor(clWhite);
     }
-    std::string caption = useMultiTitle_ && leaf ? leaf->Text : col->Title()->Caption();
+    std::string caption = leaf ? leaf->Caption : col->Title()->Caption();
+    if (titleImages_ && col->Title()->ImageIndex() != -1) caption.clear();
     TRect tr = leafRect;
     // Room for the marker and, with two or more marked columns, its index;
     // a narrow title gives up the marker first, then the number.
@@ -2943,15 +2890,31 @@ void TCustomDBGridEh::drawTitleCell(TCanvas* c, int ACol, const TRect& r, TGridD
             showIndex = false;
         }
     }
-    const int th = c->TextHeight("Wg");
-    const bool multi = titleLines_ > 1 || (useMultiTitle_ && leafRect.Height() > 2 * th);
-    const int dy = multi ? 2 : std::max(0, (tr.Height() - th) / 2);
-    const int off = pressed ? 1 : 0;
-    if (col->Title()->Orientation() == tohVertical)
-        WriteTextVerticalEh(c, tr, true, 2, 2, caption, col->Title()->Alignment(), false);
-    else
-        WriteTextEh(c, tr, true, 2 + off, dy + off, caption, col->Title()->Alignment(), multi,
-                    col->Title()->EndEllipsis(), 0, markerW);
+    // Titles of several lines press deeper. The marker's room is cut off
+    // the text rectangle and filled beside it.
+    const bool leveled = useMultiTitle_ || titleHeight_ != 0 || titleLines_ != 0;
+    const int off = pressed ? (leveled ? 2 : 1) : 0;
+    TRect textRect{tr.Left, tr.Top, std::max(tr.Left, tr.Right - markerW), tr.Bottom};
+    if (textRect.Right < tr.Right) c->FillRect({textRect.Right, tr.Top, tr.Right, tr.Bottom});
+    const TAlignment align = useMultiTitle_ ? taCenter : col->Title()->Alignment();
+    const bool ellipsis = col->Title()->EndEllipsis();
+    if (col->Title()->Orientation() == tohVertical) {
+        c->FillRect(textRect);
+        textRect.Top += off;
+        WriteVerticalText(c, textRect, false, 2, 2 + 2, caption, align, tlBottom, ellipsis, false);
+    } else if (useMultiTitle_) {
+        textRect.Top += off;
+        WriteTextInRect(c, textRect, false, 2, 2, caption, taCenter, tlCenter, true, ellipsis, off, -off);
+    } else if (leveled) {
+        textRect.Top += off;
+        WriteTextInRect(c, textRect, false, 2, 2, caption, align, tlCenter, true, ellipsis, off, -off);
+    } else {
+        const int dy = std::max(0, (textRect.Height() - c->TextHeight("Wg")) / 2);
+        WriteTextInRect(c, textRect, false, 2 + off, dy + off, caption, align, tlTop, false, ellipsis);
+    }
+    if (titleImages_ && col->Title()->ImageIndex() != -1)
+        DrawImageClipped(titleImages_, nullptr, c, textRect, col->Title()->ImageIndex(), off,
+                         useMultiTitle_ ? taCenter : col->Title()->Alignment());
     const int my = tr.Top + tr.Height() / 2;
     if (showMarker) {
         // A small triangle at the right, down or up, left of the index.
@@ -2972,6 +2935,77 @@ void TCustomDBGridEh::drawTitleCell(TCanvas* c, int ACol, const TRect& r, TGridD
         c->Brush()->SetStyle(bsSolid);
     }
     frame(leafRect);
+}
+
+int TCustomDBGridEh::titleNodeOffset(THeadTreeNode* node, THeadTreeNode* leaf) const {
+    const int lw = options_.Contains(dgColLines) ? GridLineWidth() : 0;
+    int before = 0;
+    bool seen = false;
+    std::function<void(THeadTreeNode*)> walk = [&](THeadTreeNode* p) {
+        for (THeadTreeNode* ch : p->Children()) {
+            if (seen) return;
+            if (ch->FirstChild) {
+                walk(ch);
+                continue;
+            }
+            if (ch == leaf) {
+                seen = true;
+                return;
+            }
+            if (ch->SpanWidth > 0) before += ch->SpanWidth + lw;
+        }
+    };
+    walk(node);
+    return before;
+}
+
+void TCustomDBGridEh::DrawTitleNode(TCanvas* c, THeadTreeNode* leaf, const TRect& cell, int leafTop) {
+    const int rowLw = options_.Contains(dgRowLines) ? GridLineWidth() : 0;
+    const bool d3 = optionsEh_.Contains(dghFixed3D);
+    const TDBGridEhSelectionType kind = selection_->Kind();
+    const bool selected =
+        kind == gstAll || (kind == gstColumns && leaf->LeafColumn && selection_->Columns()->Contains(leaf->LeafColumn));
+    int childTop = leafTop;
+    for (THeadTreeNode* n = leaf->ParentNode; n && n != headTree_.get(); n = n->ParentNode) {
+        const int left = cell.Left - titleNodeOffset(n, leaf);
+        const TRect span{left, childTop - n->BandHeight, left + n->SpanWidth, childTop - rowLw};
+        const int saved = c->SaveDC();
+        ScopeExit restore([&] { c->RestoreDC(saved); });
+        // Only the part over this column: where the cell goes on past it,
+        // the neighbour's cell draws the rest and the line between them is
+        // left out.
+        const bool goesOn = span.Right > cell.Right;
+        c->IntersectClipRect({cell.Left, span.Top, goesOn ? cell.Right + GridLineWidth() : cell.Right,
+                              span.Bottom + rowLw});
+        c->SetFont(titleFont_.get());
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(selected ? kSelectedRowColor : FixedColor());
+        if (selected) c->Font()->SetColor(clWhite);
+        WriteTextInRect(c, span, true, 2, 0, n->Caption, taCenter, tlCenter, true, false);
+        n->Drawn = true;
+        if (d3) {
+            TRect e = span;
+            c->DrawEdge(e, BDR_RAISEDINNER, BF_RECT);
+        }
+        if (rowLw) {
+            c->Pen()->SetColor(flat_ ? clGray : clBlack);
+            c->Pen()->SetWidth(1);
+            c->MoveTo(span.Left, span.Bottom);
+            c->LineTo(span.Right + GridLineWidth(), span.Bottom);
+        }
+        childTop = span.Top;
+    }
+}
+
+int TCustomDBGridEh::titleColLineTop(int dataCol, const TRect& cell) const {
+    THeadTreeNode* leaf = useMultiTitle_ ? LeafFieldArr(dataCol) : nullptr;
+    if (!leaf) return cell.Top;
+    int top = std::clamp(cell.Bottom - leaf->BandHeight + 3, cell.Top, cell.Bottom);
+    for (THeadTreeNode* n = leaf->ParentNode; n && n != headTree_.get(); n = n->ParentNode) {
+        if (cell.Left - titleNodeOffset(n, leaf) + n->SpanWidth > cell.Right) break;
+        top -= n->BandHeight;
+    }
+    return std::max(cell.Top, top);
 }
 
 void TCustomDBGridEh::drawDataCell(TCanvas* c, int ACol, int ARow, const TRect& r, TGridDrawState st) {
@@ -3016,6 +3050,10 @@ void TCustomDBGridEh::drawDataCell(TCanvas* c, int ACol, int ARow, const TRect& 
     params.Col = ACol;
     params.State = st;
     if (col->GetColumnType() == ctCheckboxes) params.CheckboxState = col->CheckboxState();
+    if (col->GetColumnType() == ctKeyImageList && DefaultDrawing()) {
+        const int k = col->Field() ? col->KeyList()->IndexOf(col->Field()->Text()) : -1;
+        params.ImageIndex = k >= 0 ? k : col->NotInKeyListIndex();
+    }
     if (col->OnGetCellParams) col->OnGetCellParams(col, false, &params);
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(params.Background);
@@ -3024,7 +3062,10 @@ void TCustomDBGridEh::drawDataCell(TCanvas* c, int ACol, int ARow, const TRect& 
     const int buttons = col->AlwaysShowEditButton() ? std::min(col->EditButtonsWidth(), r.Width()) : 0;
     const TRect tr{r.Left, r.Top, r.Right - buttons, r.Bottom};
     if (DefaultDrawing() && tr.Width() > 0) {
-        if (col->GetColumnType() == ctCheckboxes) {
+        if (col->GetColumnType() == ctKeyImageList) {
+            c->FillRect(tr);
+            DrawImageClipped(col->ImageList(), nullptr, c, tr, params.ImageIndex, 0, taCenter);
+        } else if (col->GetColumnType() == ctCheckboxes) {
             c->FillRect(tr);
             const int sz = std::min({13, tr.Width() - 2, tr.Height() - 2});
             if (sz > 2) {
@@ -3040,7 +3081,7 @@ void TCustomDBGridEh::drawDataCell(TCanvas* c, int ACol, int ARow, const TRect& 
             const int th = c->TextHeight("Wg");
             const bool wrap = multiLineRows_ && col->WordWrap();
             const int dy = wrap ? 1 : std::max(0, (r.Height() - th) / 2);
-            WriteTextEh(c, tr, true, 2, dy, params.Text, params.Alignment, wrap, col->EndEllipsis());
+            WriteTextInRect(c, tr, true, 2, dy, params.Text, params.Alignment, tlTop, wrap, col->EndEllipsis());
             // The incremental search shows what matched: black on yellow.
             if (incSearching_ && !incSearchText_.empty() && ACol == Col() && dataRow == saved &&
                 params.Alignment == taLeftJustify) {
@@ -3069,8 +3110,8 @@ void TCustomDBGridEh::drawDataCell(TCanvas* c, int ACol, int ARow, const TRect& 
 
 void TCustomDBGridEh::DefaultDrawColumnCell(const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawState State) {
     TCanvas* c = paintCanvas_ ? paintCanvas_ : Canvas();
-    WriteTextEh(c, Rect, true, 2, 2, Column ? Column->DisplayText() : "", Column ? Column->Alignment() : taLeftJustify,
-                false, false);
+    WriteTextInRect(c, Rect, true, 2, 2, Column ? Column->DisplayText() : "",
+                    Column ? Column->Alignment() : taLeftJustify, tlTop, false, false);
 }
 
 void TCustomDBGridEh::drawFooterCell(TCanvas* c, int ACol, int footerRow, const TRect& r, TGridDrawState st) {
@@ -3094,8 +3135,10 @@ void TCustomDBGridEh::drawFooterCell(TCanvas* c, int ACol, int footerRow, const 
         OnGetFooterParams(this, ACol - indicatorOffset_, footerRow, col, c->Font(), bg, align, st, text);
     c->Brush()->SetColor(bg);
     if (DefaultDrawing()) {
-        const int th = c->TextHeight("Wg");
-        WriteTextEh(c, r, true, 2, std::max(0, (r.Height() - th) / 2), text, align, f->WordWrap(), f->EndEllipsis());
+        // Wrapped only where the rows hold several lines.
+        const bool wrap = f->WordWrap() && multiLineRows_;
+        const int dy = wrap ? 2 : std::max(0, (r.Height() - c->TextHeight("Wg")) / 2);
+        WriteTextInRect(c, r, true, 2, dy, text, align, tlTop, wrap, f->EndEllipsis());
         if (optionsEh_.Contains(dghFooter3D)) {
             TRect e = r;
             c->DrawEdge(e, BDR_RAISEDINNER, BF_RECT);
@@ -3108,7 +3151,8 @@ void TCustomDBGridEh::DefaultDrawFooterCell(const TRect& Rect, int DataCol, int 
                                             TGridDrawState State) {
     TCanvas* c = paintCanvas_ ? paintCanvas_ : Canvas();
     TColumnFooterEh* f = Column->FooterOfRow(Row);
-    WriteTextEh(c, Rect, true, 2, 2, GetFooterValue(Row, Column), f->Alignment(), f->WordWrap(), f->EndEllipsis());
+    WriteTextInRect(c, Rect, true, 2, 2, GetFooterValue(Row, Column), f->Alignment(), tlTop,
+                    f->WordWrap() && multiLineRows_, f->EndEllipsis());
 }
 
 // ================================================================ hooks
@@ -3203,8 +3247,8 @@ bool TCustomDBGridEh::CellTooltipAt(int X, int Y, std::string& Text, TRect& Cell
     if (title) {
         THeadTreeNode* leaf = useMultiTitle_ ? LeafFieldArr(col->Index()) : nullptr;
         if (leaf) {
-            Text = leaf->Text;
-            r.Top = r.Bottom - leaf->Height + 1;
+            Text = leaf->Caption;
+            r.Top = r.Bottom - leaf->BandHeight + 1;
             if (Y < r.Top) return false;
         } else {
             Text = col->Title()->Caption();

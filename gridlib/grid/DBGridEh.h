@@ -26,6 +26,7 @@
 #include "DBGrids.h"
 #include "Graphics.h"
 #include "Grids.h"
+#include "StdCtrls.h"
 #include "Variants.h"
 #include "gridlib/data/DBSumLst.h"
 #include "gridlib/edits/ToolCtrlsEh.h"
@@ -100,35 +101,57 @@ enum TColumnEhValueType { ctCommon, ctPickList, ctLookupField, ctKeyPickList, ct
 
 // A node of the multi-level title: the words of the captions split at "|"
 // form a tree under the grid's root; leaves are the columns. Siblings form
-// a ring (Next wraps to the first child).
+// a ring (NextSibling wraps to the first child).
 class THeadTreeNode {
 public:
-    THeadTreeNode() = default;
-    THeadTreeNode(const std::string& text, int width, int height, THeadTreeNode* host = nullptr);
+    THeadTreeNode() { NextSibling = this; }
+    THeadTreeNode(const std::string& caption, int width, int height, THeadTreeNode* parent = nullptr);
+    // The root (no parent) frees the whole tree; any other node only itself.
     ~THeadTreeNode();
     THeadTreeNode(const THeadTreeNode&) = delete;
     THeadTreeNode& operator=(const THeadTreeNode&) = delete;
 
-    std::string Text;
-    int Width = 0;
-    int Height = 0;
-    int WIndent = 0;
-    THeadTreeNode* Host = nullptr;
-    THeadTreeNode* Child = nullptr;
-    THeadTreeNode* Next = nullptr;
-    TColumnEh* Column = nullptr;
-    bool DrawPrevLine = false;
+    THeadTreeNode* FirstChild = nullptr;
+    TColumnEh* LeafColumn = nullptr;
+    bool Drawn = false;
+    // Height of the node's own band; a leaf's reaches down to the title's
+    // bottom line. The Print* twins are the printout's, in printer pixels.
+    int BandHeight = 0;
+    int PrintBandHeight = 0;
+    THeadTreeNode* ParentNode = nullptr;
+    THeadTreeNode* NextSibling = nullptr;
+    std::string Caption;
+    int ColLineWidth = 0;
+    int SpanWidth = 0;
+    int PrintSpanWidth = 0;
+    // Room kept free at the right of the text (a leaf's sort marker).
+    int TextIndent = 0;
 
-    THeadTreeNode* Add(THeadTreeNode* after, const std::string& text, int width, int height);
-    THeadTreeNode* AddChild(THeadTreeNode* node, const std::string& text, int width, int height);
-    // Makes the nodes from `from` to `to` (siblings, in ring order) the
-    // children of one new node with the given text, put in their place.
-    THeadTreeNode* Union(THeadTreeNode* from, THeadTreeNode* to, const std::string& text, int height);
-    bool Find(THeadTreeNode* node, int& level) const;
+    // Whether node is this node, one of its siblings, or a descendant of any.
+    bool Find(THeadTreeNode* node) const;
+    // Raise "Node not in Tree" when the given node is not in this tree.
+    THeadTreeNode* Add(THeadTreeNode* after, const std::string& caption, int width, int height);
+    THeadTreeNode* AddChild(THeadTreeNode* node, const std::string& caption, int width, int height);
+    // Puts the siblings from .. to under one new node in their place; raises
+    // "ATo not in level" when to is not from or a later sibling of it.
+    THeadTreeNode* Union(THeadTreeNode* from, THeadTreeNode* to, const std::string& caption, int height);
+    void FreeAllChild();
+    // Rebuilds the tree under this root from the grid's column captions;
+    // leaves[i] becomes column i's leaf.
+    void CreateFieldTree(TCustomDBGridEh* grid, std::vector<THeadTreeNode*>& leaves);
+    // proc for every descendant, depth first: a node, its descendants, then
+    // its next sibling.
+    void DoForAllNode(const std::function<void(TCustomDBGridEh*, THeadTreeNode*)>& proc, TCustomDBGridEh* grid);
     // Children in ring order (empty for a leaf).
     std::vector<THeadTreeNode*> Children() const;
-    void FreeAllChild();
 };
+
+// Words are the maximal runs of characters outside delims (ASCII only, so
+// the bytes of a multi-byte character are never delimiters). Positions are
+// 1-based byte offsets; 0 when there are fewer than n words.
+int WordStartPos(int n, const std::string& text, const std::string& delims);
+std::string NthWord(int n, const std::string& text, const std::string& delims);
+std::string NthWordAndPos(int n, const std::string& text, const std::string& delims, int& pos);
 
 // ------------------------------------------------------------ columns
 
@@ -838,6 +861,8 @@ public:
 //            one separator row that fills down to FooterRowCount footer
 //            rows standing at the bottom of the client area.
 class TCustomDBGridEh : public TCustomGrid {
+    friend class THeadTreeNode;
+
 public:
     // columnFactory: the kind of column this grid holds (TColumnEh without).
     explicit TCustomDBGridEh(TComponent* AOwner, TCollection::ItemFactory columnFactory = nullptr);
@@ -943,6 +968,10 @@ public:
     THeadTreeNode* HeadTree() const { return headTree_.get(); }
     // The leaf of the title tree of a column (multi-title), null otherwise.
     THeadTreeNode* LeafFieldArr(int dataCol) const;
+    // Measures the levels under node from their wrapped captions and sets
+    // every node's BandHeight so that all subtrees under one node end on
+    // the same line; returns the height of the block of node's children.
+    int SetTitleNodeHeights(THeadTreeNode* node);
 
     // ---- automatic scrolling while a selection is dragged past the data
     // cells. Records and rectangles: each step moves min(D / 6, 8) records
@@ -1183,6 +1212,15 @@ private:
     void deleteCurrent();
     void drawIndicator(TCanvas* c, const TRect& r, int dataRow);
     void drawTitleCell(TCanvas* c, int ACol, const TRect& r, TGridDrawState st);
+    // The levels above a leaf, each clipped to the leaf's cell, from the
+    // leaf's top up to the title's top.
+    void DrawTitleNode(TCanvas* c, THeadTreeNode* leaf, const TRect& cell, int leafTop);
+    // Pixels from node's left edge to the leaf's cell (its columns before
+    // the leaf, with their lines).
+    int titleNodeOffset(THeadTreeNode* node, THeadTreeNode* leaf) const;
+    // Where the line right of a multi-level title cell starts: below the
+    // upper cells that go on past the column.
+    int titleColLineTop(int dataCol, const TRect& cell) const;
     void drawDataCell(TCanvas* c, int ACol, int ARow, const TRect& r, TGridDrawState st);
     void drawFooterCell(TCanvas* c, int ACol, int footerRow, const TRect& r, TGridDrawState st);
     // The buttons of an AlwaysShowEditButton cell, from x = left to the
@@ -1470,10 +1508,20 @@ TDBGridEhEditActionHooks& DBGridEhEditActionHooks();
 // characters first, then one at a time by bisection); "..." alone when even
 // that is too wide.
 std::string ShortenTextToWidth(TCanvas* canvas, const std::string& text, int width);
-// Writes text into r: the quick path for one line (2-pixel left margin, 3
-// from the right edge when right-aligned), word-wrapped when asked.
-void WriteTextEh(TCanvas* canvas, const TRect& r, bool fillRect, int dx, int dy, const std::string& text,
-                 TAlignment alignment, bool multiLine, bool endEllipsis, int leftMargin = 0, int rightMargin = 0);
-// Vertical (bottom-up) text; returns the width it took.
-int WriteTextVerticalEh(TCanvas* canvas, const TRect& r, bool fillRect, int dx, int dy, const std::string& text,
-                        TAlignment alignment, bool measureOnly);
+// Writes text into rect in the canvas's font and brush. One line (no
+// wordWrap): from the insets dx (left) and dy (top), a right-aligned text
+// ending 3 pixels from the right edge; the rectangle is filled unless the
+// brush is clear, layout and margins unused. Wrapped: always on a filled
+// background, inside the insets and margins, placed at the top, centred or
+// at the bottom by the height the text measures.
+void WriteTextInRect(TCanvas* canvas, const TRect& rect, bool fill, int dx, int dy, const std::string& text,
+                     TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis, int leftMargin = 0,
+                     int rightMargin = 0, bool rightToLeft = false);
+// Text turned by 90 degrees, running upwards; returns its length along
+// its direction. measureOnly draws nothing and leaves the canvas as it was.
+int WriteVerticalText(TCanvas* canvas, const TRect& rect, bool fill, int dx, int dy, const std::string& text,
+                      TAlignment alignment, TTextLayout layout, bool endEllipsis, bool measureOnly);
+// Image imageIndex of images (or else graphic) aligned in rect and centred
+// down it; an image that does not fit is cut at rect's edges.
+void DrawImageClipped(TImageList* images, TGraphic* graphic, TCanvas* canvas, const TRect& rect, int imageIndex,
+                      int offset, TAlignment alignment);

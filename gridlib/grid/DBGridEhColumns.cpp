@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ImgList.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
 #include "gridlib/grid/DBGridEh.h"
@@ -65,54 +66,72 @@ std::vector<size_t> charStarts(const std::string& s) {
 
 // ================================================================ THeadTreeNode
 
-THeadTreeNode::THeadTreeNode(const std::string& text, int width, int height, THeadTreeNode* host)
-    : Text(text), Width(width), Height(height), Host(host) {
-    Next = this;
+THeadTreeNode::THeadTreeNode(const std::string& caption, int width, int height, THeadTreeNode* parent)
+    : BandHeight(height), ParentNode(parent), Caption(caption), SpanWidth(width) {
+    NextSibling = this;
 }
 
-THeadTreeNode::~THeadTreeNode() { FreeAllChild(); }
+THeadTreeNode::~THeadTreeNode() {
+    if (!ParentNode) FreeAllChild();
+}
 
 std::vector<THeadTreeNode*> THeadTreeNode::Children() const {
     std::vector<THeadTreeNode*> v;
-    if (!Child) return v;
-    THeadTreeNode* n = Child;
+    if (!FirstChild) return v;
+    THeadTreeNode* n = FirstChild;
     do {
         v.push_back(n);
-        n = n->Next;
-    } while (n && n != Child);
+        n = n->NextSibling;
+    } while (n && n != FirstChild);
     return v;
 }
 
 void THeadTreeNode::FreeAllChild() {
-    for (THeadTreeNode* n : Children()) delete n;
-    Child = nullptr;
+    for (THeadTreeNode* n : Children()) {
+        n->FreeAllChild();
+        delete n;
+    }
+    FirstChild = nullptr;
 }
 
-THeadTreeNode* THeadTreeNode::Add(THeadTreeNode* after, const std::string& text, int width, int height) {
-    auto* n = new THeadTreeNode(text, width, height, after->Host);
-    n->Next = after->Next;
-    after->Next = n;
+bool THeadTreeNode::Find(THeadTreeNode* node) const {
+    const THeadTreeNode* n = this;
+    do {
+        if (n == node) return true;
+        if (n->FirstChild && n->FirstChild->Find(node)) return true;
+        n = n->NextSibling;
+    } while (n && n != this);
+    return false;
+}
+
+THeadTreeNode* THeadTreeNode::Add(THeadTreeNode* after, const std::string& caption, int width, int height) {
+    if (!after || !Find(after)) throw Exception("Node not in Tree");
+    auto* n = new THeadTreeNode(caption, width, height, after->ParentNode);
+    n->NextSibling = after->NextSibling;
+    after->NextSibling = n;
     return n;
 }
 
-THeadTreeNode* THeadTreeNode::AddChild(THeadTreeNode* node, const std::string& text, int width, int height) {
-    if (!node->Child) {
-        auto* n = new THeadTreeNode(text, width, height, node);
-        node->Child = n;
-        return n;
+THeadTreeNode* THeadTreeNode::AddChild(THeadTreeNode* node, const std::string& caption, int width, int height) {
+    if (!node || !Find(node)) throw Exception("Node not in Tree");
+    if (!node->FirstChild) {
+        node->FirstChild = new THeadTreeNode(caption, width, height, node);
+        return node->FirstChild;
     }
-    THeadTreeNode* last = node->Child;
-    while (last->Next != node->Child) last = last->Next;
-    return Add(last, text, width, height);
+    THeadTreeNode* last = node->FirstChild;
+    while (last->NextSibling != node->FirstChild) last = last->NextSibling;
+    return Add(last, caption, width, height);
 }
 
-THeadTreeNode* THeadTreeNode::Union(THeadTreeNode* from, THeadTreeNode* to, const std::string& text, int height) {
-    THeadTreeNode* host = from->Host;
-    std::vector<THeadTreeNode*> sibs = host->Children();
+THeadTreeNode* THeadTreeNode::Union(THeadTreeNode* from, THeadTreeNode* to, const std::string& caption, int height) {
+    if (!from || !Find(from)) throw Exception("Node not in Tree");
+    THeadTreeNode* parent = from->ParentNode;
+    std::vector<THeadTreeNode*> sibs = parent ? parent->Children() : std::vector<THeadTreeNode*>{from};
     auto fi = std::find(sibs.begin(), sibs.end(), from);
     auto ti = std::find(sibs.begin(), sibs.end(), to);
-    if (fi == sibs.end() || ti == sibs.end() || ti < fi) throw Exception("ATo not in level");
-    auto* u = new THeadTreeNode(text, 0, height, host);
+    if (ti == sibs.end() || ti < fi) throw Exception("ATo not in level");
+    auto* u = new THeadTreeNode(caption, 0, height, parent);
+    u->ColLineWidth = to->ColLineWidth;
     std::vector<THeadTreeNode*> inside(fi, ti + 1);
     std::vector<THeadTreeNode*> rest;
     for (auto it = sibs.begin(); it != sibs.end(); ++it) {
@@ -120,27 +139,95 @@ THeadTreeNode* THeadTreeNode::Union(THeadTreeNode* from, THeadTreeNode* to, cons
         if (it >= fi && it <= ti) continue;
         rest.push_back(*it);
     }
+    // The new cell is as wide as its columns with the lines between them.
+    int span = 0;
     for (size_t i = 0; i < inside.size(); ++i) {
-        inside[i]->Host = u;
-        inside[i]->Next = inside[(i + 1) % inside.size()];
-        u->Width += inside[i]->Width;
+        inside[i]->BandHeight -= height;
+        inside[i]->ParentNode = u;
+        inside[i]->NextSibling = inside[(i + 1) % inside.size()];
+        span += inside[i]->SpanWidth + u->ColLineWidth;
     }
-    u->Child = inside.front();
-    for (size_t i = 0; i < rest.size(); ++i) rest[i]->Next = rest[(i + 1) % rest.size()];
-    host->Child = rest.front();
+    u->SpanWidth = u->ColLineWidth > 0 ? span - u->ColLineWidth : span;
+    u->FirstChild = inside.front();
+    for (size_t i = 0; i < rest.size(); ++i) rest[i]->NextSibling = rest[(i + 1) % rest.size()];
+    if (parent) parent->FirstChild = rest.front();
     return u;
 }
 
-bool THeadTreeNode::Find(THeadTreeNode* node, int& level) const {
-    for (THeadTreeNode* c : Children()) {
-        if (c == node) return true;
-        int l = level + 1;
-        if (c->Find(node, l)) {
-            level = l;
-            return true;
+void THeadTreeNode::CreateFieldTree(TCustomDBGridEh* grid, std::vector<THeadTreeNode*>& leaves) {
+    static const std::string kDelims = "|";
+    FreeAllChild();
+    TDBGridColumnsEh* cols = grid->Columns();
+    leaves.assign(size_t(cols->Count()), nullptr);
+    const bool colLines = grid->Options().Contains(dgColLines);
+    const int lineW = colLines ? 1 : 0;
+    for (int i = 0; i < cols->Count(); ++i) {
+        TColumnEh* c = cols->Items(i);
+        // The grid's own width: auto-fit sizes the grid columns, and a hidden
+        // column (-1 with lines) plus its line adds nothing to a span.
+        const int w = c->Visible() ? grid->ColWidths(grid->DataToRawColumn(i)) : colLines ? -1 : 0;
+        THeadTreeNode* leaf = AddChild(this, c->Title()->Caption(), w, grid->TitleRowHeightPx());
+        leaf->LeafColumn = c;
+        leaf->TextIndent = c->Title()->SortMarker() != smNoneEh ? 16 : 0;
+        leaf->ColLineWidth = lineW;
+        leaves[size_t(i)] = leaf;
+    }
+    // Each pass lifts the first word shared by a run of neighbours into an
+    // upper cell, then starts again, until no caption has a second word.
+    // A run never crosses into another upper cell: neighbours that share a
+    // word but stand under different cells stay apart.
+    auto stripFirstWord = [](std::string& caption) {
+        const int p = WordStartPos(2, caption, kDelims);
+        caption.erase(0, p > 0 ? size_t(p - 1) : caption.size());
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            if (WordStartPos(2, leaves[i]->Caption, kDelims) == 0) continue;
+            const std::string word = NthWord(1, leaves[i]->Caption, kDelims);
+            size_t j = i;
+            while (j + 1 < leaves.size() && leaves[j + 1]->ParentNode == leaves[i]->ParentNode &&
+                   NthWord(1, leaves[j + 1]->Caption, kDelims) == word) {
+                stripFirstWord(leaves[j]->Caption);
+                ++j;
+            }
+            stripFirstWord(leaves[j]->Caption);
+            Union(leaves[i], leaves[j], word, 20);
+            changed = true;
+            break;
         }
     }
-    return false;
+}
+
+void THeadTreeNode::DoForAllNode(const std::function<void(TCustomDBGridEh*, THeadTreeNode*)>& proc,
+                                 TCustomDBGridEh* grid) {
+    for (THeadTreeNode* n : Children()) {
+        proc(grid, n);
+        n->DoForAllNode(proc, grid);
+    }
+}
+
+int WordStartPos(int n, const std::string& text, const std::string& delims) {
+    int count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool delim = delims.find(text[i]) != std::string::npos;
+        const bool prevDelim = i == 0 || delims.find(text[i - 1]) != std::string::npos;
+        if (!delim && prevDelim && ++count == n) return int(i) + 1;
+    }
+    return 0;
+}
+
+std::string NthWordAndPos(int n, const std::string& text, const std::string& delims, int& pos) {
+    pos = WordStartPos(n, text, delims);
+    if (pos == 0) return {};
+    const size_t start = size_t(pos - 1);
+    const size_t end = text.find_first_of(delims, start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string NthWord(int n, const std::string& text, const std::string& delims) {
+    int pos = 0;
+    return NthWordAndPos(n, text, delims, pos);
 }
 
 // ================================================================ TColumnTitleEh
@@ -1138,63 +1225,122 @@ std::string ShortenTextToWidth(TCanvas* canvas, const std::string& text, int wid
     return text.substr(0, starts[size_t(lo)]) + dots;
 }
 
-void WriteTextEh(TCanvas* canvas, const TRect& r, bool fillRect, int dx, int dy, const std::string& text,
-                 TAlignment alignment, bool multiLine, bool endEllipsis, int leftMargin, int rightMargin) {
-    if (fillRect && canvas->Brush()->Style() != bsClear) canvas->FillRect(r);
-    TRect tr = r;
-    tr.Left += leftMargin;
-    tr.Right -= rightMargin;
-    if (tr.Right <= tr.Left) return;
-    const int saved = canvas->SaveDC();
-    canvas->IntersectClipRect(r);
-    const TBrushStyle oldStyle = canvas->Brush()->Style();
-    canvas->Brush()->SetStyle(bsClear);
-    if (!multiLine) {
-        std::string t = text;
-        // One line: control characters would draw as boxes.
-        for (char& ch : t)
-            if (ch == '\r' || ch == '\n' || ch == '\t') ch = ' ';
-        if (endEllipsis) t = ShortenTextToWidth(canvas, t, tr.Width() - dx - 3);
-        int x;
-        switch (alignment) {
-        case taRightJustify: x = tr.Right - canvas->TextWidth(t) - 3; break;
-        case taCenter: x = tr.Left + (tr.Width() - canvas->TextWidth(t)) / 2; break;
-        default: x = tr.Left + dx; break;
-        }
-        canvas->TextOut(x, tr.Top + dy, t);
-    } else {
-        TRect dr{tr.Left + dx, tr.Top + dy, tr.Right - dx, tr.Bottom};
-        unsigned fmt = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
-        if (alignment == taRightJustify) fmt |= DT_RIGHT;
-        if (alignment == taCenter) fmt |= DT_CENTER;
-        if (endEllipsis) fmt |= DT_END_ELLIPSIS;
-        canvas->DrawText(text, -1, dr, fmt);
+namespace {
+
+unsigned alignmentFormat(TAlignment alignment) {
+    const unsigned base = DT_NOPREFIX | DT_EXPANDTABS;
+    switch (alignment) {
+    case taRightJustify: return base | DT_RIGHT;
+    case taCenter: return base | DT_CENTER;
+    default: return base | DT_LEFT;
     }
-    canvas->Brush()->SetStyle(oldStyle);
-    canvas->RestoreDC(saved);
 }
 
-int WriteTextVerticalEh(TCanvas* canvas, const TRect& r, bool fillRect, int dx, int dy, const std::string& text,
-                        TAlignment alignment, bool measureOnly) {
-    const int w = canvas->TextHeight(text);
-    if (measureOnly) return w;
-    if (fillRect) canvas->FillRect(r);
-    const int saved = canvas->SaveDC();
-    canvas->IntersectClipRect(r);
-    const int oldOrientation = canvas->Font()->Orientation();
-    canvas->Font()->SetOrientation(900);
-    const TBrushStyle oldStyle = canvas->Brush()->Style();
-    canvas->Brush()->SetStyle(bsClear);
-    const int tw = canvas->TextWidth(text);
-    int y;
-    switch (alignment) {
-    case taCenter: y = r.Bottom - (r.Height() - tw) / 2; break;
-    case taRightJustify: y = r.Top + tw + dy; break;
-    default: y = r.Bottom - dy; break;
+} // namespace
+
+void WriteTextInRect(TCanvas* canvas, const TRect& rect, bool /*fill*/, int dx, int dy, const std::string& text,
+                     TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis, int leftMargin,
+                     int rightMargin, bool rightToLeft) {
+    if (!wordWrap) {
+        // One line from the top inset; the layout and the margins play no
+        // part here.
+        std::string t = text;
+        for (char& ch : t)
+            if (ch == '\r' || ch == '\n' || ch == '\t') ch = ' ';
+        if (endEllipsis) t = ShortenTextToWidth(canvas, t, rect.Width() - dx);
+        const int w = canvas->TextWidth(t);
+        int x;
+        switch (alignment) {
+        case taRightJustify: x = rect.Right - w - 3; break;
+        case taCenter: x = rect.Left + rect.Width() / 2 - w / 2; break;
+        default: x = rect.Left + dx; break;
+        }
+        canvas->TextRect(rect, x, rect.Top + dy, t);
+        return;
     }
-    canvas->TextOut(r.Left + (r.Width() - w) / 2, y, text);
-    canvas->Brush()->SetStyle(oldStyle);
-    canvas->Font()->SetOrientation(oldOrientation);
-    canvas->RestoreDC(saved);
-    return w;
+    // Wrapped text always stands on a solid background, whatever the brush
+    // style, and is placed down the rectangle by its measured height.
+    const TBrushStyle oldStyle = canvas->Brush()->Style();
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->FillRect(rect);
+    canvas->Brush()->SetStyle(bsClear);
+    ScopeExit restoreBrush([&] { canvas->Brush()->SetStyle(oldStyle); });
+    unsigned fmt = alignmentFormat(alignment) | DT_WORDBREAK;
+    if (endEllipsis) fmt |= DT_END_ELLIPSIS;
+    if (rightToLeft) fmt |= DT_RTLREADING;
+    TRect t{rect.Left + dx + leftMargin, rect.Top + dy, rect.Right - dx - rightMargin, rect.Bottom - dy};
+    if (t.Right <= t.Left) return;
+    int h = 0;
+    if (layout != tlTop) {
+        TRect m = t;
+        canvas->DrawText(text, -1, m, fmt | DT_CALCRECT);
+        h = m.Height();
+    }
+    if (layout == tlCenter)
+        t.Top += t.Height() / 2 - h / 2;
+    else if (layout == tlBottom)
+        t.Top = t.Bottom - h;
+    if (dx > 0) t.Bottom += 1;
+    const int saved = canvas->SaveDC();
+    ScopeExit restoreClip([&] { canvas->RestoreDC(saved); });
+    canvas->IntersectClipRect(rect);
+    canvas->DrawText(text, -1, t, fmt);
+}
+
+int WriteVerticalText(TCanvas* canvas, const TRect& rect, bool /*fill*/, int dx, int dy, const std::string& text,
+                      TAlignment alignment, TTextLayout layout, bool /*endEllipsis*/, bool measureOnly) {
+    TFont* font = canvas->Font();
+    const int oldOrientation = font->Orientation();
+    ScopeExit horizontal([&] { font->SetOrientation(oldOrientation); });
+    font->SetOrientation(900);
+    // The text's extent along its direction: its width plus the overhang,
+    // which the platform's metrics report as none.
+    const int extent = canvas->TextWidth(text);
+    if (measureOnly) return extent;
+    const int th = canvas->TextHeight(text);
+    const int L = rect.Left, T = rect.Top, R = rect.Right, B = rect.Bottom;
+    int x;
+    switch (alignment) {
+    case taRightJustify: x = R - th; break;
+    case taCenter: x = L + (R - L) / 2 - th / 2; break;
+    default: x = L + dx; break;
+    }
+    int y;
+    switch (layout) {
+    case tlTop: y = T + extent; break;
+    case tlCenter: y = B - (B - T) / 2 + extent / 2; break;
+    default: y = B - dy; break;
+    }
+    canvas->TextRect(rect, x, y, text);
+    return extent;
+}
+
+void DrawImageClipped(TImageList* images, TGraphic* graphic, TCanvas* canvas, const TRect& rect, int imageIndex,
+                      int offset, TAlignment alignment) {
+    if (!images && !graphic) return;
+    const int w = images ? images->Width() : graphic->Width();
+    const int h = images ? images->Height() : graphic->Height();
+    int x;
+    switch (alignment) {
+    case taRightJustify: x = offset + rect.Right - w; break;
+    case taCenter: x = offset + (rect.Left + rect.Right - w) / 2; break;
+    default: x = offset + rect.Left; break;
+    }
+    const int y = (rect.Top + rect.Bottom - h) / 2;
+    auto draw = [&] {
+        if (images)
+            images->Draw(canvas, x, y, imageIndex, true);
+        else
+            canvas->Draw(x, y, graphic);
+    };
+    if (x >= rect.Left && y >= rect.Top && x + w <= rect.Right && y + h <= rect.Bottom) {
+        draw();
+        return;
+    }
+    // Larger than its cell: cut at the cell's edges, the earlier clip back
+    // afterwards.
+    const int saved = canvas->SaveDC();
+    ScopeExit restore([&] { canvas->RestoreDC(saved); });
+    canvas->IntersectClipRect(rect);
+    draw();
 }

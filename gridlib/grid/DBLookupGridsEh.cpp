@@ -752,9 +752,9 @@ void TDBLookupGridEh::DrawSpecialRowCell(TCanvas* c, int ACol, const TRect& r, T
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(bg);
     const int th = c->TextHeight("Wg");
-    WriteTextEh(c, r, true, 2, std::max(0, (r.Height() - th) / 2),
-                lcol ? lcol->SpecCell()->Text() : specRow_->CellTextAt(col ? col->Index() : 0),
-                col ? col->Alignment() : taLeftJustify, false, false);
+    WriteTextInRect(c, r, true, 2, std::max(0, (r.Height() - th) / 2),
+                    lcol ? lcol->SpecCell()->Text() : specRow_->CellTextAt(col ? col->Index() : 0),
+                    col ? col->Alignment() : taLeftJustify, tlTop, false, false);
     if (specRow_->RowSelected && col && col == VisibleColumns().back()) {
         const TRect first = CellRect(IndicatorOffset(), TitleOffset() - 1);
         c->DrawFocusRect(TRect{first.Left, r.Top, r.Right, r.Bottom});

@@ -467,10 +467,10 @@ TEST(DBGridEhMultiTitle, neighboursUnderDifferentUpperCellsNeverRaise) {
     EXPECT_NO_THROW(f.grid->SetEnabled(true));
     THeadTreeNode* root = f.grid->HeadTree();
     ASSERT_EQ(root->Children().size(), 3u);
-    EXPECT_EQ(root->Children()[0]->Text, "X");
-    EXPECT_EQ(root->Children()[1]->Text, "A");
+    EXPECT_EQ(root->Children()[0]->Caption, "X");
+    EXPECT_EQ(root->Children()[1]->Caption, "A");
     EXPECT_EQ(root->Children()[1]->Children().size(), 2u);
-    EXPECT_EQ(f.grid->LeafFieldArr(1)->Host, f.grid->LeafFieldArr(2)->Host);
+    EXPECT_EQ(f.grid->LeafFieldArr(1)->ParentNode, f.grid->LeafFieldArr(2)->ParentNode);
 }
 
 } // namespace

@@ -110,13 +110,13 @@ TEST(GridEdgeCases, titleWordsSpanTheirNeighboursOnlyUnderTheSameUpperCell) {
         f.grid->SetUseMultiTitle(true);
         f.grid->SetEnabled(true);
         std::function<int(THeadTreeNode*)> leaves = [&](THeadTreeNode* n) {
-            if (!n->Child) return 1;
+            if (!n->FirstChild) return 1;
             int k = 0;
             for (THeadTreeNode* ch : n->Children()) k += leaves(ch);
             return k;
         };
         std::vector<std::pair<std::string, int>> top;
-        for (THeadTreeNode* n : f.grid->HeadTree()->Children()) top.emplace_back(n->Text, leaves(n));
+        for (THeadTreeNode* n : f.grid->HeadTree()->Children()) top.emplace_back(n->Caption, leaves(n));
         EXPECT_EQ(top, c.top) << c.captions[0];
     }
     // B spans the first two of the three under A.
@@ -133,7 +133,7 @@ TEST(GridEdgeCases, titleWordsSpanTheirNeighboursOnlyUnderTheSameUpperCell) {
     f.grid->SetEnabled(true);
     THeadTreeNode* a = f.grid->HeadTree()->Children().at(0);
     std::vector<std::string> under;
-    for (THeadTreeNode* n : a->Children()) under.push_back(n->Text);
+    for (THeadTreeNode* n : a->Children()) under.push_back(n->Caption);
     EXPECT_EQ(under, (std::vector<std::string>{"B", "z"}));
 }
 
