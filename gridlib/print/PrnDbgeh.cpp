@@ -153,7 +153,7 @@ struct TPrintDBGridEh::Render {
     std::vector<int> cw;
     std::vector<std::pair<int, int>> bands; // first, last index into cols
     int headerH = 0, footerH = 0, tableTop = 0, tableBottom = 0;
-    int defaultRowH = 0, titleH = 0, titleTextH = 0, rowsTop = 0, levelH = 0, levels = 1;
+    int defaultRowH = 0, titleH = 0, titleTextH = 0, rowsTop = 0;
     bool wrap = false;
     bool freshPage = true;
     int Y = 0;
@@ -412,14 +412,8 @@ struct TPrintDBGridEh::Render {
             setFont(grid->TitleFont());
             h1 = c->TextHeight("Wg");
         }
-        if (grid->UseMultiTitle()) {
-            levels = 1;
-            for (TColumnEh* col : cols) {
-                const std::string cap = col->Title()->Caption();
-                levels = std::max(levels, int(std::count(cap.begin(), cap.end(), '|')) + 1);
-            }
-            levelH = h1 + sy(grid->VTitleMargin());
-            titleH = levels * levelH;
+        if (grid->UseMultiTitle() && grid->HeadTree()->FirstChild) {
+            titleH = measureTitleTree();
         } else {
             titleH = h1 + 2 * vPad;
             if (grid->TitleLines() > 0 || grid->TitleHeight() > 0)
@@ -435,17 +429,69 @@ struct TPrintDBGridEh::Render {
         }
     }
 
-    std::vector<std::string> captionPath(TColumnEh* col) const {
-        std::vector<std::string> parts;
-        const std::string cap = col->Title()->Caption();
-        size_t start = 0;
-        while (true) {
-            size_t p = cap.find('|', start);
-            parts.push_back(cap.substr(start, p == std::string::npos ? std::string::npos : p - start));
-            if (p == std::string::npos) break;
-            start = p + 1;
+    // The grid's title tree at the printed widths: a leaf takes its
+    // column's printed width (0 when the column is not printed), an upper
+    // cell the sum of its children's. Levels are as high as their wrapped
+    // captions, and every subtree under one cell ends on the same line.
+    // Returns the height of the whole title.
+    int measureTitleTree() {
+        THeadTreeNode* root = grid->HeadTree();
+        root->DoForAllNode([](TCustomDBGridEh*, THeadTreeNode* n) { n->PrintSpanWidth = 0; }, grid);
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (THeadTreeNode* leaf = grid->LeafFieldArr(cols[i]->Index())) leaf->PrintSpanWidth = cw[i];
+        std::function<int(THeadTreeNode*)> widths = [&](THeadTreeNode* n) {
+            if (!n->FirstChild) return n->PrintSpanWidth;
+            n->PrintSpanWidth = 0;
+            for (THeadTreeNode* ch : n->Children()) n->PrintSpanWidth += widths(ch);
+            return n->PrintSpanWidth;
+        };
+        widths(root);
+        std::function<int(THeadTreeNode*)> heights = [&](THeadTreeNode* p) {
+            const std::vector<THeadTreeNode*> children = p->Children();
+            std::vector<int> sub(children.size(), 0);
+            int h = 0;
+            for (size_t i = 0; i < children.size(); ++i) {
+                THeadTreeNode* n = children[i];
+                if (n->FirstChild) sub[i] = heights(n);
+                if (n->LeafColumn)
+                    setFont(n->LeafColumn->Title()->Font());
+                else if (i == 0)
+                    setFont(grid->TitleFont());
+                // A cell with no printed width takes no room.
+                int own = 0;
+                const std::string t = n->Caption.empty() ? " " : n->Caption;
+                if (n->PrintSpanWidth <= 0) {
+                    own = 0;
+                } else if (n->LeafColumn && n->LeafColumn->Title()->Orientation() == tohVertical) {
+                    own = WriteVerticalText(c, {}, false, 0, 0, t, taLeftJustify, tlBottom, false, true) + sy(4);
+                } else {
+                    TRect m{0, 0, std::max(1, n->PrintSpanWidth - sx(4)), 0};
+                    c->DrawText(t, -1, m, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+                    own = m.Height() + sy(grid->VTitleMargin());
+                }
+                h = std::max(h, sub[i] + own);
+            }
+            for (size_t i = 0; i < children.size(); ++i) children[i]->PrintBandHeight = h - sub[i];
+            return h;
+        };
+        return heights(root);
+    }
+
+    // A column title's caption; a vertical one runs upwards from the bottom.
+    void titleCaption(const TRect& r, TColumnEh* col, const std::string& caption, TAlignment align, TTextLayout layout,
+                      int dx, int dy, bool wrapText, int lm, int rm) {
+        if (col->Title()->Orientation() == tohVertical) {
+            if (!counting) WriteVerticalText(c, r, false, dx, dy, caption, align, tlBottom, false, false);
+            return;
         }
-        return parts;
+        text(r, false, dx, dy, caption, align, layout, wrapText, col->Title()->EndEllipsis(), lm, rm, false);
+    }
+
+    void box(const TRect& r) {
+        line(r.Left, r.Top, r.Right, r.Top);
+        line(r.Left, r.Top, r.Left, r.Bottom);
+        line(r.Right, r.Top, r.Right, r.Bottom);
+        line(r.Left, r.Bottom, r.Right, r.Bottom);
     }
 
     void drawTitles(int first, int last) {
@@ -480,58 +526,66 @@ struct TPrintDBGridEh::Render {
                 c->Brush()->SetStyle(bsClear);
             }
         };
-        if (!grid->UseMultiTitle()) {
+        auto captionOf = [&](TColumnEh* col, const std::string& caption) {
+            return grid->TitleImages() && col->Title()->ImageIndex() != -1 ? std::string() : caption;
+        };
+        if (!grid->UseMultiTitle() || !grid->HeadTree()->FirstChild) {
             int x = left;
             for (int i = first; i <= last; ++i) {
                 TColumnEh* col = cols[size_t(i)];
                 TRect r{x, titleTop, x + cw[size_t(i)], titleBottom};
                 setFont(col->Title()->Font());
                 fillTitle(r);
-                text(r, false, hPad, vPad, col->Title()->Caption(), col->Title()->Alignment(), 0, false,
-                     col->Title()->EndEllipsis(), 0, 0, false);
-                line(r.Left, r.Top, r.Right, r.Top);
-                line(r.Left, r.Top, r.Left, r.Bottom);
-                line(r.Right, r.Top, r.Right, r.Bottom);
-                line(r.Left, r.Bottom, r.Right, r.Bottom);
+                titleCaption(r, col, captionOf(col, col->Title()->Caption()), col->Title()->Alignment(), tlTop, hPad,
+                             vPad, false, 0, 0);
+                box(r);
                 x += cw[size_t(i)];
             }
             return;
         }
-        // Multi-level: each level merges neighbours whose paths agree down
-        // to that level; a group cut by the band shows its part.
-        std::vector<std::vector<std::string>> paths;
-        for (int i = first; i <= last; ++i) paths.push_back(captionPath(cols[size_t(i)]));
-        const int n = last - first + 1;
-        std::vector<int> xs(size_t(n) + 1, left);
-        for (int i = 0; i < n; ++i) xs[size_t(i) + 1] = xs[size_t(i)] + cw[size_t(first + i)];
-        for (int lvl = 0; lvl < levels; ++lvl) {
-            int i = 0;
-            while (i < n) {
-                const auto& p = paths[size_t(i)];
-                const bool leafHere = lvl + 1 >= int(p.size());
-                if (lvl >= int(p.size())) {
-                    ++i;
-                    continue;
-                }
-                int j = i + 1;
-                if (!leafHere)
-                    while (j < n) {
-                        const auto& q = paths[size_t(j)];
-                        if (int(q.size()) <= lvl + 1 || !std::equal(p.begin(), p.begin() + lvl + 1, q.begin())) break;
-                        ++j;
-                    }
-                const int cellTop = titleTop + lvl * levelH;
-                const int cellBottom = leafHere ? titleBottom : cellTop + levelH;
-                TRect r{xs[size_t(i)], cellTop, xs[size_t(j)], cellBottom};
-                setFont(leafHere ? cols[size_t(first + i)]->Title()->Font() : grid->TitleFont());
-                fillTitle(r);
-                text(r, false, hPad, 0, p[size_t(lvl)], taCenter, 1, true, false, 0, 0, false);
-                line(r.Left, r.Top, r.Right, r.Top);
-                line(r.Left, r.Top, r.Left, r.Bottom);
-                line(r.Right, r.Top, r.Right, r.Bottom);
-                line(r.Left, r.Bottom, r.Right, r.Bottom);
-                i = j;
+        // Multi-level: each leaf stands on the bottom as high as its band;
+        // above it the upper cells, each drawn once per band, from the first
+        // column of the band that lies under it. A cell cut by the band's
+        // edge keeps its caption centred over the whole cell.
+        THeadTreeNode* root = grid->HeadTree();
+        const int bandRight = left + bandW;
+        std::vector<THeadTreeNode*> drawn;
+        int x = left;
+        for (int i = first; i <= last; ++i) {
+            TColumnEh* col = cols[size_t(i)];
+            THeadTreeNode* leaf = grid->LeafFieldArr(col->Index());
+            if (!leaf) {
+                x += cw[size_t(i)];
+                continue;
             }
+            TRect r{x, titleBottom - leaf->PrintBandHeight, x + cw[size_t(i)], titleBottom};
+            setFont(col->Title()->Font());
+            fillTitle(r);
+            titleCaption(r, col, captionOf(col, leaf->Caption), taCenter, tlCenter, 0, lineExtra, true, hPad, hPad);
+            box(r);
+            THeadTreeNode* child = leaf;
+            int childLeft = r.Left, childTop = r.Top;
+            for (THeadTreeNode* g = leaf->ParentNode; g && g != root; child = g, g = g->ParentNode) {
+                if (std::find(drawn.begin(), drawn.end(), g) != drawn.end()) break;
+                drawn.push_back(g);
+                int before = 0;
+                for (THeadTreeNode* ch : g->Children()) {
+                    if (ch == child) break;
+                    before += ch->PrintSpanWidth;
+                }
+                const int gLeft = childLeft - before;
+                const int d = std::max(0, left - gLeft);
+                TRect gr{gLeft + d, childTop - g->PrintBandHeight, gLeft + g->PrintSpanWidth, childTop};
+                const int o = std::max(0, gr.Right - bandRight);
+                gr.Right -= o;
+                setFont(grid->TitleFont());
+                fillTitle(gr);
+                text(gr, false, 0, lineExtra, g->Caption, taCenter, tlCenter, true, false, hPad - d, hPad - o, false);
+                box(gr);
+                childLeft = gLeft;
+                childTop = gr.Top;
+            }
+            x += cw[size_t(i)];
         }
     }
 
