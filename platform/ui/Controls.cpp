@@ -6,23 +6,30 @@
 #include "Forms_p.h"
 #include "Canvas_p.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollBar>
 #include <QResizeEvent>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <optional>
 
 #include "Cursors.h"
 #include "Forms.h"
 #include "Menus.h"
+#include "WindowWatch.h"
 #include "Canvas_p.h"
 #include "Forms_p.h"
 
@@ -61,6 +68,10 @@ struct DragRun {
 DragRun g_drag;
 // Where the pointer was at the last event that reached a control (screen).
 QPoint g_pointer;
+// Where the pointer is kept while ClipCursor is in force.
+std::optional<QRect> g_cursorClip;
+// The control that holds the mouse capture, if any.
+TControl* g_captureHolder = nullptr;
 
 TControl* dragTargetAt(const QPoint& global) {
     QWidget* w = QApplication::widgetAt(global);
@@ -407,6 +418,9 @@ bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
         DispatchSafely(q, [&] { wc->DoExit(); });
         return false;
     }
+    case QEvent::Hide:
+        if (q == g_captureHolder && w == mouseTarget()) loseCapture();
+        return false;
     case QEvent::Resize:
         if (w == client() && wc) wc->Realign();
         if (w == outer()) DispatchSafely(q, [&] { q->Resize(); });
@@ -459,10 +473,20 @@ bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
     }
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(e);
-        bool dragged = false;
-        DispatchSafely(q, [&] { dragged = dragMouseEvent(q, e->type(), me->globalPosition().toPoint()); });
-        if (dragged) return true;
+        QPoint global = me->globalPosition().toPoint();
         QPoint p = me->position().toPoint();
+        if (g_cursorClip && !g_cursorClip->contains(global)) {
+            // Out of the clip: back to its nearest point, where the move is
+            // taken to have gone.
+            QPoint kept(std::clamp(global.x(), g_cursorClip->left(), g_cursorClip->right()),
+                        std::clamp(global.y(), g_cursorClip->top(), g_cursorClip->bottom()));
+            QCursor::setPos(kept);
+            p += kept - global;
+            global = kept;
+        }
+        bool dragged = false;
+        DispatchSafely(q, [&] { dragged = dragMouseEvent(q, e->type(), global); });
+        if (dragged) return true;
         DispatchSafely(q, [&] { q->MouseMove(ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y()); });
         return false;
     }
@@ -579,6 +603,16 @@ bool TControlPrivate::keyPressed(QWidget* target, QKeyEvent* e) {
                     chars.end());
         if (shift.Contains(ssCtrl) || shift.Contains(ssAlt)) chars.clear();
     }
+    // A letter or digit typed where the focused control takes no
+    // characters is a dialog character: a caption's accelerator.
+    if (form && chars.size() == 1 && chars[0] < 128 && std::isalnum(int(chars[0])) && !wc->WantChars()) {
+        bool taken = false;
+        ok = DispatchSafely(q, [&] { taken = FormDialogChar(form, char32_t(std::toupper(int(chars[0])))); });
+        if (!ok || taken || !guard) {
+            e->accept();
+            return true;
+        }
+    }
     std::u32string delivered;
     ok = DispatchSafely(q, [&] {
         for (char32_t c : chars) {
@@ -661,6 +695,7 @@ TControl::~TControl() {
     // Marked before any widget is hidden, so that no event reaches this
     // control or the ones it owns once the subclasses are gone.
     Destroying();
+    if (g_captureHolder == this) g_captureHolder = nullptr;
     if (g_drag.source == this) g_drag = {};
     if (g_drag.target == this) g_drag.target = nullptr;
     if (d_->parent) SetParent(nullptr);
@@ -799,6 +834,7 @@ void TControl::SetEnabled(bool v) {
     if (d_->enabled == v) return;
     d_->enabled = v;
     d_->outer()->setEnabled(v);
+    if (!v && g_captureHolder == this) d_->loseCapture();
     EnabledChanged();
 }
 
@@ -955,11 +991,77 @@ void TControl::EndDrag(bool Drop) {
 bool TControl::MouseCapture() const { return d_->capture; }
 void TControl::SetMouseCapture(bool v) {
     if (v == d_->capture) return;
+    TControl* previous = g_captureHolder;
     d_->capture = v;
-    if (v)
+    if (v) {
+        static bool watching = false;
+        if (!watching) {
+            watching = true;
+            // Another program taking the keyboard takes the mouse too.
+            auto check = [] {
+                if (g_captureHolder && !ApplicationActive()) TControlPrivate::get(g_captureHolder)->loseCapture();
+            };
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, check);
+            QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, check);
+        }
+        g_captureHolder = this;
         d_->mouseTarget()->grabMouse();
-    else
+        // The one that held it before hears that it is gone.
+        if (previous && previous != this) {
+            TControlPrivate* pd = TControlPrivate::get(previous);
+            pd->capture = false;
+            DispatchSafely(previous, [previous] { previous->MouseCaptureLost(); });
+        }
+    } else {
+        if (g_captureHolder == this) g_captureHolder = nullptr;
         d_->mouseTarget()->releaseMouse();
+    }
+}
+
+void TControlPrivate::loseCapture() {
+    if (!capture || !q) return;
+    capture = false;
+    if (g_captureHolder == q) g_captureHolder = nullptr;
+    mouseTarget()->releaseMouse();
+    TControl* c = q;
+    DispatchSafely(c, [c] { c->MouseCaptureLost(); });
+}
+
+bool TWinControl::WantChars() const {
+    // Buttons take no characters; edits, lists and grids do.
+    QWidget* w = d_->widget;
+    if (w && w->focusProxy()) w = w->focusProxy();
+    return !qobject_cast<QAbstractButton*>(w);
+}
+
+void TControl::SysColorChange() {
+    for (TControl* c : std::vector<TControl*>(d_->children)) c->SysColorChange();
+}
+
+void ClipCursor(const TRect* r) {
+    if (r)
+        g_cursorClip = QRect(r->Left, r->Top, r->Width(), r->Height());
+    else
+        g_cursorClip.reset();
+}
+
+void SetSysColors(const std::vector<std::pair<TColor, TColor>>& colors) {
+    for (auto& [sys, rgb] : colors) SetSystemColorValue(sys, rgb);
+    NotifySysColorChange();
+    // Every window repaints in the new colours.
+    for (QWidget* w : QApplication::topLevelWidgets()) w->update();
+}
+
+void NotifySysColorChange() {
+    std::vector<QPointer<QWidget>> tops;
+    for (QWidget* w : QApplication::topLevelWidgets()) tops.emplace_back(w);
+    for (auto& w : tops) {
+        if (!w) continue;
+        TControl* c = ControlOfWidget(w);
+        // Forms only: their controls hear it from them.
+        if (auto* f = dynamic_cast<TCustomForm*>(c); f && !f->Parent())
+            DispatchSafely(f, [f] { f->SysColorChange(); });
+    }
 }
 
 intptr_t TControl::Perform(unsigned Msg, intptr_t WParam, intptr_t LParam) {

@@ -350,6 +350,15 @@ protected:
     virtual void FontChanged();
     virtual void ColorChanged();
     virtual void EnabledChanged();
+    // The control held the mouse capture and lost it without releasing it
+    // itself: another control took it, the control was hidden, disabled or
+    // went, or another program took the keyboard. A loop that runs while
+    // the capture lasts gives up here.
+    virtual void MouseCaptureLost() {}
+    // The system's colours changed (NotifySysColorChange): cached pictures
+    // made in the old colours are rebuilt. A windowed control passes it on
+    // to its children after itself.
+    virtual void SysColorChange();
 
 public:
     TMouseWheelEvent OnMouseWheel;
@@ -360,7 +369,21 @@ protected:
 private:
     friend class TControlPrivate;
     friend class TWinControl;
+    friend void NotifySysColorChange();
 };
+
+// Keeps the mouse pointer inside r (screen coordinates) until called with
+// nullptr: a move that takes it out puts it back on the nearest point
+// inside, and the controls hear of the move at that point.
+void ClipCursor(const TRect* r);
+
+// Tells every control of the program that the system's colours changed
+// (its SysColorChange).
+void NotifySysColorChange();
+// Changes system colours (clBtnFace and the like) to new values and tells
+// every control. The scheme is fixed otherwise: the desktop's theme does
+// not change it, so this is what raises a system-colour change here.
+void SetSysColors(const std::vector<std::pair<TColor, TColor>>& colors);
 
 // A control that can hold other controls, take the focus and receive keys.
 //
@@ -423,6 +446,10 @@ protected:
     virtual bool WantReturns() const { return false; }
     virtual bool WantTabs() const { return false; }
     virtual bool WantEscape() const { return false; }
+    // Whether plain characters typed into the control are its own; when
+    // not (a button has the focus), a letter or digit goes to the form as a
+    // dialog character, as Alt with it would.
+    virtual bool WantChars() const;
     // Lays the aligned children out; override to reserve space of your own.
     virtual void AlignControls(TRect& Rect);
 

@@ -1044,6 +1044,8 @@ TRect TScreen::WorkAreaRect() const {
     return Bounds(r.x(), r.y(), r.width(), r.height());
 }
 
+int TScreen::MonitorCount() const { return int(QGuiApplication::screens().size()); }
+
 TStrings* TScreen::Fonts() {
     if (!fonts_) {
         auto* list = new TStringList;

@@ -44,7 +44,7 @@ bool UnionRect(TRect& dst, const TRect& a, const TRect& b) {
 namespace {
 
 // The classic desktop scheme, fixed so drawings look the same everywhere.
-constexpr TColor kSystemColors[] = {
+TColor kSystemColors[] = {
     RGB(212, 208, 200), // scroll bar
     RGB(58, 110, 165),  // background
     RGB(10, 36, 106),   // active caption
@@ -127,6 +127,11 @@ constexpr ColorName kColorNames[] = {
 };
 
 } // namespace
+
+void SetSystemColorValue(TColor sysColor, TColor rgb) {
+    int index = sysColor & 0xFF;
+    if (sysColor < 0 && index < int(std::size(kSystemColors))) kSystemColors[index] = rgb & 0xFFFFFF;
+}
 
 TColor ColorToRGB(TColor color) {
     if (color == clNone) return clBlack;

@@ -136,6 +136,9 @@ constexpr TColor clInfoBk = SystemColor(24);
 // not depend on the desktop theme; clNone resolves to black and clDefault to
 // clWindow, as the class library does.
 TColor ColorToRGB(TColor color);
+// Gives a system colour another value in the scheme; SetSysColors (which
+// also tells the controls) is the way to change the scheme at run time.
+void SetSystemColorValue(TColor sysColor, TColor rgb);
 // Colour names as the class library writes them ("clRed", "clBtnFace"); a
 // colour without a name comes back as "$00BBGGRR".
 std::string ColorToString(TColor color);

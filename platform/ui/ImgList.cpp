@@ -3,16 +3,46 @@
 #include "ImgList.h"
 
 #include <QImage>
+
+#include <algorithm>
 #include <QPainter>
 
 #include "Canvas_p.h"
 
 struct TImageList::Impl {
     std::vector<QImage> images;
+    std::vector<TChangeLink*> links;
 };
 
 TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner), impl_(new Impl) {}
-TImageList::~TImageList() { delete impl_; }
+TImageList::~TImageList() {
+    for (TChangeLink* l : impl_->links) l->Sender = nullptr;
+    delete impl_;
+}
+
+TChangeLink::~TChangeLink() {
+    if (Sender) Sender->UnRegisterChanges(this);
+}
+
+void TImageList::RegisterChanges(TChangeLink* link) {
+    if (link->Sender) link->Sender->UnRegisterChanges(link);
+    link->Sender = this;
+    impl_->links.push_back(link);
+}
+
+void TImageList::UnRegisterChanges(TChangeLink* link) {
+    std::erase(impl_->links, link);
+    if (link->Sender == this) link->Sender = nullptr;
+}
+
+void TImageList::changed() {
+    if (OnChange) OnChange(this);
+    // A copy: a client may unregister while it hears of the change.
+    auto links = impl_->links;
+    for (TChangeLink* l : links)
+        if (std::find(impl_->links.begin(), impl_->links.end(), l) != impl_->links.end() && l->OnChange)
+            l->OnChange(this);
+}
 
 int TImageList::Count() const { return int(impl_->images.size()); }
 
@@ -35,7 +65,7 @@ int TImageList::Add(TBitmap* image, TBitmap* mask) {
         }
         impl_->images.push_back(part);
     }
-    if (OnChange) OnChange(this);
+    changed();
     return first;
 }
 
@@ -51,19 +81,19 @@ int TImageList::AddMasked(TBitmap* image, TColor maskColor) {
                 if ((part.pixel(x, y) & 0xFFFFFF) == (key & 0xFFFFFF)) part.setPixel(x, y, qRgba(0, 0, 0, 0));
         impl_->images.push_back(part);
     }
-    if (OnChange) OnChange(this);
+    changed();
     return first;
 }
 
 void TImageList::Delete(int i) {
     Check(i, Count());
     impl_->images.erase(impl_->images.begin() + i);
-    if (OnChange) OnChange(this);
+    changed();
 }
 
 void TImageList::Clear() {
     impl_->images.clear();
-    if (OnChange) OnChange(this);
+    changed();
 }
 
 void TImageList::Draw(TCanvas* canvas, int x, int y, int i, bool enabled) const {

@@ -6,6 +6,21 @@
 
 #include <vector>
 
+class TImageList;
+
+// A client's link to an image list: its OnChange runs whenever the list's
+// images change. Sender is the list it is registered with (nullptr when
+// none, also after the list went).
+class TChangeLink {
+public:
+    TChangeLink() = default;
+    TChangeLink(const TChangeLink&) = delete;
+    TChangeLink& operator=(const TChangeLink&) = delete;
+    ~TChangeLink();
+    TImageList* Sender = nullptr;
+    TNotifyEvent OnChange;
+};
+
 class TImageList : public TComponent {
 public:
     explicit TImageList(TComponent* AOwner);
@@ -30,6 +45,9 @@ public:
     TColor BkColor() const { return bkColor_; }
     void SetBkColor(TColor v) { bkColor_ = v; }
     TNotifyEvent OnChange;
+    // Links told of every change, besides OnChange.
+    void RegisterChanges(TChangeLink* link);
+    void UnRegisterChanges(TChangeLink* link);
 
     // For platform code only (ui_private/ImgList_p.h).
     const void* ImageHandle(int Index) const;
@@ -37,6 +55,7 @@ public:
 private:
     struct Impl;
     Impl* impl_;
+    void changed();
     int width_ = 16, height_ = 16;
     TColor bkColor_ = clNone;
 };

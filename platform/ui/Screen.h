@@ -34,6 +34,7 @@ public:
     int WorkAreaWidth() const { return WorkAreaRect().Width(); }
     int WorkAreaHeight() const { return WorkAreaRect().Height(); }
     int PixelsPerInch() const { return 96; }
+    int MonitorCount() const;
     // Installed font families, sorted.
     TStrings* Fonts();
 

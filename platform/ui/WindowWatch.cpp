@@ -75,7 +75,14 @@ protected:
         case QEvent::WindowStateChange: {
             if (watches.empty() || !o->isWidgetType()) return false;
             auto* fw = dynamic_cast<FormWidget*>(static_cast<QWidget*>(o));
-            if (fw && fw->form && fw->isWindow()) tell(wwFormShowChanged, fw->form);
+            if (fw && fw->form) tell(wwFormShowChanged, fw->form);
+            return false;
+        }
+        case QEvent::Move:
+        case QEvent::Resize: {
+            if (watches.empty() || !o->isWidgetType()) return false;
+            auto* fw = dynamic_cast<FormWidget*>(static_cast<QWidget*>(o));
+            if (fw && fw->form && fw->isVisible()) tell(wwFormMoved, fw->form);
             return false;
         }
         default: return false;

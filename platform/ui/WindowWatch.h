@@ -14,6 +14,8 @@ enum TWindowWatchKind {
     wwApplicationInactive,
     // A form was shown, hidden, minimised or restored.
     wwFormShowChanged,
+    // A form was moved or sized.
+    wwFormMoved,
 };
 // form is the form concerned (nullptr for the application kinds).
 using TWindowWatch = std::function<void(TWindowWatchKind kind, TCustomForm* form)>;

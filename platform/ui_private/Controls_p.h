@@ -95,6 +95,8 @@ public:
     // Controls whose parent area is a child of ours get their own order.
     std::vector<TWinControl*> tabOrderList;
     bool capture = false;
+    // The capture went without the control releasing it: it hears so.
+    void loseCapture();
     TDragMode dragMode = dmManual;
     // A window of its own over its parent's window (SetDropDownWindow).
     bool dropDownWindow = false;

@@ -6,6 +6,7 @@
 
 #include "ScopeExit.h"
 #include "SysUtils.h"
+#include "Screen.h"
 #include "WindowWatch.h"
 
 // ------------------------------------------------------------ dock
@@ -55,6 +56,11 @@ void TDock97::ColorChanged() {
     // The transparent copy shows the old colour.
     if (HasBackground()) backgroundChanged();
     TCustomControl::ColorChanged();
+}
+
+void TDock97::SysColorChange() {
+    TCustomControl::SysColorChange();
+    if (HasBackground()) backgroundChanged();
 }
 
 void TDock97::RepaintBackgrounds() {
@@ -575,16 +581,31 @@ TCustomToolWindow97::TCustomToolWindow97(TComponent* owner) : TCustomControl(own
     DockPositionQuery = DockPositionOfControl;
     SetColor(clBtnFace);
     SetTabStop(false);
-    // A floating window follows its form and the application: shown,
-    // hidden, minimised, active or not.
-    AddWindowWatch(this, [this](TWindowWatchKind, TCustomForm*) {
-        if (!dock_ && floating_) RefreshVisibility();
-    });
+    // A floating window follows the application's activation and its
+    // form (or the form's MDI frame) being shown, hidden or minimised.
+    RegisterHookCallback(
+        this,
+        [this](THookProcKind kind, TControl* window, intptr_t, intptr_t flags) {
+            if (dock_ || !floating_) return;
+            if (kind == hkActivateApp) {
+                RefreshVisibility();
+            } else if (kind == hkWindowPosChanged && (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) &&
+                       floatingMode_ == fmOnTopOfParentForm && window != floating_) {
+                TCustomForm* f = ParentForm();
+                if (!f) return;
+                TCustomForm* frame = MDIParentOf(f);
+                bool concerned = window == frame;
+                for (TControl* c = f; c && !concerned; c = c->Parent()) concerned = c == window;
+                if (concerned) RefreshVisibility();
+            }
+        },
+        {hkActivateApp, hkWindowPosChanged}, ComponentState().Contains(csDesigning));
 }
 
 TCustomToolWindow97::~TCustomToolWindow97() {
-    RemoveWindowWatch(this);
+    UnregisterHookCallback(this);
     if (moving_ || sizeEdge_ >= 0) SetKeyWatch(nullptr);
+    if (sizeEdge_ >= 0) ClipCursor(nullptr);
     for (TDock97* d : {dock_, lastDock_})
         if (d) {
             auto drop = [this](std::vector<TCustomToolWindow97*>& v) { v.erase(std::remove(v.begin(), v.end(), this), v.end()); };
@@ -754,15 +775,46 @@ TCustomForm* TCustomToolWindow97::ParentForm() const {
     return nullptr;
 }
 
+TCustomForm* MDIParentOf(TCustomForm* form) {
+    if (!form || form->FormStyle() != fsMDIChild) return form;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* m = Screen->Forms(i);
+        if (m->FormStyle() != fsMDIForm) continue;
+        for (int j = 0; j < m->MDIChildCount(); ++j)
+            if (m->MDIChildren(j) == form) return m;
+    }
+    return nullptr;
+}
+
 void TCustomToolWindow97::applyFloatingMode() {
     if (!floating_) return;
+    // Above every form, or above the form's MDI frame, which holds the form
+    // itself when it is an MDI child.
+    floating_->SetOwnerForm(floatingMode_ == fmOnTopOfAllForms ? nullptr : MDIParentOf(ParentForm()));
+    SyncTopmost();
+}
+
+TCustomForm* TCustomToolWindow97::OwnerWindow() const {
+    return floatingMode_ == fmOnTopOfAllForms ? nullptr : MDIParentOf(ParentForm());
+}
+
+bool TCustomToolWindow97::Topmost() const { return floating_ && floating_->FormStyle() == fsStayOnTop; }
+
+void TCustomToolWindow97::SyncTopmost() {
+    if (!floating_ || dock_) return;
+    bool want;
     if (floatingMode_ == fmOnTopOfAllForms) {
-        floating_->SetOwnerForm(nullptr);
-        floating_->SetFormStyle(fsStayOnTop);
+        want = Enabled();
     } else {
-        floating_->SetFormStyle(fsNormal);
-        floating_->SetOwnerForm(ParentForm());
+        TCustomForm* owner = OwnerWindow();
+        want = owner && owner->FormStyle() == fsStayOnTop;
     }
+    if (want != Topmost()) floating_->SetFormStyle(want ? fsStayOnTop : fsNormal);
+}
+
+void TCustomToolWindow97::EnabledChanged() {
+    TCustomControl::EnabledChanged();
+    if (floatingMode_ == fmOnTopOfAllForms) SyncTopmost();
 }
 
 void TCustomToolWindow97::SetFloatingMode(TToolWindowFloatingMode v) {
@@ -782,8 +834,11 @@ bool TCustomToolWindow97::ShouldBeShown() const {
     if (!Visible()) return false;
     if (dock_) return true;
     if (floatingMode_ == fmOnTopOfParentForm) {
+        // Hidden with its form, and with an MDI child's frame.
         TCustomForm* f = ParentForm();
-        if (!f || !f->Visible() || f->WindowState() == wsMinimized) return false;
+        TCustomForm* frame = MDIParentOf(f);
+        if (!f || !frame || !f->Visible() || f->WindowState() == wsMinimized) return false;
+        if (frame != f && (!frame->Visible() || frame->WindowState() == wsMinimized)) return false;
     }
     return !hideWhenInactive_ || ApplicationActive();
 }
@@ -798,7 +853,9 @@ void TCustomToolWindow97::RefreshVisibility() {
     bool show = ShouldBeShown();
     if (show == floating_->Visible()) return;
     if (show) {
-        // Shown without taking the keyboard, above its form.
+        // Shown without taking the keyboard, above its form, topmost as
+        // its owner is.
+        SyncTopmost();
         floating_->Show();
     } else {
         if (moving_) EndMove(false);
@@ -1122,6 +1179,12 @@ void TCustomToolWindow97::BeginSizing(int edge, TPoint screen) {
     sizeFrom_ = sizeLast_ = screen;
     SizingStarted(edge);
     floating_->Frame->SetMouseCapture(true);
+    // The pointer stays on the work area while it sizes the window, where
+    // one screen is all there is.
+    if (GetToolWindowOptions().Contains(twoClipCursorWhileSizing) && Screen->MonitorCount() <= 1) {
+        TRect area = Screen->WorkAreaRect();
+        ClipCursor(&area);
+    }
     SetKeyWatch([this](Word key, bool down, TShiftState) {
         if (key == VK_ESCAPE && down) EndSizing(false);
         return true;
@@ -1164,6 +1227,7 @@ void TCustomToolWindow97::trackSize(TPoint p) {
 void TCustomToolWindow97::EndSizing(bool accept) {
     if (sizeEdge_ < 0) return;
     SetKeyWatch(nullptr);
+    ClipCursor(nullptr);
     if (floating_) floating_->Frame->SetMouseCapture(false);
     outline_.Hide();
     TRect r = sizeNew_;
@@ -1199,6 +1263,26 @@ void TCustomToolWindow97::doubleClicked() {
         row_ = 0;
         pos_ = -8;
         SetDockedTo(DefaultDock);
+    }
+}
+
+void TCustomToolWindow97::MouseCaptureLost() {
+    TCustomControl::MouseCaptureLost();
+    // Whatever took the mouse ends the drag as Esc would.
+    if (moving_ && moveSource_ == this) EndMove(false);
+    if (closeDown_) {
+        closeDown_ = false;
+        Invalidate();
+    }
+}
+
+void TToolWindowFloatingFrame::MouseCaptureLost() {
+    TCustomControl::MouseCaptureLost();
+    if (tw_->Moving()) tw_->EndMove(false);
+    if (tw_->Sizing()) tw_->EndSizing(false);
+    if (closeDown_) {
+        closeDown_ = closePressed_ = false;
+        Invalidate();
     }
 }
 

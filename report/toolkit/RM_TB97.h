@@ -101,6 +101,8 @@ protected:
     void Paint() override;
     void Resize() override;
     void ColorChanged() override;
+    // The transparent background is made again in the new colours.
+    void SysColorChange() override;
 
 private:
     friend class TCustomToolWindow97;
@@ -149,6 +151,7 @@ protected:
     void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
     void MouseMove(TShiftState s, int x, int y) override;
     void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
+    void MouseCaptureLost() override;
 
 private:
     TCustomToolWindow97* tw_;
@@ -169,6 +172,10 @@ constexpr int SmallCaptionHeight = 16;
 // A caption cut to a width: "..." follows as many of its characters as fit,
 // and always the first one.
 std::string FitCaption(TCanvas* c, const std::string& caption, int width);
+
+// The MDI frame of an MDI child form (nullptr when it has none), else the
+// form itself.
+TCustomForm* MDIParentOf(TCustomForm* form);
 
 // The position of the dock the control's tool window is docked on, or
 // DockPositionNone.
@@ -228,6 +235,14 @@ public:
     bool ShouldBeShown() const;
     // Shows or hides the floating window to match ShouldBeShown.
     void RefreshVisibility();
+    // Floating, the window is topmost exactly while it is enabled
+    // (fmOnTopOfAllForms) or while the form it stays above is topmost.
+    void SyncTopmost();
+    bool Topmost() const;
+    // The form a floating window stays above: the parent form's MDI frame
+    // (the form itself unless it is an MDI child); nullptr with
+    // fmOnTopOfAllForms.
+    TCustomForm* OwnerWindow() const;
     // Whether the floating caption paints as inactive.
     bool CaptionInactive() const { return captionInactive_; }
     // Moves a floating window back onto the work area: only when no part of
@@ -332,6 +347,8 @@ protected:
     void MouseMove(TShiftState s, int x, int y) override;
     void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
     void AlignControls(TRect& r) override;
+    void EnabledChanged() override;
+    void MouseCaptureLost() override;
     bool vertical() const { return dock_ && dock_->Vertical(); }
     int border() const { return dock_ ? 2 : 1; }
 

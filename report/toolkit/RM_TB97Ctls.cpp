@@ -7,6 +7,7 @@
 #include "Forms.h"
 #include "HintHook.h"
 #include "ScopeExit.h"
+#include "WindowWatch.h"
 
 const char* const Toolbar97VersionText = "Toolbar97 version 1.78";
 
@@ -18,45 +19,81 @@ struct HookRec {
     THookCallback proc;
     std::vector<THookProcKind> kinds;
     int refs = 1;
+    // Per registration: whether it installed the hooks (not while designing).
+    std::vector<bool> installs;
 };
 std::vector<HookRec>& hooks() {
     static std::vector<HookRec> h;
     return h;
 }
+
+// The kit's two hooks: the window watch (activation, forms shown, hidden,
+// moved, going) and the mouse-move hook, each with its use count.
+int gUses[2] = {0, 0};
+int hookOf(THookProcKind k) { return k == hkMouseMove ? 1 : 0; }
+const int gWatchId = 0;
+
+void installHooks(const std::vector<THookProcKind>& kinds) {
+    std::set<int> hs;
+    for (auto k : kinds) hs.insert(hookOf(k));
+    for (int h : hs)
+        if (gUses[h]++ == 0 && h == 0)
+            AddWindowWatch(&gWatchId, [](TWindowWatchKind kind, TCustomForm* form) {
+                switch (kind) {
+                case wwApplicationActive: RMHookDispatch(hkActivateApp, nullptr, 1); break;
+                case wwApplicationInactive: RMHookDispatch(hkActivateApp, nullptr, 0); break;
+                case wwFormShowChanged:
+                    RMHookDispatch(hkWindowPosChanged, form, 0,
+                                   form->Visible() && form->WindowState() != wsMinimized ? SWP_SHOWWINDOW
+                                                                                         : SWP_HIDEWINDOW);
+                    break;
+                case wwFormMoved: RMHookDispatch(hkWindowPosChanged, form, 0, 0); break;
+                }
+            });
+}
+
+void removeHooks(const std::vector<THookProcKind>& kinds) {
+    std::set<int> hs;
+    for (auto k : kinds) hs.insert(hookOf(k));
+    for (int h : hs)
+        if (gUses[h] > 0 && --gUses[h] == 0 && h == 0) RemoveWindowWatch(&gWatchId);
+}
 } // namespace
 
 void RegisterHookCallback(const void* id, THookCallback proc, std::vector<THookProcKind> kinds, bool designing) {
-    if (designing) return;
     for (auto& h : hooks())
         if (h.id == id) {
+            // Its kinds stay those of the first registration.
             ++h.refs;
+            if (!designing) installHooks(h.kinds);
+            h.installs.push_back(!designing);
             return;
         }
-    hooks().push_back({id, std::move(proc), std::move(kinds)});
+    if (!designing) installHooks(kinds);
+    hooks().push_back({id, std::move(proc), std::move(kinds), 1, {!designing}});
 }
 
 void UnregisterHookCallback(const void* id) {
     auto& hs = hooks();
     for (auto it = hs.begin(); it != hs.end(); ++it)
         if (it->id == id) {
+            bool installed = it->installs.back();
+            it->installs.pop_back();
+            if (installed) removeHooks(it->kinds);
             if (--it->refs == 0) hs.erase(it);
             return;
         }
 }
 
-bool HookInstalled(THookProcKind kind) {
-    for (auto& h : hooks())
-        if (std::find(h.kinds.begin(), h.kinds.end(), kind) != h.kinds.end()) return true;
-    return false;
-}
+bool HookInstalled(THookProcKind kind) { return gUses[hookOf(kind)] > 0; }
 
-void RMHookDispatch(THookProcKind kind, intptr_t wParam) {
+void RMHookDispatch(THookProcKind kind, TControl* window, intptr_t wParam, intptr_t lParam) {
     // A copy: a callback may unregister itself or others.
     auto snapshot = hooks();
     for (auto& h : snapshot) {
         if (std::find(h.kinds.begin(), h.kinds.end(), kind) == h.kinds.end()) continue;
         try {
-            h.proc(kind, wParam);
+            h.proc(kind, window, wParam, lParam);
         } catch (...) {}
     }
 }
@@ -168,9 +205,12 @@ void TGlyphCache::ReleaseList(TGlyphList* list) {
 
 TButtonGlyph::TButtonGlyph() {
     if (!gCache) gCache = std::make_unique<TGlyphCache>();
+    // A changed image list's images are built again on the next paint.
+    link_.OnChange = [this](TObject*) { SourceChanged(); };
 }
 
 TButtonGlyph::~TButtonGlyph() {
+    if (images_) images_->UnRegisterChanges(&link_);
     ReleaseStateImages();
     if (gCache && gCache->IsEmpty()) gCache.reset();
 }
@@ -219,7 +259,9 @@ void TButtonGlyph::SetGlyphCount(int n) {
 }
 
 void TButtonGlyph::SetImages(TImageList* list) {
+    if (images_ && link_.Sender == images_) images_->UnRegisterChanges(&link_);
     images_ = list;
+    if (list) list->RegisterChanges(&link_);
     DeriveGlyphCount();
 }
 
@@ -472,6 +514,8 @@ void TButtonGlyph::DrawDropdownArrow(TCanvas* c, int x, int y, int width, TToolb
 namespace {
 TToolbarButton97* gHot = nullptr;
 std::unique_ptr<TBitmap> gDither;
+// The colours the dither was made in.
+TColor gDitherFace = 0, gDitherHighlight = 0;
 std::unique_ptr<TTimer> gHotTimer;
 int gLiveButtons = 0;
 } // namespace
@@ -481,6 +525,8 @@ TTimer* TToolbarButton97::HotTimer() { return gHotTimer.get(); }
 TBitmap* ToolbarDitherPattern() {
     if (!gDither) {
         gDither = std::make_unique<TBitmap>();
+        gDitherFace = ColorToRGB(clBtnFace);
+        gDitherHighlight = ColorToRGB(clBtnHighlight);
         gDither->SetSize(8, 8);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
@@ -503,11 +549,11 @@ TToolbarButton97::TToolbarButton97(TComponent* owner) : TGraphicControl(owner) {
     ++gLiveButtons;
     RegisterHookCallback(
         this,
-        [this](THookProcKind kind, intptr_t w) {
+        [this](THookProcKind kind, TControl* window, intptr_t w, intptr_t) {
             if (gHot != this) return;
             if (kind == hkActivateApp && w == 0 && !ShowBorderWhenInactive) LeaveHot();
             // A move over another control: the mouse has left this one.
-            if (kind == hkMouseMove && w != reinterpret_cast<intptr_t>(this)) LeaveHot();
+            if (kind == hkMouseMove && window != this) LeaveHot();
         },
         {hkActivateApp, hkMouseMove}, ComponentState().Contains(csDesigning));
     SetDialogKeyHandler(this, &dialogKeys_);
@@ -625,8 +671,28 @@ void TToolbarButton97::SetNumGlyphs(int n) {
 }
 
 void TToolbarButton97::SetImages(TImageList* images, int index) {
+    if (glyph_.Images() && glyph_.Images() != images) glyph_.Images()->RemoveFreeNotification(this);
     glyph_.SetImageIndex(index);
     glyph_.SetImages(images);
+    // A list that goes is forgotten.
+    if (images) images->FreeNotification(this);
+}
+
+void TToolbarButton97::Notification(TComponent* component, TOperation operation) {
+    TGraphicControl::Notification(component, operation);
+    if (operation != opRemove) return;
+    if (component == glyph_.Images()) glyph_.SetImages(nullptr);
+    if (component == DropdownMenu) DropdownMenu = nullptr;
+}
+
+void TToolbarButton97::SysColorChange() {
+    TGraphicControl::SysColorChange();
+    if (gDither && (gDitherFace != ColorToRGB(clBtnFace) || gDitherHighlight != ColorToRGB(clBtnHighlight)))
+        gDither.reset();
+    glyph_.ReleaseStateImages();
+    TGlyphList* list = nullptr;
+    glyph_.GetStateImage(Enabled() ? state_ : tbsDisabled, list);
+    Redraw();
 }
 
 void TToolbarButton97::Redraw(bool) { Invalidate(); }
@@ -751,7 +817,7 @@ void TToolbarButton97::repeatTick() {
 
 void TToolbarButton97::MouseMove(TShiftState s, int x, int y) {
     TGraphicControl::MouseMove(s, x, y);
-    RMHookDispatch(hkMouseMove, reinterpret_cast<intptr_t>(this));
+    RMHookDispatch(hkMouseMove, this);
     if (!mouseDown_ && x >= 0 && y >= 0 && x < Width() && y < Height()) becomeHot();
     if (!mouseDown_) return;
     TToolbarButtonState old = state_;

@@ -24,18 +24,26 @@ extern const char* const Toolbar97VersionText;
 
 // ------------------------------------------------------------ hook service
 
-enum THookProcKind { hkActivateApp, hkMouseMove, hkWindowPosChanged };
-using THookCallback = std::function<void(THookProcKind kind, intptr_t wParam)>;
+// What the kit's controls hear of the program's windows: the application
+// gaining (wParam 1) or losing (0) the keyboard; a form shown (lParam
+// SWP_SHOWWINDOW), hidden (SWP_HIDEWINDOW) or moved and sized (0); a form
+// about to go; the mouse moving over a control.
+enum THookProcKind { hkActivateApp, hkWindowPosChanged, hkWindowDestroyed, hkMouseMove };
+constexpr intptr_t SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80;
+using THookCallback = std::function<void(THookProcKind kind, TControl* window, intptr_t wParam, intptr_t lParam)>;
 
 // Registers a callback for the kinds given. The same id registered twice
-// needs two unregistrations; while designing nothing is installed.
+// needs two unregistrations; while designing nothing is installed. The
+// window watch that feeds activation, form and destruction events is
+// installed while a registration needs it.
 void RegisterHookCallback(const void* id, THookCallback proc, std::vector<THookProcKind> kinds, bool designing = false);
 void UnregisterHookCallback(const void* id);
-// Whether any registration needs the hook of that kind.
+// Whether the hook that serves that kind is installed.
 bool HookInstalled(THookProcKind kind);
-// Delivers one event to every callback registered for its kind; one that
-// throws does not keep the others from hearing it.
-void RMHookDispatch(THookProcKind kind, intptr_t wParam = 0);
+// Delivers one event to every callback registered for its kind, in the
+// order they registered; one that throws does not keep the others from
+// hearing it.
+void RMHookDispatch(THookProcKind kind, TControl* window = nullptr, intptr_t wParam = 0, intptr_t lParam = 0);
 // Whether the application has the focus (read by the hot tracking).
 bool IsApplicationActive();
 
@@ -164,6 +172,8 @@ private:
     int imageIndex_ = -1, count_ = 1;
     bool oldStyle_ = false;
     TColor transparent_ = clNone;
+    // Tells the holder when the image list's images change.
+    TChangeLink link_;
     // [0] holds the disabled image, [1] the others.
     TGlyphList* lists_[2] = {nullptr, nullptr};
     int slots_[2][5] = {{-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}};
@@ -259,6 +269,10 @@ protected:
     void MouseLeave() override;
     void DblClick() override;
     void EnabledChanged() override;
+    // New system colours: the dither and the built images go, and the
+    // image of the face shown now is built again.
+    void SysColorChange() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     TButtonGlyph glyph_;

@@ -115,12 +115,14 @@ TEST(ToolbarButton, missingDisabledCellIsEmbossedFromTheUpCell) {
 TEST(ToolbarHooks, registrationsCountAndOneFailureDoesNotStopTheOthers) {
     int first = 0, second = 0;
     int idA = 0, idB = 0, idC = 0;
-    RegisterHookCallback(&idA, [&](THookProcKind, intptr_t) { throw Exception("boom"); }, {hkActivateApp});
-    RegisterHookCallback(&idB, [&](THookProcKind, intptr_t) { ++second; }, {hkActivateApp});
-    RegisterHookCallback(&idB, [&](THookProcKind, intptr_t) { ++first; }, {hkActivateApp});
+    RegisterHookCallback(&idA, [&](THookProcKind, TControl*, intptr_t, intptr_t) { throw Exception("boom"); }, {hkActivateApp});
+    RegisterHookCallback(&idB, [&](THookProcKind, TControl*, intptr_t, intptr_t) { ++second; }, {hkActivateApp});
+    RegisterHookCallback(&idB, [&](THookProcKind, TControl*, intptr_t, intptr_t) { ++first; }, {hkActivateApp});
     RegisterHookCallback(
-        &idC, [&](THookProcKind, intptr_t) {}, {hkWindowPosChanged}, true); // designing
-    EXPECT_FALSE(HookInstalled(hkWindowPosChanged));
+        &idC, [&](THookProcKind, TControl*, intptr_t, intptr_t) {}, {hkMouseMove}, true); // designing
+    EXPECT_FALSE(HookInstalled(hkMouseMove));
+    // Activation and window moves are heard through one hook.
+    EXPECT_TRUE(HookInstalled(hkWindowPosChanged));
     RMHookDispatch(hkActivateApp);
     EXPECT_EQ(second, 1); // the throwing callback did not stop it; the second registration added no call
     UnregisterHookCallback(&idB);
@@ -131,6 +133,8 @@ TEST(ToolbarHooks, registrationsCountAndOneFailureDoesNotStopTheOthers) {
     EXPECT_EQ(second, 2);
     UnregisterHookCallback(&idA);
     EXPECT_EQ(first, 0);
+    UnregisterHookCallback(&idC);
+    EXPECT_FALSE(HookInstalled(hkActivateApp));
 }
 
 TEST(ToolbarDock, toolbarLaysItsControlsOutInOrderAndTheDockFitsIt) {
