@@ -156,3 +156,15 @@ bool HasControlHook(const TControl* control, const TControlHook* hook) {
     HookFilter* f = HookFilter::of(control);
     return f && std::find(f->hooks_.begin(), f->hooks_.end(), hook) != f->hooks_.end();
 }
+
+void PaintControlTo(TControl* control, TCanvas* canvas, int X, int Y, bool Children) {
+    if (!control || !canvas) return;
+    QPainter* p = canvas->d()->painter();
+    QWidget* w = TControlPrivate::get(control)->outer();
+    if (!p || !w) return;
+    p->save();
+    QWidget::RenderFlags flags = QWidget::DrawWindowBackground;
+    if (Children) flags |= QWidget::DrawChildren;
+    w->render(p, QPoint(X, Y), QRegion(), flags);
+    p->restore();
+}

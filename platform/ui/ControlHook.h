@@ -46,3 +46,8 @@ void AddControlHook(TControl* control, TControlHook* hook);
 // Takes hook off control again; nothing when it is not there.
 void RemoveControlHook(TControl* control, TControlHook* hook);
 bool HasControlHook(const TControl* control, const TControlHook* hook);
+
+// Paints control as it shows now into canvas at (X, Y) (the class
+// library's PaintTo): its background, its own painting and the hooks'
+// painting over it, and with Children its child controls.
+void PaintControlTo(TControl* control, TCanvas* canvas, int X, int Y, bool Children = true);

@@ -722,18 +722,23 @@ void TCustomToolWindow97::SetDockedTo(TDock97* dock) {
     if (dock == dock_ && (dock || floating_)) return;
     if (OnDockChanging) OnDockChanging(this);
     if (OnDockChangingEx) OnDockChangingEx(this, dock);
+    if (OnRecreating) OnRecreating(this);
     if (dock) {
         dock->LockArrange();
         ScopeExit unlock([dock] { dock->UnlockArrange(); });
+        if (floating_) floating_->Hide();
+        if (OnDockChangingHidden) OnDockChangingHidden(this, dock);
         TCustomControl::SetParent(dock);
         attach(dock);
-        if (floating_) floating_->Hide();
         dock->ArrangeBars();
     } else {
+        if (dock_) dock_->updateBarShown(this, true);
+        if (OnDockChangingHidden) OnDockChangingHidden(this, nullptr);
         attach(nullptr);
         float_();
     }
     Invalidate();
+    if (OnRecreated) OnRecreated(this);
     if (OnDockChanged) OnDockChanged(this);
 }
 

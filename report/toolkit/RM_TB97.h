@@ -285,6 +285,11 @@ public:
     // Before a change of parent, with the dock it goes to (nullptr floats).
     std::function<void(TObject* sender, TDock97* dockingTo)> OnDockChangingEx;
     TNotifyEvent OnDockChanged;
+    // Around a change of parent: before it, while the window is hidden on
+    // its way (with the dock it goes to), and after it.
+    TNotifyEvent OnRecreating;
+    std::function<void(TObject* sender, TDock97* dockingTo)> OnDockChangingHidden;
+    TNotifyEvent OnRecreated;
     TNotifyEvent OnVisibleChanged;
     TNotifyEvent OnMove;
     // Called when a size drag starts (edge 0 left, 1 right, 2 top, 3

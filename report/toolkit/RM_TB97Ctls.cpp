@@ -1020,11 +1020,14 @@ bool IsFlatEditClass(const TControl* c) {
 
 TEdit97::TEdit97(TComponent* owner) : TEdit(owner) {
     SetBorderStyle(bsNone);
+    SetTextMargins(3, 3);
     SetHeight(19);
+    AddControlHook(this, &borderHook_);
     if (gLiveEdits++ == 0) RegisterFlatEditClass(isEdit97);
 }
 
 TEdit97::~TEdit97() {
+    RemoveControlHook(this, &borderHook_);
     if (--gLiveEdits == 0) UnregisterFlatEditClass(isEdit97);
 }
 
@@ -1036,12 +1039,42 @@ void TEdit97::FitHeightToFont() {
     SetHeight(tm.tmHeight + 6);
 }
 
-void TEdit97::drawBorder() {
+bool TEdit97::BorderShown() const {
     // Under the mouse the border lights only while no flat edit has the
     // focus: the one being typed in keeps the only lit border.
-    TWinControl* active = Screen->ActiveControl();
-    bool hot = Focused() || (mouseIn_ && !IsFlatEditClass(active));
-    SetBorderStyle(hot ? bsSingle : bsNone);
+    if (ComponentState().Contains(csDesigning)) return Enabled();
+    return Focused() || (mouseIn_ && !IsFlatEditClass(Screen->ActiveControl()));
+}
+
+void TEdit97::DrawBorder(TCanvas* c) const {
+    TRect r(0, 0, Width(), Height());
+    auto frame = [c](const TRect& f, TColor color) {
+        c->Brush()->SetColor(color);
+        c->FrameRect(f);
+    };
+    if (!BorderShown()) {
+        frame(r, clBtnFace);
+        InflateRect(r, -1, -1);
+        frame(r, clBtnFace);
+        InflateRect(r, -1, -1);
+        frame(r, clWindow);
+        return;
+    }
+    c->DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(TRect(r.Left, r.Top, r.Left + 1, r.Bottom - 1));
+    c->FillRect(TRect(r.Left, r.Top, r.Right - 1, r.Top + 1));
+    TRect inner = r;
+    c->DrawEdge(inner, BDR_SUNKENINNER, BF_BOTTOMRIGHT);
+    InflateRect(r, -1, -1);
+    frame(r, clWindow);
+}
+
+void TEdit97::drawBorder() { Invalidate(); }
+
+void HandleWMPrint(TControl* control, TCanvas* canvas, int x, int y, unsigned flags) {
+    if ((flags & PRF_CHECKVISIBLE) && !control->Visible()) return;
+    if (flags & (PRF_CLIENT | PRF_NONCLIENT)) PaintControlTo(control, canvas, x, y, (flags & PRF_CHILDREN) != 0);
 }
 
 void TEdit97::MouseEnter() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Buttons.h"
+#include "ControlHook.h"
 #include "Controls.h"
 #include "ActnList.h"
 #include "DialogKeys.h"
@@ -306,7 +307,8 @@ TBitmap* ToolbarDitherPattern();
 // ------------------------------------------------------------ flat edit
 
 // A single-line edit with a sunken border only while it has the focus or
-// the mouse is over it.
+// the mouse is over it. Its text keeps 3 pixels off every side: the border
+// is drawn in that ring, over the edit's own painting.
 class TEdit97 : public TEdit {
 public:
     explicit TEdit97(TComponent* owner);
@@ -315,7 +317,11 @@ public:
     void FitHeightToFont();
     std::string ClassName() const override { return "TEdit97"; }
     std::string Version() const { return Toolbar97VersionText; }
-    bool BorderShown() const { return BorderStyle() != bsNone; }
+    // Whether the sunken (hot) border shows rather than the flat one.
+    bool BorderShown() const;
+    // Draws the border in its present look on c, whose origin is the
+    // edit's top-left.
+    void DrawBorder(TCanvas* c) const;
 
 protected:
     void MouseEnter() override;
@@ -327,8 +333,21 @@ protected:
 
 private:
     bool mouseIn_ = false;
+    struct BorderHook : TControlHook {
+        TEdit97* e;
+        explicit BorderHook(TEdit97* e) : e(e) {}
+        void AfterPaint(TControl*, TCanvas* c) override { e->DrawBorder(c); }
+    } borderHook_{this};
     void drawBorder();
 };
+
+// Paints control into canvas at (x, y) as a print message asks: nothing
+// for a hidden control under PRF_CHECKVISIBLE; the control with its frame
+// (the kit's controls draw their frames themselves, so the frame comes with
+// the rest) under PRF_CLIENT or PRF_NONCLIENT, and its child controls too
+// under PRF_CHILDREN.
+constexpr unsigned PRF_CHECKVISIBLE = 1, PRF_NONCLIENT = 2, PRF_CLIENT = 4, PRF_ERASEBKGND = 8, PRF_CHILDREN = 16;
+void HandleWMPrint(TControl* control, TCanvas* canvas, int x, int y, unsigned flags);
 
 // The classes of flat edits: while one of them has the focus, the others do
 // not light their border under the mouse. A class counts for its

@@ -302,4 +302,76 @@ TEST(ToolbarButtonKeys, aPlainLetterClicksTheButtonWhereTheFocusTakesNoCharacter
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(ToolWindowDocking, aChangeOfDockTellsItsStepsInOrderWhileTheWindowIsHidden) {
+    Desk t;
+    ShowAndActivate(&t.form);
+    std::vector<std::string> steps;
+    auto note = [&](const std::string& s) { return [&steps, s](TObject*) { steps.push_back(s); }; };
+    t.bar->OnDockChanging = note("changing");
+    t.bar->OnDockChangingEx = [&](TObject*, TDock97* to) { steps.push_back(to ? "to dock" : "to float"); };
+    t.bar->OnRecreating = note("recreating");
+    t.bar->OnDockChangingHidden = [&](TObject*, TDock97* to) {
+        // Neither on the dock nor floating while it changes.
+        bool shown = t.top->Shows(t.bar) || (t.bar->FloatingForm() && t.bar->FloatingForm()->Visible());
+        steps.push_back(std::string(shown ? "shown " : "hidden ") + (to ? "to dock" : "to float"));
+    };
+    t.bar->OnRecreated = note("recreated");
+    t.bar->OnDockChanged = note("changed");
+    // A double click on the handle floats it, one on the caption docks it.
+    SendDoubleClick(t.bar, 3, 5);
+    ProcessEvents();
+    ASSERT_FALSE(t.bar->Docked());
+    SendDoubleClick(t.bar->FloatingForm()->Frame, 20, 8);
+    ProcessEvents();
+    EXPECT_EQ(t.bar->DockedTo(), t.top);
+    const std::vector<std::string> expected = {
+        "changing", "to float", "recreating", "hidden to float", "recreated", "changed",
+        "changing", "to dock",  "recreating", "hidden to dock",  "recreated", "changed"};
+    EXPECT_EQ(steps, expected);
+}
+
+TEST(ToolkitPrint, aFlatEditAndADockPrintIntoAGivenCanvasWithTheirFrames) {
+    Desk t;
+    auto* e1 = new TEdit97(&t.form);
+    e1->SetParent(&t.form);
+    e1->SetBounds(10, 200, 100, 19);
+    auto* e2 = new TEdit97(&t.form);
+    e2->SetParent(&t.form);
+    e2->SetBounds(150, 200, 100, 19);
+    ShowAndActivate(&t.form);
+    SendKey(e1, VK_END);
+    auto print = [](TControl* c, unsigned flags) {
+        auto b = std::make_unique<TBitmap>();
+        b->SetSize(c->Width() + 20, c->Height() + 20);
+        b->Canvas()->Brush()->SetColor(clFuchsia);
+        b->Canvas()->FillRect(TRect(0, 0, b->Width(), b->Height()));
+        HandleWMPrint(c, b->Canvas(), 10, 10, flags);
+        return b;
+    };
+    auto rgb = [](TBitmap* b, int x, int y) { return ColorToRGB(b->Canvas()->Pixels(x, y)); };
+    // The focused edit: sunken, its shadow along the top and left, the
+    // text area inside three pixels of frame.
+    auto hot = print(e1, PRF_CLIENT | PRF_NONCLIENT);
+    EXPECT_EQ(rgb(hot.get(), 10, 10), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(rgb(hot.get(), 10 + 2, 10 + 2), ColorToRGB(clWindow));
+    EXPECT_EQ(rgb(hot.get(), 10 + e1->Width() - 1, 10 + 5), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(rgb(hot.get(), 5, 5), ColorToRGB(clFuchsia)); // only where the edit is
+    // The other: flat, two rings of face colour and one of window colour.
+    auto flat = print(e2, PRF_CLIENT);
+    EXPECT_EQ(rgb(flat.get(), 10, 10), ColorToRGB(clBtnFace));
+    EXPECT_EQ(rgb(flat.get(), 11, 11), ColorToRGB(clBtnFace));
+    EXPECT_EQ(rgb(flat.get(), 12, 12), ColorToRGB(clWindow));
+    // The dock with its toolbar: the bar's raised frame comes along with the
+    // children; without them only the dock's face.
+    auto dock = print(t.top, PRF_CLIENT | PRF_CHILDREN);
+    const int bx = 10 + t.bar->Left(), by = 10 + t.bar->Top();
+    EXPECT_EQ(rgb(dock.get(), bx, by), ColorToRGB(clBtnHighlight));
+    auto bare = print(t.top, PRF_CLIENT);
+    EXPECT_EQ(rgb(bare.get(), bx, by), ColorToRGB(clBtnFace));
+    // A hidden control asked to check prints nothing.
+    e2->Hide();
+    auto none = print(e2, PRF_CHECKVISIBLE | PRF_CLIENT);
+    EXPECT_EQ(rgb(none.get(), 12, 12), ColorToRGB(clFuchsia));
+}
+
 } // namespace
