@@ -668,6 +668,25 @@ TEST(GridEditorDropDownPress, aPressOnACellsButtonDraggedIntoTheListChoosesToo) 
     EXPECT_EQ(g.ds->RecNo(), 1);
 }
 
+TEST(GridEditorDropDownPress, theListResizedWhileThePressIsHeldStillTakesIt) {
+    LoanGrid g;
+    g.stateList();
+    TDBGridInplaceEdit* ed = g.edit(3);
+    TPopupListboxEh* l = pressListButton(ed);
+    ASSERT_TRUE(l);
+    const TPoint first = middleOf(l->ItemRect(0));
+    SendMouseMove(l, first.X, first.Y);
+    EXPECT_EQ(l->ItemIndex(), 0);
+    l->SetBounds(l->Left(), l->Top(), l->Width() + 30, l->Height() + 10);
+    ProcessEvents();
+    const TPoint at = middleOf(l->ItemRect(2));
+    SendMouseMove(l, at.X, at.Y);
+    EXPECT_EQ(l->ItemIndex(), 2);
+    SendMouseUp(l, at.X, at.Y);
+    EXPECT_FALSE(ed->DroppedDown());
+    EXPECT_EQ(g.field("State")->AsString(), "丢失");
+}
+
 TEST(GridEditorDropDownPress, aPressOnTheCalendarsButtonDraggedOntoADayTakesIt) {
     LoanGrid g;
     TDBGridInplaceEdit* ed = g.edit(1);

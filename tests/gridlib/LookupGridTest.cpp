@@ -410,6 +410,32 @@ TEST_F(PopupDataGridTest, aReleaseOnARowAcceptsOnTheTitlesDoesNothingAndOutsideC
     EXPECT_EQ(closes[1], 0);
 }
 
+TEST_F(PopupDataGridTest, aPressDraggedIntoTheDroppedGridChoosesEvenWhenTheGridIsResizedMeanwhile) {
+    BooksWithPublisher b(&form, pubs);
+    TDBGridEh* books = booksGrid(b);
+    focusBooks(books);
+    books->SetSelectedIndex(2); // PubName
+    SendKeyToFocus(&form, VK_F2);
+    TDBGridInplaceEdit* ed = books->InplaceEditorEh();
+    ASSERT_TRUE(ed && ed->Visible());
+    const TRect button = ed->ButtonRect();
+    SendMouseDown(ed, button.Left + button.Width() / 2, button.Top + button.Height() / 2);
+    TPopupDataGridEh* popup = books->DroppedDataGrid();
+    ASSERT_TRUE(popup);
+    const TRect first = popup->CellRect(popup->IndicatorOffset(), popup->TitleOffset());
+    SendMouseMove(popup, first.Left + 5, first.Top + 3);
+    const int firstKey = popup->KeyValue().AsInteger();
+    popup->SetBounds(popup->Left(), popup->Top(), popup->Width() + 40, popup->Height() + 20);
+    ProcessEvents();
+    const TRect second = popup->CellRect(popup->IndicatorOffset(), popup->TitleOffset() + 1);
+    SendMouseMove(popup, second.Left + 5, second.Top + 3);
+    const int secondKey = popup->KeyValue().AsInteger();
+    EXPECT_NE(secondKey, firstKey);
+    SendMouseUp(popup, second.Left + 5, second.Top + 3);
+    EXPECT_EQ(books->DroppedDataGrid(), nullptr);
+    EXPECT_EQ(b.books->FieldByName("PubId")->AsInteger(), secondKey);
+}
+
 TEST_F(PopupDataGridTest, aLookupCellDropsItsListFromTheKeyboardAndEnterWritesTheKey) {
     BooksWithPublisher b(&form, pubs);
     TDBGridEh* books = booksGrid(b);
