@@ -338,8 +338,11 @@ TEST(ToolkitPrint, aFlatEditAndADockPrintIntoAGivenCanvasWithTheirFrames) {
     auto* e2 = new TEdit97(&t.form);
     e2->SetParent(&t.form);
     e2->SetBounds(150, 200, 100, 19);
+    e1->SetText("正在输入");
+    e2->SetText("未获焦点");
     ShowAndActivate(&t.form);
     SendKey(e1, VK_END);
+    EXPECT_TRUE(SaveFormPng(&t.form, BUILD_DIR "/test-output/screens/toolbar-flat-edits.png"));
     auto print = [](TControl* c, unsigned flags) {
         auto b = std::make_unique<TBitmap>();
         b->SetSize(c->Width() + 20, c->Height() + 20);
