@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kIndicatorWidth = 11;
 constexpr TColor kSelectedRowColor = 4210752; // dark grey of selected rows
-constexpr int kIncSearchTimeoutMs = 1500;
 
 TCanvas* measureCanvas(const TFont* font) {
     static TBitmap* bmp = [] {
@@ -41,18 +40,23 @@ TCanvas* measureCanvas(const TFont* font) {
 
 int textHeight(const TFont* f) { return measureCanvas(f)->TextHeight("Wg"); }
 
-// The small figures that number the sort-marked titles.
+// The small figures that number the sort-marked titles: the title's colour
+// in the shared sort marker face.
 std::unique_ptr<TFont> sortIndexFont(const TFont* base) {
     auto f = std::make_unique<TFont>();
     f->Assign(const_cast<TFont*>(base));
-    f->SetName("Arial");
-    f->SetHeight(-8);
+    f->SetName(SortMarkerFont()->Name());
+    f->SetHeight(SortMarkerFont()->Height());
     return f;
 }
 
-uint64_t tickMs() {
-    using namespace std::chrono;
-    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+// Value * M / D rounded half away from zero, in 64 bits.
+int mulDiv(int value, int m, int d) {
+    if (d == 0) return value;
+    const int64_t p = int64_t(value) * m;
+    const int64_t q = (p >= 0) == (d > 0) ? (std::llabs(p) + std::llabs(d) / 2) / std::llabs(d)
+                                          : -((std::llabs(p) + std::llabs(d) / 2) / std::llabs(d));
+    return int(q);
 }
 
 // Characters (not bytes) of UTF-8 text.
@@ -95,6 +99,24 @@ std::string utf8Of(char32_t k) {
 }
 
 } // namespace
+
+TShortCut IncSearchStartShortCut = ShortCut('F', TShiftState{ssCtrl});
+TShortCut IncSearchNextShortCut = ShortCut(VK_RETURN, TShiftState{ssCtrl});
+TShortCut IncSearchPriorShortCut = ShortCut(VK_RETURN, TShiftState{ssCtrl, ssShift});
+int IncSearchDefaultTimeout = 1500;
+TColor IncSearchColor = clYellow;
+TColor IncSearchFontColor = clBlack;
+
+TFont* SortMarkerFont() {
+    static TFont* f = [] {
+        auto* font = new TFont;
+        font->SetName("Arial");
+        // One pixel under the sort marker's nine.
+        font->SetHeight(1 - 9);
+        return font;
+    }();
+    return f;
+}
 
 // ================================================================ TGridDataLinkEh
 
@@ -320,8 +342,20 @@ void TCustomDBGridEh::SetReadOnly(bool v) {
 void TCustomDBGridEh::SetAutoFitColWidths(bool v) {
     if (v == autoFitColWidths_) return;
     autoFitColWidths_ = v;
-    if (v)
+    if (v && !loading()) {
         for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->AutoFitBaseWidth = columns_->Items(i)->Width();
+    } else if (!v) {
+        // The columns get back the widths their shares were taken from.
+        columns_->BeginUpdate();
+        for (int i = 0; i < columns_->Count(); ++i) {
+            TColumnEh* c = columns_->Items(i);
+            if (c->AutoFitBaseWidth > 0) c->setFittedWidth(c->AutoFitBaseWidth);
+        }
+        const bool was = inLayout_;
+        inLayout_ = true;
+        columns_->EndUpdate();
+        inLayout_ = was;
+    }
     updateScrollBarStyle();
     LayoutChanged();
 }
@@ -719,22 +753,49 @@ int TCustomDBGridEh::titleRowHeight() {
 void TCustomDBGridEh::autoFitWidths() {
     std::vector<TColumnEh*> vis = VisibleColumns();
     if (vis.empty()) return;
-    const int lw = options_.Contains(dgColLines) ? GridLineWidth() : 0;
-    int avail = ClientRect().Width() - (indicatorOffset_ ? kIndicatorWidth + lw : 0) - int(vis.size()) * lw;
-    avail = std::max(avail, minAutoFitWidth_);
-    int base = 0;
-    for (TColumnEh* c : vis) base += std::max(1, c->AutoFitBaseWidth ? c->AutoFitBaseWidth : c->Width());
-    if (base <= 0 || avail <= 0) return;
-    int used = 0;
-    for (size_t i = 0; i < vis.size(); ++i) {
-        TColumnEh* c = vis[i];
-        const int b = std::max(1, c->AutoFitBaseWidth ? c->AutoFitBaseWidth : c->Width());
-        int w = i + 1 == vis.size() ? avail - used : int(int64_t(b) * avail / base);
-        if (c->MinWidth() > 0) w = std::max(w, c->MinWidth());
-        if (c->MaxWidth() > 0) w = std::min(w, c->MaxWidth());
-        used += w;
-        SetColWidths(DataToRawColumn(columns_ ? c->Index() : 0), std::max(0, w));
+    const bool lines = options_.Contains(dgColLines);
+    const int lw = lines ? GridLineWidth() : 0;
+    // A column never given a share takes its width as one.
+    for (TColumnEh* c : vis)
+        if (c->AutoFitBaseWidth <= 0 && c->AutoFitColWidth() && c->Width() > 0) c->AutoFitBaseWidth = c->Width();
+    // Columns that MinWidth or MaxWidth stop are set aside and the others
+    // share the rest again, until no more stop.
+    std::vector<char> fixed(vis.size(), 0);
+    int avail = 0, sum = 0;
+    TColumnEh* last = nullptr;
+    for (size_t pass = 0; pass < vis.size(); ++pass) {
+        int fixedTotal = 0, autoTotal = 0;
+        for (size_t i = 0; i < vis.size(); ++i) {
+            if (!vis[i]->AutoFitColWidth() || fixed[i])
+                fixedTotal += vis[i]->Width();
+            else
+                autoTotal += std::max(0, vis[i]->AutoFitBaseWidth);
+        }
+        avail = std::max(0, std::max(ClientRect().Width(), minAutoFitWidth_) - fixedTotal);
+        if (indicatorOffset_) avail -= kIndicatorWidth;
+        if (lines) avail -= int(vis.size()) * lw;
+        if (indicatorOffset_ && lines) avail -= lw;
+        bool marked = false;
+        sum = 0;
+        last = nullptr;
+        for (size_t i = 0; i < vis.size(); ++i) {
+            TColumnEh* c = vis[i];
+            if (!c->AutoFitColWidth() || fixed[i]) continue;
+            const int want = autoTotal > 0 ? mulDiv(std::max(0, c->AutoFitBaseWidth), avail, autoTotal) : 0;
+            c->setFittedWidth(want);
+            if (c->Width() != want) {
+                fixed[i] = 1;
+                marked = true;
+            } else {
+                last = c;
+            }
+            sum += c->Width();
+        }
+        if (!marked) break;
     }
+    // Rounding leaves a few pixels over or short: the last share takes them.
+    if (last && sum != avail) last->setFittedWidth(std::max(0, last->Width() + avail - sum));
+    for (TColumnEh* c : vis) SetColWidths(DataToRawColumn(c->Index()), std::max(0, c->Width()));
 }
 
 void TCustomDBGridEh::InternalLayout() {
@@ -1430,9 +1491,7 @@ bool TCustomDBGridEh::CanDeleteSelection() {
 }
 
 bool TCustomDBGridEh::CanPasteSelection() {
-    if (!canModifyDataSet()) return false;
-    const bool inserting = dataLink_->DataSet()->State() == dsInsert;
-    return inserting || allowedOperations_.Contains(alopUpdateEh);
+    return canModifyDataSet() && CanUpdateCurrentRecord();
 }
 
 bool TCustomDBGridEh::CanSelectAll() {
@@ -1444,16 +1503,84 @@ bool TCustomDBGridEh::CanSelectAll() {
 void TCustomDBGridEh::StartIncSearch() {
     incSearching_ = true;
     incSearchText_.clear();
-    incSearchTick_ = tickMs();
     HideEditor();
     InvalidateRow(Row());
+    // Started by the shortcut, it waits for the typing without a timeout.
+    incSearchTimeout_ = -1;
+    RestartIncSearchTimer();
 }
 
 void TCustomDBGridEh::StopIncSearch() {
+    StopIncSearchTimer();
     if (!incSearching_) return;
     incSearching_ = false;
     incSearchText_.clear();
     if (columns_) InvalidateRow(Row());
+    if (options_.Contains(dgAlwaysShowEditor)) ShowEditor();
+}
+
+bool TCustomDBGridEh::IncSearchTimerOn() const { return incSearchTimer_ && incSearchTimer_->Enabled(); }
+
+void TCustomDBGridEh::RestartIncSearchTimer() {
+    StopIncSearchTimer();
+    if (incSearchTimeout_ < 0) return;
+    if (!incSearchTimer_) {
+        incSearchTimer_ = new TTimer(this);
+        incSearchTimer_->SetEnabled(false);
+        incSearchTimer_->OnTimer = [this](TObject*) { StopIncSearch(); };
+    }
+    // A timeout of nothing ends the search at the next chance.
+    incSearchTimer_->SetInterval(std::max(1, incSearchTimeout_));
+    incSearchTimer_->SetEnabled(true);
+}
+
+void TCustomDBGridEh::StopIncSearchTimer() {
+    if (incSearchTimer_) incSearchTimer_->SetEnabled(false);
+}
+
+// One step of the search: the text sought from where direction says, and
+// the search goes on for timeout milliseconds more.
+void TCustomDBGridEh::incSearchStep(const std::string& text, int timeout, int direction) {
+    if (!dataLink_->Active()) return;
+    DoIncSearch(text, direction);
+    HideEditor();
+    incSearching_ = true;
+    InvalidateRow(Row());
+    incSearchTimeout_ = timeout;
+    RestartIncSearchTimer();
+}
+
+// The data link keeps its window where it is while the current record stays
+// inside it, so the window is known by its first record and the current
+// record's place in it.
+void TCustomDBGridEh::SaveWindowPosition() {
+    TDataSet* ds = dataLink_->Active() ? dataLink_->DataSet() : nullptr;
+    if (!ds || ds->IsEmpty()) return;
+    windowOffset_ = dataLink_->ActiveRecord();
+    ds->MoveBy(-windowOffset_);
+    windowBookmark_ = ds->GetBookmark();
+    ds->MoveBy(windowOffset_);
+}
+
+void TCustomDBGridEh::RestoreWindowPosition() {
+    TDataSet* ds = dataLink_->Active() ? dataLink_->DataSet() : nullptr;
+    if (!ds || windowBookmark_.empty() || !ds->BookmarkValid(windowBookmark_)) return;
+    // Through the window's last record to its first: the window then starts
+    // at the first, wherever it stood before.
+    ds->GotoBookmark(windowBookmark_);
+    ds->MoveBy(dataLink_->BufferCount() - 1);
+    ds->GotoBookmark(windowBookmark_);
+    ds->MoveBy(windowOffset_);
+}
+
+bool TCustomDBGridEh::InplaceEditorVisible() const {
+    TDBGridInplaceEdit* e = InplaceEditorEh();
+    return e && e->Visible();
+}
+
+bool TCustomDBGridEh::CanUpdateCurrentRecord() const {
+    TDataSet* ds = dataLink_->Active() ? dataLink_->DataSet() : nullptr;
+    return ds && (allowedOperations_.Contains(alopUpdateEh) || ds->State() == dsInsert);
 }
 
 // Finds the next record (direction 0: from the current one, 1: after it,
@@ -1492,12 +1619,12 @@ bool TCustomDBGridEh::DoIncSearch(const std::string& text, int direction) {
     // Typing that still fits the current record keeps it.
     if (direction == 0 && matches()) {
         incSearchText_ = matched;
-        incSearchTick_ = tickMs();
         Invalidate();
         return true;
     }
     incSearchMoving_ = true;
     ds->DisableControls();
+    SaveWindowPosition();
     {
         ScopeExit restore([&] {
             ds->EnableControls();
@@ -1518,12 +1645,10 @@ bool TCustomDBGridEh::DoIncSearch(const std::string& text, int direction) {
                 ds->Next();
         }
         if (direction < 0 && !found && ds->Bof()) found = matches();
-        if (!found) ds->GotoBookmark(start);
+        if (!found) RestoreWindowPosition();
+        if (!found && ds->GetBookmark() != start) ds->GotoBookmark(start);
     }
-    if (found) {
-        incSearchText_ = matched;
-        incSearchTick_ = tickMs();
-    }
+    if (found) incSearchText_ = matched;
     Invalidate();
     return found;
 }
@@ -1578,7 +1703,7 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
         const bool paste = (Key == 'V' && Shift == TShiftState{ssCtrl}) ||
                            (Key == VK_INSERT && Shift == TShiftState{ssShift});
         if (paste) {
-            DoIncSearch(incSearchText_ + Clipboard()->AsText(), 0);
+            incSearchStep(incSearchText_ + Clipboard()->AsText(), incSearchTimeout_, 0);
             Key = 0;
             return;
         }
@@ -1587,17 +1712,25 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
             size_t n = incSearchText_.size();
             while (n > 0 && (static_cast<unsigned char>(incSearchText_[n - 1]) & 0xC0) == 0x80) --n;
             incSearchText_.resize(n > 0 ? n - 1 : 0);
-            incSearchTick_ = tickMs();
             InvalidateRow(Row());
+            RestartIncSearchTimer();
             Key = 0;
             return;
         }
-        if (ctrl && (Key == VK_RETURN || Key == VK_DOWN || Key == VK_UP)) {
-            const bool back = Key == VK_UP || (Key == VK_RETURN && Shift.Contains(ssShift));
-            DoIncSearch(incSearchText_, back ? -1 : 1);
+        const TShortCut sc = ShortCut(Key, Shift * TShiftState{ssShift, ssCtrl, ssAlt});
+        const bool next = sc == IncSearchNextShortCut || (ctrl && Key == VK_DOWN);
+        const bool prior = sc == IncSearchPriorShortCut || (ctrl && Key == VK_UP);
+        if (next || prior) {
+            incSearchStep(incSearchText_, incSearchTimeout_, prior ? -1 : 1);
             Key = 0;
             return;
         }
+    }
+    if (optionsEh_.Contains(dghIncSearch) &&
+        ShortCut(Key, Shift * TShiftState{ssShift, ssCtrl, ssAlt}) == IncSearchStartShortCut) {
+        StartIncSearch();
+        Key = 0;
+        return;
     }
     // Shift with multi-select selects as the keys move: records with whole
     // rows selected, else a rectangle of cells.
@@ -1651,10 +1784,6 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
         case 'A':
             if (!editActions_.Contains(geaSelectAllEh) || !CanSelectAll()) return;
             selection_->SelectWholeGrid();
-            break;
-        case 'F':
-            if (!optionsEh_.Contains(dghIncSearch)) return;
-            StartIncSearch();
             break;
         case VK_DELETE:
             if (selection_->Kind() != gstNon && editActions_.Contains(geaDeleteEh))
@@ -1814,8 +1943,7 @@ TCustomDBGridEh::ListCell TCustomDBGridEh::listCellHere(TColumnEh*& c) {
 }
 
 bool TCustomDBGridEh::listCellMayChange() {
-    TDataSet* ds = dataLink_->Active() ? dataLink_->DataSet() : nullptr;
-    if (!ds || (!allowedOperations_.Contains(alopUpdateEh) && ds->State() != dsInsert)) return false;
+    if (!CanUpdateCurrentRecord()) return false;
     // A lookup field itself is never writable: its key fields are, which
     // its drop-down style already asked.
     TColumnEh* c = nullptr;
@@ -2040,11 +2168,11 @@ void TCustomDBGridEh::KeyPress(char32_t& Key) {
                              !EditorMode()));
     if (incSearching_ || (toSearch && Key >= 32)) {
         if (Key < 32) return;
-        if (incSearching_ && tickMs() - incSearchTick_ > kIncSearchTimeoutMs) incSearchText_.clear();
-        if (!incSearching_) StartIncSearch();
-        const std::string ch = utf8Of(Key);
+        // A new search ends by the default timeout; one going on keeps its
+        // own (none after the start shortcut).
+        const int timeout = incSearching_ ? incSearchTimeout_ : IncSearchDefaultTimeout;
         // A character that matches no record is not added.
-        DoIncSearch(incSearchText_ + ch, 0);
+        incSearchStep(incSearchText_ + utf8Of(Key), timeout, 0);
         Key = 0;
         return;
     }
@@ -2515,25 +2643,96 @@ void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex) {
 
 void TCustomDBGridEh::ColWidthsChanged() {
     if (!inLayout_ && columns_) {
-        // A user's sizing writes the widths back to the columns.
         const bool was = inLayout_;
         inLayout_ = true;
+        // A column sized past its MinWidth or MaxWidth shows the width it
+        // keeps, not the one dragged.
         for (int i = 0; i < columns_->Count(); ++i) {
-            const int w = ColWidths(i + indicatorOffset_);
             TColumnEh* c = columns_->Items(i);
-            if (w > 0 && w != c->Width()) {
-                c->SetWidth(w);
-                if (autoFitColWidths_) c->AutoFitBaseWidth = w;
-            }
-            // A column sized past its MinWidth or MaxWidth shows the width
-            // it keeps, not the one dragged.
-            if (w > 0 && c->Width() != w) SetColWidths(i + indicatorOffset_, c->Width());
+            int w = ColWidths(i + indicatorOffset_);
+            if (w <= 0) continue;
+            if (c->MaxWidth() > 0 && w > c->MaxWidth()) w = c->MaxWidth();
+            if (c->MinWidth() > 0 && w < c->MinWidth()) w = c->MinWidth();
+            if (w != ColWidths(i + indicatorOffset_)) SetColWidths(i + indicatorOffset_, w);
         }
-        buildTitleTree();
         inLayout_ = was;
+        if ((dataLink_->Active() || columns_->HasStoredColumns()) && AcquireLayoutLock()) {
+            // The user's sizing writes the widths back to the columns; while
+            // the widths are fitted, the sized column's share changes and
+            // its neighbour (or, with dghResizeWholeRightPart, every fitted
+            // column right of it) gives or takes the difference, so the
+            // columns still fill the grid once it is laid out again.
+            ScopeExit relayout([this] { EndLayout(); });
+            for (TColumnEh* c : VisibleColumns()) {
+                const int w = ColWidths(DataToRawColumn(c->Index()));
+                if (w <= 0 || w == c->Width()) continue;
+                if (!autoFitColWidths_)
+                    c->SetWidth(w);
+                else if (optionsEh_.Contains(dghResizeWholeRightPart))
+                    ResizeRightPart(c);
+                else if (c->AutoFitColWidth())
+                    autoFitColumnSized(c, w);
+                else
+                    c->SetWidth(w);
+            }
+        }
         if (OnColWidthsChanged) OnColWidthsChanged(this);
     }
     TCustomGrid::ColWidthsChanged();
+}
+
+void TCustomDBGridEh::autoFitColumnSized(TColumnEh* Column, int GridWidth) {
+    const int old = Column->AutoFitBaseWidth;
+    if (Column->Width() > 0) Column->AutoFitBaseWidth = mulDiv(old, GridWidth, Column->Width());
+    std::vector<TColumnEh*> vis = VisibleColumns();
+    auto it = std::find(vis.begin(), vis.end(), Column);
+    if (it != vis.end() && it + 1 != vis.end())
+        (*(it + 1))->AutoFitBaseWidth = std::max(0, (*(it + 1))->AutoFitBaseWidth + old - Column->AutoFitBaseWidth);
+}
+
+void TCustomDBGridEh::ChangeScale(int M, int D) {
+    if (M == D || D == 0) return;
+    const auto scale = [M, D](TFont* f) { f->SetSize(mulDiv(f->Size(), M, D)); };
+    BeginLayout();
+    ScopeExit relayout([this] { EndLayout(); });
+    if (!ParentFont()) {
+        titleFont_->SetSize(mulDiv(Font()->Size(), M, D));
+        scale(footerFont_.get());
+    }
+    // Each width is what the running total of the widths scales to, less
+    // the columns before it, so rounding never adds up along the row.
+    int unscaled = 0, scaled = 0;
+    for (int i = 0; i < columns_->Count(); ++i) {
+        TColumnEh* c = columns_->Items(i);
+        if (c->assigned(TColumnEh::avFont)) scale(c->Font());
+        if (c->assigned(TColumnEh::avTitleFont)) scale(c->Title()->Font());
+        if (c->Footer()->FontAssigned()) scale(c->Footer()->Font());
+        for (int k = 0; k < c->Footers()->Count(); ++k)
+            if (c->Footers()->Items(k)->FontAssigned()) scale(c->Footers()->Items(k)->Font());
+        unscaled += c->Width();
+        const int total = mulDiv(unscaled, M, D);
+        c->SetWidth(total - scaled);
+        scaled = total;
+    }
+}
+
+void TCustomDBGridEh::ResizeRightPart(TColumnEh* Column) {
+    const int b = ColWidths(DataToRawColumn(Column->Index()));
+    const int w = Column->Width();
+    if (Column->AutoFitColWidth()) {
+        if (w > 0) Column->AutoFitBaseWidth = mulDiv(Column->AutoFitBaseWidth, b, w);
+    } else {
+        Column->SetWidth(b);
+    }
+    std::vector<TColumnEh*> right;
+    int s = 0;
+    for (TColumnEh* c : VisibleColumns())
+        if (c->Index() > Column->Index() && c->AutoFitColWidth()) {
+            right.push_back(c);
+            s += c->Width();
+        }
+    if (s <= 0) return;
+    for (TColumnEh* c : right) c->AutoFitBaseWidth = std::max(1, mulDiv(c->AutoFitBaseWidth, s + w - b, s));
 }
 
 void TCustomDBGridEh::RowHeightsChanged() {
@@ -2818,9 +3017,9 @@ void TCustomDBGridEh::drawIndicator(TCanvas* c, const TRect& r, int dataRow) {
         c->MoveTo(cx - 2, cy + 4);
         c->LineTo(cx + 3, cy + 4);
     } else {
-        // The search marks its row in yellow.
-        c->Brush()->SetColor(incSearching_ ? clYellow : ink);
-        if (incSearching_) c->Pen()->SetColor(clBlack);
+        // The search marks its row in its own colour.
+        c->Brush()->SetColor(incSearching_ ? IncSearchColor : ink);
+        if (incSearching_) c->Pen()->SetColor(IncSearchFontColor);
         c->Polygon({{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}});
     }
 }
@@ -3082,12 +3281,12 @@ void TCustomDBGridEh::drawDataCell(TCanvas* c, int ACol, int ARow, const TRect& 
             const bool wrap = multiLineRows_ && col->WordWrap();
             const int dy = wrap ? 1 : std::max(0, (r.Height() - th) / 2);
             WriteTextInRect(c, tr, true, 2, dy, params.Text, params.Alignment, tlTop, wrap, col->EndEllipsis());
-            // The incremental search shows what matched: black on yellow.
+            // The incremental search shows what matched in its colours.
             if (incSearching_ && !incSearchText_.empty() && ACol == Col() && dataRow == saved &&
                 params.Alignment == taLeftJustify) {
                 const std::string pre = params.Text.substr(0, std::min(params.Text.size(), incSearchText_.size()));
-                c->Brush()->SetColor(clYellow);
-                c->Font()->SetColor(clBlack);
+                c->Brush()->SetColor(IncSearchColor);
+                c->Font()->SetColor(IncSearchFontColor);
                 TRect pr{r.Left + 2, r.Top + dy, r.Left + 2 + c->TextWidth(pre), r.Top + dy + th};
                 IntersectRect(pr, pr, tr);
                 c->FillRect(pr);

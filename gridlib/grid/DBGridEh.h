@@ -26,6 +26,7 @@
 #include "DBGrids.h"
 #include "Graphics.h"
 #include "Grids.h"
+#include "Menus.h"
 #include "StdCtrls.h"
 #include "Variants.h"
 #include "gridlib/data/DBSumLst.h"
@@ -561,6 +562,9 @@ private:
     };
     bool assigned(unsigned m) const { return (assigned_ & m) != 0; }
     void fontChanged();
+    // The width the grid's fitting gives, within MinWidth and MaxWidth;
+    // no change report (the layout that sets it is running).
+    void setFittedWidth(int v);
     unsigned assigned_ = 0;
     std::string fieldName_;
     mutable TField* field_ = nullptr;
@@ -1080,6 +1084,28 @@ public:
     void StartIncSearch();
     void StopIncSearch();
     bool DoIncSearch(const std::string& text, int direction);
+    // Milliseconds after the last step at which the search ends; -1: never
+    // (a search started with the start shortcut and nothing typed since).
+    int IncSearchTimeout() const { return incSearchTimeout_; }
+    void SetIncSearchTimeout(int v) { incSearchTimeout_ = v; }
+    bool IncSearchTimerOn() const;
+    void RestartIncSearchTimer();
+    void StopIncSearchTimer();
+    // The walks over the data set (search, clipboard) keep the records the
+    // grid shows: the first shown record and the current one's place in the
+    // window are remembered and put back.
+    void SaveWindowPosition();
+    void RestoreWindowPosition();
+    bool InplaceEditorVisible() const;
+    // Whether the current record's values may change: updates allowed, or
+    // the record is being inserted.
+    bool CanUpdateCurrentRecord() const;
+    // Scales fonts and column widths by M/D, as a form scaled to another
+    // screen density would ask; the platform never calls it by itself.
+    void ChangeScale(int M, int D);
+    // Spreads a user's sizing of Column over the auto-fitted columns right
+    // of it (dghResizeWholeRightPart).
+    void ResizeRightPart(TColumnEh* Column);
 
     // ---- events
     TDBGridEhClickEvent OnCellClick;
@@ -1377,7 +1403,14 @@ private:
     bool incSearching_ = false;
     bool incSearchMoving_ = false;
     std::string incSearchText_;
-    uint64_t incSearchTick_ = 0;
+    int incSearchTimeout_ = -1;
+    TTimer* incSearchTimer_ = nullptr;
+    void incSearchStep(const std::string& text, int timeout, int direction);
+    int windowOffset_ = 0;
+    TBookmark windowBookmark_;
+    // A column sized by the user while its widths are fitted: the share it
+    // keeps (the lookup grid remembers the width as dragged).
+    virtual void autoFitColumnSized(TColumnEh* Column, int GridWidth);
 };
 
 // The editor a data grid shows over its current cell: besides the text, the
@@ -1501,6 +1534,20 @@ struct TDBGridEhEditActionHooks {
     std::function<void(TCustomDBGridEh*)> ClearCells;
 };
 TDBGridEhEditActionHooks& DBGridEhEditActionHooks();
+
+// Settings shared by every data grid of the program; a program may change
+// them at start-up.
+extern TShortCut IncSearchStartShortCut; // Ctrl+F
+extern TShortCut IncSearchNextShortCut;  // Ctrl+Enter
+extern TShortCut IncSearchPriorShortCut; // Ctrl+Shift+Enter
+extern int IncSearchDefaultTimeout;      // milliseconds; 1500
+// Behind the matched prefix and the search's indicator image, and the
+// prefix's text.
+extern TColor IncSearchColor;     // clYellow
+extern TColor IncSearchFontColor; // clBlack
+// The sort index numbers' face and size ("Arial", a pixel under the sort
+// marker's height).
+TFont* SortMarkerFont();
 
 // ------------------------------------------------------------ cell text routines
 

@@ -726,6 +726,8 @@ void TColumnEh::SetFieldName(const std::string& v) {
     }
     fieldName_ = name;
     RefreshFooters();
+    // The share a fitting grid gives the column starts from its width now.
+    AutoFitBaseWidth = Width();
     changed();
 }
 
@@ -788,6 +790,13 @@ void TColumnEh::SetWidth(int v) {
     width_ = v;
     assigned_ |= avWidth;
     changed();
+}
+
+void TColumnEh::setFittedWidth(int v) {
+    if (maxWidth_ > 0 && v > maxWidth_) v = maxWidth_;
+    if (minWidth_ > 0 && v < minWidth_) v = minWidth_;
+    width_ = v;
+    assigned_ |= avWidth;
 }
 
 void TColumnEh::SetMinWidth(int v) {
@@ -1084,7 +1093,7 @@ bool TColumnEh::CanModify(bool TryEdit) {
     TField* f = Field();
     if (!g || !f || ReadOnly() || !f->CanModify() || !g->DataLink()->Active() || g->DataLink()->ReadOnly())
         return false;
-    if (!g->AllowedOperations().Contains(alopUpdateEh) && g->DataLink()->DataSet()->State() != dsInsert) return false;
+    if (!g->CanUpdateCurrentRecord()) return false;
     if (g->DataLink()->Editing()) return true;
     return TryEdit ? g->DataLink()->Edit() : true;
 }

@@ -693,7 +693,7 @@ void TDBGridInplaceEdit::HandleKeyDown(Word& Key, TShiftState Shift) {
         defaultButtonClick(this);
         return;
     }
-    if (Key == 'F' && Shift == TShiftState{ssCtrl} && grid_->OptionsEh().Contains(dghIncSearch)) {
+    if (shortCutOf(Key, Shift) == IncSearchStartShortCut && grid_->OptionsEh().Contains(dghIncSearch)) {
         grid_->StartIncSearch();
         Key = 0;
         return;

@@ -355,16 +355,27 @@ void TDBLookupGridEh::FitRowsAndWidths() {
 
 void TDBLookupGridEh::ColWidthsChanged() {
     const bool userSizing = !InLayout() && AutoFitColWidths() && Columns();
+    // The widths as the user left them: the grid's own handling lays the
+    // columns out again over the old width.
+    std::vector<std::pair<TColumnEh*, int>> sized;
+    if (userSizing)
+        for (TColumnEh* c : VisibleColumns()) sized.emplace_back(c, ColWidths(DataToRawColumn(c->Index())));
     TCustomDBGridEh::ColWidthsChanged();
     if (!userSizing) return;
-    for (TColumnEh* c : VisibleColumns()) {
-        const int w = ColWidths(DataToRawColumn(c->Index()));
+    for (auto [c, w] : sized) {
+        if (c->MaxWidth() > 0 && w > c->MaxWidth()) w = c->MaxWidth();
+        if (c->MinWidth() > 0 && w < c->MinWidth()) w = c->MinWidth();
         if (w > 0) c->AutoFitBaseWidth = w;
     }
     const int lines = TCustomDBGridEh::Options().Contains(dgColLines) ? GridLineWidth() : 0;
     const int w = ColumnsWidth() + (IndicatorOffset() ? ColWidths(0) + lines : 0) + (Width() - ClientWidth());
-    if (w != Width()) SetBounds(Left(), Top(), w, Height());
+    if (w != Width())
+        SetBounds(Left(), Top(), w, Height());
+    else
+        LayoutChanged();
 }
+
+void TDBLookupGridEh::autoFitColumnSized(TColumnEh* Column, int GridWidth) { Column->AutoFitBaseWidth = GridWidth; }
 
 int TDBLookupGridEh::ColumnsWidth() const {
     const bool lines = TCustomDBGridEh::Options().Contains(dgColLines);

@@ -195,6 +195,7 @@ protected:
     // the grid (a drop-down with it) widens or narrows by as much, and
     // every column keeps its width.
     void ColWidthsChanged() override;
+    void autoFitColumnSized(TColumnEh* Column, int GridWidth) override;
     bool IsCellHighlighted(int DataCol, TGridDrawState State, bool rowSelected) override;
     int SpecialRowCount() const override;
     void DrawSpecialRowCell(TCanvas* c, int ACol, const TRect& r, TGridDrawState st) override;

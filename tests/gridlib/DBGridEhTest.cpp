@@ -4,6 +4,9 @@
 // through the window system, and selection.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "support/TestNames.h"
 
 #include "Clipbrd.h"
@@ -625,6 +628,165 @@ TEST(DBGridEhIncSearch, aReadOnlyColumnSearchesAndBackspaceTakesBackACharacter) 
     EXPECT_FALSE(f.grid->IncSearching());
     EXPECT_TRUE(f.grid->EditorMode());
     EXPECT_EQ(f.ds->RecNo(), 31);
+}
+
+// A grid of codes searched by typing, whose search settings are put back
+// when the test ends.
+struct SearchForm : GridForm {
+    TShortCut start = IncSearchStartShortCut, next = IncSearchNextShortCut, prior = IncSearchPriorShortCut;
+    int timeout = IncSearchDefaultTimeout;
+    TColor color = IncSearchColor, fontColor = IncSearchFontColor;
+    explicit SearchForm(int count) : GridForm(count) {
+        grid->SetEnabled(false);
+        for (const char* name : {"Code", "BookName"}) grid->Columns()->Add()->SetFieldName(name);
+        grid->SetEnabled(true);
+        grid->SetOptionsEh(grid->OptionsEh() + TDBGridEhOptions{dghIncSearch, dghPreferIncSearch});
+        ShowAndActivate(&form);
+    }
+    ~SearchForm() {
+        IncSearchStartShortCut = start;
+        IncSearchNextShortCut = next;
+        IncSearchPriorShortCut = prior;
+        IncSearchDefaultTimeout = timeout;
+        IncSearchColor = color;
+        IncSearchFontColor = fontColor;
+    }
+    // Pixels of colour c in the current record's row, indicator included.
+    int pixelsInCurrentRow(TColor c) {
+        TBitmap shot;
+        shot.SetSize(grid->Width(), grid->Height());
+        grid->PaintTo(shot.Canvas());
+        const TRect row = grid->CellRect(0, grid->Row());
+        const TRect code = grid->CellRect(grid->IndicatorOffset(), grid->Row());
+        int n = 0;
+        for (int y = row.Top; y < row.Bottom; ++y)
+            for (int x = row.Left; x < code.Right; ++x) n += shot.Canvas()->Pixels(x, y) == c;
+        return n;
+    }
+};
+
+// A search begun by typing ends by itself after the default timeout; one
+// begun with the start shortcut waits without one, and a timeout set on the
+// grid holds for the next character.
+TEST(DBGridEhIncSearch, theSearchTimerFollowsTheTimeoutOfTheWayItBegan) {
+    SearchForm f(30);
+    SendText(f.grid, "b0");
+    EXPECT_TRUE(f.grid->IncSearching());
+    EXPECT_EQ(f.grid->IncSearchTimeout(), 1500);
+    EXPECT_TRUE(f.grid->IncSearchTimerOn());
+    SendKey(f.grid, VK_ESCAPE);
+    EXPECT_FALSE(f.grid->IncSearchTimerOn());
+
+    SendKey(f.grid, 'F', TShiftState{ssCtrl});
+    EXPECT_TRUE(f.grid->IncSearching());
+    EXPECT_EQ(f.grid->IncSearchTimeout(), -1);
+    SendText(f.grid, "b01");
+    EXPECT_EQ(f.ds->RecNo(), 10);
+    EXPECT_FALSE(f.grid->IncSearchTimerOn());
+    ProcessEvents();
+    EXPECT_TRUE(f.grid->IncSearching());
+
+    // A timeout of nothing ends the search at the next chance.
+    const auto ended = [&f] {
+        for (int i = 0; i < 400 && f.grid->IncSearching(); ++i) {
+            ProcessEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !f.grid->IncSearching();
+    };
+    // (The typing itself may already let it end.)
+    f.grid->SetIncSearchTimeout(0);
+    SendText(f.grid, "5");
+    EXPECT_EQ(f.ds->RecNo(), 15);
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(f.grid->IncSearchText(), "");
+    EXPECT_FALSE(f.grid->IncSearchTimerOn());
+    // So does the program-wide default for a new search.
+    IncSearchDefaultTimeout = 0;
+    SendText(f.grid, "b");
+    EXPECT_EQ(f.ds->RecNo(), 15); // it fits the current code
+    EXPECT_TRUE(ended());
+}
+
+// The program-wide shortcuts and colours are the ones the grid obeys.
+TEST(DBGridEhIncSearch, theProgramWideShortcutsAndColoursAreTheGridsOwn) {
+    SearchForm f(30);
+    IncSearchStartShortCut = ShortCut('S', TShiftState{ssCtrl});
+    IncSearchNextShortCut = ShortCut(VK_F3, TShiftState{});
+    IncSearchPriorShortCut = ShortCut(VK_F3, TShiftState{ssShift});
+    SendKey(f.grid, 'F', TShiftState{ssCtrl});
+    EXPECT_FALSE(f.grid->IncSearching());
+    SendKey(f.grid, 'S', TShiftState{ssCtrl});
+    EXPECT_TRUE(f.grid->IncSearching());
+    SendText(f.grid, "b01");
+    EXPECT_EQ(f.ds->RecNo(), 10);
+    SendKey(f.grid, VK_F3);
+    EXPECT_EQ(f.ds->RecNo(), 11);
+    SendKey(f.grid, VK_F3);
+    EXPECT_EQ(f.ds->RecNo(), 12);
+    SendKey(f.grid, VK_F3, TShiftState{ssShift});
+    EXPECT_EQ(f.ds->RecNo(), 11);
+    SendKey(f.grid, VK_RETURN, TShiftState{ssCtrl}); // no longer the next match
+    EXPECT_EQ(f.ds->RecNo(), 11);
+
+    EXPECT_GT(f.pixelsInCurrentRow(clYellow), 0);
+    IncSearchColor = clLime;
+    IncSearchFontColor = clRed;
+    EXPECT_EQ(f.pixelsInCurrentRow(clYellow), 0);
+    EXPECT_GT(f.pixelsInCurrentRow(clLime), 0);
+    EXPECT_GT(f.pixelsInCurrentRow(clRed), 0);
+}
+
+// A search that finds nothing leaves the rows on screen as they were: the
+// same record current in the same place of the window.
+TEST(DBGridEhIncSearch, anUnmatchedSearchKeepsTheWindowOfRecords) {
+    SearchForm f(100);
+    for (int i = 0; i < 40; ++i) SendKey(f.grid, VK_DOWN);
+    for (int i = 0; i < 3; ++i) SendKey(f.grid, VK_UP);
+    const int recNo = f.ds->RecNo(), row = f.grid->Row();
+    ASSERT_EQ(recNo, 38);
+    ASSERT_GT(row, f.grid->TitleOffset());
+    SendText(f.grid, "Z");
+    EXPECT_EQ(f.ds->RecNo(), recNo);
+    EXPECT_EQ(f.grid->Row(), row);
+    // The same bracket serves any walk over the records.
+    f.grid->SaveWindowPosition();
+    f.ds->First();
+    f.ds->MoveBy(70);
+    f.grid->RestoreWindowPosition();
+    EXPECT_EQ(f.ds->RecNo(), recNo);
+    EXPECT_EQ(f.grid->Row(), row);
+}
+
+TEST(DBGridEhEditActions, theCurrentRecordMayChangeWithUpdatesOrWhileInserted) {
+    struct Case {
+        const char* name;
+        bool update, insert, active, expected;
+    } cases[] = {
+        {"updates allowed", true, false, true, true},
+        {"no updates", false, false, true, false},
+        {"no updates, inserting", false, true, true, true},
+        {"closed", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        GridForm f(3);
+        TDBGridEhAllowedOperations ops = f.grid->AllowedOperations();
+        if (!c.update) ops >> alopUpdateEh;
+        f.grid->SetAllowedOperations(ops);
+        if (c.insert) f.ds->Insert();
+        if (!c.active) f.ds->Close();
+        EXPECT_EQ(f.grid->CanUpdateCurrentRecord(), c.expected) << c.name;
+    }
+}
+
+TEST(DBGridEhEditActions, theEditorIsVisibleWhileItIsShown) {
+    GridForm f(3);
+    ShowAndActivate(&f.form);
+    EXPECT_FALSE(f.grid->InplaceEditorVisible());
+    SendKey(f.grid, VK_F2);
+    EXPECT_TRUE(f.grid->InplaceEditorVisible());
+    SendKey(f.grid, VK_ESCAPE);
+    EXPECT_FALSE(f.grid->InplaceEditorVisible());
 }
 
 } // namespace

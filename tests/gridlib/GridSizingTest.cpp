@@ -25,6 +25,15 @@ struct DragForm : GridForm {
     TRect cell(int dataCol, int dataRow) {
         return grid->CellRect(grid->IndicatorOffset() + dataCol, grid->TitleOffset() + dataRow);
     }
+    // The user drags the title line right of a column by that many pixels.
+    void sizeColumn(int dataCol, int by) {
+        const TRect t = grid->CellRect(grid->IndicatorOffset() + dataCol, 0);
+        SendMouseMove(grid, t.Right, t.Top + 4);
+        SendMouseDown(grid, t.Right, t.Top + 4);
+        SendMouseMove(grid, t.Right + by, t.Top + 4, TShiftState{ssLeft});
+        SendMouseUp(grid, t.Right + by, t.Top + 4);
+        ProcessEvents();
+    }
 };
 
 TEST(GridAutoScroll, aRectangleDraggedBelowTheCellsStepsBySixthsOfTheDistanceUpToEight) {
@@ -295,6 +304,131 @@ TEST(GridGeometry, aFlatGridsBorderIsOnePixelOutsideTheCells) {
     f.grid->SetBorderStyle(bsSingle);
     ProcessEvents();
     EXPECT_EQ(f.grid->ClientWidth(), w);
+}
+
+// Under fitted widths a column the user sizes keeps the width dragged and
+// its right neighbour gives or takes the difference (or, with
+// dghResizeWholeRightPart, every fitted column right of it, each by its
+// share), so the columns still fill the grid; sizing stays within MinWidth
+// and MaxWidth, and a column that is not fitted keeps what it was given.
+TEST(GridAutoFit, aSizedColumnsNeighboursTakeTheDifferenceAndTheColumnsStillFillTheGrid) {
+    struct Case {
+        const char* name;
+        int column, by;
+        bool wholeRight;
+        int maxWidth;   // of the sized column, over its width (0: none)
+        bool notFitted; // the sized column is not fitted
+        int gives[4];   // each column's change of width
+    } cases[] = {
+        {"wider", 1, 30, false, 0, false, {0, 30, -30, 0}},
+        {"narrower", 1, -20, false, 0, false, {0, -20, 20, 0}},
+        {"stops at MaxWidth", 1, 30, false, 10, false, {0, 10, -10, 0}},
+        {"whole right part", 0, 40, true, 0, false, {40, -20, -10, -10}},
+    };
+    for (const Case& c : cases) {
+        DragForm f;
+        // Shares of 1:2:1:1 over the grid's width.
+        TDBGridEhOptions eh = f.grid->OptionsEh();
+        if (c.wholeRight) eh << dghResizeWholeRightPart;
+        f.grid->SetOptionsEh(eh);
+        f.grid->Columns()->Items(1)->SetWidth(180);
+        f.grid->SetAutoFitColWidths(true);
+        ProcessEvents();
+        int before[4], total = 0;
+        for (int i = 0; i < 4; ++i) {
+            before[i] = f.grid->ColWidths(f.grid->IndicatorOffset() + i);
+            total += before[i];
+            EXPECT_EQ(f.grid->Columns()->Items(i)->Width(), before[i]) << c.name;
+        }
+        EXPECT_NEAR(before[1], 2 * before[0], 2) << c.name;
+        TColumnEh* sized = f.grid->Columns()->Items(c.column);
+        if (c.maxWidth) sized->SetMaxWidth(before[c.column] + c.maxWidth);
+        f.sizeColumn(c.column, c.by);
+        int after = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int w = f.grid->ColWidths(f.grid->IndicatorOffset() + i);
+            after += w;
+            EXPECT_NEAR(w - before[i], c.gives[i], 1) << c.name << " column " << i;
+            EXPECT_EQ(f.grid->Columns()->Items(i)->Width(), w) << c.name << " column " << i;
+        }
+        EXPECT_EQ(after, total) << c.name;
+    }
+}
+
+// A column that is not fitted keeps the width the user gives it; the
+// fitted ones share what is left. Turning the fitting off gives every
+// column back the width its share came from.
+TEST(GridAutoFit, anUnfittedColumnKeepsItsSizeAndTheOthersShareTheRest) {
+    DragForm f;
+    f.grid->SetAutoFitColWidths(true);
+    TColumnEh* name = f.grid->Columns()->Items(1);
+    name->SetAutoFitColWidth(false);
+    ProcessEvents();
+    int total = 0, others = 0;
+    for (int i = 0; i < 4; ++i) total += f.grid->ColWidths(f.grid->IndicatorOffset() + i);
+    const int was = name->Width();
+    f.sizeColumn(1, 25);
+    EXPECT_EQ(name->Width(), was + 25);
+    EXPECT_EQ(f.grid->ColWidths(f.grid->IndicatorOffset() + 1), was + 25);
+    for (int i : {0, 2, 3}) others += f.grid->ColWidths(f.grid->IndicatorOffset() + i);
+    EXPECT_EQ(others + was + 25, total);
+    // Equal shares of 90 pixels each stay equal.
+    EXPECT_NEAR(f.grid->ColWidths(f.grid->IndicatorOffset() + 0), f.grid->ColWidths(f.grid->IndicatorOffset() + 2), 1);
+    f.grid->SetAutoFitColWidths(false);
+    EXPECT_EQ(f.grid->Columns()->Items(0)->Width(), 90);
+    EXPECT_EQ(f.grid->Columns()->Items(3)->Width(), 90);
+}
+
+// Scaling for another screen density: the widths by running totals, so
+// rounding never adds up; fonts of the titles, footers and the columns'
+// own fonts by the same factor; a column's font taken from the grid stays.
+TEST(GridScaling, widthsScaleByRunningTotalsAndAssignedFontsScale) {
+    struct Case {
+        int width, m, d;
+        int expected[3];
+        int total;
+    } cases[] = {
+        {50, 3, 2, {75, 75, 75}, 225},
+        {33, 1, 2, {17, 16, 17}, 50}, // one by one they would be 17 each, one pixel too many
+    };
+    for (const Case& c : cases) {
+        GridForm f(3);
+        f.grid->SetEnabled(false);
+        for (const char* name : {"Code", "BookName", "BookQty"}) {
+            TColumnEh* col = f.grid->Columns()->Add();
+            col->SetFieldName(name);
+            col->SetWidth(c.width);
+        }
+        f.grid->SetEnabled(true);
+        f.grid->ChangeScale(c.m, c.d);
+        int sum = 0;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(f.grid->Columns()->Items(i)->Width(), c.expected[i]) << c.width << " column " << i;
+            sum += f.grid->Columns()->Items(i)->Width();
+        }
+        EXPECT_EQ(sum, c.total);
+    }
+    GridForm f(3);
+    f.grid->SetParentFont(false);
+    f.grid->Font()->SetSize(10);
+    f.grid->TitleFont()->SetSize(12);
+    f.grid->FooterFont()->SetSize(8);
+    f.grid->SetEnabled(false);
+    for (const char* name : {"Code", "BookName"}) f.grid->Columns()->Add()->SetFieldName(name);
+    TColumnEh* own = f.grid->Columns()->Items(0);
+    own->Font()->SetSize(14);
+    own->Title()->Font()->SetSize(16);
+    own->Footer()->Font()->SetSize(6);
+    f.grid->SetEnabled(true);
+    f.grid->ChangeScale(3, 2);
+    EXPECT_EQ(f.grid->TitleFont()->Size(), 15); // the grid's font, scaled
+    EXPECT_EQ(f.grid->FooterFont()->Size(), 12);
+    EXPECT_EQ(own->Font()->Size(), 21);
+    EXPECT_EQ(own->Title()->Font()->Size(), 24);
+    EXPECT_EQ(own->Footer()->Font()->Size(), 9);
+    EXPECT_EQ(f.grid->Columns()->Items(1)->Font()->Size(), 10); // the grid's, as before
+    f.grid->ChangeScale(5, 5);
+    EXPECT_EQ(own->Font()->Size(), 21);
 }
 
 } // namespace
