@@ -481,6 +481,21 @@ int TCustomDBGridEh::VisibleDataRowCount() const {
     return std::max(1, avail / step);
 }
 
+void TCustomDBGridEh::DataAreaCells(int& Left, int& Top, int& Right, int& Bottom) const {
+    Left = indicatorOffset_;
+    Top = titleOffset_;
+    Right = ColCount() - 1;
+    Bottom = footerRowCount_ > 0 ? RowCount() - footerRowCount_ - 2 : RowCount() - 1;
+}
+
+void TCustomDBGridEh::SetCurrentColumn(int Column) {
+    if (Column == Col()) return;
+    if (Column >= indicatorOffset_ && Column < FixedCols())
+        SetFrozenCol(Column);
+    else
+        SetCol(Column);
+}
+
 TRect TCustomDBGridEh::DataAreaRect() const {
     TGridDrawInfo info;
     CalcDrawInfo(info);
@@ -1494,6 +1509,11 @@ bool TCustomDBGridEh::CanPasteSelection() {
     return canModifyDataSet() && CanUpdateCurrentRecord();
 }
 
+bool TCustomDBGridEh::CanSelectAllRecords() {
+    TDataSet* ds = dataLink_->Active() ? dataLink_->DataSet() : nullptr;
+    return ds && !ds->IsEmpty() && allowedSelections_.Contains(gstAll);
+}
+
 bool TCustomDBGridEh::CanSelectAll() {
     return options_.Contains(dgMultiSelect) && allowedSelections_.Contains(gstAll) && dataLink_->Active();
 }
@@ -1909,7 +1929,19 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
 }
 
-void TCustomDBGridEh::KeyUp(Word& Key, TShiftState Shift) { TCustomGrid::KeyUp(Key, Shift); }
+void TCustomDBGridEh::KeyUp(Word& Key, TShiftState Shift) {
+    // Several titles marked with Ctrl held make one change, told when Ctrl
+    // is let go.
+    if (ctrlTitleClick_ && Key == VK_CONTROL) {
+        ctrlTitleClick_ = false;
+        SortMarkingChanged();
+    }
+    TCustomGrid::KeyUp(Key, Shift);
+}
+
+void TCustomDBGridEh::SortMarkingChanged() {
+    if (optionsEh_.Contains(dghAutoSortMarking) && OnSortMarkingChanged) OnSortMarkingChanged(this);
+}
 
 // ---- typing, deleting and pasting in list cells
 //
@@ -2550,7 +2582,10 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
                 if (enabled) {
                     if (optionsEh_.Contains(dghAutoSortMarking)) {
                         stepSortMarker(c, Shift.Contains(ssCtrl));
-                        if (!Shift.Contains(ssCtrl) && OnSortMarkingChanged) OnSortMarkingChanged(this);
+                        if (Shift.Contains(ssCtrl))
+                            ctrlTitleClick_ = true;
+                        else
+                            SortMarkingChanged();
                     }
                     TitleBtnClick(titleCol - indicatorOffset_, c);
                 }

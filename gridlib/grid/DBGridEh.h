@@ -963,6 +963,15 @@ public:
     int VisibleDataRowCount() const;
     // The rectangle of the data cells (between titles and footers).
     TRect DataAreaRect() const;
+    // The same box as grid cells: indicator offset and title offset to the
+    // last column and the last data row.
+    void DataAreaCells(int& Left, int& Top, int& Right, int& Bottom) const;
+    // The view shows the first column right of the frozen ones.
+    bool LeftAtFrozenEdge() const { return leftAtFrozenEdge_; }
+    // The grid column of the current cell; a frozen column is made current
+    // without scrolling the view.
+    int CurrentColumn() const { return Col(); }
+    void SetCurrentColumn(int Column);
     int TitleOffset() const { return titleOffset_; }
     int IndicatorOffset() const { return indicatorOffset_; }
     int RawToDataColumn(int aCol) const { return aCol - indicatorOffset_; }
@@ -1062,6 +1071,8 @@ public:
     bool CanDeleteSelection();
     bool CanPasteSelection();
     bool CanSelectAll();
+    // Whether a select-all has records to take and is allowed.
+    bool CanSelectAllRecords();
     // Whether the user may make a selection of this kind here: rectangles
     // and columns not with whole rows selected.
     bool CanSelectKind(TDBGridEhSelectionType Kind) const;
@@ -1080,6 +1091,11 @@ public:
     // Incremental search.
     bool InTitleFilterMode() const { return false; }
     bool IncSearching() const { return incSearching_; }
+    bool IncSearchActive() const { return incSearching_; }
+    // The search itself is moving the data set.
+    bool IncSearchMoving() const { return incSearchMoving_; }
+    // Tells OnSortMarkingChanged, with dghAutoSortMarking.
+    virtual void SortMarkingChanged();
     const std::string& IncSearchText() const { return incSearchText_; }
     void StartIncSearch();
     void StopIncSearch();
@@ -1404,6 +1420,8 @@ private:
     bool incSearchMoving_ = false;
     std::string incSearchText_;
     int incSearchTimeout_ = -1;
+    // Titles clicked with Ctrl held tell their sort marks once Ctrl is let go.
+    bool ctrlTitleClick_ = false;
     TTimer* incSearchTimer_ = nullptr;
     void incSearchStep(const std::string& text, int timeout, int direction);
     int windowOffset_ = 0;

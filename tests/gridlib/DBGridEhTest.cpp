@@ -134,6 +134,39 @@ TEST(DBGridEhColumns, sortMarksNumberTheMarkedColumnsAndCloseUp) {
     EXPECT_EQ(indexes(), (std::vector<int>{0, 1, 0}));
 }
 
+// A plain title click tells its new sort mark at once; clicks with Ctrl
+// held make one change, told when Ctrl is let go. Without automatic sort
+// marking nothing is told.
+TEST(DBGridEhColumns, sortMarksSetWithCtrlAreToldOnceCtrlIsLetGo) {
+    GridForm f(3);
+    f.grid->SetEnabled(false);
+    for (const char* name : {"Code", "BookName", "BookQty"})
+        f.grid->Columns()->Add()->SetFieldName(name);
+    f.grid->SetEnabled(true);
+    for (int i = 0; i < 3; ++i) f.grid->Columns()->Items(i)->Title()->SetTitleButton(true);
+    f.grid->SetOptionsEh(f.grid->OptionsEh() + TDBGridEhOptions{dghAutoSortMarking, dghMultiSortMarking});
+    int told = 0;
+    f.grid->OnSortMarkingChanged = [&](TObject*) { ++told; };
+    ShowAndActivate(&f.form);
+    auto click = [&](int col, TShiftState shift = {}) {
+        const TRect t = f.grid->CellRect(f.grid->IndicatorOffset() + col, 0);
+        SendMouseDown(f.grid, t.Left + 10, t.Top + 5, mbLeft, shift);
+        SendMouseUp(f.grid, t.Left + 10, t.Top + 5, mbLeft, shift);
+    };
+    click(0);
+    EXPECT_EQ(told, 1);
+    click(1, TShiftState{ssCtrl});
+    click(2, TShiftState{ssCtrl});
+    EXPECT_EQ(told, 1);
+    SendKey(f.grid, VK_CONTROL, TShiftState{ssCtrl});
+    EXPECT_EQ(told, 2);
+    SendKey(f.grid, VK_CONTROL, TShiftState{ssCtrl}); // nothing new to tell
+    EXPECT_EQ(told, 2);
+    f.grid->SetOptionsEh(f.grid->OptionsEh() >> dghAutoSortMarking);
+    f.grid->SortMarkingChanged();
+    EXPECT_EQ(told, 2);
+}
+
 // The title keeps 16 pixels for the marker, more for the number when two or
 // more columns are marked, and gives up the marker, then the number, when
 // the column is too narrow.

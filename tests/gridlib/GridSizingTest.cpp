@@ -143,6 +143,29 @@ TEST(GridGeometry, theDataAreaStartsAfterTheIndicatorAndHoldsTheFrozenColumns) {
     EXPECT_GE(area.Bottom, f.cell(0, f.grid->VisibleDataRowCount() - 1).Bottom);
 }
 
+// The data area as cells: from the first data column and row to the last
+// column and the last data row above the footers. A frozen column becomes
+// current without scrolling the view.
+TEST(GridGeometry, theDataAreaCellsEndAboveTheFootersAndAFrozenColumnBecomesCurrentInPlace) {
+    DragForm f;
+    int left, top, right, bottom;
+    f.grid->DataAreaCells(left, top, right, bottom);
+    EXPECT_EQ(left, f.grid->IndicatorOffset());
+    EXPECT_EQ(top, f.grid->TitleOffset());
+    EXPECT_EQ(right, f.grid->ColCount() - 1);
+    EXPECT_EQ(bottom, f.grid->FirstFooterRow() - 2);
+    f.grid->SetFrozenCols(1);
+    SendKey(f.grid, VK_END);
+    const int leftCol = f.grid->LeftCol();
+    EXPECT_FALSE(f.grid->LeftAtFrozenEdge());
+    f.grid->SetCurrentColumn(f.grid->IndicatorOffset());
+    EXPECT_EQ(f.grid->CurrentColumn(), f.grid->IndicatorOffset());
+    EXPECT_EQ(f.grid->LeftCol(), leftCol);
+    f.grid->SetCurrentColumn(f.grid->IndicatorOffset() + 1);
+    EXPECT_EQ(f.grid->CurrentColumn(), f.grid->IndicatorOffset() + 1);
+    EXPECT_TRUE(f.grid->LeftAtFrozenEdge());
+}
+
 TEST(GridGeometry, copyingAScrollBarObjectHidesTheBarAndTurnsTrackingOn) {
     DragForm f;
     EXPECT_TRUE(f.grid->VertScrollBar()->IsShowing());
