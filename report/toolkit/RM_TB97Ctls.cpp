@@ -678,11 +678,20 @@ void TToolbarButton97::SetImages(TImageList* images, int index) {
     if (images) images->FreeNotification(this);
 }
 
+void TToolbarButton97::SetDropdownMenu(TPopupMenu* menu) {
+    if (menu == menu_) return;
+    const bool used = UsesDropdown();
+    if (menu_) menu_->RemoveFreeNotification(this);
+    menu_ = menu;
+    if (menu) menu->FreeNotification(this);
+    if (used != UsesDropdown() && (DropdownArrow || combo_)) Redraw();
+}
+
 void TToolbarButton97::Notification(TComponent* component, TOperation operation) {
     TGraphicControl::Notification(component, operation);
     if (operation != opRemove) return;
     if (component == glyph_.Images()) glyph_.SetImages(nullptr);
-    if (component == DropdownMenu) DropdownMenu = nullptr;
+    if (component == menu_) menu_ = nullptr;
 }
 
 void TToolbarButton97::SysColorChange() {
@@ -911,13 +920,13 @@ void TToolbarButton97::Click() {
     }
     if (!combo_) fireClick();
     SetMouseCapture(false);
-    bool show = DropdownMenu != nullptr, removeClicks = true;
+    bool show = menu_ != nullptr, removeClicks = true;
     if (OnDropdown) OnDropdown(this, show, removeClicks);
-    if (!DropdownMenu || !show) return;
+    if (!menu_ || !show) return;
     // The menu opens below the button; beside it when the toolbar stands
     // on a left or right dock, away from the dock's edge.
-    TPopupAlignment savedAlignment = DropdownMenu->Alignment();
-    ScopeExit restore([&] { DropdownMenu->SetAlignment(savedAlignment); });
+    TPopupAlignment savedAlignment = menu_->Alignment();
+    ScopeExit restore([&] { menu_->SetAlignment(savedAlignment); });
     TPoint at(0, Height());
     TPopupAlignment alignment = paLeft;
     int dock = DockPositionQuery && Parent() ? DockPositionQuery(Parent()) : DockPositionNone;
@@ -927,15 +936,15 @@ void TToolbarButton97::Click() {
         at = TPoint(0, 0);
         alignment = paRight;
     }
-    DropdownMenu->SetAlignment(alignment);
-    DropdownMenu->SetPopupComponent(this);
+    menu_->SetAlignment(alignment);
+    menu_->SetPopupComponent(this);
     // The press that closes the menu on this button only closes it.
     if (removeClicks) {
         TPoint tl = ClientToScreen(TPoint(0, 0));
-        DropdownMenu->SetCloseClickArea(TRect(tl.X, tl.Y, tl.X + Width(), tl.Y + Height()));
+        menu_->SetCloseClickArea(TRect(tl.X, tl.Y, tl.X + Width(), tl.Y + Height()));
     }
     TPoint p = ClientToScreen(at);
-    DropdownMenu->Popup(p.X, p.Y);
+    menu_->Popup(p.X, p.Y);
 }
 
 void TToolbarButton97::Paint() {

@@ -201,7 +201,9 @@ public:
     // rest clicks. Switching it on widens the button by that part.
     bool DropdownCombo() const { return combo_; }
     void SetDropdownCombo(bool v);
-    TPopupMenu* DropdownMenu = nullptr;
+    // The menu a drop-down button shows; forgotten when it goes.
+    TPopupMenu* DropdownMenu() const { return menu_; }
+    void SetDropdownMenu(TPopupMenu* menu);
     bool Flat = true;
     bool HighlightWhenDown = true;
     TButtonLayout Layout = blGlyphLeft;
@@ -243,7 +245,7 @@ public:
     bool Down() const { return down_; }
     void SetDown(bool v);
     TToolbarButtonState State() const { return state_; }
-    bool UsesDropdown() const { return DropdownAlways || DropdownMenu; }
+    bool UsesDropdown() const { return DropdownAlways || menu_; }
     bool PointInFace(int x, int y) const;
 
     // Before the menu drops down: may cancel it and keep the clicks.
@@ -284,6 +286,7 @@ private:
     bool swallowClick_ = false, afterDouble_ = false, combo_ = false;
     int arrowWidth_ = 9, margin_ = -1;
     TAction* action_ = nullptr;
+    TPopupMenu* menu_ = nullptr;
     void actionChanged();
     void fireClick();
     void showDropdownMenu();

@@ -39,7 +39,7 @@ struct MenuBench {
             it->SetCaption(c);
             menu->Items()->Add(it);
         }
-        button->DropdownMenu = menu;
+        button->SetDropdownMenu(menu);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "HintHook.h"
 #include "ImgList.h"
+#include "Menus.h"
 #include "ScopeExit.h"
 #include "Screen.h"
 #include "StdCtrls.h"
@@ -245,6 +246,24 @@ TEST(ToolbarButtonImages, theGlyphFollowsItsImageListAndForgetsOneThatGoes) {
     EXPECT_EQ(t.a->GlyphHolder().GetStateImage(tbsUp, list), -1);
     t.a->Invalidate();
     ProcessEvents();
+}
+
+TEST(ToolbarButtonImages, aDropDownButtonWhoseMenuGoesBecomesAPlainButton) {
+    Desk t;
+    int clicks = 0;
+    t.a->OnClick = [&](TObject*) { ++clicks; };
+    auto* menu = new TPopupMenu(nullptr);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption("全部");
+    menu->Items()->Add(item);
+    t.a->SetDropdownMenu(menu);
+    EXPECT_TRUE(t.a->UsesDropdown());
+    ShowAndActivate(&t.form);
+    delete menu;
+    EXPECT_EQ(t.a->DropdownMenu(), nullptr);
+    EXPECT_FALSE(t.a->UsesDropdown());
+    SendClick(t.a);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(ToolbarButtonColors, newSystemColoursRebuildTheGlyphsAndTheDither) {
