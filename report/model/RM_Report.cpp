@@ -788,6 +788,7 @@ void TRMEMFPages::InsertPage(int index, int like) {
     r->Orientation = l.Orientation;
     r->Bin = l.Bin;
     r->Margins = l.Margins;
+    r->Visible = l.Visible;
     r->PageWidth = l.PageWidth;
     r->PageHeight = l.PageHeight;
     r->Stream = std::string(1, char(RMCurrentVersion));
@@ -858,8 +859,14 @@ void TRMEMFPages::PackPage(int i) {
 void TRMEMFPages::Draw(int i, TCanvas* canvas, const TRect& rect) {
     if (i < 0 || i >= Count()) return;
     TRMEMFPageRec& r = *pages_[size_t(i)];
-    bool had = r.Page != nullptr;
-    TRMPage* p = had ? r.Page.get() : UnpackPage(i);
+    // A page neither on screen nor being printed only gives its objects
+    // back: the preview and the print loop set the byte for the pages they
+    // show, and a drawing with the byte clear is how they free the rest.
+    if (!r.Visible) {
+        r.Page.reset();
+        return;
+    }
+    TRMPage* p = r.Page ? r.Page.get() : UnpackPage(i);
     double fx = r.PageWidth ? double(rect.Width()) / r.PageWidth : 1.0;
     double fy = r.PageHeight ? double(rect.Height()) / r.PageHeight : 1.0;
     bool wasPrepared = RMPreparedMode;
@@ -885,7 +892,6 @@ void TRMEMFPages::Draw(int i, TCanvas* canvas, const TRect& rect) {
         }
     }
     RMPreparedMode = wasPrepared;
-    if (!had && !r.Visible) r.Page.reset();
 }
 
 void TRMEMFPages::SaveToStream(TStream& s) {

@@ -176,6 +176,7 @@ struct TRMEMFPageRec {
     int32_t Bin = 0xFFFF;
     TRect Margins;                     // screen pixels
     int PageWidth = 0, PageHeight = 0; // screen pixels
+    // On screen or being printed: only such a page draws (see Draw).
     bool Visible = false;
     std::string Stream; // the packed page: byte 43, then objects
     std::unique_ptr<TRMPage> Page;
@@ -226,7 +227,11 @@ public:
     // edges inside, right and bottom outside) gets the report's click or
     // mouse-over event; true when an event was called.
     bool DoObjectEvent(int i, TPoint p, int& cursor, bool isClick);
-    // Draws page i into r of the canvas, scaling from screen pixels.
+    // Draws page i into r of the canvas, scaling from screen pixels, when
+    // its Visible byte is set; the page stays unpacked for the next
+    // drawing. With the byte clear it draws nothing and frees the unpacked
+    // page. Export and page editing unpack pages themselves and do not
+    // depend on the byte.
     void Draw(int i, TCanvas* canvas, const TRect& r);
     // The prepared-report file.
     void SaveToStream(TStream& s);

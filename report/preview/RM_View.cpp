@@ -593,6 +593,7 @@ bool TRMPreview::FindNext() {
         auto& rec = pages[findPage_];
         TMetafile mf;
         TMetafileCanvas c(&mf);
+        rec.Visible = true;
         pages.Draw(findPage_, &c, TRect(0, 0, rec.PageWidth, rec.PageHeight));
         auto texts = c.TextRecords();
         for (int k = findRecord_; k < int(texts.size()); ++k) {

@@ -43,7 +43,7 @@ struct Totals {
             TMetafile mf;
             TMetafileCanvas c(&mf);
             auto& r = report.EMFPages[i];
-            report.EMFPages.Draw(i, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
+            DrawShown(report.EMFPages, i, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
             for (auto* t : c.TextRecords()) out.push_back(t->Text);
         }
         return out;

@@ -183,7 +183,7 @@ TEST(ReportBuild, bandColumnsPutThreeRecordsSideBySide) {
     TMetafile mf;
     TMetafileCanvas c(&mf);
     auto& r = f.report.EMFPages[0];
-    f.report.EMFPages.Draw(0, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
+    DrawShown(f.report.EMFPages, 0, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
     auto recs = c.TextRecords();
     ASSERT_EQ(recs.size(), 5u);
     EXPECT_EQ(recs[0]->Bounds.Top, recs[2]->Bounds.Top);
@@ -220,6 +220,42 @@ TEST(ReportBuild, preparedReportFileRoundTrips) {
     ASSERT_EQ(r2.EMFPages.Count(), f.report.EMFPages.Count());
     for (int i = 0; i < r2.EMFPages.Count(); ++i) EXPECT_EQ(r2.EMFPages[i].Stream, f.report.EMFPages[i].Stream);
     remove(file.c_str());
+}
+
+// A built page draws only while it is shown (on screen or being printed);
+// drawn with its byte clear it gives its unpacked objects back and draws
+// nothing. Shown, it stays unpacked between drawings.
+TEST(ReportBuild, builtPageDrawsOnlyWhileItIsShown) {
+    Fixture f(3);
+    f.band(bkMasterData, 120, 22, "RMBooks");
+    f.memo(0, 121, "[Title]");
+    ASSERT_TRUE(f.report.PrepareReport());
+    auto& pages = f.report.EMFPages;
+    auto& r = pages[0];
+    auto draw = [&] {
+        TMetafile mf;
+        TMetafileCanvas c(&mf);
+        pages.Draw(0, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
+        return c.TextRecords().size();
+    };
+    ASSERT_FALSE(r.Visible);
+    EXPECT_EQ(draw(), 0u);
+    EXPECT_EQ(r.Page, nullptr);
+    r.Visible = true;
+    EXPECT_EQ(draw(), 3u);
+    TRMPage* unpacked = r.Page.get();
+    ASSERT_NE(unpacked, nullptr);
+    EXPECT_EQ(draw(), 3u);
+    EXPECT_EQ(r.Page.get(), unpacked);
+    r.Visible = false;
+    EXPECT_EQ(draw(), 0u);
+    EXPECT_EQ(r.Page, nullptr);
+    // A page added next to a shown one is shown as well.
+    pages.InsertPage(1, 0);
+    EXPECT_FALSE(pages[1].Visible);
+    r.Visible = true;
+    pages.InsertPage(1, 0);
+    EXPECT_TRUE(pages[1].Visible);
 }
 
 TEST(ReportBuild, designIsTheSameAfterABuild) {
@@ -286,7 +322,7 @@ TEST(ReportBuild, pageColumnsFillDownThenAcross) {
     TMetafile mf;
     TMetafileCanvas c(&mf);
     auto& r = f.report.EMFPages[0];
-    f.report.EMFPages.Draw(0, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
+    DrawShown(f.report.EMFPages, 0, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
     auto recs = c.TextRecords();
     ASSERT_GT(recs.size(), 2u);
     // The first column runs down the page, the next record after it starts
@@ -445,7 +481,7 @@ TEST(ReportBuild, subReportPrintsItsPageInsideTheBand) {
     TMetafile mf;
     TMetafileCanvas c(&mf);
     auto& r0 = f.report.EMFPages[0];
-    f.report.EMFPages.Draw(0, &c, TRect(0, 0, r0.PageWidth, r0.PageHeight));
+    DrawShown(f.report.EMFPages, 0, &c, TRect(0, 0, r0.PageWidth, r0.PageHeight));
     int titleBottom = 0, firstRowTop = -1, firstRowLeft = -1;
     for (auto* t : c.TextRecords()) {
         if (t->Text == "目录") titleBottom = t->Bounds.Bottom;
@@ -470,7 +506,7 @@ TEST(ReportBuild, subReportPrintsItsPageInsideTheBand) {
     TMetafile mf2;
     TMetafileCanvas c2(&mf2);
     auto& rl = f.report.EMFPages[n - 1];
-    f.report.EMFPages.Draw(n - 1, &c2, TRect(0, 0, rl.PageWidth, rl.PageHeight));
+    DrawShown(f.report.EMFPages, n - 1, &c2, TRect(0, 0, rl.PageWidth, rl.PageHeight));
     int last = 0, end = 0;
     for (auto* t : c2.TextRecords()) {
         if (t->Text == "图书60") last = t->Bounds.Bottom;
@@ -567,7 +603,7 @@ TEST(ReportBuild, crossTabPutsOneColumnPerRecordBesideEachRow) {
     TMetafile mf;
     TMetafileCanvas c(&mf);
     auto& r = f.report.EMFPages[0];
-    f.report.EMFPages.Draw(0, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
+    DrawShown(f.report.EMFPages, 0, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
     std::vector<std::pair<std::string, int>> row1, row2;
     int top1 = -1;
     for (auto* t : c.TextRecords()) {
@@ -624,7 +660,7 @@ TEST(ReportBuild, subReportsSideBySideContinueTogetherOnTheNextPage) {
         TMetafile mf;
         TMetafileCanvas c(&mf);
         auto& r = f.report.EMFPages[pg];
-        f.report.EMFPages.Draw(pg, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
+        DrawShown(f.report.EMFPages, pg, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
         for (auto* x : c.TextRecords())
             if (x->Text == t) return std::pair(x->Bounds.Left, x->Bounds.Top);
         return std::pair(-1, -1);
@@ -799,7 +835,7 @@ TEST(ReportBuild, autoHCenterCentresTheObjectsOnThePaper) {
         {
             TMetafileCanvas c(&mf);
             auto& r = f.report.EMFPages[0];
-            f.report.EMFPages.Draw(0, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
+            DrawShown(f.report.EMFPages, 0, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
             for (auto* t : c.TextRecords()) lefts.push_back(t->Bounds.Left);
         }
         const int offset = (paper - 200) / 2 - 100;
@@ -868,7 +904,7 @@ TEST(ReportBuild, scriptsRedirectARunningDataBand) {
         TMetafile mf;
         TMetafileCanvas canvas(&mf);
         auto& pg = f.report.EMFPages[0];
-        f.report.EMFPages.Draw(0, &canvas, TRect(0, 0, pg.PageWidth, pg.PageHeight));
+        DrawShown(f.report.EMFPages, 0, &canvas, TRect(0, 0, pg.PageWidth, pg.PageHeight));
         auto drawn = canvas.TextRecords();
         ASSERT_GE(drawn.size(), 2u);
         steps.push_back({c.rowStep, drawn[1]->Bounds.Top - drawn[0]->Bounds.Top});

@@ -84,7 +84,7 @@ struct CrossTab {
         std::vector<Text> out;
         TMetafileCanvas c(&mf);
         auto& r = report.EMFPages[i];
-        report.EMFPages.Draw(i, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
+        DrawShown(report.EMFPages, i, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
         for (auto* t : c.TextRecords()) out.push_back({t->Text, t->Bounds.Left, t->Bounds.Top});
         return out;
     }

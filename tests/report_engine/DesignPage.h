@@ -37,13 +37,22 @@ inline TRMMemoView* AddMemo(TRMReport& report, TRMPage* page, int left, int top,
     return m;
 }
 
+// Draws built page i as the print loop does: shown while it draws, then
+// freed.
+inline void DrawShown(TRMEMFPages& pages, int i, TCanvas* canvas, const TRect& rect) {
+    pages[i].Visible = true;
+    pages.Draw(i, canvas, rect);
+    pages[i].Visible = false;
+    pages.FreeUnpacked(i);
+}
+
 // Texts of built page i in drawing order.
 inline std::vector<std::string> PageTexts(TRMReport& report, int i) {
     TMetafile mf;
     std::vector<std::string> out;
     TMetafileCanvas c(&mf);
     auto& r = report.EMFPages[i];
-    report.EMFPages.Draw(i, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
+    DrawShown(report.EMFPages, i, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
     for (auto* t : c.TextRecords()) out.push_back(t->Text);
     return out;
 }

@@ -12,6 +12,7 @@
 #include "db/ListDataSet.h"
 #include "Metafile.h"
 #include "report/model/RM_Control.h"
+#include "DesignPage.h"
 #include "report/model/RM_Report.h"
 
 namespace {
@@ -56,7 +57,7 @@ struct Report {
         std::vector<std::pair<std::string, int>> out;
         TMetafileCanvas c(&mf);
         auto& r = report.EMFPages[i];
-        report.EMFPages.Draw(i, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
+        DrawShown(report.EMFPages, i, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
         for (auto* t : c.TextRecords()) out.push_back({t->Text, t->Bounds.Top});
         return out;
     }

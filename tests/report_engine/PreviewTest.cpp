@@ -13,6 +13,7 @@
 #include "SysUtils.h"
 #include "TestKit.h"
 #include "DragTo.h"
+#include "DesignPage.h"
 #include "report/model/RM_Report.h"
 #include "report/preview/RM_Preview.h"
 #include "report/print/RM_PrintDialog.h"
@@ -191,7 +192,7 @@ TEST(ReportPreview, builtPagesAreEditedInsertedAndDeleted) {
         TMetafile mf;
         TMetafileCanvas c(&mf);
         auto& r = f.report.EMFPages[0];
-        f.report.EMFPages.Draw(0, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
+        DrawShown(f.report.EMFPages, 0, &c, TRect(0, 0, r.PageWidth, r.PageHeight));
         for (auto* t : c.TextRecords()) texts.push_back(t->Text);
     }
     EXPECT_NE(std::find(texts.begin(), texts.end(), "已改的标题"), texts.end());

@@ -17,6 +17,7 @@
 #include "SysUtils.h"
 #include "TestKit.h"
 #include "db/ListDataSet.h"
+#include "DesignPage.h"
 #include "report/model/RM_Report.h"
 #include "report/model/RM_Utils.h"
 #include "report/preview/RM_Preview.h"
@@ -621,7 +622,7 @@ TEST(ReportComposite, memberPrintingToThePreviousPageGoesOnBelowTheOneBefore) {
         TMetafile mf;
         TMetafileCanvas canvas(&mf);
         auto& r = c.EMFPages[i];
-        c.EMFPages.Draw(i, &canvas, TRect(0, 0, r.PageWidth, r.PageHeight));
+        DrawShown(c.EMFPages, i, &canvas, TRect(0, 0, r.PageWidth, r.PageHeight));
         for (auto* t : canvas.TextRecords()) out.push_back({t->Text, t->Bounds.Top});
         return out;
     };
