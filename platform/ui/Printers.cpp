@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
+#include <cstdlib>
 #include <cstring>
 #include <cmath>
 #include <cups/cups.h>
@@ -284,6 +285,17 @@ TStrings* TPrinter::Fonts() {
             if (QFontDatabase::isScalable(f)) impl_->fonts->Add(f.toStdString());
     }
     return impl_->fonts.get();
+}
+
+bool TPrinter::IsColor(int index) const {
+    if (index < 0 || index >= int(impl_->names.size()) || index == PdfPrinterIndex()) return true;
+    const std::string& name = impl_->names[size_t(index)];
+    const auto modes = QPrinterInfo::printerInfo(QString::fromStdString(name)).supportedColorModes();
+    if (!modes.isEmpty()) return modes.contains(QPrinter::Color);
+    // No mode from the driver description: the queue's own type bits.
+    Dest dest(name);
+    const std::string type = dest.option("printer-type");
+    return type.empty() || (std::strtoul(type.c_str(), nullptr, 10) & CUPS_PRINTER_COLOR);
 }
 
 void TPrinter::SetPaperSource(const std::string& keyword) {

@@ -110,6 +110,10 @@ public:
     // time); index as PrinterIndex().
     TPrinterQueueInfo QueueInfo(int index) const;
     std::vector<TPaperSource> PaperSources(int index) const;
+    // Whether the printer prints in colour: the PDF printer does; a queue
+    // by the colour modes it offers (grey only: false); a queue that tells
+    // no mode counts as colour. Index as PrinterIndex().
+    bool IsColor(int index) const;
     // The source the next document feeds from, by keyword; empty leaves
     // the choice to the printer.
     const std::string& PaperSource() const { return source_; }

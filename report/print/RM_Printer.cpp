@@ -345,6 +345,11 @@ void TRMPrinter::SetPrinterInfo(int paperSize, int width, int height, int orient
     }
 }
 
+bool TRMPrinter::IsColor() const {
+    int platform = RMPrinters()->PlatformIndex(index_);
+    return IsVirtual() || platform < 0 || Printer()->IsColor(platform);
+}
+
 void TRMPrinter::FillPageInfo(TRMPageInfo& info) const {
     int wPx = RMToPixels(PaperWidth() / 10.0), hPx = RMToPixels(PaperHeight() / 10.0);
     info.ScreenPageWidth = wPx;

@@ -119,9 +119,10 @@ public:
     int PaperWidth() const;
     int PaperHeight() const;
     void FillPageInfo(TRMPageInfo& info) const;
-    // The print service tells nothing of a queue's colour, so every
-    // printer is taken to print colour.
-    bool IsColor() const { return true; }
+    // Whether the chosen printer prints colour, as the print service tells
+    // it (the PDF printer does); the virtual printer, which prints nothing,
+    // counts as colour.
+    bool IsColor() const;
 
 private:
     int index_ = 0;

@@ -16,6 +16,25 @@ TEST(ReportPrinterLayer, listHasDefaultVirtualAndThePlatformPrintersWithPdf) {
     EXPECT_EQ(l->PlatformIndex(l->IndexOfName("PDF")), Printer()->PdfPrinterIndex());
 }
 
+// The engine asks the print service whether the chosen printer prints
+// colour: the PDF printer does, and every other entry says what its queue
+// says; the virtual printer, printing nothing, counts as colour.
+TEST(ReportPrinterLayer, colourComesFromThePrintService) {
+    TRMPrinterList* l = RMPrinters();
+    TRMPrinter* p = RMPrinter();
+    const int saved = p->PrinterIndex();
+    EXPECT_TRUE(Printer()->IsColor(Printer()->PdfPrinterIndex()));
+    for (int i = 0; i < l->Count(); ++i) {
+        SCOPED_TRACE(l->Name(i));
+        p->SetPrinterIndex(i);
+        int platform = l->PlatformIndex(i);
+        EXPECT_EQ(p->IsColor(), platform < 0 || Printer()->IsColor(platform));
+    }
+    p->SetPrinterIndex(l->IndexOfName("PDF"));
+    EXPECT_TRUE(p->IsColor());
+    p->SetPrinterIndex(saved);
+}
+
 TEST(ReportPrinterLayer, virtualPrinterOffersTablePapersExtrasAndCustomLast) {
     const TRMPrinterInfo& v = RMPrinters()->GetPrinterInfo(1);
     EXPECT_EQ(RMPaperTable().size(), 67u);
