@@ -300,7 +300,7 @@ int TCustomDBComboBoxEh::FindItemIndex(const std::string& Text, bool Partial) co
     return -1;
 }
 
-bool TCustomDBComboBoxEh::locateText(const std::string& Text, bool Partial) {
+bool TCustomDBComboBoxEh::LocateText(const std::string& Text, bool Partial) {
     int old = itemIndex_;
     if (!EditCanModify()) return false;
     try {
@@ -320,7 +320,7 @@ bool TCustomDBComboBoxEh::locateText(const std::string& Text, bool Partial) {
     return itemIndex_ != old;
 }
 
-bool TCustomDBComboBoxEh::completeTypedText(const std::string& Typed) {
+bool TCustomDBComboBoxEh::CompleteTypedText(const std::string& Typed) {
     if ((!link_->DataIndependent() && !Field()) || !EditCanModify()) return false;
     int len = charCount(GetText());
     if (Typed == "\b") {
@@ -335,7 +335,7 @@ bool TCustomDBComboBoxEh::completeTypedText(const std::string& Typed) {
         }
         return false;
     }
-    return locateText(charPrefix(GetText(), SelStart()) + Typed, true);
+    return LocateText(charPrefix(GetText(), SelStart()) + Typed, true);
 }
 
 void TCustomDBComboBoxEh::StepItem(bool Up) {
@@ -456,10 +456,10 @@ void TCustomDBComboBoxEh::Change() {
     ScopeExit done([this] { completing_ = false; });
     int len = charCount(GetText());
     if (SelStart() == len && SelLength() == 0 && c != 8) {
-        completeTypedText("");
+        CompleteTypedText("");
     } else {
         int p = SelStart();
-        if (locateText(GetText(), false)) {
+        if (LocateText(GetText(), false)) {
             SetSelStart(p);
             SetSelLength(charCount(GetText()) - p);
         }
@@ -500,12 +500,12 @@ void TCustomDBComboBoxEh::KeyPress(char32_t& Key) {
     TCustomDBEditEh::KeyPress(Key);
     if (Key == 0) return;
     if (Key == 8 && keyItemsMode_ && !ReadOnly()) {
-        completeTypedText("\b");
+        CompleteTypedText("\b");
         Key = 0;
     } else if (Key >= 32) {
         if (dropDownBox_.AutoDrop && !listVisible_) DropDown();
         if (keyItemsMode_ && !ReadOnly()) {
-            completeTypedText(GetTypedCharacters());
+            CompleteTypedText(GetTypedCharacters());
             Key = 0;
         }
     }
@@ -534,7 +534,7 @@ void TCustomDBComboBoxEh::ButtonDown(bool IsDownButton) {
 void TCustomDBComboBoxEh::WndProc(TMessage& Message) {
     if (Message.Msg == WM_PASTE && keyItemsMode_) {
         std::string t = Clipboard()->AsText();
-        if (!t.empty()) completeTypedText(t);
+        if (!t.empty()) CompleteTypedText(t);
         return;
     }
     TCustomDBEditEh::WndProc(Message);

@@ -567,13 +567,19 @@ protected:
     void WndProc(TMessage& Message) override;
     bool WantEscape() const override { return listVisible_ || TCustomDBEditEh::WantEscape(); }
     TControl* OpenDropDown() const override;
+    // Selects the first entry equal to Text (Partial: starting with it,
+    // ignoring case), the completed rest selected after the caret; true
+    // when the entry changed.
+    virtual bool LocateText(const std::string& Text, bool Partial);
+    // Completes the text before the caret followed by Typed ("\b" widens
+    // the selection back by a character instead); true when the entry
+    // changed.
+    virtual bool CompleteTypedText(const std::string& Typed);
 
 private:
     void updateItemsCount();
     void itemsChanged();
     void locateItemByText();
-    bool locateText(const std::string& Text, bool Partial);
-    bool completeTypedText(const std::string& Typed);
     void listMouseUp(TMouseButton Button, int X, int Y);
     void showItem();
     std::unique_ptr<TStringList> items_, keyItems_;

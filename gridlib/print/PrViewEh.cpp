@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ComCtrls.h"
+#include "Dialogs.h"
 #include "Menus.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
@@ -257,8 +258,18 @@ void TPreviewBox::ScrollBarChanged(TScrollBarKind Kind, TScrollCode Code, int Po
     Invalidate();
 }
 
+void TPreviewBox::PrintPages() {
+    TPrintDialog dialog(Owner());
+    dialog.SetMinPage(1);
+    dialog.SetMaxPage(printer_->PageCount());
+    dialog.SetFromPage(1);
+    dialog.SetToPage(printer_->PageCount());
+    if (!dialog.Execute() || printer_->PageCount() == 0) return;
+    Print(dialog.FromPage(), dialog.ToPage());
+}
+
 void TPreviewBox::Print(int fromPage, int toPage) {
-    TPrinter* target = ::Printer();
+    TPrinter* target = printer_->OwnPrinter();
     fromPage = std::max(1, fromPage);
     toPage = std::min(toPage, printer_->PageCount());
     if (fromPage > toPage) return;
@@ -338,7 +349,7 @@ TPreviewFormEh::TPreviewFormEh(TComponent* AOwner) : TForm(AOwner) {
     }
 
     tbtPrint = toolButton(ToolBar1, this, "tbtPrint", "打印", "打印",
-                          [this](TObject*) { PreviewEh1->Print(1, PreviewEh1->Printer()->PageCount()); });
+                          [this](TObject*) { PreviewEh1->PrintPages(); });
     tbtPrinterSetupDialog =
         toolButton(ToolBar1, this, "tbtPrinterSetupDialog", "打印设置", "打印设置", [this](TObject*) {
             if (PreviewEh1->OnPrinterSetupDialog) PreviewEh1->OnPrinterSetupDialog(PreviewEh1);

@@ -107,7 +107,9 @@ public:
     // Draws page n (1-based) on canvas at (0, 0).
     void DrawPage(TCanvas* canvas, int n);
     TPrintDBGridEh* PrintDBGridEh = nullptr;
+    // The setup command the preview box takes over at EndDoc.
     TNotifyEvent PendingSetupDialog;
+    void SetPrinterSetupDialog(TNotifyEvent handler) { PendingSetupDialog = std::move(handler); }
 
 private:
     void newCanvas();
@@ -142,8 +144,12 @@ public:
     void LayOutPage() { Invalidate(); }
     TPrintDBGridEh* PrintDBGridEh() const { return printDBGridEh_; }
     void SetPrintDBGridEh(TPrintDBGridEh* v) { printDBGridEh_ = v; }
-    // Sends the recorded pages from..to (1-based) to the platform printer.
+    // Sends the recorded pages from..to (1-based) to the preview's own
+    // printer, the one they were laid out for.
     void Print(int fromPage, int toPage);
+    // The print command: a print dialog over pages 1..PageCount, then the
+    // range it gives, on the own printer.
+    void PrintPages();
 
     TNotifyEvent OnPrinterPreviewChanged;
     TNotifyEvent OnPrinterSetupDialog;

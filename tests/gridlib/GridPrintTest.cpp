@@ -264,4 +264,31 @@ TEST_F(PrintFixture, previewShowsThePagesModally) {
     EXPECT_EQ(status, "Page 1 of 3");
 }
 
+TEST_F(PrintFixture, thePreviewsPrintButtonAsksThenPrintsOnThePreviewsOwnPrinter) {
+    make(150);
+    ForceDirectories(kOut);
+    const std::string own = kOut + "preview-print-own.pdf", system = kOut + "preview-print-system.pdf";
+    remove(own.c_str());
+    remove(system.c_str());
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(system);
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TPreviewFormEh", mrCancel, {}, [&](TCustomForm* form) {
+        auto* pf = static_cast<TPreviewFormEh*>(form);
+        ProcessEvents();
+        TPrinter* p = pf->PreviewEh1->Printer()->OwnPrinter();
+        p->SetPrinterIndex(p->PdfPrinterIndex());
+        p->SetFileName(own);
+        script.Expect(TSeamAnswer{.Kind = TSeamKind::PrintDialog, .Result = 0});
+        SendClick(pf->tbtPrint);
+        EXPECT_FALSE(FileExists(own)) << "a cancelled dialog prints nothing";
+        script.Expect(TSeamAnswer{.Kind = TSeamKind::PrintDialog, .Result = 1});
+        SendClick(pf->tbtPrint);
+    });
+    print->ShowPreview();
+    EXPECT_EQ(pdfPages(own).size(), 3u);
+    EXPECT_FALSE(FileExists(system));
+}
+
 } // namespace
