@@ -214,6 +214,15 @@ struct ButtonsGrid : LoanGrid {
         b->SetStyle(ebsPlusEh);
         b->OnClick = [this](TObject*, bool&) { clicks.push_back(1); };
     }
+    // A one-item menu ("清除") dropping from button i.
+    TPopupMenu* menuOn(int i) {
+        auto* menu = new TPopupMenu(&form);
+        auto* item = new TMenuItem(menu);
+        item->SetCaption("清除");
+        menu->Items()->Add(item);
+        column(0)->EditButtons()->Items(i)->DropdownMenu = menu;
+        return menu;
+    }
 };
 
 TEST(GridEditorEditButtons, theEditorPlacesThemAtItsRightEdgeAndTheyTakeClicksAndShortcuts) {
@@ -705,11 +714,7 @@ TEST(GridEditorDropDownPress, aPressOnTheCalendarsButtonDraggedOntoADayTakesIt) 
 
 TEST(GridEditorEditButtons, thePressThatClosesAButtonsMenuDoesNotPopItUpAgain) {
     ButtonsGrid g;
-    auto* menu = new TPopupMenu(&g.form);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption("清除");
-    menu->Items()->Add(item);
-    g.column(0)->EditButtons()->Items(1)->DropdownMenu = menu;
+    TPopupMenu* menu = g.menuOn(1);
     TDBGridInplaceEdit* ed = g.edit(0);
     TEditButtonControlEh* b = ed->EditButtonControl(1);
     SendClick(b);
@@ -874,11 +879,7 @@ TEST(GridEditorButtonEvents, theUpDownButtonTellsItsHalfAndAHandledPressDoesNotS
 
 TEST(GridEditorEditButtons, aRightAlignedMenuHangsFromTheButtonsRightCorner) {
     ButtonsGrid g;
-    auto* menu = new TPopupMenu(&g.form);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption("清除");
-    menu->Items()->Add(item);
-    g.column(0)->EditButtons()->Items(0)->DropdownMenu = menu;
+    TPopupMenu* menu = g.menuOn(0);
     TDBGridInplaceEdit* ed = g.edit(0);
     TEditButtonControlEh* b = ed->EditButtonControl(0);
     const TPoint bottomLeft = b->ClientToScreen(TPoint{0, b->Height()});

@@ -377,6 +377,13 @@ protected:
         books->SetFocus();
         ProcessEvents();
     }
+    // The books grid's editor, open on the publisher's name.
+    TDBGridInplaceEdit* editPubName(TDBGridEh* books) {
+        focusBooks(books);
+        books->SetSelectedIndex(2);
+        SendKeyToFocus(&form, VK_F2);
+        return books->EditorMode() ? books->InplaceEditorEh() : nullptr;
+    }
 };
 
 TEST_F(PopupDataGridTest, aReleaseOnARowAcceptsOnTheTitlesDoesNothingAndOutsideCancels) {
@@ -413,10 +420,7 @@ TEST_F(PopupDataGridTest, aReleaseOnARowAcceptsOnTheTitlesDoesNothingAndOutsideC
 TEST_F(PopupDataGridTest, aPressDraggedIntoTheDroppedGridChoosesEvenWhenTheGridIsResizedMeanwhile) {
     BooksWithPublisher b(&form, pubs);
     TDBGridEh* books = booksGrid(b);
-    focusBooks(books);
-    books->SetSelectedIndex(2); // PubName
-    SendKeyToFocus(&form, VK_F2);
-    TDBGridInplaceEdit* ed = books->InplaceEditorEh();
+    TDBGridInplaceEdit* ed = editPubName(books);
     ASSERT_TRUE(ed && ed->Visible());
     const TRect button = ed->ButtonRect();
     SendMouseDown(ed, button.Left + button.Width() / 2, button.Top + button.Height() / 2);
@@ -439,10 +443,7 @@ TEST_F(PopupDataGridTest, aPressDraggedIntoTheDroppedGridChoosesEvenWhenTheGridI
 TEST_F(PopupDataGridTest, aLookupCellDropsItsListFromTheKeyboardAndEnterWritesTheKey) {
     BooksWithPublisher b(&form, pubs);
     TDBGridEh* books = booksGrid(b);
-    focusBooks(books);
-    books->SetSelectedIndex(2); // PubName
-    SendKeyToFocus(&form, VK_F2);
-    ASSERT_TRUE(books->EditorMode());
+    ASSERT_TRUE(editPubName(books));
     SendKeyToFocus(&form, VK_DOWN, TShiftState{ssAlt});
     TPopupDataGridEh* popup = books->DroppedDataGrid();
     ASSERT_NE(popup, nullptr);
