@@ -2422,11 +2422,11 @@ void RMDataSetError(TRMReport* r, const std::string& message, TRMView* view) {
     if (!r->builder_ || r->builder_->aggregateSetup) return;
     r->Terminated = true;
     if (!r->ErrorText.empty()) return;
-    std::string t = "计算时发生错误";
+    std::string t = RMLoadStr(47200);
     if (view)
         for (auto& l : view->Memo) t += "\r" + l;
-    t += "\r\r报表: " + r->Name() + "\r";
-    if (view) t += "对象: " + view->Name + "\r";
+    t += "\r\r" + RMLoadStr(47201) + " " + r->Name() + "\r";
+    if (view) t += RMLoadStr(47202) + " " + view->Name + "\r";
     r->ErrorText = t + "\r" + message;
     RMErrorFlag = true;
     RMErrorText = r->ErrorText;
@@ -2652,7 +2652,7 @@ bool TRMReport::PrepareReport() {
     };
     if (OnBeginDoc) OnBeginDoc();
     if (ShowProgress && RMProgressRunner)
-        RMProgressRunner(this, "正在准备报表" + (ReportInfo.Title.empty() ? "" : " - " + ReportInfo.Title), build);
+        RMProgressRunner(this, RMLoadStr(47203) + (ReportInfo.Title.empty() ? "" : " - " + ReportInfo.Title), build);
     else
         build();
     if (OnEndDoc) OnEndDoc();
@@ -2674,7 +2674,7 @@ bool TRMReport::PrepareReport() {
     // where.
     if (!ErrorText.empty()) {
         EMFPages.Clear();
-        Application->MessageBox(ErrorText, "错误", MB_OK | MB_ICONERROR);
+        Application->MessageBox(ErrorText, RMLoadStr(47206), MB_OK | MB_ICONERROR);
         return false;
     }
     if (ok && !Terminated && PrintPagePerPage && EMFPages.Count() > 0) EMFPages.RegroupPagePerPage();

@@ -447,7 +447,7 @@ void TRMReport::readBody(TStream& s) {
         } else if (b == 253) {
             break;
         } else if (b > 10) {
-            throw EReadError("不支持的rmf格式");
+            throw EReadError(RMLoadStr(47345));
         } else {
             int32_t end = 0;
             std::string cls;
@@ -519,8 +519,8 @@ bool TRMReport::LoadFromStream(TStream& s) {
             loadRevision_ = 2100;
         } else {
             if (V > RMCurrentVersion) {
-                LastError = "不支持的rmf格式";
-                Application->MessageBox(LastError, "错误", MB_OK | MB_ICONERROR);
+                LastError = RMLoadStr(47345);
+                Application->MessageBox(LastError, RMLoadStr(47206), MB_OK | MB_ICONERROR);
                 return false;
             }
             RMStreamVersion = V;
@@ -533,8 +533,8 @@ bool TRMReport::LoadFromStream(TStream& s) {
             if (R > 4101 && RMReadString(s) != kReportSig) {
                 RMErrorFlag = true;
                 RMErrorText = "Not VodidiVerovev Report File!";
-                LastError = "不是VodidiVerovev报表文件！";
-                Application->MessageBox(LastError, "错误", MB_OK | MB_ICONERROR);
+                LastError = RMLoadStr(47499);
+                Application->MessageBox(LastError, RMLoadStr(47206), MB_OK | MB_ICONERROR);
                 Pages.Clear();
                 Pages.Add()->Name = "Page1";
                 return false;
@@ -558,8 +558,8 @@ bool TRMReport::LoadFromStream(TStream& s) {
         SaveReportOptions.LoadReportSetting(this);
         return true; // everything else loaded
     } catch (const Exception& e) {
-        LastError = "不支持的rmf格式";
-        Application->MessageBox(LastError, "错误", MB_OK | MB_ICONERROR);
+        LastError = RMLoadStr(47345);
+        Application->MessageBox(LastError, RMLoadStr(47206), MB_OK | MB_ICONERROR);
         Pages.Clear();
         Pages.Add()->Name = "Page1";
         RMStreamVersion = RMCurrentVersion;
@@ -627,7 +627,7 @@ bool TRMReport::LoadTemplate(const std::string& fileName, TRMLines* description,
         if (v < 10)
             m.SetPosition(0);
         else if (v > 41 && RMReadString(m) != kTemplateSig) {
-            Application->MessageBox("不是VodidiVerovev报表模板文件!", "错误", MB_OK | MB_ICONERROR);
+            Application->MessageBox(RMLoadStr(47502), RMLoadStr(47206), MB_OK | MB_ICONERROR);
             return false;
         }
         TRMLines d = RMReadMemo(m);

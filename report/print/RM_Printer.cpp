@@ -8,6 +8,7 @@
 #include "Printers.h"
 #include "SysUtils.h"
 #include "report/model/RM_Class.h"
+#include "report/model/RM_Utils.h"
 
 const std::vector<TRMPaperInfo>& RMPaperTable() {
     static const std::vector<TRMPaperInfo> t = {
@@ -144,10 +145,10 @@ void TRMPrinterInfo::SetPapers(std::vector<std::string> names, std::vector<int> 
         std::string u = UpperCase(Papers[i].Name);
         if (u.find("CUSTOM") != std::string::npos || u.find("USER") != std::string::npos) custom = int(i);
     }
-    TRMPaperInfo customEntry{RMCustomPaper, "自定义大小", 0, 0};
+    TRMPaperInfo customEntry{RMCustomPaper, RMLoadStr(47482), 0, 0};
     if (custom >= 0) {
         customEntry = Papers[size_t(custom)];
-        customEntry.Name = "自定义大小";
+        customEntry.Name = RMLoadStr(47482);
         Papers.erase(Papers.begin() + custom);
     }
     CustomPaperCode = customEntry.Code;
@@ -167,8 +168,9 @@ void TRMPrinterInfo::SetBins(std::vector<std::string> names, std::vector<int> nu
     size_t n = std::min(names.size(), numbers.size());
     Bins.clear();
     for (size_t i = 0; i < n; ++i) Bins.push_back({names[i], numbers[i]});
-    if (std::none_of(Bins.begin(), Bins.end(), [](const TRMBinInfo& b) { return b.Name == "缺省"; }))
-        Bins.insert(Bins.begin(), {"缺省", RMDefaultBin});
+    const std::string byDefault = RMLoadStr(47435);
+    if (std::none_of(Bins.begin(), Bins.end(), [&](const TRMBinInfo& b) { return b.Name == byDefault; }))
+        Bins.insert(Bins.begin(), {byDefault, RMDefaultBin});
 }
 
 int RMBinNumberOf(const std::string& keyword) {
@@ -189,7 +191,7 @@ TRMPrinterList::TRMPrinterList() { Refresh(); }
 void TRMPrinterList::Refresh() {
     entries_.clear();
     TRMPrinterInfo virt;
-    virt.Name = "虚拟打印机";
+    virt.Name = RMLoadStr(47495);
     virt.Virtual = true;
     std::vector<std::string> names;
     std::vector<int> codes;
@@ -253,7 +255,7 @@ void TRMPrinterList::Refresh() {
         }
     }
     TRMPrinterInfo def = default_ >= 2 ? devices[size_t(default_ - 2)] : virt;
-    def.Name = "默认打印机";
+    def.Name = RMLoadStr(47007);
     entries_.push_back(std::move(def));
     entries_.push_back(std::move(virt));
     for (auto& d : devices) entries_.push_back(std::move(d));

@@ -66,6 +66,26 @@ TEST(EngineTexts, fourTextsHaveDefaultsWhenTheTableGivesNothing) {
     EXPECT_EQ(RMLoadStr(47000), "OK");
 }
 
+// The engine's messages are its numbered texts: a replaced text is what
+// the user is shown.
+TEST(EngineTexts, messagesComeFromTheNumberedTexts) {
+    TRMLocale* l = RMGetLocale();
+    ScopeExit reset([&] { l->ResetTexts(); });
+    l->SetText(47345, "unsupported version");
+    l->SetText(47206, "Error");
+    TRMReport r;
+    TMemoryStream s;
+    const std::string newer(1, char(44));
+    s.Write(newer.data(), newer.size());
+    s.SetPosition(0);
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectMessage("unsupported version", IDOK, "Error");
+    EXPECT_FALSE(r.LoadFromStream(s));
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(r.LastError, "unsupported version");
+}
+
 TEST(EngineTexts, setStrPropKeepsTheDesignedTextWhenThereIsNone) {
     TForm form(nullptr);
     auto* label = new TLabel(&form);
