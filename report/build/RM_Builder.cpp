@@ -80,8 +80,9 @@ struct Aggregate {
 
 class TRMBuilder {
 public:
-    explicit TRMBuilder(TRMReport* r) : R(r), was_{CurReport, MasterReport, CurPage, CurBand, CurView} {
+    explicit TRMBuilder(TRMReport* r) : R(r), was_{CurReport, MasterReport, CurPage, CurBand, CurView, RMNoDataMode} {
         CurReport = MasterReport = r;
+        RMNoDataMode = false;
         page = nullptr;
         curBand = nullptr;
         curView = nullptr;
@@ -94,6 +95,7 @@ public:
         CurPage = was_.Page;
         CurBand = was_.Band;
         CurView = was_.View;
+        RMNoDataMode = was_.NoData;
     }
     TRMReport* R;
 
@@ -105,6 +107,7 @@ private:
         TRMPage* Page;
         TRMBandView* Band;
         TRMView* View;
+        bool NoData;
     } was_;
 
 public:
@@ -205,6 +208,17 @@ public:
             return R->Dataset();
         if (n.empty()) n = "1";
         return findDataset(n);
+    }
+    // The source a data band walks or would walk, without making one or
+    // failing: the one its run holds, else the one its name finds.
+    TRMDataset* sourceOf(TRMBandView* b) {
+        if (!b) return nullptr;
+        if (auto it = runs.find(b); it != runs.end()) return it->second.Data;
+        std::string n = Trim(b->DataSet());
+        if (n.empty()) return b->BandType() == bkMasterData && R->ReportType == rtSimple ? R->Dataset() : nullptr;
+        std::unique_ptr<TRMDataset> counting;
+        TRMDataset* d = RMFindDataSet(n, R->Owner(), counting);
+        return counting ? nullptr : d;
     }
     // A data source by name (a number: one that counts), kept for the
     // build when it is made here; a name no source answers to stops it.
@@ -1518,7 +1532,8 @@ public:
     }
 
     // ---- blank rows
-    bool noDataMode = false;
+    // The engine's own flag, which the objects read while they print.
+    bool& noDataMode = RMNoDataMode;
     // Empty rows of the data band fill the page down to its footers (or up
     // to LinesPerPage rows), so ruled forms keep their lines.
     void appendBlanks(TRMBandView* data, TRMBandView* footer, int& rowsOnPage) {
@@ -2341,11 +2356,55 @@ public:
     }
 };
 
+TInterpretator& RMInterpreter() {
+    static TInterpretator interpreter;
+    return interpreter;
+}
+
+void TInterpretator::SetValue(TRMReport* r, const std::string& name, const Variant& value) {
+    std::string u = UpperCase(name);
+    // Report variables first, then the dictionary's, then the
+    // names with a meaning of their own.
+    if (r->Variables.IndexOf(name) >= 0) {
+        r->Variables.SetVariable(name, value);
+        return;
+    }
+    for (auto& dv : r->Dictionary.Variables)
+        if (SameText(dv.Name, name)) {
+            dv.Value = VarIsStr(value) ? QuotedStr(VarToStr(value)) : VarToStr(value);
+            return;
+        }
+    // A dialog page's script closes its form this way.
+    if (u == "MODALRESULT" && r->builder_ && r->builder_->dialogForm) {
+        r->builder_->dialogForm->SetModalResult(TModalResult(RMToNumber(value)));
+        return;
+    }
+    if (u == "PROGRESS") {
+        if (r->OnProgressText) r->OnProgressText(VarToStr(value));
+        return;
+    }
+    if (u == "CURY" && r->builder_) {
+        r->builder_->scriptSetCurY(int(std::lround(RMToNumber(value))));
+        return;
+    }
+    if (r->scriptView_ && !VarIsNull(r->scriptView_->GetPropValue(name))) {
+        r->scriptView_->SetPropValue(name, value);
+        return;
+    }
+    size_t dot = name.find('.'); // "Memo1.Font.Size": the object ends at the first dot
+    if (dot != std::string::npos)
+        if (TRMObject* o = r->FindPropertyOwner(name.substr(0, dot))) {
+            o->SetPropValue(name.substr(dot + 1), value);
+            return;
+        }
+    r->Variables.SetVariable(name, value);
+}
+
 void TRMReport::RunScript(const TRMLines& script, TRMView* view) {
     std::string key;
     for (auto& l : script) key += l + "\r";
     auto it = scripts_.find(key);
-    TRMInterpreter in;
+    TInterpretator& in = RMInterpreter();
     if (it == scripts_.end()) {
         TRMCode code;
         std::string err = in.CompileScript(script, code);
@@ -2361,44 +2420,7 @@ void TRMReport::RunScript(const TRMLines& script, TRMView* view) {
     try {
         in.RunScript(
             it->second, Parser,
-            [this](const std::string& name, const Variant& v) {
-                std::string u = UpperCase(name);
-                // Report variables first, then the dictionary's, then the
-                // names with a meaning of their own.
-                if (Variables.IndexOf(name) >= 0) {
-                    Variables.SetVariable(name, v);
-                    return;
-                }
-                for (auto& dv : Dictionary.Variables)
-                    if (SameText(dv.Name, name)) {
-                        dv.Value = VarIsStr(v) ? QuotedStr(VarToStr(v)) : VarToStr(v);
-                        return;
-                    }
-                // A dialog page's script closes its form this way.
-                if (u == "MODALRESULT" && builder_ && builder_->dialogForm) {
-                    builder_->dialogForm->SetModalResult(TModalResult(RMToNumber(v)));
-                    return;
-                }
-                if (u == "PROGRESS") {
-                    if (OnProgressText) OnProgressText(VarToStr(v));
-                    return;
-                }
-                if (u == "CURY" && builder_) {
-                    builder_->scriptSetCurY(int(std::lround(RMToNumber(v))));
-                    return;
-                }
-                if (scriptView_ && !VarIsNull(scriptView_->GetPropValue(name))) {
-                    scriptView_->SetPropValue(name, v);
-                    return;
-                }
-                size_t dot = name.find('.'); // "Memo1.Font.Size": the object ends at the first dot
-                if (dot != std::string::npos)
-                    if (TRMObject* o = FindPropertyOwner(name.substr(0, dot))) {
-                        o->SetPropValue(name.substr(dot + 1), v);
-                        return;
-                    }
-                Variables.SetVariable(name, v);
-            },
+            [this](const std::string& name, const Variant& v) { RMInterpreter().SetValue(this, name, v); },
             [this] { return Terminated; });
     } catch (const Exception& e) {
         // A script that fails while it runs stops the build; one that does
@@ -2410,9 +2432,35 @@ void TRMReport::RunScript(const TRMLines& script, TRMView* view) {
 }
 
 TDataSet* RMGetBandDataSet(TRMReport* report) {
-    if (!report->builder_) return nullptr;
-    auto* source = dynamic_cast<TRMDBDataSet*>(report->builder_->curData);
-    return source ? source->DataSet() : nullptr;
+    TRMBuilder* b = report->builder_;
+    if (!b) return nullptr;
+    TRMDataset* source = report->Dataset();
+    if (CurBand && CurPage && CurPage->PageType == 0) {
+        TRMBandKind data = bkNone;
+        switch (CurBand->BandType()) {
+        case bkTitle:
+        case bkSummary:
+        case bkPageHeader:
+        case bkPageFooter:
+        case bkMasterHeader:
+        case bkMasterData:
+        case bkMasterFooter:
+        case bkColumnHeader:
+        case bkColumnFooter:
+        case bkGroupHeader:
+        case bkGroupFooter: data = bkMasterData; break;
+        case bkDetailData:
+        case bkDetailFooter: data = bkDetailData; break;
+        case bkSubDetailData:
+        case bkSubDetailFooter: data = bkSubDetailData; break;
+        case bkCrossData:
+        case bkCrossFooter: data = bkCrossData; break;
+        default: break;
+        }
+        if (data != bkNone) source = b->sourceOf(b->band(data));
+    }
+    auto* db = dynamic_cast<TRMDBDataSet*>(source);
+    return db ? db->DataSet() : nullptr;
 }
 
 void RMDataSetError(TRMReport* r, const std::string& message, TRMView* view) {

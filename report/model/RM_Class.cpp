@@ -154,21 +154,20 @@ std::string RMFormatValue(const Variant& v, int code, const std::string& ftext) 
             }
         }
         case fkDate: {
-            static const char* fmts[] = {"yy.mm.dd",   "yyyy.mm.dd",      "yyyy'年'mm'月'dd'日'",   "yyyy MM dd",
-                                         "yyyy/mm/dd", "dddd yyyy MM dd", "dddd yyyy'年'M'月'd'日'"};
-            std::string f = sub <= 6 ? fmts[sub] : ftext;
+            const auto& fmts = RMDateFormats();
+            std::string f = sub < int(fmts.size()) ? fmts[size_t(sub)] : ftext;
             TFormatSettings fs = FormatSettings;
             if (f.find('/') != std::string::npos) fs.DateSeparator = '/';
             return FormatDateTime(f, VarToDateTime(v), fs);
         }
         case fkTime: {
-            static const char* fmts[] = {"hh:nn:ss", "h:nn:ss", "hh:nn", "h:nn"};
-            std::string f = sub == 4 || sub > 4 ? ftext : fmts[sub];
+            const auto& fmts = RMTimeFormats();
+            std::string f = sub < int(fmts.size()) ? fmts[size_t(sub)] : ftext;
             return FormatDateTime(f, VarToDateTime(v));
         }
         case fkBoolean: {
-            static const char* pairs[] = {"0;1", "否;是", "_;x", "假;真"};
-            std::string f = sub >= 4 ? ftext : pairs[sub];
+            const auto& pairs = RMBoolFormats();
+            std::string f = sub < int(pairs.size()) ? pairs[size_t(sub)] : ftext;
             size_t p = f.find(';');
             bool b = VarIsStr(v) ? (VarToStr(v) != "0" && !SameText(VarToStr(v), "false")) : v.AsBoolean();
             if (p == std::string::npos) return f;
@@ -1001,7 +1000,7 @@ void TRMMemoView::ReadMemoFields(TStream& s) {
     Font.Color = TColor(RMReadInteger(s));
     Adjust = RMReadInteger(s);
     Font.Charset = RMReadWord(s);
-    if (V < 23) Font.Charset = 134;
+    if (V < 23) Font.Charset = uint16_t(RMDefaultCharset());
     if (!PreparedForm) {
         HighlightStyle = RMReadWord(s);
         HighlightColor = TColor(RMReadInteger(s));
@@ -1934,7 +1933,7 @@ void TRMPictureView::Draw(TCanvas* canvas) {
         });
         canvas->SetCopyMode(Transparent() ? cmSrcAnd : cmSrcCopy);
         canvas->IntersectClipRect(d);
-        canvas->StretchDraw(r, g.get());
+        RMDrawGraphic(canvas, r, g.get(), IsPrinting);
     }
     ShowFrame();
 }

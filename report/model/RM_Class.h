@@ -14,6 +14,7 @@
 #include "Graphics.h"
 #include "Variants.h"
 #include "report/io/RM_Stream.h"
+#include "report/model/RM_Utils.h"
 
 class TRMReport;
 class TRMPage;
@@ -140,7 +141,7 @@ struct TRMFont {
     int Size = 10;
     uint16_t Style = 0;
     TColor Color = clBlack;
-    uint16_t Charset = 134;
+    uint16_t Charset = uint16_t(RMDefaultCharset());
     friend bool operator==(const TRMFont&, const TRMFont&) = default;
     // Applies to a canvas whose pixels are scale times the 96 dpi ones.
     void ApplyTo(TFont* f, double scale) const;

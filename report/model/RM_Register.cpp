@@ -1,5 +1,7 @@
 #include "report/model/RM_Register.h"
 
+#include "report/model/RM_Utils.h"
+
 TRMReport* CurReport = nullptr;
 TRMReport* MasterReport = nullptr;
 TRMPage* CurPage = nullptr;
@@ -34,6 +36,7 @@ std::vector<TRMView*>& RMWatchers() {
 bool RMErrorFlag = false;
 std::string RMErrorText;
 bool RMFirstPass = false;
+bool RMNoDataMode = false;
 
 TRMLines& RMScratchLines() {
     static TRMLines lines;
@@ -74,4 +77,9 @@ TBitmap* RMGetRegionHatch() {
         return b;
     }();
     return hatch;
+}
+
+TBitmap* RMGetBandBitmap() {
+    static TBitmap* band = RMLoadBitmap("RM_BAND").release();
+    return band;
 }

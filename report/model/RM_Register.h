@@ -79,6 +79,9 @@ extern std::string RMErrorText;
 // True during the first pass of a two-pass build, which only counts
 // pages: objects draw nothing then.
 extern bool RMFirstPass;
+// True while a build prints rows that have no record (blank rows appended
+// to a data band): data references read empty and totals do not count.
+extern bool RMNoDataMode;
 
 // ---- shared scratch objects, made on first use and kept for the process.
 // Lines a text object has just wrapped.
@@ -92,3 +95,5 @@ TForm* RMDialogForm();
 // The fill of a region on the design surface: 8 x 8, white where x + y is
 // even, silver elsewhere.
 TBitmap* RMGetRegionHatch();
+// The engine's band picture "RM_BAND" (16 x 16).
+TBitmap* RMGetBandBitmap();

@@ -876,7 +876,7 @@ void TRMEMFPages::Draw(int i, TCanvas* canvas, const TRect& rect) {
         if (auto g = bk->Picture.Decode()) {
             TRect d(rect.Left + int(bk->Left * fx), rect.Top + int(bk->Top * fy),
                     rect.Left + int((bk->Left + bk->Width) * fx), rect.Top + int((bk->Top + bk->Height) * fy));
-            canvas->StretchDraw(d, g.get());
+            RMDrawGraphic(canvas, d, g.get(), false);
         }
     }
     for (auto& o : p->Objects) {

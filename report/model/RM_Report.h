@@ -575,12 +575,7 @@ private:
     class TRMBuilder* builder_ = nullptr;
     friend void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view);
     friend TDataSet* RMGetBandDataSet(TRMReport* report);
-
-// The data source a band names: a name that starts with a digit 1-9 is a
-// new one counting that many records, handed over in created; any other
-// name a data source among the owner's components (or else known by that
-// name). Null when there is none.
-TRMDataset* RMFindDataSet(const std::string& name, TComponent* owner, std::unique_ptr<TRMDataset>& created);
+    friend class TInterpretator;
     bool getValue(const std::string& name, bool bracketed, Variant& v);
     bool doFunction(const TRMFuncCall& call, Variant& r);
     // The function libraries, an object's method (Obj.Method), then
@@ -638,8 +633,28 @@ extern bool RMShowBandTitles;
 // listed in BuildErrors.
 void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view = nullptr);
 
-// The data set behind the data source of the band being printed; none
-// outside a build or for a source that is not a TRMDBDataSet.
+// The interpreter of report scripts. A script reads names and calls
+// functions through its report's Parser; what it assigns goes to the
+// report as SetValue says.
+class TInterpretator : public TRMInterpreter {
+public:
+    // In this order: a report variable; a dictionary variable (stored as
+    // its expression); MODALRESULT closes the dialog page being built;
+    // PROGRESS is the progress window's line; CURY moves the build's
+    // position; a property of the object whose script runs, or of the
+    // object or page the name starts with ("Memo1.Font.Size"); any other
+    // name becomes a report variable.
+    void SetValue(TRMReport* report, const std::string& name, const Variant& value);
+};
+// The engine's one interpreter.
+TInterpretator& RMInterpreter();
+
+// The data set behind the data source that serves the band being printed
+// (CurBand) in a build: titles, summaries, page, column and group bands and
+// the master's own take the page's master data band's, a detail or
+// sub-detail data band and its footer their level's, cross data and footer
+// the cross data band's; any other band (or a dialog page) the report's
+// Dataset. None outside a build or for a source that is not a TRMDBDataSet.
 TDataSet* RMGetBandDataSet(TRMReport* report);
 
 // The data source a band names: a name that starts with a digit 1-9 is a

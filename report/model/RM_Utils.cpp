@@ -12,6 +12,7 @@
 #include "DB.h"
 #include "Forms.h"
 #include "Graphics.h"
+#include "Metafile.h"
 #include "Menus.h"
 #include "Registry.h"
 #include "Screen.h"
@@ -57,6 +58,34 @@ std::string RMLoadStr(int id) {
     case 47483: return "0";
     default: return s;
     }
+}
+
+namespace {
+std::vector<std::string> loadStrs(int first, int last) {
+    std::vector<std::string> out;
+    for (int id = first; id <= last; ++id) out.push_back(RMLoadStr(id));
+    return out;
+}
+} // namespace
+
+const std::vector<std::string>& RMBoolFormats() {
+    static const std::vector<std::string> formats = loadStrs(47169, 47172);
+    return formats;
+}
+
+const std::vector<std::string>& RMDateFormats() {
+    static const std::vector<std::string> formats = loadStrs(47174, 47180);
+    return formats;
+}
+
+const std::vector<std::string>& RMTimeFormats() {
+    static const std::vector<std::string> formats = loadStrs(47181, 47184);
+    return formats;
+}
+
+int RMDefaultCharset() {
+    static const int charset = StrToIntDef(RMLoadStr(47337), 1);
+    return charset;
 }
 
 void RMSetStrProp(TObject* object, const std::string& property, int id) {
@@ -615,4 +644,28 @@ void RMGetBitmapPixelsPerInch(TGraphic* graphic, int& x, int& y) {
     y = int(std::lround(i32(14 + 28) / 39.37));
     if (x <= 0) x = 96;
     if (y <= 0) y = 96;
+}
+
+void RMDrawGraphic(TCanvas* canvas, const TRect& r, TGraphic* graphic, bool forPrinter) {
+    if (!graphic || graphic->Empty()) return;
+    if (!forPrinter || dynamic_cast<TMetafile*>(graphic)) return canvas->StretchDraw(r, graphic);
+    // Printer drivers take plain 24-bit pixels best; palettes, masks and
+    // alpha are left behind here.
+    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic)) {
+        bitmap->SetPixelFormat(pf24bit);
+        return canvas->StretchDraw(r, bitmap);
+    }
+    TBitmap pixels;
+    pixels.SetPixelFormat(pf24bit);
+    pixels.SetWidth(graphic->Width());
+    pixels.SetHeight(graphic->Height());
+    pixels.Canvas()->Draw(0, 0, graphic);
+    canvas->StretchDraw(r, &pixels);
+}
+
+std::unique_ptr<TFont> RMCreateRotatedFont(const TFont* font, int angle) {
+    auto f = std::make_unique<TFont>();
+    f->Assign(const_cast<TFont*>(font));
+    f->SetOrientation(angle * 10);
+    return f;
 }

@@ -12,6 +12,7 @@
 #include "Variants.h"
 
 class TBitmap;
+class TCanvas;
 class TComboBox;
 class TComponent;
 class TControl;
@@ -24,6 +25,7 @@ class TObject;
 class TStream;
 class TStrings;
 class TWinControl;
+struct TRect;
 
 // ---------------------------------------------------------------- texts
 
@@ -51,6 +53,17 @@ TRMLocale* RMGetLocale();
 // 47445 (font size) and 47483 (Chinese size names) a missing text reads as
 // "1", "MS Sans Serif", "8" and "0".
 std::string RMLoadStr(int id);
+// The engine's localized tables, read once through RMLoadStr when first
+// asked for, so they follow the texts in force when the engine starts:
+// the boolean formats "false;true" (texts 47169-47172), the date formats
+// (47174-47180) and the time formats (47181-47184) that format codes
+// choose by number.
+const std::vector<std::string>& RMBoolFormats();
+const std::vector<std::string>& RMDateFormats();
+const std::vector<std::string>& RMTimeFormats();
+// The character set fonts take when nothing else gives one: text 47337
+// ("134"), read once.
+int RMDefaultCharset();
 // Sets the object's published text property (Caption, Text or Hint) to
 // text id, only when that text is not empty: the designed text is the
 // fall-back.
@@ -184,3 +197,14 @@ std::unique_ptr<TBitmap> RMLoadBitmap(const std::string& name);
 // Resolution of a bitmap's own header: 96 for anything that is not a
 // readable bitmap or gives none.
 void RMGetBitmapPixelsPerInch(TGraphic* graphic, int& x, int& y);
+// Stretch-draws the graphic into r. For a printer, anything but a
+// metafile goes as plain 24-bit pixels: a bitmap is turned 24-bit in
+// place, any other graphic is first drawn on a 24-bit bitmap of its size.
+// Nothing for no graphic or an empty one.
+void RMDrawGraphic(TCanvas* canvas, const TRect& r, TGraphic* graphic, bool forPrinter);
+
+// ---------------------------------------------------------------- fonts
+
+// A new font like font, turned angle degrees counter-clockwise; the
+// caller owns it.
+std::unique_ptr<TFont> RMCreateRotatedFont(const TFont* font, int angle);

@@ -86,7 +86,12 @@ void TRMFmtForm::chooseCategory(int cat) {
     shownCat_ = cat;
     lstType->Items()->Clear();
     if (cat < 0 || cat > 4) return;
-    for (int id = kFormTexts[cat].first; id <= kFormTexts[cat].second; ++id) lstType->Items()->Add(RMLoadStr(id));
+    // A boolean's forms are the engine's boolean formats themselves, so the
+    // list shows what a value will print as.
+    if (cat == 4)
+        for (auto& f : RMBoolFormats()) lstType->Items()->Add(f);
+    int id = cat == 4 ? kFormTexts[cat].second : kFormTexts[cat].first;
+    for (; id <= kFormTexts[cat].second; ++id) lstType->Items()->Add(RMLoadStr(id));
     lstType->SetItemIndex(0);
     updateFields();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "TestKit.h"
 #include "db/ListDataSet.h"
@@ -29,14 +30,18 @@ struct Build {
         books.FieldDefs().Add("Price", ftFloat);
         for (int i = 1; i <= rows; ++i) books.AddRow({"图书" + std::to_string(i), double(i)});
         books.Open();
-        auto* rm = new TRMDBDataSet(&owner);
-        rm->SetName("RMBooks");
-        rm->SetDataSet(&books);
+        source("RMBooks", &books);
         page = report.Pages[0];
         title = band(bkTitle, 20, 30);
         titleMemo = memo(0, 22, "标题");
         data = band(bkMasterData, 60, 24, "RMBooks");
         row = memo(0, 62, "[Title]");
+    }
+    TRMDBDataSet* source(const std::string& name, TDataSet* table) {
+        auto* rm = new TRMDBDataSet(&owner);
+        rm->SetName(name);
+        rm->SetDataSet(table);
+        return rm;
     }
     TRMBandView* band(TRMBandKind k, int top, int h, const std::string& ds = "") {
         return AddBand(report, page, k, top, h, ds);
@@ -265,6 +270,48 @@ TEST(ReportEvents, aDialogPagesNonVisualComponentIsHandedToTheProgram) {
     EXPECT_TRUE(script.Shown().empty());
     EXPECT_EQ(RMToNumber(f.report.Variables["SHOWN"]), 1);
     EXPECT_EQ(f.texts(0), (std::vector<std::string>{"标题", "图书1"}));
+}
+
+// ---------------------------------------------------------------- band data sets
+
+// The data set a band's fields come from: a title (printed before the
+// master has a record) and a summary use the master's, a detail band and
+// its footer the detail's, a detail header the report's own.
+TEST(ReportBandDataSet, eachBandKindHasItsDataSet) {
+    TListDataSet lines{nullptr}, main{nullptr};
+    Build f(1);
+    lines.FieldDefs().Add("Item", ftString, 20);
+    lines.AddRow({"行"});
+    lines.Open();
+    main.FieldDefs().Add("Item", ftString, 20);
+    main.Open();
+    f.source("RMLines", &lines);
+    f.report.SetDataset(f.source("RMMain", &main));
+    f.row->Memo = {"数据"};
+    struct Row {
+        TRMBandKind kind;
+        const char* text;
+        const char* source;
+    };
+    int top = 100;
+    for (Row b : {Row{bkDetailHeader, "细项标头", ""}, Row{bkDetailData, "细项数据", "RMLines"},
+                  Row{bkDetailFooter, "细项注脚", ""}, Row{bkSummary, "总结", ""}}) {
+        f.band(b.kind, top, 24, b.source);
+        f.memo(0, top + 2, b.text);
+        top += 40;
+    }
+    std::map<std::string, TDataSet*> seen;
+    f.report.OnBeforePrint = [&](TRMLines& memo, TRMView*) {
+        seen[memo.empty() ? "" : memo[0]] = RMGetBandDataSet(&f.report);
+    };
+    ASSERT_TRUE(f.report.PrepareReport()) << f.errors();
+    const std::map<std::string, TDataSet*> want = {{"标题", &f.books},   {"数据", &f.books},   {"细项标头", &main},
+                                                   {"细项数据", &lines}, {"细项注脚", &lines}, {"总结", &f.books}};
+    for (auto& [text, ds] : want) {
+        ASSERT_TRUE(seen.count(text)) << text;
+        EXPECT_EQ(seen[text], ds) << text;
+    }
+    EXPECT_EQ(RMGetBandDataSet(&f.report), nullptr) << "outside a build";
 }
 
 // ---------------------------------------------------------------- two passes

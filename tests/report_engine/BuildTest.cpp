@@ -7,6 +7,7 @@
 
 #include "db/ListDataSet.h"
 #include "Metafile.h"
+#include "report/model/RM_Register.h"
 #include "report/model/RM_Report.h"
 #include "DesignPage.h"
 
@@ -402,7 +403,17 @@ TEST(ReportBuild, blankRowsFillThePageUpToLinesPerPage) {
     rule->Flags2 |= 0x10;
     f.band(bkMasterFooter, 160, 22);
     f.memo(0, 161, "完");
+    // The engine's no-data flag is up exactly while the blank rows print.
+    int blank = 0, filled = 0;
+    const std::string ruleName = rule->Name;
+    f.report.OnBeforePrint = [&](TRMLines&, TRMView* v) {
+        if (v->Name == ruleName) ++(RMNoDataMode ? blank : filled);
+    };
     ASSERT_TRUE(f.report.PrepareReport());
+    EXPECT_EQ(filled, 3);
+    EXPECT_EQ(blank, 7);
+    EXPECT_FALSE(RMNoDataMode);
+    f.report.OnBeforePrint = nullptr;
     auto t = f.texts(0);
     EXPECT_EQ(std::count(t.begin(), t.end(), "·"), 10);
     EXPECT_EQ(std::count(t.begin(), t.end(), "图书3"), 1);

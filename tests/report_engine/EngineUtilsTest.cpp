@@ -6,6 +6,8 @@
 #include "TestKit.h"
 
 #include "Forms.h"
+#include "Jpeg.h"
+#include "Metafile.h"
 #include "Registry.h"
 #include "ScopeExit.h"
 #include "StdCtrls.h"
@@ -84,6 +86,45 @@ TEST(EngineTexts, messagesComeFromTheNumberedTexts) {
     EXPECT_FALSE(r.LoadFromStream(s));
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_EQ(r.LastError, "unsupported version");
+}
+
+// The format tables and the default character set are the table's texts,
+// read once: a text replaced later does not change them.
+TEST(EngineTexts, formatTablesAndCharsetAreReadOnce) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(RMBoolFormats(), (V{"0;1", "否;是", "_;x", "假;真"}));
+    EXPECT_EQ(RMDateFormats(), (V{"yy.mm.dd", "yyyy.mm.dd", "yyyy'年'mm'月'dd'日'", "yyyy MM dd", "yyyy/mm/dd",
+                                  "dddd yyyy MM dd", "dddd yyyy'年'M'月'd'日'"}));
+    EXPECT_EQ(RMTimeFormats(), (V{"hh:nn:ss", "h:nn:ss", "hh:nn", "h:nn"}));
+    EXPECT_EQ(RMDefaultCharset(), 134);
+    EXPECT_EQ(TRMFont{}.Charset, 134);
+    ScopeExit reset([] { RMGetLocale()->ResetTexts(); });
+    RMGetLocale()->SetText(47170, "N;Y");
+    RMGetLocale()->SetText(47337, "1");
+    EXPECT_EQ(RMBoolFormats()[1], "否;是");
+    EXPECT_EQ(RMDefaultCharset(), 134);
+}
+
+// A format code's form picks its entry of those tables; past the table's
+// end the format text is the format.
+TEST(EngineTexts, formatCodesTakeTheirFormatFromTheTables) {
+    const Variant day = TDateTime(EncodeDate(2024, 3, 5) + EncodeTime(14, 5, 9, 0));
+    struct Case {
+        int code;
+        Variant value;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {0x02000000, day, "", "24.03.05"},
+        {0x02040000, day, "", "2024/03/05"},
+        {0x02070000, day, "yyyy", "2024"},
+        {0x03020000, day, "", "14:05"},
+        {0x03040000, day, "nn", "05"},
+        {0x04010000, true, "", "是"},
+        {0x04030000, false, "", "假"},
+        {0x04040000, true, "N;Y", "Y"},
+    };
+    for (auto& c : cases) EXPECT_EQ(RMFormatValue(c.value, c.code, c.text), c.expected) << std::hex << c.code;
 }
 
 TEST(EngineTexts, setStrPropKeepsTheDesignedTextWhenThereIsNone) {
@@ -382,6 +423,90 @@ TEST(EnginePictures, namedPicturesAreDrawnAndUnknownNamesAreEmpty) {
         EXPECT_EQ(b->Height(), 16) << n;
     }
     EXPECT_TRUE(RMLoadBitmap("RM_NOSUCHPICTURE")->Empty());
+}
+
+// The engine's band picture is made once and kept.
+TEST(EnginePictures, bandBitmapIsSharedAndIsTheBandPicture) {
+    TBitmap* b = RMGetBandBitmap();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b, RMGetBandBitmap());
+    EXPECT_EQ(b->Width(), 16);
+    EXPECT_EQ(b->Height(), 16);
+    auto fresh = RMLoadBitmap("RM_BAND");
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(b->Canvas()->Pixels(x, y), fresh->Canvas()->Pixels(x, y)) << x << "," << y;
+}
+
+// Pictures are stretched into the rectangle; for a printer a bitmap turns
+// 24-bit in place and any other picture but a metafile goes as pixels,
+// while a metafile is replayed as it is.
+TEST(EnginePictures, drawGraphicStretchesAndGivesPrintersPlainPixels) {
+    auto red = [] {
+        auto b = std::make_unique<TBitmap>();
+        b->SetPixelFormat(pf32bit);
+        b->SetSize(4, 2);
+        b->Canvas()->Brush()->SetColor(clRed);
+        b->Canvas()->FillRect(TRect(0, 0, 4, 2));
+        return b;
+    };
+    TJPEGImage jpeg;
+    jpeg.Assign(red().get());
+    TMetafile vector;
+    {
+        TMetafileCanvas mc(&vector);
+        mc.MoveTo(0, 0);
+        mc.LineTo(4, 2);
+    }
+    vector.SetWidth(4);
+    vector.SetHeight(2);
+    const TRect r(10, 20, 50, 40);
+    for (bool printer : {false, true}) {
+        SCOPED_TRACE(printer);
+        auto bitmap = red();
+        TMetafile mf;
+        {
+            TMetafileCanvas c(&mf);
+            RMDrawGraphic(&c, r, bitmap.get(), printer);
+            RMDrawGraphic(&c, r, &jpeg, printer);
+            RMDrawGraphic(&c, r, &vector, printer);
+            RMDrawGraphic(&c, r, nullptr, printer);
+        }
+        EXPECT_EQ(bitmap->PixelFormat(), printer ? pf24bit : pf32bit);
+        std::vector<const TMetafileRecord*> images, lines;
+        for (auto& rec : mf.Records()) {
+            if (rec.Kind == mrImage) images.push_back(&rec);
+            if (rec.Kind == mrLine) lines.push_back(&rec);
+        }
+        ASSERT_EQ(images.size(), 2u);
+        for (auto* i : images) {
+            EXPECT_EQ(i->Bounds, r);
+            ASSERT_TRUE(i->Image);
+            EXPECT_EQ(ColorToRGB(i->Image->Canvas()->Pixels(1, 1)) & 0xFFFFFF, 0x0000FF);
+        }
+        EXPECT_EQ(lines.size(), 1u) << "the metafile is replayed, not turned into pixels";
+    }
+}
+
+// A rotated font is a new font with the same attributes, turned; the
+// original stays as it was.
+TEST(EngineFonts, rotatedFontIsATurnedCopy) {
+    TFont f;
+    f.SetName("黑体");
+    f.SetSize(14);
+    f.SetStyle(TFontStyles{fsBold});
+    f.SetColor(clRed);
+    f.SetCharset(TFontCharset(134));
+    auto r = RMCreateRotatedFont(&f, 90);
+    ASSERT_NE(r.get(), &f);
+    EXPECT_EQ(r->Orientation(), 900);
+    EXPECT_EQ(r->Name(), "黑体");
+    EXPECT_EQ(r->Size(), 14);
+    EXPECT_EQ(r->Style(), f.Style());
+    EXPECT_EQ(r->Color(), clRed);
+    EXPECT_EQ(r->Charset(), f.Charset());
+    EXPECT_EQ(f.Orientation(), 0);
+    EXPECT_EQ(RMCreateRotatedFont(&f, 270)->Orientation(), 2700);
 }
 
 // Pixels per metre in the bitmap's header: 3780 is 96 dpi (over 39 it read

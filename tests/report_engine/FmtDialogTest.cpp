@@ -2,6 +2,9 @@
 // gives back.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "SysUtils.h"
 #include "TestKit.h"
 #include "report/preview/RM_FmtEdit.h"
@@ -27,6 +30,19 @@ TEST(RMFmtForm, numberCodeShowsItsFormDecimalsAndSeparator) {
     SendClick(f.btnOK);
     EXPECT_EQ(f.ModalResult(), mrOk);
     EXPECT_EQ(f.FormatCode, (1 << 24) | (1 << 16) | (255 << 8) | ',');
+}
+
+// A boolean's forms are the engine's boolean formats, then the custom one.
+TEST(RMFmtForm, booleanFormsAreTheEnginesBooleanFormats) {
+    TRMFmtForm f(nullptr);
+    f.FormatCode = (4 << 24) | (3 << 16);
+    ShowAndActivate(&f);
+    ASSERT_EQ(f.lstCat->ItemIndex(), 4);
+    std::vector<std::string> forms;
+    for (int i = 0; i < f.lstType->Items()->Count(); ++i) forms.push_back(f.lstType->Items()->Strings(i));
+    EXPECT_EQ(forms, (std::vector<std::string>{"0;1", "否;是", "_;x", "假;真", "自定义"}));
+    EXPECT_EQ(f.lstType->ItemIndex(), 3);
+    EXPECT_FALSE(f.edtForamt->Enabled());
 }
 
 TEST(RMFmtForm, dateFirstFormGivesKindTwoFormZero) {

@@ -114,4 +114,25 @@ TEST(ReportScript, objectScriptHidesItsMemoWhileBuilding) {
     EXPECT_TRUE(r.FindObject("Memo1")->Visible); // the design is back as it was
 }
 
+// An assignment goes to a report variable, a dictionary variable, an
+// object's property or, when nothing knows the name, a new report variable;
+// the engine's one interpreter takes it for the report it is given.
+TEST(ReportScript, assignmentsReachTheirTargetsThroughTheEnginesInterpreter) {
+    TRMReport r;
+    TRMPage* p = r.Pages[0];
+    auto* m = static_cast<TRMMemoView*>(p->Add(std::make_unique<TRMMemoView>()));
+    m->Name = "Memo1";
+    r.Dictionary.Variables.push_back({"Who", "'甲'"});
+    TInterpretator& in = RMInterpreter();
+    EXPECT_EQ(&in, &RMInterpreter());
+    in.SetValue(&r, "Fresh", 5);
+    in.SetValue(&r, "who", Variant(std::string("乙")));
+    in.SetValue(&r, "Memo1.Visible", false);
+    in.SetValue(&r, "Fresh", 6);
+    EXPECT_EQ(VarToStr(r.Variables["FRESH"]), "6");
+    EXPECT_EQ(r.Dictionary.Variables[0].Value, "'乙'");
+    EXPECT_FALSE(m->Visible);
+    EXPECT_EQ(r.Variables.IndexOf("who"), -1);
+}
+
 } // namespace
