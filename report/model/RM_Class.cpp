@@ -1318,6 +1318,12 @@ void TRMMemoView::ShowMarkedLines(const TRMLines& lines, double y, double lineSt
         else if (Alignment() == 2)
             x = L + gx + (W - 2 * gx - w) / 2;
         const int top = int(std::lround(y));
+        if (Exporting) {
+            ExportLine(x, top, line, size_t(&line - lines.data()), lines.size());
+            setSize(Font.Size);
+            y += lineStep;
+            continue;
+        }
         walk(line, [&](const std::string& ch, bool small, bool low) {
             setSize(small ? smallSize : Font.Size);
             c->TextOut(x, top + (low ? drop : 0), ch);
@@ -1359,8 +1365,10 @@ void TRMMemoView::Draw(TCanvas* canvas) {
     const int fontSize = Font.Size;
     ScopeExit restoreSize([&] { Font.Size = fontSize; });
     BeginDraw(canvas);
-    ShowBackground();
-    ShowUnderlines();
+    if (!Exporting) {
+        ShowBackground();
+        ShowUnderlines();
+    }
     const TRMLines& text = Memo;
     if (!text.empty()) {
         // Turned text runs along the height of the object.
@@ -1420,7 +1428,9 @@ void TRMMemoView::Draw(TCanvas* canvas) {
                 else
                     start = a == 1 ? R.Bottom - w - gy : a == 2 ? R.Top + room / 2 : R.Top + gy;
                 int xi = int(std::lround(x));
-                if (a == 3 && n > 1) {
+                if (Exporting) {
+                    ExportLine(xi, start, line, size_t(&line - lines.data()), lines.size());
+                } else if (a == 3 && n > 1) {
                     int sp = std::max(0, room / (n - 1));
                     int pos = start;
                     for (auto& ch : chars) {
@@ -1456,6 +1466,10 @@ void TRMMemoView::Draw(TCanvas* canvas) {
                 int cx = a == 1 ? DrawRect.Right - w - gx
                                 : a == 2 ? DrawRect.Left + (DrawRect.Width() - w) / 2 : DrawRect.Left + gx;
                 int sp = a == 3 && n > 1 ? std::max(0, room / (n - 1)) : 0;
+                if (Exporting) {
+                    ExportLine(cx, int(std::lround(yy)), line, size_t(&line - lines.data()), lines.size());
+                    chars.clear();
+                }
                 for (auto& ch : chars) {
                     int drop = ApplyMarkedSize(canvas, ch, 900);
                     canvas->TextOut(cx, int(std::lround(yy)) + drop, ch.Ch);
@@ -1484,6 +1498,10 @@ void TRMMemoView::Draw(TCanvas* canvas) {
                     yy += availH - H;
                 else if (Alignment() == 2)
                     yy += (availH - H) / 2;
+                if (Exporting) {
+                    ExportLine(x, yy, line, size_t(&line - lines.data()), lines.size());
+                    chars.clear();
+                }
                 for (auto& ch : chars) {
                     int drop = ApplyMarkedSize(canvas, ch, 0);
                     canvas->TextOut(x + (colW - canvas->TextWidth(ch.Ch)) / 2, yy + drop, ch.Ch);
@@ -1506,7 +1524,9 @@ void TRMMemoView::Draw(TCanvas* canvas) {
                     x += avail - w;
                 else if (Alignment() == 2)
                     x += (avail - w) / 2;
-                if (Alignment() == 3 || extra) {
+                if (Exporting) {
+                    ExportLine(x, int(std::lround(y)), line, size_t(&line - lines.data()), lines.size());
+                } else if (Alignment() == 3 || extra) {
                     // Character by character: the character spacing, and for
                     // a justified line the room spread between characters.
                     int s = 0;
@@ -1525,40 +1545,37 @@ void TRMMemoView::Draw(TCanvas* canvas) {
         canvas->RestoreDC(saved);
         canvas->Brush()->SetStyle(bsSolid);
     }
-    ShowFrame();
+    if (!Exporting) ShowFrame();
+}
+
+void TRMMemoView::ExportLine(int x, int y, const std::string& line, size_t index, size_t count) {
+    const bool turned = RotationType >= 1 && RotationType <= 4;
+    int mask = turned ? 0
+                      : (RightFrame.Visible ? 1 : 0) | (BottomFrame.Visible ? 2 : 0) | (LeftFrame.Visible ? 4 : 0) |
+                            (TopFrame.Visible ? 8 : 0);
+    // The sides between two lines of one memo belong to neither line.
+    if (count > 1) mask &= index == 0 ? ~2 : index + 1 == count ? ~8 : ~10;
+    Exporting->OnText(TRect(Left, Top, Left + Width, Top + Height), x, y, line, mask);
 }
 
 void TRMMemoView::ExportData(TRMExportFilter* filter) {
     TRMView::ExportData(filter);
     if (Memo.empty()) return;
-    const int fontSize = Font.Size;
-    ScopeExit restoreSize([&] { Font.Size = fontSize; });
-    const bool turned = RotationType >= 1 && RotationType <= 4;
-    TRMLines lines = FittedLines(Memo, RotationType >= 1 && RotationType <= 3);
-    TCanvas* c = scratchCanvas();
-    Font.ApplyTo(c->Font(), 1.0);
-    const int lh = c->TextHeight("字Wg") + LineSpacing;
-    const int total = int(lines.size()) * lh - LineSpacing;
-    const TRect R(Left, Top, Left + Width, Top + Height);
-    int y = Top + GapY;
-    if (Layout() == 1)
-        y += (Height - 2 * GapY - total) / 2;
-    else if (Layout() == 2)
-        y += Height - 2 * GapY - total;
-    int sides = (RightFrame.Visible ? 1 : 0) | (BottomFrame.Visible ? 2 : 0) | (LeftFrame.Visible ? 4 : 0) |
-                (TopFrame.Visible ? 8 : 0);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        int mask = turned ? 0 : sides;
-        if (lines.size() > 1) mask &= i == 0 ? ~2 : i + 1 == lines.size() ? ~8 : ~10;
-        int w = c->TextWidth(lines[i]);
-        int x = Left + GapX;
-        if (Alignment() == 1)
-            x = Left + Width - GapX - w;
-        else if (Alignment() == 2)
-            x = Left + (Width - w) / 2;
-        filter->OnText(R, x, y, lines[i], mask);
-        y += lh;
-    }
+    // The lines are laid out by the drawing itself, at the object's own
+    // pixels, so an export puts every line, turned or not, where the page
+    // shows it.
+    const double sx = ScaleX, sy = ScaleY;
+    const int ox = OffsetX, oy = OffsetY;
+    TCanvas* const was = Canvas;
+    ScopeExit restore([&] {
+        Exporting = nullptr;
+        ScaleX = sx, ScaleY = sy, OffsetX = ox, OffsetY = oy;
+        Canvas = was;
+    });
+    ScaleX = ScaleY = 1.0;
+    OffsetX = OffsetY = 0;
+    Exporting = filter;
+    Draw(scratchCanvas());
 }
 
 // ---------------------------------------------------------------- band

@@ -437,6 +437,12 @@ protected:
     int ApplyMarkedSize(TCanvas* c, const MarkedChar& ch, int orientation) const;
     void ReadMemoFields(TStream& s);
     void WriteMemoFields(TStream& s);
+    // Set while ExportData runs Draw: each line then goes to this filter
+    // at the place it would be drawn, and nothing is painted.
+    class TRMExportFilter* Exporting = nullptr;
+    // Hands one line to the export: the object's rectangle, where the line
+    // starts, and the frame sides it shows (none for turned lines).
+    void ExportLine(int x, int y, const std::string& line, size_t index, size_t count);
 };
 
 enum TRMBandKind : uint8_t {

@@ -429,3 +429,78 @@ TEST(MemoDraw, exportHandsEachLineWithItsFrameSides) {
 }
 
 } // namespace
+
+namespace {
+
+struct PlaceRecorder : TRMExportFilter {
+    std::vector<std::pair<int, int>> starts; // x, y of each line
+    void OnText(const TRect&, int x, int y, const std::string&, int) override { starts.push_back({x, y}); }
+};
+
+// A turned line is exported where the page draws it: rt90 reads upward
+// from the bottom with lines going right, rt270 downward from the top with
+// lines going left, rt180 stacks characters in columns from the right, and
+// rt360 sets turned characters along lines going down.
+TEST(MemoDraw, exportPutsTurnedLinesWhereTheyAreDrawn) {
+    // Object at (10, 20), 200 x 100, gaps 3 and 4: left 13, right 207,
+    // top 24, bottom 116.
+    enum Dir { Right, Left, Down };
+    struct Case {
+        int rotation;
+        int firstX, firstY; // -1: depends on the font; checked against the edge below
+        Dir next;
+    };
+    for (const Case& c : {Case{1, 13, 116, Right}, Case{3, 207, 24, Left}, Case{2, -1, 24, Left},
+                          Case{4, 13, -1, Down}}) {
+        SCOPED_TRACE(c.rotation);
+        TRMMemoView m;
+        m.SetBounds(10, 20, 200, 100);
+        m.GapX = 3;
+        m.GapY = 4;
+        m.Font.Name = "宋体";
+        m.RotationType = uint8_t(c.rotation);
+        m.Memo = {"甲乙", "丙丁"};
+        PlaceRecorder r;
+        m.ExportData(&r);
+        ASSERT_EQ(r.starts.size(), 2u);
+        auto [x0, y0] = r.starts[0];
+        auto [x1, y1] = r.starts[1];
+        if (c.firstX >= 0) EXPECT_EQ(x0, c.firstX);
+        if (c.firstY >= 0) EXPECT_EQ(y0, c.firstY);
+        if (c.rotation == 2) EXPECT_LT(x0, 207); // the column's left edge, one character in from the right
+        if (c.rotation == 4) EXPECT_GT(y0, 24);  // below the top by the turned character's height
+        switch (c.next) {
+        case Right:
+            EXPECT_GT(x1, x0);
+            EXPECT_EQ(y1, y0);
+            break;
+        case Left:
+            EXPECT_LT(x1, x0);
+            EXPECT_EQ(y1, y0);
+            break;
+        case Down:
+            EXPECT_EQ(x1, x0);
+            EXPECT_GT(y1, y0);
+            break;
+        }
+    }
+}
+
+// Exporting lays the lines out at the object's own pixels, whatever scale
+// the page was last drawn at, and leaves that scale as it was.
+TEST(MemoDraw, exportIgnoresTheLastDrawingsScale) {
+    TRMMemoView m;
+    m.SetBounds(10, 20, 200, 100);
+    m.Font.Name = "宋体";
+    m.Memo = {"书名"};
+    m.ScaleX = m.ScaleY = 2.0;
+    m.OffsetX = 50;
+    PlaceRecorder r;
+    m.ExportData(&r);
+    ASSERT_EQ(r.starts.size(), 1u);
+    EXPECT_EQ(r.starts[0], std::make_pair(12, 22));
+    EXPECT_EQ(m.ScaleX, 2.0);
+    EXPECT_EQ(m.OffsetX, 50);
+}
+
+} // namespace
