@@ -2929,6 +2929,8 @@ void TCustomDBGridEh::PaintTo(TCanvas* c) {
             DrawCell(cs.index, rs.index, r, st);
         }
     }
+    // The upper title cells' marks hold for one paint.
+    headTree_->DoForAllNode([](TCustomDBGridEh*, THeadTreeNode* n) { n->Drawn = false; }, this);
     // Grid lines: black in the fixed band, silver among the data; the footer
     // band gets a line above it.
     c->Pen()->SetStyle(psSolid);

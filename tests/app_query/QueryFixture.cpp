@@ -7,6 +7,7 @@
 #include "DB.h"
 #include "Printers.h"
 #include "app/uGlobal.h"
+#include "support/PrintIndex.h"
 
 #include <cstdio>
 #include <fstream>
@@ -52,30 +53,9 @@ std::string PdfTarget(const std::string& name) {
     return pdf;
 }
 
-std::vector<std::string> PdfPages(const std::string& pdf) {
-    FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r");
-    std::string text;
-    char buf[4096];
-    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    if (p) pclose(p);
-    std::vector<std::string> pages;
-    size_t from = 0;
-    for (size_t ff; (ff = text.find('\f', from)) != std::string::npos; from = ff + 1)
-        pages.push_back(text.substr(from, ff - from));
-    return pages;
-}
+std::vector<std::string> PdfPages(const std::string& pdf) { return PdfPageTexts(pdf); }
 
 void ListInIndex(const std::string& file, const std::string& what, int pages, const std::string& everyPage) {
     ForceDirectories(PrintDir());
-    const std::string path = PrintDir() + "index.tsv";
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);)
-            if (!l.empty() && l.rfind(file + '\t', 0) != 0 && l.rfind("file\t", 0) != 0) lines.push_back(l);
-    }
-    lines.push_back(file + '\t' + what + '\t' + std::to_string(pages) + '\t' + everyPage);
-    std::ofstream out(path, std::ios::trunc);
-    out << "file\twhat it shows\tpages\ttext on every page\n";
-    for (const auto& l : lines) out << l << '\n';
+    ListInPrintIndex(PrintDir(), file, what, pages, everyPage);
 }

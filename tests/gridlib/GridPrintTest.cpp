@@ -5,6 +5,7 @@
 // pdftotext, page by page.
 #include <gtest/gtest.h>
 
+#include "support/PrintIndex.h"
 #include "support/TestNames.h"
 
 #include <cstdio>
@@ -30,35 +31,11 @@ std::string outDir() {
 }
 const std::string kOut = outDir();
 
-// The text of each page of a PDF.
-std::vector<std::string> pdfPages(const std::string& pdf) {
-    FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r");
-    std::string text;
-    char buf[4096];
-    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    if (p) pclose(p);
-    std::vector<std::string> pages;
-    size_t from = 0;
-    for (size_t ff; (ff = text.find('\f', from)) != std::string::npos; from = ff + 1)
-        pages.push_back(text.substr(from, ff - from));
-    return pages;
-}
+std::vector<std::string> pdfPages(const std::string& pdf) { return PdfPageTexts(pdf); }
 
-// One line per file (columns: file, what it shows, expected page count, a
-// text on every page); a file printed again replaces its line.
 void listInIndex(const std::string& file, const std::string& what, int pages, const std::string& everyPage) {
     ForceDirectories(kOut);
-    const std::string path = kOut + "index.tsv";
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);)
-            if (!l.empty() && l.rfind(file + '\t', 0) != 0 && l.rfind("file\t", 0) != 0) lines.push_back(l);
-    }
-    lines.push_back(file + '\t' + what + '\t' + std::to_string(pages) + '\t' + everyPage);
-    std::ofstream out(path, std::ios::trunc);
-    out << "file\twhat it shows\tpages\ttext on every page\n";
-    for (const auto& l : lines) out << l << '\n';
+    ListInPrintIndex(kOut, file, what, pages, everyPage);
 }
 
 std::string printToPdf(TPrintDBGridEh& print, const std::string& name) {
@@ -169,6 +146,58 @@ TEST_F(PrintFixture, optimalWidthsFitTheTexts) {
     const auto pages = pdfPages(printToPdf(*print, "optimal-widths.pdf"));
     listInIndex("optimal-widths.pdf", "a column too narrow for its texts printed at their width", 1, "图书5");
     ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("图书5"), std::string::npos);
+}
+
+// Two title levels, one upper caption too long for its two narrow
+// columns: on paper it wraps inside its cell, its level grows to hold it,
+// and the leaves' captions stand below it.
+TEST_F(PrintFixture, multiLevelTitlesWrapInsideTheirCells) {
+    f = std::make_unique<GridForm>(5);
+    f->grid->SetEnabled(false);
+    f->grid->SetUseMultiTitle(true);
+    const char* fields[] = {"Code", "BookName", "BookQty", "BookSum"};
+    const char* captions[] = {"图书|编号", "图书|名称", "馆藏库存情况统计|数量", "馆藏库存情况统计|金额"};
+    const int widths[] = {90, 160, 40, 40};
+    for (int i = 0; i < 4; ++i) {
+        TColumnEh* c = f->grid->Columns()->Add();
+        c->SetFieldName(fields[i]);
+        c->Title()->SetCaption(captions[i]);
+        c->SetWidth(widths[i]);
+    }
+    f->grid->SetEnabled(true);
+    print = new TPrintDBGridEh(&f->form);
+    print->SetDBGridEh(f->grid);
+    const auto pages = pdfPages(printToPdf(*print, "multi-level-titles.pdf"));
+    listInIndex("multi-level-titles.pdf", "two title levels, an upper caption wrapped over two narrow columns", 1,
+                "编号");
+    ASSERT_EQ(pages.size(), 1u);
+    THeadTreeNode* books = f->grid->LeafFieldArr(0)->ParentNode;
+    THeadTreeNode* stock = f->grid->LeafFieldArr(2)->ParentNode;
+    EXPECT_EQ(stock->PrintSpanWidth, f->grid->LeafFieldArr(2)->PrintSpanWidth + f->grid->LeafFieldArr(3)->PrintSpanWidth);
+    EXPECT_EQ(books->PrintBandHeight, stock->PrintBandHeight) << "one level, one height";
+    EXPECT_GT(stock->PrintBandHeight, f->grid->LeafFieldArr(2)->PrintBandHeight) << "two lines against one";
+    EXPECT_EQ(f->grid->LeafFieldArr(0)->PrintBandHeight, f->grid->LeafFieldArr(2)->PrintBandHeight);
+
+    // Read back: the wrapped caption's first and last characters on
+    // different lines, both above the leaves' captions.
+    std::vector<std::string> lines;
+    for (size_t from = 0, nl; from < pages[0].size(); from = nl + 1) {
+        nl = pages[0].find('\n', from);
+        if (nl == std::string::npos) nl = pages[0].size();
+        lines.push_back(pages[0].substr(from, nl - from));
+    }
+    auto lineOf = [&](const std::string& t) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(t) != std::string::npos) return int(i);
+        return -1;
+    };
+    const int first = lineOf("馆"), last = lineOf("计"), leaves = lineOf("数量");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(last, 0);
+    EXPECT_LT(first, last) << pages[0];
+    EXPECT_LT(last, leaves) << pages[0];
+    EXPECT_EQ(lineOf("编号"), leaves) << "the leaves stand on one line";
     EXPECT_NE(pages[0].find("图书5"), std::string::npos);
 }
 

@@ -17,12 +17,14 @@ TEST(DBGridEhScreens, multiLevelTitlesFooterSumsAndSelectedRows) {
     f.grid->SetUseMultiTitle(true);
     f.grid->SetEnabled(false);
     const char* fields[] = {"Code", "BookName", "BookQty", "BookSum"};
-    const char* captions[] = {"图书|编号", "图书|名称", "库存|数量", "库存|金额"};
+    // Three levels; the middle one wraps over its two narrow columns.
+    const char* captions[] = {"图书|编号", "图书|名称", "馆藏|本馆库存情况分类统计|数量", "馆藏|本馆库存情况分类统计|金额"};
+    const int widths[] = {100, 180, 52, 52};
     for (int i = 0; i < 4; ++i) {
         TColumnEh* c = f.grid->Columns()->Add();
         c->SetFieldName(fields[i]);
         c->Title()->SetCaption(captions[i]);
-        c->SetWidth(i == 1 ? 180 : 100);
+        c->SetWidth(widths[i]);
     }
     f.grid->Columns()->Items(0)->Footer()->SetValueType(fvtStaticText);
     f.grid->Columns()->Items(0)->Footer()->SetValue("合计");
