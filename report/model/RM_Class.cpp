@@ -20,10 +20,14 @@ uint32_t RMObjectIDCounter = 0;
 bool RMPreparedMode = false;
 bool RMPrintVisibleJob = false;
 
-const char* const RMBandKindNames[23] = {
-    "标题",     "总结",     "页标头",     "页注脚",     "主项标头",   "主项数据", "主项注脚", "细项标头",
-    "细项数据", "细项注脚", "子细项标头", "子细项数据", "子细项注脚", "浮动",     "栏目标头", "栏目注脚",
-    "分组标头", "分组注脚", "交叉表标头", "交叉表数据", "交叉表注脚", "子栏",     "无"};
+const std::vector<std::string>& RMBandKindNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int kind = bkTitle; kind <= bkNone; ++kind) n.push_back(RMLoadStr(47077 + kind));
+        return n;
+    }();
+    return names;
+}
 
 int RMToPixels(double mm) { return int(std::lround(mm * 96.0 / 25.4)); }
 double RMFromPixels(int px) { return px * 25.4 / 96.0; }
@@ -425,7 +429,7 @@ void TRMView::DefinePopupMenu(TPopupMenu* popup) {
     sep->SetCaption("-");
     popup->Items()->Add(sep);
     auto* item = new TMenuItem(popup);
-    item->SetCaption("伸展");
+    item->SetCaption(RMLoadStr(47190));
     item->SetChecked(GetStretched());
     item->OnClick = [item](TObject*) {
         if (!CurDesigner) return;

@@ -290,7 +290,7 @@ public:
     // sets its page up and shows it every object it writes after that.
     virtual void WatchStart() {}
     virtual void WatchNotify(TRMView* view) {}
-    // The designer's popup menu on the object: a separator and "伸展",
+    // The designer's popup menu on the object: a separator and "伸展" (47190),
     // which sets Stretched on every selected object of the designer's
     // page as one undoable change.
     virtual void DefinePopupMenu(TPopupMenu* popup);
@@ -470,7 +470,9 @@ enum TRMBandKind : uint8_t {
     bkChild,
     bkNone,
 };
-extern const char* const RMBandKindNames[23];
+// The band kinds' display names, indexed by kind: the engine's numbered
+// texts 47077-47099, read once.
+const std::vector<std::string>& RMBandKindNames();
 
 // Band flag bits.
 enum : uint16_t {

@@ -26,6 +26,9 @@ struct TRMPaperInfo {
 const std::vector<TRMPaperInfo>& RMPaperTable();
 // The papers every printer offers besides its own (codes 800-804).
 const std::vector<TRMPaperInfo>& RMExtraPapers();
+// Names both paper tables in the locale's current texts (47008 + entry,
+// 47490 + extra entry); the printer list does it whenever it is built.
+void RMLoadPaperNames();
 constexpr int RMCustomPaper = 256;
 constexpr int RMDefaultBin = 0xFFFF;
 

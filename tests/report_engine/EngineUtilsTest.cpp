@@ -7,6 +7,7 @@
 
 #include "Forms.h"
 #include "Jpeg.h"
+#include "Menus.h"
 #include "Metafile.h"
 #include "Registry.h"
 #include "ScopeExit.h"
@@ -18,6 +19,7 @@
 #include "report/preview/RM_FmtEdit.h"
 #include "report/preview/RM_Preview.h"
 #include "report/print/RM_PrintDialog.h"
+#include "report/print/RM_Printer.h"
 #include "report/toolkit/RM_Common.h"
 
 namespace {
@@ -86,6 +88,46 @@ TEST(EngineTexts, messagesComeFromTheNumberedTexts) {
     EXPECT_FALSE(r.LoadFromStream(s));
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_EQ(r.LastError, "unsupported version");
+}
+
+// The names the engine shows for papers, band kinds and the stretch item
+// are its numbered texts; the printer list names the papers afresh each
+// time it is built.
+TEST(EngineTexts, namesComeFromTheNumberedTexts) {
+    ASSERT_EQ(RMBandKindNames().size(), 23u);
+    for (int kind = bkTitle; kind <= bkNone; ++kind) EXPECT_EQ(RMBandKindNames()[kind], RMLoadStr(47077 + kind));
+    EXPECT_EQ(RMBandKindNames()[bkMasterData], "主项数据");
+
+    TRMLocale* l = RMGetLocale();
+    ScopeExit reset([&] {
+        l->ResetTexts();
+        RMPrinters()->Refresh();
+    });
+    auto a4 = [] {
+        const TRMPrinterInfo& v = RMPrinters()->GetPrinterInfo(1);
+        return v.Papers[size_t(v.GetPaperIndex(9))].Name;
+    };
+    auto firstExtra = [] {
+        const TRMPrinterInfo& v = RMPrinters()->GetPrinterInfo(1);
+        return v.Papers[size_t(v.FirstExtraPaper)].Name;
+    };
+    EXPECT_EQ(a4(), "A4 210 x 297 mm");
+    l->SetText(47016, "A4");
+    l->SetText(47490, "16K");
+    l->SetText(47190, "Stretch");
+    RMPrinters()->Refresh();
+    EXPECT_EQ(a4(), "A4");
+    EXPECT_EQ(firstExtra(), "16K");
+    EXPECT_EQ(RMPaperTable()[8].Name, "A4");
+    TRMMemoView m;
+    TPopupMenu popup(nullptr);
+    m.DefinePopupMenu(&popup);
+    ASSERT_EQ(popup.Items()->Count(), 2);
+    EXPECT_EQ(popup.Items()->Items(1)->Caption(), "Stretch");
+    l->ResetTexts();
+    RMPrinters()->Refresh();
+    EXPECT_EQ(a4(), "A4 210 x 297 mm");
+    EXPECT_EQ(firstExtra(), "16开(18.4 x 26 厘米)");
 }
 
 // The format tables and the default character set are the table's texts,
