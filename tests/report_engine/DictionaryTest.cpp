@@ -171,6 +171,28 @@ TEST(Dictionary, variableThatIsAFieldReferenceReadsTheCurrentRowWhileBuilding) {
     EXPECT_EQ(PageTexts(f.report, 0), (std::vector<std::string>{"红楼梦|71", "水浒传|56"}));
 }
 
+// A memo that prints only its linked field finds that field through the
+// dictionary: by data set and field aliases, or by a variable that names a
+// field; a reference the dictionary cannot resolve prints nothing.
+TEST(Dictionary, dataFieldOnlyMemoLinksItsFieldThroughTheDictionary) {
+    Library f;
+    f.d.FieldAliases = {{"Books", "图书"}, {"Books.Title", "书名"}, {"Books.Price", "价格"}};
+    f.d.Variables = {{" 图书", ""}, {"题名", "Books.\"Title\""}};
+    TRMPage* page = f.report.Pages[0];
+    AddBand(f.report, page, bkMasterData, 100, 20, "RMBooks");
+    int left = 0;
+    for (const char* text : {"[图书.书名]", "[题名]", "[图书.\"价格\"]", "[图书.作者]"}) {
+        AddMemo(f.report, page, left, 100, text, 100)->SetPropValue("DataFieldOnly", true);
+        left += 100;
+    }
+    ASSERT_TRUE(f.report.PrepareReport());
+    EXPECT_TRUE(f.report.BuildErrors.empty());
+    ASSERT_NE(f.d.CachedField("图书.书名"), nullptr);
+    EXPECT_EQ(f.d.CachedField("图书.书名")->FieldName, "Title");
+    EXPECT_EQ(f.d.CachedField("图书.作者"), nullptr);
+    EXPECT_EQ(PageTexts(f.report, 0), (std::vector<std::string>{"红楼梦", "红楼梦", "35.5", "水浒传", "水浒传", "28"}));
+}
+
 TEST(Dictionary, dottedNameResolvesThroughDataSetAndFieldAliases) {
     Library f;
     f.books->Open();
