@@ -465,27 +465,19 @@ void TDBGridEhExportAsRTF::PutTitleRow() {
 
 void TDBGridEhExportAsRTF::putTitleLevels() {
     const size_t n = Columns.size();
-    // Heights in title levels, as the grid lays its titles out: every
-    // upper node one level, a leaf the levels left below its upper nodes
-    // (a caption without "|" stands as high as the whole title).
+    // Running heights are the bands the grid measured for its wrapped
+    // captions, so a cell taller than its neighbours' levels spans as many
+    // rows here as it does on screen.
     THeadTreeNode* root = Grid->HeadTree();
-    auto depth = [root](THeadTreeNode* t) {
-        int d = 0;
-        for (THeadTreeNode* h = t->ParentNode; h && h != root; h = h->ParentNode) ++d;
-        return d;
-    };
+    Grid->SetTitleNodeHeights(root);
     std::vector<THeadTreeNode*> node(n);
-    int deepest = 0;
+    std::vector<int> height(n, 0);
     for (size_t i = 0; i < n; ++i) {
         node[i] = Grid->LeafFieldArr(Columns[i]->Index());
-        if (node[i]) deepest = std::max(deepest, depth(node[i]));
+        if (node[i]) height[i] = node[i]->BandHeight;
     }
-    auto levelsOf = [&](THeadTreeNode* t) { return t->FirstChild ? 1 : deepest - depth(t) + 1; };
     // The matrix of nodes, row 0 the leaves: each pass lifts the columns
-    // whose running height is the lowest one level up the tree.
-    std::vector<int> height(n, 0);
-    for (size_t i = 0; i < n; ++i)
-        if (node[i]) height[i] = levelsOf(node[i]);
+    // whose running height is the lowest one node up the tree.
     std::vector<std::vector<THeadTreeNode*>> matrix;
     for (bool first = true;; first = false) {
         int lowest = INT_MAX;
@@ -496,7 +488,7 @@ void TDBGridEhExportAsRTF::putTitleLevels() {
         for (size_t i = 0; i < n; ++i)
             if (node[i] && height[i] == lowest && node[i]->ParentNode) {
                 node[i] = node[i]->ParentNode;
-                height[i] += levelsOf(node[i]);
+                height[i] += node[i]->BandHeight;
                 moved = true;
             }
         if (first || moved) matrix.push_back(std::move(row));

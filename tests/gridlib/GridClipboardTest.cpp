@@ -330,4 +330,43 @@ TEST(GridRtf, multiLevelTitlesMergeTheirGroupsAndTheirTallCells) {
     EXPECT_EQ(leaves.borders, (std::vector<std::string>{"ltbr", "ltbr", "lbr"}));
 }
 
+// The title rows follow the heights the grid measured: a middle caption
+// wrapped in a narrow column makes its own level, so the other group's
+// upper cell and the wrapped cell each span two rows instead of lining up.
+TEST(GridRtf, multiLevelTitleRowsFollowTheMeasuredHeightsOfWrappedCaptions) {
+    struct Case {
+        int width;
+        std::vector<std::vector<std::string>> texts, borders; // top row first
+    } cases[] = {
+        {200,
+         {{"A", "B"}, {"x", "year"}, {"w", "z"}},
+         {{"ltbr", "ltbr"}, {"ltbr", "ltbr"}, {"ltbr", "ltbr"}}},
+        {40,
+         {{"A", "B"}, {"", "year"}, {"x", ""}, {"w", "z"}},
+         {{"ltr", "ltbr"}, {"lbr", "ltr"}, {"ltbr", "lbr"}, {"ltbr", "ltbr"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        GridForm f(1);
+        f.grid->SetEnabled(false);
+        f.grid->SetUseMultiTitle(true);
+        for (const char* n : {"Code", "BookName"}) f.grid->Columns()->Add()->SetFieldName(n);
+        f.grid->Columns()->Items(0)->Title()->SetCaption("A|x|w");
+        f.grid->Columns()->Items(1)->Title()->SetCaption("B|Holdings by year|z");
+        f.grid->Columns()->Items(0)->SetWidth(200);
+        f.grid->Columns()->Items(1)->SetWidth(c.width);
+        f.grid->SetEnabled(true);
+        const std::string rtf = ExportGridToString<TDBGridEhExportAsRTF>(f.grid, true);
+        size_t rows = 0;
+        for (size_t p = rtf.find("\\trowd"); p != std::string::npos; p = rtf.find("\\trowd", p + 1)) ++rows;
+        ASSERT_EQ(rows, c.texts.size() + 1) << rtf; // the title rows and the record
+        for (size_t r = 0; r < c.texts.size(); ++r) {
+            SCOPED_TRACE(r);
+            const RtfRow row = rtfRow(rtf, int(r));
+            EXPECT_EQ(row.texts, c.texts[r]); // a caption's last word
+            EXPECT_EQ(row.borders, c.borders[r]);
+        }
+    }
+}
+
 } // namespace
