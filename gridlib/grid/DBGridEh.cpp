@@ -280,7 +280,25 @@ TColumnEh* TCustomDBGridEh::columnAt(int gridCol) const {
 
 void TCustomDBGridEh::columnsChanged(TCollectionItem* item) {
     if (inLayout_) return;
+    auto* c = dynamic_cast<TColumnEh*>(item);
+    if (c && autoFitColWidths_ && c->AutoFitColWidth() && !loading() && columns_) {
+        const int raw = DataToRawColumn(c->Index());
+        const int old = raw < ColCount() ? ColWidths(raw) : -1;
+        if (old > 0 && c->Width() != old) autoFitColumnWidthSet(c, old);
+    }
     LayoutChanged();
+}
+
+// The share changes by the same ratio as the width, and the next column's
+// share gives or takes the difference; otherwise the layout would fit the
+// old width straight back.
+void TCustomDBGridEh::autoFitColumnWidthSet(TColumnEh* Column, int GridWidth) {
+    const int base = Column->AutoFitBaseWidth;
+    Column->AutoFitBaseWidth = mulDiv(base, Column->Width(), GridWidth);
+    if (Column->Index() + 1 < columns_->Count()) {
+        TColumnEh* next = columns_->Items(Column->Index() + 1);
+        next->AutoFitBaseWidth = std::max(0, next->AutoFitBaseWidth + base - Column->AutoFitBaseWidth);
+    }
 }
 
 void TCustomDBGridEh::columnFontChanged() { LayoutChanged(); }

@@ -1429,6 +1429,9 @@ private:
     // A column sized by the user while its widths are fitted: the share it
     // keeps (the lookup grid remembers the width as dragged).
     virtual void autoFitColumnSized(TColumnEh* Column, int GridWidth);
+    // The same for a width the program gives a fitted column (the lookup
+    // column's own width setter keeps its share instead).
+    virtual void autoFitColumnWidthSet(TColumnEh* Column, int GridWidth);
 };
 
 // The editor a data grid shows over its current cell: besides the text, the

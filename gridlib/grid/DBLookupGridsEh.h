@@ -196,6 +196,7 @@ protected:
     // every column keeps its width.
     void ColWidthsChanged() override;
     void autoFitColumnSized(TColumnEh* Column, int GridWidth) override;
+    void autoFitColumnWidthSet(TColumnEh*, int) override {}
     bool IsCellHighlighted(int DataCol, TGridDrawState State, bool rowSelected) override;
     int SpecialRowCount() const override;
     void DrawSpecialRowCell(TCanvas* c, int ACol, const TRect& r, TGridDrawState st) override;

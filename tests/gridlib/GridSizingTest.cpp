@@ -402,6 +402,37 @@ TEST(GridAutoFit, anUnfittedColumnKeepsItsSizeAndTheOthersShareTheRest) {
     EXPECT_EQ(f.grid->Columns()->Items(3)->Width(), 90);
 }
 
+// A width the program gives a fitted column stays after the next layout:
+// its share changes by the same ratio and its right neighbour gives or
+// takes the difference, so the columns still fill the grid.
+TEST(GridAutoFit, aWidthSetByTheProgramKeepsItsPlaceAndTheNeighbourTakesTheDifference) {
+    struct Case {
+        int by;
+        int gives[4];
+    } cases[] = {
+        {30, {0, 30, -30, 0}},
+        {-20, {0, -20, 20, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.by);
+        DragForm f;
+        f.grid->SetAutoFitColWidths(true);
+        ProcessEvents();
+        int before[4], total = 0;
+        for (int i = 0; i < 4; ++i) total += before[i] = f.grid->ColWidths(f.grid->IndicatorOffset() + i);
+        f.grid->Columns()->Items(1)->SetWidth(before[1] + c.by);
+        ProcessEvents();
+        int after = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int w = f.grid->ColWidths(f.grid->IndicatorOffset() + i);
+            after += w;
+            EXPECT_NEAR(w - before[i], c.gives[i], 1) << "column " << i;
+            EXPECT_EQ(f.grid->Columns()->Items(i)->Width(), w) << "column " << i;
+        }
+        EXPECT_EQ(after, total);
+    }
+}
+
 // Scaling for another screen density: the widths by running totals, so
 // rounding never adds up; fonts of the titles, footers and the columns'
 // own fonts by the same factor; a column's font taken from the grid stays.
