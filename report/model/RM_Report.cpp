@@ -6,6 +6,7 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
+#include "Printers.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report/model/RM_Register.h"
@@ -871,6 +872,18 @@ void TRMEMFPages::Draw(int i, TCanvas* canvas, const TRect& rect) {
     double fy = r.PageHeight ? double(rect.Height()) / r.PageHeight : 1.0;
     bool wasPrepared = RMPreparedMode;
     RMPreparedMode = true;
+    // The objects ask their own report, not whichever report built last,
+    // whether it prints backgrounds; a preview of a stored report has none
+    // current.
+    TRMReport* wasReport = std::exchange(CurReport, report_ ? report_ : CurReport);
+    ScopeExit restoreReport([&] {
+        CurReport = wasReport;
+        RMPreparedMode = wasPrepared;
+    });
+    // Only the printing job's own canvas is paper: the preview, export
+    // pictures and the designer draw the same objects on the screen.
+    TPrinter* pr = Printer();
+    const bool printing = pr->Printing() && canvas == pr->Canvas();
     const TRMBkPicture* bk = RMPrintVisibleJob ? nullptr : GetBkPicture(r.BkPictureIndex);
     if (bk) {
         if (auto g = bk->Picture.Decode()) {
@@ -885,13 +898,16 @@ void TRMEMFPages::Draw(int i, TCanvas* canvas, const TRect& rect) {
         o->ScaleY = fy;
         o->OffsetX = rect.Left;
         o->OffsetY = rect.Top;
+        o->IsPrinting = printing;
         try {
             o->Draw(canvas);
         } catch (const Exception&) {
             // One object that cannot draw must not stop the page.
         }
+        // A later drawing of the same unpacked page (the preview after a
+        // print) must not take it for paper.
+        o->IsPrinting = false;
     }
-    RMPreparedMode = wasPrepared;
 }
 
 void TRMEMFPages::SaveToStream(TStream& s) {
