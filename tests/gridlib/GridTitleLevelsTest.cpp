@@ -60,6 +60,8 @@ TEST(GridTitleLevels, levelsTakeTheHeightsOfTheirWrappedCaptions) {
     // Room enough: the caption takes one line and the title shrinks.
     const int tall = g.f.grid->RowHeights(0);
     g.f.grid->Columns()->Items(1)->SetWidth(400);
+    // The layout builds the title tree afresh: the old nodes are gone.
+    b = g.leaf(1)->ParentNode;
     EXPECT_EQ(b->BandHeight, line + g.f.grid->VTitleMargin());
     EXPECT_LT(g.f.grid->RowHeights(0), tall);
 }
