@@ -53,6 +53,12 @@ bool tryEncodeDateParts(int y, int m, int d, TDateTime& out) {
     return true;
 }
 
+// A date-time split as the class library splits it: whole days toward
+// zero and the time of day unsigned, so 29 December 1899 06:00 is -1.25.
+double wholeDays(double v) { return std::trunc(v); }
+double timeOfDay(double v) { return std::fabs(v - std::trunc(v)); }
+double joinDateTime(double days, double time) { return days < 0 ? days - time : days + time; }
+
 std::string timeFormat() {
     char t = FormatSettings.TimeSeparator;
     return std::string("HH") + t + "NN" + t + "SS";
@@ -116,13 +122,9 @@ void TCustomDBDateTimeEditEh::FixDateParts(int& year, int& month, int& day, TDat
 }
 
 std::string TCustomDBDateTimeEditEh::FormatDateValue(const std::string& format, TDateTime dt) {
-    double v = double(dt);
-    double days = std::floor(v);
-    Word y = 0, m = 0, d = 0;
-    if (days > -693594) DecodeDate(TDateTime(days), y, m, d);
-    long ms = std::lround((v - days) * 86400000.0);
-    if (ms >= 86400000) ms = 86399999;
-    int hh = int(ms / 3600000), nn = int(ms / 60000 % 60), ss = int(ms / 1000 % 60);
+    Word y = 0, m = 0, d = 0, hh = 0, nn = 0, ss = 0, ms = 0;
+    DecodeDate(dt, y, m, d);
+    DecodeTime(dt, hh, nn, ss, ms);
     std::string out;
     for (size_t i = 0; i < format.size();) {
         char L = upper(format[i]);
@@ -161,7 +163,7 @@ Variant TCustomDBDateTimeEditEh::TextToDateValue(const std::string& format, std:
     if (fix) {
         FixDateParts(year, month, day, today);
         TDateTime fixed;
-        if (tryEncodeDateParts(year, month, day, fixed) && double(fixed) != std::floor(double(today)))
+        if (tryEncodeDateParts(year, month, day, fixed) && double(fixed) != wholeDays(double(today)))
             text = FormatDateValue(format, fixed);
     }
     TDateTime out;
@@ -219,7 +221,16 @@ bool TCustomDBDateTimeEditEh::StepDatePart(const std::string& text, const std::s
     switch (U) {
     case 'D': n = up ? (n <= 30 ? n + 1 : 1) : (n > 1 ? n - 1 : 31); break;
     case 'M': n = up ? (n < 12 ? n + 1 : 1) : (n > 1 ? n - 1 : 12); break;
-    case 'Y': n = up ? (n < 9999 ? n + 1 : 1) : (n > 1 ? n - 1 : 9999); break;
+    case 'Y':
+        if (s < 4) {
+            // A two-digit year turns within its digits (99 up is 00, the
+            // next century's): a third digit would not fit the mask.
+            const int top = s == 1 ? 9 : s == 2 ? 99 : 999;
+            n = up ? (n < top ? n + 1 : 0) : (n > 0 ? n - 1 : top);
+        } else {
+            n = up ? (n < 9999 ? n + 1 : 1) : (n > 1 ? n - 1 : 9999);
+        }
+        break;
     case 'H': n = up ? (n < 23 ? n + 1 : 0) : (n <= 0 ? 23 : n - 1); break;
     default: n = up ? (n < 59 ? n + 1 : 0) : (n <= 0 ? 59 : n - 1); break;
     }
@@ -296,11 +307,11 @@ void TCustomDBDateTimeEditEh::InternalSetValue(const Variant& V) {
     }
     double d = double(VarToDateTime(V));
     if (kind_ == dtkTimeEh) {
-        double t = d - std::floor(d);
+        double t = timeOfDay(d);
         dateValue_ = Variant(TDateTime(t));
         setOwnText(FormatDateValue(timeFormat(), TDateTime(t)));
     } else {
-        double whole = std::floor(d);
+        double whole = wholeDays(d);
         dateValue_ = Variant(TDateTime(whole));
         setOwnText(FormatDateValue(CurrentFormat(), TDateTime(whole)));
     }
@@ -358,7 +369,8 @@ void TCustomDBDateTimeEditEh::WriteTextToField() {
         double cur = Field()->IsNull() ? 0.0 : double(Field()->AsDateTime());
         double mine = double(v.AsDateTime());
         // A date keeps the field's time of day, a time the field's date.
-        double out = kind_ == dtkDateEh ? mine + (cur - std::floor(cur)) : mine + std::floor(cur);
+        double out = kind_ == dtkDateEh ? joinDateTime(wholeDays(mine), timeOfDay(cur))
+                                        : joinDateTime(wholeDays(cur), timeOfDay(mine));
         link_->SetValue(Variant(TDateTime(out)));
         return;
     }
@@ -422,11 +434,8 @@ void TCustomDBDateTimeEditEh::KeyPress(char32_t& Key) {
 }
 
 bool TCustomDBDateTimeEditEh::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-    if (calendarVisible_ && calendar_) {
-        // The calendar turns by a day whatever the pointer is over.
-        calendar_->SetDate(TDateTime(double(calendar_->Date()) + (WheelDelta < 0 ? 1 : -1)));
-        return true;
-    }
+    // The open calendar takes the wheel first, whatever the pointer is over.
+    if (calendarVisible_ && calendar_ && calendar_->DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
     if (TCustomDBEditEh::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
     if (Shift.Contains(ssShift) || Shift.Contains(ssCtrl) || Shift.Contains(ssAlt) || ReadOnly() || !EditCanModify())
         return false;

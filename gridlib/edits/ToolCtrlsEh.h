@@ -351,11 +351,13 @@ public:
     std::string ClassName() const override { return "TPopupMonthCalendarEh"; }
     // Closes the owner later (after the events already waiting).
     void PostCloseUpMessage(bool Accept);
+    // A day on per notch down, a day back per notch up; the owner edit
+    // passes its wheel here while the calendar is open.
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
 protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void Click() override;
-    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
 private:
     void ownerCloseUp(bool Accept);

@@ -71,6 +71,12 @@ TEST(DateEditRules, steppingWrapsThePartUnderTheCaret) {
         {"23:59:00", "HH:NN:SS", 1, true, "00:59:00", 1, 2},
         {"23:00:00", "HH:NN:SS", 4, false, "23:59:00", 4, 2},
         {"05-03-26", "DD-MM-YY", 7, true, "05-03-27", 7, 2},
+        {"23:  :00", "HH:NN:SS", 4, false, "23:59:00", 4, 2},    // a blank minute down is 59
+        {"0001-01-05", "YYYY-MM-DD", 1, false, "9999-01-05", 1, 4},
+        // A two-digit year turns within its two digits.
+        {"05-03-99", "DD-MM-YY", 7, true, "05-03-00", 7, 2},
+        {"05-03-00", "DD-MM-YY", 8, false, "05-03-99", 7, 2},
+        {"05-03-01", "DD-MM-YY", 7, false, "05-03-00", 7, 2},
     };
     for (const Row& r : rows) {
         std::string out;
@@ -118,6 +124,21 @@ TEST(DateEditRules, textToValueWithAndWithoutCompletion) {
     }
 }
 
+TEST(DateEditRules, datesBefore1900SplitAsTheClassLibraryDoes) {
+    // 29 December 1899 06:00 is -1.25: the days toward zero, the time unsigned.
+    struct Row {
+        double value;
+        const char* format;
+        const char* text;
+    } rows[] = {
+        {-1.25, "YYYY-MM-DD", "1899-12-29"},
+        {-1.25, "HH:NN:SS", "06:00:00"},
+        {double(D(1850, 6, 1)) - 0.5, "YYYY-MM-DD", "1850-06-01"},
+        {double(D(2026, 12, 8)) + 0.6041666666666666, "YY-MM-DD HH:NN", "26-12-08 14:30"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(TEdit_::FormatDateValue(r.format, TDateTime(r.value)), r.text) << r.value;
+}
+
 // ---------------------------------------------------------- the window --
 
 class DateEditTest : public ::testing::Test {
@@ -142,6 +163,18 @@ protected:
     void leave() {
         other->SetFocus();
         ProcessEvents();
+    }
+    // Binds the edit to the one field of a new one-record data set.
+    TListDataSet* bindTo(const char* name, TFieldType type, const Variant& value) {
+        auto* ds = new TListDataSet(&form);
+        ds->FieldDefs().Add(name, type);
+        ds->AddRow({value});
+        ds->Open();
+        auto* src = new TDataSource(&form);
+        src->SetDataSet(ds);
+        edit->SetDataSource(src);
+        edit->SetDataField(name);
+        return ds;
     }
 };
 
@@ -219,6 +252,191 @@ TEST_F(DateEditTest, aBoundDateKeepsTheFieldsTimeOfDay) {
     SendKey(edit, VK_UP);
     leave();
     EXPECT_DOUBLE_EQ(double(ds->FieldByName("LoanTime")->AsDateTime()), double(D(2026, 3, 2)) + 0.4375);
+}
+
+TEST_F(DateEditTest, leavingWithOnlyTheYearTypedTakesTodaysMonthAndDay) {
+    edit->SetFocus();
+    SendText(edit, "2024");
+    EXPECT_TRUE(edit->GetValue().IsNull());
+    leave();
+    Word y, m, d;
+    DecodeDate(Date(), y, m, d);
+    const int day = std::min<int>(d, DaysInAMonth(2024, m));
+    ASSERT_FALSE(edit->GetValue().IsNull());
+    EXPECT_EQ(double(edit->GetValue().AsDateTime()), double(D(2024, m, day)));
+}
+
+// A record on loan since 8 December 2026 14:30, edited by a date or a time
+// edit: either keeps the other half of the stored value.
+TEST_F(DateEditTest, aBoundEditWritesItsHalfAndKeepsTheOther) {
+    struct Row {
+        TDateTimeKindEh kind;
+        const char* shown;
+        const char* typed;
+        double stored;
+    } rows[] = {
+        {dtkDateEh, "2026-12-08", "20261209", double(D(2026, 12, 9)) + 14.5 / 24},
+        {dtkTimeEh, "14:30:00", "100000", double(D(2026, 12, 8)) + 10.0 / 24},
+    };
+    for (const Row& r : rows) {
+        edit->SetKind(r.kind);
+        TListDataSet* ds = bindTo("LoanTime", ftDateTime, Variant(TDateTime(double(D(2026, 12, 8)) + 14.5 / 24)));
+        EXPECT_EQ(edit->EditText(), r.shown);
+        edit->SetFocus();
+        SendKey(edit, 'A', TShiftState{ssCtrl});
+        SendText(edit, r.typed);
+        leave();
+        EXPECT_NEAR(double(ds->FieldByName("LoanTime")->AsDateTime()), r.stored, 1e-8) << r.typed;
+        edit->SetDataSource(nullptr);
+    }
+}
+
+TEST_F(DateEditTest, aDateBefore1900KeepsItsDayAndTime) {
+    TListDataSet* ds = bindTo("Printed", ftDateTime, Variant(TDateTime(double(D(1850, 6, 1)) - 0.5))); // noon
+    EXPECT_EQ(edit->EditText(), "1850-06-01");
+    edit->SetFocus();
+    edit->SetSelStart(9);
+    SendKey(edit, VK_UP);
+    leave();
+    EXPECT_DOUBLE_EQ(double(ds->FieldByName("Printed")->AsDateTime()), double(D(1850, 6, 2)) - 0.5);
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn", ds->FieldByName("Printed")->AsDateTime()), "1850-06-02 12:00");
+}
+
+TEST_F(DateEditTest, leavingWithEveryPartBlankClearsTheField) {
+    TListDataSet* ds = bindTo("DueDate", ftDate, Variant(D(2026, 12, 20)));
+    edit->SetFocus();
+    SendKey(edit, 'A', TShiftState{ssCtrl});
+    SendKey(edit, VK_DELETE);
+    EXPECT_EQ(edit->EditText(), "    -  -  ");
+    leave();
+    EXPECT_TRUE(ds->FieldByName("DueDate")->IsNull());
+    EXPECT_TRUE(edit->GetValue().IsNull());
+}
+
+TEST_F(DateEditTest, leftAndRightOverASteppedPartLeaveItAtItsEdges) {
+    edit->SetValue(Variant(D(2026, 12, 10)));
+    edit->SetFocus();
+    edit->SetSelStart(6);
+    SendKey(edit, VK_UP); // the month is selected
+    ASSERT_EQ(edit->SelStart(), 5);
+    ASSERT_EQ(edit->SelLength(), 2);
+    // From the part's last character the mask's arrow goes on, over the
+    // separator, into the day.
+    SendKey(edit, VK_RIGHT);
+    EXPECT_EQ(edit->SelLength(), 0);
+    EXPECT_EQ(edit->SelStart(), 8);
+    SendKey(edit, VK_UP);
+    EXPECT_EQ(edit->EditText(), "2026-01-11");
+    ASSERT_EQ(edit->SelLength(), 2);
+    // From the day's first character back over the separator.
+    SendKey(edit, VK_LEFT);
+    EXPECT_EQ(edit->SelLength(), 0);
+    EXPECT_EQ(edit->SelStart(), 6);
+}
+
+TEST_F(DateEditTest, upAndDownReachOnKeyDownTwiceAndAClearedKeyStepsNothing) {
+    edit->SetValue(Variant(D(2026, 12, 10)));
+    int seen = 0;
+    bool clear = false;
+    edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+        if (Key != VK_UP) return;
+        ++seen;
+        if (clear) Key = 0;
+    };
+    edit->SetFocus();
+    edit->SetSelStart(9);
+    SendKey(edit, VK_UP);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(edit->EditText(), "2026-12-11");
+    clear = true;
+    SendKey(edit, VK_UP);
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(edit->EditText(), "2026-12-11");
+}
+
+TEST_F(DateEditTest, aReadOnlyEditStepsNothing) {
+    edit->SetValue(Variant(D(2026, 12, 10)));
+    edit->SetReadOnly(true);
+    edit->SetFocus();
+    edit->SetSelStart(9);
+    SendKey(edit, VK_UP);
+    SendWheel(edit, 10, 10, 120);
+    EXPECT_EQ(edit->EditText(), "2026-12-10");
+}
+
+TEST_F(DateEditTest, theWheelStepsThePartAndTheOpenCalendarTakesItFirst) {
+    edit->SetValue(Variant(D(2026, 12, 10)));
+    edit->SetFocus();
+    edit->SetSelStart(9);
+    SendWheel(edit, 10, 10, 120);
+    EXPECT_EQ(edit->EditText(), "2026-12-11");
+    SendWheel(edit, 10, 10, -120);
+    SendWheel(edit, 10, 10, -120);
+    EXPECT_EQ(edit->EditText(), "2026-12-09");
+    SendKey(edit, VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(edit->CalendarVisible());
+    SendWheel(edit, 10, 10, -120); // a day on in the calendar
+    EXPECT_EQ(double(edit->Calendar()->Date()), double(D(2026, 12, 10)));
+    EXPECT_EQ(edit->EditText(), "2026-12-09");
+    SendKey(edit, VK_ESCAPE);
+}
+
+TEST_F(DateEditTest, anUpDownButtonStepsThePartAndRepeatsWhileHeld) {
+    edit->EditButton()->SetStyle(ebsUpDownEh);
+    edit->SetValue(Variant(D(2026, 12, 30)));
+    edit->SetFocus();
+    edit->SetSelStart(9);
+    TEditButtonControlEh* b = edit->ButtonControl(0);
+    ASSERT_EQ(b->ButtonStyle(), ebsUpDownEh);
+    SendMouseDown(b, b->Width() / 2, 2); // the upper half
+    EXPECT_EQ(edit->EditText(), "2026-12-31");
+    ASSERT_TRUE(b->RepeatTimer() && b->RepeatTimer()->Enabled());
+    b->RepeatTimerTick(); // held: the day wraps on
+    EXPECT_EQ(edit->EditText(), "2026-12-01");
+    SendMouseUp(b, b->Width() / 2, 2);
+    EXPECT_FALSE(b->RepeatTimer()->Enabled());
+    EXPECT_FALSE(edit->CalendarVisible());
+    SendClick(b, b->Width() / 2, b->Height() - 2);
+    EXPECT_EQ(edit->EditText(), "2026-12-31");
+    EXPECT_EQ(double(edit->GetValue().AsDateTime()), double(D(2026, 12, 31)));
+}
+
+TEST_F(DateEditTest, aTextThatIsNoDateRaisesAndTheValueStays) {
+    edit->SetValue(Variant(D(2026, 12, 10)));
+    try {
+        edit->SetText("2026-02-30");
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message, "Invalid argument to date encode");
+    }
+    EXPECT_EQ(double(edit->GetValue().AsDateTime()), double(D(2026, 12, 10)));
+    EXPECT_EQ(edit->EditText(), "2026-12-10");
+    edit->SetText("2026-02-14");
+    EXPECT_EQ(double(edit->GetValue().AsDateTime()), double(D(2026, 2, 14)));
+}
+
+TEST_F(DateEditTest, theLocaleFormatIsReadAgainWhenTheEditIsEntered) {
+    TFormatSettings saved = FormatSettings;
+    FormatSettings.ShortDateFormat = "yyy/M/d"; // three Y: four digits
+    FormatSettings.DateSeparator = '/';
+    auto* e = new TDBDateTimeEditEh(&form);
+    e->SetParent(&form);
+    e->SetBounds(10, 60, 140, 21);
+    EXPECT_TRUE(e->FourDigitYear());
+    EXPECT_EQ(e->EditMask(), "!9999/99/99;1; ");
+    e->SetValue(Variant(D(2026, 12, 10)));
+    EXPECT_EQ(e->EditText(), "2026/12/10");
+    FormatSettings.ShortDateFormat = "d/M/yy";
+    EXPECT_EQ(e->EditMask(), "!9999/99/99;1; "); // not before it is entered
+    e->SetFocus();
+    ProcessEvents();
+    EXPECT_FALSE(e->FourDigitYear());
+    EXPECT_EQ(e->EditMask(), "!99/99/99;1; ");
+    EXPECT_EQ(e->EditText(), "10/12/26");
+    EXPECT_EQ(double(e->GetValue().AsDateTime()), double(D(2026, 12, 10)));
+    other->SetFocus();
+    delete e;
+    FormatSettings = saved;
 }
 
 TEST_F(DateEditTest, altDownDropsTheCalendarArrowsMoveItEnterAccepts) {
