@@ -260,7 +260,44 @@ int FlatEditButtonWidth = 0;
 
 // ------------------------------------------------------ button control --
 
-TEditButtonControlEh::TEditButtonControlEh(TComponent* AOwner) : TSpeedButton(AOwner) {}
+TAutoRepeatEh::TAutoRepeatEh(TComponent* Owner, std::function<bool()> Held, std::function<bool()> Repeat)
+    : owner_(Owner), held_(std::move(Held)), repeat_(std::move(Repeat)) {}
+
+void TAutoRepeatEh::Start() { restart(400); }
+
+void TAutoRepeatEh::Stop() {
+    if (timer_ && timer_->Enabled()) timer_->SetEnabled(false);
+}
+
+bool TAutoRepeatEh::Running() const { return timer_ && timer_->Enabled(); }
+
+void TAutoRepeatEh::restart(int interval) {
+    if (!timer_) {
+        timer_ = new TTimer(owner_);
+        timer_->SetEnabled(false);
+        timer_->OnTimer = [this](TObject*) { Tick(); };
+    }
+    if (timer_->Enabled() && timer_->Interval() == interval) return;
+    timer_->SetEnabled(false);
+    timer_->SetInterval(interval);
+    timer_->SetEnabled(true);
+}
+
+void TAutoRepeatEh::Tick() {
+    if (!held_()) return;
+    if (timer_ && timer_->Interval() == 400) restart(100);
+    if (!repeat_()) Stop();
+}
+
+TEditButtonControlEh::TEditButtonControlEh(TComponent* AOwner)
+    : TSpeedButton(AOwner),
+      repeat_(
+          this, [this] { return pressed_; },
+          [this] {
+              bool autoRepeat = style_ == ebsUpDownEh;
+              FireOnDown(pressedPart_ == 1, autoRepeat);
+              return autoRepeat;
+          }) {}
 
 void SetButtonFace(TEditButtonControlEh* Button, TEditButtonStyleEh Style, TBitmap* Glyph, int W, int H,
                    TColor ParentColor, bool Flat, bool Active, bool Enabled) {
@@ -339,7 +376,7 @@ void TEditButtonControlEh::MouseDown(TMouseButton Button, TShiftState Shift, int
     pressed_ = true;
     updatePressedPart(X, Y);
     if (pressedPart_ > 0) FireOnDown(pressedPart_ == 1, autoRepeat);
-    if (autoRepeat) restartRepeatTimer(400);
+    if (autoRepeat) repeat_.Start();
 }
 
 void TEditButtonControlEh::MouseMove(TShiftState Shift, int X, int Y) {
@@ -363,28 +400,10 @@ void TEditButtonControlEh::MouseUp(TMouseButton Button, TShiftState Shift, int X
     }
     pressed_ = heldDown_;
     updatePressedPart(X, Y);
-    if (timer_ && timer_->Enabled()) timer_->SetEnabled(false);
+    repeat_.Stop();
 }
 
-void TEditButtonControlEh::restartRepeatTimer(int interval) {
-    if (!timer_) {
-        timer_ = new TTimer(this);
-        timer_->SetEnabled(false);
-        timer_->OnTimer = [this](TObject*) { RepeatTimerTick(); };
-    }
-    if (timer_->Enabled() && timer_->Interval() == interval) return;
-    timer_->SetEnabled(false);
-    timer_->SetInterval(interval);
-    timer_->SetEnabled(true);
-}
-
-void TEditButtonControlEh::RepeatTimerTick() {
-    bool autoRepeat = style_ == ebsUpDownEh;
-    if (!pressed_) return;
-    if (timer_ && timer_->Interval() == 400) restartRepeatTimer(100);
-    FireOnDown(pressedPart_ == 1, autoRepeat);
-    if (!autoRepeat && timer_) timer_->SetEnabled(false);
-}
+void TEditButtonControlEh::RepeatTimerTick() { repeat_.Tick(); }
 
 // ------------------------------------------------------------ settings --
 

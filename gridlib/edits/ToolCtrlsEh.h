@@ -71,6 +71,28 @@ extern int FlatEditButtonWidth;
 // Width of a non-flat button whose own width is 0.
 constexpr int kScrollArrowWidth = 17;
 
+// The repeats of a held button: the first 400 ms after the press, the next
+// ones every 100 ms. A tick while Held answers false does nothing (the
+// repeats go on once the pointer is back on the button); Repeat answers
+// whether to go on (its AutoRepeat).
+class TAutoRepeatEh {
+public:
+    TAutoRepeatEh(TComponent* Owner, std::function<bool()> Held, std::function<bool()> Repeat);
+    // The press: the first repeat in 400 ms.
+    void Start();
+    void Stop();
+    bool Running() const;
+    // The timer's tick, public so that a test can drive the repeats.
+    void Tick();
+    TTimer* Timer() const { return timer_; }
+
+private:
+    void restart(int interval);
+    TComponent* owner_;
+    std::function<bool()> held_, repeat_;
+    TTimer* timer_ = nullptr;
+};
+
 // The painted button inside an edit. Up/down buttons repeat: OnDown at the
 // press, again after 400 ms and then every 100 ms while held on the same half.
 //
@@ -90,7 +112,7 @@ public:
     void SetHeldDown(bool v);
     int PressedPart() const { return pressedPart_; }
     bool SuppressClick() const { return suppressClick_; }
-    TTimer* RepeatTimer() const { return timer_; }
+    TTimer* RepeatTimer() const { return repeat_.Timer(); }
     void FireOnDown(bool TopButton, bool& AutoRepeat);
     void Click() override;
     // The timer's tick, public so that a test can drive the repeat.
@@ -105,13 +127,12 @@ protected:
 
 private:
     void updatePressedPart(int X, int Y);
-    void restartRepeatTimer(int interval);
     TEditButtonStyleEh style_ = ebsDropDownEh;
     bool hot_ = false, heldDown_ = false, suppressClick_ = false;
     // The button is in its down state (pressed and the pointer on the pressed part).
     bool pressed_ = false;
     int pressedPart_ = 0;
-    TTimer* timer_ = nullptr;
+    TAutoRepeatEh repeat_;
 };
 
 // Gives a button control its picture: Glyph for the glyph style, else the
@@ -236,6 +257,8 @@ class TReleaseButtonEh {
 public:
     void Post(TControl* Owner, TObject* Button);
     bool Take(TObject* Button);
+    // The button moved or changed size: a press on it now is a new one.
+    void Drop() { pending_ = nullptr; }
 
 private:
     TObject* pending_ = nullptr;

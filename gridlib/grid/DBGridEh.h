@@ -1483,6 +1483,9 @@ public:
     void ButtonMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { MouseUp(Button, Shift, X, Y); }
     // The press now held opened the drop-down (its click leaves it open).
     bool OpenedByThisPress() const { return openedByThisPress_; }
+    // The repeats of a held default button whose press (the column's
+    // OnEditButtonDown) asked for AutoRepeat.
+    TAutoRepeatEh& DefaultButtonRepeat() { return repeat_; }
     // The 1-pixel lines left of the buttons in a flat grid, the default
     // button's first; hidden ones elsewhere.
     int SeparatorCount() const { return int(separators_.size()); }
@@ -1528,9 +1531,12 @@ private:
     bool readOnlyOverridden_ = false;
     bool forcedReadOnly_ = false;
     bool buttonHeld_ = false;
+    // The held press's pointer is on the default button (its down state).
+    bool onButton_ = false;
     bool openedByThisPress_ = false;
     TDropDownMouseTrackEh track_;
     TReleaseButtonEh releaseButton_;
+    TAutoRepeatEh repeat_;
 };
 
 class TDBGridEh : public TCustomDBGridEh {

@@ -193,7 +193,16 @@ bool TCustomDBGridEh::pressCellButton(int X, int Y) {
 
 // ================================================================ editor
 
-TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridEh* Grid) : TInplaceEdit(Grid), grid_(Grid) {}
+TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridEh* Grid)
+    : TInplaceEdit(Grid),
+      grid_(Grid),
+      repeat_(
+          this, [this] { return buttonHeld_ && onButton_; },
+          [this] {
+              bool autoRepeat = false;
+              defaultButtonDown(this, true, autoRepeat);
+              return autoRepeat;
+          }) {}
 
 TDBGridInplaceEdit::~TDBGridInplaceEdit() = default;
 
@@ -256,6 +265,9 @@ bool TDBGridInplaceEdit::KeepsLineKey(Word Key) const {
 
 void TDBGridInplaceEdit::BoundsChanged() {
     TInplaceEdit::BoundsChanged();
+    // The buttons stand somewhere else now: the next press on one is new,
+    // not the one that closed its menu.
+    releaseButton_.Drop();
     updateEditButtons();
 }
 
@@ -419,12 +431,15 @@ void TDBGridInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X
         return;
     }
     buttonHeld_ = true;
+    onButton_ = true;
     track_.Cancel();
     bool autoRepeat = false;
     defaultButtonDown(this, true, autoRepeat);
+    if (autoRepeat && buttonHeld_) repeat_.Start();
 }
 
 void TDBGridInplaceEdit::MouseMove(TShiftState Shift, int X, int Y) {
+    if (buttonHeld_) onButton_ = PtInRect(ButtonRect(), TPoint{X, Y});
     if (buttonHeld_ && Shift.Contains(ssLeft)) trackDropDownMouse(X, Y);
     TInplaceEdit::MouseMove(Shift, X, Y);
 }
@@ -435,6 +450,7 @@ void TDBGridInplaceEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
         return;
     }
     buttonHeld_ = false;
+    repeat_.Stop();
     if (!track_.Release(this, X, Y) && PtInRect(ButtonRect(), TPoint{X, Y})) {
         defaultButtonClick(this);
         return;
@@ -631,6 +647,7 @@ void TDBGridInplaceEdit::showListItemText() {
 }
 
 void TDBGridInplaceEdit::DoExit() {
+    repeat_.Stop();
     CloseUp(false);
     TInplaceEdit::DoExit();
 }

@@ -877,6 +877,49 @@ TEST(GridEditorButtonEvents, theUpDownButtonTellsItsHalfAndAHandledPressDoesNotS
                                                 "click:updown"}));
 }
 
+TEST(GridEditorButtonEvents, aDefaultButtonWhosePressAsksForRepeatsRepeatsWhileHeldOnIt) {
+    LoanGrid g;
+    g.column(0)->SetButtonStyle(cbsEllipsisEh);
+    int downs = 0, stopAfter = 0;
+    g.column(0)->OnEditButtonDown = [&](TObject*, bool top, bool& autoRepeat, bool&) {
+        EXPECT_TRUE(top);
+        ++downs;
+        autoRepeat = downs != stopAfter;
+    };
+    TDBGridInplaceEdit* ed = g.edit(0);
+    TAutoRepeatEh& repeats = ed->DefaultButtonRepeat();
+    const TPoint b = middleOf(ed->ButtonRect());
+    SendMouseDown(ed, b.X, b.Y);
+    EXPECT_EQ(downs, 1);
+    ASSERT_TRUE(repeats.Running());
+    EXPECT_EQ(repeats.Timer()->Interval(), 400);
+    repeats.Tick();
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(repeats.Timer()->Interval(), 100);
+    SendMouseMove(ed, 2, b.Y, TShiftState{ssLeft}); // off the button: the ticks pause
+    repeats.Tick();
+    EXPECT_EQ(downs, 2);
+    SendMouseMove(ed, b.X, b.Y, TShiftState{ssLeft});
+    stopAfter = 3;
+    repeats.Tick();
+    EXPECT_EQ(downs, 3);
+    EXPECT_FALSE(repeats.Running());
+    SendMouseUp(ed, b.X, b.Y);
+    // A press whose handler leaves AutoRepeat alone gets none; the release
+    // stops them in any case.
+    stopAfter = 0;
+    g.column(0)->OnEditButtonDown = [&](TObject*, bool, bool&, bool&) { ++downs; };
+    SendMouseDown(ed, b.X, b.Y);
+    EXPECT_EQ(downs, 4);
+    EXPECT_FALSE(repeats.Running());
+    SendMouseUp(ed, b.X, b.Y);
+    g.column(0)->OnEditButtonDown = [&](TObject*, bool, bool& autoRepeat, bool&) { autoRepeat = true; };
+    SendMouseDown(ed, b.X, b.Y);
+    EXPECT_TRUE(repeats.Running());
+    SendMouseUp(ed, b.X, b.Y);
+    EXPECT_FALSE(repeats.Running());
+}
+
 TEST(GridEditorEditButtons, aRightAlignedMenuHangsFromTheButtonsRightCorner) {
     ButtonsGrid g;
     TPopupMenu* menu = g.menuOn(0);
