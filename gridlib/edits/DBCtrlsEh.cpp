@@ -536,6 +536,14 @@ void TCustomDBEditEh::EditButtonMouseUp(TObject* Control, TMouseButton Button, T
     if (X < 0 || Y < 0 || X >= c->Width() || Y >= c->Height()) openedByPress_ = false;
 }
 
+void TCustomDBEditEh::CancelModeFrom(TControl* Sender) {
+    TControl* d = OpenDropDown();
+    // The edit's own text and buttons, and the drop-down with its parts,
+    // keep it open: they deal with the press.
+    if (!d || IsPartOf(Sender, this) || IsPartOf(Sender, d)) return;
+    CloseUp(false);
+}
+
 TRect TCustomDBEditEh::DropDownPressArea() const {
     TControl* d = OpenDropDown();
     return d ? d->ClientRect() : TRect{};

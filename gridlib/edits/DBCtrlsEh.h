@@ -233,6 +233,9 @@ protected:
     void EnabledChanged() override;
     bool WantEscape() const override;
     bool WantReturns() const override { return droppedDown_; }
+    // A press outside the edit and its open drop-down closes the drop-down
+    // without taking a value.
+    void CancelModeFrom(TControl* Sender) override;
 
     std::unique_ptr<TFieldDataLinkEh> link_;
     bool inUpdateData_ = false;

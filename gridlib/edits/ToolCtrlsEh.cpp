@@ -853,6 +853,13 @@ bool TReleaseButtonEh::Take(TObject* Button) {
     return true;
 }
 
+bool IsPartOf(const TControl* Control, const TControl* Part) {
+    if (!Part) return false;
+    for (const TControl* c = Control; c; c = c->Parent())
+        if (c == Part) return true;
+    return false;
+}
+
 void PopupButtonMenu(TPopupMenu* Menu, TControl* Owner, TControl* Button, TReleaseButtonEh& Release) {
     // A right-aligned menu hangs from the button's right corner.
     const TPoint at = Button->ClientToScreen(TPoint{Menu->Alignment() == paRight ? Button->Width() : 0, Button->Height()});

@@ -265,6 +265,10 @@ private:
     unsigned serial_ = 0;
 };
 
+// Control is Part or lies inside it (a child, a grandchild...); false for
+// a null Part.
+bool IsPartOf(const TControl* Control, const TControl* Part);
+
 // Pops Menu up at Button's bottom-left corner (bottom-right for a menu
 // aligned paRight). Once it has gone the button
 // is let up (no click: the menu took the press's release) and Release marks

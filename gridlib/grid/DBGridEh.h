@@ -1499,6 +1499,9 @@ protected:
     bool KeepsLineKey(Word Key) const override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void DoExit() override;
+    // A press outside the editor and its open drop-down closes the
+    // drop-down without taking a value.
+    void CancelModeFrom(TControl* Sender) override;
 
 private:
     struct Button {

@@ -652,6 +652,15 @@ void TDBGridInplaceEdit::DoExit() {
     TInplaceEdit::DoExit();
 }
 
+void TDBGridInplaceEdit::CancelModeFrom(TControl* Sender) {
+    if (!DroppedDown()) return;
+    TControl* d = calendarDown_ ? static_cast<TControl*>(calendar_)
+                  : listDown_   ? static_cast<TControl*>(list_)
+                                : grid_->DroppedDataGrid();
+    if (IsPartOf(Sender, this) || IsPartOf(Sender, d)) return;
+    CloseUp(false);
+}
+
 bool TDBGridInplaceEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
     // An open drop-down stays put under the pointer: nothing moves.
     if (DroppedDown()) return true;

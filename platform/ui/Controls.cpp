@@ -440,6 +440,15 @@ bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
         g_pointer = me->globalPosition().toPoint();
         inDoubleClick = false;
         QPoint p = me->position().toPoint();
+        // The form's active control hears of every left press in the form
+        // first, so a drop-down it holds open closes when the press is
+        // elsewhere, even on a control that takes no focus. Once a press:
+        // where a child stands at the point, this is the press passed up
+        // from it, which it has told already.
+        if (me->button() == Qt::LeftButton && !w->childAt(p))
+            if (TCustomForm* form = GetParentForm(q))
+                if (TControl* active = form->ActiveControl())
+                    DispatchSafely(active, [&] { active->CancelModeFrom(q); });
         DispatchSafely(
             q, [&] { q->MouseDown(ButtonOf(me->button()), ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y()); });
         return false;

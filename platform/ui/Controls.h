@@ -344,6 +344,11 @@ protected:
     virtual bool DoContextPopup(TPoint MousePos) { return false; }
     virtual void MouseEnter();
     virtual void MouseLeave();
+    // A left press landed on Sender (this control, or another of its form)
+    // while this control is the form's active one: a drop-down it holds
+    // open closes unless the press is on it (the class library's
+    // cancel-mode notice).
+    virtual void CancelModeFrom(TControl* Sender) {}
     // The control's size changed (after the children were aligned).
     virtual void Resize();
     // Font or colour changed (own or inherited from the parent).

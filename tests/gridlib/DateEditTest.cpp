@@ -509,6 +509,30 @@ TEST_F(DateEditTest, aPressOnTheButtonDraggedOntoADayTakesIt) {
     EXPECT_EQ(double(edit->GetValue().AsDateTime()), double(cal->Date()));
 }
 
+TEST_F(DateEditTest, aPressElsewhereInTheFormClosesWithoutAccepting) {
+    // A panel takes no focus: only the press tells the edit.
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(200, 200, 120, 40);
+    edit->SetValue(Variant(D(2026, 12, 10)));
+    edit->SetFocus();
+    for (TControl* elsewhere : std::initializer_list<TControl*>{panel, &form}) {
+        SendKey(edit, VK_DOWN, TShiftState{ssAlt});
+        ASSERT_TRUE(edit->CalendarVisible());
+        SendKey(edit, VK_DOWN);
+        SendClick(elsewhere, 5, 5);
+        EXPECT_FALSE(edit->CalendarVisible()) << elsewhere->Name();
+        EXPECT_FALSE(edit->ButtonControl(0)->HeldDown());
+        EXPECT_TRUE(edit->Focused());
+        EXPECT_EQ(double(edit->GetValue().AsDateTime()), double(D(2026, 12, 10)));
+    }
+    // A press on the edit's text leaves it open.
+    SendKey(edit, VK_DOWN, TShiftState{ssAlt});
+    SendClick(edit, 5, 5);
+    EXPECT_TRUE(edit->CalendarVisible());
+    SendKey(edit, VK_ESCAPE);
+}
+
 TEST_F(DateEditTest, aClickOnADayAccepts) {
     edit->SetValue(Variant(D(2026, 12, 10)));
     edit->SetFocus();

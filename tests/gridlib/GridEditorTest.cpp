@@ -120,6 +120,18 @@ TEST(GridEditorCalendar, theButtonOpensItAndTheNextPressClosesItUnchanged) {
     EXPECT_EQ(double(g.field("LendDate")->AsDateTime()), double(D(2026, 12, 1)));
 }
 
+TEST(GridEditorCalendar, aPressOnTheFormOutsideTheGridClosesItUnchanged) {
+    LoanGrid g;
+    TDBGridInplaceEdit* ed = g.edit(1);
+    SendKeyToFocus(&g.form, VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(ed->DroppedDown());
+    SendKeyToFocus(&g.form, VK_RIGHT);
+    SendClick(&g.form, 510, 240); // below the grid: nothing there takes focus
+    EXPECT_FALSE(ed->DroppedDown());
+    EXPECT_FALSE(ed->Calendar()->Visible());
+    EXPECT_EQ(double(g.field("LendDate")->AsDateTime()), double(D(2026, 12, 1)));
+}
+
 TEST(GridEditorCalendar, aDayClickedIsTaken) {
     LoanGrid g;
     TDBGridInplaceEdit* ed = g.edit(1);
