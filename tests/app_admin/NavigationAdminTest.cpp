@@ -62,8 +62,9 @@ StubMain& stubMain() {
 class NavigationAdminTest : public ::testing::Test {
 protected:
     // The frame stays up for the whole suite, as the program's does; shown
-    // here, not by the first test, it is no test's leftover.
-    static void SetUpTestSuite() { stubMain(); }
+    // here, not by the first test, it is no test's leftover. Shown again
+    // on each run of the suite, since the last run's end hid it.
+    static void SetUpTestSuite() { stubMain().form->Show(); }
     static void TearDownTestSuite() { stubMain().form->Hide(); }
     void SetUp() override {
         StubMain& s = stubMain();

@@ -33,17 +33,25 @@ TEST(ReportRegistries, baseEditorAnswersOkWithoutAWindow) {
     EXPECT_FALSE(editor.Visible());
 }
 
+// Found by name: other tests of this program register add-ins too, before
+// or after this one.
+const TRMAddInObjectInfo* AddIn(const std::string& className) {
+    for (int i = 0; i < RMGetAddInCount(); ++i)
+        if (RMGetAddIn(i)->ClassName == className) return RMGetAddIn(i);
+    return nullptr;
+}
+
 TEST(ReportRegistries, addInEntryCarriesItsEditorAndLowerCaseNamesMakeIt) {
     EXPECT_TRUE(RMCreateObject(rmgtAddIn, "trmbarcodeview"));
     ASSERT_GE(RMGetAddInCount(), 1);
-    const TRMAddInObjectInfo* bar = RMGetAddIn(0);
+    const TRMAddInObjectInfo* bar = AddIn("TRMBarCodeView");
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->Hint, "插入 Barcode 对象");
     EXPECT_FALSE(bar->EditorClass);
     RMRegisterObjectByRes(
         "TRMEditedView", [] { return std::make_unique<TRMMemoView>(); }, "", "",
         [] { return std::make_unique<TRMObjEditorForm>(); });
-    const TRMAddInObjectInfo* edited = RMGetAddIn(RMGetAddInCount() - 1);
+    const TRMAddInObjectInfo* edited = AddIn("TRMEditedView");
     ASSERT_TRUE(edited && edited->EditorClass);
     EXPECT_EQ(edited->EditorClass()->ShowEditor(nullptr), 1);
     EXPECT_EQ(RMGetFunctionLibrary(-1), nullptr);
