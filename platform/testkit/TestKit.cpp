@@ -329,6 +329,16 @@ void SendApplicationDeactivate() {
     ProcessEvents();
 }
 
+void ParkPointer() {
+    // A window of no form, never shown, far off every screen: the move
+    // lands in it and nothing of the program sees it, while the pointer's
+    // last place becomes that point.
+    QWindow nowhere;
+    nowhere.setGeometry(-10000, -10000, 1, 1);
+    QTest::mouseMove(&nowhere, QPoint(0, 0));
+    ProcessEvents();
+}
+
 void SendCloseBox(TCustomForm* form) {
     QWidget* top = WidgetOf(form)->window();
     // QWindow::close hands the request to the platform window, which

@@ -67,6 +67,11 @@ void SendWheel(TControl* target, int x, int y, int delta);
 // program: a window of no form takes it and goes, leaving none of the
 // program's windows active. ShowAndActivate brings it back.
 void SendApplicationDeactivate();
+// The pointer leaves every window and rests on none, as between two tests:
+// a move that ends where the last test left it would be no move at all
+// (the window system reports none), so each test's first move must start
+// from elsewhere.
+void ParkPointer();
 // The close box of the form's window, as the window manager reports it
 // (the form's OnCloseQuery and OnClose run as for a person).
 void SendCloseBox(TCustomForm* form);

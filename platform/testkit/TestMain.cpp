@@ -43,6 +43,7 @@ public:
         shownBefore_.clear();
         TDialogSeam::Instance().TakeLeftOver();
         if (!qApp) return;
+        ParkPointer();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) shownBefore_.emplace_back(w);
     }
