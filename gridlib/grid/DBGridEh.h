@@ -1536,6 +1536,9 @@ private:
     bool buttonHeld_ = false;
     // The held press's pointer is on the default button (its down state).
     bool onButton_ = false;
+    // The button a press from the grid's cell went on to (the up/down or an
+    // edit button): it gets the moves and the release the grid passes on.
+    TControl* passedPress_ = nullptr;
     bool openedByThisPress_ = false;
     TDropDownMouseTrackEh track_;
     TReleaseButtonEh releaseButton_;

@@ -281,6 +281,7 @@ void TDBGridInplaceEdit::updateEditButtons() {
         for (int i = 0; i < c->EditButtons()->Count(); ++i)
             if (c->EditButtons()->Items(i)->Visible()) visibleItems.push_back(i);
     while (buttons_.size() > visibleItems.size()) {
+        if (buttons_.back().control == passedPress_) passedPress_ = nullptr;
         delete buttons_.back().control;
         buttons_.pop_back();
     }
@@ -383,6 +384,11 @@ void TDBGridInplaceEdit::editButtonDown(int item, TEditButtonControlEh* control)
     if (b->OnDown) b->OnDown(control, true, autoRepeat, handled);
     if (handled || !b->DropdownMenu) return;
     PopupButtonMenu(b->DropdownMenu, this, control, releaseButton_);
+    // The menu took the press: a release the grid passes on is no click.
+    if (passedPress_ == control) {
+        passedPress_ = nullptr;
+        buttonHeld_ = false;
+    }
 }
 
 void TDBGridInplaceEdit::editButtonClick(int item, TEditButtonControlEh* control) {
@@ -439,6 +445,10 @@ void TDBGridInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X
 }
 
 void TDBGridInplaceEdit::MouseMove(TShiftState Shift, int X, int Y) {
+    if (TControl* b = buttonHeld_ ? passedPress_ : nullptr) {
+        b->Perform(WM_MOUSEMOVE, Shift.Contains(ssLeft) ? MK_LBUTTON : 0, MouseLParam(X - b->Left(), Y - b->Top()));
+        return;
+    }
     if (buttonHeld_) onButton_ = PtInRect(ButtonRect(), TPoint{X, Y});
     if (buttonHeld_ && Shift.Contains(ssLeft)) trackDropDownMouse(X, Y);
     TInplaceEdit::MouseMove(Shift, X, Y);
@@ -451,6 +461,11 @@ void TDBGridInplaceEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
     }
     buttonHeld_ = false;
     repeat_.Stop();
+    if (TControl* b = passedPress_) {
+        passedPress_ = nullptr;
+        b->Perform(WM_LBUTTONUP, 0, MouseLParam(X - b->Left(), Y - b->Top()));
+        return;
+    }
     if (!track_.Release(this, X, Y) && PtInRect(ButtonRect(), TPoint{X, Y})) {
         defaultButtonClick(this);
         return;
@@ -488,18 +503,19 @@ bool TDBGridInplaceEdit::PressButtonAt(int X, int Y) {
     auto hit = [&](TEditButtonControlEh* b) {
         return b && b->Visible() && X >= b->Left() && X < b->Left() + b->Width() && Y >= 0 && Y < Height();
     };
-    if (hit(upDown_)) {
-        bool autoRepeat = true;
-        defaultButtonDown(upDown_, Y - upDown_->Top() < upDown_->Height() / 2, autoRepeat);
-        defaultButtonClick(upDown_);
+    // The button takes the press as its own: it repeats while held, and
+    // the grid passes it the moves and the release that end in its click.
+    auto pass = [&](TEditButtonControlEh* b) {
+        buttonHeld_ = true;
+        onButton_ = false;
+        track_.Cancel();
+        passedPress_ = b;
+        b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MouseLParam(X - b->Left(), Y - b->Top()));
         return true;
-    }
+    };
+    if (hit(upDown_)) return pass(upDown_);
     for (const Button& b : buttons_)
-        if (hit(b.control)) {
-            editButtonDown(b.item, b.control);
-            editButtonClick(b.item, b.control);
-            return true;
-        }
+        if (hit(b.control)) return pass(b.control);
     return false;
 }
 

@@ -163,6 +163,30 @@ TEST(GridEditorUpDown, theTopHalfAddsTheIncrementAndTheBottomHalfTakesItAway) {
     EXPECT_EQ(g.field("Qty")->AsInteger(), -1);
 }
 
+TEST(GridEditorUpDown, aHeldPressOnACellsButtonRepeatsUntilTheRelease) {
+    LoanGrid g;
+    g.column(2)->SetButtonStyle(cbsUpDownEh);
+    g.column(2)->SetAlwaysShowEditButton(true);
+    ShowAndActivate(&g.form);
+    g.grid->SetFocus();
+    ProcessEvents();
+    // The first record's count (1), its editor not shown yet: the upper half.
+    const TRect r = g.grid->CellRect(g.grid->IndicatorOffset() + 2, g.grid->TitleOffset());
+    const TPoint top{r.Right - 4, r.Top + 3};
+    SendMouseDown(g.grid, top.X, top.Y);
+    TDBGridInplaceEdit* ed = g.grid->InplaceEditorEh();
+    ASSERT_TRUE(ed && ed->Visible());
+    TEditButtonControlEh* b = ed->UpDownButton();
+    EXPECT_EQ(g.field("Qty")->AsInteger(), 2);
+    ASSERT_TRUE(b->RepeatTimer() && b->RepeatTimer()->Enabled());
+    b->RepeatTimerTick();
+    EXPECT_EQ(g.field("Qty")->AsInteger(), 3);
+    SendMouseUp(g.grid, top.X, top.Y);
+    EXPECT_FALSE(b->RepeatTimer()->Enabled());
+    EXPECT_FALSE(ed->ButtonHeld());
+    EXPECT_EQ(g.field("Qty")->AsInteger(), 3);
+}
+
 TEST(GridEditorUpDown, onAPickListTheTopHalfTakesThePreviousItem) {
     LoanGrid g;
     TColumnEh* c = g.stateList();
