@@ -317,6 +317,11 @@ public:
 
     // Runs OnClick (buttons and menu items override: ignored when disabled).
     virtual void Click();
+    // The class library's cancel-mode notice to a form's active control: a
+    // left press landed on Sender (this control, or another of its form),
+    // or the form lost the activation (Sender is the form). A drop-down the
+    // control holds open closes unless Sender is part of it.
+    virtual void CancelModeFrom(TControl* Sender) {}
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -344,11 +349,6 @@ protected:
     virtual bool DoContextPopup(TPoint MousePos) { return false; }
     virtual void MouseEnter();
     virtual void MouseLeave();
-    // A left press landed on Sender (this control, or another of its form)
-    // while this control is the form's active one: a drop-down it holds
-    // open closes unless the press is on it (the class library's
-    // cancel-mode notice).
-    virtual void CancelModeFrom(TControl* Sender) {}
     // The control's size changed (after the children were aligned).
     virtual void Resize();
     // Font or colour changed (own or inherited from the parent).

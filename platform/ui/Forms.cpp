@@ -190,10 +190,14 @@ void FormWidget::showEvent(QShowEvent* e) {
 }
 
 void TFormPrivate::activate(TCustomForm* f, bool active) {
-    if (active)
+    if (active) {
         f->Activate();
-    else
-        f->Deactivate();
+        return;
+    }
+    // Another window took the activation: what the active control holds
+    // open for the keyboard and the pointer closes.
+    if (TWinControl* a = f->ActiveControl()) DispatchSafely(a, [&] { a->CancelModeFrom(f); });
+    f->Deactivate();
 }
 
 TFormPrivate::TFormPrivate() : TControlPrivate(NewWidget<FormWidget>()) {

@@ -509,7 +509,7 @@ TEST_F(DateEditTest, aPressOnTheButtonDraggedOntoADayTakesIt) {
     EXPECT_EQ(double(edit->GetValue().AsDateTime()), double(cal->Date()));
 }
 
-TEST_F(DateEditTest, aPressElsewhereInTheFormClosesWithoutAccepting) {
+TEST_F(DateEditTest, aPressElsewhereInTheFormOrAnotherProgramClosesWithoutAccepting) {
     // A panel takes no focus: only the press tells the edit.
     auto* panel = new TPanel(&form);
     panel->SetParent(&form);
@@ -526,6 +526,14 @@ TEST_F(DateEditTest, aPressElsewhereInTheFormClosesWithoutAccepting) {
         EXPECT_TRUE(edit->Focused());
         EXPECT_EQ(double(edit->GetValue().AsDateTime()), double(D(2026, 12, 10)));
     }
+    // Another program taking the activation closes it as well.
+    SendKey(edit, VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(edit->CalendarVisible());
+    SendApplicationDeactivate();
+    EXPECT_FALSE(edit->CalendarVisible());
+    EXPECT_EQ(double(edit->GetValue().AsDateTime()), double(D(2026, 12, 10)));
+    ShowAndActivate(&form);
+    edit->SetFocus();
     // A press on the edit's text leaves it open.
     SendKey(edit, VK_DOWN, TShiftState{ssAlt});
     SendClick(edit, 5, 5);
