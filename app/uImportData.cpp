@@ -191,6 +191,9 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
     meta.Open();
     TField* keyField = meta.FindField(key);
     if (!keyField) throw EDatabaseError("表 " + table + " 没有关键字段 " + key);
+    // The key's name as the table spells it outlives meta's fields, which
+    // its Close frees before the rows are read.
+    const std::string keyColumn = keyField->FieldName();
 
     // A target with a name and its input codes gets the codes the editors'
     // saves give that name; the codes follow the name, never the sheet.
@@ -235,7 +238,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
     }
     int nameIndex = -1;
     for (size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].column == keyField->FieldName()) keyIndex = int(i);
+        if (columns[i].column == keyColumn) keyIndex = int(i);
         if (nameField && columns[i].column == nameField->FieldName()) nameIndex = int(i);
     }
     if (keyIndex < 0 || !columns[size_t(keyIndex)].source) {
@@ -253,7 +256,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
     {
         TADOQuery keys;
         keys.SetConnection(c);
-        keys.SQL()->SetText("select rowid as ImportRowId, " + keyField->FieldName() + " as ImportKey from " + table +
+        keys.SQL()->SetText("select rowid as ImportRowId, " + keyColumn + " as ImportKey from " + table +
                             " order by rowid");
         keys.Open();
         TField* id = keys.FieldByName("ImportRowId");
