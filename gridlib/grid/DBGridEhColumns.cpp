@@ -733,11 +733,11 @@ void TColumnEh::SetFieldName(const std::string& v) {
 
 TField* TColumnEh::Field() const {
     if (field_) {
-        // The field may have gone with its data set's close; check it is
-        // still one of the data set's.
+        // The field may have gone with its data set's close, so it is not
+        // read until the data set, which holds only live fields, names it.
         TCustomDBGridEh* g = Grid();
         TDataSet* ds = g && g->DataSource() ? g->DataSource()->DataSet() : nullptr;
-        if (ds && field_->DataSet() == ds && ds->FindField(fieldName_) == field_) return field_;
+        if (ds && ds->FindField(fieldName_) == field_) return field_;
         field_ = nullptr;
     }
     if (fieldName_.empty()) return nullptr;
