@@ -10,6 +10,7 @@
 #include "ExtCtrls.h"
 #include "Graphics.h"
 #include "Jpeg.h"
+#include "Screen.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "app/uGlobal.h"
@@ -230,10 +231,12 @@ TEST_F(ReaderEditorTest, enterMovesFromBoxToBoxAndEscCloses) {
     EXPECT_EQ(e->ActiveControl(), e->EditName);
     SendKey(e->DBEdit3, VK_RETURN);
     EXPECT_EQ(e->ActiveControl(), e->BtSaveAdd);
-    SendKey(e->EditName, VK_ESCAPE);
-    EXPECT_FALSE(e->Visible());
-    e.release(); // a closed editor frees itself
+    // A closed editor frees itself, as soon as the events are handled: it
+    // is known afterwards only as a form the screen no longer lists.
+    TFrmReaderDataEdit* editor = e.release();
+    SendKey(editor->EditName, VK_ESCAPE);
     ProcessEvents();
+    for (int i = 0; i < Screen->FormCount(); ++i) EXPECT_NE(Screen->Forms(i), editor);
 }
 
 TEST_F(ReaderEditorTest, departmentsOfTheWordListAreOffered) {

@@ -187,13 +187,16 @@ TEST(MarcRecord, blankLineIsBlank) { parsed(" \r", TMarcParse::Blank); }
 
 TEST(MarcFile, splitsAtLineBreaksAndAtRecordTerminators) {
     const std::string a = MarcRecord({{"200", {{'a', "甲"}}}}), b = MarcRecord({{"200", {{'a', "乙"}}}});
-    const std::vector<TMarcChunk> lines = SplitMarcRecords(a + "\r\n\r\n" + b + "\n");
+    // The chunks are views into the file's bytes, which outlive them.
+    const std::string lineFile = a + "\r\n\r\n" + b + "\n";
+    const std::vector<TMarcChunk> lines = SplitMarcRecords(lineFile);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].Number, 1);
     EXPECT_EQ(lines[2].Number, 3);
     EXPECT_EQ(parsed(std::string(lines[2].Bytes)).Value("Name"), "乙");
     // A standard file: records one after another, no line breaks.
-    const std::vector<TMarcChunk> packed = SplitMarcRecords(a + b);
+    const std::string packedFile = a + b;
+    const std::vector<TMarcChunk> packed = SplitMarcRecords(packedFile);
     ASSERT_EQ(packed.size(), 2u);
     EXPECT_EQ(parsed(std::string(packed[1].Bytes)).Value("Name"), "乙");
 }

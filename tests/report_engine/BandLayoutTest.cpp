@@ -55,6 +55,8 @@ struct Layout {
     }
     void build() {
         ASSERT_TRUE(report.PrepareReport()) << (report.BuildErrors.empty() ? "" : report.BuildErrors[0]);
+        // The build reloads the design it saved: the page held before is gone.
+        page = report.Pages[0];
     }
     int pages() { return report.EMFPages.Count(); }
     // The memos written into built page i, in the order written.

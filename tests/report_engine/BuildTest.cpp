@@ -564,8 +564,9 @@ TEST(ReportBuild, pagePerPageTakesTurnsAndKeepsEveryPageOnce) {
 // page, and a prepared-report file shows it on every page again.
 TEST(ReportBuild, backgroundIsCopiedOnceAndEveryPageKeepsIt) {
     Fixture f(1);
+    const std::string bitmap = std::string("BM") + std::string(60, '\0');
     f.page->BackPicture.Kind = 1;
-    f.page->BackPicture.Bytes = std::string("BM") + std::string(60, '\0');
+    f.page->BackPicture.Bytes = bitmap;
     f.band(bkMasterData, 40, 22, "100");
     f.memo(0, 41, "[Line#]");
     ASSERT_TRUE(f.report.PrepareReport());
@@ -580,7 +581,7 @@ TEST(ReportBuild, backgroundIsCopiedOnceAndEveryPageKeepsIt) {
     ASSERT_TRUE(r2.LoadPreparedReport(file));
     ASSERT_EQ(r2.EMFPages.Count(), n);
     for (int i = 0; i < n; ++i) EXPECT_EQ(r2.EMFPages[i].BkPictureIndex, 0);
-    EXPECT_EQ(r2.EMFPages.GetBkPicture(0)->Picture.Bytes, f.page->BackPicture.Bytes);
+    EXPECT_EQ(r2.EMFPages.GetBkPicture(0)->Picture.Bytes, bitmap);
     remove(file.c_str());
 }
 

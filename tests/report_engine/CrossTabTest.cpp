@@ -151,7 +151,8 @@ TEST(ReportCrossTab, continuedColumnsWithoutRepeatedHeaderStartAtThePrintableLef
     ASSERT_TRUE(f.report.PrepareReport());
     ASSERT_EQ(f.report.EMFPages.Count(), 2);
     EXPECT_EQ(f.line(1, "8"), (L{"8", "9", "10", "11", "12", "78"}));
-    EXPECT_EQ(f.leftOf(1, "8"), f.leftOf(0, "书名") - 40 + f.page->PrintableLeft());
+    // The build reloads the design: the page to measure is the reloaded one.
+    EXPECT_EQ(f.leftOf(1, "8"), f.leftOf(0, "书名") - 40 + f.report.Pages[0]->PrintableLeft());
 }
 
 // Rows that fill a page go on below, and each page of rows has its own

@@ -118,8 +118,10 @@ TEST(ReportFile, barcodeRecordWithObjectVersionZeroReadsBack) {
     EXPECT_EQ(c.ObjectVersion, 0);
     EXPECT_EQ(c.Name, "Bar1");
     EXPECT_EQ(c.Memo, b.Memo);
-    EXPECT_EQ(c.Settings.Zoom, 2);
-    EXPECT_DOUBLE_EQ(c.Settings.Angle, 90);
+    // The settings are packed as the file lays them out: compared by value,
+    // since a reference to a misaligned member is undefined.
+    EXPECT_EQ(int32_t(c.Settings.Zoom), 2);
+    EXPECT_DOUBLE_EQ(double(c.Settings.Angle), 90);
     EXPECT_EQ(c.Width, 200);
 }
 

@@ -144,7 +144,9 @@ TEST(ReportFunctionLibrary, getControlPropValueReadsTheOwnersAndOtherFormsContro
         {"GETCONTROLPROPVALUE('ChkAll', 'Checked')", "1"},
         {"GETCONTROLPROPVALUE('CmbKind', 'ItemIndex')", "1"},
         {"GETCONTROLPROPVALUE('FrmPrintCond.EdtTitle', 'text')", "新书通报"},
-        {"GETCONTROLPROPVALUE('FrmPrintCond', 'Caption')", VarToStr(f.form->Caption()).c_str()},
+        // A name without a dot is one of the owner's components, which the
+        // owner itself is not.
+        {"GETCONTROLPROPVALUE('FrmPrintCond', 'Caption')", "0"},
         {"GETCONTROLPROPVALUE('EdtNone', 'Text')", "0"},
         {"GETCONTROLPROPVALUE('EdtTitle', 'NoSuchProperty')", "0"},
         {"GETCONTROLPROPVALUE('NoForm.EdtTitle', 'Text')", "0"},
@@ -154,6 +156,8 @@ TEST(ReportFunctionLibrary, getControlPropValueReadsTheOwnersAndOtherFormsContro
     TRMReport other;
     EXPECT_EQ(VarToStr(other.Calc("GETCONTROLPROPVALUE('FrmPrintCond.ChkAll', 'Checked')")), "1");
     EXPECT_EQ(VarToStr(other.Calc("GETCONTROLPROPVALUE('EdtTitle', 'Text')")), "0");
+    f.form->SetCaption("打印条件");
+    EXPECT_EQ(VarToStr(other.Calc("GETCONTROLPROPVALUE('FrmPrintCond', 'Caption')")), "打印条件");
 }
 
 TEST(ReportFunctionLibrary, userFunctionServesWhatNoLibraryKnowsWithTheArgumentsAsWritten) {
@@ -245,14 +249,15 @@ TEST(ReportFunctionLibrary, currentCountsTheRecordsPrintedAndCalcWidthMeasuresTh
     // The memo's script reads the width its own text needs as it prints.
     title->OnBeforePrint = {"W[Current#] := CALCWIDTH"};
     AddMemo(f.report, f.page, 320, 102, "第[Current#]条", 100);
+    // The build reloads the design, so the memo's font is taken before.
+    TRMMemoView probe;
+    probe.Font = title->Font;
     ASSERT_TRUE(f.report.PrepareReport()) << (f.report.BuildErrors.empty() ? "" : f.report.BuildErrors[0]);
     auto t = f.texts(0);
     for (const char* want : {"第1条", "第2条", "第3条"})
         EXPECT_NE(std::find(t.begin(), t.end(), want), t.end()) << want;
     // Width grows by one "W" a row; the first row needs the gaps and the
     // frame's room besides.
-    TRMMemoView probe;
-    probe.Font = title->Font;
     int w1 = int(RMToNumber(f.report.Calc("W[1]")));
     int w2 = int(RMToNumber(f.report.Calc("W[2]"))), w3 = int(RMToNumber(f.report.Calc("W[3]")));
     EXPECT_EQ(w1, probe.CalcTextWidth({"W"}));
