@@ -15,23 +15,12 @@
 #include "app/uPrintReaderCard.h"
 #include "report/model/RM_Report.h"
 
+#include "support/ReportOutput.h"
+
 #include <cstdio>
 #include <fstream>
 
 namespace {
-
-const std::string kOut = std::string(BUILD_DIR) + "/test-output/reports/";
-
-std::string run(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 class ReaderCardTest : public CatalogueFixture {
 protected:
@@ -49,11 +38,11 @@ protected:
         list.SetConnection(dm->ADOConnection1);
         list.SQL()->SetText("select * from Readerinfo where Code like '2024%' order by Code");
         list.Open();
-        ForceDirectories(kOut + "index.d");
     }
-    // Prints the side chosen into kOut + name + ".pdf"; the text of the PDF.
+    // Prints the side chosen into the reports folder as name.pdf; the text
+    // of the PDF.
     std::string print(TFrmPrintReaderCard& form, const std::string& name, const std::string& what) {
-        const std::string pdf = kOut + name + ".pdf";
+        const std::string pdf = ReportsFolder() + name + ".pdf";
         remove(pdf.c_str());
         Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
         Printer()->SetFileName(pdf);
@@ -61,11 +50,8 @@ protected:
                           [](TCustomForm* dialog) { SendClickTo(dialog, "BtnOK"); });
         SendClick(form.SbtPrint);
         EXPECT_TRUE(FileExists(pdf)) << pdf;
-        std::ofstream(kOut + "index.d/" + name + ".tsv")
-            << name << ".pdf\t" << form.CardTemplate << "\t1\t" << what << "\n";
-        run("cd " + kOut + " && (printf 'file\\ttemplate\\tpages\\tfirst page text\\n'; cat index.d/*.tsv) > "
-            "index.tsv.tmp && mv index.tsv.tmp index.tsv");
-        return run("pdftotext -layout '" + pdf + "' -");
+        IndexReport(name + ".pdf", form.CardTemplate, 1, what);
+        return CommandOutput("pdftotext -layout '" + pdf + "' -");
     }
     TADOQuery list;
 };
@@ -78,9 +64,10 @@ TEST_F(ReaderCardTest, frontCardsOfTheListedReadersCarryNameAndReadableBarcode) 
     for (const char* name : {"张三", "李四", "王五", "实验中学图书馆借书证"})
         EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
     EXPECT_EQ(text.find("不在列表"), std::string::npos);
-    const std::string png = kOut + "readerCardsFront-p1";
-    run("pdftoppm -r 300 -f 1 -l 1 -png '" + kOut + "readerCardsFront.pdf' '" + png + "'");
-    const std::string scan = run("zbarimg -q '" + png + "-1.png' 2>/dev/null; zbarimg -q '" + png + "-01.png' 2>/dev/null");
+    const std::string png = ReportsFolder() + "readerCardsFront-p1";
+    CommandOutput("pdftoppm -r 300 -f 1 -l 1 -png '" + ReportsFolder() + "readerCardsFront.pdf' '" + png + "'");
+    const std::string scan =
+        CommandOutput("zbarimg -q '" + png + "-1.png' 2>/dev/null; zbarimg -q '" + png + "-01.png' 2>/dev/null");
     for (const char* code : {"20240001", "20240002", "20240003"})
         EXPECT_NE(scan.find(std::string("CODE-39:") + code), std::string::npos) << code << "\n" << scan;
 }

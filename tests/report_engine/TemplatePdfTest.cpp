@@ -14,25 +14,14 @@
 #include "SysUtils.h"
 #include "report/model/RM_Report.h"
 
+#include "support/ReportOutput.h"
+
 namespace {
-
-const std::string kOut = std::string(BUILD_DIR) + "/test-output/reports/";
-
-std::string run(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 std::string templatesDir() {
     static std::string dir = [] {
         std::string d = std::string(BUILD_DIR) + "/test-tmp-templates-" + std::to_string(getpid()) + "/";
-        run("QT_QPA_PLATFORM=offscreen " BUILD_DIR "/tools/MakeReportTemplates " + d + " --force");
+        CommandOutput("QT_QPA_PLATFORM=offscreen " BUILD_DIR "/tools/MakeReportTemplates " + d + " --force");
         return d;
     }();
     return dir;
@@ -78,7 +67,6 @@ class Templates : public ::testing::TestWithParam<TemplateCase> {};
 
 TEST_P(Templates, printToPdfWithTheirTextsAndPages) {
     const TemplateCase& c = GetParam();
-    ForceDirectories(kOut);
     TComponent owner(nullptr);
     owner.SetName("FrmTest");
     TListDataSet data(&owner);
@@ -119,7 +107,7 @@ TEST_P(Templates, printToPdfWithTheirTextsAndPages) {
     int pages = r.EMFPages.Count();
     ASSERT_GT(pages, 0);
 
-    std::string pdf = kOut + c.name + ".pdf";
+    std::string pdf = ReportsFolder() + c.name + ".pdf";
     remove(pdf.c_str());
     Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
     Printer()->SetFileName(pdf);
@@ -127,17 +115,9 @@ TEST_P(Templates, printToPdfWithTheirTextsAndPages) {
     ASSERT_TRUE(r.PrintPreparedReport());
     ASSERT_TRUE(FileExists(pdf));
 
-    // The index of what this folder holds, one line per template.
-    ForceDirectories(kOut + "index.d");
-    {
-        std::ofstream line(kOut + "index.d/" + c.name + ".tsv");
-        line << c.name << ".pdf\t" << c.file << "\t" << pages << "\t" << c.firstPageText << "\n";
-    }
-    run("cd " + kOut +
-        " && (printf 'file\\ttemplate\\tpages\\tfirst page text\\n'; cat index.d/*.tsv) > index.tsv.tmp"
-        " && mv index.tsv.tmp index.tsv");
+    IndexReport(std::string(c.name) + ".pdf", c.file, pages, c.firstPageText);
 
-    std::string text = run("pdftotext -layout '" + pdf + "' -");
+    std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
     std::vector<std::string> pageTexts;
     std::stringstream ss(text);
     std::string pg;
@@ -149,10 +129,10 @@ TEST_P(Templates, printToPdfWithTheirTextsAndPages) {
     if (*c.lastPageText) EXPECT_NE(pageTexts.back().find(c.lastPageText), std::string::npos) << pageTexts.back();
 
     if (c.barcodes) {
-        std::string png = kOut + c.name + "-p1";
-        run("pdftoppm -r 300 -f 1 -l 1 -png '" + pdf + "' '" + png + "'");
+        std::string png = ReportsFolder() + c.name + "-p1";
+        CommandOutput("pdftoppm -r 300 -f 1 -l 1 -png '" + pdf + "' '" + png + "'");
         std::string scan =
-            run("zbarimg -q '" + png + "-1.png' 2>/dev/null; zbarimg -q '" + png + "-01.png' 2>/dev/null");
+            CommandOutput("zbarimg -q '" + png + "-1.png' 2>/dev/null; zbarimg -q '" + png + "-01.png' 2>/dev/null");
         EXPECT_NE(scan.find("CODE-39:10000000"), std::string::npos) << scan;
         EXPECT_NE(scan.find("CODE-39:10000001"), std::string::npos) << scan;
     }

@@ -26,16 +26,21 @@ inline std::string CommandOutput(const std::string& cmd) {
     return out;
 }
 
-// Records file (in the reports folder) in its index.
+// Records file (in the reports folder) in its index. ctest runs the tests
+// in processes of their own, in parallel: the index is rebuilt from the
+// lines and replaced under a lock, so that no rebuild loses another's line
+// or writes over another's half-written file.
 inline void IndexReport(const std::string& file, const std::string& templateFile, int pages,
                         const std::string& firstText) {
     const std::string out = ReportsFolder();
     const std::string name = file.substr(0, file.rfind('.'));
+    const std::string line = out + "index.d/" + name + ".tsv";
     {
-        std::ofstream line(out + "index.d/" + name + ".tsv");
-        line << file << '\t' << templateFile << '\t' << pages << '\t' << firstText << '\n';
+        std::ofstream part(line + ".part");
+        part << file << '\t' << templateFile << '\t' << pages << '\t' << firstText << '\n';
     }
+    std::rename((line + ".part").c_str(), line.c_str());
     CommandOutput("cd " + out +
-                  " && (printf 'file\\ttemplate\\tpages\\tfirst page text\\n'; cat index.d/*.tsv) > index.tsv.tmp"
-                  " && mv index.tsv.tmp index.tsv");
+                  " && flock index.lock sh -c \"(printf 'file\\ttemplate\\tpages\\tfirst page text\\n';"
+                  " cat index.d/*.tsv) > index.tsv.tmp && mv index.tsv.tmp index.tsv\"");
 }
