@@ -4,7 +4,6 @@
 // registry does.
 #include "Registry.h"
 
-#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -14,7 +13,11 @@ namespace {
 std::string g_testFile;
 
 std::unique_ptr<QSettings> Open() {
-    QString path = g_testFile.empty() ? QDir::homePath() + "/.config/quillory/registry.ini" : ToQt(g_testFile);
+    // The user's configuration folder as the desktop names it ($XDG_CONFIG_HOME,
+    // else ~/.config).
+    QString path = g_testFile.empty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                            "/quillory/registry.ini"
+                                      : ToQt(g_testFile);
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 

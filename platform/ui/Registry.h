@@ -1,7 +1,8 @@
 // The registry as per-user settings: keys are paths such as
 // "Software\Quillory\Designer", values are typed (string, integer, boolean, float). Everything
-// lives in one settings file in the user's configuration folder; tests move
-// it with SetRegistryFileForTesting.
+// lives in one settings file in the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config); tests move it with
+// SetRegistryFileForTesting.
 #pragma once
 
 #include <cstdint>
