@@ -2,10 +2,10 @@
 // module, then the main window, whose first show logs the operator in.
 #include "Forms.h"
 #include "SysUtils.h"
-#include "app/uDMData.h"
-#include "app/uGlobal.h"
-#include "app/uMain.h"
-#include "app/uStartup.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
+#include "app/core/uMain.h"
+#include "app/core/uStartup.h"
 #include "vq/export/VQTranOut.h"
 
 int main() {

@@ -6,7 +6,7 @@
 
 #include "ADODB.h"
 #include "SysUtils.h"
-#include "app/uDMData.h"
+#include "app/core/uDMData.h"
 
 // The statements of the shipped database, found from the source tree.
 inline std::string ShippedDatabaseScript() {

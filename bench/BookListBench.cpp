@@ -10,9 +10,9 @@
 #include "Forms.h"
 #include "SysUtils.h"
 #include "BenchDatabase.h"
-#include "app/uBookData.h"
-#include "app/uDMData.h"
-#include "app/uGlobal.h"
+#include "app/catalogue/uBookData.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
 #include "vq/grid/VQDBGrid.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "TestKit.h"
-#include "app/Circulation.h"
-#include "app/uBorrowBill.h"
-#include "app/uDMData.h"
-#include "app/uGlobal.h"
+#include "app/circulation/Circulation.h"
+#include "app/circulation/uBorrowBill.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
 #include "BenchDatabase.h"
 
 #include <cstdio>

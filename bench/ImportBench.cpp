@@ -16,7 +16,7 @@
 #include "ADODB.h"
 #include "BenchDatabase.h"
 #include "SysUtils.h"
-#include "app/uImportData.h"
+#include "app/catalogue/uImportData.h"
 #include "vq/VqMemTable.h"
 #include "vq/data/VqTableCopy.h"
 

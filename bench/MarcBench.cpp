@@ -14,9 +14,9 @@
 #include "Gbk.h"
 #include "SysUtils.h"
 #include "BenchDatabase.h"
-#include "app/Marc.h"
-#include "app/uDMData.h"
-#include "app/uMarcIn.h"
+#include "app/catalogue/Marc.h"
+#include "app/core/uDMData.h"
+#include "app/catalogue/uMarcIn.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "DB.h"
 #include "SysUtils.h"
 #include "TestKit.h"
-#include "app/QueryConditions.h"
-#include "app/uDMData.h"
-#include "app/uGlobal.h"
+#include "app/queries/QueryConditions.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
 #include "BenchDatabase.h"
-#include "app/uQryBorrow.h"
-#include "app/uQryBorrowOrder1.h"
+#include "app/queries/uQryBorrow.h"
+#include "app/queries/uQryBorrowOrder1.h"
 
 #include <memory>
 #include <string>

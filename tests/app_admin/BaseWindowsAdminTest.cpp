@@ -10,11 +10,11 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uBaseCond.h"
-#include "app/uBaseD.h"
-#include "app/uBaseDataEdit.h"
-#include "app/uDMData.h"
-#include "app/uFindCode.h"
+#include "app/core/uBaseCond.h"
+#include "app/core/uBaseD.h"
+#include "app/core/uBaseDataEdit.h"
+#include "app/core/uDMData.h"
+#include "app/lookup/uFindCode.h"
 
 namespace {
 

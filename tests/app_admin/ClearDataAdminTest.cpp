@@ -7,8 +7,8 @@
 #include "ComCtrls.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uClearData.h"
-#include "app/uGlobal.h"
+#include "app/admin/uClearData.h"
+#include "app/core/uGlobal.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "StdCtrls.h"
-#include "app/uClearData.h"
+#include "app/admin/uClearData.h"
 
 #include <memory>
 

@@ -18,9 +18,9 @@
 #include "Dialogs.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uBackupExit.h"
-#include "app/uDMData.h"
-#include "app/uDataMaint.h"
+#include "app/admin/uBackupExit.h"
+#include "app/core/uDMData.h"
+#include "app/admin/uDataMaint.h"
 #include "support/OtherProgram.h"
 #include "support/TestNames.h"
 

@@ -6,8 +6,8 @@
 
 #include "ADODB.h"
 #include "DBGrids.h"
-#include "app/uDMData.h"
-#include "app/uGridLayout.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGridLayout.h"
 
 #include <memory>
 

@@ -7,14 +7,14 @@
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "TestKit.h"
-#include "app/about.h"
-#include "app/uBarHelp.h"
-#include "app/uGlobal.h"
-#include "app/uMainIDE.h"
-#include "app/uShortCut.h"
-#include "app/uVQGifButton.h"
-#include "app/uVQGifWavctrl.h"
-#include "app/uVQGifffBmp.h"
+#include "app/core/about.h"
+#include "app/labels/uBarHelp.h"
+#include "app/core/uGlobal.h"
+#include "app/core/uMainIDE.h"
+#include "app/core/uShortCut.h"
+#include "vq/controls/uVQGifButton.h"
+#include "vq/controls/uVQGifWavctrl.h"
+#include "vq/controls/uVQGifffBmp.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "Gbk.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uDMData.h"
-#include "app/uGlobal.h"
-#include "app/SchemaUpgrade.h"
-#include "app/uParameter.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
+#include "app/admin/SchemaUpgrade.h"
+#include "app/admin/uParameter.h"
 #include "gridlib/edits/DBCtrlsEh.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "Forms.h"
 #include "Graphics.h"
 #include "TestKit.h"
-#include "app/uVQGifButton.h"
+#include "vq/controls/uVQGifButton.h"
 
 #include <gtest/gtest.h>
 

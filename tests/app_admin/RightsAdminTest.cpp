@@ -10,11 +10,11 @@
 #include "DBGrids.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uChangePassword.h"
-#include "app/uDMData.h"
-#include "app/uGlobal.h"
-#include "app/uRightSet.h"
-#include "app/useradd.h"
+#include "app/admin/uChangePassword.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
+#include "app/admin/uRightSet.h"
+#include "app/admin/useradd.h"
 
 #include <functional>
 #include <memory>

@@ -8,9 +8,9 @@
 #include "ComCtrls.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uDMData.h"
-#include "app/uRightSet.h"
-#include "app/useradd.h"
+#include "app/core/uDMData.h"
+#include "app/admin/uRightSet.h"
+#include "app/admin/useradd.h"
 
 namespace {
 

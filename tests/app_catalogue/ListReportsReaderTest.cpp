@@ -9,12 +9,12 @@
 #include "Printers.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uBookRejectData.h"
-#include "app/uGlobal.h"
-#include "app/uMagzData.h"
-#include "app/uMagzOrderData.h"
-#include "app/uMagzRejectData.h"
-#include "app/uReaderData.h"
+#include "app/catalogue/uBookRejectData.h"
+#include "app/core/uGlobal.h"
+#include "app/catalogue/uMagzData.h"
+#include "app/catalogue/uMagzOrderData.h"
+#include "app/catalogue/uMagzRejectData.h"
+#include "app/catalogue/uReaderData.h"
 #include "support/ReportOutput.h"
 
 #include <cstdio>

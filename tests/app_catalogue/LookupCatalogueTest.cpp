@@ -7,10 +7,10 @@
 #include "DBCtrls.h"
 #include "DBGrids.h"
 #include "StdCtrls.h"
-#include "app/uBookPubDataEdit.h"
-#include "app/uFindPublish.h"
-#include "app/uFindReaderSort.h"
-#include "app/uReaderTypeDataEdit.h"
+#include "app/catalogue/uBookPubDataEdit.h"
+#include "app/lookup/uFindPublish.h"
+#include "app/lookup/uFindReaderSort.h"
+#include "app/catalogue/uReaderTypeDataEdit.h"
 
 #include <functional>
 #include <memory>

@@ -7,8 +7,8 @@
 
 #include "ADODB.h"
 #include "ComCtrls.h"
-#include "app/uDMData.h"
-#include "app/uMDIBaseData.h"
+#include "app/core/uDMData.h"
+#include "app/core/uMDIBaseData.h"
 #include "vq/grid/VQDBGrid.h"
 
 #include <memory>

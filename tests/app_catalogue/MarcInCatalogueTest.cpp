@@ -7,7 +7,7 @@
 #include "Gbk.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uMarcIn.h"
+#include "app/catalogue/uMarcIn.h"
 #include "support/MarcRecords.h"
 
 #include <memory>

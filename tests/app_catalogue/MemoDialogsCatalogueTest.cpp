@@ -9,13 +9,13 @@
 #include "DBCtrls.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uBookDataEdit.h"
-#include "app/uBookMemo.h"
-#include "app/uBookMemo1.h"
-#include "app/uGlobal.h"
-#include "app/uMagzDataEdit.h"
-#include "app/uMagzMemo.h"
-#include "app/uReaderTypeDataEdit.h"
+#include "app/catalogue/uBookDataEdit.h"
+#include "app/catalogue/uBookMemo.h"
+#include "app/catalogue/uBookMemo1.h"
+#include "app/core/uGlobal.h"
+#include "app/catalogue/uMagzDataEdit.h"
+#include "app/catalogue/uMagzMemo.h"
+#include "app/catalogue/uReaderTypeDataEdit.h"
 
 #include <memory>
 

@@ -14,12 +14,12 @@
 #include "Printers.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/OrderRules.h"
-#include "app/uBookShortCond.h"
-#include "app/uBookShortData.h"
-#include "app/uBookShortDataEdit.h"
-#include "app/uDMData.h"
-#include "app/uGlobal.h"
+#include "app/catalogue/OrderRules.h"
+#include "app/catalogue/uBookShortCond.h"
+#include "app/catalogue/uBookShortData.h"
+#include "app/catalogue/uBookShortDataEdit.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
 #include "gridlib/edits/DBCtrlsEh.h"
 
 #include <fstream>

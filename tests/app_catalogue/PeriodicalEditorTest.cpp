@@ -10,11 +10,11 @@
 #include "DBCtrls.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/PeriodicalRules.h"
-#include "app/uGlobal.h"
-#include "app/uMagzDataEdit.h"
-#include "app/uMagzOrderDataEdit.h"
-#include "app/uMagzRejectDataEdit.h"
+#include "app/catalogue/PeriodicalRules.h"
+#include "app/core/uGlobal.h"
+#include "app/catalogue/uMagzDataEdit.h"
+#include "app/catalogue/uMagzOrderDataEdit.h"
+#include "app/catalogue/uMagzRejectDataEdit.h"
 #include "gridlib/edits/DBCtrlsEh.h"
 
 #include <memory>

@@ -6,8 +6,8 @@
 
 #include "ADODB.h"
 #include "SysUtils.h"
-#include "app/QueryConditions.h"
-#include "app/uDMData.h"
+#include "app/queries/QueryConditions.h"
+#include "app/core/uDMData.h"
 
 #include <algorithm>
 

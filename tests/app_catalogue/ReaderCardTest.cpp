@@ -10,9 +10,9 @@
 #include "Printers.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uDMData.h"
-#include "app/uGlobal.h"
-#include "app/uPrintReaderCard.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
+#include "app/labels/uPrintReaderCard.h"
 #include "report/model/RM_Report.h"
 
 #include "support/ReportOutput.h"

@@ -13,8 +13,8 @@
 #include "Screen.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uGlobal.h"
-#include "app/uReaderDataEdit.h"
+#include "app/core/uGlobal.h"
+#include "app/catalogue/uReaderDataEdit.h"
 #include "gridlib/edits/DBCtrlsEh.h"
 
 #include <memory>

@@ -5,10 +5,10 @@
 #include "CatalogueFixture.h"
 
 #include "ADODB.h"
-#include "app/OrderRules.h"
-#include "app/PeriodicalRules.h"
-#include "app/ReaderRules.h"
-#include "app/uDMData.h"
+#include "app/catalogue/OrderRules.h"
+#include "app/catalogue/PeriodicalRules.h"
+#include "app/catalogue/ReaderRules.h"
+#include "app/core/uDMData.h"
 
 #include <functional>
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Gbk.h"
-#include "app/Catalogue.h"
-#include "app/Marc.h"
+#include "app/catalogue/Catalogue.h"
+#include "app/catalogue/Marc.h"
 
 #include "support/MarcRecords.h"
 #include "support/TestNames.h"

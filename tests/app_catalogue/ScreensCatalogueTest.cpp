@@ -4,8 +4,8 @@
 
 #include "ComCtrls.h"
 #include "StdCtrls.h"
-#include "app/uMarcIn.h"
-#include "app/uSortSet.h"
+#include "app/catalogue/uMarcIn.h"
+#include "app/catalogue/uSortSet.h"
 
 #include <filesystem>
 #include <memory>

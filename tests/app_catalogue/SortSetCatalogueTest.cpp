@@ -6,7 +6,7 @@
 #include "ComCtrls.h"
 #include "DBGrids.h"
 #include "StdCtrls.h"
-#include "app/uSortSet.h"
+#include "app/catalogue/uSortSet.h"
 
 #include <functional>
 #include <memory>

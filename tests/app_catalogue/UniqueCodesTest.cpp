@@ -6,8 +6,8 @@
 #include "CatalogueFixture.h"
 
 #include "ADODB.h"
-#include "app/SchemaUpgrade.h"
-#include "app/uDMData.h"
+#include "app/admin/SchemaUpgrade.h"
+#include "app/core/uDMData.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "Buttons.h"
 #include "DBGrids.h"
 #include "ExtCtrls.h"
-#include "app/uFirstData.h"
-#include "app/uReaderFirstData.h"
+#include "app/catalogue/uFirstData.h"
+#include "app/catalogue/uReaderFirstData.h"
 
 #include <memory>
 

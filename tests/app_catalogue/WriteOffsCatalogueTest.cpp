@@ -11,9 +11,9 @@
 #include "StdCtrls.h"
 #include "vq/grid/VQDBGrid.h"
 #include "SysUtils.h"
-#include "app/uBookRejectData.h"
-#include "app/uBookRejectDataEdit.h"
-#include "app/uGlobal.h"
+#include "app/catalogue/uBookRejectData.h"
+#include "app/catalogue/uBookRejectDataEdit.h"
+#include "app/core/uGlobal.h"
 #include "gridlib/edits/DBCtrlsEh.h"
 
 #include <memory>

@@ -10,11 +10,11 @@
 #include "StdCtrls.h"
 #include "CircFixture.h"
 #include "gridlib/edits/DBCtrlsEh.h"
-#include "app/uBookDest.h"
-#include "app/uFindCode.h"
-#include "app/uFindHuanDate.h"
-#include "app/uBorrowBill.h"
-#include "app/uGlobal.h"
+#include "app/circulation/uBookDest.h"
+#include "app/lookup/uFindCode.h"
+#include "app/circulation/uFindHuanDate.h"
+#include "app/circulation/uBorrowBill.h"
+#include "app/core/uGlobal.h"
 
 namespace {
 

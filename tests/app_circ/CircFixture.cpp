@@ -2,8 +2,8 @@
 #include "CircFixture.h"
 
 #include "ADODB.h"
-#include "app/uDMData.h"
-#include "app/uGlobal.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
 
 TDateTime Day(int offset) { return TDateTime(EncodeDate(2025, 3, 10).Val + offset); }
 

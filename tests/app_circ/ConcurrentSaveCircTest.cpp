@@ -8,9 +8,9 @@
 #include "ADODB.h"
 #include "CircFixture.h"
 #include "StdCtrls.h"
-#include "app/Circulation.h"
-#include "app/uBorrowBill.h"
-#include "app/uDMData.h"
+#include "app/circulation/Circulation.h"
+#include "app/circulation/uBorrowBill.h"
+#include "app/core/uDMData.h"
 #include "gridlib/edits/DBCtrlsEh.h"
 #include "support/TestNames.h"
 

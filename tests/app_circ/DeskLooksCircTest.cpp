@@ -7,9 +7,9 @@
 #include "CircFixture.h"
 #include "DBGrids.h"
 #include "StdCtrls.h"
-#include "app/uBorrowBill.h"
-#include "app/uBorrowBill1.h"
-#include "app/uGlobal.h"
+#include "app/circulation/uBorrowBill.h"
+#include "app/circulation/uBorrowBill1.h"
+#include "app/core/uGlobal.h"
 #include "TestKit.h"
 
 namespace {

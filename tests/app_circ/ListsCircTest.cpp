@@ -4,10 +4,10 @@
 #include "ADODB.h"
 #include "StdCtrls.h"
 #include "CircFixture.h"
-#include "app/uBookDest.h"
-#include "app/uBookExccedlist.h"
-#include "app/uMagzExccedlist.h"
-#include "app/uReaderDetail.h"
+#include "app/circulation/uBookDest.h"
+#include "app/circulation/uBookExccedlist.h"
+#include "app/circulation/uMagzExccedlist.h"
+#include "app/circulation/uReaderDetail.h"
 
 #include <memory>
 

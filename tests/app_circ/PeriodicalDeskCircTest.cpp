@@ -6,9 +6,9 @@
 #include "Buttons.h"
 #include "StdCtrls.h"
 #include "CircFixture.h"
-#include "app/uBorrowBill1.h"
-#include "app/uMagzDest.h"
-#include "app/uGlobal.h"
+#include "app/circulation/uBorrowBill1.h"
+#include "app/circulation/uMagzDest.h"
+#include "app/core/uGlobal.h"
 
 namespace {
 

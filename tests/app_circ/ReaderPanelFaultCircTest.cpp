@@ -11,7 +11,7 @@
 #include "Graphics.h"
 #include "StdCtrls.h"
 #include "ExtCtrls.h"
-#include "app/uBorrowBill.h"
+#include "app/circulation/uBorrowBill.h"
 #include "support/CraftedPictures.h"
 #include "support/TestNames.h"
 

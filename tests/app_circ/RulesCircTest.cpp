@@ -5,7 +5,7 @@
 #include "support/TestNames.h"
 
 #include "CircFixture.h"
-#include "app/Circulation.h"
+#include "app/circulation/Circulation.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "StdCtrls.h"
 #include "CircFixture.h"
 #include "gridlib/edits/DBCtrlsEh.h"
-#include "app/uBorrowBill.h"
-#include "app/uDMData.h"
+#include "app/circulation/uBorrowBill.h"
+#include "app/core/uDMData.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "ADODB.h"
 #include "SysUtils.h"
 #include "TestKit.h"
-#include "app/uDMData.h"
+#include "app/core/uDMData.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "Gbk.h"
 #include "SysUtils.h"
 #include "TestKit.h"
-#include "app/uGlobal.h"
+#include "app/core/uGlobal.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "Buttons.h"
 #include "StdCtrls.h"
 #include "TestKit.h"
-#include "app/uDMData.h"
-#include "app/uLogin.h"
+#include "app/core/uDMData.h"
+#include "app/core/uLogin.h"
 
 #include <memory>
 

@@ -11,11 +11,11 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "TestKit.h"
-#include "app/uDMData.h"
-#include "app/uGlobal.h"
-#include "app/uLogin.h"
-#include "app/uMain.h"
-#include "app/uSysDate.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
+#include "app/core/uLogin.h"
+#include "app/core/uMain.h"
+#include "app/core/uSysDate.h"
 
 #include <algorithm>
 #include <memory>

@@ -13,7 +13,7 @@
 #include "DBGrids.h"
 #include "Printers.h"
 #include "StdCtrls.h"
-#include "app/uPrintBar.h"
+#include "app/labels/uPrintBar.h"
 #include "Controls_p.h" // the tab bar behind the page control
 #include "report/model/RM_Report.h"
 #include "vq/VqMemTable.h"

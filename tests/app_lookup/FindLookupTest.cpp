@@ -14,12 +14,12 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "TestKit.h"
-#include "app/uDMData.h"
-#include "app/uFindBook.h"
-#include "app/uFindMagz.h"
-#include "app/uFindReader.h"
-#include "app/uFindSupplier.h"
-#include "app/uGlobal.h"
+#include "app/core/uDMData.h"
+#include "app/lookup/uFindBook.h"
+#include "app/lookup/uFindMagz.h"
+#include "app/lookup/uFindReader.h"
+#include "app/lookup/uFindSupplier.h"
+#include "app/core/uGlobal.h"
 #include "support/ProgramFolder.h"
 
 #include <functional>

@@ -11,12 +11,12 @@
 #include "DB.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "app/uBaseQuery.h"
-#include "app/uBorrowCond.h"
-#include "app/uGlobal.h"
-#include "app/uQryBorrow.h"
-#include "app/uQryBorrow1.h"
-#include "app/uSetInterface.h"
+#include "app/core/uBaseQuery.h"
+#include "app/queries/uBorrowCond.h"
+#include "app/core/uGlobal.h"
+#include "app/queries/uQryBorrow.h"
+#include "app/queries/uQryBorrow1.h"
+#include "app/core/uSetInterface.h"
 #include "gridlib/grid/DBGridEh.h"
 
 #include <filesystem>

@@ -3,10 +3,10 @@
 
 #include "ADODB.h"
 #include "SysUtils.h"
-#include "app/uDMData.h"
+#include "app/core/uDMData.h"
 #include "DB.h"
 #include "Printers.h"
-#include "app/uGlobal.h"
+#include "app/core/uGlobal.h"
 #include "support/PrintIndex.h"
 
 #include <cstdio>

@@ -15,8 +15,8 @@
 
 #include "ADODB.h"
 #include "SysUtils.h"
-#include "app/uDMData.h"
-#include "app/uGlobal.h"
+#include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
 #include "support/ProgramFolder.h"
 
 class AppDbFixture : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include "Printers.h"
 #include "SysUtils.h"
 #include "TestKit.h"
-#include "app/uMDIBaseData.h"
+#include "app/core/uMDIBaseData.h"
 #include "support/ReportOutput.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 
 #include "ADODB.h"
 #include "SysUtils.h"
-#include "app/uDMData.h"
+#include "app/core/uDMData.h"
 
 // The statements of the shipped database, in the order the build runs them.
 inline std::string ShippedDatabaseScript() {

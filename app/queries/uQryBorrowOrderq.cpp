@@ -1,0 +1,2 @@
+// The periodical twin; everything but the tables is uQryBorrowOrder's.
+#include "app/queries/uQryBorrowOrderq.h"

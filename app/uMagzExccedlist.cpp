@@ -1,3 +1,0 @@
-// The periodical overdue list lives in uBookExccedlist.cpp: one window, two
-// views.
-#include "uMagzExccedlist.h"

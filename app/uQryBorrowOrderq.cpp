@@ -1,2 +1,0 @@
-// The periodical twin; everything but the tables is uQryBorrowOrder's.
-#include "uQryBorrowOrderq.h"

@@ -1,2 +1,0 @@
-// The periodical twin; everything but the tables is uQryBorrowOrder1's.
-#include "uQryBorrowOrderq1.h"
