@@ -1,0 +1,347 @@
+// The second engine's report objects: the named-property mechanism every
+// object shares, the common object (`TfrView`) with its stream block, and
+// the text, band, sub-report, picture and line objects and the bases of
+// dialog controls. Drawing and building live in their own units; this one
+// holds what an object is and how it is stored.
+//
+// An object record has two layouts chosen by StreamMode: 0 is the design
+// (template) layout, 1 the prepared-page layout, where the evaluated text
+// Memo1 stands in the place of the memo and design-only fields are left
+// out. Readers follow the global `StreamVersion` (21 to 24).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "Variants.h"
+#include "report2/io/FR_Stream.h"
+
+class TfrPage;
+class TfrReport;
+
+class EClassNotFound : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Property type flags; 0 marks a property scripts reach but the inspector
+// does not list.
+enum : uint16_t {
+    propString = 1,
+    propInteger = 2,
+    propFloat = 4,
+    propBoolean = 8,
+    propColor = 16,
+    propEnum = 32,
+    propEditor = 64,
+    propUnits = 128,
+    propSingle = 256,
+};
+
+struct TfrPropRec {
+    std::string Name;
+    uint16_t PropType = 0;
+    // Names of an enumeration; empty for other properties.
+    std::vector<std::string> Enum;
+    // Null (the names are the values) or an array, element i the value of
+    // name i.
+    Variant EnumValues;
+    std::function<void()> Editor;
+};
+
+// Designer restrictions of an object.
+enum : uint16_t {
+    restrictNoMemo = 1,
+    restrictNoScript = 2,
+    restrictNoContents = 4,
+    restrictNoModify = 8,
+    restrictNoResize = 16,
+    restrictNoMove = 32,
+    restrictNoDelete = 64,
+};
+
+// Type codes before every object record.
+enum : uint8_t { gtMemo = 0, gtPicture = 1, gtBand = 2, gtSubReport = 3, gtLine = 4, gtAddIn = 10 };
+
+constexpr TColor frClNone = TColor(0x1FFFFFFF);
+constexpr TColor frClBtnFace = TColor(0x8000000F);
+
+class TfrObject : public TObject {
+public:
+    std::string ClassName() const override { return "TfrObject"; }
+    std::vector<TfrPropRec> PropList;
+
+    void ClearPropList() { PropList.clear(); }
+    void AddProperty(const std::string& name, uint16_t propType, std::function<void()> editor = nullptr);
+    // values: one per name, or a single Null to make the names their own
+    // values.
+    void AddEnumProperty(const std::string& name, const std::string& namesText, const std::vector<Variant>& values);
+    // Case-blind; the first match in list order.
+    TfrPropRec* PropRecByName(const std::string& name);
+
+    virtual void SetProperty(const std::string& name, const Variant& value) {}
+    virtual Variant GetProperty(const std::string& name) { return Variant(Null()); }
+    virtual Variant CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) {
+        return Variant(Null());
+    }
+    virtual void BuildPropList() { ClearPropList(); }
+
+    // FONT.NAME, FONT.SIZE (points), FONT.STYLE (the stored code),
+    // FONT.COLOR; other names leave the font alone / answer Null.
+    static void SetFontProperty(TFont& font, const std::string& upperName, const Variant& value);
+    static Variant GetFontProperty(const TFont& font, const std::string& upperName);
+    // The list methods of scripts on a memo, with the prefix "MEMO" or
+    // "LINES": .ADD, .CLEAR, .DELETE, .INDEXOF and the index properties.
+    // Method names compare exactly; any other name answers Null.
+    static Variant CallListMethod(TfrLines& list, const std::string& method, const std::string& prefix,
+                                  const Variant& p1, const Variant& p2, const Variant& p3);
+};
+
+// Builds the property list when it is empty; nothing for nullptr.
+void EnsurePropList(TfrObject* object);
+
+// How ".ADD" and the other list methods evaluate their argument: the
+// parser installs itself here; without it the text is its own value.
+extern std::function<Variant(const std::string&)> EngineEvaluate;
+
+class TfrView : public TfrObject {
+public:
+    TfrView();
+    ~TfrView() override;
+    std::string ClassName() const override { return "TfrView"; }
+
+    TObject* Parent = nullptr;
+    TfrPage* OwnerPage = nullptr;
+    std::string BaseName = "View";
+    TCanvas* Canvas = nullptr;
+    TRect DRect;
+    TfrLines Memo1;
+    int DesignHeight = 0;
+    uint8_t StreamMode = 0;
+    std::string Name;
+    uint8_t Typ = gtAddIn;
+    uint8_t RecordVersion = 0, RecordMinor = 0;
+    uint32_t ID = 0;
+    bool Selected = false;
+    TRect SavedRect;
+    double ScaleX = 1, ScaleY = 1;
+    int OffsX = 0, OffsY = 0;
+    bool PrintDevice = false;
+
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    uint16_t Flags = 1;
+    uint16_t FrameTyp = 0;
+    float FrameWidth = 1;
+    TColor FrameColor = TColor(0);
+    uint16_t FrameStyle = 0;
+    TColor FillColor = frClNone;
+    int32_t Format = 0;
+    std::string FormatStr;
+    uint16_t Visible = 0xFFFF;
+    int GapX = 2, GapY = 1;
+    uint16_t Restrictions = 0;
+    std::string Tag;
+    TfrLines Memo;
+    TfrLines Script;
+    uint8_t BandAlign = 0;
+
+    bool Stretched() const { return Flags & 1; }
+    void SetStretched(bool v) { Flags = v ? Flags | 1 : Flags & ~1; }
+
+    void SetProperty(const std::string& name, const Variant& value) override;
+    Variant GetProperty(const std::string& name) override;
+    Variant CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) override;
+    void BuildPropList() override;
+
+    // The record body after the type byte (and class name and end
+    // position, which the page list writes). A read past the end raises
+    // EReadError with the object as far as it was read.
+    virtual void ReadFromStream(TStream& s);
+    virtual void WriteToStream(TStream& s);
+    virtual void AfterLoad() {}
+
+    // Copies Name, Typ and Selected, then everything else through a
+    // design-mode stream of version 24 (which it leaves as the version).
+    void Assign(TfrView* source);
+    void SetBounds(int left, int top, int width, int height);
+    // BaseName followed by the first number from 1 that no object of
+    // `CurrentReport` has; raises when all 10000 are taken, rather than
+    // leaving an object without a name.
+    void MakeUniqueName();
+
+protected:
+    // Whether the frame group of properties belongs to this class.
+    virtual bool HasFrameProperties() const { return true; }
+};
+
+// An object that grows with its content and splits over pages.
+class TfrStretcheable : public TfrView {
+public:
+    std::string ClassName() const override { return "TfrStretcheable"; }
+    int PrintedHeight = 0;
+    uint8_t DrawMode = 0;
+};
+
+// Alignment bits of the text object.
+enum : int32_t { frtaLeft = 0, frtaRight = 1, frtaCenter = 2, frtaJustify = 3, frtaRotated = 4,
+                 frtaMiddle = 8, frtaDown = 16 };
+
+// Flags bits of the text object.
+enum : uint16_t {
+    flStretched = 0x0001,
+    flWordWrap = 0x0002,
+    flWordBreak = 0x0004,
+    flAutoSize = 0x0008,
+    flTextOnly = 0x0010,
+    flSuppressRepeated = 0x0020,
+    flHideZeros = 0x0040,
+    flUnderlines = 0x0080,
+    flRTLReading = 0x0100,
+};
+
+struct TfrHighlightAttr {
+    uint16_t FontStyle = 2;
+    TColor FontColor = TColor(0);
+    TColor FillColor = TColor(0xFFFFFF);
+};
+
+class TfrMemoView : public TfrStretcheable {
+public:
+    TfrMemoView();
+    std::string ClassName() const override { return "TfrMemoView"; }
+    TFont Font;
+    std::string LastValue;
+    bool HasLineMarks = false;
+    bool ClipLines = false;
+    int LineHeight = 0;
+    int LinesDrawn = 0;
+    bool Exporting = false;
+    int32_t Alignment = 0;
+    TfrHighlightAttr Highlight;
+    std::string HighlightStr;
+    int LineSpacing = 2;
+    int CharSpacing = 0;
+
+    void SetProperty(const std::string& name, const Variant& value) override;
+    Variant GetProperty(const std::string& name) override;
+    Variant CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) override;
+    void BuildPropList() override;
+    void ReadFromStream(TStream& s) override;
+    void WriteToStream(TStream& s) override;
+};
+
+// Band types, kept in the band object's FrameTyp.
+enum TfrBandType : int {
+    btReportTitle, btReportSummary, btPageHeader, btPageFooter, btMasterHeader, btMasterData, btMasterFooter,
+    btDetailHeader, btDetailData, btDetailFooter, btSubDetailHeader, btSubDetailData, btSubDetailFooter,
+    btOverlay, btColumnHeader, btColumnFooter, btGroupHeader, btGroupFooter, btCrossHeader, btCrossData,
+    btCrossFooter, btChild, btNone
+};
+
+class TfrBandView : public TfrView {
+public:
+    TfrBandView();
+    std::string ClassName() const override { return "TfrBandView"; }
+    std::string ChildBand;
+    std::string Master;
+    int Columns = 1;
+    int ColumnWidth = 200;
+    int ColumnGap = 20;
+    int NewColumnAfter = 1;
+
+    int GetBandType() const { return FrameTyp & 0xFF; }
+    void SetBandType(int t) { FrameTyp = uint16_t(t & 127); }
+
+    void SetProperty(const std::string& name, const Variant& value) override;
+    Variant GetProperty(const std::string& name) override;
+    void BuildPropList() override;
+    void ReadFromStream(TStream& s) override;
+    void WriteToStream(TStream& s) override;
+
+protected:
+    bool HasFrameProperties() const override { return false; }
+};
+
+class TfrSubReportView : public TfrView {
+public:
+    TfrSubReportView();
+    std::string ClassName() const override { return "TfrSubReportView"; }
+    int SubPage = 0;
+    void ReadFromStream(TStream& s) override;
+    void WriteToStream(TStream& s) override;
+
+protected:
+    bool HasFrameProperties() const override { return false; }
+};
+
+// Picture kinds in the stream.
+enum : uint8_t { frpkNone = 0, frpkBitmap = 1, frpkMetafile = 2, frpkIcon = 3 };
+
+class TfrPictureView : public TfrView {
+public:
+    TfrPictureView();
+    std::string ClassName() const override { return "TfrPictureView"; }
+    // The graphic as stored: its kind and its own bytes. Bytes the program
+    // cannot draw (a Windows metafile) are kept so a save loses nothing.
+    uint8_t PictureKind = frpkNone;
+    std::string PictureBytes;
+    uint8_t BlobType = 0;
+
+    void SetProperty(const std::string& name, const Variant& value) override;
+    Variant GetProperty(const std::string& name) override;
+    void BuildPropList() override;
+    void ReadFromStream(TStream& s) override;
+    void WriteToStream(TStream& s) override;
+};
+
+class TfrLineView : public TfrStretcheable {
+public:
+    TfrLineView();
+    std::string ClassName() const override { return "TfrLineView"; }
+    int RestLength = 0;
+    void BuildPropList() override;
+};
+
+// Bases of dialog-page controls; concrete controls are add-ins.
+class TfrControl : public TfrView {
+public:
+    TfrControl();
+    std::string ClassName() const override { return "TfrControl"; }
+    void BuildPropList() override;
+};
+
+class TfrNonVisualControl : public TfrControl {
+public:
+    TfrNonVisualControl();
+    std::string ClassName() const override { return "TfrNonVisualControl"; }
+    void BuildPropList() override;
+};
+
+// An add-in class: its exact class name and how to make one.
+struct TfrAddInObjectInfo {
+    std::string ClassName;
+    std::function<std::unique_ptr<TfrView>()> Create;
+};
+std::vector<TfrAddInObjectInfo>& AddInObjects();
+
+// Codes 0..4 make the object of the code, 10 the add-in of that exact class
+// name (EClassNotFound with every missing name so far when none), any other
+// code nullptr. A made object takes `NextObjectID`, which then goes up.
+std::unique_ptr<TfrView> CreateReportObject(int typ, const std::string& className);
+
+extern uint32_t NextObjectID;
+extern bool EngineErrorFlag;
+extern std::string EngineErrorText;
+extern TfrReport* CurrentReport;
+// The report whose prepared pages a build fills (a composite report's).
+extern TfrReport* OutputReport;
+extern int PageIndex;
+extern TfrPage* CurrentPage;
+extern TfrView* CurrentView;
+extern bool PrintingMode;
+extern uint8_t EngineCharset;

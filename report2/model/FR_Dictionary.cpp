@@ -1,0 +1,192 @@
+#include "report2/model/FR_Dictionary.h"
+
+#include "Gbk.h"
+#include "SysUtils.h"
+
+const std::vector<std::string>& SystemVariableNames() {
+    static const std::vector<std::string> names = {"PAGE#",   "",        "DATE",     "TIME",      "LINE#",
+                                                   "LINETHROUGH#", "COLUMN#", "CURRENT#", "TOTALPAGES"};
+    return names;
+}
+
+void TfrDataDictionary::Clear() {
+    Variables.Clear();
+    FieldAliases.Clear();
+    BandDatasources.Clear();
+}
+
+namespace {
+void readList(TStream& s, TfrVariables& list) {
+    int32_t n = StreamReadInt(s);
+    if (n < 0) throw EReadError("Stream read error");
+    for (int32_t i = 0; i < n; ++i) {
+        std::string name = ReadStringByVersion(s);
+        list.SetVariable(name, ReadStringByVersion(s));
+    }
+}
+
+void writeList(TStream& s, const TfrVariables& list) {
+    StreamWriteInt(s, list.Count());
+    for (int i = 0; i < list.Count(); ++i) {
+        WriteTextToStream(s, list.GetName(i));
+        const Variant v = list.GetValue(i);
+        WriteTextToStream(s, v.IsNull() || v.IsEmpty() ? std::string() : v.AsString());
+    }
+}
+
+std::string valueText(const TfrVariables& list, int i) {
+    Variant v = list.GetValue(i);
+    return v.IsNull() || v.IsEmpty() ? std::string() : v.AsString();
+}
+
+std::string shortString(TStream& s) { return GbkToUtf8(StreamReadBytes(s, StreamReadByte(s))); }
+} // namespace
+
+void TfrDataDictionary::ReadFromStream(TStream& s) {
+    Clear();
+    const int16_t form = StreamReadSmallInt(s);
+    if (form == -2 || form == -1) {
+        readList(s, Variables);
+        readList(s, FieldAliases);
+        readList(s, BandDatasources);
+        if (form == -1) {
+            // The older writer kept placeholders: a data set alias left
+            // empty, and data sources without alias.
+            for (int i = FieldAliases.Count() - 1; i >= 0; --i) {
+                std::string ds, field;
+                if (valueText(FieldAliases, i).empty() && !SplitDataSetField(FieldAliases.GetName(i), ds, field))
+                    FieldAliases.Delete(i);
+            }
+            for (int i = BandDatasources.Count() - 1; i >= 0; --i)
+                if (valueText(BandDatasources, i).empty()) BandDatasources.Delete(i);
+        }
+    } else {
+        s.Seek(-2, soFromCurrent);
+        TfrVariables values;
+        int32_t n = StreamReadInt(s);
+        if (n < 0) throw EReadError("Stream read error");
+        for (int32_t i = 0; i < n; ++i) {
+            uint8_t kind = StreamReadByte(s);
+            int32_t number = StreamReadInt(s);
+            std::string a = shortString(s), b = shortString(s), c = shortString(s);
+            std::string value;
+            if (kind == 2)
+                value = number == 1 ? b : (number >= 0 && number < int(SystemVariableNames().size()) ? SystemVariableNames()[size_t(number)] : "");
+            else if (kind == 1)
+                value = a + ".\"" + b + "\"";
+            values.SetVariable(" " + c, value);
+        }
+        for (const std::string& line : ReadLinesByVersion(s)) {
+            if (line.empty() || line[0] != ' ')
+                Variables.SetVariable(line, "");
+            else
+                Variables.SetVariable(line, values.GetVariable(line).IsNull() ? Variant("") : values.GetVariable(line));
+        }
+    }
+    if (Variables.Count() > 0 && !Variables.GetName(0).empty() && Variables.GetName(0)[0] != ' ') {
+        TfrVariables toggled;
+        for (int i = 0; i < Variables.Count(); ++i) {
+            std::string n = Variables.GetName(i);
+            n = !n.empty() && n[0] == ' ' ? n.substr(1) : " " + n;
+            toggled.SetVariable(n, Variables.GetValue(i));
+        }
+        Variables.Assign(toggled);
+    }
+}
+
+void TfrDataDictionary::WriteToStream(TStream& s) {
+    StreamWriteSmallInt(s, -2);
+    writeList(s, Variables);
+    writeList(s, FieldAliases);
+    writeList(s, BandDatasources);
+}
+
+void TfrDataDictionary::ReadFromFile(const std::string& fileName) {
+    TMemoryStream m;
+    m.LoadFromFile(fileName);
+    m.SetPosition(0);
+    TfrDataDictionary read;
+    StreamReadByte(m);
+    read.ReadFromStream(m);
+    Variables.Assign(read.Variables);
+    FieldAliases.Assign(read.FieldAliases);
+    BandDatasources.Assign(read.BandDatasources);
+}
+
+void TfrDataDictionary::WriteToFile(const std::string& fileName) {
+    TMemoryStream m;
+    StreamWriteByte(m, frCurrentVersion);
+    WriteToStream(m);
+    AtomicWriteFile(fileName, m.Bytes());
+}
+
+bool TfrDataDictionary::SplitDataSetField(const std::string& text, std::string& dataSet, std::string& field) {
+    bool quoted = false;
+    for (size_t i = text.size(); i-- > 0;) {
+        if (text[i] == '"') quoted = !quoted;
+        if (text[i] == '.' && !quoted) {
+            dataSet = text.substr(0, i);
+            field = UnquoteText(text.substr(i + 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TfrDataDictionary::DataSetAllowed(const std::string& name) const {
+    for (const std::string& d : DisabledDatasets) {
+        if (SameText(d, name)) return false;
+        if (!d.empty() && d.back() == '*' && name.compare(0, d.size() - 1, d, 0, d.size() - 1) == 0) return false;
+    }
+    return true;
+}
+
+namespace {
+std::string keyOfValue(const TfrVariables& list, const std::string& value) {
+    for (int i = 0; i < list.Count(); ++i)
+        if (SameText(valueText(list, i), value)) return list.GetName(i);
+    return value;
+}
+} // namespace
+
+std::string TfrDataDictionary::AliasToRealName(const std::string& alias) const { return keyOfValue(FieldAliases, alias); }
+
+std::string TfrDataDictionary::AliasToRealDataSource(const std::string& alias) const {
+    return keyOfValue(BandDatasources, alias);
+}
+
+std::string TfrDataDictionary::AliasToRealFieldName(const std::string& alias) const {
+    std::string real = AliasToRealName(alias);
+    size_t dot = real.rfind('.');
+    return dot == std::string::npos ? real : real.substr(dot + 1);
+}
+
+std::string TfrDataDictionary::RealNameToAlias(const std::string& name) const {
+    std::string r;
+    if (FieldAliases.IndexOf(name) >= 0)
+        r = valueText(FieldAliases, FieldAliases.IndexOf(name));
+    else if (BandDatasources.IndexOf(name) >= 0)
+        r = valueText(BandDatasources, BandDatasources.IndexOf(name));
+    return r.empty() ? name : r;
+}
+
+std::vector<std::string> TfrDataDictionary::ListCategories() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < Variables.Count(); ++i) {
+        const std::string n = Variables.GetName(i);
+        if (!n.empty() && n[0] == ' ') out.push_back(n.substr(1));
+    }
+    return out;
+}
+
+std::vector<std::string> TfrDataDictionary::ListVariables(const std::string& category) const {
+    std::vector<std::string> out;
+    int i = Variables.IndexOf(" " + category);
+    if (i < 0) return out;
+    for (++i; i < Variables.Count(); ++i) {
+        const std::string n = Variables.GetName(i);
+        if (!n.empty() && n[0] == ' ') break;
+        out.push_back(n);
+    }
+    return out;
+}

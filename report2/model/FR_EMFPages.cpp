@@ -1,0 +1,144 @@
+#include "report2/model/FR_EMFPages.h"
+
+#include "report2/model/FR_Report.h"
+
+int PageIndex = 0;
+
+void TfrEMFPages::Delete(int index) {
+    if (index >= 0 && index < Count()) pages_.erase(pages_.begin() + index);
+}
+
+void TfrEMFPages::Insert(int index, TfrPage* page) {
+    auto p = std::make_unique<TfrPageInfo>();
+    p->PaperSize = int16_t(page->PaperSize);
+    p->PaperWidth = page->PaperWidth;
+    p->PaperHeight = page->PaperHeight;
+    p->Orientation = uint8_t(page->Orientation);
+    p->Bin = page->Bin;
+    p->MarginsOn = page->MarginsOn ? 1 : 0;
+    p->Margins = page->Margins;
+    p->PrinterMetrics = page->PrinterMetrics;
+    p->Stream = std::make_unique<TMemoryStream>();
+    StreamWriteByte(*p->Stream, frCurrentVersion);
+    if (index >= Count())
+        pages_.push_back(std::move(p));
+    else
+        pages_.insert(pages_.begin() + std::max(0, index), std::move(p));
+}
+
+void TfrEMFPages::Add(TfrPage* page) {
+    Insert(Count(), page);
+    if (CurrentReport && CurrentReport->OnBeginPage) CurrentReport->OnBeginPage(PageIndex);
+    if (OutputReport && OutputReport != CurrentReport && OutputReport->OnBeginPage) OutputReport->OnBeginPage(PageIndex);
+}
+
+void TfrEMFPages::ReadPageObjects(int index) {
+    TfrPageInfo& info = *pages_[size_t(index)];
+    info.Page.reset();
+    auto page = std::make_unique<TfrPage>(info.PaperSize, info.PaperWidth, info.PaperHeight, info.Bin,
+                                          info.Orientation);
+    page->Margins = info.Margins;
+    page->MarginsOn = info.MarginsOn != 0;
+    CurrentPage = page.get();
+    TMemoryStream& s = *info.Stream;
+    s.SetPosition(0);
+    StreamVersion = StreamReadByte(s);
+    while (s.Position() < s.Size()) {
+        const uint8_t typ = StreamReadByte(s);
+        const std::string className = typ == gtAddIn ? ReadStringByVersion(s) : std::string();
+        std::unique_ptr<TfrView> v = CreateReportObject(typ, className);
+        // Records carry no end position: past an unknown one nothing more
+        // can be found.
+        if (!v) throw EReadError("Object of unknown type in a prepared page");
+        v->StreamMode = 1;
+        v->ReadFromStream(s);
+        v->StreamMode = 0;
+        page->Add(std::move(v));
+    }
+    info.Page = std::move(page);
+}
+
+void TfrEMFPages::WritePageObjects(int index) {
+    TfrPageInfo& info = *pages_[size_t(index)];
+    if (!info.Page) return;
+    TMemoryStream fresh;
+    StreamWriteByte(fresh, frCurrentVersion);
+    for (auto& v : info.Page->Views) {
+        v->StreamMode = 1;
+        StreamWriteByte(fresh, v->Typ);
+        if (v->Typ == gtAddIn) WriteTextToStream(fresh, v->ClassName());
+        v->Memo1 = v->Memo;
+        v->WriteToStream(fresh);
+        v->StreamMode = 0;
+    }
+    info.Stream->Clear();
+    info.Stream->WriteBuffer(fresh.Bytes());
+}
+
+void TfrEMFPages::WriteToFile(TStream& s) {
+    StreamWriteByte(s, frCurrentVersion);
+    StreamWriteByte(s, 0);
+    RT_ASSERT(EnginePrinter != nullptr);
+    WriteTextToStream(s, EnginePrinter->PrinterNames[size_t(EnginePrinter->PrinterIndex)]);
+    StreamWriteInt(s, Count());
+    for (auto& p : pages_) {
+        int64_t at = StreamReserveEnd(s);
+        StreamWriteSmallInt(s, p->PaperSize);
+        StreamWriteInt(s, p->PaperWidth);
+        StreamWriteInt(s, p->PaperHeight);
+        StreamWriteByte(s, p->Orientation);
+        StreamWriteInt(s, p->Bin);
+        StreamWriteByte(s, p->MarginsOn);
+        StreamWriteInt(s, p->Margins.Left);
+        StreamWriteInt(s, p->Margins.Top);
+        StreamWriteInt(s, p->Margins.Right);
+        StreamWriteInt(s, p->Margins.Bottom);
+        s.WriteBuffer(p->Stream->Bytes());
+        StreamPatchEnd(s, at);
+    }
+}
+
+void TfrEMFPages::ReadFromFile(TStream& s) {
+    int version = StreamReadByte(s);
+    uint8_t form;
+    if (version >= 24 && version <= 31) {
+        form = StreamReadByte(s);
+    } else {
+        form = uint8_t(version);
+        version = 0;
+    }
+    // Compressed pages need a compressor this program does not have, and
+    // the old form holds Windows metafiles: both would load as blank pages.
+    if (form != 0) throw EUnsupportedPrepared("unsupported prepared-report file");
+    std::string printer = ReadTextFromStream(s);
+    const int32_t n = StreamReadInt(s);
+    if (n < 0) throw EUnsupportedPrepared("unsupported prepared-report file");
+    std::vector<std::unique_ptr<TfrPageInfo>> read;
+    for (int32_t i = 0; i < n; ++i) {
+        const int64_t start = s.Position();
+        const int64_t end = StreamReadInt(s);
+        auto p = std::make_unique<TfrPageInfo>();
+        p->PaperSize = StreamReadSmallInt(s);
+        p->PaperWidth = StreamReadInt(s);
+        p->PaperHeight = StreamReadInt(s);
+        p->Orientation = StreamReadByte(s);
+        if (version >= 24) p->Bin = StreamReadInt(s);
+        p->MarginsOn = StreamReadByte(s);
+        if (version >= 24) {
+            p->Margins.Left = StreamReadInt(s);
+            p->Margins.Top = StreamReadInt(s);
+            p->Margins.Right = StreamReadInt(s);
+            p->Margins.Bottom = StreamReadInt(s);
+        }
+        if (end <= start || end < s.Position() || end > s.Size())
+            throw EReadError("A page of the prepared-report file ends outside the file");
+        p->Stream = std::make_unique<TMemoryStream>();
+        p->Stream->WriteBuffer(StreamReadBytes(s, end - s.Position()));
+        EnginePrinter->SetPrinterInfo(p->PaperSize, p->PaperWidth, p->PaperHeight, p->Orientation,
+                                      p->Bin == 0xFFFF ? frDefaultBin : p->Bin, false);
+        p->PrinterMetrics = EnginePrinter->GetPrinterInfo();
+        read.push_back(std::move(p));
+    }
+    report_->SelectPrinterByName(printer);
+    pages_ = std::move(read);
+}

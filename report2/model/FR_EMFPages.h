@@ -1,0 +1,68 @@
+// The prepared pages of a built report: per page its paper, margins and
+// metrics and a stream of the objects the bands wrote into it (a version
+// byte, then object records in prepared mode), turned back into objects
+// only while the page is drawn, edited or searched. Also the prepared-report
+// file (.frp):
+//
+//   u8 24, u8 compressed (0), counted printer name, i32 page count,
+//   per page: i32 end, i16 size, i32 width, i32 height, u8 orientation,
+//             i32 bin, u8 margins on, 4 x i32 margins, page stream
+//
+// Files of versions 24 to 31 are read, and files without a version byte as
+// version 0 (no bin, no margins).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report2/model/FR_Page.h"
+
+// A prepared-report file this program cannot read: compressed pages, or the
+// old form that holds each page as a Windows metafile.
+class EUnsupportedPrepared : public EReadError {
+public:
+    using EReadError::EReadError;
+};
+
+struct TfrPageInfo {
+    TRect PreviewRect;
+    int16_t PaperSize = 0;
+    int PaperWidth = 0, PaperHeight = 0;
+    uint8_t Orientation = 0;
+    int Bin = frDefaultBin;
+    uint8_t MarginsOn = 0;
+    TRect Margins;
+    TfrPrinterMetrics PrinterMetrics{};
+    bool Visible = false;
+    std::unique_ptr<TMemoryStream> Stream;
+    std::unique_ptr<TfrPage> Page;
+};
+
+class TfrEMFPages {
+public:
+    explicit TfrEMFPages(TfrReport* report) : report_(report) {}
+    int Count() const { return int(pages_.size()); }
+    TfrPageInfo& operator[](int i) { return *pages_[size_t(i)]; }
+    void Clear() { pages_.clear(); }
+    void Delete(int index);
+    // A new page at index (appended past the end) with the design page's
+    // paper, margins and metrics and an empty stream.
+    void Insert(int index, TfrPage* page);
+    // Insert at the end, then the report's OnBeginPage.
+    void Add(TfrPage* page);
+
+    // Turns the page's stream into objects (replacing any loaded before).
+    void ReadPageObjects(int index);
+    // Writes the loaded objects back into the page's stream.
+    void WritePageObjects(int index);
+
+    // Reading clears the pages first; a file it cannot read raises, and
+    // the caller keeps what it showed (see TfrReport::LoadPrepared).
+    void ReadFromFile(TStream& s);
+    void WriteToFile(TStream& s);
+
+private:
+    TfrReport* report_;
+    std::vector<std::unique_ptr<TfrPageInfo>> pages_;
+};

@@ -1,0 +1,96 @@
+// A design of the second engine: the list of pages (`TfrPages`), each page
+// (`TfrPage`) with its paper, margins, columns, dialog-form settings,
+// script and ordered objects, and the template stream that stores them:
+//
+//   int16 UseDefaultPrinter, int16 TwoPass, counted printer name
+//   { 255, page record }                     every page first
+//   { type, [class name], page index, end, body }   then every object
+//   254, dictionary   [253, extension]
+//
+// The version byte in front of it belongs to the report; readers follow
+// `StreamVersion` (21 to 24), the writer writes 24.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report2/model/FR_Class.h"
+#include "report2/print/FR_Printer.h"
+
+enum TfrPageType : uint8_t { ptReport = 0, ptDialog = 1 };
+
+class TfrPage : public TfrObject {
+public:
+    // Applies the paper through the engine printer, then takes the defaults.
+    TfrPage(int paperSize, int width, int height, int bin, int orientation);
+    std::string ClassName() const override { return "TfrPage"; }
+
+    int PaperSize = 9;
+    int PaperWidth = 0, PaperHeight = 0;
+    TRect Margins;
+    int Orientation = 0;
+    int Bin = frDefaultBin;
+    bool PrintToPrevPage = false;
+    bool MarginsOn = true;
+    int Columns = 1;
+    int ColumnGap = 0;
+    uint8_t Type = ptReport;
+    std::string Name;
+    uint8_t BorderStyle = 3;
+    std::string Caption = "Form";
+    TColor Color = frClBtnFace;
+    int Left = 220, Top = 120, Width = 380, Height = 300;
+    uint8_t Position = 4;
+    TfrLines Script;
+    bool Visible = true;
+    TfrPrinterMetrics PrinterMetrics{};
+    std::vector<std::unique_ptr<TfrView>> Views;
+
+    int Count() const { return int(Views.size()); }
+    TfrView* View(int i) const { return Views[size_t(i)].get(); }
+    TfrView* Add(std::unique_ptr<TfrView> v);
+    void ClearObjects() { Views.clear(); }
+    void DeleteObject(int index);
+    int IndexOfObjectID(uint32_t id) const;
+    // First object of that name, whatever its letter case.
+    TfrView* ObjectByName(const std::string& name) const;
+
+    void ReadFromStream(TStream& s);
+    void WriteToStream(TStream& s);
+    // Asks the engine printer for the paper (falling back to the custom size
+    // and the default tray when it refuses) and takes what it set.
+    void ApplyPaper(int paperSize, int width, int height, int bin, int orientation);
+    // "Page" followed by the first free number of `CurrentReport`.
+    void MakeUniqueName();
+
+    void BuildPropList() override;
+    void SetProperty(const std::string& name, const Variant& value) override;
+    Variant GetProperty(const std::string& name) override;
+};
+
+class TfrPages {
+public:
+    explicit TfrPages(TfrReport* report) : report_(report) {}
+    int Count() const { return int(pages_.size()); }
+    TfrPage* operator[](int i) const { return pages_[size_t(i)].get(); }
+    // A page on the printer's default paper; returns its index.
+    int Add();
+    void Delete(int index);
+    void Move(int from, int to);
+    void Clear() { pages_.clear(); }
+    void Swap(TfrPages& other) { pages_.swap(other.pages_); }
+
+    // The design from a stream whose version byte the report has read into
+    // `StreamVersion`. Raises EClassNotFound after the whole stream when
+    // add-in classes were missing, and any other error for a stream it
+    // cannot read (the report then restores what it had).
+    void ReadFromStream(TStream& s);
+    // Raises EStreamLimit, before anything is lost, for a design the
+    // format cannot hold.
+    void WriteToStream(TStream& s);
+
+private:
+    TfrReport* report_;
+    std::vector<std::unique_ptr<TfrPage>> pages_;
+};

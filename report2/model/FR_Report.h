@@ -1,0 +1,93 @@
+// The report component of the second engine: it owns a design (pages and
+// data dictionary) and the prepared pages, and loads and saves them: report
+// files (.frf: the version byte 24, then the template stream), template
+// files (.frt: description lines, the design's offset, an optional
+// picture, the template stream), the form property "ReportForm" and
+// prepared-report files (.frp).
+//
+// Loading never loses what was there: a file that cannot be read leaves
+// the design, the dictionary and the file name as they were and says so.
+// Saving goes to memory first and then to a file renamed over the old one,
+// so a design the format cannot hold leaves the old file untouched.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "report2/model/FR_Dictionary.h"
+#include "report2/model/FR_EMFPages.h"
+#include "report2/model/FR_Page.h"
+
+enum TfrReportType { rtSimple, rtMultiple };
+
+class TfrReport : public TComponent {
+public:
+    explicit TfrReport(TComponent* owner);
+    ~TfrReport() override;
+    std::string ClassName() const override { return "TfrReport"; }
+
+    TfrPages Pages;
+    TfrEMFPages EMFPages;
+    TfrDataDictionary Dictionary;
+    std::string FileName = "Untitled";
+    bool TwoPass = false;
+    bool UseDefaultPrinter = false;
+    std::string PrinterName;
+    bool CanRebuild = true;
+
+    int DefaultCopies = 1;
+    bool DefaultCollate = true;
+    bool GrayedButtons = false;
+    bool MDIPreview = false;
+    bool ModalPreview = true;
+    bool ModifyPrepared = true;
+    int PreviewButtons = 127;
+    bool PrintIfEmpty = true;
+    TfrReportType ReportType = rtSimple;
+    bool ShowPrintDialog = true;
+    bool ShowProgress = true;
+    bool StoreInDFM = false;
+    std::string Title;
+
+    std::function<void(int)> OnBeginPage;
+
+    // Empties the design pages and the dictionary's lists.
+    void ClearDesign();
+    // The design from a stream (its version byte first). False, with the
+    // message "不支持的FRF格式" shown, for a version above 24 or a stream
+    // that cannot be read; the design is then as it was. Missing add-in
+    // classes are named in a message and the rest of the design is kept.
+    bool ReadReport(TStream& s);
+    // Raises EStreamLimit for a design the format cannot hold.
+    void WriteReport(TStream& s);
+    // False for a missing or unreadable file; the file name changes only
+    // when the design was read.
+    bool ReadReportFile(const std::string& fileName);
+    void WriteReportFile(const std::string& fileName);
+    // With loadDesign the design is read and lines and picture are left
+    // alone; without, only the description lines and the picture's bytes
+    // (empty when it has none) are read.
+    bool ReadTemplateFile(const std::string& fileName, TfrLines& description, std::string& picture, bool loadDesign);
+    void WriteTemplateFile(const std::string& fileName, const TfrLines& description, const std::string& picture);
+    // The form-file property "ReportForm": int32 24, then with StoreInDFM
+    // the size and the design's stream. A read design is taken when the
+    // component has been loaded (Loaded).
+    void WriteReportForm(TStream& s);
+    void ReadReportForm(TStream& s);
+    void Loaded() override;
+    // A prepared-report file; an unsupported or damaged one shows
+    // "unsupported prepared-report file" and keeps the current pages.
+    bool LoadPrepared(const std::string& fileName);
+    void SavePrepared(const std::string& fileName);
+
+    TfrView* ObjectByName(const std::string& name) const;
+    // With UseDefaultPrinter off, a printer of that name becomes the engine
+    // printer's; the name is kept in any case.
+    void SelectPrinterByName(const std::string& name);
+
+private:
+    std::unique_ptr<TMemoryStream> storedForm_;
+    bool readDesign(TStream& s);
+};

@@ -1,0 +1,135 @@
+#include "report2/print/FR_Printer.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "PaperTable.h"
+#include "Printers.h"
+
+TfrPrinter* EnginePrinter = nullptr;
+
+namespace {
+const char* const kVirtualPrinter = "虚拟打印机";
+const char* const kDefaultBin = "缺省";
+
+int px(double tenthsMM) { return int(std::lround(tenthsMM * frPixelsPerInch / 254)); }
+} // namespace
+
+TfrPrinter::TfrPrinter() {
+    PrinterNames.push_back(kVirtualPrinter);
+    applyDeviceMode();
+}
+
+void TfrPrinter::SetPrinter(TPrinter* systemPrinter) {
+    system_ = systemPrinter;
+    PrinterNames = systemPrinter ? systemPrinter->Printers() : std::vector<std::string>{};
+    PrinterIndex = systemPrinter && !PrinterNames.empty() ? std::max(0, systemPrinter->PrinterIndex()) : 0;
+    PrinterNames.push_back(kVirtualPrinter);
+    VirtualPrinterIndex = int(PrinterNames.size()) - 1;
+    if (VirtualPrinterIndex == 0) PrinterIndex = 0;
+    applyDeviceMode();
+}
+
+void TfrPrinter::SetPrinterIndex(int index) {
+    if (index == PrinterIndex || index < 0 || index >= int(PrinterNames.size())) return;
+    PrinterIndex = index;
+    if (!IsVirtual() && system_) system_->SetPrinterIndex(index);
+    applyDeviceMode();
+}
+
+void TfrPrinter::SetPrinterInfo(int paperSize, int width, int height, int orientation, int bin, bool force) {
+    if (system_ && system_->Printing()) return;
+    if (!force) {
+        if (paperSize == frCustomPaper) {
+            if (PaperSize == frCustomPaper && std::abs(width - PaperWidth) <= 1 && std::abs(height - PaperHeight) <= 1 &&
+                orientation == Orientation)
+                return;
+        } else if (paperSize == PaperSize && orientation == Orientation && (bin == Bin || bin == frDefaultBin)) {
+            return;
+        }
+    }
+    PaperSize = paperSize;
+    PaperWidth = width;
+    PaperHeight = height;
+    Orientation = orientation;
+    Bin = bin;
+    applyDeviceMode();
+}
+
+// Every printer offers the table's papers: a print queue takes any size,
+// so the table is what a report can ask of it. Trays are the queue's own.
+void TfrPrinter::applyDeviceMode() {
+    PaperNames.clear();
+    PaperCodes.clear();
+    for (const TPaperRow& p : PaperTable()) {
+        PaperNames.push_back(p.Name);
+        PaperCodes.push_back(p.Code);
+    }
+    if (PaperSize != frCustomPaper) {
+        if (const TPaperRow* p = FindPaperRow(PaperSize)) {
+            PaperWidth = Orientation == 1 ? p->Height : p->Width;
+            PaperHeight = Orientation == 1 ? p->Width : p->Height;
+        }
+    }
+    BinNames = {kDefaultBin};
+    BinCodes = {frDefaultBin};
+    if (!IsVirtual() && system_) readDevice();
+}
+
+void TfrPrinter::readDevice() {
+    try {
+        system_->SetCustomPaper(PaperWidth / 10.0, PaperHeight / 10.0);
+        system_->SetOrientation(poPortrait);
+        int k = 0;
+        for (const TPaperSource& src : system_->PaperSources(PrinterIndex)) {
+            int n = PaperBinNumberOf(src.Keyword);
+            BinNames.push_back(src.Name);
+            BinCodes.push_back(n ? n : 256 + k);
+            ++k;
+        }
+    } catch (const Exception&) {
+        // A queue that cannot be asked falls back to the virtual printer.
+        PrinterIndex = VirtualPrinterIndex;
+        BinNames = {kDefaultBin};
+        BinCodes = {frDefaultBin};
+    }
+}
+
+TfrPrinterMetrics TfrPrinter::GetPrinterInfo() const {
+    TfrPrinterMetrics m{};
+    m[pmPageW] = px(PaperWidth);
+    m[pmPageH] = px(PaperHeight);
+    if (IsVirtual() || !system_) {
+        m[pmOffX] = m[pmOffY] = px(50);
+        m[pmPrnW] = m[pmPageW] - 2 * m[pmOffX];
+        m[pmPrnH] = m[pmPageH] - 2 * m[pmOffY];
+        return m;
+    }
+    const double kx = frPixelsPerInch / system_->GetDeviceCaps(LOGPIXELSX);
+    const double ky = frPixelsPerInch / system_->GetDeviceCaps(LOGPIXELSY);
+    m[pmDevW] = system_->GetDeviceCaps(PHYSICALWIDTH);
+    m[pmDevH] = system_->GetDeviceCaps(PHYSICALHEIGHT);
+    m[pmDevOffX] = system_->GetDeviceCaps(PHYSICALOFFSETX);
+    m[pmDevOffY] = system_->GetDeviceCaps(PHYSICALOFFSETY);
+    m[pmDevPrnW] = system_->GetDeviceCaps(HORZRES);
+    m[pmDevPrnH] = system_->GetDeviceCaps(VERTRES);
+    m[pmPageW] = int(std::lround(m[pmDevW] * kx));
+    m[pmPageH] = int(std::lround(m[pmDevH] * ky));
+    m[pmOffX] = int(std::lround(m[pmDevOffX] * kx));
+    m[pmOffY] = int(std::lround(m[pmDevOffY] * ky));
+    m[pmPrnW] = int(std::lround(m[pmDevPrnW] * kx));
+    m[pmPrnH] = int(std::lround(m[pmDevPrnH] * ky));
+    return m;
+}
+
+int TfrPrinter::IndexOfPaperSize(int code) const {
+    for (size_t i = 0; i < PaperCodes.size(); ++i)
+        if (PaperCodes[i] == code) return int(i);
+    return PaperCount() - 1;
+}
+
+int TfrPrinter::IndexOfBin(int code) const {
+    for (size_t i = 0; i < BinCodes.size(); ++i)
+        if (BinCodes[i] == code) return int(i);
+    return 0;
+}

@@ -1,0 +1,185 @@
+// Prepared pages and the prepared-report file (.frp): page streams of
+// objects in prepared mode, the file laid out field by field, older and
+// unsupported forms, and a damaged file that must not cost the pages on
+// show.
+#include "EngineFixture.h"
+
+#include "Application.h"
+#include "DialogSeam.h"
+#include "Gbk.h"
+#include "SysUtils.h"
+#include "support/TestNames.h"
+
+namespace {
+
+// A prepared text object record: type byte, then the prepared body.
+std::string preparedMemo(const std::string& name, const std::string& line) {
+    Bytes b;
+    b.u8(0).str(name).u8(2).u8(0).i32(10).i32(20).i32(100).i32(18);
+    b.i16(3).i16(0).i32(1).i32(0).i16(0).i32(0x1FFFFFFF);
+    b.list({Utf8ToGbk(line)});
+    b.i16(0).str("").i32(2).i32(1).u8(0);
+    b.str("Arial").i32(10).i16(0).i32(0).i32(0).i16(134).i32(2).i32(0);
+    return b.b;
+}
+
+Bytes& pageEntry(Bytes& b, const std::string& stream, int size = 9, int w = 2100, int h = 2970) {
+    const int start = int(b.b.size());
+    const int end = start + 4 + 2 + 4 + 4 + 1 + 4 + 1 + 16 + int(stream.size());
+    b.i32(end).i16(size).i32(w).i32(h).u8(0).i32(-1).u8(1).i32(18).i32(18).i32(18).i32(18).raw(stream);
+    return b;
+}
+
+Bytes sampleFrp() {
+    Bytes b;
+    b.u8(24).u8(0).str(Utf8ToGbk("虚拟打印机")).i32(2);
+    pageEntry(b, std::string("\x18", 1) + preparedMemo("Memo1", "第1页\x01"));
+    pageEntry(b, std::string("\x18", 1) + preparedMemo("Memo1", "第2页\x01"), 11, 1480, 2100);
+    return b;
+}
+
+class PreparedFile : public Report2Test {
+protected:
+    void SetUp() override {
+        Report2Test::SetUp();
+        ForceDirectories(BUILD_DIR "/test-output");
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : test)
+            if (c == '/') c = '_';
+        file = BUILD_DIR "/test-output/report2-" + test + "-" + IntToStr(int(getpid())) + ".frp";
+    }
+    void TearDown() override {
+        DeleteFile(file);
+        Report2Test::TearDown();
+    }
+    std::string file;
+};
+
+TEST_F(PreparedFile, aFileReadsIntoPagesWhoseObjectsComeBackFromTheirStreams) {
+    AtomicWriteFile(file, sampleFrp().b);
+    TfrReport report(nullptr);
+    ASSERT_TRUE(report.LoadPrepared(file));
+    EXPECT_FALSE(report.CanRebuild);
+    ASSERT_EQ(report.EMFPages.Count(), 2);
+    EXPECT_EQ(report.EMFPages[1].PaperSize, 11);
+    EXPECT_EQ(report.EMFPages[0].Margins.Left, 18);
+    // A4 on the virtual printer: 758 x 1071 pixels.
+    EXPECT_EQ(report.EMFPages[0].PrinterMetrics[pmPageW], 758);
+    EXPECT_EQ(report.EMFPages[0].PrinterMetrics[pmPageH], 1071);
+    report.EMFPages.ReadPageObjects(1);
+    TfrPage* page = report.EMFPages[1].Page.get();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->Count(), 1);
+    EXPECT_EQ(page->View(0)->Memo, TfrLines{"第2页\x01"});
+    EXPECT_EQ(page->View(0)->StreamMode, 0);
+}
+
+TEST_F(PreparedFile, writingGivesTheSameBytesTheFileWasReadFrom) {
+    AtomicWriteFile(file, sampleFrp().b);
+    TfrReport report(nullptr);
+    ASSERT_TRUE(report.LoadPrepared(file));
+    const std::string copy = file + ".copy";
+    report.SavePrepared(copy);
+    EXPECT_EQ(hex(ReadFileBytes(copy)), hex(sampleFrp().b));
+    DeleteFile(copy);
+}
+
+TEST_F(PreparedFile, anEditedPageIsWrittenBackIntoItsStream) {
+    AtomicWriteFile(file, sampleFrp().b);
+    TfrReport report(nullptr);
+    ASSERT_TRUE(report.LoadPrepared(file));
+    report.EMFPages.ReadPageObjects(0);
+    report.EMFPages[0].Page->View(0)->Memo = {"改过\x01"};
+    report.EMFPages.WritePageObjects(0);
+    report.EMFPages.ReadPageObjects(0);
+    EXPECT_EQ(report.EMFPages[0].Page->View(0)->Memo, TfrLines{"改过\x01"});
+}
+
+TEST_F(PreparedFile, aFileWithoutVersionByteHasNoBinOrMargins) {
+    Bytes b;
+    b.u8(0).str("PDF").i32(1);
+    const std::string stream = std::string("\x18", 1) + preparedMemo("Memo1", "x");
+    b.i32(int(b.b.size()) + 4 + 2 + 4 + 4 + 1 + 1 + int(stream.size())).i16(9).i32(2100).i32(2970).u8(0).u8(1);
+    b.raw(stream);
+    AtomicWriteFile(file, b.b);
+    TfrReport report(nullptr);
+    ASSERT_TRUE(report.LoadPrepared(file));
+    ASSERT_EQ(report.EMFPages.Count(), 1);
+    EXPECT_EQ(report.EMFPages[0].Bin, -1);
+    EXPECT_EQ(report.EMFPages[0].Margins.Left, 0);
+    report.EMFPages.ReadPageObjects(0);
+    EXPECT_EQ(report.EMFPages[0].Page->View(0)->Memo, TfrLines{"x"});
+}
+
+struct BadFileRow {
+    const char* name;
+    std::string bytes;
+};
+
+class PreparedFileUnsupported : public PreparedFile, public testing::WithParamInterface<BadFileRow> {};
+
+// Compressed pages, the old metafile form and an entry that ends outside
+// the file all say so and leave the pages that were there.
+TEST_P(PreparedFileUnsupported, keepsTheCurrentPages) {
+    const std::string good = file + ".good";
+    AtomicWriteFile(good, sampleFrp().b);
+    TfrReport report(nullptr);
+    ASSERT_TRUE(report.LoadPrepared(good));
+    DeleteFile(good);
+    AtomicWriteFile(file, GetParam().bytes);
+    TSeamScript seam;
+    seam.ExpectMessage("unsupported prepared-report file", IDOK, "错误");
+    EXPECT_FALSE(report.LoadPrepared(file));
+    EXPECT_TRUE(seam.Unused().empty());
+    EXPECT_EQ(report.EMFPages.Count(), 2);
+}
+
+std::string compressed() {
+    std::string b = sampleFrp().b;
+    b[1] = 1;
+    return b;
+}
+
+std::string metafileForm() {
+    Bytes b;
+    b.raw("PDF\r").u8(0).i32(1).i32(40).i16(9).i32(2100).i32(2970).u8(0).u8(1).raw("metafile bytes...");
+    return b.b;
+}
+
+std::string endOutside() {
+    std::string b = sampleFrp().b;
+    Bytes whole;
+    whole.u8(24).u8(0).str(Utf8ToGbk("虚拟打印机")).i32(2);
+    // The first page's end position.
+    b[whole.b.size()] = char(0x70);
+    b[whole.b.size() + 3] = char(0x10);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PreparedFileUnsupported,
+                         testing::Values(BadFileRow{"compressedPages", compressed()},
+                                         BadFileRow{"oldMetafileForm", metafileForm()},
+                                         BadFileRow{"pageEndsOutsideTheFile", endOutside()},
+                                         BadFileRow{"cutShort", sampleFrp().b.substr(0, 40)}),
+                         RowName());
+
+TEST_F(PreparedFile, pagesAddedDuringABuildTakeTheDesignPagesPaperAndTellTheReport) {
+    TfrReport report(nullptr);
+    report.Pages.Add();
+    TfrPage* design = report.Pages[0];
+    design->Margins = TRect(36, 36, 36, 36);
+    int begun = 0;
+    report.OnBeginPage = [&](int) { ++begun; };
+    CurrentReport = &report;
+    OutputReport = &report;
+    report.EMFPages.Add(design);
+    report.EMFPages.Insert(0, design);
+    CurrentReport = OutputReport = nullptr;
+    EXPECT_EQ(begun, 1);
+    ASSERT_EQ(report.EMFPages.Count(), 2);
+    EXPECT_EQ(report.EMFPages[0].Margins.Left, 36);
+    EXPECT_EQ(report.EMFPages[0].Stream->Bytes(), std::string("\x18", 1));
+    EXPECT_EQ(report.EMFPages[1].PrinterMetrics[pmOffX], 18);
+}
+
+} // namespace
