@@ -1,0 +1,47 @@
+// The second engine's script language: one statement (a begin...end block
+// for more) compiled into coded lines that a small machine runs:
+//
+//   \x01 lo hi postfix   evaluate; when 0 jump to line lo + 256 * hi
+//   \x02 lo hi           jump
+//   \x03 postfix         evaluate for its effect; EXIT(0) ends the script
+//   name ' ' postfix     evaluate and assign through SetValue
+//
+// Expressions are only checked here; the expression parser compiles them
+// to postfix and evaluates them. Comments are {...} and //... up to the end
+// of the line (which goes with the comment). A syntax error stops the
+// compilation with one error line "Line L/C: message" and keeps the lines
+// made so far; a goto to a label the script does not define is one too.
+//
+// A run checks every so many lines whether it should stop (the report was
+// cancelled or stopped), so a loop that never ends cannot hang the program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report2/script/FR_Parser.h"
+
+using TfrLines = std::vector<std::string>;
+
+class TfrInterpretator {
+public:
+    TfrInterpretator();
+    virtual ~TfrInterpretator() = default;
+
+    virtual void GetValue(const std::string& name, Variant& value) {}
+    virtual void SetValue(const std::string& name, const Variant& value) {}
+    virtual void DoFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+                            Variant& value) {}
+    // source and coded may be the same list.
+    virtual void CompileScript(const TfrLines& source, TfrLines& coded, TfrLines& errors);
+    virtual void RunScript(const TfrLines& coded);
+
+    // Asked every few thousand lines of a run; true ends the run.
+    virtual bool Terminated() { return false; }
+
+    // How many lines a run executes between two looks at Terminated.
+    static constexpr int CheckEvery = 4096;
+
+protected:
+    TfrParser parser_;
+};

@@ -1,0 +1,427 @@
+#include "report2/script/FR_Parser.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Gbk.h"
+#include "SysUtils.h"
+
+int OperatorPriority(char code) {
+    switch (code) {
+    case opGE:
+    case opLE:
+    case opNE:
+    case '<':
+    case '=':
+    case '>': return 3;
+    case opOr:
+    case opAnd:
+    case '*':
+    case '/':
+    case opMod:
+    case opNot: return 1;
+    case '+':
+    case '-':
+    case opNeg:
+    case opPlus: return 2;
+    case '(': return 5;
+    case ')': return 4;
+    default: return 0;
+    }
+}
+
+namespace {
+
+bool isWordDelimiter(char c) { return c == '\r' || c == ' ' || std::strchr("()*+-/<=>[", c) != nullptr; }
+
+bool isOperand(char c) { return c != '\0' && std::strchr("*+-/<=>", c) == nullptr; }
+
+bool startsNumber(const std::string& s) { return !s.empty() && (isdigit(uint8_t(s[0])) || s[0] == ',' || s[0] == '.'); }
+
+} // namespace
+
+std::string ReadWord(const std::string& text, size_t& pos) {
+    while (pos < text.size() && uint8_t(text[pos]) <= 32) ++pos;
+    const size_t start = pos;
+    bool quoted = false;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '"') quoted = !quoted;
+        if (!quoted && isWordDelimiter(c)) break;
+        ++pos;
+    }
+    return text.substr(start, pos - start);
+}
+
+std::string ReadBracketed(const std::string& text, size_t& pos) {
+    const size_t start = pos + 1;
+    int depth = 0;
+    bool single = false, dbl = false;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '\'' && !dbl) single = !single;
+        else if (c == '"' && !single) dbl = !dbl;
+        else if (!single && !dbl) {
+            if (c == '[') ++depth;
+            else if (c == ']' && --depth == 0) return text.substr(start, pos - start);
+        }
+    }
+    return start <= text.size() ? text.substr(start) : std::string();
+}
+
+std::string ReadQuoted(const std::string& text, size_t& pos) {
+    const size_t start = pos++;
+    while (pos < text.size()) {
+        if (text[pos] == '\'') {
+            if (pos + 1 < text.size() && text[pos + 1] == '\'') {
+                pos += 2;
+                continue;
+            }
+            ++pos;
+            return text.substr(start, pos - start);
+        }
+        ++pos;
+    }
+    return text.substr(start);
+}
+
+void ReadArguments(const std::string& text, size_t& pos, std::string& a1, std::string& a2, std::string& a3) {
+    std::string* args[3] = {&a1, &a2, &a3};
+    for (auto* a : args) a->clear();
+    int depth = 0, arg = 0;
+    bool quoted = false;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '\'') quoted = !quoted;
+        if (!quoted) {
+            if (c == '(') {
+                if (++depth == 1) continue;
+            } else if (c == ')') {
+                if (--depth == 0) {
+                    ++pos;
+                    return;
+                }
+            } else if (c == ',' && depth == 1) {
+                ++arg;
+                continue;
+            }
+        }
+        if (depth >= 1 && arg < 3) *args[arg] += c;
+    }
+    throw EParserError("");
+}
+
+// ------------------------------------------------------------------ compile
+
+std::string TfrParser::CompileToPostfix(const std::string& s) {
+    std::string out, stack;
+    bool operand = false;
+    auto pushOperator = [&](char op) {
+        const int p = OperatorPriority(op);
+        while (!stack.empty() && p >= OperatorPriority(stack[0])) {
+            out += stack[0];
+            stack.erase(0, 1);
+        }
+        stack.insert(stack.begin(), op);
+        operand = false;
+    };
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        const char c = s[i];
+        if (c == '\r' || c == ' ') {
+            ++i;
+            continue;
+        }
+        if (c == ';') break;
+        if (c == '(') {
+            stack.insert(stack.begin(), '(');
+            operand = false;
+            ++i;
+            continue;
+        }
+        if (c == ')') {
+            while (!stack.empty() && stack[0] != '(') {
+                out += stack[0];
+                stack.erase(0, 1);
+            }
+            if (!stack.empty()) stack.erase(0, 1);
+            ++i;
+            continue;
+        }
+        char op = 0;
+        const char next = i + 1 < n ? s[i + 1] : '\0';
+        if (c == '<' && next == '>') op = opNE;
+        else if (c == '>' && next == '=') op = opGE;
+        else if (c == '<' && next == '=') op = opLE;
+        if (op) {
+            i += 2;
+        } else if (std::strchr("*+-/<=>", c)) {
+            op = c;
+            ++i;
+        }
+        if (op) {
+            if (!operand && (op == '-' || op == '+')) op = op == '-' ? opNeg : opPlus;
+            pushOperator(op);
+            continue;
+        }
+        const size_t start = i;
+        std::string prefix;
+        if (c == '%') {
+            prefix = s.substr(i, 2);
+            i += 2;
+        }
+        std::string word;
+        if (i < n && s[i] == '\'') {
+            word = ReadQuoted(s, i);
+        } else if (i < n && s[i] == '[') {
+            word = "[" + ReadBracketed(s, i) + "]";
+            ++i;
+        } else {
+            word = ReadWord(s, i);
+            if (i < n && s[i] == '[') {
+                word += "[" + ReadBracketed(s, i) + "]";
+                ++i;
+            }
+        }
+        const std::string upper = UpperCase(word);
+        static const struct {
+            const char* Name;
+            char Code;
+        } kKeywords[] = {{"INT", opInt}, {"FRAC", opFrac}, {"ROUND", opRound}, {"OR", opOr},
+                         {"AND", opAnd}, {"NOT", opNot},   {"STR", opStr},     {"MOD", opMod}};
+        if (startsNumber(word)) {
+            out += prefix + word + " ";
+        } else if (prefix.empty() && [&] {
+                       for (auto& k : kKeywords)
+                           if (upper == k.Name) {
+                               pushOperator(k.Code);
+                               return true;
+                           }
+                       return false;
+                   }()) {
+            continue;
+        } else if (i < n && s[i] == '(') {
+            std::string a1, a2, a3;
+            ReadArguments(s, i, a1, a2, a3);
+            out += s.substr(start, i - start);
+        } else {
+            out += prefix + word + " ";
+        }
+        operand = true;
+    }
+    return out + stack;
+}
+
+// ----------------------------------------------------------------- evaluate
+
+namespace {
+
+bool isIntegral(const Variant& v) {
+    switch (VarType(v)) {
+    case varSmallint:
+    case varInteger:
+    case varInt64:
+    case varBoolean:
+    case varByte:
+    case varShortInt:
+    case varWord:
+    case varLongWord: return true;
+    default: return false;
+    }
+}
+
+bool isText(const Variant& v) { return VarIsStr(v); }
+
+// Values are added the way the value type adds them: two texts join,
+// whole numbers stay whole, anything else is a real; Null spreads.
+Variant add(const Variant& a, const Variant& b) {
+    if (a.IsNull() || b.IsNull()) return Null();
+    if (isText(a) && isText(b)) return a.AsString() + b.AsString();
+    if (isIntegral(a) && isIntegral(b)) return Variant((long long)(a.AsInt64() + b.AsInt64()));
+    return a.AsDouble() + b.AsDouble();
+}
+
+Variant sub(const Variant& a, const Variant& b) {
+    if (a.IsNull() || b.IsNull()) return Null();
+    if (isIntegral(a) && isIntegral(b)) return Variant((long long)(a.AsInt64() - b.AsInt64()));
+    return a.AsDouble() - b.AsDouble();
+}
+
+Variant mul(const Variant& a, const Variant& b) {
+    if (a.IsNull() || b.IsNull()) return Null();
+    if (isIntegral(a) && isIntegral(b)) return Variant((long long)(a.AsInt64() * b.AsInt64()));
+    return a.AsDouble() * b.AsDouble();
+}
+
+Variant narrow(const Variant& v) {
+    if (VarType(v) == varInt64 && v.AsInt64() >= INT32_MIN && v.AsInt64() <= INT32_MAX) return int(v.AsInt64());
+    return v;
+}
+
+double snapped(const Variant& v) {
+    const double d = v.AsDouble();
+    const double r = std::nearbyint(d);
+    return std::fabs(d - r) < 1e-10 ? r : d;
+}
+
+bool isZero(const Variant& v) {
+    if (v.IsNull() || v.IsEmpty()) return true;
+    if (isText(v)) return v.AsString() == "0";
+    return v.AsDouble() == 0;
+}
+
+double textToReal(const std::string& t) {
+    std::string s = Trim(t);
+    for (char& c : s)
+        if (c == ',' || c == '.') c = '.';
+    size_t used = 0;
+    double d = 0;
+    try {
+        d = std::stod(s, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (s.empty() || used != s.size()) throw EConvertError("'" + t + "' is not a valid floating point value");
+    return d;
+}
+
+std::string unquote(const std::string& lit) {
+    std::string body = lit.substr(1);
+    if (!body.empty() && body.back() == '\'') body.pop_back();
+    std::string r;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\'' && i + 1 < body.size() && body[i + 1] == '\'') ++i;
+        r += body[i];
+    }
+    return r;
+}
+
+} // namespace
+
+Variant TfrParser::Evaluate(const std::string& expression) { return EvaluatePostfix(CompileToPostfix(expression)); }
+
+Variant TfrParser::EvaluatePostfix(const std::string& p) {
+    std::vector<Variant> st;
+    auto need = [&](size_t count) {
+        if (st.size() < count) throw EParserError("Missing operand in expression");
+    };
+    size_t i = 0;
+    const size_t n = p.size();
+    while (i < n) {
+        const char c = p[i];
+        if (c == ' ' || c == opPlus || c == '(') {
+            ++i;
+            continue;
+        }
+        if (OperatorPriority(c) > 0 && c != '(' && c != ')') {
+            ++i;
+            if (c == opNot || c == opNeg) {
+                need(1);
+                Variant& v = st.back();
+                v = c == opNot ? Variant(isZero(v) ? 1 : 0) : narrow(sub(0, v));
+                continue;
+            }
+            need(2);
+            const Variant b = st.back();
+            st.pop_back();
+            Variant& a = st.back();
+            switch (c) {
+            case opGE: a = VarCompareValue(a, b) >= 0 ? 1 : 0; break;
+            case opLE: a = VarCompareValue(a, b) <= 0 ? 1 : 0; break;
+            case opNE: a = VariantsEqual(a, b) ? 0 : 1; break;
+            case '<': a = VarCompareValue(a, b) < 0 ? 1 : 0; break;
+            case '>': a = VarCompareValue(a, b) > 0 ? 1 : 0; break;
+            case '=': a = VariantsEqual(a, b) ? 1 : 0; break;
+            case opOr:
+            case '+': a = narrow(add(a, b)); break;
+            case '-': a = narrow(sub(a, b)); break;
+            case opAnd:
+            case '*': a = narrow(mul(a, b)); break;
+            case '/': a = b.AsDouble() == 0 ? Variant(0) : Variant(a.AsDouble() / b.AsDouble()); break;
+            case opMod: {
+                const int64_t d = b.AsInt64();
+                if (d == 0) throw EDivByZero("Division by zero");
+                a = narrow(Variant((long long)(a.AsInt64() % d)));
+                break;
+            }
+            }
+            continue;
+        }
+        if (c == opInt || c == opFrac || c == opRound || c == opStr) {
+            ++i;
+            need(1);
+            Variant& v = st.back();
+            if (c == opStr) {
+                v = VarToStr(v);
+            } else if (c == opRound) {
+                v = int(std::nearbyint(v.AsDouble()));
+            } else {
+                const double d = snapped(v);
+                v = c == opInt ? std::trunc(d) : d - std::trunc(d);
+            }
+            continue;
+        }
+        if (c == '\'') {
+            st.push_back(unquote(ReadQuoted(p, i)));
+            continue;
+        }
+        if (c == '[') {
+            const std::string name = ReadBracketed(p, i);
+            ++i;
+            Variant v;
+            if (OnGetValue) OnGetValue(name, v);
+            st.push_back(v);
+            continue;
+        }
+        const std::string word = ReadWord(p, i);
+        if (word.empty()) {
+            ++i;
+            continue;
+        }
+        if (startsNumber(word)) {
+            st.push_back(textToReal(word));
+            continue;
+        }
+        const std::string upper = UpperCase(word);
+        if (upper == "TRUE" || upper == "FALSE") {
+            st.push_back(upper == "TRUE");
+            continue;
+        }
+        if (i < n && p[i] == '[') {
+            const std::string index = ReadBracketed(p, i);
+            ++i;
+            st.push_back(Evaluate("GETARRAY(" + word + ", " + index + ")"));
+            continue;
+        }
+        if (i < n && p[i] == '(') {
+            std::string a1, a2, a3;
+            ReadArguments(p, i, a1, a2, a3);
+            if (upper == "COPY") {
+                // Positions count GBK bytes, as the first engine's COPY
+                // does; a character cut by either end is left out.
+                const std::string text = VarToStr(Evaluate(a1));
+                const int from = std::max(1, int(textToReal(VarToStr(Evaluate(a2))))),
+                          count = int(textToReal(VarToStr(Evaluate(a3))));
+                st.push_back(count <= 0 ? std::string() : GbkCopyBytes(text, from, count));
+            } else if (upper == "IF") {
+                const double cond = std::trunc(textToReal(VarToStr(Evaluate(a1))));
+                st.push_back(Evaluate(cond != 0 ? a2 : a3));
+            } else if (upper == "STRTODATE") {
+                st.push_back(Variant(StrToDate(VarToStr(Evaluate(a1)))));
+            } else if (upper == "STRTOTIME") {
+                st.push_back(Variant(StrToTime(VarToStr(Evaluate(a1)))));
+            } else {
+                Variant r = std::string("0");
+                if (OnFunction) OnFunction(upper, a1, a2, a3, r);
+                st.push_back(r);
+            }
+            continue;
+        }
+        Variant v;
+        if (OnGetValue) OnGetValue(upper, v);
+        st.push_back(v);
+    }
+    return st.empty() ? Variant(0) : st.front();
+}

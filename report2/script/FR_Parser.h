@@ -1,0 +1,69 @@
+// The second engine's expression language: infix text is compiled once to a
+// postfix text (operands followed by a blank, calls kept whole, operators as
+// one character each, keywords and two-character operators as control
+// codes) and the postfix text is evaluated on a stack of values, asking two
+// callbacks for names and for calls it does not compute itself.
+//
+// OR and AND bind as tightly as * and /, so a comparison on either side of
+// them needs parentheses: 1 > 0 AND 2 > 1 is (1 > (0 AND 2)) > 1.
+//
+// This is not the first engine's parser: the two languages differ (booleans,
+// the IF condition, how many arguments a call takes), as stored reports of
+// each rely on.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "System.h"
+#include "Variants.h"
+
+// A malformed expression: an operator without its operands (x * -y), or
+// a name that refers back to itself.
+class EParserError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Opcodes in postfix text.
+enum : char {
+    opGE = 1, opLE = 2, opNE = 3, opOr = 4, opAnd = 5, opInt = 6, opFrac = 7, opNeg = 9, opPlus = 10,
+    opStr = 11, opNot = 12, opMod = 13, opRound = 14,
+};
+
+// How tightly an opcode binds: the lower, the tighter; 0 for a character
+// that is no operator.
+int OperatorPriority(char code);
+
+// Text readers shared with the function library; positions are 0-based
+// byte offsets.
+// A word up to a blank, CR or one of ( ) * + - / < = > [, delimiters inside
+// double quotes included in the word; pos is left on the delimiter.
+std::string ReadWord(const std::string& text, size_t& pos);
+// From the '[' at pos to its matching ']' (brackets inside quotes do not
+// count): the text between, pos left on the ']' (or at the end).
+std::string ReadBracketed(const std::string& text, size_t& pos);
+// From the quote at pos to the closing one that is not doubled: the literal
+// with its quotes, pos left after it.
+std::string ReadQuoted(const std::string& text, size_t& pos);
+// From the '(' at pos to its match: up to three argument texts cut at
+// depth-one commas outside quotes; pos left after the ')'. Unbalanced
+// parentheses raise EParserError with an empty message.
+void ReadArguments(const std::string& text, size_t& pos, std::string& a1, std::string& a2, std::string& a3);
+
+class TfrParser {
+public:
+    // The value of a name: bare names arrive upper-cased, bracketed ones as
+    // written.
+    std::function<void(const std::string& name, Variant& value)> OnGetValue;
+    // A call the evaluator does not compute: the upper-cased name, the
+    // argument TEXTS, and the result, preset to the text "0".
+    std::function<void(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+                       Variant& value)>
+        OnFunction;
+
+    Variant Evaluate(const std::string& expression);
+    std::string CompileToPostfix(const std::string& expression);
+    // Raises EParserError when an operator lacks operands.
+    Variant EvaluatePostfix(const std::string& postfix);
+};
