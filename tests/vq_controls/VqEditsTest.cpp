@@ -63,10 +63,28 @@ TEST_F(VqEditForm, numberButtonTwiceOpensThenClosesRestoringTheText) {
     EXPECT_TRUE(SharedNumPad()->Visible());
     SendText(SharedNumPad(), "7");
     EXPECT_EQ(first->Text(), "7") << "the display follows into the edit";
-    first->ButtonClick();
+    SendClick(first->Button());
     ProcessEvents();
-    EXPECT_FALSE(SharedNumPad()->Visible());
+    EXPECT_FALSE(SharedNumPad()->Visible()) << "the second click closes the pad";
     EXPECT_EQ(first->Text(), "12");
+    EXPECT_TRUE(first->Focused());
+    SendClick(first->Button());
+    ProcessEvents();
+    EXPECT_TRUE(SharedNumPad()->Visible()) << "and a third opens it again";
+}
+
+TEST_F(VqEditForm, dateButtonTwiceOpensThenClosesRestoringTheText) {
+    first->SetDataType(edtDate);
+    first->SetText("2001-01-01");
+    ShowAndActivate(&form);
+    SendClick(first->Button());
+    ProcessEvents();
+    ASSERT_TRUE(SharedDatePad() && SharedDatePad()->Visible());
+    SendKey(SharedDatePad(), VK_RIGHT);
+    SendClick(first->Button());
+    ProcessEvents();
+    EXPECT_FALSE(SharedDatePad()->Visible());
+    EXPECT_EQ(first->Text(), "2001-01-01");
 }
 
 TEST_F(VqEditForm, keypadPlusOpensThePadAndEnterAcceptsItsResult) {

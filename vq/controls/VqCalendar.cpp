@@ -357,5 +357,8 @@ void TVQDatePad::DoCancel() {
 
 void TVQDatePad::DoExit() {
     TVQCustomCalendar::DoExit();
-    if (Visible()) DoCancel();
+    if (!Visible()) return;
+    closingOnExit_ = true;
+    DoCancel();
+    closingOnExit_ = false;
 }

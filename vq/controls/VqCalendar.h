@@ -129,6 +129,8 @@ public:
     // (x, y) in the Caller's client area: the pad opens 1 pixel right and
     // below, kept inside the form.
     void Popup(int x, int y);
+    // True while the pad cancels because the focus went elsewhere.
+    bool ClosingOnExit() const { return closingOnExit_; }
 
 protected:
     void DoAccept() override;
@@ -137,4 +139,5 @@ protected:
 
 private:
     TWinControl* caller_ = nullptr;
+    bool closingOnExit_ = false;
 };

@@ -114,6 +114,11 @@ void TVQEditButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     TGraphicControl::MouseDown(Button, Shift, X, Y);
     if (Button != mbLeft || glyph_->Empty()) return;
     down_ = true;
+    // The window system moves the focus before it hands on the press, so
+    // an open pad has already closed on losing it to this press: the click
+    // that follows is the person closing the pad, and must not reopen it.
+    closesPad_ = edit_->padClosedUnderButton_;
+    edit_->padClosedUnderButton_ = false;
     Invalidate();
 }
 
@@ -122,6 +127,10 @@ void TVQEditButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
     if (Button != mbLeft || !down_) return;
     down_ = false;
     Invalidate();
+    if (closesPad_) {
+        closesPad_ = false;
+        return;
+    }
     edit_->ButtonClick();
 }
 
@@ -133,7 +142,17 @@ TVQEdit::TVQEdit(TComponent* AOwner) : TEdit(AOwner) {
     button_->SetVisible(false);
 }
 
-TVQEdit::~TVQEdit() = default;
+TVQEdit::~TVQEdit() {
+    // A shared pad that outlives this edit must not call back into it.
+    if (g_numPad && g_numPad->Caller() == this) {
+        g_numPad->SetCaller(nullptr);
+        g_numPad->OnAccept = g_numPad->OnCancel = g_numPad->OnValueChange = nullptr;
+    }
+    if (g_datePad && g_datePad->Caller() == this) {
+        g_datePad->SetCaller(nullptr);
+        g_datePad->OnAccept = g_datePad->OnCancel = g_datePad->OnValueChange = nullptr;
+    }
+}
 
 bool TVQEdit::IsValidChar(char32_t c) const {
     if (c == '\r' || c == 27) return false;
@@ -180,7 +199,10 @@ void TVQEdit::ButtonClick() {
         if (!open) savedText_ = Text();
         g_datePad->SetCaller(this);
         g_datePad->OnAccept = [this](TObject*) { AcceptPopup(); };
-        g_datePad->OnCancel = [this](TObject*) { CancelPopup(); };
+        g_datePad->OnCancel = [this](TObject*) {
+            notePadClosing(g_datePad->ClosingOnExit());
+            CancelPopup();
+        };
         g_datePad->OnValueChange = [this](TObject*) {
             if (droppedDown_) SetText(g_datePad->CalDate()->AsText());
         };
@@ -192,10 +214,14 @@ void TVQEdit::ButtonClick() {
         g_numPad = new TSharedNumPad(this);
         g_numPad->SetName("VqNumPad");
     }
-    const bool open = g_numPad->Visible() && g_numPad->Owner() == this;
+    const bool open = g_numPad->Visible() && g_numPad->Caller() == this;
     if (!open) savedText_ = Text();
+    g_numPad->SetCaller(this);
     g_numPad->OnAccept = [this](TObject*) { AcceptPopup(); };
-    g_numPad->OnCancel = [this](TObject*) { CancelPopup(); };
+    g_numPad->OnCancel = [this](TObject*) {
+        notePadClosing(g_numPad->ClosingOnExit());
+        CancelPopup();
+    };
     g_numPad->OnValueChange = [this](TObject*) {
         if (droppedDown_) SetText(g_numPad->DisplayText());
     };
@@ -244,12 +270,23 @@ void TVQEdit::AcceptPopup() {
     droppedDown_ = false;
 }
 
+void TVQEdit::notePadClosing(bool onExit) { padClosedOnExit_ = onExit && droppedDown_; }
+
+// The window system has already moved the focus here when a press reaches
+// the form, so a pad that closed on losing it lost it to this press.
+void TVQEdit::CancelModeFrom(TControl* Sender) {
+    TEdit::CancelModeFrom(Sender);
+    padClosedUnderButton_ = padClosedOnExit_ && Sender == button_;
+    padClosedOnExit_ = false;
+}
+
 void TVQEdit::CancelPopup() {
     if (droppedDown_) SetText(savedText_);
     droppedDown_ = false;
 }
 
 void TVQEdit::KeyDown(Word& Key, TShiftState Shift) {
+    padClosedOnExit_ = padClosedUnderButton_ = false;
     TEdit::KeyDown(Key, Shift);
     switch (Key) {
     case VK_DOWN:
@@ -288,6 +325,7 @@ void TVQEdit::DoEnter() {
 }
 
 void TVQEdit::DoExit() {
+    padClosedOnExit_ = padClosedUnderButton_ = false;
     focusColouring_ = true;
     SetColor(restoreColor_);
     focusColouring_ = false;

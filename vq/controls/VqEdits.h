@@ -39,6 +39,7 @@ private:
     TVQEdit* edit_;
     std::unique_ptr<TBitmap> glyph_;
     bool down_ = false;
+    bool closesPad_ = false;
 };
 
 enum TVQEditDataType { edtText, edtNumber, edtDate, edtPickList, edtFind };
@@ -80,14 +81,22 @@ protected:
     void Resize() override;
     void ColorChanged() override;
     void EnabledChanged() override;
+    void CancelModeFrom(TControl* Sender) override;
 
 private:
+    friend class TVQEditButton;
+    // Notes that the pad now cancelling lost the focus (to a press, which
+    // CancelModeFrom then names, or to the keyboard).
+    void notePadClosing(bool onExit);
+
     std::string validChars_;
     TVQEditDataType dataType_ = edtText;
     TVQEditButton* button_;
     TColor restoreColor_ = clWindow;
     bool focusColouring_ = false;
     bool droppedDown_ = false;
+    bool padClosedOnExit_ = false;
+    bool padClosedUnderButton_ = false;
     std::string savedText_;
 };
 

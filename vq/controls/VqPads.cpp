@@ -175,19 +175,24 @@ void TVQNumPad::Popup(int x, int y) {
 
 void TVQNumPad::Accept() {
     Hide();
-    if (auto* p = dynamic_cast<TWinControl*>(Owner()); p && p->CanFocus()) p->SetFocus();
+    TWinControl* back = caller_ ? caller_ : dynamic_cast<TWinControl*>(Owner());
+    if (back && back->CanFocus()) back->SetFocus();
     if (OnAccept) OnAccept(this);
 }
 
 void TVQNumPad::Cancel() {
     Hide();
-    if (auto* p = dynamic_cast<TWinControl*>(Owner()); p && p->CanFocus()) p->SetFocus();
+    TWinControl* back = caller_ ? caller_ : dynamic_cast<TWinControl*>(Owner());
+    if (back && back->CanFocus()) back->SetFocus();
     if (OnCancel) OnCancel(this);
 }
 
 void TVQNumPad::DoExit() {
     TCustomControl::DoExit();
-    if (Visible()) Cancel();
+    if (!Visible()) return;
+    closingOnExit_ = true;
+    Cancel();
+    closingOnExit_ = false;
 }
 
 void TVQNumPad::KeyPress(char32_t& Key) {

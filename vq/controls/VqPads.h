@@ -32,8 +32,15 @@ public:
     // Shows the pad with its right edge at (x, y) of its parent's client
     // area, kept inside the form.
     void Popup(int x, int y);
+    // The edit the pad is open for: it gets the focus back when the pad
+    // closes (the pad's owner when none is set).
+    TWinControl* Caller() const { return caller_; }
+    void SetCaller(TWinControl* v) { caller_ = v; }
     void Accept();
     void Cancel();
+    // True while the pad cancels because the focus went elsewhere (a press
+    // on another control, or the keyboard), not by its own keys.
+    bool ClosingOnExit() const { return closingOnExit_; }
     // The calculator: one key's character (digits, the decimal separator,
     // "_" sign change, 8 backspace, 13 Enter, "%", "*", "+", "-", "/", "=",
     // "C").
@@ -61,6 +68,8 @@ private:
     void startEntry();
     int hot_ = NoKey, pressed_ = NoKey;
     bool inside_ = false;
+    bool closingOnExit_ = false;
+    TWinControl* caller_ = nullptr;
     TPadState state_ = psResult;
     std::string text_ = "0";
     char32_t pending_ = '=';
