@@ -113,6 +113,29 @@ TEST_F(VqMsgBox, defaultOutOfRangeFocusesNoButtonAndRaisesNothing) {
     EXPECT_EQ(run(box, [&](TCustomForm* f) { SendClick(find(f, "btn0")); }), 0);
 }
 
+// No button has the focus, so Enter and Space answer nothing: the person
+// has to choose with the mouse (or Tab to a button first).
+TEST_F(VqMsgBox, enterInABoxWhoseDefaultIsOutOfRangeAnswersNothing) {
+    TVQMsgdlg box(nullptr);
+    box.Buttons()->Add("确定");
+    box.Buttons()->Add("取消");
+    box.Message()->Add("删除?");
+    box.SetDefault(-1);
+    const int result = run(box, [&](TCustomForm* f) {
+        ProcessEvents();
+        EXPECT_NE(f->ActiveControl(), find(f, "btn0"));
+        EXPECT_NE(f->ActiveControl(), find(f, "btn1"));
+        SendKeyToFocus(f, VK_RETURN);
+        SendKeyToFocus(f, VK_SPACE);
+        ProcessEvents();
+        EXPECT_TRUE(f->Visible()) << "a key closed the box";
+        SendKeyToFocus(f, VK_TAB);
+        EXPECT_EQ(f->ActiveControl(), find(f, "btn0")) << "Tab reaches the buttons";
+        SendClick(find(f, "btn1"));
+    });
+    EXPECT_EQ(result, 1);
+}
+
 TEST_F(VqMsgBox, longLineMakesABoxSixtyPercentOfTheScreenWide) {
     TVQMsgdlg box(nullptr);
     std::string words;

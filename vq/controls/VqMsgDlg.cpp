@@ -163,6 +163,16 @@ int TVQMsgdlg::Execute() {
         buttons_->Delete(buttons_->Count() - 1);
     if (buttons_->Count() == 0) buttons_->Add("确定");
 
+    // Without a default button none may have the focus, or Enter would
+    // answer with the first: an empty control ahead of them in the tab
+    // order holds it, and Tab still reaches every button.
+    TCustomControl* holder = nullptr;
+    if (default_ < 0 || default_ >= buttons_->Count()) {
+        holder = new TCustomControl(form.get());
+        holder->SetName("FocusHolder");
+        holder->SetParent(form.get());
+        holder->SetBounds(0, 0, 0, 0);
+    }
     std::vector<TButton*> buttons;
     for (int i = 0; i < buttons_->Count(); ++i) {
         auto* b = new TButton(form.get());
@@ -185,7 +195,7 @@ int TVQMsgdlg::Execute() {
     form->SetClientWidth(formWidth);
     form->SetClientHeight(formHeight);
 
-    if (default_ >= 0 && default_ < int(buttons.size())) form->SetActiveControl(buttons[size_t(default_)]);
+    form->SetActiveControl(holder ? static_cast<TWinControl*>(holder) : buttons[size_t(default_)]);
     form->OnShow = [this](TObject*) {
         switch (wav_) {
         case wavAsterisk: MessageBeep(MB_ICONASTERISK); break;
