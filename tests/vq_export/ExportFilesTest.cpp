@@ -115,7 +115,7 @@ TEST(ExportFiles, oneOfEachFormatReadsBackWithOtherReaders) {
     EXPECT_STREQ(DBFReadStringAttribute(h, 0, 4), "12.3400");
     EXPECT_STREQ(DBFReadStringAttribute(h, 0, 5), "20251209");
     EXPECT_STREQ(DBFReadLogicalAttribute(h, 0, 6), "T");
-    EXPECT_TRUE(DBFIsAttributeNULL(h, 2, 5));
+    EXPECT_EQ(Trim(DBFReadStringAttribute(h, 2, 5)), "") << "an empty date is blank";
     DBFClose(h);
 
     {
@@ -202,9 +202,11 @@ TEST_P(ExcelMarks, markRowsByVerquilId) {
     EXPECT_TRUE(Has(x, std::string("A2 'x' str ") + GetParam().expected)) << x;
 }
 
+// The marked row's colours are the classic palette's: index 40 is tan
+// (255, 204, 153), index 5 blue.
 INSTANTIATE_TEST_SUITE_P(Rows, ExcelMarks,
                          ::testing::Values(MarkRow{"belowThreePlain", 2, "- - @"},
-                                           MarkRow{"threeBoldFilledBlue", 3, "bold FF00CCFF @ - 11 FF0000FF"},
+                                           MarkRow{"threeBoldTanFillBlueText", 3, "bold FFFFCC99 @ - 11 FF0000FF"},
                                            MarkRow{"aboveThreeBoldOnly", 4, "bold - @"}),
                          RowName());
 
@@ -265,6 +267,49 @@ TEST(DbfExport, namesStayUniqueAndPicturesAreLeftOut) {
     t.Close();
     EXPECT_THROW(dbf.ExportToFile(file), EVQExportError);
     EXPECT_EQ(ReadFile(file), before);
+}
+
+// An empty number or date is blank in the file, as dBase means empty: an
+// independent reader (dbfread) gets None for each, where "****" and
+// "00000000" read as 0 and a date of the year -1 or worse.
+TEST(DbfExport, emptyNumbersAndDatesAreWrittenBlankAndReadBackEmpty) {
+    TVqMemTable t(nullptr);
+    t.FieldDefs().Add("Name", ftString, 10);
+    t.FieldDefs().Add("Copies", ftInteger);
+    t.FieldDefs().Add("Price", ftCurrency);
+    t.FieldDefs().Add("Rate", ftFloat);
+    t.FieldDefs().Add("RegDate", ftDate);
+    t.Open();
+    t.Append();
+    t.FieldByName("Name")->SetAsString("空");
+    t.Post();
+    t.Append();
+    t.FieldByName("Name")->SetAsString("满");
+    t.FieldByName("Copies")->SetAsInteger(3);
+    t.FieldByName("Price")->SetAsCurrency(Currency::FromDouble(12.5));
+    t.FieldByName("Rate")->SetAsFloat(0.25);
+    t.FieldByName("RegDate")->SetAsDateTime(EncodeDate(2025, 12, 9));
+    t.Post();
+    const std::string file = OutputDir("exports") + "/blanks.dbf";
+    TVQDataSetToDBF dbf;
+    dbf.DataSet = &t;
+    dbf.ExportToFile(file);
+    const std::string read = RunPython(R"PY(
+import sys
+from dbfread import DBF
+for r in DBF(sys.argv[1], encoding='gbk'):
+    print(r['Name'], r['Copies'], r['Price'], r['Rate'], r['RegDate'])
+)PY",
+                                       file);
+    EXPECT_EQ(read, "空 None None None None\n满 3 12.5 0.25 2025-12-09\n");
+    // In the bytes: the first record's number and date fields hold only
+    // blanks (after the deletion flag and the 10-byte name).
+    const std::string bytes = ReadFile(file);
+    const size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    ASSERT_GT(bytes.size(), header + 1 + 10);
+    const size_t record = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+    const std::string rest = bytes.substr(header + 1 + 10, record - 1 - 10);
+    EXPECT_EQ(rest, std::string(rest.size(), ' '));
 }
 
 // Blob fields: the text carries each record's byte count and the side

@@ -13,10 +13,11 @@
 
 namespace {
 
-// Default-palette colours of the indexes the layout names.
-constexpr lxw_color_t kTitleFill = 0xC0C0C0; // index 15
-constexpr lxw_color_t kMarkFill = 0x00CCFF;  // index 40
-constexpr lxw_color_t kMarkFont = 0x0000FF;  // index 5
+// The classic 56-colour palette's entries for the indexes the layout names,
+// as RGB: a workbook file holds colours, not palette indexes.
+constexpr lxw_color_t kTitleFill = 0xC0C0C0; // index 15, grey 25 %
+constexpr lxw_color_t kMarkFill = 0xFFCC99;  // index 40, tan
+constexpr lxw_color_t kMarkFont = 0x0000FF;  // index 5, blue
 
 enum TCellKind { ckPlain, ckFloat, ckText, ckDate, ckTime };
 
