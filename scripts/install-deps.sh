@@ -14,7 +14,7 @@ PKGS=(
   xdotool x11-utils imagemagick python3
   qt6-translations-l10n
   libcups2-dev
-  libfreexl-dev libshp-dev libxml2-dev libzip-dev libxlsxwriter-dev python3-openpyxl
+  libfreexl-dev libshp-dev libxml2-dev libzip-dev libxlsxwriter-dev python3-openpyxl python3-dbfread
   rime-data-wubi rime-data-stroke rime-data-luna-pinyin
 )
 

@@ -329,7 +329,15 @@ void TVQDataSetToDBF::ExportToFile(const std::string& fileName) {
                 const int fi = int(i);
                 int ok = 1;
                 if (f->IsNull()) {
-                    ok = DBFWriteNULLAttribute(h, rec, fi);
+                    // Blanks are what dBase readers take for an empty number
+                    // or date; the library's own null marks ("****",
+                    // "00000000") read back elsewhere as 0 and the year -1.
+                    if (c.kind == 'L') {
+                        ok = DBFWriteNULLAttribute(h, rec, fi);
+                    } else {
+                        std::string blank(size_t(c.width), ' ');
+                        ok = DBFWriteAttributeDirectly(h, rec, fi, blank.data());
+                    }
                 } else if (c.kind == 'C') {
                     std::string g = Utf8ToGbk(f->AsString());
                     if (g.size() > size_t(c.width)) {
