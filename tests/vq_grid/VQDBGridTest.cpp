@@ -244,6 +244,30 @@ TEST_F(VQDBGridTest, selectAllNeedsMultiSelectAndReturnsToTheRecord) {
     EXPECT_EQ(grid->SelectedRows()->Count(), 0);
 }
 
+// A record being typed is posted, as any move off it would, and selected
+// with the others; the grid stays on it and says nothing.
+TEST_F(VQDBGridTest, selectAllWhileInsertingPostsTheNewRecordAndSelectsIt) {
+    AddColumn("Code", "编号");
+    AddColumn("Name", "书名");
+    grid->SetReadOnly(false);
+    grid->SetOptions(grid->Options() + TVQDBGridOptions{TVQDBGridOption::dgMultiSelect, TVQDBGridOption::dgEditing,
+                                                        TVQDBGridOption::dgAllowAdd});
+    Open();
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    table->SetRecNo(3);
+    SendKey(grid, VK_INSERT);
+    ASSERT_EQ(table->State(), dsInsert);
+    SendText(grid, "B007");
+    RightClickTitle(1);
+    ClickMenuItem("全部选定");
+    EXPECT_TRUE(script.Shown().empty()) << "a message showed";
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(table->RecordCount(), 7);
+    EXPECT_EQ(grid->SelectedRows()->Count(), 7);
+    EXPECT_EQ(table->FieldByName("Code")->AsString(), "B007");
+}
+
 TEST_F(VQDBGridTest, enterMovesToTheNextColumnAndPastTheLastToTheNextRecord) {
     AddColumn("Code", "编号");
     AddColumn("Name", "书名");

@@ -1782,6 +1782,11 @@ void TVQCustomDBGrid::SelectAll() {
     if (!dbOptions_.Contains(dgMultiSelect) || !dataLink_->Active()) return;
     TDataSet* ds = DataSet();
     if (!ds || (ds->Bof() && ds->Eof()) || ds->IsEmpty()) return;
+    // A record being typed has no bookmark to come back to, and the walk
+    // below would post it anyway: post it first (the cell's text with it),
+    // as any move off it does, so it is selected with the others.
+    UpdateData();
+    ds->CheckBrowseMode();
     TVQDisabledControls disabled(ds);
     const TBookmark back = ds->GetBookmark();
     for (ds->First(); !ds->Eof(); ds->Next()) {
