@@ -10,6 +10,7 @@
 
 #include "Dialogs.h"
 #include "Gbk.h"
+#include "ScopeExit.h"
 #include "SysUtils.h"
 #include "vq/VqMemTable.h"
 
@@ -25,34 +26,40 @@
 #include <fstream>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 
 // ------------------------------------------------------------------ sheet
 
+// Rows and columns are kept from the block's first, so a block far down
+// or right costs no empty rows or cells before it.
 TVqSheetCell TVqSheet::Cell(int row, int col) const {
-    if (row < 1 || col < 1 || row > int(rows_.size())) return {};
-    const auto& r = rows_[size_t(row - 1)];
-    if (col > int(r.size())) return {};
-    const Span& c = r[size_t(col - 1)];
+    if (!block_.Contains(row, col)) return {};
+    const size_t ri = size_t(row - block_.FirstRow), ci = size_t(col - block_.FirstCol);
+    if (ri >= rows_.size()) return {};
+    const auto& r = rows_[ri];
+    if (ci >= r.size()) return {};
+    const Span& c = r[ci];
     if (!c.present) return {};
     return {true, std::string_view(c.data, c.length)};
 }
 
+// Needs a cell inside the block.
 TVqSheet::Span& TVqSheet::slot(int row, int col) {
-    if (int(rows_.size()) < row) {
+    const size_t ri = size_t(row - block_.FirstRow), ci = size_t(col - block_.FirstCol);
+    if (rows_.size() <= ri) {
         // Rows come in order: grow like a vector, not one row at a time.
-        if (rows_.capacity() < size_t(row)) rows_.reserve(std::max(size_t(row), 2 * rows_.capacity()));
-        rows_.resize(size_t(row));
+        if (rows_.capacity() <= ri) rows_.reserve(std::max(ri + 1, 2 * rows_.capacity()));
+        rows_.resize(ri + 1);
     }
-    auto& r = rows_[size_t(row - 1)];
-    if (int(r.size()) < col) {
+    auto& r = rows_[ri];
+    if (r.size() <= ci) {
         // A new row takes the width of the one above it at once.
-        if (r.capacity() < size_t(col))
-            r.reserve(std::max(size_t(col), row > 1 ? rows_[size_t(row - 2)].size() : size_t(0)));
-        r.resize(size_t(col));
+        if (r.capacity() <= ci) r.reserve(std::max(ci + 1, ri > 0 ? rows_[ri - 1].size() : size_t(0)));
+        r.resize(ci + 1);
     }
-    return r[size_t(col - 1)];
+    return r[ci];
 }
 
 TVqSheet::Span TVqSheet::keep(std::string_view text) {
@@ -71,7 +78,7 @@ TVqSheet::Span TVqSheet::keep(std::string_view text) {
 }
 
 void TVqSheet::Set(int row, int col, std::string_view text) {
-    if (row < 1 || col < 1) return;
+    if (!block_.Contains(row, col)) return;
     const Span s = keep(text);
     slot(row, col) = s;
 }
@@ -79,7 +86,8 @@ void TVqSheet::Set(int row, int col, std::string_view text) {
 void TVqSheet::Reserve(int rows) {
     // A sheet's own claim of its size is only a hint: a damaged or hostile
     // one must not make the reader take much before the first cell.
-    if (rows > 0) rows_.reserve(std::min(size_t(rows), size_t(1) << 20));
+    const int inBlock = std::min(rows, block_.LastRow) - block_.FirstRow + 1;
+    if (inBlock > 0) rows_.reserve(std::min(size_t(inBlock), size_t(1) << 16));
 }
 
 int TVqSheet::AddShared(std::string_view text) {
@@ -88,7 +96,7 @@ int TVqSheet::AddShared(std::string_view text) {
 }
 
 void TVqSheet::SetShared(int row, int col, int index) {
-    if (row < 1 || col < 1 || index < 0 || index >= int(shared_.size())) return;
+    if (!block_.Contains(row, col) || index < 0 || index >= int(shared_.size())) return;
     slot(row, col) = shared_[size_t(index)];
 }
 
@@ -128,7 +136,8 @@ std::string readZipEntry(zip_t* archive, const std::string& name) {
 class XmlWalk {
 public:
     explicit XmlWalk(const std::string& xml)
-        : reader_(xmlReaderForMemory(xml.data(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_HUGE)) {
+        : reader_(xmlReaderForMemory(xml.data(), int(xml.size()), nullptr, "UTF-8",
+                                     XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)) {
         if (!reader_) throw EVqSheetError("表格的 XML 无法读取");
     }
     ~XmlWalk() { xmlFreeTextReader(reader_); }
@@ -328,18 +337,32 @@ void sharedStrings(zip_t* archive, TVqSheet& sheet) {
     RunSax(archive, "xl/sharedStrings.xml", st, h);
 }
 
-// "BC12" -> column 55, row 12.
+// "BC12" -> column 55, row 12. False for anything that is not a cell of
+// a workbook's largest sheet, so a reference's digits can never overflow.
 bool parseRef(const char* ref, size_t n, int& row, int& col) {
     col = 0;
     size_t i = 0;
-    for (; i < n && std::isalpha(uint8_t(ref[i])); ++i) col = col * 26 + (std::toupper(ref[i]) - 'A' + 1);
+    for (; i < n && std::isalpha(uint8_t(ref[i])); ++i) {
+        col = col * 26 + (std::toupper(uint8_t(ref[i])) - 'A' + 1);
+        if (col > XlsxMaxCols) return false;
+    }
     if (i == 0 || i == n) return false;
     row = 0;
     for (; i < n; ++i) {
         if (!std::isdigit(uint8_t(ref[i]))) return false;
         row = row * 10 + (ref[i] - '0');
+        if (row > XlsxMaxRows) return false;
     }
     return row > 0 && col > 0;
+}
+
+// A row's number, 1 to the format's last row; false otherwise.
+bool parseRow(const char* text, size_t n, int& row) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text, text + n, v);
+    if (ec != std::errc() || end != text + n || v < 1 || v > XlsxMaxRows) return false;
+    row = v;
+    return true;
 }
 
 // A number cell's text as the spreadsheet shows it, made in place; a plain
@@ -362,12 +385,12 @@ struct SheetSax : SaxRun {
     std::string value;
 };
 
-TVqSheet readXlsx(const std::string& fileName) {
+TVqSheet readXlsx(const std::string& fileName, const TVqSheetBlock& block) {
     int error = 0;
     std::unique_ptr<zip_t, void (*)(zip_t*)> archive(zip_open(fileName.c_str(), ZIP_RDONLY, &error), zip_discard);
     if (!archive) throw EVqSheetError("文件不是 Excel 工作簿: " + fileName);
     const std::string part = activeSheetPart(archive.get());
-    TVqSheet sheet;
+    TVqSheet sheet(block);
     sharedStrings(archive.get(), sheet);
     SheetSax sax;
     sax.sheet = &sheet;
@@ -388,8 +411,15 @@ TVqSheet readXlsx(const std::string& fileName) {
                     s.sheet->Reserve(r2);
             }
         } else if (Is(name, "row")) {
-            const xmlChar* r = AttrValue(nAttrs, attrs, "r", len);
-            s.row = r ? std::atoi(std::string(reinterpret_cast<const char*>(r), len).c_str()) : s.row + 1;
+            if (const xmlChar* r = AttrValue(nAttrs, attrs, "r", len)) {
+                if (!parseRow(reinterpret_cast<const char*>(r), len, s.row)) {
+                    s.Stop("行号有误: " + std::string(reinterpret_cast<const char*>(r), len));
+                    return;
+                }
+            } else if (++s.row > XlsxMaxRows) {
+                s.Stop("行数超出了工作表的范围");
+                return;
+            }
             s.nextCol = 1;
         } else if (Is(name, "c")) {
             s.cellRow = s.row;
@@ -397,6 +427,11 @@ TVqSheet readXlsx(const std::string& fileName) {
             if (const xmlChar* r = AttrValue(nAttrs, attrs, "r", len);
                 r && !parseRef(reinterpret_cast<const char*>(r), len, s.cellRow, s.cellCol)) {
                 s.Stop("单元格引用有误: " + std::string(reinterpret_cast<const char*>(r), len));
+                return;
+            }
+            // A cell before any row, or one column too many.
+            if (s.cellRow < 1 || s.cellCol > XlsxMaxCols) {
+                s.Stop("单元格超出了工作表的范围");
                 return;
             }
             s.nextCol = s.cellCol + 1;
@@ -473,7 +508,12 @@ TDateTime isoDate(const std::string& text) {
     return 0;
 }
 
-TVqSheet readXls(const std::string& fileName) {
+// libfreexl has been seen reading past its buffers on some damaged .xls
+// files (under the address sanitizer); those files it refuses when they
+// are opened or their sheet selected, before any cell is read, so every
+// step here stops at the first refusal. Only the cells of the block are
+// asked for.
+TVqSheet readXls(const std::string& fileName, const TVqSheetBlock& block) {
     const void* handle = nullptr;
     if (freexl_open(fileName.c_str(), &handle) != FREEXL_OK) {
         if (handle) freexl_close(handle);
@@ -484,9 +524,12 @@ TVqSheet readXls(const std::string& fileName) {
     unsigned rows = 0;
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK) throw EVqSheetError("工作表无法读取");
-    TVqSheet sheet;
-    for (unsigned r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < cols; ++c) {
+    if (rows > unsigned(XlsMaxRows) || cols > unsigned(XlsMaxCols)) throw EVqSheetError("工作表的大小有误");
+    TVqSheet sheet(block);
+    const unsigned lastRow = std::min(rows, unsigned(std::max(0, block.LastRow)));
+    const unsigned lastCol = std::min(unsigned(cols), unsigned(std::max(0, block.LastCol)));
+    for (unsigned r = unsigned(std::max(1, block.FirstRow)) - 1; r < lastRow; ++r) {
+        for (unsigned c = unsigned(std::max(1, block.FirstCol)) - 1; c < lastCol; ++c) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) throw EVqSheetError("单元格无法读取");
             std::string text;
@@ -511,7 +554,7 @@ TVqSheet readXls(const std::string& fileName) {
 
 } // namespace
 
-TVqSheet ReadSheet(const std::string& fileName) {
+TVqSheet ReadSheet(const std::string& fileName, const TVqSheetBlock& block) {
     if (!FileExists(fileName)) throw EVqSheetError("文件不存在: " + fileName);
     std::string head(8, '\0');
     {
@@ -519,8 +562,8 @@ TVqSheet ReadSheet(const std::string& fileName) {
         f.read(head.data(), 8);
         head.resize(size_t(f.gcount()));
     }
-    if (head.compare(0, 2, "PK") == 0) return readXlsx(fileName);
-    if (head == std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return readXls(fileName);
+    if (head.compare(0, 2, "PK") == 0) return readXlsx(fileName, block);
+    if (head == std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return readXls(fileName, block);
     throw EVqSheetError("文件不是 Excel 工作簿: " + fileName);
 }
 
@@ -530,8 +573,13 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
                      TVQCustomMemTable* table) {
     table->Close();
     table->FieldDefs().Clear();
+    // The block the wizard asks for, cut at the largest sheet there is: its
+    // numbers are typed by a person and may be anything.
+    const int lastRow = int(std::clamp<long long>((long long)firstRow + std::max(0, rowCount), 0, XlsxMaxRows));
+    const int first = std::max(1, firstCol);
+    const int lastCol = int(std::clamp<long long>(first + (long long)std::max(0, colCount), 0, XlsxMaxCols));
     try {
-        const TVqSheet sheet = ReadSheet(fileName);
+        const TVqSheet sheet = ReadSheet(fileName, {std::max(1, firstRow), lastRow, first, lastCol});
         struct Column {
             int col;
             std::string name;
@@ -541,8 +589,7 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
             return std::any_of(columns.begin(), columns.end(),
                                [&](const Column& c) { return AnsiSameText(c.name, n); });
         };
-        const int first = std::max(1, firstCol);
-        for (int col = first; col <= first + colCount; ++col) {
+        for (int col = first; col <= lastCol; ++col) {
             const std::string header(sheet.Cell(firstRow, col).text);
             if (Trim(header).empty()) continue;
             std::string name = header;
@@ -552,7 +599,7 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
         for (const Column& c : columns) {
             // Wide enough for the longest cell: text is never cut.
             int size = 100;
-            for (int row = firstRow + 1; row <= firstRow + rowCount; ++row)
+            for (int row = firstRow + 1; row <= lastRow; ++row)
                 size = std::max(size, int(Utf8ToGbk(std::string(sheet.Cell(row, c.col).text)).size()));
             table->FieldDefs().Add(c.name, ftString, size, false);
         }
@@ -561,7 +608,7 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
             table->Open();
         }
         if (!table->Active()) return false;
-        for (int row = firstRow + 1; row <= firstRow + rowCount; ++row) {
+        for (int row = firstRow + 1; row <= lastRow; ++row) {
             table->Append();
             for (size_t i = 0; i < columns.size(); ++i) {
                 const std::string text(sheet.Cell(row, columns[i].col).text);
@@ -572,6 +619,10 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
     } catch (const Exception&) {
         if (table->Active() && table->State() != dsBrowse) table->Cancel();
         ShowMessage(SheetFailedMessage);
+    } catch (const std::bad_alloc&) {
+        // A sheet too large for memory is refused as any unusable one.
+        if (table->Active() && table->State() != dsBrowse) table->Cancel();
+        ShowMessage(SheetFailedMessage);
     }
     return false;
 }
@@ -580,6 +631,16 @@ bool CopyTableToMemTable(const std::string& fileName, TVQCustomMemTable* table) 
     DBFHandle dbf = FileExists(fileName) ? DBFOpen(fileName.c_str(), "rb") : nullptr;
     if (!dbf) throw EDatabaseError("无法打开 dBase 表: " + fileName);
     std::unique_ptr<DBFInfo, void (*)(DBFHandle)> guard(dbf, DBFClose);
+    // The header's record count is only a claim: the records are the whole
+    // ones that follow the header in the file.
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(fileName, ec);
+    if (ec || dbf->nRecordLength < 1 || dbf->nHeaderLength < 32 || uintmax_t(dbf->nHeaderLength) > fileSize ||
+        dbf->nRecords < 0)
+        throw EDatabaseError("dBase 表已损坏: " + fileName);
+    const int records =
+        int(std::min<uintmax_t>(uintmax_t(dbf->nRecords), (fileSize - uintmax_t(dbf->nHeaderLength)) /
+                                                               uintmax_t(dbf->nRecordLength)));
     table->Close();
     table->FieldDefs().Clear();
     struct Source {
@@ -612,9 +673,11 @@ bool CopyTableToMemTable(const std::string& fileName, TVQCustomMemTable* table) 
     }
     table->CreateTable();
     table->Open();
-    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+    for (int r = 0; r < records; ++r) {
         if (DBFIsRecordDeleted(dbf, r)) continue;
         table->Append();
+        // A value the field cannot take leaves no half-made record behind.
+        ScopeExit unfinished([&] { table->Cancel(); });
         for (const Source& f : fields) {
             if (DBFIsAttributeNULL(dbf, r, f.index)) continue;
             TField* field = table->FieldByName(f.name);
@@ -642,6 +705,7 @@ bool CopyTableToMemTable(const std::string& fileName, TVQCustomMemTable* table) 
             default: field->SetValue(TrimRight(GbkToUtf8(DBFReadStringAttribute(dbf, r, f.index)))); break;
             }
         }
+        unfinished.Dismiss();
         table->Post();
     }
     table->First();

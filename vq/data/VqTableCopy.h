@@ -16,6 +16,21 @@
 class TVQCustomMemTable;
 class TDataSet;
 
+// The largest sheets the two formats can hold: a reference beyond them
+// can only come from a damaged or hostile file.
+inline constexpr int XlsxMaxRows = 1048576, XlsxMaxCols = 16384;
+inline constexpr int XlsMaxRows = 65536, XlsMaxCols = 256;
+
+// A block of cells, rows and columns from 1, both ends included; empty
+// when an end lies before its start.
+struct TVqSheetBlock {
+    int FirstRow = 1, LastRow = XlsxMaxRows;
+    int FirstCol = 1, LastCol = XlsxMaxCols;
+    bool Contains(int row, int col) const {
+        return row >= FirstRow && row <= LastRow && col >= FirstCol && col <= LastCol;
+    }
+};
+
 // One cell of a sheet as the import sees it: its text (numbers written as
 // the shortest exact decimal, dates as their serial day number, formulas as
 // their last computed value) or nothing. The text is a view into the
@@ -31,13 +46,20 @@ struct TVqSheetCell {
 // a text that many cells share (a spreadsheet's shared strings) is kept
 // once. Blocks stay below the size the allocator maps from the system
 // afresh, which would fault every page in again at each reading.
+//
+// A sheet keeps only the cells of its block: what lies outside costs
+// nothing, however far away a file puts it.
 class TVqSheet {
 public:
     TVqSheet() = default;
+    explicit TVqSheet(const TVqSheetBlock& block) : block_(block) {}
     TVqSheet(TVqSheet&&) = default;
     TVqSheet& operator=(TVqSheet&&) = default;
     TVqSheetCell Cell(int row, int col) const;
-    int RowCount() const { return int(rows_.size()); }
+    // The number of the last row holding a cell of the block (0: none).
+    int RowCount() const { return rows_.empty() ? 0 : block_.FirstRow + int(rows_.size()) - 1; }
+    const TVqSheetBlock& Block() const { return block_; }
+    // Cells outside the block are dropped.
     void Set(int row, int col, std::string_view text);
     // Room for rows (capped); reading works without it.
     void Reserve(int rows);
@@ -56,20 +78,22 @@ private:
     Span& slot(int row, int col);
     Span keep(std::string_view text);
 
+    TVqSheetBlock block_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     size_t blockUsed_ = 0, blockSize_ = 0;
     std::vector<Span> shared_;
     std::vector<std::vector<Span>> rows_;
 };
 
-// Reads the active sheet (.xlsx) or the first sheet (.xls). Raises
-// EVqSheetError with the cause when the file cannot be opened or is not a
-// spreadsheet this reader knows.
+// Reads the active sheet (.xlsx) or the first sheet (.xls), keeping the
+// cells of block. Raises EVqSheetError with the cause when the file cannot
+// be opened, is not a spreadsheet this reader knows, or refers to a cell
+// beyond its format's limits.
 class EVqSheetError : public Exception {
 public:
     using Exception::Exception;
 };
-TVqSheet ReadSheet(const std::string& fileName);
+TVqSheet ReadSheet(const std::string& fileName, const TVqSheetBlock& block = {});
 
 // The message the import shows when the spreadsheet cannot be used.
 inline constexpr const char* SheetFailedMessage = "没有发现Excel,或是设置有误!";
@@ -81,15 +105,18 @@ inline constexpr const char* SheetFailedMessage = "没有发现Excel,或是设�
 // wide as the longest cell of its column but at least 100 bytes. The next
 // rowCount rows become records; an empty cell stays null. When the file
 // cannot be read, or reading fails midway, the message SheetFailedMessage
-// is shown and the records posted so far stay. Always returns false.
+// is shown and the records posted so far stay. Only the block is read,
+// and it ends at the format's last row and column. Always returns false.
 bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, int colCount, int rowCount,
                      TVQCustomMemTable* table);
 
 // Loads a dBase table (text in GBK) into table, which it redefines:
 // character fields become strings of their width, numbers with decimals
 // Currency (fixed-point, as the table's BCD), whole numbers integers, logical
-// fields Booleans, dates dates. Failures (no such file, not a dBase file)
-// raise EDatabaseError for the caller. Always returns false.
+// fields Booleans, dates dates. The records are those the file really
+// holds, whatever count its header declares. Failures (no such file, not
+// a dBase file, a header that does not fit the file) raise EDatabaseError
+// for the caller. Always returns false.
 bool CopyTableToMemTable(const std::string& fileName, TVQCustomMemTable* table);
 
 // Would copy the table into the shared data module's business database;

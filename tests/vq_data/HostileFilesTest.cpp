@@ -1,0 +1,212 @@
+// The import's readers over files that claim more than they hold: a cell
+// far beyond any sheet, a column of sixteen letters, a row number past the
+// format, a dBase header that counts records the file does not have. Each
+// is refused with the import's message, or read for what is really there,
+// at once and in little memory. The workbooks are zipped by python3 from
+// parts written here, so the damage is exactly the one named.
+#include "vq/data/VqTableCopy.h"
+
+#include "DialogSeam.h"
+#include "Gbk.h"
+#include "SysUtils.h"
+#include "support/TestNames.h"
+#include "vq/VqMemTable.h"
+
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class HostileFiles : public ::testing::Test {
+protected:
+    TSeamScript script;
+    std::string dir_;
+    std::unique_ptr<TVqMemTable> table_;
+
+    void SetUp() override {
+        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        dir_ = IncludeTrailingPathDelimiter(GetTempFileName() + "_hostile");
+        ForceDirectories(dir_);
+        table_ = std::make_unique<TVqMemTable>(nullptr);
+    }
+    // A workbook of one sheet whose <sheetData> is rowsXml, inline strings
+    // only.
+    std::string workbook(const std::string& name, const std::string& rowsXml) {
+        const std::string path = dir_ + name;
+        const std::string sheet = dir_ + name + ".sheet.xml";
+        std::ofstream(sheet) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                "<sheetData>"
+                             << rowsXml << "</sheetData></worksheet>";
+        const std::string py = dir_ + name + ".py";
+        std::ofstream(py)
+            << "import zipfile, sys\n"
+               "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+               "z.writestr('[Content_Types].xml', '<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+               "content-types\"/>')\n"
+               "z.writestr('xl/workbook.xml', '<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+               "2006/main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+               "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
+               "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+               "package/2006/relationships\"><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+               "</Relationships>')\n"
+               "z.write(sys.argv[2], 'xl/worksheets/sheet1.xml')\n"
+               "z.close()\n";
+        const std::string cmd = "/usr/bin/python3 " + py + " '" + path + "' '" + sheet + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        return path;
+    }
+    static std::string cell(const std::string& ref, const std::string& text) {
+        return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+    }
+    // The two books every workbook here starts with.
+    static std::string books() {
+        return "<row r=\"1\">" + cell("A1", "书名") + cell("B1", "作者") + "</row><row r=\"2\">" +
+               cell("A2", "红楼梦") + cell("B2", "曹雪芹") + "</row><row r=\"3\">" + cell("A3", "围城") +
+               cell("B3", "钱锺书") + "</row>";
+    }
+    std::vector<std::string> column(const std::string& name) {
+        std::vector<std::string> v;
+        for (table_->First(); !table_->Eof(); table_->Next()) {
+            TField* f = table_->FieldByName(name);
+            v.push_back(f->IsNull() ? "<null>" : f->AsString());
+        }
+        return v;
+    }
+    void expectRefused(const std::string& path, const std::string& cause) {
+        try {
+            ReadSheet(path);
+            ADD_FAILURE() << "the damaged workbook was read";
+        } catch (const EVqSheetError& e) {
+            EXPECT_EQ(std::string(e.what()), cause);
+        }
+        script.ExpectMessage(SheetFailedMessage, IDOK);
+        ExcelToMemTable(path, 1, 1, 1, 2, table_.get());
+        EXPECT_FALSE(table_->Active());
+        EXPECT_TRUE(script.Unused().empty()) << "the import said nothing";
+    }
+};
+
+struct DamagedSheetRow {
+    const char* name;
+    const char* extraRow; // after the books
+    const char* cause;
+};
+
+class DamagedSheets : public HostileFiles, public ::testing::WithParamInterface<DamagedSheetRow> {};
+
+// A 2 KB workbook with one cell at row 400,000,000 took gigabytes; a
+// column of sixteen letters let an allocation failure escape the import.
+TEST_P(DamagedSheets, cellReferencesBeyondTheSheetAreRefusedWithTheImportMessage) {
+    const DamagedSheetRow& row = GetParam();
+    expectRefused(workbook(std::string(row.name) + ".xlsx", books() + row.extraRow), row.cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedSheets,
+    ::testing::Values(
+        DamagedSheetRow{"rowFourHundredMillion", "<row r=\"400000000\"><c r=\"A400000000\"><v>1</v></c></row>",
+                        "行号有误: 400000000"},
+        DamagedSheetRow{"cellPastTheLastRow", "<row r=\"4\"><c r=\"A1048577\"><v>1</v></c></row>",
+                        "单元格引用有误: A1048577"},
+        DamagedSheetRow{"sixteenLetterColumn", "<row r=\"4\"><c r=\"AAAAAAAAAAAAAAAA4\"><v>1</v></c></row>",
+                        "单元格引用有误: AAAAAAAAAAAAAAAA4"},
+        DamagedSheetRow{"columnPastXFD", "<row r=\"4\"><c r=\"XFE4\"><v>1</v></c></row>", "单元格引用有误: XFE4"},
+        DamagedSheetRow{"rowNumberOverflowingAnInt", "<row r=\"99999999999\"><c><v>1</v></c></row>",
+                        "行号有误: 99999999999"},
+        DamagedSheetRow{"unnumberedCellsPastTheLastColumn",
+                        "<row r=\"4\"><c r=\"XFD4\"><v>1</v></c><c><v>2</v></c></row>", "单元格超出了工作表的范围"}),
+    RowName());
+
+// A legal cell in the sheet's last row and column, far outside the block
+// the wizard asks for, is not kept: the sheet holds the block alone.
+TEST_F(HostileFiles, cellsOutsideTheWizardsBlockCostNothing) {
+    const std::string path =
+        workbook("far.xlsx", books() + "<row r=\"1048576\">" + cell("XFD1048576", "远") + "</row>");
+    const TVqSheet block = ReadSheet(path, {1, 3, 1, 2});
+    EXPECT_EQ(block.RowCount(), 3);
+    EXPECT_FALSE(block.Cell(1048576, 16384).present);
+    EXPECT_EQ(ReadSheet(path).Cell(1048576, 16384).text, "远") << "the whole sheet still has it";
+
+    ExcelToMemTable(path, 1, 1, 1, 2, table_.get());
+    EXPECT_EQ(column("书名"), (std::vector<std::string>{"红楼梦", "围城"}));
+    EXPECT_TRUE(script.Shown().empty());
+}
+
+// Numbers a person types into the wizard are cut at the sheet's limits:
+// a first row near the largest int once overflowed the block's end.
+TEST_F(HostileFiles, wizardNumbersNearTheLargestIntReadNothingAndRaiseNothing) {
+    const std::string path = workbook("books.xlsx", books());
+    ExcelToMemTable(path, 2147483647, 2147483647, 2147483647, 2147483647, table_.get());
+    EXPECT_FALSE(table_->Active());
+    ExcelToMemTable(path, 1, 1, 2147483647, 2, table_.get());
+    EXPECT_EQ(column("作者"), (std::vector<std::string>{"曹雪芹", "钱锺书"}));
+    EXPECT_TRUE(script.Shown().empty());
+}
+
+// ----------------------------------------------------------------- dBase
+
+std::string dbfOfThreeBooks(const std::string& path) {
+    DBFHandle h = DBFCreateEx(path.c_str(), "LDID/77");
+    DBFAddNativeFieldType(h, "NAME", 'C', 12, 0);
+    DBFAddNativeFieldType(h, "QTY", 'N', 4, 0);
+    const char* names[] = {"Fortress", "Dream", "Outlaws"};
+    for (int i = 0; i < 3; ++i) {
+        DBFWriteStringAttribute(h, i, 0, names[i]);
+        DBFWriteIntegerAttribute(h, i, 1, i + 1);
+    }
+    DBFClose(h);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void putLE32(std::string& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+}
+
+// A 3 KB table declaring 185 million records looped while memory grew.
+TEST_F(HostileFiles, dbfDeclaringMillionsOfRecordsGivesTheOnesItHolds) {
+    const std::string path = dir_ + "claims.dbf";
+    std::string bytes = dbfOfThreeBooks(path);
+    putLE32(bytes, 4, 185000000);
+    writeBytes(path, bytes);
+    CopyTableToMemTable(path, table_.get());
+    EXPECT_EQ(column("NAME"), (std::vector<std::string>{"Fortress", "Dream", "Outlaws"}));
+}
+
+// Cut inside the third record: two whole records are there.
+TEST_F(HostileFiles, dbfCutInsideARecordGivesTheWholeOnes) {
+    const std::string path = dir_ + "cut.dbf";
+    std::string bytes = dbfOfThreeBooks(path);
+    const size_t header = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+    const size_t record = uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8;
+    writeBytes(path, bytes.substr(0, header + 2 * record + 5));
+    CopyTableToMemTable(path, table_.get());
+    EXPECT_EQ(column("NAME"), (std::vector<std::string>{"Fortress", "Dream"}));
+}
+
+TEST_F(HostileFiles, dbfWhoseHeaderRunsPastTheFileIsRefused) {
+    const std::string path = dir_ + "header.dbf";
+    std::string bytes = dbfOfThreeBooks(path);
+    bytes[8] = char(0xFF);
+    bytes[9] = char(0x7F);
+    writeBytes(path, bytes);
+    try {
+        CopyTableToMemTable(path, table_.get());
+        ADD_FAILURE() << "the damaged table was read";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("dBase 表"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
