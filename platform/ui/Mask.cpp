@@ -2,6 +2,10 @@
 // mask language.
 #include "Mask.h"
 
+#include <vector>
+
+#include "Gbk.h"
+
 #include <QLineEdit>
 
 #include "Controls_p.h"
@@ -117,3 +121,82 @@ void TMaskEdit::ValidateEdit() {
 
 char TMaskEdit::PasswordChar() const { return Line(this)->echoMode() == QLineEdit::Password ? '*' : 0; }
 void TMaskEdit::SetPasswordChar(char v) { Line(this)->setEchoMode(v ? QLineEdit::Password : QLineEdit::Normal); }
+
+namespace {
+std::vector<std::string> maskChars(const std::string& s) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < s.size();) {
+        size_t start = i;
+        Utf8Next(s, i);
+        out.push_back(s.substr(start, i - start));
+    }
+    return out;
+}
+} // namespace
+
+std::string FormatMaskText(const std::string& editMask, const std::string& value) {
+    // The mask runs to its first field separator not written as "\;"; the
+    // next field says whether the text keeps the literals.
+    std::string mask;
+    bool saveLiterals = true;
+    for (size_t i = 0; i < editMask.size(); ++i) {
+        if (editMask[i] == '\\' && i + 1 < editMask.size()) {
+            mask += editMask.substr(i, 2);
+            ++i;
+            continue;
+        }
+        if (editMask[i] == ';') {
+            saveLiterals = !(i + 1 < editMask.size() && editMask[i + 1] == '0');
+            break;
+        }
+        mask += editMask[i];
+    }
+    // Each mask position: a literal to insert, or a place for one
+    // character of the text. "!" fills from the right.
+    struct Pos {
+        bool literal;
+        std::string ch;
+    };
+    std::vector<Pos> pos;
+    bool fromRight = false;
+    std::vector<std::string> m = maskChars(mask);
+    for (size_t i = 0; i < m.size(); ++i) {
+        const std::string& c = m[i];
+        if (c == "\\") {
+            if (i + 1 < m.size()) pos.push_back({true, m[++i]});
+        } else if (c == "!") {
+            fromRight = true;
+        } else if (c == ">" || c == "<") {
+            // Case directives change what is typed, not what is shown.
+        } else if (c == "0" || c == "9" || c == "#" || c == "L" || c == "l" || c == "A" || c == "a" || c == "C" ||
+                   c == "c") {
+            pos.push_back({false, {}});
+        } else {
+            pos.push_back({true, c});
+        }
+    }
+    std::vector<std::string> v = maskChars(value);
+    std::string out;
+    if (saveLiterals) {
+        // The text holds the literals: it is padded to the mask's length.
+        for (size_t i = 0; i < pos.size(); ++i) out += i < v.size() ? v[i] : pos[i].literal ? pos[i].ch : " ";
+        for (size_t i = pos.size(); i < v.size(); ++i) out += v[i];
+        return out;
+    }
+    size_t places = 0;
+    for (auto& p : pos) places += !p.literal;
+    // Characters beyond the mask's places follow at the end, as typed.
+    size_t skip = fromRight && places > v.size() ? places - v.size() : 0, k = 0;
+    for (auto& p : pos) {
+        if (p.literal) {
+            out += p.ch;
+        } else if (skip) {
+            out += ' ';
+            --skip;
+        } else {
+            out += k < v.size() ? v[k++] : std::string(" ");
+        }
+    }
+    for (; k < v.size(); ++k) out += v[k];
+    return out;
+}

@@ -37,3 +37,9 @@ private:
 // The Qt input mask for an edit mask of the class library (exposed for
 // tests); literals that would be mask characters in Qt are escaped.
 std::string QtInputMaskFor(const std::string& editMask, bool* saveLiterals = nullptr, char* blank = nullptr);
+
+// The text as an edit mask shows it. With the mask's second field 0 the
+// text lacks the literals: they are put in between its characters, one
+// character in each input place ("!" fills from the right). Otherwise the
+// text holds them already and is only padded to the mask's length.
+std::string FormatMaskText(const std::string& editMask, const std::string& value);

@@ -13,7 +13,10 @@ TfrReport* OutputReport = nullptr;
 TfrPage* CurrentPage = nullptr;
 TfrView* CurrentView = nullptr;
 bool PrintingMode = false;
-uint8_t EngineCharset = 134; // GB2312
+int TotalPages = 0;
+bool QuietNames = false;
+Variant CurrentValue;
+uint8_t EngineCharset = 1; // the default character set of the engine's texts
 std::function<Variant(const std::string&)> EngineEvaluate;
 
 namespace {
@@ -679,4 +682,31 @@ std::unique_ptr<TfrView> CreateReportObject(int typ, const std::string& classNam
     }
     v->ID = NextObjectID++;
     return v;
+}
+
+TfrObjectProperty ResolveObjectProperty(const std::string& name) {
+    TfrObjectProperty r{CurrentView, name};
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos) {
+        const std::string object = name.substr(0, dot);
+        r.Property = name.substr(dot + 1, 255);
+        const std::string upper = UpperCase(object);
+        if (upper.size() > 4 && upper.compare(0, 4, "PAGE") == 0 && isdigit(uint8_t(upper[4]))) {
+            const int n = std::atoi(upper.c_str() + 4);
+            r.Object = CurrentReport && n >= 1 && n <= CurrentReport->Pages.Count() ? CurrentReport->Pages[n - 1]
+                                                                                     : nullptr;
+        } else if (TfrView* v = CurrentReport ? CurrentReport->ObjectByName(object) : nullptr) {
+            r.Object = v;
+        } else {
+            EnsurePropList(CurrentView);
+            if (CurrentView && CurrentView->PropRecByName(object)) {
+                r.Object = CurrentView;
+                r.Property = name;
+            } else {
+                r.Object = nullptr;
+            }
+        }
+    }
+    EnsurePropList(r.Object);
+    return r;
 }

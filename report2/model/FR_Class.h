@@ -329,6 +329,17 @@ struct TfrAddInObjectInfo {
 };
 std::vector<TfrAddInObjectInfo>& AddInObjects();
 
+// The object and property a script name stands for. "Memo1.Left" is the
+// property Left of the object Memo1; "Page2.Columns" the page 2 of
+// `CurrentReport`; a name without a point, or whose first part names no
+// object but a property of `CurrentView` ("Memo.Count"), is that
+// property of `CurrentView`. Object nullptr when nothing fits.
+struct TfrObjectProperty {
+    TfrObject* Object = nullptr;
+    std::string Property;
+};
+TfrObjectProperty ResolveObjectProperty(const std::string& name);
+
 // Codes 0..4 make the object of the code, 10 the add-in of that exact class
 // name (EClassNotFound with every missing name so far when none), any other
 // code nullptr. A made object takes `NextObjectID`, which then goes up.
@@ -341,6 +352,11 @@ extern TfrReport* CurrentReport;
 // The report whose prepared pages a build fills (a composite report's).
 extern TfrReport* OutputReport;
 extern int PageIndex;
+// Build state the names PAGE#, TOTALPAGES and VALUE read; with QuietNames
+// a name that cannot be resolved is 0 instead of an error.
+extern int TotalPages;
+extern bool QuietNames;
+extern Variant CurrentValue;
 extern TfrPage* CurrentPage;
 extern TfrView* CurrentView;
 extern bool PrintingMode;

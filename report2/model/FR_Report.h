@@ -52,6 +52,29 @@ public:
     std::string Title;
 
     std::function<void(int)> OnBeginPage;
+    // A value for a name before the engine looks; leaving it Empty lets
+    // the engine resolve the name.
+    std::function<void(const std::string& name, Variant& value)> OnGetValue;
+    std::function<void(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+                       Variant& value)>
+        OnUserFunction;
+
+    // Set by STOPREPORT, a build error or cancelling; stops a build.
+    bool Terminated = false;
+    bool FinalPass = true;
+    TDateTime BuildDate, BuildTime;
+
+    // The value of a name while the report is built: the OnGetValue event,
+    // the dictionary, the system variables, script variables, page values,
+    // Object.Property, the named constants, and last the name taken as an
+    // expression. A name that leads back to itself, directly or through
+    // other names, raises EParserError "符号没定义 \"name\"".
+    void GetVariableValue(const std::string& name, Variant& value);
+    // A call: the function libraries, then the report's procedures and the
+    // OnUserFunction event. The value starts as the text "0".
+    void DoFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3, Variant& value);
+    void DoInternalFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+                            Variant& value);
 
     // Empties the design pages and the dictionary's lists.
     void ClearDesign();

@@ -45,3 +45,17 @@ public:
 protected:
     TfrParser parser_;
 };
+
+// The engine's interpreter (`EngineInterpreter`): names and calls go to the
+// report being built, and an assignment lands in the first of: an existing
+// script variable, a dictionary variable, a property of an object
+// ("Memo1.Visible", or a bare property of the object whose script runs),
+// and otherwise a new script variable. A run stops when the report is.
+class TInterpretator : public TfrInterpretator {
+public:
+    void GetValue(const std::string& name, Variant& value) override;
+    void SetValue(const std::string& name, const Variant& value) override;
+    void DoFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+                    Variant& value) override;
+    bool Terminated() override;
+};

@@ -20,7 +20,7 @@ Bytes memoCommon(int frameWidthStored = 1) {
 }
 
 Bytes memoBody(Bytes b) {
-    b.str("Arial").i32(10).i16(0).i32(0).i32(0).i16(134);
+    b.str("Arial").i32(10).i16(0).i32(0).i32(0).i16(1);
     b.i16(2).i32(0).i32(0xFFFFFF).str("");
     b.i32(2).i32(0);
     return b;
@@ -70,7 +70,7 @@ TEST_F(ObjectRecord, preparedModeWritesTheEvaluatedLinesWithoutDesignFields) {
     b.i16(3).i16(0).i32(1).i32(0).i16(0).i32(0x1FFFFFFF);
     b.list({"5\x01"});
     b.i16(0).str("").i32(2).i32(1).u8(0);
-    b.str("Arial").i32(10).i16(0).i32(0).i32(0).i16(134).i32(2).i32(0);
+    b.str("Arial").i32(10).i16(0).i32(0).i32(0).i16(1).i32(2).i32(0);
     EXPECT_EQ(hex(bytesOf([&](TStream& s) { m.WriteToStream(s); })), hex(b.b));
     // Read back in prepared mode, the lines land in Memo.
     TfrMemoView r;
@@ -300,11 +300,12 @@ TEST_F(ObjectRecord, propertiesAreFoundWhateverTheirCase) {
 TEST_F(ObjectRecord, memoListMethodsOfScripts) {
     TfrMemoView m;
     m.Memo = {"a", "b"};
-    m.CallMethod("MEMO.ADD", "c", Null(), Null());
+    // The arguments are expression texts.
+    m.CallMethod("MEMO.ADD", "'c'", Null(), Null());
     EXPECT_EQ(m.Memo, (TfrLines{"a", "b", "c"}));
-    EXPECT_EQ(m.CallMethod("LINES.INDEXOF", "b", Null(), Null()).AsInteger(), 1);
-    EXPECT_EQ(m.CallMethod("MEMO.INDEXOF", "z", Null(), Null()).AsInteger(), -1);
-    m.CallMethod("MEMO.DELETE", 0, Null(), Null());
+    EXPECT_EQ(m.CallMethod("LINES.INDEXOF", "'b'", Null(), Null()).AsInteger(), 1);
+    EXPECT_EQ(m.CallMethod("MEMO.INDEXOF", "'z'", Null(), Null()).AsInteger(), -1);
+    m.CallMethod("MEMO.DELETE", "0", Null(), Null());
     EXPECT_EQ(m.GetProperty("Memo.Count").AsInteger(), 2);
     m.CallMethod("HIDE", Null(), Null(), Null());
     EXPECT_EQ(m.Visible, 0);

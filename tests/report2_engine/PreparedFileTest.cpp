@@ -19,7 +19,7 @@ std::string preparedMemo(const std::string& name, const std::string& line) {
     b.i16(3).i16(0).i32(1).i32(0).i16(0).i32(0x1FFFFFFF);
     b.list({Utf8ToGbk(line)});
     b.i16(0).str("").i32(2).i32(1).u8(0);
-    b.str("Arial").i32(10).i16(0).i32(0).i32(0).i16(134).i32(2).i32(0);
+    b.str("Arial").i32(10).i16(0).i32(0).i32(0).i16(1).i32(2).i32(0);
     return b.b;
 }
 

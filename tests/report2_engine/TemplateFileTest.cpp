@@ -27,7 +27,7 @@ std::string memoBody(const std::string& name, const std::string& line, int left 
     b.i16(3).i16(0).i32(1).i32(0).i16(0).i32(0x1FFFFFFF);
     b.i32(0x22E).str("").list({line}).list({}).i16(0xFFFF);
     b.i16(0).str("").i32(2).i32(1).u8(0);
-    b.str("Arial").i32(10).i16(0).i32(0).i32(0).i16(134);
+    b.str("Arial").i32(10).i16(0).i32(0).i32(0).i16(1);
     b.i16(2).i32(0).i32(0xFFFFFF).str("").i32(2).i32(0);
     return b.b;
 }

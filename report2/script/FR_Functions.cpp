@@ -1,0 +1,304 @@
+#include "report2/script/FR_Functions.h"
+
+#include <algorithm>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "Mask.h"
+#include "SysUtils.h"
+#include "report2/script/FR_Globals.h"
+#include "report2/script/FR_Parser.h"
+
+// ------------------------------------------------------------- libraries
+
+bool TfrFunctionLibrary::OnFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+                                    Variant& value) {
+    for (size_t i = 0; i < List.size(); ++i)
+        if (SameText(List[i], name)) {
+            DoFunction(int(i), p1, p2, p3, value);
+            return true;
+        }
+    return false;
+}
+
+void TfrFunctionLibrary::AddFunctionDesc(const std::string& name, const std::string& category,
+                                         const std::string& description) {
+    if (InstalledFunctions) InstalledFunctions->Add(this, name, category, description);
+}
+
+void TfrInstalledFunctions::Add(TfrFunctionLibrary* library, const std::string& name, const std::string& category,
+                                const std::string& description) {
+    if (category.empty()) return;
+    for (const TfrFunctionDesc& d : items_)
+        if (d.Name == name) return;
+    items_.push_back({library, name, category, description});
+}
+
+std::string TfrInstalledFunctions::DescriptionOf(const std::string& name) const {
+    for (const TfrFunctionDesc& d : items_)
+        if (SameText(d.Name, name)) return d.Description;
+    return {};
+}
+
+std::vector<std::string> TfrInstalledFunctions::ListCategories() const {
+    std::vector<std::string> out;
+    for (const TfrFunctionDesc& d : items_)
+        if (std::find(out.begin(), out.end(), d.Category) == out.end()) out.push_back(d.Category);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> TfrInstalledFunctions::ListFunctions(const std::string& category) const {
+    const bool all = category.empty() || category == "所有函数";
+    std::vector<std::string> out;
+    for (const TfrFunctionDesc& d : items_)
+        if (all || SameText(d.Category, category)) out.push_back(d.Name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void TfrInstalledFunctions::RemoveLibrary(const TfrFunctionLibrary* library) {
+    const std::string cls = library->ClassName();
+    items_.erase(std::remove_if(items_.begin(), items_.end(),
+                                [&](const TfrFunctionDesc& d) { return d.Library && d.Library->ClassName() == cls; }),
+                 items_.end());
+}
+
+std::vector<std::unique_ptr<TfrFunctionLibrary>>& FunctionLibraries() {
+    static std::vector<std::unique_ptr<TfrFunctionLibrary>> list;
+    return list;
+}
+
+void RegisterFunctionLibrary(const std::string& className, const TfrFunctionLibraryFactory& make) {
+    for (auto& l : FunctionLibraries())
+        if (l->ClassName() == className) return;
+    FunctionLibraries().push_back(make());
+}
+
+void UnregisterFunctionLibrary(const std::string& className) {
+    auto& libs = FunctionLibraries();
+    for (auto it = libs.begin(); it != libs.end(); ++it)
+        if ((*it)->ClassName() == className) {
+            if (InstalledFunctions) InstalledFunctions->RemoveLibrary(it->get());
+            libs.erase(it);
+            return;
+        }
+}
+
+// --------------------------------------------------------- standard library
+
+namespace {
+
+enum StdFunction {
+    fnAvg, fnCount, fnDayOf, fnFormatDateTime, fnFormatFloat, fnFormatText, fnInput, fnLength, fnLowerCase, fnMax,
+    fnMaxNum, fnMessageBox, fnMin, fnMinNum, fnMonthOf, fnNameCase, fnPos, fnSum, fnTrim, fnUpperCase, fnYearOf
+};
+
+struct Desc {
+    const char* Name;
+    const char* Category;
+    const char* Text;
+};
+
+const char* const kAggregate = "求整";
+const char* const kDateTime = "日期/时间";
+const char* const kText = "字符串";
+const char* const kOther = "其它";
+const char* const kMath = "数学";
+const char* const kLogic = "逻辑";
+const char* const kInterpreter = "解释器";
+
+const Desc kDescriptions[] = {
+    {"AVG", kAggregate, "AVG(<Expression> [,BandName [,1]])/计算[BandName]上<Expression>的平均值. 若使用[1]参数,则计算包括非可见行."},
+    {"COUNT", kAggregate, "COUNT(<BandName>)/返回给定<BandName>上的数据行数. "},
+    {"DAYOF", kDateTime, "DAYOF(<Date>)/返回<Date>的日."},
+    {"FORMATDATETIME", kText, "FORMATDATETIME(<Fmt>, <DateTime>)/按<Fmt>格式返回<DateTime>的文字."},
+    {"FORMATFLOAT", kText, "FORMATFLOAT(<Fmt>, <Numeric>)/按<Fmt>格式返回<Numeric>的文字."},
+    {"FORMATTEXT", kText, "FORMATTEXT(<Mask>, <String>)/按<Mask>掩码返回<String>."},
+    {"INPUT", kOther, "INPUT(<Caption> [,Default])/显示输入框, 返回输入的文字."},
+    {"LENGTH", kText, "LENGTH(<String>)/返回<String>的长度."},
+    {"LOWERCASE", kText, "LOWERCASE(<String>)/返回<String>的小写."},
+    {"MAX", kAggregate, "MAX(<Expression> [,BandName [,1]])/计算[BandName]上<Expression>的最大值. 若使用[1]参数,则计算包括非可见行."},
+    {"MIN", kAggregate, "MIN(<Expression> [,BandName [,1]])/计算[BandName]上<Expression>的最小值. 若使用[1]参数,则计算包括非可见行."},
+    {"MONTHOF", kDateTime, "MONTHOF(<Date>)/返回<Date>的月."},
+    {"NAMECASE", kText, "NAMECASE(<String>)/返回首字母大写的<String>."},
+    {"STRTODATE", kDateTime, "STRTODATE(<String>)/把<String>转换为日期."},
+    {"STRTOTIME", kDateTime, "STRTOTIME(<String>)/把<String>转换为时间."},
+    {"SUM", kAggregate, "SUM(<Expression> [,BandName [,1]])/计算[BandName]上<Expression>的和. 若使用[1]参数,则计算包括非可见行."},
+    {"TRIM", kText, "TRIM(<String>)/去掉<String>首尾的空格."},
+    {"UPPERCASE", kText, "UPPERCASE(<String>)/返回<String>的大写."},
+    {"YEAROF", kDateTime, "YEAROF(<Date>)/返回<Date>的年."},
+    {"MAXNUM", kMath, "MAXNUM(<Value1>, <Value2>)/返回两个值中较大的一个."},
+    {"MINNUM", kMath, "MINNUM(<Value1>, <Value2>)/返回两个值中较小的一个."},
+    {"POS", kText, "POS(<SubString>, <String>)/返回<SubString>在<String>中的位置."},
+    {"MESSAGEBOX", kOther, "MESSAGEBOX(<Text>, <Title>, <Buttons>)/显示消息框, 返回按下的按钮."},
+    {"IF", kOther, "IF(<Expression>, <Value1>, <Value2>)/<Expression>成立时返回<Value1>, 否则返回<Value2>."},
+    {"COPY", kText, "COPY(<String>, <From>, <Count>)/返回<String>从<From>起<Count>个字节的部分."},
+    {"MOD", kMath, "<Value1> MOD <Value2>/返回<Value1>除以<Value2>的余数."},
+    {"STR", kText, "STR(<Value>)/把<Value>转换为文字."},
+    {"NOT", kLogic, "NOT <Value>/逻辑非."},
+    {"AND", kLogic, "<Value1> AND <Value2>/逻辑与."},
+    {"OR", kLogic, "<Value1> OR <Value2>/逻辑或."},
+    {"ROUND", kMath, "ROUND(<Value>)/四舍五入为整数."},
+    {"FRAC", kMath, "FRAC(<Value>)/返回<Value>的小数部分."},
+    {"INT", kMath, "INT(<Value>)/返回<Value>的整数部分."},
+    {"TRUE", kLogic, "TRUE/真."},
+    {"FALSE", kLogic, "FALSE/假."},
+    {"PAGE#", kOther, "PAGE#/当前页号."},
+    {"LINE#", kOther, "LINE#/当前行号."},
+    {"LINETHROUGH#", kOther, "LINETHROUGH#/全部数据的行号."},
+    {"COLUMN#", kOther, "COLUMN#/当前栏号."},
+    {"TOTALPAGES", kOther, "TOTALPAGES/总页数."},
+    {"DATE", kDateTime, "DATE/报表生成的日期."},
+    {"TIME", kDateTime, "TIME/报表生成的时间."},
+    {"MROK", kInterpreter, "MROK/对话框的确认结果."},
+    {"MRCANCEL", kInterpreter, "MRCANCEL/对话框的取消结果."},
+    {"CURY", kInterpreter, "CURY/页上当前的纵向位置."},
+    {"FREESPACE", kInterpreter, "FREESPACE/页上剩下的高度."},
+    {"FINALPASS", kInterpreter, "FINALPASS/是否最后一遍处理."},
+    {"PAGEHEIGHT", kInterpreter, "PAGEHEIGHT/页的高度."},
+    {"PAGEWIDTH", kInterpreter, "PAGEWIDTH/页的宽度."},
+    {"PROGRESS", kInterpreter, "PROGRESS/显示在进度窗口中的文字."},
+    {"MODALRESULT", kInterpreter, "MODALRESULT/对话框的结果."},
+    {"STOPREPORT", kInterpreter, "STOPREPORT/停止生成报表."},
+    {"NEWPAGE", kInterpreter, "NEWPAGE/开始新的一页."},
+    {"NEWCOLUMN", kInterpreter, "NEWCOLUMN/开始新的一栏."},
+    {"SHOWBAND", kInterpreter, "SHOWBAND(<BandName>)/立即显示<BandName>."},
+    {"INC", kInterpreter, "INC(<Value>)/把<Value>加1."},
+    {"DEC", kInterpreter, "DEC(<Value>)/把<Value>减1."},
+};
+
+Variant ev(const Variant& argument) {
+    RT_ASSERT(EngineParser != nullptr);
+    return EngineParser->Evaluate(VarToStr(argument));
+}
+
+std::string text(const Variant& argument) { return VarToStr(ev(argument)); }
+
+// The 1-based GBK byte position of sub in s, found only at character
+// starts; 0 when absent.
+int gbkPos(const std::string& sub, const std::string& s) {
+    const std::string g = Utf8ToGbk(s), n = Utf8ToGbk(sub);
+    if (n.empty()) return 0;
+    for (size_t i = 0; i + n.size() <= g.size();) {
+        if (g.compare(i, n.size(), n) == 0) return int(i) + 1;
+        i += IsDBCSLeadByte(uint8_t(g[i])) && i + 1 < g.size() ? 2 : 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+TfrStdFunctionLibrary::TfrStdFunctionLibrary() {
+    List = {"AVG",      "COUNT", "DAYOF",    "FORMATDATETIME", "FORMATFLOAT", "FORMATTEXT", "INPUT",
+            "LENGTH",   "LOWERCASE", "MAX",  "MAXNUM",         "MESSAGEBOX",  "MIN",        "MINNUM",
+            "MONTHOF",  "NAMECASE",  "POS",  "SUM",            "TRIM",        "UPPERCASE",  "YEAROF"};
+    for (const Desc& d : kDescriptions) AddFunctionDesc(d.Name, d.Category, d.Text);
+}
+
+void TfrStdFunctionLibrary::DoFunction(int index, const Variant& p1, const Variant& p2, const Variant& p3,
+                                       Variant& value) {
+    value = std::string("0");
+    Word y = 0, m = 0, d = 0;
+    switch (StdFunction(index)) {
+    case fnDayOf:
+    case fnMonthOf:
+    case fnYearOf:
+        DecodeDate(VarToDateTime(ev(p1)), y, m, d);
+        value = int(index == fnDayOf ? d : index == fnMonthOf ? m : y);
+        break;
+    case fnFormatDateTime: value = FormatDateTime(text(p1), VarToDateTime(ev(p2))); break;
+    case fnFormatFloat: value = FormatFloat(text(p1), ev(p2).AsDouble()); break;
+    case fnFormatText: value = FormatMaskText(text(p1) + ";0; ", text(p2)); break;
+    case fnInput: {
+        std::string answer = text(p2);
+        const std::string fallback = answer;
+        if (!InputQuery("", text(p1), answer)) answer = fallback;
+        value = answer;
+        break;
+    }
+    case fnLength: value = GbkByteLength(text(p1)); break;
+    case fnLowerCase: value = AnsiLowerCase(text(p1)); break;
+    case fnUpperCase: value = AnsiUpperCase(text(p1)); break;
+    case fnTrim: value = Trim(text(p1)); break;
+    case fnNameCase: {
+        const std::string lower = AnsiLowerCase(text(p1));
+        size_t first = 0;
+        if (!lower.empty()) Utf8Next(lower, first);
+        value = AnsiUpperCase(lower.substr(0, first)) + lower.substr(first);
+        break;
+    }
+    case fnPos: value = gbkPos(text(p1), text(p2)); break;
+    case fnMaxNum:
+    case fnMinNum: {
+        const Variant a = ev(p1), b = ev(p2);
+        const int c = VarCompareValue(a, b);
+        value = (index == fnMaxNum ? c > 0 : c < 0) ? a : b;
+        break;
+    }
+    case fnMessageBox:
+        value = Application->MessageBox(text(p1), text(p2), unsigned(ev(p3).AsInteger()));
+        break;
+    case fnSum:
+    case fnAvg:
+    case fnMin:
+    case fnMax:
+    case fnCount:
+        // The data bands keep the totals; outside a build there are none
+        // and the value stays "0".
+        break;
+    }
+}
+
+// ------------------------------------------------------------------ splitter
+
+void TfrFunctionSplitter::Split(const std::string& source) {
+    // Dictionary variables may name each other in a circle.
+    if (depth_ > 32) return;
+    ++depth_;
+    const std::string s = Trim(source);
+    if (!s.empty() && s[0] == '\'') {
+        --depth_;
+        return;
+    }
+    auto variable = [&](const std::string& name, std::string& value) {
+        if (!variables_ || variables_->IndexOf(name) < 0) return false;
+        value = VarToStr(variables_->GetVariable(name));
+        return true;
+    };
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == '[') {
+            std::string inner = ReadBracketed(s, i);
+            ++i;
+            std::string value;
+            Split(variable(inner, value) ? value : inner);
+            continue;
+        }
+        std::string w = ReadWord(s, i);
+        if (i < s.size() && s[i] == '(' && !w.empty()) {
+            const size_t start = i - w.size();
+            std::string a1, a2, a3;
+            ReadArguments(s, i, a1, a2, a3);
+            Split(a1);
+            Split(a2);
+            Split(a3);
+            for (const std::string& n : names_)
+                if (SameText(n, w)) out_.push_back(s.substr(start, i - start));
+            continue;
+        }
+        std::string value;
+        if (!w.empty()) {
+            if (variable(w, value)) Split(value);
+            continue;
+        }
+        if (i < s.size() && s[i] == '[') continue;
+        if (i < s.size() && std::string("\r *+-/<=>").find(s[i]) != std::string::npos) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    --depth_;
+}

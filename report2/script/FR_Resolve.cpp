@@ -1,0 +1,165 @@
+// How names, calls and assignments of expressions and scripts reach the
+// report being built. Kept apart from the parser and the interpreter, which
+// know nothing of reports.
+#include <algorithm>
+
+#include "Application.h"
+#include "SysUtils.h"
+#include "report2/model/FR_Report.h"
+#include "report2/script/FR_Functions.h"
+#include "report2/script/FR_Globals.h"
+#include "report2/script/FR_Interp.h"
+
+namespace {
+// Names being resolved as expressions, innermost last. A name met again,
+// or a chain deeper than this, is a name that cannot be resolved.
+std::vector<std::string> resolving;
+constexpr size_t kMaxResolveDepth = 32;
+
+struct Resolving {
+    explicit Resolving(const std::string& n) { resolving.push_back(n); }
+    ~Resolving() { resolving.pop_back(); }
+};
+
+std::string text(const Variant& v) { return VarToStr(v); }
+} // namespace
+
+void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
+    value = Variant();
+    if (OnGetValue) OnGetValue(name, value);
+    if (!value.IsEmpty()) return;
+    value = 0;
+    const int dict = Dictionary.Variables.IndexOf(name);
+    if (dict >= 0 && !name.empty() && name[0] != ' ') {
+        if (ScriptVariables && ScriptVariables->IndexOf(name) >= 0) {
+            value = ScriptVariables->GetVariable(name);
+            return;
+        }
+        const std::string expression = VarToStr(Dictionary.Variables.GetValue(dict));
+        if (!expression.empty()) {
+            if (std::find(resolving.begin(), resolving.end(), UpperCase(name)) != resolving.end() ||
+                resolving.size() >= kMaxResolveDepth) {
+                if (QuietNames) return;
+                throw EParserError("符号没定义 \"" + name + "\"");
+            }
+            Resolving guard(UpperCase(name));
+            value = EngineParser->Evaluate(expression);
+        }
+        return;
+    }
+    if (name == "VALUE") value = CurrentValue;
+    else if (name == "PAGE#") value = PageIndex + 1;
+    else if (name == "DATE") value = BuildDate;
+    else if (name == "TIME") value = BuildTime;
+    else if (name == "TOTALPAGES") value = TotalPages;
+    else if (name == "CALCWIDTH") value = CurrentView ? CurrentView->Width : 0;
+    else if (ScriptVariables && ScriptVariables->IndexOf(name) >= 0) value = ScriptVariables->GetVariable(name);
+    else if (name == "FINALPASS") value = FinalPass;
+    else {
+        const TfrObjectProperty op = ResolveObjectProperty(name);
+        if (op.Object && op.Object->PropRecByName(op.Property)) {
+            value = op.Object->GetProperty(op.Property);
+            return;
+        }
+        if (EngineConstants && EngineConstants->IndexOf(name) >= 0) {
+            value = EngineConstants->GetVariable(name);
+            return;
+        }
+        // The name may be an expression written in brackets ([2*3]).
+        if (std::find(resolving.begin(), resolving.end(), name) != resolving.end() ||
+            resolving.size() >= kMaxResolveDepth) {
+            if (QuietNames) return;
+            throw EParserError("符号没定义 \"" + name + "\"");
+        }
+        Resolving guard(name);
+        value = EngineParser->Evaluate(name);
+    }
+}
+
+void TfrReport::DoFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+                           Variant& value) {
+    value = std::string("0");
+    for (auto& lib : FunctionLibraries())
+        if (lib->OnFunction(name, p1, p2, p3, value)) return;
+    DoInternalFunction(name, p1, p2, p3, value);
+    if (OnUserFunction) OnUserFunction(name, p1, p2, p3, value);
+}
+
+void TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+                                   Variant& value) {
+    if (name == "STOPREPORT") {
+        if (CurrentReport) CurrentReport->Terminated = true;
+        return;
+    }
+    if (name == "INC" || name == "DEC") {
+        const std::string var = Trim(text(p1));
+        Variant v;
+        if (EngineParser->OnGetValue) EngineParser->OnGetValue(var, v);
+        const long long step = name == "INC" ? 1 : -1;
+        EngineInterpreter->SetValue(var, Variant((long long)(v.AsInt64() + step)));
+        return;
+    }
+    if (name == "SETARRAY" || name == "GETARRAY") {
+        const std::string array = Trim(text(p1));
+        const Variant index = EngineParser->Evaluate(text(p2));
+        if (array.find('.') != std::string::npos) {
+            const TfrObjectProperty op = ResolveObjectProperty(array);
+            if (op.Object) {
+                if (name == "SETARRAY")
+                    op.Object->CallMethod("SETINDEXPROPERTY", UpperCase(op.Property), index,
+                                          EngineParser->Evaluate(text(p3)));
+                else
+                    value = op.Object->CallMethod("GETINDEXPROPERTY", UpperCase(op.Property), index, Null());
+            }
+            return;
+        }
+        const std::string key =
+            "Arr_" + array + "_" + (VarIsStr(index) ? index.AsString() : IntToStr(index.AsInteger()));
+        if (name == "SETARRAY")
+            ScriptVariables->SetVariable(key, EngineParser->Evaluate(text(p3)));
+        else
+            value = ScriptVariables->GetVariable(key);
+        return;
+    }
+    const TfrObjectProperty op = ResolveObjectProperty(name);
+    if (op.Object) {
+        Variant r = op.Object->CallMethod(UpperCase(op.Property), p1, p2, p3);
+        if (!r.IsNull()) value = r;
+    }
+}
+
+// ------------------------------------------------------------ TInterpretator
+
+void TInterpretator::GetValue(const std::string& name, Variant& value) {
+    if (EngineParser && EngineParser->OnGetValue) EngineParser->OnGetValue(name, value);
+}
+
+void TInterpretator::DoFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+                                Variant& value) {
+    if (EngineParser && EngineParser->OnFunction) EngineParser->OnFunction(name, p1, p2, p3, value);
+}
+
+void TInterpretator::SetValue(const std::string& name, const Variant& value) {
+    if (ScriptVariables->IndexOf(name) >= 0) {
+        ScriptVariables->SetVariable(name, value);
+        return;
+    }
+    if (CurrentReport && CurrentReport->Dictionary.Variables.IndexOf(name) >= 0) {
+        CurrentReport->Dictionary.Variables.SetVariable(name, value);
+        return;
+    }
+    const std::string upper = UpperCase(name);
+    if (upper == "PROGRESS" || upper == "MODALRESULT" || upper == "CURY") return;
+    const TfrObjectProperty op = ResolveObjectProperty(name);
+    if (op.Object && op.Object->PropRecByName(op.Property)) {
+        op.Object->SetProperty(op.Property, value);
+        return;
+    }
+    ScriptVariables->SetVariable(name, value);
+}
+
+bool TInterpretator::Terminated() {
+    // Lets a Cancel press and the rest of the program through.
+    Application->ProcessMessages();
+    return CurrentReport && CurrentReport->Terminated;
+}
