@@ -1,15 +1,21 @@
 // The program body: title, splash, the process date format, the data
 // module, then the main window, whose first show logs the operator in.
 #include "Forms.h"
+#include "ScopeExit.h"
 #include "SysUtils.h"
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
 #include "app/core/uMain.h"
 #include "app/core/uStartup.h"
+#include "report2/model/FR_Startup.h"
 #include "vq/export/VQTranOut.h"
 
 int main() {
     Application->Initialize();
+    // The second report engine's printer, parser and libraries live for the
+    // whole run; they need the application object, so they start here.
+    frStartup();
+    ScopeExit engineEnd([] { frShutdown(); });
     AppTitle = ProductName;
     Application->SetTitle(AppTitle);
     // The data grids' title menu opens the export and chart windows.
