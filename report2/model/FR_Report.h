@@ -73,6 +73,14 @@ public:
     // A call: the function libraries, then the report's procedures and the
     // OnUserFunction event. The value starts as the text "0".
     void DoFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3, Variant& value);
+    // The display text of one bracketed expression of `CurrentView`, with
+    // an inline format after " #" (N0.2, N#,##0.00, B否;是, Ddd.mm.yyyy, a
+    // leading digit meaning N) or the object's own; the value is left in
+    // `CurrentValue`.
+    void SubstituteValue(const std::string& expression, std::string& text);
+    // A value as the packed format code says: Empty, Null and blank text
+    // give ""; a value the format cannot take gives its plain text.
+    static std::string FormatValue(const Variant& value, int32_t format, const std::string& formatText);
     void DoInternalFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
                             Variant& value);
 
@@ -114,3 +122,6 @@ private:
     std::unique_ptr<TMemoryStream> storedForm_;
     bool readDesign(TStream& s);
 };
+
+// A date in the long date format of the program's locale.
+std::string LongDateText(TDateTime date);

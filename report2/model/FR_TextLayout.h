@@ -1,0 +1,22 @@
+// How the text object breaks its lines: a source line wrapped to a width
+// on the measuring canvas, with optional hyphenation. A line that ends a
+// paragraph carries the character 1 at its end; a line cut by the wrap
+// does not. Text is cut between characters, never inside one, so a
+// Chinese character is never split; hyphenation applies to Cyrillic words
+// only and leaves every other script to plain wrapping.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TCanvas;
+
+constexpr char frParagraphMark = '\x01';
+
+// The 1-based character positions after which the word may be hyphenated.
+std::vector<int> HyphenPositions(const std::string& word);
+
+// The lines source becomes at width pixels of canvas's font, each
+// character followed by charExtra pixels.
+std::vector<std::string> WrapLine(TCanvas* canvas, const std::string& source, int width, bool wordBreak,
+                                  int charExtra = 0);

@@ -1,0 +1,64 @@
+// How a text object's line is wrapped: at the last blank that fits, between
+// characters when a word is wider than the line, never inside a Chinese
+// character, with paragraph marks on the lines that end a paragraph, and
+// hyphenated only in Cyrillic words. Widths come from the same recording
+// canvas the wrap measures on.
+#include <gtest/gtest.h>
+
+#include "Graphics.h"
+#include "Metafile.h"
+#include "report2/model/FR_TextLayout.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+const std::string M(1, frParagraphMark);
+
+TEST(Wrap, aLineThatFitsIsOneParagraph) {
+    TMetafileCanvas c(nullptr);
+    EXPECT_EQ(WrapLine(&c, "借阅清单", 1000, false), (Lines{"借阅清单" + M}));
+}
+
+TEST(Wrap, breaksAfterTheLastBlankThatFits) {
+    TMetafileCanvas c(nullptr);
+    EXPECT_EQ(WrapLine(&c, "aaa bbb ccc", c.TextWidth("aaa bbb"), false), (Lines{"aaa bbb", "ccc" + M}));
+}
+
+TEST(Wrap, aWordWiderThanTheLineBreaksBetweenCharacters) {
+    TMetafileCanvas c(nullptr);
+    EXPECT_EQ(WrapLine(&c, "abcdefghij", c.TextWidth("abcd"), false), (Lines{"abcd", "efgh", "ij" + M}));
+}
+
+TEST(Wrap, chineseBreaksBetweenCharactersNeverInsideOne) {
+    TMetafileCanvas c(nullptr);
+    EXPECT_EQ(WrapLine(&c, "图书馆管理系统", c.TextWidth("图书馆"), false), (Lines{"图书馆", "管理系", "统" + M}));
+    // One pixel short of two characters leaves one on the line.
+    EXPECT_EQ(WrapLine(&c, "图书馆", c.TextWidth("图书") - 1, false), (Lines{"图", "书", "馆" + M}));
+}
+
+TEST(Wrap, characterSpacingCountsInTheWidth) {
+    TMetafileCanvas c(nullptr);
+    EXPECT_EQ(WrapLine(&c, "图书馆", c.TextWidth("图书") + 4, false, 2), (Lines{"图书", "馆" + M}));
+    EXPECT_EQ(WrapLine(&c, "图书馆", c.TextWidth("图书") + 3, false, 2), (Lines{"图", "书", "馆" + M}));
+}
+
+TEST(Wrap, lineEndsMakeParagraphsAndATrailingOneAddsNoEmptyLine) {
+    TMetafileCanvas c(nullptr);
+    EXPECT_EQ(WrapLine(&c, "a\r\nb", 1000, false), (Lines{"a" + M, "b" + M}));
+    EXPECT_EQ(WrapLine(&c, "ab\r\n", 1000, false), (Lines{"ab" + M}));
+}
+
+TEST(Wrap, cyrillicWordsHyphenateAtTheLastPlaceThatFits) {
+    EXPECT_EQ(HyphenPositions("молоко"), (std::vector<int>{2, 4}));
+    EXPECT_TRUE(HyphenPositions("abcdef").empty());
+    EXPECT_TRUE(HyphenPositions("图书馆管理").empty());
+    EXPECT_TRUE(HyphenPositions("дом").empty());
+    TMetafileCanvas c(nullptr);
+    EXPECT_EQ(WrapLine(&c, "молоко", c.TextWidth("моло-"), true), (Lines{"моло-", "ко" + M}));
+    // A Latin word of the same kind is cut between characters instead.
+    const Lines latin = WrapLine(&c, "abcdef", c.TextWidth("abcd-"), true);
+    ASSERT_GE(latin.size(), 2u);
+    EXPECT_EQ(latin[0].find('-'), std::string::npos);
+}
+
+} // namespace
