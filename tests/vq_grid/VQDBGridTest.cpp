@@ -268,6 +268,29 @@ TEST_F(VQDBGridTest, selectAllWhileInsertingPostsTheNewRecordAndSelectsIt) {
     EXPECT_EQ(table->FieldByName("Code")->AsString(), "B007");
 }
 
+// Every list sets its grid's LineColor (navy) and got the class library's
+// silver and black: the lines between titles, between the indicator and
+// the cells, and between the cells are all LineColor.
+TEST_F(VQDBGridTest, lineColorDrawsEveryGridLine) {
+    AddColumn("Code", "编号");
+    AddColumn("Name", "书名");
+    grid->SetLineColor(clNavy);
+    Open();
+    TBitmap shown;
+    ASSERT_TRUE(GrabShown(grid, &shown));
+    const TRect title = grid->CellRect(1, 0), cell = grid->CellRect(1, 1), indicator = grid->CellRect(0, 1);
+    struct Probe {
+        const char* where;
+        int x, y;
+    } probes[] = {{"between two titles", title.Right, (title.Top + title.Bottom) / 2},
+                  {"below a title", (title.Left + title.Right) / 2, title.Bottom},
+                  {"between the indicator and a cell", indicator.Right, (indicator.Top + indicator.Bottom) / 2},
+                  {"between two cells", cell.Right, (cell.Top + cell.Bottom) / 2},
+                  {"between two rows", (cell.Left + cell.Right) / 2, cell.Bottom}};
+    for (const Probe& p : probes)
+        EXPECT_EQ(ColorToRGB(shown.Canvas()->Pixels(p.x, p.y)), ColorToRGB(clNavy)) << p.where;
+}
+
 TEST_F(VQDBGridTest, enterMovesToTheNextColumnAndPastTheLastToTheNextRecord) {
     AddColumn("Code", "编号");
     AddColumn("Name", "书名");

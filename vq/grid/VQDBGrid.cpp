@@ -103,6 +103,54 @@ void TVQCustomGrid::KeyPress(char32_t& Key) {
     TCustomGrid::KeyPress(Key);
 }
 
+// The class library's grid draws the lines between fixed cells black and
+// the others silver; here every line that the options ask for is drawn
+// again in LineColor, over the same pixels (the cells never cover them).
+void TVQCustomGrid::Paint() {
+    TCustomGrid::Paint();
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const TGridAxisDrawInfo& h = info.Horz;
+    const TGridAxisDrawInfo& v = info.Vert;
+    const TGridOptions o = Options();
+    TCanvas* c = Canvas();
+    std::vector<TPoint> pts;
+    std::vector<int> counts;
+    auto lines = [&](const TGridAxisDrawInfo& a, int first, const TRect& area, bool vertical) {
+        if (a.EffectiveLineWidth <= 0 || area.Right <= area.Left || area.Bottom <= area.Top) return;
+        int pos = vertical ? area.Left : area.Top;
+        const int stop = vertical ? area.Right : area.Bottom;
+        for (int i = first; i < a.GridCellCount && pos < stop; ++i) {
+            pos += a.GetExtent(i);
+            const int at = pos + a.EffectiveLineWidth / 2;
+            pts.push_back(vertical ? TPoint{at, area.Top} : TPoint{area.Left, at});
+            pts.push_back(vertical ? TPoint{at, area.Bottom} : TPoint{area.Right, at});
+            counts.push_back(2);
+            pos += a.EffectiveLineWidth;
+        }
+    };
+    const bool fh = o.Contains(goFixedHorzLine), fv = o.Contains(goFixedVertLine);
+    const bool ch = o.Contains(goHorzLine), cv = o.Contains(goVertLine);
+    const struct {
+        TRect area;
+        int firstCol, firstRow;
+        bool horz, vert;
+    } areas[] = {{{0, 0, h.FixedBoundary, v.FixedBoundary}, 0, 0, fh, fv},
+                 {{h.FixedBoundary, 0, h.GridBoundary, v.FixedBoundary}, LeftCol(), 0, fh, fv},
+                 {{0, v.FixedBoundary, h.FixedBoundary, v.GridBoundary}, 0, TopRow(), fh, fv},
+                 {{h.FixedBoundary, v.FixedBoundary, h.GridBoundary, v.GridBoundary}, LeftCol(), TopRow(), ch, cv}};
+    for (const auto& a : areas) {
+        if (a.vert) lines(h, a.firstCol, a.area, true);
+        if (a.horz) lines(v, a.firstRow, a.area, false);
+    }
+    if (pts.empty()) return;
+    c->Pen()->SetStyle(psSolid);
+    c->Pen()->SetMode(pmCopy);
+    c->Pen()->SetWidth(std::max(h.EffectiveLineWidth, v.EffectiveLineWidth));
+    c->Pen()->SetColor(lineColor_);
+    c->PolyPolyline(pts, counts);
+}
+
 // ------------------------------------------------------------ TVQColumnTitle
 
 std::string TVQColumnTitle::DefaultCaption() const {

@@ -40,6 +40,7 @@ public:
 
 protected:
     void KeyPress(char32_t& Key) override;
+    void Paint() override;
 
 private:
     TColor lineColor_ = clBlack;
