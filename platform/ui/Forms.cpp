@@ -574,7 +574,10 @@ void RebuildMenuBar(TCustomForm* form) {
         w->layoutParts();
         return;
     }
-    if (!w->menuBar) w->menuBar = new QMenuBar(w);
+    if (!w->menuBar) {
+        w->menuBar = new QMenuBar(w);
+        w->menuBar->setStyle(MenuOwnerDrawStyle());
+    }
     w->menuBar->clear();
     TMenuItem* root = d->menu->Items();
     for (int i = 0; i < root->Count(); ++i) w->menuBar->addAction(MenuItemAction(root->Items(i)));

@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <algorithm>
 #include <memory>
@@ -28,8 +29,31 @@ TMenuItem* ItemOfAction(const QAction* a);
 // through OnMeasureItem / OnDrawItem on a TCanvas; other items keep the
 // style's look.
 class OwnerDrawStyle : public QProxyStyle {
+    // Paints a through its item's OnDrawItem when its menu is owner-drawn;
+    // false when the style's own look is to be drawn.
+    static bool drawItem(QAction* a, QPainter* p, const QWidget* w, const QRect& r, bool selected) {
+        TMenuItem* item = ItemOfAction(a);
+        if (!item || !item->OnDrawItem || !item->GetParentMenu() || !item->GetParentMenu()->OwnerDraw())
+            return false;
+        TCanvas canvas;
+        CanvasPainterScope scope(&canvas, p, w->rect());
+        DispatchSafely(item, [&] {
+            item->OnDrawItem(item, &canvas, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), selected);
+        });
+        return true;
+    }
+
 public:
     void drawControl(ControlElement el, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+        if (el == CE_MenuBarItem) {
+            // A bar item is selected while the pointer is over it or its
+            // menu is open.
+            auto* bar = qobject_cast<const QMenuBar*>(w);
+            auto* mo = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+            if (bar && mo && drawItem(bar->actionAt(mo->rect.center()), p, w, mo->rect,
+                                      mo->state & (State_Selected | State_Sunken)))
+                return;
+        }
         if (el == CE_MenuItem) {
             auto* menu = qobject_cast<const QMenu*>(w);
             auto* mo = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
@@ -54,6 +78,22 @@ public:
     QSize sizeFromContents(ContentsType ct, const QStyleOption* opt, const QSize& size,
                            const QWidget* w) const override {
         QSize s = QProxyStyle::sizeFromContents(ct, opt, size, w);
+        if (ct == CT_MenuBarItem) {
+            auto* mo = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
+            auto* bar = qobject_cast<const QMenuBar*>(w);
+            if (!mo || !bar) return s;
+            for (QAction* a : bar->actions()) {
+                TMenuItem* item = ItemOfAction(a);
+                if (!item || !item->OnMeasureItem || !item->GetParentMenu() || !item->GetParentMenu()->OwnerDraw())
+                    continue;
+                if (a->text() != mo->text) continue;
+                int width = 0, height = 0;
+                TCanvas canvas;
+                DispatchSafely(item, [&] { item->OnMeasureItem(item, &canvas, width, height); });
+                return QSize(width, std::max(height, s.height()));
+            }
+            return s;
+        }
         if (ct != CT_MenuItem) return s;
         auto* mo = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
         auto* menu = qobject_cast<const QMenu*>(w);
@@ -77,6 +117,11 @@ OwnerDrawStyle* TheOwnerDrawStyle() {
     static OwnerDrawStyle* style = new OwnerDrawStyle;
     return style;
 }
+} // namespace
+
+QStyle* MenuOwnerDrawStyle() { return TheOwnerDrawStyle(); }
+
+namespace {
 
 TMenuItem* ItemOfAction(const QAction* a) {
     if (!a) return nullptr;

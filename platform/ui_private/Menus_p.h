@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
 #include <vector>
 
 #include "Menus.h"
@@ -36,4 +37,7 @@ public:
 
 // The action standing for item (its menu attached when it has sub-items).
 QAction* MenuItemAction(TMenuItem* item);
+// The style that lets an owner-drawn menu measure and paint its items, the
+// menu bar's included.
+QStyle* MenuOwnerDrawStyle();
 QMenu* MenuItemMenu(TMenuItem* item);

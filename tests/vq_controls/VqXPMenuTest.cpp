@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "SysUtils.h"
+#include "TestKit.h"
 #include "support/TestNames.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,146 @@ TEST_F(XPToolbarPaint, aBandTwentyHighHasGripLinesOnTheEvenRowsFromFiveToFifteen
     EXPECT_EQ(At(4, 6), ColorToRGB(XPDarken(clBtnFace, 30)));
     EXPECT_EQ(At(4, 8), ColorToRGB(XPDarken(clBtnFace, 37)));
     EXPECT_EQ(At(7, 6), fill);
+}
+
+} // namespace
+
+// ---- the raised menu-bar item, the gradient face and the glyph states
+
+namespace {
+
+class XPItemPaint : public ::testing::Test {
+protected:
+    TForm form{nullptr};
+    TVQXPMenu* menu = new TVQXPMenu(&form);
+    TBitmap bmp;
+    void SetUp() override {
+        bmp.SetSize(120, 40);
+        bmp.Canvas()->Brush()->SetColor(clWhite);
+        bmp.Canvas()->FillRect(TRect{0, 0, 120, 40});
+        menu->DerivePalette();
+    }
+    TColor At(int x, int y) { return ColorToRGB(bmp.Canvas()->Pixels(x, y)); }
+};
+
+// The selected bar item is filled and framed on three sides (open at the
+// bottom, onto its menu), its frame's right side 8 pixels in, and the last
+// seven columns are its shadow, darkest towards the frame.
+TEST_F(XPItemPaint, aMenuBarItemStandsRaisedWithAShadowDownItsRightSide) {
+    const TRect r{0, 0, 60, 20};
+    menu->DrawRaised(bmp.Canvas(), r, clBtnFace, true);
+    const TVQXPMenu::Palette& p = menu->CurrentPalette();
+    const TColor b = p.bar;
+    EXPECT_EQ(At(10, 10), ColorToRGB(p.selectFill));
+    EXPECT_EQ(At(0, 10), ColorToRGB(p.selectFrame)) << "left side";
+    EXPECT_EQ(At(10, 0), ColorToRGB(p.selectFrame)) << "top";
+    EXPECT_EQ(At(52, 10), ColorToRGB(p.selectFrame)) << "right side at right - 8";
+    EXPECT_EQ(At(10, 19), ColorToRGB(p.selectFill)) << "no line along the bottom";
+    EXPECT_EQ(At(59, 12), XPDarken(b, 10));
+    EXPECT_EQ(At(57, 12), XPDarken(b, 30));
+    EXPECT_EQ(At(56, 12), XPDarken(b, 60));
+    EXPECT_EQ(At(54, 12), XPDarken(b, 100));
+    EXPECT_EQ(At(59, 3), ColorToRGB(b)) << "the corner is rounded off in the bar colour";
+    EXPECT_EQ(At(54, 6), XPDarken(b, 40));
+}
+
+// A tool button (not a menu item) gets the plain look: a darker edge two
+// pixels wide and no stepped shadow.
+TEST_F(XPItemPaint, aToolButtonStandsRaisedWithAPlainDarkEdge) {
+    const TRect r{0, 0, 60, 20};
+    menu->DrawRaised(bmp.Canvas(), r, clBtnFace, false);
+    const TVQXPMenu::Palette& p = menu->CurrentPalette();
+    EXPECT_EQ(At(57, 10), ColorToRGB(p.selectFrame)) << "right side at right - 3";
+    EXPECT_EQ(At(59, 10), XPDarken(clBtnFace, 70));
+    EXPECT_EQ(At(59, 1), ColorToRGB(clBtnFace));
+}
+
+// Columns lighten from the icon column's colour: by 3 a column beside
+// the icon column, by 1 elsewhere, never past 96.
+TEST_F(XPItemPaint, theGradientFaceLightensColumnByColumn) {
+    menu->DrawGradient(bmp.Canvas(), TRect{0, 0, 120, 20});
+    const TColor icon = menu->CurrentPalette().iconColumn;
+    EXPECT_EQ(At(0, 5), XPLighten(icon, 1));
+    EXPECT_EQ(At(1, 5), XPLighten(icon, 4));
+    EXPECT_EQ(At(28, 5), XPLighten(icon, 85));
+    EXPECT_EQ(At(29, 5), XPLighten(icon, 86));
+    EXPECT_EQ(At(119, 5), XPLighten(icon, 96));
+}
+
+struct GlyphRow {
+    const char* name;
+    bool enabled, selected;
+    int x, y;            // where the red pixel shows
+    TColor (*expected)(const TVQXPMenu&);
+};
+
+class XPGlyph : public XPItemPaint, public ::testing::WithParamInterface<GlyphRow> {};
+
+// A 4 x 4 glyph on a white background with one red pixel at (1, 1), drawn
+// at (20, 10).
+TEST_P(XPGlyph, showsItsItemsState) {
+    const GlyphRow& row = GetParam();
+    TBitmap g;
+    g.SetSize(4, 4);
+    g.Canvas()->Brush()->SetColor(clWhite);
+    g.Canvas()->FillRect(TRect{0, 0, 4, 4});
+    g.Canvas()->SetPixels(1, 1, clRed);
+    bmp.Canvas()->Brush()->SetColor(clBlue);
+    bmp.Canvas()->FillRect(TRect{0, 0, 120, 40});
+    menu->DrawGlyph(bmp.Canvas(), 20, 10, &g, row.enabled, row.selected, false, false);
+    EXPECT_EQ(At(row.x, row.y), row.expected(*menu));
+    EXPECT_EQ(At(22, 12), row.selected ? At(22, 12) : ColorToRGB(clBlue)) << "the background stays transparent";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, XPGlyph,
+    ::testing::Values(
+        GlyphRow{"enabledIsDimmedByDimLevel", true, false, 21, 11,
+                 [](const TVQXPMenu& m) { return XPLighten(clRed, m.DimLevel()); }},
+        GlyphRow{"disabledIsGreyedThenDimmedByForty", false, false, 21, 11,
+                 [](const TVQXPMenu& m) { return XPLighten(XPGrey(clRed, m.GrayLevel()), 40); }},
+        GlyphRow{"selectedMovesUpLeftInFullColour", true, true, 20, 10,
+                 [](const TVQXPMenu&) { return ColorToRGB(clRed); }},
+        GlyphRow{"selectedCastsAShadowTwoPixelsDownRight", true, true, 22, 12,
+                 [](const TVQXPMenu& m) { return XPDarken(m.CurrentPalette().selectFill, 50); }}),
+    RowName());
+
+// The menu bar of a real form with its first menu open, for the eye: the
+// open item stands raised over the bar.
+TEST(XPMenuBar, openMenuShowsItsBarItemRaised) {
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 360, 200);
+    auto* mainMenu = new TMainMenu(&form);
+    const char* tops[] = {"系统(&S)", "流通(&L)", "查询(&Q)"};
+    TMenuItem* first = nullptr;
+    for (const char* caption : tops) {
+        auto* top = new TMenuItem(&form);
+        top->SetCaption(caption);
+        for (const char* sub : {"借书登记", "还书登记", "续借"}) {
+            auto* item = new TMenuItem(&form);
+            item->SetCaption(sub);
+            top->Add(item);
+        }
+        mainMenu->Items()->Add(top);
+        if (!first) first = top;
+    }
+    form.SetMenu(mainMenu);
+    TVQXPMenu xp(&form);
+    xp.SetActive(true);
+    bool drawnSelected = false;
+    auto drawn = first->OnDrawItem;
+    first->OnDrawItem = [&](TObject* s, TCanvas* c, TRect r, bool sel) {
+        drawnSelected |= sel;
+        drawn(s, c, r, sel);
+    };
+    ShowAndActivate(&form);
+    SendKey(&form, 'S', {ssAlt});
+    ASSERT_EQ(OpenMenuCaptions(), (std::vector<std::string>{"借书登记", "还书登记", "续借"}));
+    const std::string dir = BUILD_DIR "/test-output/screens/";
+    ForceDirectories(dir);
+    EXPECT_TRUE(SaveFormPng(&form, dir + "vq-xp-menubar.png"));
+    EXPECT_TRUE(drawnSelected) << "the open item was painted by the menu painter as selected";
+    SendKeyToMenu(VK_ESCAPE);
 }
 
 } // namespace

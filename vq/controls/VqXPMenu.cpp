@@ -38,6 +38,33 @@ TColor XPGrey(TColor c, int l) {
     return RGB(v, v, v);
 }
 
+TColor XPReadable(TColor c, TColor fontColor) {
+    const TColor rgb = ColorToRGB(c);
+    if ((GetRValue(rgb) + GetBValue(rgb)) / 2 > 150 || GetGValue(rgb) > 200) return fontColor;
+    return XPLighten(c, 90);
+}
+
+namespace {
+
+// Every pixel of b through f; a run of equal pixels is worked out once.
+template <class F>
+void mapPixels(TBitmap* b, F f) {
+    TCanvas* c = b->Canvas();
+    for (int y = 0; y < b->Height(); ++y) {
+        TColor last = clNone, mapped = clNone;
+        for (int x = 0; x < b->Width(); ++x) {
+            const TColor px = ColorToRGB(c->Pixels(x, y));
+            if (px != last) {
+                last = px;
+                mapped = f(px);
+            }
+            c->SetPixels(x, y, mapped);
+        }
+    }
+}
+
+} // namespace
+
 TVQXPMenu::TVQXPMenu(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {
     font_->SetColor(clMenuText);
     selectFontColor_ = font_->Color();
@@ -250,6 +277,10 @@ void TVQXPMenu::MeasureItem(TObject* Sender, TCanvas* ACanvas, int& Width, int& 
     }
     if (!topLevel) glyphW = std::max(glyphW, iconWidth_);
     if (glyphW > 0) w += glyphW;
+    // Room for the raised item's shadow; and, where the system's menu bar
+    // would pad each item, room for the blank and the 3 pixels the caption
+    // is drawn in by.
+    if (topLevel) w += 8 + ACanvas->TextWidth(" ") + 3;
     if (w > Width) Width = w;
     if (separator) {
         Height = 4;
@@ -307,6 +338,8 @@ void TVQXPMenu::DrawItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Se
     if (topLevel) {
         c->Brush()->SetColor(p.bar);
         c->FillRect(ARect);
+    } else if (gradient_) {
+        DrawGradient(c, TRect{ARect.Left, ARect.Top, ARect.Right + 2, ARect.Bottom});
     } else {
         c->Brush()->SetColor(p.face);
         c->FillRect(ARect);
@@ -316,12 +349,8 @@ void TVQXPMenu::DrawItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Se
     TColor textColor = enabled ? font_->Color() : disabledColor_;
     if (Selected && drawSelect_) {
         if (topLevel) {
-            c->Brush()->SetColor(p.selectFill);
-            c->FillRect(ARect);
-            c->Pen()->SetColor(p.selectFrame);
-            c->Brush()->SetStyle(bsClear);
-            c->Rectangle(ARect);
-            c->Brush()->SetStyle(bsSolid);
+            DrawRaised(c, ARect, menuBarColor_, true);
+            if (useSystemColors_) textColor = XPReadable(p.iconColumn, font_->Color());
         } else if (enabled) {
             TRect sel = ARect;
             sel.Top += 1;
@@ -334,11 +363,15 @@ void TVQXPMenu::DrawItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Se
         }
     }
     if (item->Checked()) drawCheck(c, check, Selected, item->RadioItem(), enabled);
-    if (TMenu* menu = item->GetParentMenu(); menu && menu->Images() && item->ImageIndex() >= 0) {
+    if (TMenu* menu = item->GetParentMenu();
+        menu && menu->Images() && item->ImageIndex() >= 0 && item->ImageIndex() < menu->Images()->Count()) {
         TImageList* images = menu->Images();
-        const int gx = icon.Left + std::max(0, (iconWidth_ - images->Width()) / 2 - 1);
-        const int shift = (Selected && enabled && !item->Checked() && !topLevel) ? -1 : 0;
-        images->Draw(c, gx + shift, ARect.Top + 3 + shift, item->ImageIndex(), enabled);
+        TBitmap glyph;
+        images->GetBitmap(item->ImageIndex(), &glyph);
+        const int gx = topLevel ? ARect.Left + 1
+                                : images->Width() < iconWidth_ ? icon.Left + (iconWidth_ - images->Width()) / 2 - 1
+                                                               : ARect.Left + 2;
+        DrawGlyph(c, gx, ARect.Top + 3, &glyph, enabled, Selected, item->Checked(), topLevel);
     }
     if (separator) {
         c->Pen()->SetColor(p.separator);
@@ -352,7 +385,9 @@ void TVQXPMenu::DrawItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Se
         TRect t = textRect;
         const int th = c->TextHeight("W");
         t.Top += (t.Height() - th) / 2;
-        c->DrawText(text, -1, t, DT_LEFT | DT_SINGLELINE | (topLevel ? DT_CENTER : 0u));
+        // Left-aligned on the bar too: the right end of a bar item is its
+        // raised shadow's.
+        c->DrawText(text, -1, t, DT_LEFT | DT_SINGLELINE);
         const std::string shortcut = ShortCutToText(item->ShortCut());
         if (!shortcut.empty()) {
             c->Font()->SetColor(XPDarken(textColor, -40));
@@ -365,6 +400,91 @@ void TVQXPMenu::DrawItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Se
     // Items added since the walk are drawn the same way.
     if (TMenuItem* parent = item->Parent())
         for (int k = 0; k < parent->Count(); ++k) hookItem(parent->Items(k), true);
+}
+
+void TVQXPMenu::DrawRaised(TCanvas* c, const TRect& r, TColor barColor, bool menuItem) {
+    const Palette& p = palette_;
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(p.selectFill);
+    c->FillRect(r);
+    c->Pen()->SetColor(p.selectFrame);
+    c->Pen()->SetWidth(1);
+    const int L = r.Left, T = r.Top, R = r.Right, B = r.Bottom;
+    auto outline = [&](int right) {
+        // Left, top and right: the bottom stays open onto the menu below.
+        c->MoveTo(L, B);
+        c->LineTo(L, T);
+        c->LineTo(right, T);
+        c->LineTo(right, B);
+    };
+    if (!menuItem) {
+        outline(R - 3);
+        c->Brush()->SetColor(XPDarken(barColor, 70));
+        c->FillRect(TRect{R - 2, T + 2, R, B});
+        c->Brush()->SetColor(barColor);
+        c->FillRect(TRect{R - 2, T, R, T + 2});
+        return;
+    }
+    outline(R - 8);
+    const TColor b = p.bar;
+    const struct {
+        int left, top, right, d;
+    } shadow[] = {{R - 7, T, R, 10}, {R - 7, T + 3, R - 2, 30}, {R - 7, T + 5, R - 3, 60}, {R - 7, T + 6, R - 5, 100}};
+    for (const auto& s : shadow) {
+        c->Brush()->SetColor(XPDarken(b, s.d));
+        c->FillRect(TRect{s.left, s.top, s.right, B});
+    }
+    auto poly = [&](TColor col, std::initializer_list<TPoint> pts) {
+        c->Pen()->SetColor(col);
+        c->Polyline(std::vector<TPoint>(pts));
+    };
+    poly(b, {{R - 5, T + 1}, {R - 1, T + 1}, {R - 1, T + 6}});
+    poly(b, {{R - 3, T + 2}, {R - 2, T + 2}, {R - 2, T + 3}, {R - 3, T + 3}});
+    poly(XPDarken(b, 10), {{R - 6, T + 3}, {R - 3, T + 3}, {R - 3, T + 6}, {R - 4, T + 6}, {R - 4, T + 3}});
+    poly(XPDarken(b, 30), {{R - 5, T + 5}, {R - 4, T + 5}, {R - 4, T + 9}});
+    poly(XPDarken(b, 40), {{R - 6, T + 5}, {R - 6, T + 7}});
+}
+
+void TVQXPMenu::DrawGradient(TCanvas* c, const TRect& r) {
+    c->Brush()->SetStyle(bsSolid);
+    int k = 0;
+    for (int x = r.Left; x < r.Right; ++x) {
+        k = std::min(96, k + (x > r.Left && x < r.Left + iconWidth_ + 5 ? 3 : 1));
+        c->Brush()->SetColor(XPLighten(palette_.iconColumn, k));
+        c->FillRect(TRect{x, r.Top, x + 1, r.Bottom});
+    }
+}
+
+void TVQXPMenu::DrawGlyph(TCanvas* c, int x, int y, TBitmap* glyph, bool enabled, bool selected, bool checked,
+                          bool topLevel) {
+    if (!glyph || glyph->Empty()) return;
+    TBitmap g;
+    g.Assign(glyph);
+    const int w = g.Width(), h = g.Height();
+    // The glyph's background is the colour of its bottom-left pixel.
+    const TColor back = ColorToRGB(g.Canvas()->Pixels(0, h - 1));
+    const bool plain = enabled && !checked;
+    if (selected && plain && !topLevel) {
+        --x;
+        --y;
+    }
+    auto keepBack = [back](auto f) {
+        return [back, f](TColor px) { return px == back ? px : f(px); };
+    };
+    if (plain && !selected) {
+        mapPixels(&g, keepBack([this](TColor px) { return XPLighten(px, dimLevel_); }));
+    } else if (!enabled) {
+        mapPixels(&g, keepBack([this](TColor px) { return XPLighten(XPGrey(px, grayLevel_), 40); }));
+    } else if (selected && plain) {
+        const TColor shade = XPDarken(palette_.selectFill, 50);
+        for (int gy = 0; gy < h; ++gy)
+            for (int gx = 0; gx < w; ++gx)
+                if (ColorToRGB(glyph->Canvas()->Pixels(gx, gy)) != back) c->SetPixels(x + gx + 2, y + gy + 2, shade);
+    }
+    g.SetTransparentColor(back);
+    g.SetTransparentMode(tmFixed);
+    g.SetTransparent(true);
+    c->Draw(x, y, &g);
 }
 
 // ------------------------------------------------------------ tool bars

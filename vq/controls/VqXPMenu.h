@@ -95,6 +95,9 @@ TColor XPDarken(TColor c, int d);
 TColor XPLighten(TColor c, int p);
 // grey: the channel mean plus l, at most 240.
 TColor XPGrey(TColor c, int l);
+// A text colour that stays readable on c: fontColor on a light c, else c
+// lightened by 90.
+TColor XPReadable(TColor c, TColor fontColor);
 
 class TVQXPMenu : public TComponent {
 public:
@@ -117,7 +120,9 @@ public:
     int IconWidth() const { return iconWidth_; }
     void SetIconWidth(int v) { iconWidth_ = v; }
     int DimLevel() const { return dimLevel_; }
+    void SetDimLevel(int v) { dimLevel_ = v; }
     int GrayLevel() const { return grayLevel_; }
+    void SetGrayLevel(int v) { grayLevel_ = v; }
     TFont* Font() const { return font_.get(); }
     void SetFont(TFont* v) { font_->Assign(v); }
     TColor Color() const { return color_; }
@@ -186,6 +191,20 @@ public:
     };
     const Palette& CurrentPalette() const { return palette_; }
     void DerivePalette();
+
+    // The drawing steps the item painter is made of, public so a test can
+    // check each on a canvas of its own.
+    // A selected menu-bar item stands out raised against barColor, with a
+    // shadow down its right edge (menuItem false: the tool-button look, a
+    // plain darker edge).
+    void DrawRaised(TCanvas* ACanvas, const TRect& ARect, TColor barColor, bool menuItem);
+    // Columns lightening from the icon column's colour to the right.
+    void DrawGradient(TCanvas* ACanvas, const TRect& ARect);
+    // The glyph as the item's state shows it: dimmed by DimLevel when
+    // enabled and not selected, greyed by GrayLevel (then dimmed by 40)
+    // when disabled, with a shadow when selected; drawn transparently.
+    void DrawGlyph(TCanvas* ACanvas, int X, int Y, TBitmap* Glyph, bool Enabled, bool Selected, bool Checked,
+                   bool TopLevel);
 
 private:
     friend class TControlSubClass;
