@@ -1199,7 +1199,32 @@ bool TVQCustomMemTable::StoreAcceptRecord(TRecordId id) const {
     return CompareKey(Current(), masterKey_, int32_t(id), masterKey_.size(), 0) == 0;
 }
 
+void TVQCustomMemTable::DeleteTable() {
+    if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
+    const std::vector<TField*> fields(Fields().begin(), Fields().end());
+    for (TField* f : fields) delete f;
+}
+
 // ------------------------------------------------------------ data copy --
+
+int TVQCustomMemTable::LoadFromDataSetQuiet(TVQCustomMemTable* table, TDataSet* source,
+                                            TVQCustomMemTable* destination, int limit) {
+    if (!table) return 0;
+    TVQCustomMemTable* dest = destination ? destination : table;
+    TDataSetNotifyEvent* events[] = {&dest->BeforeInsert, &dest->AfterInsert, &dest->BeforeEdit,
+                                     &dest->AfterEdit,    &dest->BeforeDelete, &dest->AfterDelete,
+                                     &dest->BeforePost,   &dest->AfterPost,   &dest->BeforeScroll,
+                                     &dest->AfterScroll};
+    std::vector<TDataSetNotifyEvent> saved;
+    for (TDataSetNotifyEvent* e : events) {
+        saved.push_back(std::move(*e));
+        *e = nullptr;
+    }
+    ScopeExit restore([&] {
+        for (size_t i = 0; i < std::size(events); ++i) *events[i] = std::move(saved[i]);
+    });
+    return table->LoadFromDataSet(source, destination, limit);
+}
 
 int TVQCustomMemTable::LoadFromDataSet(TDataSet* source, TVQCustomMemTable* destination, int limit) {
     TVQCustomMemTable* dest = destination ? destination : this;

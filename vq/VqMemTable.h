@@ -86,6 +86,8 @@ public:
     // Builds the field definitions from the persistent fields when there are
     // none; the table must be closed.
     void CreateTable();
+    // Destroys the table's fields; the table must be closed.
+    void DeleteTable();
 
     bool EnableIndexes() const { return enableIndexes_; }
     void SetEnableIndexes(bool v) { enableIndexes_ = v; }
@@ -154,6 +156,11 @@ public:
     // copying fields of the same name; at most `limit` when positive. Returns
     // the number of source records taken.
     int LoadFromDataSet(TDataSet* source, TVQCustomMemTable* destination = nullptr, int limit = 0);
+    // The same with the destination's insert, edit, delete, post and scroll
+    // events (before and after) silenced for the copy; they are back
+    // afterwards, also when the copy fails.
+    static int LoadFromDataSetQuiet(TVQCustomMemTable* table, TDataSet* source, TVQCustomMemTable* destination = nullptr,
+                                    int limit = 0);
 
     // Both search the current index by halving when the key fields are its
     // key fields (and the case rule is its own); otherwise they scan.

@@ -304,6 +304,60 @@ TEST(VqMemTable, loadFromDataSetCopiesFieldsByName) {
     EXPECT_EQ(b.FieldByName("Qty")->AsInteger(), 2);
 }
 
+// The bill-structure table refills itself quietly: none of the
+// destination's insert, post or scroll handlers hears the copy, and all of
+// them are back afterwards, also when a record is refused midway.
+TEST(VqMemTable, loadFromDataSetQuietSilencesTheDestinationsEventsAndRestoresThem) {
+    auto a = CodeTable();
+    a->Open();
+    Add(*a, "A", 1);
+    Add(*a, "B", 2);
+    TVqMemTable b(nullptr);
+    b.FieldDefs().Add("Code", ftString, 10);
+    b.FieldDefs().Add("Qty", ftInteger);
+    b.Open();
+    int heard = 0;
+    auto count = [&](TDataSet*) { ++heard; };
+    b.BeforeInsert = b.AfterInsert = b.BeforePost = b.AfterPost = b.BeforeScroll = b.AfterScroll = count;
+    EXPECT_EQ(TVQCustomMemTable::LoadFromDataSetQuiet(&b, a.get()), 2);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(Codes(b), "A,B");
+    heard = 0;
+    Add(b, "C", 3);
+    EXPECT_GT(heard, 0) << "the handlers are back";
+
+    b.BeforePost = [](TDataSet*) {};
+    b.FieldByName("Qty")->SetRequired(true);
+    Add(*a, "D", Variant());
+    heard = 0;
+    EXPECT_THROW(TVQCustomMemTable::LoadFromDataSetQuiet(&b, a.get()), EDatabaseError);
+    b.Cancel();
+    EXPECT_TRUE(b.BeforePost != nullptr && b.AfterPost != nullptr) << "restored after the failure";
+}
+
+// Persistent fields (made at design time, or from the definitions) stay
+// with a closed table until DeleteTable destroys them.
+TEST(VqMemTable, deleteTableDestroysTheFieldsOfAClosedTableOnly) {
+    TComponent owner(nullptr);
+    TVqMemTable t(&owner);
+    TStringField* code = new TStringField(&owner);
+    code->SetFieldName("Code");
+    code->SetDataSet(&t);
+    TIntegerField* qty = new TIntegerField(&owner);
+    qty->SetFieldName("Qty");
+    qty->SetDataSet(&t);
+    t.CreateTable();
+    t.Open();
+    EXPECT_EQ(EMessage([&] { t.DeleteTable(); }), "Cannot perform this operation on an open dataset");
+    t.Close();
+    ASSERT_EQ(t.Fields().Count(), 2);
+    t.DeleteTable();
+    EXPECT_EQ(t.Fields().Count(), 0);
+    EXPECT_EQ(owner.ComponentCount(), 1) << "only the table is left";
+    t.Open();
+    EXPECT_EQ(t.FieldCount(), 2) << "the definitions make the fields again";
+}
+
 TEST(VqMemTable, readOnlyFieldRefusesWrites) {
     auto t = CodeTable();
     t->Open();
