@@ -1,12 +1,37 @@
 // Form decoration and caption conversion; see VqDecorate.h.
 #include "vq/data/VqDecorate.h"
 
+#include "Classes.h"
 #include "Forms.h"
 #include "Menus.h"
+
+#include <cstdint>
 
 int CaptionConvertMode = 0;
 
 std::string ConvertCaptionByTable(const std::string& text) { return text; }
+
+std::string ConvertDoubleByteText(TStream& table, const std::string& gbk) {
+    std::string out;
+    out.reserve(gbk.size() + 1);
+    const int64_t size = table.Size();
+    for (size_t i = 0; i < gbk.size(); ++i) {
+        const uint8_t lead = uint8_t(gbk[i]);
+        if (lead <= 160) {
+            out += char(lead);
+            continue;
+        }
+        const uint8_t trail = i + 1 < gbk.size() ? uint8_t(gbk[++i]) : 0;
+        const int64_t at = int64_t((lead * 256 + trail + 24159) % 65536) * 2;
+        char entry[2] = {char(lead), char(trail)};
+        if (at + 2 <= size) {
+            table.SetPosition(at);
+            table.ReadBuffer(entry, 2);
+        }
+        out.append(entry, 2);
+    }
+    return out;
+}
 
 std::string ConvertCaption(const std::string& text) {
     return CaptionConvertMode == 3 ? ConvertCaptionByTable(text) : text;
