@@ -109,3 +109,103 @@ TEST_F(Calendar, datePadAcceptsWithEnterAndGivesTheFocusBack) {
 }
 
 } // namespace
+
+// ---- the title's month menu and year spin
+
+namespace {
+
+TPoint centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+TEST_F(Calendar, aPressOnTheMonthOpensTheTwelveMonthsAndAPickSetsIt) {
+    ShowAndActivate(&form);
+    const TPoint m = centre(cal->MonthPartRect());
+    SendClick(cal, m.X, m.Y);
+    std::vector<std::string> months;
+    for (int i = 1; i <= 12; ++i) months.push_back(FormatDateTime("mmmm", EncodeDate(1900, Word(i), 1)));
+    ASSERT_EQ(OpenMenuCaptions(), months);
+    ClickMenuItem(months[2]);
+    ProcessEvents();
+    EXPECT_EQ(cal->CalDate()->Month(), 3);
+    EXPECT_EQ(cal->CalDate()->Year(), 2005);
+}
+
+TEST_F(Calendar, aPressOnTheYearOpensTheSpinWhoseArrowsAndEnterSetTheYear) {
+    ShowAndActivate(&form);
+    const TPoint y = centre(cal->YearPartRect());
+    SendClick(cal, y.X, y.Y);
+    ASSERT_TRUE(cal->YearSpinVisible());
+    EXPECT_TRUE(cal->YearEdit()->Focused());
+    EXPECT_EQ(cal->YearEdit()->Text(), "2005");
+    SendText(cal->YearEdit(), "19");
+    EXPECT_EQ(cal->YearEdit()->Text(), "2005") << "typing is ignored";
+    SendKey(cal->YearEdit(), VK_UP);
+    SendKey(cal->YearEdit(), VK_UP);
+    SendKey(cal->YearEdit(), VK_DOWN);
+    SendKey(cal->YearEdit(), VK_UP);
+    EXPECT_EQ(cal->CalDate()->Year(), 2005) << "the year waits for Enter";
+    const std::string dir = BUILD_DIR "/test-output/screens/";
+    ForceDirectories(dir);
+    EXPECT_TRUE(SaveFormPng(&form, dir + "vq-calendar-year-spin.png"));
+    SendKey(cal->YearEdit(), VK_RETURN);
+    EXPECT_FALSE(cal->YearSpinVisible());
+    EXPECT_EQ(cal->CalDate()->AsDateTime(), EncodeDate(2007, 5, 10));
+    EXPECT_TRUE(cal->Focused());
+}
+
+TEST_F(Calendar, aPressOnTheDaysTakesTheSpinsYear) {
+    ShowAndActivate(&form);
+    const TPoint y = centre(cal->YearPartRect());
+    SendClick(cal, y.X, y.Y);
+    ASSERT_TRUE(cal->YearSpinVisible());
+    SendKey(cal->YearEdit(), VK_DOWN);
+    const TPoint day = centre(cal->CellRect(20));
+    SendMouseDown(cal, day.X, day.Y);
+    EXPECT_FALSE(cal->YearSpinVisible());
+    EXPECT_EQ(cal->CalDate()->Year(), 2004);
+    SendMouseUp(cal, day.X, day.Y);
+}
+
+// Escape in the spin of a date edit's pad closes the pad and the edit gets
+// its earlier text back (the edit's cancel).
+TEST_F(Calendar, escapeInTheDatePadsYearSpinClosesThePadAndCancels) {
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 160, 100, 21);
+    auto* pad = new TVQDatePad(&form);
+    pad->SetParent(&form);
+    pad->SetCaller(edit);
+    pad->CalDate()->SetDateTime(EncodeDate(2005, 5, 10));
+    int cancelled = 0;
+    pad->OnCancel = [&](TObject*) { ++cancelled; };
+    ShowAndActivate(&form);
+    cal->Hide();
+    pad->Popup(170, -160);
+    ProcessEvents();
+    const TPoint y = centre(pad->YearPartRect());
+    SendClick(pad, y.X, y.Y);
+    ASSERT_TRUE(pad->YearSpinVisible());
+    EXPECT_TRUE(pad->Visible()) << "the spin is part of the pad";
+    SendKey(pad->YearEdit(), VK_ESCAPE);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(pad->Visible());
+    EXPECT_TRUE(edit->Focused());
+}
+
+TEST_F(Calendar, theFocusLeavingTheYearSpinCancels) {
+    auto* other = new TEdit(&form);
+    other->SetParent(&form);
+    other->SetBounds(200, 10, 100, 21);
+    int cancelled = 0;
+    cal->OnCancel = [&](TObject*) { ++cancelled; };
+    ShowAndActivate(&form);
+    const TPoint y = centre(cal->YearPartRect());
+    SendClick(cal, y.X, y.Y);
+    ASSERT_TRUE(cal->YearSpinVisible());
+    SendKey(cal->YearEdit(), VK_UP);
+    SendClick(other);
+    EXPECT_FALSE(cal->YearSpinVisible());
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(cal->CalDate()->Year(), 2005);
+}
+
+} // namespace

@@ -1,12 +1,61 @@
 // The library's month calendar and date pad; see VqCalendar.h.
 #include "vq/controls/VqCalendar.h"
 
+#include "ComCtrls.h"
 #include "Forms.h"
+#include "Menus.h"
+#include "StdCtrls.h"
 #include "SysUtils.h"
 #include "vq/controls/VqStdUtils.h"
 
 #include <algorithm>
 #include <cmath>
+
+// The year spin's edit: read-only, the up and down keys step the year, Enter
+// takes it, Esc or the focus going anywhere but the calendar cancels.
+class TVQYearEdit : public TEdit {
+public:
+    TVQYearEdit(TVQCustomCalendar* calendar) : TEdit(calendar), calendar_(calendar) {}
+    std::string ClassName() const override { return "TVQYearEdit"; }
+
+protected:
+    bool WantReturns() const override { return true; }
+    bool WantEscape() const override { return true; }
+    void KeyDown(Word& Key, TShiftState Shift) override {
+        TEdit::KeyDown(Key, Shift);
+        TUpDown* ud = calendar_->yearUpDown_;
+        switch (Key) {
+        case VK_UP:
+        case VK_RIGHT: ud->ClickButton(btNext); break;
+        case VK_DOWN:
+        case VK_LEFT: ud->ClickButton(btPrev); break;
+        case VK_RETURN: calendar_->CloseYearSpin(true); break;
+        case VK_ESCAPE: calendar_->CloseYearSpin(false); break;
+        default: return;
+        }
+        Key = 0;
+    }
+    void KeyPress(char32_t& Key) override {
+        // Typing is ignored: the year only steps.
+        Key = 0;
+    }
+    // A press on a control that takes no focus still ends the spin.
+    void CancelModeFrom(TControl* Sender) override {
+        TEdit::CancelModeFrom(Sender);
+        if (Sender != this && Sender != calendar_->yearUpDown_ && Visible())
+            calendar_->CloseYearSpin(Sender == calendar_);
+    }
+    void DoExit() override {
+        TEdit::DoExit();
+        if (!Visible()) return;
+        TCustomForm* form = ::GetParentForm(this);
+        TWinControl* now = form ? form->ActiveControl() : nullptr;
+        if (now != calendar_ && now != calendar_->yearUpDown_) calendar_->CloseYearSpin(false);
+    }
+
+private:
+    TVQCustomCalendar* calendar_;
+};
 
 TVQCustomCalendar::TVQCustomCalendar(TComponent* AOwner)
     : TCustomControl(AOwner), date_(std::make_unique<TVQCalendarDate>()) {
@@ -75,6 +124,116 @@ std::string TVQCustomCalendar::TitleCaption() const {
     return FormatDateTime(" mmmm, yyyy ", d);
 }
 
+void TVQCustomCalendar::titleParts(TRect& month, TRect& year) const {
+    const std::string caption = TitleCaption();
+    const size_t comma = caption.find(',');
+    TBitmap probe;
+    probe.SetSize(1, 1);
+    TCanvas* c = probe.Canvas();
+    c->SetFont(Font());
+    c->Font()->SetStyle({fsBold});
+    const TRect title = Rect(u_ + 14, 2, Width() - u_ - 14, h_ + 2);
+    const int whole = c->TextWidth(caption);
+    const int left = title.Left + (title.Width() - whole) / 2;
+    const int split = left + c->TextWidth(caption.substr(0, comma == std::string::npos ? caption.size() : comma));
+    month = Rect(left, title.Top, split, title.Bottom);
+    year = Rect(comma == std::string::npos ? left + whole : split + c->TextWidth(","), title.Top, left + whole,
+                title.Bottom);
+}
+
+TRect TVQCustomCalendar::MonthPartRect() const {
+    TRect m, y;
+    titleParts(m, y);
+    return m;
+}
+
+TRect TVQCustomCalendar::YearPartRect() const {
+    TRect m, y;
+    titleParts(m, y);
+    return y;
+}
+
+void TVQCustomCalendar::popupMonthMenu() {
+    if (!monthMenu_) {
+        monthMenu_ = new TPopupMenu(this);
+        monthMenu_->SetName("VqMonthMenu");
+        for (int m = 1; m <= 12; ++m) {
+            auto* item = new TMenuItem(monthMenu_);
+            item->SetCaption(FormatDateTime("mmmm", EncodeDate(1900, Word(m), 1)));
+            item->OnClick = [this, m](TObject*) { date_->SetMonth(m); };
+            monthMenu_->Items()->Add(item);
+        }
+    }
+    const TRect part = MonthPartRect();
+    const TPoint at = ClientToScreen(Point(part.Right, part.Bottom));
+    monthDown_ = true;
+    Invalidate();
+    monthMenu_->SetAlignment(paRight);
+    monthMenu_->Popup(at.X, at.Y, this, [this] {
+        monthDown_ = false;
+        Invalidate();
+    });
+}
+
+bool TVQCustomCalendar::YearSpinVisible() const { return yearEdit_ && yearEdit_->Visible(); }
+
+void TVQCustomCalendar::openYearSpin() {
+    if (!yearEdit_) {
+        yearEdit_ = new TVQYearEdit(this);
+        yearEdit_->SetName("VqYearEdit");
+        yearEdit_->SetParent(this);
+        yearEdit_->SetReadOnly(true);
+        yearEdit_->SetBorderStyle(bsNone);
+        yearUpDown_ = new TUpDown(this);
+        yearUpDown_->SetName("VqYearUpDown");
+        yearUpDown_->SetParent(this);
+        yearUpDown_->SetMin(0);
+        yearUpDown_->SetMax(3000);
+        yearUpDown_->SetAssociate(yearEdit_);
+    }
+    yearEdit_->Font()->Assign(Font());
+    yearEdit_->Font()->SetColor(colors_.Titles);
+    yearEdit_->SetColor(dynamic_cast<TVQCalendar*>(this) ? clBtnFace : Color());
+    TBitmap probe;
+    probe.SetSize(1, 1);
+    probe.Canvas()->SetFont(yearEdit_->Font());
+    TTextMetric tm;
+    probe.Canvas()->GetTextMetrics(tm);
+    const TRect part = YearPartRect();
+    const int line = FontLineHeight(yearEdit_->Font());
+    const int height = std::min(part.Height(), line);
+    const int top = part.Top + (part.Height() - height) / 2;
+    const int width = 5 * tm.tmAveCharWidth + 6;
+    yearEdit_->SetBounds(part.Left + 2, top, width, height);
+    yearUpDown_->SetBounds(part.Left + 2 + width + 3, top, height, height);
+    yearUpDown_->SetPosition(date_->Year());
+    yearEdit_->Show();
+    yearUpDown_->Show();
+    yearEdit_->BringToFront();
+    yearUpDown_->BringToFront();
+    if (yearEdit_->CanFocus()) yearEdit_->SetFocus();
+}
+
+void TVQCustomCalendar::CloseYearSpin(bool accept) {
+    if (!YearSpinVisible()) return;
+    const int year = yearUpDown_->Position();
+    yearEdit_->Hide();
+    yearUpDown_->Hide();
+    if (accept) {
+        date_->SetYear(year);
+        if (CanFocus()) SetFocus();
+    } else {
+        DoCancel();
+    }
+}
+
+void TVQCustomCalendar::CancelModeFrom(TControl* Sender) {
+    TCustomControl::CancelModeFrom(Sender);
+    if (!YearSpinVisible() || Sender == yearEdit_ || Sender == yearUpDown_) return;
+    // A press on the calendar itself takes the year; one elsewhere cancels.
+    CloseYearSpin(Sender == this);
+}
+
 void TVQCustomCalendar::dateChanged() {
     Invalidate();
     if (OnValueChange) OnValueChange(this);
@@ -116,6 +275,10 @@ void TVQCustomCalendar::Paint() {
     c->Font()->SetColor(colors_.Titles);
     TRect title = Rect(u_ + 14, 2, Width() - u_ - 14, h_ + 2);
     c->DrawText(TitleCaption(), -1, title, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (monthDown_) {
+        TRect part = MonthPartRect();
+        c->DrawEdge(part, BDR_SUNKENOUTER, BF_RECT);
+    }
 
     // Weekday header: the last character of each name.
     for (int col = 0; col < 7; ++col) {
@@ -217,8 +380,19 @@ void TVQCustomCalendar::KeyDown(Word& Key, TShiftState Shift) {
 void TVQCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (Button != mbLeft) return;
+    if (YearSpinVisible()) CloseYearSpin(true);
     if (CanFocus() && !Focused()) SetFocus();
     const TPoint p = Point(X, Y);
+    if (options_.Contains(coShowPopups) && PtInRect(MonthPartRect(), p)) {
+        tracked_ = ptNone;
+        popupMonthMenu();
+        return;
+    }
+    if (options_.Contains(coShowPopups) && PtInRect(YearPartRect(), p)) {
+        tracked_ = ptNone;
+        openYearSpin();
+        return;
+    }
     if (PtInRect(PrevButtonRect(), p))
         tracked_ = ptPrev;
     else if (PtInRect(NextButtonRect(), p))
@@ -357,7 +531,8 @@ void TVQDatePad::DoCancel() {
 
 void TVQDatePad::DoExit() {
     TVQCustomCalendar::DoExit();
-    if (!Visible()) return;
+    // The year spin is part of the pad: the focus going there keeps it open.
+    if (!Visible() || YearSpinVisible()) return;
     closingOnExit_ = true;
     DoCancel();
     closingOnExit_ = false;

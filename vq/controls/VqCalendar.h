@@ -3,7 +3,9 @@
 // character of 星期一 ... 星期日), six rows of days, optional week numbers
 // and today row. TVQCalendar is the control, TVQDatePad the same calendar
 // as the pop-up of a date edit (Enter accepts, Esc or leaving cancels).
-// The month menu and the year spin of the title are not part of it yet.
+// With coShowPopups a press on the title's month opens a menu of the twelve
+// months and one on its year a spin box that steps the year (Enter or a
+// press on the calendar takes it, Esc or leaving cancels the calendar).
 #pragma once
 
 #include "Controls.h"
@@ -45,6 +47,10 @@ struct TVQCalendarColors {
     TColor Select = clHighlight;
 };
 
+class TEdit;
+class TPopupMenu;
+class TUpDown;
+
 class TVQCustomCalendar : public TCustomControl {
 public:
     explicit TVQCustomCalendar(TComponent* AOwner);
@@ -72,7 +78,18 @@ public:
     TRect PrevButtonRect() const;
     TRect NextButtonRect() const;
     std::string TitleCaption() const;
+    // The parts of the centred caption before and after its comma.
+    TRect MonthPartRect() const;
+    TRect YearPartRect() const;
     int HoverCell() const { return hover_; }
+    // The month menu and the year spin (nullptr until first used).
+    TPopupMenu* MonthMenu() const { return monthMenu_; }
+    TEdit* YearEdit() const { return yearEdit_; }
+    TUpDown* YearUpDown() const { return yearUpDown_; }
+    bool YearSpinVisible() const;
+    // Takes the spin's year (accept) or drops it and cancels the calendar;
+    // either way the spin hides.
+    void CloseYearSpin(bool accept);
 
     TNotifyEvent OnAccept;
     TNotifyEvent OnCancel;
@@ -92,11 +109,16 @@ protected:
     void MouseLeave() override;
     bool WantReturns() const override { return true; }
     bool WantEscape() const override { return true; }
+    void CancelModeFrom(TControl* Sender) override;
 
     int h_ = 16, u_ = 7, m_ = 0, w_ = 0, b_ = 0;
 
 private:
     enum Part { ptNone, ptPrev, ptNext, ptToday, ptDays };
+    friend class TVQYearEdit;
+    void titleParts(TRect& month, TRect& year) const;
+    void popupMonthMenu();
+    void openYearSpin();
     void dateChanged();
     void paintArrow(TCanvas* c, TRect r, bool next, bool pressed);
     std::unique_ptr<TVQCalendarDate> date_;
@@ -110,6 +132,10 @@ private:
     bool pressed_ = false;
     int pressCell_ = 0;
     int hover_ = 0;
+    bool monthDown_ = false;
+    TPopupMenu* monthMenu_ = nullptr;
+    TEdit* yearEdit_ = nullptr;
+    TUpDown* yearUpDown_ = nullptr;
 };
 
 class TVQCalendar : public TVQCustomCalendar {
