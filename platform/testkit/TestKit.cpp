@@ -4,6 +4,7 @@
 // drops it, keys go to the window's focus widget (or the open popup) and a
 // pressed button keeps the mouse on the widget that took the press.
 #include "TestKit.h"
+#include "MouseDrag.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -208,7 +209,8 @@ void MouseAt(QWidget* w, QPoint pos, Mouse action, Qt::MouseButton button, Qt::K
     case Mouse::Click: QTest::mouseClick(win, button, mods, at); break;
     case Mouse::DoubleClick: QTest::mouseDClick(win, button, mods, at); break;
     case Mouse::Press: QTest::mousePress(win, button, mods, at); break;
-    case Mouse::Move: QTest::mouseMove(win, at); break;
+    // The keys held (Alt, Shift, Ctrl) travel with every move.
+    case Mouse::Move: QTest::mouseEvent(QTest::MouseMove, win, Qt::NoButton, mods, at); break;
     case Mouse::Release: QTest::mouseRelease(win, button, mods, at); break;
     }
     ProcessEvents();
@@ -304,6 +306,16 @@ void SendMouseMove(TControl* target, int x, int y, TShiftState shift) {
 
 void SendMouseUp(TControl* target, int x, int y, TMouseButton button, TShiftState shift) {
     MouseOn(target, x, y, Mouse::Release, button, shift);
+}
+
+void SendDrag(TControl* target, TPoint from, TPoint to, int steps, TShiftState shift, TMouseButton button) {
+    SendMouseDown(target, from.X, from.Y, button, shift);
+    TShiftState held = shift;
+    held << (button == mbRight ? ssRight : button == mbMiddle ? ssMiddle : ssLeft);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i)
+        SendMouseMove(target, from.X + (to.X - from.X) * i / steps, from.Y + (to.Y - from.Y) * i / steps, held);
+    SendMouseUp(target, to.X, to.Y, button, shift);
 }
 
 void SendWheel(TControl* target, int x, int y, int delta) {

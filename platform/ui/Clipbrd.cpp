@@ -8,6 +8,7 @@
 #include <map>
 
 #include "Application.h"
+#include "Canvas_p.h"
 #include "Controls_p.h"
 
 std::string ClipboardMimeType(const std::string& name) {
@@ -100,4 +101,26 @@ std::vector<unsigned char> TClipboard::GetBuffer(const std::string& name) const 
     if (!m) return {};
     QByteArray b = m->data(ToQt(ClipboardMimeType(name)));
     return std::vector<unsigned char>(b.begin(), b.end());
+}
+
+bool TClipboard::HasPicture() const {
+    const QMimeData* m = QApplication::clipboard()->mimeData();
+    return m && m->hasImage();
+}
+
+void TClipboard::SetPicture(TBitmap* bitmap) {
+    if (!bitmap) return;
+    QImage img = BitmapImage(bitmap).copy();
+    if (openCount_ > 0)
+        Pending(pending_)->setImageData(img);
+    else
+        QApplication::clipboard()->setImage(img);
+}
+
+bool TClipboard::GetPicture(TBitmap* into) const {
+    if (!into || !HasPicture()) return false;
+    QImage img = QApplication::clipboard()->image();
+    if (img.isNull()) return false;
+    SetBitmapImage(into, img.convertToFormat(QImage::Format_RGB32));
+    return true;
 }

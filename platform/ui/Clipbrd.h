@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class TBitmap;
+
 class TClipboard {
 public:
     // Between Open and Close every Set adds to one pending content, which
@@ -22,6 +24,11 @@ public:
     bool HasFormat(const std::string& name) const;
     void SetBuffer(const std::string& formatName, const std::vector<unsigned char>& data);
     std::vector<unsigned char> GetBuffer(const std::string& formatName) const;
+    // A picture, in whatever image format the program that put it there
+    // used; GetPicture is false and leaves into alone when there is none.
+    bool HasPicture() const;
+    void SetPicture(TBitmap* bitmap);
+    bool GetPicture(TBitmap* into) const;
 
 private:
     int openCount_ = 0;

@@ -1361,11 +1361,17 @@ CustomControlPrivate::CustomControlPrivate() : TControlPrivate(NewWidget<CustomA
     canvas = new TCanvas;
 }
 
-void CustomArea::paintEvent(QPaintEvent*) {
+void CustomArea::paintEvent(QPaintEvent* e) {
     if (!control) return;
     QPainter p(viewport());
     CanvasPainterScope scope(control->Canvas(), &p, viewport()->rect());
+    auto* d = dynamic_cast<CustomControlPrivate*>(TControlPrivate::get(control));
+    if (d) {
+        d->paintRect = e->rect();
+        d->painting = true;
+    }
     DispatchSafely(control, [&] { TControlPrivate::paint(control); });
+    if (d) d->painting = false;
 }
 
 void CustomArea::barAction(TScrollBarKind kind, QScrollBar* bar, int action) {

@@ -30,6 +30,7 @@
 
 #include "Graphics.h"
 #include "Metafile.h"
+#include "Region.h"
 
 struct TCanvasPrivate {
     QPainter* external = nullptr;
@@ -110,6 +111,10 @@ QImage CanvasGrab(TCanvas* canvas, const TRect& r);
 inline constexpr uint64_t kMaxPicturePixels = uint64_t(64) << 20;
 
 // The pixels behind a bitmap (Format_RGB32, or Format_BGR888 for pf24bit).
+// The Qt region behind a region, and the way back.
+const QRegion& RegionQt(const TRegion& r);
+TRegion RegionFromQt(const QRegion& q);
+
 QImage& BitmapImage(TBitmap* bitmap);
 const QImage& BitmapImage(const TBitmap* bitmap);
 void SetBitmapImage(TBitmap* bitmap, const QImage& img);

@@ -134,6 +134,9 @@ public:
     QWidget* client() const override { return area() ? area()->viewport() : nullptr; }
     TScrollStyle bars = ssNone;
     TBorderStyle border = bsNone;
+    // Set while a paint event runs: the rectangle it redraws.
+    QRect paintRect;
+    bool painting = false;
 };
 
 // The control a widget belongs to, looking up through its parents.
