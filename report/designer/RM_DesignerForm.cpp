@@ -1,0 +1,538 @@
+#include "report/designer/RM_DesignerForm.h"
+
+#include <cmath>
+
+#include "Dialogs.h"
+#include "Region.h"
+#include "SysUtils.h"
+#include "report/model/RM_Designer.h"
+#include "report/model/RM_Register.h"
+#include "report/model/RM_Utils.h"
+
+namespace {
+
+// The page's edge on the surface: white paper on the grey box.
+constexpr TColor kMarginGrey = RGB(128, 128, 128);
+constexpr TColor kTeal = RGB(0, 128, 128);
+
+std::string NamePart(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+// ------------------------------------------------------------ surface
+
+TRMDesignerPage::TRMDesignerPage(TComponent* owner, TRMDesignerForm* designer)
+    : TLayeredBox(owner), Designer(designer) {
+    SetColor(clWhite);
+    OnPaintContent = [this](TObject*, TCanvas* c, const TRegion& area) { paintContent(c, area); };
+    OnPaintOverlay = [this](TObject*, TCanvas* c, const TRect& r) { paintOverlay(c, r); };
+}
+
+void TRMDesignerPage::follow() { SetCursor(Designer->Surface.Cursor); }
+
+void TRMDesignerPage::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TLayeredBox::MouseDown(Button, Shift, X, Y);
+    if (CanFocus()) SetFocus();
+    LastPointer = {X, Y};
+    Designer->Surface.MouseDown(Button, Shift, X, Y);
+    follow();
+}
+
+void TRMDesignerPage::MouseMove(TShiftState Shift, int X, int Y) {
+    TLayeredBox::MouseMove(Shift, X, Y);
+    LastPointer = {X, Y};
+    Designer->Surface.MouseMove(Shift, X, Y);
+    follow();
+    Designer->UpdateStatus();
+}
+
+void TRMDesignerPage::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TLayeredBox::MouseUp(Button, Shift, X, Y);
+    Designer->Surface.MouseUp(Button, Shift, X, Y);
+    follow();
+    Designer->UpdateStatus();
+}
+
+void TRMDesignerPage::DblClick() {
+    TLayeredBox::DblClick();
+    Designer->Surface.DblClick();
+}
+
+void TRMDesignerPage::MouseLeave() {
+    TLayeredBox::MouseLeave();
+    Designer->Surface.MouseLeave();
+}
+
+// The page as it prints, objects later in the list over earlier ones,
+// with the grid and the printable area's edge.
+void TRMDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
+    TRMPage* page = Designer->Surface.Page();
+    if (!page) return;
+    const int g = Designer->Surface.GridSize;
+    const TRect box = area.BoundsRect();
+    for (int y = (box.Top / g) * g; y < box.Bottom; y += g)
+        for (int x = (box.Left / g) * g; x < box.Right; x += g)
+            if (area.Contains({x, y})) c->SetPixels(x, y, clBlack);
+    const bool was = std::exchange(RMPreparedMode, false);
+    for (auto& o : page->Objects) {
+        if (!area.Intersects(o->GetClipRgn(true))) continue;
+        o->ScaleX = o->ScaleY = 1.0;
+        o->OffsetX = o->OffsetY = 0;
+        o->Draw(c);
+    }
+    RMPreparedMode = was;
+    if (page->PageType == 0) {
+        c->Pen()->SetColor(kMarginGrey);
+        c->Pen()->SetWidth(1);
+        c->Pen()->SetStyle(psSolid);
+        c->Brush()->SetStyle(bsClear);
+        c->Rectangle(page->PrintableLeft(), page->PrintableTop(), page->GetPrintableRight(),
+                     page->GetPrintableBottom());
+        c->Brush()->SetStyle(bsSolid);
+    }
+}
+
+void TRMDesignerPage::paintOverlay(TCanvas* c, const TRect&) {
+    TRMDesignSurface& s = Designer->Surface;
+    c->Brush()->SetStyle(bsClear);
+    c->Pen()->SetWidth(1);
+    c->Pen()->SetStyle(psSolid);
+    c->Pen()->SetColor(clGray);
+    for (const TRect& o : s.Outlines()) c->Rectangle(o);
+    if (s.TrackShown()) {
+        TRect t = s.TrackRect;
+        if (t.Left > t.Right) std::swap(t.Left, t.Right);
+        if (t.Top > t.Bottom) std::swap(t.Top, t.Bottom);
+        c->Rectangle(t.Left, t.Top, t.Right + 1, t.Bottom + 1);
+    }
+    if (s.LinePreviewShown()) {
+        const TRect& t = s.TrackRect;
+        c->Pen()->SetColor(clBlack);
+        c->Pen()->SetWidth(std::max(1, int(std::lround(s.LineToolWidth))));
+        c->MoveTo(t.Left, t.Top);
+        if (std::abs(t.Bottom - t.Top) >= std::abs(t.Right - t.Left))
+            c->LineTo(t.Left, t.Bottom);
+        else
+            c->LineTo(t.Right, t.Top);
+        c->Pen()->SetWidth(1);
+    }
+    if (s.SplitShown()) {
+        c->Pen()->SetColor(clGray);
+        c->MoveTo(s.Split.Line.Left, s.Split.Line.Top);
+        c->LineTo(s.Split.Line.Left, s.Split.Line.Bottom);
+    }
+    c->Brush()->SetStyle(bsSolid);
+    for (const TRMSelectionHandle& h : s.Handles()) {
+        // Dark dots with a white centre stand out on paper and on bands.
+        c->Brush()->SetColor(h.Teal ? kTeal : clBlack);
+        c->FillRect(TRect(h.At.X - 2, h.At.Y - 2, h.At.X + 3, h.At.Y + 3));
+        c->Brush()->SetColor(clWhite);
+        c->FillRect(TRect(h.At.X - 1, h.At.Y - 1, h.At.X + 2, h.At.Y + 2));
+    }
+}
+
+// ------------------------------------------------------------ window
+
+TRMDesignerForm::TRMDesignerForm(bool fullDesigner) : TForm(nullptr), TRMReportDesigner(fullDesigner) {
+    SetName("RMDesignerForm");
+    savedRestrictions_ = RMDesignerRestrictions;
+    build();
+}
+
+TRMDesignerForm::~TRMDesignerForm() {
+    RMDesignerRestrictions = savedRestrictions_;
+    Surface.SetPage(nullptr);
+}
+
+void TRMDesignerForm::build() {
+    SetBounds(0, 0, 1000, 720);
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); };
+    OnCloseQuery = [this](TObject* s, bool& c) { formCloseQuery(s, c); };
+
+    MainMenu1 = new TMainMenu(this);
+    MainMenu1->SetName("MainMenu1");
+    auto item = [this](TMenuItem* parent, const char* name, const std::string& caption, TShortCut key,
+                       std::function<void()> run) {
+        auto* it = new TMenuItem(this);
+        it->SetName(name);
+        it->SetCaption(caption);
+        if (key) it->SetShortCut(key);
+        if (run) it->OnClick = [run](TObject*) { run(); };
+        parent->Add(it);
+        return it;
+    };
+    auto* barFile = item(MainMenu1->Items(), "barFile", "文件(&F)", 0, nullptr);
+    padFileSave = item(barFile, "padFileSave", "保存(&S)", ShortCut('S', TShiftState{ssCtrl}), [this] { Save(); });
+    item(barFile, "N1", "-", 0, nullptr);
+    padExit = item(barFile, "padExit", "退出(&X)", 0, [this] { Close(); });
+    auto* barEdit = item(MainMenu1->Items(), "barEdit", "编辑(&E)", 0, nullptr);
+    padUndo = item(barEdit, "padUndo", "撤消(&U)", ShortCut('Z', TShiftState{ssCtrl}), [this] { Undo(); });
+    padRedo = item(barEdit, "padRedo", "重做(&R)", ShortCut('Y', TShiftState{ssCtrl}), [this] { Redo(); });
+    item(barEdit, "N2", "-", 0, nullptr);
+    padCut = item(barEdit, "padCut", "剪切(&T)", ShortCut('X', TShiftState{ssCtrl}), [this] { CutSelection(); });
+    padCopy = item(barEdit, "padCopy", "复制(&C)", ShortCut('C', TShiftState{ssCtrl}), [this] { CopySelection(); });
+    padPaste =
+        item(barEdit, "padPaste", "粘贴(&P)", ShortCut('V', TShiftState{ssCtrl}), [this] { PasteClipboard(); });
+    padDelete = item(barEdit, "padDelete", "删除(&D)", ShortCut(VK_DELETE, TShiftState{ssCtrl}),
+                     [this] { DeleteSelection(); });
+    padSelectAll =
+        item(barEdit, "padSelectAll", "全选(&A)", ShortCut('A', TShiftState{ssCtrl}), [this] { SelectAll(); });
+    item(barEdit, "N3", "-", 0, nullptr);
+    padBringtoFront = item(barEdit, "padBringtoFront", "放在最前面", 0, [this] {
+        Surface.BringToFront();
+        RepaintPage();
+    });
+    padSendtoBack = item(barEdit, "padSendtoBack", "放到最后面", 0, [this] {
+        Surface.SendToBack();
+        RepaintPage();
+    });
+    SetMenu(MainMenu1);
+
+    ToolbarComponent = new TPanel(this);
+    ToolbarComponent->SetName("ToolbarComponent");
+    ToolbarComponent->SetParent(this);
+    ToolbarComponent->SetAlign(alTop);
+    ToolbarComponent->SetHeight(30);
+    ToolbarComponent->SetCaption("");
+    struct Tool {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        int tag;
+    };
+    // The arrow, then the object tools by the object type they insert.
+    const Tool tools[] = {{"OB1", "↖", "选择对象", -1},     {"OBMemo", "A", "插入文本框", rmgtMemo},
+                          {"OBBand", "▭", "插入边条", rmgtBand}, {"OBPicture", "▣", "插入图片", rmgtPicture},
+                          {"OBLine", "╱", "画线", rmgtLine}};
+    int x = 4;
+    for (const Tool& t : tools) {
+        auto* b = new TSpeedButton(this);
+        b->SetName(t.name);
+        b->SetParent(ToolbarComponent);
+        b->SetBounds(x, 2, 26, 26);
+        b->SetCaption(t.caption);
+        b->SetHint(t.hint);
+        b->SetShowHint(true);
+        b->SetGroupIndex(1);
+        b->SetTag(t.tag);
+        b->OnClick = [this](TObject* s) { toolClicked(s); };
+        ObjectButtons.push_back(b);
+        x += 27;
+    }
+    ObjectButtons.front()->SetDown(true);
+
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->SetName("StatusBar1");
+    StatusBar1->SetParent(this);
+    StatusBar1->SetAlign(alBottom);
+    for (int w : {75, 230, 50}) StatusBar1->Panels()->Add()->SetWidth(w);
+    StatusBar1->Panels()->Items(0)->SetText(RMLoadStr(47101).empty() ? "Pixels" : RMLoadStr(47101));
+    StatusBar1->Panels()->Items(2)->SetWidth(300);
+
+    Tab1 = new TTabControl(this);
+    Tab1->SetName("Tab1");
+    Tab1->SetParent(this);
+    Tab1->SetAlign(alClient);
+    Tab1->OnChanging = [this](TObject*, bool& allow) { allow = !Surface.Down; };
+    Tab1->OnChange = [this](TObject*) { SetCurPage(Tab1->TabIndex()); };
+
+    ScrollBox1 = new TScrollBox(this);
+    ScrollBox1->SetName("ScrollBox1");
+    ScrollBox1->SetParent(Tab1);
+    ScrollBox1->SetAlign(alClient);
+    ScrollBox1->SetColor(clGray);
+
+    Page1 = new TRMDesignerPage(this, this);
+    Page1->SetName("Page1");
+    Page1->SetParent(ScrollBox1);
+    Page1->SetTabStop(true);
+
+    Surface.PencilCursor = crUpArrow;
+    Surface.OnRecordUndo = [this](TRMUndoKind k) { History.RecordUndo(k, Surface.Page(), curPage_); };
+    Surface.OnRepaint = [this](const TRegion& area) { Page1->InvalidateContent(area); };
+    Surface.OnOverlayChanged = [this](const TRegion& area) { Page1->InvalidateOverlay(area); };
+    Surface.OnSelectionChanged = [this] { SelectionChanged(); };
+    Surface.OnStatusChanged = [this] { UpdateStatus(); };
+    Surface.OnToolReset = [this] {
+        ObjectButtons.front()->SetDown(true);
+    };
+    Surface.OnChooseBandType = [](bool, TRMBandKind& kind) {
+        kind = bkMasterData;
+        return true;
+    };
+    Surface.OnError = [](const std::string& text, const std::string& caption) {
+        Application->MessageBox(text, caption, MB_OK | MB_ICONERROR);
+    };
+    History.OnModified = [this] { SetReportModified(true); };
+}
+
+int TRMDesignerForm::ShowModal() {
+    report_ = CurReport;
+    if (!report_) return mrCancel;
+    FileName = report_->FileName.empty() ? std::string("Untitled") : report_->FileName;
+    if (report_->Pages.Count() == 0) report_->Pages.Add();
+    History.Clear();
+    SetCaption("设计器 - " + NamePart(FileName));
+    curPage_ = -1;
+    SetCurPage(0);
+    SetReportModified(report_->Modified);
+    const int r = TForm::ShowModal();
+    report_->FileName = FileName;
+    Surface.SetPage(nullptr);
+    return r;
+}
+
+void TRMDesignerForm::SetCurPage(int index) {
+    if (!report_ || index < 0 || index >= report_->Pages.Count()) return;
+    if (index == curPage_ && Surface.Page() == report_->Pages[index]) return;
+    if (TRMPage* old = Surface.Page())
+        for (auto& o : old->Objects) o->OnLeavePage();
+    curPage_ = index;
+    TRMPage* page = report_->Pages[index];
+    Surface.UnselectAll();
+    Surface.SetPage(page);
+    Page = page;
+    for (auto& o : page->Objects) o->Selected = false;
+    if (page->PageType == 1)
+        Page1->SetBounds(0, 0, page->DlgWidth, page->DlgHeight);
+    else
+        Page1->SetBounds(0, 0, page->PaperWidthPx(), page->PaperHeightPx());
+    UpdatePageTabs();
+    Page1->InvalidateContent();
+    SelectionChanged();
+}
+
+void TRMDesignerForm::UpdatePageTabs() {
+    if (!report_) return;
+    std::vector<std::string> tabs;
+    for (int i = 0; i < report_->Pages.Count(); ++i) tabs.push_back("页" + std::to_string(i + 1));
+    Tab1->SetTabs(tabs);
+    Tab1->SetTabIndex(curPage_);
+}
+
+bool TRMDesignerForm::IsReportModified() { return report_ && report_->Modified; }
+
+void TRMDesignerForm::SetReportModified(bool v) {
+    if (!report_) return;
+    report_->Modified = v;
+    if (v && FullDesigner) report_->DesignChanged = true;
+    padFileSave->SetEnabled(v && FullDesigner && !(RMDesignerRestrictions & RMdrDontSaveReport));
+}
+
+void TRMDesignerForm::RecordChangeForUndo() { History.RecordUndo(ukChanged, Surface.Page(), curPage_); }
+
+void TRMDesignerForm::ChangeDone() {
+    RepaintPage();
+    SelectionChanged();
+}
+
+void TRMDesignerForm::RepaintPage() { Page1->InvalidateContent(); }
+
+void TRMDesignerForm::SelectObjectByName(const std::string& name) {
+    if (TRMPage* page = Surface.Page())
+        if (TRMView* v = page->FindObject(name)) {
+            Surface.SelectOnly(v);
+            Surface.CalcSelectionBounds();
+            SelectionChanged();
+            RepaintPage();
+            return;
+        }
+    // "PageN" turns to page N; a name that only starts so is none of ours.
+    if (StartsText("Page", name)) {
+        int n = 0;
+        if (TryStrToInt(name.substr(4), n)) SetCurPage(n - 1);
+    }
+}
+
+void TRMDesignerForm::SelectionChanged() {
+    enableCommands();
+    UpdateStatus();
+}
+
+void TRMDesignerForm::enableCommands() {
+    const int count = Surface.SelectionCount();
+    padUndo->SetEnabled(History.UndoCount() > 0);
+    padRedo->SetEnabled(History.RedoCount() > 0);
+    padCut->SetEnabled(count > 0);
+    padCopy->SetEnabled(count > 0);
+    padDelete->SetEnabled(count > 0 && !(RMDesignerRestrictions & RMdrDontDeleteObj));
+    padPaste->SetEnabled(!RMDesignClipboard().Streams.empty() && !(RMDesignerRestrictions & RMdrDontCreateObj));
+    padBringtoFront->SetEnabled(count > 0);
+    padSendtoBack->SetEnabled(count > 0);
+}
+
+std::string TRMDesignerForm::PositionText() const {
+    const TRMDesignSurface& s = Surface;
+    if (s.ShowTrackRect || s.SelectionCount() == 0) {
+        TRect t = s.TrackRect;
+        return std::to_string(t.Left) + ";" + std::to_string(t.Top);
+    }
+    if (s.SelectionCount() == 1) {
+        TRMView* v = s.Selection().front();
+        return std::to_string(v->Left) + ";" + std::to_string(v->Top) + "  " + std::to_string(v->Width) + ";" +
+               std::to_string(v->Height);
+    }
+    return std::to_string(s.GroupLeft) + ";" + std::to_string(s.GroupTop);
+}
+
+void TRMDesignerForm::UpdateStatus() {
+    StatusBar1->Panels()->Items(1)->SetText(PositionText());
+    const auto sel = Surface.Selection();
+    StatusBar1->Panels()->Items(2)->SetText(sel.size() == 1 ? sel.front()->Name : std::string());
+}
+
+void TRMDesignerForm::toolClicked(TObject* sender) {
+    auto* b = static_cast<TSpeedButton*>(sender);
+    const int tag = int(b->Tag());
+    if (tag < 0) {
+        Surface.Tool = dtSelect;
+        Surface.KeepInsertTool = false;
+    } else if (tag == rmgtLine) {
+        Surface.Tool = dtLine;
+    } else {
+        Surface.Tool = dtInsert;
+        Surface.InsertTag = tag;
+    }
+    Surface.Cursor = crDefault;
+    Page1->SetCursor(crDefault);
+}
+
+// ------------------------------------------------------------ commands
+
+void TRMDesignerForm::Undo() {
+    if (History.Undo(Surface.Page(), curPage_)) {
+        Surface.UnselectAll();
+        RepaintPage();
+    }
+    SelectionChanged();
+}
+
+void TRMDesignerForm::Redo() {
+    if (History.Redo(Surface.Page(), curPage_)) {
+        Surface.UnselectAll();
+        RepaintPage();
+    }
+    SelectionChanged();
+}
+
+void TRMDesignerForm::CopySelection() {
+    if (!Surface.Page() || Surface.SelectionCount() == 0) return;
+    RMCopySelection(Surface.Page(), curPage_);
+    enableCommands();
+}
+
+void TRMDesignerForm::CutSelection() {
+    if (!Surface.Page() || Surface.SelectionCount() == 0) return;
+    RMCopySelection(Surface.Page(), curPage_);
+    History.RecordUndo(ukDeleted, Surface.Page(), curPage_);
+    Surface.DeleteSelection(false);
+    RepaintPage();
+    SelectionChanged();
+}
+
+void TRMDesignerForm::PasteClipboard() {
+    if (!Surface.Page() || RMDesignClipboard().Streams.empty()) return;
+    const TPoint at = Page1->LastPointer;
+    auto pasted = RMPasteClipboard(Surface, curPage_, at.X, at.Y);
+    if (pasted.empty()) return;
+    History.RecordUndo(ukInserted, Surface.Page(), curPage_);
+    RepaintPage();
+    SelectionChanged();
+}
+
+void TRMDesignerForm::DeleteSelection() {
+    if (Surface.SelectionCount() == 0) return;
+    Surface.DeleteSelection(true);
+    RepaintPage();
+}
+
+void TRMDesignerForm::SelectAll() {
+    Surface.SelectAllInContext();
+    Surface.CalcSelectionBounds();
+    Page1->InvalidateContent();
+    SelectionChanged();
+}
+
+bool TRMDesignerForm::Save() {
+    if (!report_ || (RMDesignerRestrictions & RMdrDontSaveReport)) return false;
+    std::string name = FileName;
+    // A report never saved (or opened without a name) asks where to go.
+    if (name.empty() || SameText(name, "Untitled")) {
+        TSaveDialog dlg(this);
+        dlg.SetFilter(RMLoadStr(47213) + " (*.rmf)|*.rmf");
+        dlg.SetDefaultExt("rmf");
+        if (!dlg.Execute()) return false;
+        name = ChangeFileExt(dlg.FileName(), ".rmf");
+    }
+    report_->SaveToFile(name);
+    FileName = name;
+    SetCaption("设计器 - " + NamePart(FileName));
+    SetReportModified(false);
+    return true;
+}
+
+void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
+    if (Surface.Down) return;
+    int dx = 0, dy = 0;
+    switch (key) {
+    case VK_LEFT: dx = -1; break;
+    case VK_RIGHT: dx = 1; break;
+    case VK_UP: dy = -1; break;
+    case VK_DOWN: dy = 1; break;
+    case VK_ESCAPE:
+        Surface.CancelGesture();
+        ObjectButtons.front()->SetDown(true);
+        RepaintPage();
+        key = 0;
+        return;
+    case VK_DELETE:
+        if (!shift.Contains(ssShift) && Surface.SelectionCount() > 0) {
+            DeleteSelection();
+            key = 0;
+        }
+        return;
+    case VK_RETURN:
+        if (Surface.SelectionCount() == 1 && Surface.OnEditObject) {
+            Surface.OnEditObject(Surface.TopSelected());
+            key = 0;
+        }
+        return;
+    default: return;
+    }
+    if (Surface.SelectionCount() == 0) return;
+    Surface.ArrowKey(dx, dy, shift);
+    UpdateStatus();
+    key = 0;
+}
+
+void TRMDesignerForm::formCloseQuery(TObject*, bool& canClose) {
+    canClose = true;
+    if (!report_ || !IsReportModified() || (RMDesignerRestrictions & RMdrDontSaveReport)) return;
+    if (TRMDesigner* comp = RMDesignerComp(); comp && !comp->CloseQuery) return;
+    const std::string text = RMLoadStr(47306) + " " + RMLoadStr(47336) + " " + NamePart(FileName) + "?";
+    switch (Application->MessageBox(text, RMLoadStr(47006), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        // Only a save that happened lets the window go.
+        canClose = Save();
+        if (canClose) {
+            report_->Modified = true;
+            report_->DesignChanged = true;
+        }
+        break;
+    case IDNO: SetModalResult(mrCancel); break;
+    default: canClose = false; break;
+    }
+}
+
+// ------------------------------------------------------------ start-up
+
+void RMRegisterDesigner() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RMDesignerClass = [](bool full) -> TRMReportDesigner* { return new TRMDesignerForm(full); };
+}

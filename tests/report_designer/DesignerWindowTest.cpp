@@ -1,0 +1,141 @@
+// The designer window on a report: the mouse moves and selects on the
+// surface, the arrow keys move, Ctrl+Z and Ctrl+Y undo and redo, Ctrl+S
+// writes the file, and the close asks about unsaved changes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "DialogSeam.h"
+#include "MouseDrag.h"
+#include "TestKit.h"
+#include "report/designer/RM_DesignerForm.h"
+#include "report/model/RM_Report.h"
+
+namespace {
+
+struct Template {
+    std::string file;
+    TRMReport report;
+    TRMMemoView* memo = nullptr;
+    explicit Template(const std::string& name) {
+        file = (std::filesystem::temp_directory_path() /
+                (name + "-" + std::to_string(::getpid()) + ".rmf"))
+                   .string();
+        TRMPage* p = report.Pages[0];
+        auto* band = static_cast<TRMBandView*>(p->Add(std::make_unique<TRMBandView>()));
+        band->SetBandType(bkMasterData);
+        band->CreateUniqueName(&report);
+        band->SetBounds(0, 120, 700, 40);
+        memo = static_cast<TRMMemoView*>(p->Add(std::make_unique<TRMMemoView>()));
+        memo->CreateUniqueName(&report);
+        memo->SetBounds(100, 200, 96, 20);
+        memo->Memo = {"书名"};
+        memo->Font.Name = "宋体";
+        report.SaveToFile(file);
+        report.LoadFromFile(file);
+        RMRegisterDesigner();
+    }
+    ~Template() { std::filesystem::remove(file); }
+    TRMView* find(const std::string& name) { return report.FindObject(name); }
+};
+
+TRMDesignerForm* Designer(TCustomForm* f) { return dynamic_cast<TRMDesignerForm*>(f); }
+
+TEST(DesignerWindow, theMouseMovesTheArrowsMoveAndUndoRedoFollow) {
+    Template t("designer-move");
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TRMDesignerForm* d = Designer(f);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(f->Caption(), "设计器 - " + std::filesystem::path(t.file).filename().string());
+        TRMView* m = t.find("Memo1");
+        ASSERT_TRUE(m);
+        SendClick(d->Page1, 110, 210);
+        EXPECT_TRUE(m->Selected);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(2)->Text(), "Memo1");
+        SendDrag(d->Page1, {110, 210}, {127, 229}, 3);
+        EXPECT_EQ(m->Left, 116); // 17 and 19 pixels on the 4-pixel grid
+        EXPECT_EQ(m->Top, 216);
+        SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
+        SendKey(d->Page1, VK_DOWN, TShiftState{ssShift});
+        EXPECT_EQ(m->Rect(), Bounds(117, 216, 96, 21));
+        EXPECT_EQ(d->PositionText(), "117;216  96;21");
+        EXPECT_TRUE(t.report.Modified);
+        SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
+        SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
+        EXPECT_EQ(t.find("Memo1")->Rect(), Bounds(116, 216, 96, 20));
+        SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
+        EXPECT_EQ(t.find("Memo1")->Rect(), Bounds(100, 200, 96, 20));
+        SendKey(d->Page1, 'Y', TShiftState{ssCtrl});
+        EXPECT_EQ(t.find("Memo1")->Rect(), Bounds(116, 216, 96, 20));
+        EXPECT_TRUE(d->padUndo->Enabled());
+        EXPECT_TRUE(d->padRedo->Enabled());
+        // A selection with its handles, for the eye.
+        SendClick(d->Page1, 120, 220);
+        SaveFormPng(f, BUILD_DIR "/test-output/screens/report-designer-selection.png");
+        script.ExpectMessage(std::filesystem::path(t.file).filename().string() + "?", IDNO);
+    });
+    t.report.DesignReport();
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+TEST(DesignerWindow, ctrlSWritesTheFileAndAnUnchangedSaveKeepsItsBytes) {
+    Template t("designer-save");
+    std::string before;
+    {
+        TMemoryStream m;
+        m.LoadFromFile(t.file);
+        before = m.Bytes();
+    }
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TRMDesignerForm* d = Designer(f);
+        d->Save();
+    });
+    t.report.DesignReport();
+    {
+        TMemoryStream m;
+        m.LoadFromFile(t.file);
+        EXPECT_EQ(m.Bytes(), before);
+    }
+    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TRMDesignerForm* d = Designer(f);
+        SendClick(d->Page1, 110, 210);
+        SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
+        SendKey(d->Page1, 'S', TShiftState{ssCtrl});
+        EXPECT_FALSE(t.report.Modified);
+    });
+    t.report.DesignReport();
+    TRMReport again;
+    ASSERT_TRUE(again.LoadFromFile(t.file));
+    ASSERT_TRUE(again.FindObject("Memo1"));
+    EXPECT_EQ(again.FindObject("Memo1")->Left, 101);
+}
+
+TEST(DesignerWindow, closingAModifiedReportAsksAndCancelKeepsTheWindow) {
+    Template t("designer-close");
+    const std::string name = std::filesystem::path(t.file).filename().string();
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TRMDesignerForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMDesignerForm* d = Designer(f);
+        SendClick(d->Page1, 110, 210);
+        SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
+        script.ExpectMessage(name + "?", IDCANCEL);
+        SendCloseBox(f);
+        EXPECT_TRUE(f->Visible());
+        script.ExpectMessage(name + "?", IDNO);
+        SendCloseBox(f);
+    });
+    t.report.DesignReport();
+    EXPECT_TRUE(script.Unused().empty());
+    TRMReport again;
+    ASSERT_TRUE(again.LoadFromFile(t.file));
+    EXPECT_EQ(again.FindObject("Memo1")->Left, 100); // not saved
+}
+
+} // namespace
