@@ -243,8 +243,9 @@ TModalResult TDialogSeam::ShowModal(TCustomForm* form) {
             form->SetModalResult(answer.Result != mrNone ? answer.Result : mrCancel);
         // Queued behind the close check: when the form refused to close, end
         // the loop anyway so that the test goes on.
-        QTimer::singleShot(0, WidgetOf(form), [form, alive] {
-            if (!alive || !form->Modal() || FormD(form)->closeAccepted) return;
+        const unsigned session = FormD(form)->modalSession;
+        QTimer::singleShot(0, WidgetOf(form), [form, alive, session] {
+            if (!alive || !form->Modal() || FormD(form)->closeAccepted || FormD(form)->modalSession != session) return;
             TDialogSeam::Instance().ReportFailure("form " + form->Name() +
                                                   " refused to close after its scripted answer");
             ForceCloseModal(form, mrCancel);

@@ -636,6 +636,7 @@ TModalResult RunModalLoop(TCustomForm* form) {
     d->closeAccepted = false;
     d->closeAction = caHide;
     d->inModal = true;
+    ++d->modalSession;
     d->top()->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     // Hidden while still modal, then modality cleared: the reverse of the

@@ -69,6 +69,9 @@ public:
     bool released = false;
     QEventLoop* loop = nullptr;
     bool closeAccepted = false;
+    // Counts the modal shows, so that what was queued for one show knows
+    // a later show of the same form from its own.
+    unsigned modalSession = 0;
     TCloseAction closeAction = caHide;
     TIcon* icon = nullptr;
 };
