@@ -72,10 +72,34 @@ void TRMDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
     TRMPage* page = Designer->Surface.Page();
     if (!page) return;
     const int g = Designer->Surface.GridSize;
-    const TRect box = area.BoundsRect();
-    for (int y = (box.Top / g) * g; y < box.Bottom; y += g)
-        for (int x = (box.Left / g) * g; x < box.Right; x += g)
-            if (area.Contains({x, y})) c->SetPixels(x, y, clBlack);
+    const TColor ground = page->PageType == 1 ? page->Color : clWhite;
+    if (g == 4 || g == 8) {
+        // The 4 and 8 grids are a pattern the brush repeats from the
+        // surface's corner: a dot at (0, 0), for 4 also at the three
+        // other quarters of the 8 x 8 tile.
+        if (!gridPattern_ || gridPatternStep_ != g || gridPatternGround_ != ground) {
+            gridPattern_ = std::make_unique<TBitmap>();
+            gridPattern_->SetSize(8, 8);
+            gridPattern_->Canvas()->Brush()->SetColor(ground);
+            gridPattern_->Canvas()->FillRect(TRect(0, 0, 8, 8));
+            gridPattern_->Canvas()->SetPixels(0, 0, clBlack);
+            if (g == 4)
+                for (TPoint p : {TPoint{4, 0}, TPoint{0, 4}, TPoint{4, 4}}) gridPattern_->Canvas()->SetPixels(p.X, p.Y, clBlack);
+            gridPatternStep_ = g;
+            gridPatternGround_ = ground;
+        }
+        c->Brush()->SetBitmap(gridPattern_.get());
+        FillRegion(c, area);
+        c->Brush()->SetBitmap(nullptr);
+    } else {
+        c->Brush()->SetColor(ground);
+        FillRegion(c, area);
+        // The 18 grid dot by dot, only where the area shows.
+        const TRect box = area.BoundsRect();
+        for (int y = (box.Top / g) * g; y < box.Bottom; y += g)
+            for (int x = (box.Left / g) * g; x < box.Right; x += g)
+                if (area.Contains({x, y})) c->SetPixels(x, y, clBlack);
+    }
     const bool was = std::exchange(RMPreparedMode, false);
     for (auto& o : page->Objects) {
         if (!area.Intersects(o->GetClipRgn(true))) continue;
@@ -143,6 +167,7 @@ TRMDesignerForm::TRMDesignerForm(bool fullDesigner) : TForm(nullptr), TRMReportD
 }
 
 TRMDesignerForm::~TRMDesignerForm() {
+    RMEditorHooks = TRMEditorHooksRec{};
     RMDesignerRestrictions = savedRestrictions_;
     Surface.SetPage(nullptr);
 }
@@ -268,11 +293,47 @@ void TRMDesignerForm::build() {
         Application->MessageBox(text, caption, MB_OK | MB_ICONERROR);
     };
     History.OnModified = [this] { SetReportModified(true); };
+    Surface.OnEditMemo = [this](TRMView* v) { ShowMemoEditor(v); };
+    Surface.OnEditObject = [this](TRMView* v) { EditSelected(v); };
 }
 
-int TRMDesignerForm::ShowModal() {
-    report_ = CurReport;
-    if (!report_) return mrCancel;
+void TRMDesignerForm::installEditorHooks() {
+    RMEditorHooks.MemoEditor = [this](TRMView* v) { ShowMemoEditor(v); };
+    RMEditorHooks.BeforePrintScriptEditor = [this](TRMView* v) {
+        if (!v) v = Surface.TopSelected();
+        if (v && TextEditor()->ShowScriptEditor(v->OnBeforePrint) == mrOk) ChangeDone();
+    };
+    RMEditorHooks.AfterPrintScriptEditor = [this](TRMView* v) {
+        if (!v) v = Surface.TopSelected();
+        if (v && TextEditor()->ShowScriptEditor(v->OnAfterPrint) == mrOk) ChangeDone();
+    };
+}
+
+TRMEditorForm* TRMDesignerForm::TextEditor() {
+    if (!textEditor_) textEditor_ = std::make_unique<TRMEditorForm>(nullptr);
+    return textEditor_.get();
+}
+
+void TRMDesignerForm::ShowMemoEditor(TRMView* view) {
+    if (!view) view = Surface.TopSelected();
+    if (!view || (RMDesignerRestrictions & RMdrDontEditObj)) return;
+    if (TextEditor()->ShowEditor(view) == mrOk) {
+        Page1->InvalidateContent(TRegion(view->GetClipRgn(true)));
+        SelectionChanged();
+    }
+}
+
+void TRMDesignerForm::EditSelected(TRMView* view) {
+    if (!view) view = Surface.TopSelected();
+    if (!view || (RMDesignerRestrictions & RMdrDontEditObj) || (view->Restrictions & rsDontEditContents)) return;
+    // A band's editors and the other objects' own come with their dialogs;
+    // text objects open the text editor.
+    if (dynamic_cast<TRMMemoView*>(view)) ShowMemoEditor(view);
+}
+
+void TRMDesignerForm::Attach(TRMReport* report) {
+    report_ = report;
+    if (!report_) return;
     FileName = report_->FileName.empty() ? std::string("Untitled") : report_->FileName;
     if (report_->Pages.Count() == 0) report_->Pages.Add();
     History.Clear();
@@ -280,6 +341,12 @@ int TRMDesignerForm::ShowModal() {
     curPage_ = -1;
     SetCurPage(0);
     SetReportModified(report_->Modified);
+    installEditorHooks();
+}
+
+int TRMDesignerForm::ShowModal() {
+    Attach(CurReport);
+    if (!report_) return mrCancel;
     const int r = TForm::ShowModal();
     report_->FileName = FileName;
     Surface.SetPage(nullptr);
@@ -496,9 +563,12 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
         }
         return;
     case VK_RETURN:
-        if (Surface.SelectionCount() == 1 && Surface.OnEditObject) {
-            Surface.OnEditObject(Surface.TopSelected());
+        if (Surface.SelectionCount() == 1) {
             key = 0;
+            if (shift.Contains(ssCtrl))
+                ShowMemoEditor(Surface.TopSelected());
+            else
+                EditSelected(Surface.TopSelected());
         }
         return;
     default: return;

@@ -17,6 +17,7 @@
 #include "TabsAndLists.h"
 #include "report/designer/RM_DesignHistory.h"
 #include "report/designer/RM_DesignSurface.h"
+#include "report/designer/RM_EditorForm.h"
 #include "report/model/RM_Report.h"
 
 class TRMDesignerForm;
@@ -44,6 +45,9 @@ private:
     void paintContent(TCanvas* canvas, const TRegion& area);
     void paintOverlay(TCanvas* canvas, const TRect& rect);
     void follow();
+    std::unique_ptr<TBitmap> gridPattern_;
+    int gridPatternStep_ = 0;
+    TColor gridPatternGround_ = clWhite;
 };
 
 class TRMDesignerForm : public TForm, public TRMReportDesigner {
@@ -52,6 +56,8 @@ public:
     ~TRMDesignerForm() override;
     std::string ClassName() const override { return "TRMDesignerForm"; }
     int ShowModal() override;
+    // Takes the report to design (ShowModal takes the engine's current one).
+    void Attach(TRMReport* report);
 
     // ---- the designer interface.
     TRMPage* GetDesignPage() override { return Surface.Page(); }
@@ -79,6 +85,12 @@ public:
     void SelectAll();
     // Saves to FileName (Save as when it has none); false when not saved.
     bool Save();
+    // The text editor on the object (the top selected one when null); and
+    // the editor that fits the object.
+    void ShowMemoEditor(TRMView* view);
+    void EditSelected(TRMView* view);
+    // Made on first use and kept.
+    TRMEditorForm* TextEditor();
 
     // ---- controls.
     TMainMenu* MainMenu1 = nullptr;
@@ -106,8 +118,10 @@ private:
     void toolClicked(TObject* sender);
     void enableCommands();
 
+    void installEditorHooks();
     TRMReport* report_ = nullptr;
     int curPage_ = 0;
+    std::unique_ptr<TRMEditorForm> textEditor_;
     uint16_t savedRestrictions_ = 0;
 };
 

@@ -138,4 +138,29 @@ TEST(DesignerWindow, closingAModifiedReportAsksAndCancelKeepsTheWindow) {
     EXPECT_EQ(again.FindObject("Memo1")->Left, 100); // not saved
 }
 
+TEST(DesignerWindow, enterOnATextObjectOpensTheTextEditorAndUndoTakesTheTextBack) {
+    Template t("designer-memo");
+    const std::string name = std::filesystem::path(t.file).filename().string();
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TRMDesignerForm* d = Designer(f);
+        SendClick(d->Page1, 110, 210);
+        script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* e) {
+            auto* m1 = dynamic_cast<TMemo*>(FindControl(e, "M1"));
+            ASSERT_TRUE(m1);
+            SendKey(m1, 'A', TShiftState{ssCtrl});
+            SendText(m1, "作者");
+            SendKey(m1, VK_RETURN, TShiftState{ssCtrl});
+        });
+        SendKey(d->Page1, VK_RETURN);
+        EXPECT_EQ(static_cast<TRMMemoView*>(t.find("Memo1"))->Memo, TRMLines{"作者"});
+        SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
+        EXPECT_EQ(static_cast<TRMMemoView*>(t.find("Memo1"))->Memo, TRMLines{"书名"});
+        script.ExpectMessage(name + "?", IDNO);
+    });
+    t.report.DesignReport();
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 } // namespace

@@ -1,0 +1,51 @@
+// The designer's text editor: an object's text over its before-print
+// script (memo mode), or one script alone (script mode). OK compiles the
+// script first and stays open on an error, with the caret on it.
+#pragma once
+
+#include <string>
+
+#include "Buttons.h"
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
+#include "report/model/RM_Register.h"
+
+class TRMView;
+
+class TRMEditorForm : public TRMObjEditorForm {
+public:
+    explicit TRMEditorForm(TComponent* owner = nullptr);
+    ~TRMEditorForm() override;
+    std::string ClassName() const override { return "TRMEditorForm"; }
+    // Memo mode on the object; the modal result (1 for OK).
+    int ShowEditor(TRMView* view) override;
+    // Script mode on the lines; the modal result.
+    int ShowScriptEditor(TRMLines& script);
+
+    TPanel* ToolPanel = nullptr;
+    TSpeedButton *BtnExpr = nullptr, *BtnField = nullptr, *BtnCut = nullptr, *BtnCopy = nullptr,
+                 *BtnPaste = nullptr, *BtnWordWrap = nullptr, *BtnOk = nullptr, *BtnCancel = nullptr;
+    TPanel* MemoPanel = nullptr;
+    TMemo* M1 = nullptr;
+    TSplitter* Splitter = nullptr;
+    TPanel* ScriptPanel = nullptr;
+    TMemo* ScriptMemo = nullptr;
+    TPanel* ErrorPanel = nullptr;
+    TStatusBar* StatusBar = nullptr;
+    // The memo insertions and the clipboard buttons act on.
+    TMemo* ActiveMemo = nullptr;
+
+    // The empty script an object starts with.
+    static const char* const EmptyScript;
+
+private:
+    void okClick();
+    void memoKeyDown(TObject* sender, Word& key, TShiftState shift);
+    void insert(bool expression);
+    void updateStatus(TMemo* memo);
+    // Puts the caret of the script at line, column (both from 1).
+    void caretTo(int line, int column);
+    bool scriptMode_ = false;
+    int splitterPos_ = 0;
+};

@@ -1,0 +1,119 @@
+// The text editor: an object's text and before-print script, the empty
+// script template, the panes the restrictions lock, OK compiling first and
+// staying on an error with the caret there, and the keys.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DialogSeam.h"
+#include "TestKit.h"
+#include "report/designer/RM_EditorForm.h"
+#include "report/model/RM_Report.h"
+
+namespace {
+
+TRMEditorForm* Editor(TCustomForm* f) { return dynamic_cast<TRMEditorForm*>(f); }
+
+std::vector<std::string> LinesOf(TMemo* m) {
+    std::vector<std::string> out;
+    for (int i = 0; i < m->Lines()->Count(); ++i) out.push_back(m->Lines()->Strings(i));
+    return out;
+}
+
+struct EditorRun {
+    TSeamScript script;
+    TRMEditorForm editor;
+    EditorRun() {
+        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    }
+};
+
+TEST(EditorForm, anEmptyScriptShowsTheTemplateAndStaysEmptyOnOk) {
+    EditorRun r;
+    TRMMemoView m;
+    m.Memo = {"[Books.\"Name\"]"};
+    r.script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        EXPECT_EQ(LinesOf(e->M1), (std::vector<std::string>{"[Books.\"Name\"]"}));
+        EXPECT_EQ(LinesOf(e->ScriptMemo), (std::vector<std::string>{"begin", "  ", "end"}));
+        EXPECT_EQ(e->StatusBar->Panels()->Items(0)->Text(), "行:1列:1");
+        SendKey(e->M1, VK_END);
+        SendText(e->M1, " 著");
+        SendKey(e->M1, VK_RETURN, TShiftState{ssCtrl});
+    });
+    EXPECT_EQ(r.editor.ShowEditor(&m), mrOk);
+    EXPECT_EQ(m.Memo, (TRMLines{"[Books.\"Name\"] 著"}));
+    EXPECT_TRUE(m.OnBeforePrint.empty());
+}
+
+TEST(EditorForm, aScriptReducedToTheTemplateIsCleared) {
+    EditorRun r;
+    TRMMemoView m;
+    m.OnBeforePrint = {"begin", "  Memo1.Visible := False;", "end"};
+    r.script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        e->ScriptMemo->Lines()->SetText("begin\n  \nend");
+        SendClick(e->BtnOk);
+        EXPECT_FALSE(e->ErrorPanel->Visible()) << e->ErrorPanel->Caption();
+    });
+    EXPECT_EQ(r.editor.ShowEditor(&m), mrOk);
+    EXPECT_TRUE(m.OnBeforePrint.empty());
+}
+
+TEST(EditorForm, aCapitalBeginIsNotTheTemplateButPutsTheCaretOnTheSecondLine) {
+    EditorRun r;
+    TRMLines pageScript = {"Begin", "  ", "end"};
+    r.script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        EXPECT_FALSE(e->MemoPanel->Visible());
+        // The caret waits at the start of the second line.
+        EXPECT_EQ(e->StatusBar->Panels()->Items(0)->Text(), "行:2列:1");
+        SendClick(e->BtnOk);
+        EXPECT_FALSE(e->ErrorPanel->Visible()) << e->ErrorPanel->Caption();
+    });
+    EXPECT_EQ(r.editor.ShowScriptEditor(pageScript), mrOk);
+    EXPECT_EQ(pageScript, (TRMLines{"Begin", "  ", "end"}));
+}
+
+TEST(EditorForm, theTextPaneIsReadOnlyUnderItsRestrictionAndTheScriptPaneStaysOpen) {
+    EditorRun r;
+    TRMMemoView m;
+    m.Memo = {"固定"};
+    m.Restrictions = 1;
+    r.script.ExpectForm("TRMEditorForm", mrCancel, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        EXPECT_TRUE(e->M1->ReadOnly());
+        EXPECT_FALSE(e->ScriptMemo->ReadOnly());
+    });
+    EXPECT_EQ(r.editor.ShowEditor(&m), mrCancel);
+    m.Restrictions = 2;
+    r.script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        EXPECT_FALSE(e->M1->ReadOnly());
+        EXPECT_TRUE(e->ScriptMemo->ReadOnly());
+        SendKey(e->M1, VK_ESCAPE);
+    });
+    EXPECT_EQ(r.editor.ShowEditor(&m), mrCancel);
+    EXPECT_EQ(m.Memo, TRMLines{"固定"});
+}
+
+TEST(EditorForm, aScriptThatDoesNotCompileKeepsTheEditorOpenWithTheCaretOnTheError) {
+    EditorRun r;
+    TRMMemoView m;
+    m.OnBeforePrint = {"begin", "  a := 1;", "  b := (2 + ;", "end"};
+    r.script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        SendClick(e->BtnOk);
+        EXPECT_TRUE(f->Visible());
+        ASSERT_TRUE(e->ErrorPanel->Visible());
+        const std::string error = e->ErrorPanel->Caption();
+        ASSERT_EQ(error.rfind(" Line 3/", 0), 0u) << error;
+        const std::string column = error.substr(8, error.find(':') - 8);
+        EXPECT_EQ(e->StatusBar->Panels()->Items(1)->Text(), "行:3列:" + column);
+        SendKey(e->ScriptMemo, 'Q', TShiftState{ssCtrl});
+    });
+    EXPECT_EQ(r.editor.ShowEditor(&m), mrCancel);
+    EXPECT_EQ(m.OnBeforePrint.size(), 4u);
+}
+
+} // namespace
