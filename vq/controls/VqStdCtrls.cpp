@@ -13,6 +13,40 @@ void VqSelectNext(TWinControl* control, bool forward) {
 
 // ------------------------------------------------------------ check box
 
+TVQCheckBox::TVQCheckBox(TComponent* AOwner) : TCheckBox(AOwner) { AddControlHook(this, this); }
+
+TVQCheckBox::~TVQCheckBox() { RemoveControlHook(this, this); }
+
+TRect TVQCheckBox::BoxRect() const {
+    constexpr int size = 13;
+    const int top = (Height() - size) / 2;
+    const int left = Alignment() == taLeftJustify ? Width() - size : 0;
+    return Rect(left, top, left + size, top + size);
+}
+
+// Painted over the toolkit's own box, after it: the strip the box stands in
+// is cleared first so no part of the raised look shows around it.
+void TVQCheckBox::AfterPaint(TControl*, TCanvas* c) {
+    const TRect b = BoxRect();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(Color());
+    c->FillRect(Rect(b.Left - 2, b.Top - 2, b.Right + 2, b.Bottom + 2));
+    c->Brush()->SetColor(Enabled() ? clWindow : clBtnFace);
+    c->Pen()->SetColor(clBtnShadow);
+    c->Pen()->SetWidth(1);
+    c->Rectangle(b);
+    const TColor mark = Enabled() ? clWindowText : clGrayText;
+    if (State() == cbGrayed) {
+        c->Brush()->SetColor(clGrayText);
+        c->FillRect(Rect(b.Left + 3, b.Top + 3, b.Right - 3, b.Bottom - 3));
+        return;
+    }
+    if (!Checked()) return;
+    c->Pen()->SetColor(mark);
+    for (int i = 0; i < 3; ++i)
+        c->Polyline({{b.Left + 3, b.Top + 5 + i}, {b.Left + 5, b.Top + 7 + i}, {b.Left + 10, b.Top + 2 + i}});
+}
+
 void TVQCheckBox::KeyDown(Word& Key, TShiftState Shift) {
     TCheckBox::KeyDown(Key, Shift);
     switch (Key) {
@@ -31,6 +65,38 @@ void TVQCheckBox::KeyDown(Word& Key, TShiftState Shift) {
         if (Key == VK_ADD) Key = 0;
         break;
     default: break;
+    }
+}
+
+// ------------------------------------------------------------ bit button
+
+TVQBitBtn::TVQBitBtn(TComponent* AOwner) : TBitBtn(AOwner) { AddControlHook(this, this); }
+
+TVQBitBtn::~TVQBitBtn() { RemoveControlHook(this, this); }
+
+void TVQBitBtn::HookMessage(TControl*, THookMessage Msg, Word Key, bool) {
+    const bool was = down_;
+    if (Msg == hmLButtonDown || (Msg == hmKeyDown && Key == VK_SPACE)) down_ = true;
+    if (Msg == hmLButtonUp || Msg == hmKillFocus || (Msg == hmKeyUp && Key == VK_SPACE)) down_ = false;
+    if (was != down_) Invalidate();
+}
+
+// The bevel's two outer rings become the face and a one-pixel frame; what
+// lies inside (glyph and caption) stays as the button drew it.
+void TVQBitBtn::AfterPaint(TControl*, TCanvas* c) {
+    const TRect r = Rect(0, 0, Width(), Height());
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(clBtnFace);
+    for (int i = 1; i <= 3; ++i) {
+        TRect ring = Rect(r.Left + i, r.Top + i, r.Right - i, r.Bottom - i);
+        c->FrameRect(ring);
+    }
+    TRect outer = r;
+    if (down_)
+        Frame3D(c, outer, clBtnShadow, clBtnHighlight, 1);
+    else {
+        c->Brush()->SetColor(clBtnShadow);
+        c->FrameRect(outer);
     }
 }
 

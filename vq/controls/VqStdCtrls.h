@@ -6,6 +6,8 @@
 // of them; the grid, pads and calendars live in their own units.
 #pragma once
 
+#include "ControlHook.h"
+
 #include "Buttons.h"
 #include "ExtCtrls.h"
 #include "Menus.h"
@@ -29,13 +31,22 @@ public:
 };
 
 // Enter or Down -> next control, Up -> previous; keypad "+" or Ctrl toggles.
-class TVQCheckBox : public TCheckBox {
+// Drawn flat: its box is a 13-pixel square with a one-pixel frame in the
+// button-shadow colour, white inside (button face when disabled), a tick
+// when checked and a filled square when grayed.
+class TVQCheckBox : public TCheckBox, private TControlHook {
 public:
-    explicit TVQCheckBox(TComponent* AOwner) : TCheckBox(AOwner) {}
+    explicit TVQCheckBox(TComponent* AOwner);
+    ~TVQCheckBox() override;
     std::string ClassName() const override { return "TVQCheckBox"; }
+    // Where the flat box lies in the control.
+    TRect BoxRect() const;
 
 protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
+
+private:
+    void AfterPaint(TControl* control, TCanvas* canvas) override;
 };
 
 // Enter or Right -> next control, Left -> previous.
@@ -269,8 +280,19 @@ private:
     int startExtent_ = 0;
 };
 
-class TVQBitBtn : public TBitBtn {
+// Drawn flat: the raised bevel gives way to a one-pixel frame in the
+// button-shadow colour on the button face (button highlight and shadow
+// exchanged while it is down), the glyph and caption as the button draws
+// them.
+class TVQBitBtn : public TBitBtn, private TControlHook {
 public:
-    explicit TVQBitBtn(TComponent* AOwner) : TBitBtn(AOwner) {}
+    explicit TVQBitBtn(TComponent* AOwner);
+    ~TVQBitBtn() override;
     std::string ClassName() const override { return "TVQBitBtn"; }
+    bool Down() const { return down_; }
+
+private:
+    void HookMessage(TControl* control, THookMessage Msg, Word Key, bool AutoRepeat) override;
+    void AfterPaint(TControl* control, TCanvas* canvas) override;
+    bool down_ = false;
 };
