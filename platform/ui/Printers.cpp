@@ -42,6 +42,7 @@ struct TPrinter::Impl {
     std::unique_ptr<TCanvas> canvas;
     std::unique_ptr<TStringList> fonts;
     std::string writing; // the PDF file of the document in progress
+    bool layoutPending = false;
 };
 
 TPrinter::TPrinter() : impl_(std::make_unique<Impl>()) {
@@ -348,18 +349,44 @@ void TPrinter::BeginDoc() {
     pageNumber_ = 1;
 }
 
+void TPrinter::SetNextPageLayout(double widthMM, double heightMM, TPrinterOrientation orientation) {
+    if (!printing_) throw EPrinter("Printer is not currently printing");
+    auto& papers = impl_->papers;
+    if (papers.back().Name != "Custom")
+        papers.push_back({"Custom", widthMM, heightMM});
+    else
+        papers.back() = {"Custom", widthMM, heightMM};
+    paperIndex_ = int(papers.size()) - 1;
+    orientation_ = orientation;
+    impl_->layoutPending = true;
+}
+
 void TPrinter::NewPage() {
     if (!printing_) throw EPrinter("Printer is not currently printing");
+    if (impl_->layoutPending) {
+        const TPaperSize& paper = impl_->papers[size_t(paperIndex_)];
+        QPageSize size(QSizeF(paper.WidthMM, paper.HeightMM), QPageSize::Millimeter, QString::fromStdString(paper.Name),
+                       QPageSize::FuzzyMatch);
+        QPageLayout layout(size, orientation_ == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0));
+        if (impl_->pdf) impl_->pdf->setPageLayout(layout);
+        else if (impl_->printer) impl_->printer->setPageLayout(layout);
+    }
     if (impl_->pdf)
         impl_->pdf->newPage();
     else if (impl_->printer)
         impl_->printer->newPage();
+    if (impl_->layoutPending) {
+        impl_->layoutPending = false;
+        CanvasBindPainter(Canvas(), impl_->painter.get(), QRect(0, 0, PageWidth(), PageHeight()), YDpi());
+    }
     Canvas()->ResetClip();
     ++pageNumber_;
 }
 
 void TPrinter::EndDoc() {
     if (!printing_) throw EPrinter("Printer is not currently printing");
+    impl_->layoutPending = false;
     CanvasUnbind(Canvas());
     impl_->painter->end();
     impl_->painter.reset();
@@ -371,6 +398,7 @@ void TPrinter::EndDoc() {
 
 void TPrinter::Abort() {
     if (!printing_) throw EPrinter("Printer is not currently printing");
+    impl_->layoutPending = false;
     CanvasUnbind(Canvas());
     if (impl_->printer) impl_->printer->abort();
     impl_->painter->end();

@@ -120,6 +120,10 @@ public:
     void SetPaperSource(const std::string& keyword);
 
     void BeginDoc();
+    // While printing: the paper (millimetres, portrait) and orientation of
+    // the pages after the next NewPage, in the same document, so a report
+    // whose pages change paper still prints as one job (one PDF file).
+    void SetNextPageLayout(double widthMM, double heightMM, TPrinterOrientation orientation);
     void NewPage();
     void EndDoc();
     void Abort();

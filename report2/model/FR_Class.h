@@ -165,6 +165,20 @@ public:
     virtual void WriteToStream(TStream& s);
     virtual void AfterLoad() {}
 
+    // Drawing is always bracketed by ScaleBounds and RestoreBounds: the
+    // template geometry is scaled by ScaleX/ScaleY and moved by OffsX/OffsY
+    // (while designing: scale 1, no offset), DRect is the inner rectangle
+    // inside the frame, and the template values come back afterwards.
+    virtual void Draw(TCanvas* canvas);
+    void BeginDraw(TCanvas* canvas);
+    void ScaleBounds();
+    void RestoreBounds();
+    // Designing paints an unfilled object white; printing leaves it.
+    void DrawBackground();
+    // The frame sides in the order right, left, bottom, top; while
+    // designing, corner marks too.
+    void DrawFrame();
+
     // Copies Name, Typ and Selected, then everything else through a
     // design-mode stream of version 24 (which it leaves as the version).
     void Assign(TfrView* source);
@@ -177,6 +191,15 @@ public:
 protected:
     // Whether the frame group of properties belongs to this class.
     virtual bool HasFrameProperties() const { return true; }
+    struct Saved {
+        int Left = 0, Top = 0, Width = 0, Height = 0, GapX = 0, GapY = 0;
+        float FrameWidth = 0;
+    } saved_;
+    int scaledRight() const;
+    int scaledBottom() const;
+
+private:
+    void drawFrameLine(int x1, int y1, int x2, int y2);
 };
 
 // An object that grows with its content and splits over pages.
@@ -226,6 +249,13 @@ public:
     std::string HighlightStr;
     int LineSpacing = 2;
     int CharSpacing = 0;
+    // Height of the text block the last MeasureText found.
+    int MeasuredTextHeight = 0;
+
+    void Draw(TCanvas* canvas) override;
+    // Memo1 wrapped as it prints, on the measuring canvas at 96 pixels per
+    // inch and scale 1: lines that end a paragraph carry the mark 1.
+    TfrLines MeasureText();
 
     void SetProperty(const std::string& name, const Variant& value) override;
     Variant GetProperty(const std::string& name) override;
@@ -233,6 +263,10 @@ public:
     void BuildPropList() override;
     void ReadFromStream(TStream& s) override;
     void WriteToStream(TStream& s) override;
+
+private:
+    void setDrawFont(TCanvas* canvas);
+    void drawText(const TfrLines& lines);
 };
 
 // Band types, kept in the band object's FrameTyp.
@@ -297,6 +331,7 @@ public:
     void BuildPropList() override;
     void ReadFromStream(TStream& s) override;
     void WriteToStream(TStream& s) override;
+    void Draw(TCanvas* canvas) override;
 };
 
 class TfrLineView : public TfrStretcheable {
@@ -305,6 +340,8 @@ public:
     std::string ClassName() const override { return "TfrLineView"; }
     int RestLength = 0;
     void BuildPropList() override;
+    // Flatter than tall is horizontal, else vertical: drawn as its frame.
+    void Draw(TCanvas* canvas) override;
 };
 
 // Bases of dialog-page controls; concrete controls are add-ins.

@@ -1,5 +1,6 @@
 #include "report2/model/FR_EMFPages.h"
 
+#include "Metafile.h"
 #include "report2/model/FR_Report.h"
 
 int PageIndex = 0;
@@ -141,4 +142,33 @@ void TfrEMFPages::ReadFromFile(TStream& s) {
     }
     report_->SelectPrinterByName(printer);
     pages_ = std::move(read);
+}
+
+void TfrEMFPages::DrawPage(int index, TCanvas* canvas, const TRect& rect, bool printing) {
+    PrintingMode = true;
+    TfrPageInfo& info = *pages_[size_t(index)];
+    if (!info.Visible && !printing) {
+        info.Page.reset();
+        return;
+    }
+    if (!info.Page) ReadPageObjects(index);
+    CurrentPage = info.Page.get();
+    const int pw = std::max(1, info.PrinterMetrics[pmPageW]), ph = std::max(1, info.PrinterMetrics[pmPageH]);
+    const double kx = double(rect.Width()) / pw, ky = double(rect.Height()) / ph;
+    const bool cull = !printing && dynamic_cast<TMetafileCanvas*>(canvas) == nullptr;
+    const TRect clip = canvas->ClipRect();
+    for (auto& v : info.Page->Views) {
+        if (cull) {
+            const int l = int(v->Left * kx) + rect.Left - 10, t = int(v->Top * ky) + rect.Top - 10;
+            const int r = int((v->Left + v->Width) * kx) + rect.Left + 10,
+                      b = int((v->Top + v->Height) * ky) + rect.Top + 10;
+            if (r < clip.Left || l > clip.Right || b < clip.Top || t > clip.Bottom) continue;
+        }
+        v->ScaleX = kx;
+        v->ScaleY = ky;
+        v->OffsX = rect.Left;
+        v->OffsY = rect.Top;
+        v->PrintDevice = printing;
+        v->Draw(canvas);
+    }
 }

@@ -57,6 +57,12 @@ public:
     // Writes the loaded objects back into the page's stream.
     void WritePageObjects(int index);
 
+    // Draws page index scaled into rect. A page the preview no longer shows
+    // (Visible clear) has its objects released instead, unless printing;
+    // objects outside the canvas's clip are skipped except when printing
+    // or recording.
+    void DrawPage(int index, TCanvas* canvas, const TRect& rect, bool printing = false);
+
     // Reading clears the pages first; a file it cannot read raises, and
     // the caller keeps what it showed (see TfrReport::LoadPrepared).
     void ReadFromFile(TStream& s);

@@ -52,6 +52,7 @@ public:
     std::string Title;
 
     std::function<void(int)> OnBeginPage;
+    std::function<void()> OnPrintReport;
     // A value for a name before the engine looks; leaving it Empty lets
     // the engine resolve the name.
     std::function<void(const std::string& name, Variant& value)> OnGetValue;
@@ -112,6 +113,15 @@ public:
     // "unsupported prepared-report file" and keeps the current pages.
     bool LoadPrepared(const std::string& fileName);
     void SavePrepared(const std::string& fileName);
+
+    // Prints the prepared pages on the system printer: the pages of the
+    // page list (ParsePageList), all, odd or even ones (TfrPageChoice),
+    // copies collated or not, under the job title Title or "Untitled". A
+    // change of paper between pages stays inside the one document; a
+    // printer that makes no copies of its own is sent the pages that many
+    // times. Terminated aborts the job at the next page.
+    void PrintPrepared(const std::string& pageList, int copies, bool collate, int pageChoice);
+    virtual void SendToPrinter(const std::string& pageList, int copies, int pageChoice, bool collate);
 
     TfrView* ObjectByName(const std::string& name) const;
     // With UseDefaultPrinter off, a printer of that name becomes the engine
