@@ -168,3 +168,65 @@ TEST_F(VqEditForm, escapeInTheDatePadRestoresTheEarlierText) {
 }
 
 } // namespace
+
+// ---- the library's input method
+
+namespace {
+
+// Typing a code fills the shared candidate list under the edit through
+// OnImeTextChange; Enter asks OnImeCode for the code's text, which
+// replaces what was typed, and the focus moves on; the list goes with the
+// focus.
+TEST_F(VqEditForm, imeCandidatesShowUnderTheEditAndEnterTakesTheCode) {
+    first->SetImePadVisible(true);
+    std::vector<std::string> texts;
+    first->OnImeTextChange = [&](TObject*, const std::string& text, TVqIMEPad*& pad) {
+        texts.push_back(text);
+        pad->Items()->Clear();
+        if (text == "hl") {
+            pad->Items()->Add("红楼梦");
+            pad->Items()->Add("红岩");
+        }
+    };
+    std::string asked;
+    first->OnImeCode = [&](TObject*, const std::string& code, std::string& result) {
+        asked = code;
+        if (code == "hl") result = "红楼梦";
+    };
+    ShowAndActivate(&form);
+    first->SetFocus();
+    ProcessEvents();
+    SendText(first, "h");
+    ASSERT_NE(SharedImePad(), nullptr);
+    EXPECT_FALSE(SharedImePad()->Visible()) << "no candidates, no list";
+    SendText(first, "l");
+    EXPECT_EQ(texts, (std::vector<std::string>{"h", "hl"}));
+    ASSERT_TRUE(SharedImePad()->Visible());
+    EXPECT_EQ(SharedImePad()->LineCount(), 2);
+    const TPoint under = form.ScreenToClient(first->ClientToScreen(Point(0, first->ClientHeight())));
+    EXPECT_EQ(SharedImePad()->Left(), under.X);
+    EXPECT_EQ(SharedImePad()->Top(), under.Y);
+    SendKey(first, VK_RETURN);
+    EXPECT_EQ(asked, "hl");
+    EXPECT_EQ(first->Text(), "红楼梦");
+    EXPECT_TRUE(second->Focused());
+    EXPECT_EQ(SharedImePad(), nullptr) << "the list went with the focus";
+}
+
+TEST_F(VqEditForm, withoutTheInputMethodNoListAndEnterKeepsTheText) {
+    int asked = 0;
+    first->OnImeTextChange = [&](TObject*, const std::string&, TVqIMEPad*&) { ++asked; };
+    first->OnImeCode = [&](TObject*, const std::string&, std::string& r) {
+        ++asked;
+        r = "x";
+    };
+    ShowAndActivate(&form);
+    first->SetFocus();
+    ProcessEvents();
+    SendText(first, "hl");
+    SendKey(first, VK_RETURN);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(first->Text(), "hl");
+}
+
+} // namespace

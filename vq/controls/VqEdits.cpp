@@ -32,6 +32,16 @@ public:
     }
 };
 
+TVqIMEPad* g_imePad = nullptr;
+
+class TSharedIMEPad : public TVqIMEPad {
+public:
+    using TVqIMEPad::TVqIMEPad;
+    ~TSharedIMEPad() override {
+        if (g_imePad == this) g_imePad = nullptr;
+    }
+};
+
 // The button glyphs, drawn here: the program carries no bitmap resources.
 void drawGlyph(TVQEditDataType type, TBitmap* b) {
     b->SetSize(12, 12);
@@ -70,6 +80,7 @@ void drawGlyph(TVQEditDataType type, TBitmap* b) {
 
 TVQNumPad* SharedNumPad() { return g_numPad; }
 TVQDatePad* SharedDatePad() { return g_datePad; }
+TVqIMEPad* SharedImePad() { return g_imePad; }
 
 // ------------------------------------------------------------- button
 
@@ -288,6 +299,11 @@ void TVQEdit::CancelPopup() {
 void TVQEdit::KeyDown(Word& Key, TShiftState Shift) {
     padClosedOnExit_ = padClosedUnderButton_ = false;
     TEdit::KeyDown(Key, Shift);
+    if (Key == VK_RETURN && imePadVisible_ && OnImeCode) {
+        std::string code;
+        OnImeCode(this, Text(), code);
+        if (!code.empty()) SetText(code);
+    }
     switch (Key) {
     case VK_DOWN:
     case VK_RETURN:
@@ -314,6 +330,24 @@ void TVQEdit::KeyPress(char32_t& Key) {
     if (Key && !IsValidChar(Key)) Key = 0;
 }
 
+void TVQEdit::KeyUp(Word& Key, TShiftState Shift) {
+    TEdit::KeyUp(Key, Shift);
+    if (!imePadVisible_ || Key == 0 || Key == VK_RETURN || Text().empty()) return;
+    TCustomForm* form = ::GetParentForm(this);
+    if (!form) return;
+    if (!g_imePad) {
+        g_imePad = new TSharedIMEPad(this);
+        g_imePad->SetName("VqImePad");
+    }
+    TVqIMEPad* pad = g_imePad;
+    if (OnImeTextChange) OnImeTextChange(this, Text(), pad);
+    if (!g_imePad) return;
+    // The list stands in the form, under the edit's bottom-left corner.
+    g_imePad->SetParent(form);
+    const TPoint at = form->ScreenToClient(ClientToScreen(Point(0, ClientHeight())));
+    g_imePad->Popup(at.X, at.Y);
+}
+
 void TVQEdit::DoEnter() {
     focusColouring_ = true;
     if (Color() != clInfoBk) restoreColor_ = Color();
@@ -326,6 +360,14 @@ void TVQEdit::DoEnter() {
 
 void TVQEdit::DoExit() {
     padClosedOnExit_ = padClosedUnderButton_ = false;
+    // The candidate list goes with the focus, unless the focus went to the
+    // list itself (a press on a candidate, which the list's owner reads).
+    if (g_imePad) {
+        TCustomForm* form = ::GetParentForm(this);
+        if (!form || form->ActiveControl() != g_imePad) {
+            delete g_imePad;
+        }
+    }
     focusColouring_ = true;
     SetColor(restoreColor_);
     focusColouring_ = false;

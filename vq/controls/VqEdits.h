@@ -13,6 +13,7 @@
 
 class TVQNumPad;
 class TVQDatePad;
+class TVqIMEPad;
 class TVQEdit;
 
 // Hint of a visible edit button and its hot key.
@@ -69,12 +70,25 @@ public:
     void AcceptPopup();
     void CancelPopup();
 
+    // The library's own input method: with ImePadVisible, each key released
+    // over a non-empty text hands the text and the shared candidate list to
+    // OnImeTextChange (which fills it; the list then shows under the edit
+    // when it holds candidates), and Enter first asks OnImeCode for the
+    // code of what was typed, which replaces the text when not empty.
+    bool ImePadVisible() const { return imePadVisible_; }
+    void SetImePadVisible(bool v) { imePadVisible_ = v; }
+    const std::string& ImeText() const { return imeText_; }
+    void SetImeText(const std::string& v) { imeText_ = v; }
+    std::function<void(TObject* Sender, const std::string& Text, TVqIMEPad*& ImePad)> OnImeTextChange;
+    std::function<void(TObject* Sender, const std::string& ImeCode, std::string& Code)> OnImeCode;
+
     TNotifyEvent OnButtonClick;
     std::function<void(TObject* Sender, const std::string& Hint)> OnHotKeyHint;
 
 protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(char32_t& Key) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
     void DoEnter() override;
     void DoExit() override;
     void DblClick() override;
@@ -95,6 +109,8 @@ private:
     TColor restoreColor_ = clWindow;
     bool focusColouring_ = false;
     bool droppedDown_ = false;
+    bool imePadVisible_ = false;
+    std::string imeText_;
     bool padClosedOnExit_ = false;
     bool padClosedUnderButton_ = false;
     std::string savedText_;
@@ -104,3 +120,4 @@ private:
 // owner is gone).
 TVQNumPad* SharedNumPad();
 TVQDatePad* SharedDatePad();
+TVqIMEPad* SharedImePad();
