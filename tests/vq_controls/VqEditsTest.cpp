@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "SysUtils.h"
 #include "TestKit.h"
+#include "support/TestNames.h"
 #include "vq/controls/VqCalendar.h"
 #include "vq/controls/VqPads.h"
 
@@ -227,6 +228,55 @@ TEST_F(VqEditForm, withoutTheInputMethodNoListAndEnterKeepsTheText) {
     SendKey(first, VK_RETURN);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(first->Text(), "hl");
+}
+
+} // namespace
+
+// ---- frame lines
+
+namespace {
+
+struct FrameRow {
+    const char* name;
+    TVQFrameStyle sides;
+    bool top, bottom, left, right;
+};
+
+class VqEditFrame : public VqEditForm, public ::testing::WithParamInterface<FrameRow> {};
+
+// Without a single border the chosen sides carry a line in LineColor, the
+// right and bottom ones on the last pixel column and row.
+TEST_P(VqEditFrame, linesOnTheChosenSides) {
+    const FrameRow& row = GetParam();
+    first->SetBorderStyle(bsNone);
+    first->SetFrameStyle(row.sides);
+    first->SetLineColor(clRed);
+    ShowAndActivate(&form);
+    second->SetFocus();
+    ProcessEvents();
+    TBitmap shown;
+    ASSERT_TRUE(GrabShown(first, &shown));
+    const int w = first->Width(), h = first->Height();
+    auto red = [&](int x, int y) { return ColorToRGB(shown.Canvas()->Pixels(x, y)) == ColorToRGB(clRed); };
+    EXPECT_EQ(red(w / 3, 0), row.top);
+    EXPECT_EQ(red(w / 3, h - 1), row.bottom);
+    EXPECT_EQ(red(0, h / 2), row.left);
+    EXPECT_EQ(red(w - 1, h / 2), row.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, VqEditFrame,
+                         ::testing::Values(FrameRow{"allFourByDefault", {fsTop, fsBottom, fsLeft, fsRight}, true, true,
+                                                    true, true},
+                                           FrameRow{"bottomOnlyUnderlines", {fsBottom}, false, true, false, false},
+                                           FrameRow{"noneDrawsNothing", {}, false, false, false, false}),
+                         RowName());
+
+TEST_F(VqEditForm, aSingleBorderDrawsNoFrameLines) {
+    first->SetLineColor(clRed);
+    ShowAndActivate(&form);
+    TBitmap shown;
+    ASSERT_TRUE(GrabShown(first, &shown));
+    EXPECT_NE(ColorToRGB(shown.Canvas()->Pixels(first->Width() / 3, 0)), ColorToRGB(clRed));
 }
 
 } // namespace

@@ -151,9 +151,27 @@ TVQEdit::TVQEdit(TComponent* AOwner) : TEdit(AOwner) {
     button_ = new TVQEditButton(this);
     button_->SetParent(this);
     button_->SetVisible(false);
+    AddControlHook(this, this);
+}
+
+void TVQEdit::AfterPaint(TControl*, TCanvas* c) {
+    if (BorderStyle() == bsSingle) return;
+    const int right = Width() - 1, bottom = Height() - 1;
+    c->Pen()->SetColor(lineColor_);
+    c->Pen()->SetWidth(1);
+    c->Pen()->SetStyle(psSolid);
+    auto line = [c](int x1, int y1, int x2, int y2) {
+        c->MoveTo(x1, y1);
+        c->LineTo(x2, y2);
+    };
+    if (frameStyle_.Contains(fsTop)) line(0, 0, right + 1, 0);
+    if (frameStyle_.Contains(fsBottom)) line(0, bottom, right + 1, bottom);
+    if (frameStyle_.Contains(fsLeft)) line(0, 0, 0, bottom + 1);
+    if (frameStyle_.Contains(fsRight)) line(right, 0, right, bottom + 1);
 }
 
 TVQEdit::~TVQEdit() {
+    RemoveControlHook(this, this);
     // A shared pad that outlives this edit must not call back into it.
     if (g_numPad && g_numPad->Caller() == this) {
         g_numPad->SetCaller(nullptr);

@@ -6,7 +6,9 @@
 // module, absent here: a find button does nothing without OnButtonClick.
 #pragma once
 
+#include "ControlHook.h"
 #include "StdCtrls.h"
+#include "vq/controls/VqStdCtrls.h"
 
 #include <memory>
 #include <string>
@@ -45,7 +47,10 @@ private:
 
 enum TVQEditDataType { edtText, edtNumber, edtDate, edtPickList, edtFind };
 
-class TVQEdit : public TEdit {
+// Without a single border the edit draws lines in LineColor on the sides
+// its FrameStyle names (all four unless set otherwise), the right and
+// bottom ones on its last pixel column and row.
+class TVQEdit : public TEdit, private TControlHook {
 public:
     explicit TVQEdit(TComponent* AOwner);
     ~TVQEdit() override;
@@ -75,6 +80,16 @@ public:
     // OnImeTextChange (which fills it; the list then shows under the edit
     // when it holds candidates), and Enter first asks OnImeCode for the
     // code of what was typed, which replaces the text when not empty.
+    TVQFrameStyle FrameStyle() const { return frameStyle_; }
+    void SetFrameStyle(TVQFrameStyle v) {
+        frameStyle_ = v;
+        Invalidate();
+    }
+    TColor LineColor() const { return lineColor_; }
+    void SetLineColor(TColor v) {
+        lineColor_ = v;
+        Invalidate();
+    }
     bool ImePadVisible() const { return imePadVisible_; }
     void SetImePadVisible(bool v) { imePadVisible_ = v; }
     const std::string& ImeText() const { return imeText_; }
@@ -102,6 +117,7 @@ private:
     // Notes that the pad now cancelling lost the focus (to a press, which
     // CancelModeFrom then names, or to the keyboard).
     void notePadClosing(bool onExit);
+    void AfterPaint(TControl* control, TCanvas* canvas) override;
 
     std::string validChars_;
     TVQEditDataType dataType_ = edtText;
@@ -109,6 +125,8 @@ private:
     TColor restoreColor_ = clWindow;
     bool focusColouring_ = false;
     bool droppedDown_ = false;
+    TVQFrameStyle frameStyle_{fsTop, fsBottom, fsLeft, fsRight};
+    TColor lineColor_ = clBlack;
     bool imePadVisible_ = false;
     std::string imeText_;
     bool padClosedOnExit_ = false;
