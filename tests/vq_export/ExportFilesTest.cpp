@@ -10,6 +10,7 @@
 
 #include "ExportFixture.h"
 #include "Gbk.h"
+#include "Printers.h"
 #include "support/TestNames.h"
 #include "vq/export/VQDBTrans.h"
 #include "vq/export/VQExcelExport.h"
@@ -356,6 +357,77 @@ TEST(ExcelExport, failureNamesTheCauseAndLeavesNoFile) {
         EXPECT_NE(e.Message.find("/nonexistent-dir/x.xlsx"), std::string::npos) << e.Message;
     }
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+} // namespace
+
+// ---- the data set listed on the printer
+
+namespace {
+
+std::string RunCommand(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+size_t Count(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Ninety books on A4: every page carries the header line, the title, the
+// column labels and the footer; the records follow each other across the
+// pages, none lost.
+TEST(DatasetPrint, everyPageHasItsHeadAndFootAndTheRecordsRunOn) {
+    TVqMemTable t(nullptr);
+    t.FieldDefs().Add("BookName", ftString, 20);
+    t.FieldDefs().Add("Copies", ftInteger);
+    t.Open();
+    t.FieldByName("BookName")->SetDisplayLabel("书名");
+    t.FieldByName("Copies")->SetDisplayLabel("册数");
+    for (int i = 1; i <= 90; ++i) {
+        t.Append();
+        t.FieldByName("BookName")->SetAsString("书" + std::to_string(i));
+        t.FieldByName("Copies")->SetAsInteger(1000 + i);
+        t.Post();
+    }
+    TVQDatasetToPrinter printer;
+    printer.Source = {&t, {{"书名", t.FieldByName("BookName"), 160}, {"册数", t.FieldByName("Copies"), 60}}};
+    printer.Title = "馆藏图书清单";
+    printer.Header = {"城东图书馆"};
+    printer.Footer = {"—— 页脚 ——"};
+    const std::string file = OutputDir("exports") + "/dataset-print.pdf";
+    std::remove(file.c_str());
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(file);
+    printer.Print();
+    const std::string info = RunCommand("pdfinfo '" + file + "' 2>&1");
+    const size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    const int pages = std::atoi(info.c_str() + at + 6);
+    EXPECT_GE(pages, 2);
+    const std::string text = RunCommand("pdftotext -layout '" + file + "' - 2>&1");
+    EXPECT_EQ(Count(text, "城东图书馆"), size_t(pages));
+    EXPECT_EQ(Count(text, "馆藏图书清单"), size_t(pages));
+    EXPECT_EQ(Count(text, "册数"), size_t(pages));
+    EXPECT_EQ(Count(text, "页脚"), size_t(pages));
+    for (int i : {1, 45, 90}) EXPECT_EQ(Count(text, std::to_string(1000 + i)), 1u) << i;
+    EXPECT_EQ(Count(text, "\f"), size_t(pages));
+}
+
+TEST(DatasetPrint, aClosedDataSetIsRefused) {
+    TVqMemTable t(nullptr);
+    t.FieldDefs().Add("N", ftInteger);
+    TVQDatasetToPrinter printer;
+    printer.Source.DataSet = &t;
+    EXPECT_THROW(printer.Print(), EVQExportError);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include "Classes.h"
 #include "Gbk.h"
+#include "Graphics.h"
+#include "Printers.h"
 #include "ScopeExit.h"
 #include "vq/grid/VQDBGrid.h"
 
@@ -376,4 +378,90 @@ void TVQDataSetToDBF::ExportToFile(const std::string& fileName) {
         if (cut) Warnings.push_back("有文本超过 254 字节，已截断");
     }
     out.Commit();
+}
+
+// ------------------------------------------------------------ printer
+
+int TVQDatasetToPrinter::PrintOn(TCanvas* c, int pageWidth, int pageHeight, int xDpi, int yDpi,
+                                 const std::function<void()>& newPage) {
+    TDataSet* ds = Source.DataSet;
+    if (!ds || !ds->Active()) throw EVQExportError("打印失败：数据集没有打开");
+    const double hScale = xDpi / 25.4, vScale = yDpi / 25.4;
+    const int left = int(LeftMargin * hScale), top = int(TopMargin * vScale);
+    const int bottomMargin = top;
+    TFont body, title;
+    body.SetName("Arial");
+    body.SetSize(10);
+    title.SetName("Arial");
+    title.SetSize(16);
+    title.SetStyle({fsBold});
+    c->SetFont(&body);
+    const int lineHeight = int(c->TextHeight("W") * 1.25 + 0.5);
+    // Screen pixels of the grid's columns, at the printer's resolution.
+    auto width = [&](int screen) { return int(screen * xDpi / 96.0 + 0.5); };
+    c->Brush()->SetStyle(bsClear);
+    int y = 0, pages = 1;
+    auto centred = [&](const std::vector<std::string>& lines) {
+        for (const std::string& l : lines) {
+            c->TextOut((pageWidth - c->TextWidth(l)) / 2, y, l);
+            y += lineHeight;
+        }
+    };
+    auto head = [&] {
+        y = top;
+        c->SetFont(&body);
+        centred(Header);
+        y += 2 * lineHeight;
+        if (!Title.empty()) {
+            c->SetFont(&title);
+            c->TextOut((pageWidth - c->TextWidth(Title)) / 2, y, Title);
+            y += 2 * lineHeight;
+        }
+        c->SetFont(&body);
+        c->Font()->SetStyle({fsBold});
+        int x = left;
+        for (const TVQExportColumn& col : Source.Columns) {
+            c->TextOut(x, y, col.Field ? col.Field->DisplayLabel() : col.Caption);
+            x += width(col.Width);
+        }
+        c->Font()->SetStyle({});
+        y += lineHeight;
+    };
+    auto foot = [&] {
+        y = pageHeight - bottomMargin - 10;
+        c->SetFont(&body);
+        centred(Footer);
+    };
+    TVQDisabledControls disabled(ds);
+    head();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        int x = left;
+        for (const TVQExportColumn& col : Source.Columns) {
+            if (col.Field) c->TextOut(x, y, col.Field->AsString());
+            x += width(col.Width);
+        }
+        y += lineHeight;
+        if (pageHeight - bottomMargin < y + lineHeight) {
+            foot();
+            if (newPage) newPage();
+            ++pages;
+            head();
+        }
+    }
+    foot();
+    return pages;
+}
+
+void TVQDatasetToPrinter::Print() {
+    if (!Source.DataSet || !Source.DataSet->Active()) throw EVQExportError("打印失败：数据集没有打开");
+    TPrinter* p = Printer();
+    if (p->Title().empty()) p->SetTitle(Title);
+    p->BeginDoc();
+    ScopeExit abort([&] {
+        if (p->Printing()) p->Abort();
+    });
+    PrintOn(p->Canvas(), p->PageWidth(), p->PageHeight(), p->XDpi(), p->YDpi(), [&] {
+        if (!p->Aborted()) p->NewPage();
+    });
+    p->EndDoc();
 }

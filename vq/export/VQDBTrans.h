@@ -58,6 +58,32 @@ public:
     std::vector<std::string> Warnings;
 };
 
+class TCanvas;
+
+// Lists a data set page by page: the header lines centred, the title (Arial
+// 16 bold), the columns' field labels in bold, then one line per record of
+// the columns' field texts; when a page is full, the footer lines at its
+// foot and a new page with the same head; the footer ends the last page.
+// Margins are in millimetres. Source gives the data set and the columns
+// (a grid's visible columns, their widths in screen pixels).
+class TVQDatasetToPrinter {
+public:
+    virtual ~TVQDatasetToPrinter() = default;
+    TVQExportSource Source;
+    std::string Title;
+    std::vector<std::string> Header;
+    std::vector<std::string> Footer;
+    int LeftMargin = 10;
+    int TopMargin = 5;
+    // One document on the process-wide printer (the PDF printer writes its
+    // file). Throws EVQExportError when the data set is not open.
+    virtual void Print();
+    // The same on a canvas already in a document: pages of the given size,
+    // newPage called between them. Returns the number of pages.
+    int PrintOn(TCanvas* canvas, int pageWidth, int pageHeight, int xDpi, int yDpi,
+                const std::function<void()>& newPage);
+};
+
 // "\"" + text with inner quotes doubled + "\"".
 std::string QuoteText(const std::string& s);
 // & < > " escaped for HTML text and attribute values.
