@@ -179,6 +179,15 @@ public:
     // designing, corner marks too.
     void DrawFrame();
 
+    // Replaces each [expression] of text by its display text (the report's
+    // substitution, with this object's format); a value is never expanded
+    // again.
+    void ExpandVariables(std::string& text);
+    // The object's record for a prepared page: its script (compiled when
+    // the page was prepared) runs, an invisible object writes nothing, the
+    // tag's expressions are expanded for the record only.
+    virtual void WritePrepared(TStream& s);
+
     // Copies Name, Typ and Selected, then everything else through a
     // design-mode stream of version 24 (which it leaves as the version).
     void Assign(TfrView* source);
@@ -197,6 +206,8 @@ protected:
     } saved_;
     int scaledRight() const;
     int scaledBottom() const;
+    void runScript();
+    void writeRecord(TStream& s);
 
 private:
     void drawFrameLine(int x1, int y1, int x2, int y2);
@@ -256,6 +267,13 @@ public:
     // Memo1 wrapped as it prints, on the measuring canvas at 96 pixels per
     // inch and scale 1: lines that end a paragraph carry the mark 1.
     TfrLines MeasureText();
+    // Memo1 := the memo with its expressions replaced; a value holding line
+    // breaks becomes several lines.
+    void ExpandMemo();
+    // As the view's, with the text expanded (DrawMode 0), the highlight
+    // applied for this record, and a value equal to the last printed one
+    // left out when Suppress is set.
+    void WritePrepared(TStream& s) override;
 
     void SetProperty(const std::string& name, const Variant& value) override;
     Variant GetProperty(const std::string& name) override;
@@ -265,6 +283,7 @@ public:
     void WriteToStream(TStream& s) override;
 
 private:
+    void applyHighlight();
     void setDrawFont(TCanvas* canvas);
     void drawText(const TfrLines& lines);
 };

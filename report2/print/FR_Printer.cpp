@@ -76,10 +76,10 @@ void TfrPrinter::applyDeviceMode() {
     if (!IsVirtual() && system_) readDevice();
 }
 
+// The platform printer's own paper is left alone (other parts of the
+// program print through it too); a print job sets it when it begins.
 void TfrPrinter::readDevice() {
     try {
-        system_->SetCustomPaper(PaperWidth / 10.0, PaperHeight / 10.0);
-        system_->SetOrientation(poPortrait);
         int k = 0;
         for (const TPaperSource& src : system_->PaperSources(PrinterIndex)) {
             int n = PaperBinNumberOf(src.Keyword);
@@ -105,16 +105,15 @@ TfrPrinterMetrics TfrPrinter::GetPrinterInfo() const {
         m[pmPrnH] = m[pmPageH] - 2 * m[pmOffY];
         return m;
     }
-    const double kx = frPixelsPerInch / system_->GetDeviceCaps(LOGPIXELSX);
-    const double ky = frPixelsPerInch / system_->GetDeviceCaps(LOGPIXELSY);
-    m[pmDevW] = system_->GetDeviceCaps(PHYSICALWIDTH);
-    m[pmDevH] = system_->GetDeviceCaps(PHYSICALHEIGHT);
+    // The device's unprintable margins; the page is the paper set here.
+    const int dpiX = system_->GetDeviceCaps(LOGPIXELSX), dpiY = system_->GetDeviceCaps(LOGPIXELSY);
+    const double kx = frPixelsPerInch / dpiX, ky = frPixelsPerInch / dpiY;
+    m[pmDevW] = int(std::lround(PaperWidth / 254.0 * dpiX));
+    m[pmDevH] = int(std::lround(PaperHeight / 254.0 * dpiY));
     m[pmDevOffX] = system_->GetDeviceCaps(PHYSICALOFFSETX);
     m[pmDevOffY] = system_->GetDeviceCaps(PHYSICALOFFSETY);
-    m[pmDevPrnW] = system_->GetDeviceCaps(HORZRES);
-    m[pmDevPrnH] = system_->GetDeviceCaps(VERTRES);
-    m[pmPageW] = int(std::lround(m[pmDevW] * kx));
-    m[pmPageH] = int(std::lround(m[pmDevH] * ky));
+    m[pmDevPrnW] = m[pmDevW] - 2 * m[pmDevOffX];
+    m[pmDevPrnH] = m[pmDevH] - 2 * m[pmDevOffY];
     m[pmOffX] = int(std::lround(m[pmDevOffX] * kx));
     m[pmOffY] = int(std::lround(m[pmDevOffY] * ky));
     m[pmPrnW] = int(std::lround(m[pmDevPrnW] * kx));

@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 
 #include "Gbk.h"
+#include "Printers.h"
 #include "SysUtils.h"
 #include "support/TestNames.h"
 
@@ -145,6 +146,21 @@ TEST_F(EnginePrinterTest, landscapeSwapsTheTableSizeAndACustomSizeKeepsItsOwn) {
     // Within a tenth of a millimetre the custom paper counts as set.
     EnginePrinter->SetPrinterInfo(256, 1001, 1499, 0, -1, false);
     EXPECT_EQ(EnginePrinter->PaperWidth, 1000);
+}
+
+// The platform printer serves the whole program: choosing papers for the
+// engine must not change the paper the next print of another part uses.
+TEST_F(EnginePrinterTest, choosingAPaperLeavesThePlatformPrintersPaperAlone) {
+    TPrinter* platform = Printer();
+    const int paper = platform->PaperIndex();
+    const size_t papers = platform->PaperSizes().size();
+    EnginePrinter->SetPrinterIndex(0);
+    ASSERT_FALSE(EnginePrinter->IsVirtual());
+    EnginePrinter->SetPrinterInfo(11, 0, 0, 1, -1, true);
+    EXPECT_EQ(EnginePrinter->PaperWidth, 2100);
+    EXPECT_EQ(EnginePrinter->GetPrinterInfo()[pmPageW], 758);
+    EXPECT_EQ(platform->PaperIndex(), paper);
+    EXPECT_EQ(platform->PaperSizes().size(), papers);
 }
 
 TEST_F(EnginePrinterTest, aPageTakesThePaperThePrinterSetAndTheDefaultTrayAs65535) {

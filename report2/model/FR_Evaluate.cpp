@@ -1,0 +1,104 @@
+// How an object becomes the record of a prepared page: its script runs, the
+// [expressions] of its text and tag are replaced by their display texts
+// (never expanded again), a highlight condition may change its look for
+// this record, a suppressed repeat is left out, and the record is written
+// in the form a prepared page keeps.
+#include "Graphics.h"
+#include "SysUtils.h"
+#include "report2/model/FR_Report.h"
+#include "report2/script/FR_Globals.h"
+#include "report2/script/FR_Interp.h"
+#include "report2/script/FR_Parser.h"
+
+void TfrView::ExpandVariables(std::string& text) {
+    size_t i = 0;
+    while ((i = text.find('[', i)) != std::string::npos) {
+        size_t end = i;
+        const std::string expression = ReadBracketed(text, end);
+        std::string value;
+        if (CurrentReport) CurrentReport->SubstituteValue(expression, value);
+        text.replace(i, std::min(end, text.size() - 1) - i + 1, value);
+        i += value.size();
+    }
+}
+
+void TfrView::runScript() {
+    if (!Script.empty() && EngineInterpreter) EngineInterpreter->RunScript(Script);
+}
+
+void TfrView::writeRecord(TStream& s) {
+    WriteByteToStream(s, Typ);
+    if (Typ == gtAddIn) WriteTextToStream(s, ClassName());
+    WriteToStream(s);
+}
+
+void TfrView::WritePrepared(TStream& s) {
+    BeginDraw(Canvas);
+    Memo1 = Memo;
+    runScript();
+    if (!Visible) return;
+    const std::string tag = Tag;
+    if (Tag.find('[') != std::string::npos) ExpandVariables(Tag);
+    writeRecord(s);
+    Tag = tag;
+}
+
+void TfrMemoView::ExpandMemo() {
+    Memo1.clear();
+    for (const std::string& line : Memo) {
+        std::string s = line;
+        if (!s.empty() && !(Flags & flTextOnly)) ExpandVariables(s);
+        if (s.empty()) {
+            Memo1.push_back(s);
+            continue;
+        }
+        for (std::string& l : SplitLines(s)) Memo1.push_back(l);
+    }
+}
+
+// A highlight condition that holds gives this record the highlight's font
+// style, colours and fill; an error in the condition leaves the normal look.
+void TfrMemoView::applyHighlight() {
+    if (HighlightStr.empty() || !EngineParser) return;
+    try {
+        const Variant v = EngineParser->Evaluate(HighlightStr);
+        const bool holds = VarIsStr(v) ? Trim(v.AsString()) != "0" && !Trim(v.AsString()).empty() : v.AsDouble() != 0;
+        if (!holds) return;
+        Font.SetStyle(CodeToFontStyle(Highlight.FontStyle));
+        Font.SetColor(Highlight.FontColor);
+        FillColor = Highlight.FillColor;
+    } catch (const Exception&) {
+    }
+}
+
+void TfrMemoView::WritePrepared(TStream& s) {
+    BeginDraw(Canvas);
+    ClipLines = true;
+    if (DrawMode == 0) {
+        runScript();
+        ExpandMemo();
+    }
+    if (Visible) {
+        const TFontStyles style = Font.Style();
+        const TColor color = Font.Color(), fill = FillColor;
+        applyHighlight();
+        const std::string tag = Tag;
+        const int32_t format = Format;
+        if (Tag.find('[') != std::string::npos) {
+            // The tag shows its values without the object's display format.
+            Format = 0;
+            ExpandVariables(Tag);
+            Format = format;
+        }
+        const std::string text = JoinLines(Memo1);
+        if (!((Flags & flSuppressRepeated) && text == LastValue)) {
+            writeRecord(s);
+            if (Flags & flSuppressRepeated) LastValue = text;
+        }
+        Font.SetStyle(style);
+        Font.SetColor(color);
+        FillColor = fill;
+        Tag = tag;
+    }
+    DrawMode = 0;
+}
