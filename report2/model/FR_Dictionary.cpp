@@ -1,7 +1,12 @@
 #include "report2/model/FR_Dictionary.h"
 
+#include "Application.h"
+#include "DB.h"
 #include "Gbk.h"
 #include "SysUtils.h"
+#include "report2/model/FR_Report.h"
+#include "report2/script/FR_Globals.h"
+#include "report2/script/FR_Parser.h"
 
 const std::vector<std::string>& SystemVariableNames() {
     static const std::vector<std::string> names = {"PAGE#",   "",        "DATE",     "TIME",      "LINE#",
@@ -189,4 +194,93 @@ std::vector<std::string> TfrDataDictionary::ListVariables(const std::string& cat
         out.push_back(n);
     }
     return out;
+}
+
+// ------------------------------------------------------------ data fields
+
+TComponent* FindComponentByPath(TComponent* owner, const std::string& name) {
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) return owner ? owner->FindComponent(name) : nullptr;
+    TComponent* form = Application ? Application->FindComponent(name.substr(0, dot)) : nullptr;
+    return form ? FindComponentByPath(form, name.substr(dot + 1)) : nullptr;
+}
+
+Variant FieldValueToVariant(TField* field) {
+    TDataSet* ds = field->DataSet();
+    if (ds && !ds->Active()) ds->Open();
+    if (field->OnGetText || field->DataType() == ftLargeint) return field->DisplayText();
+    if (field->IsNull()) {
+        switch (field->DataType()) {
+        case ftString:
+        case ftWideString:
+        case ftMemo: return std::string();
+        case ftBoolean: return false;
+        default: return 0;
+        }
+    }
+    return field->Value();
+}
+
+const TfrDataDictionary::CacheItem* TfrDataDictionary::cached(const std::string& name) const {
+    for (auto& [key, item] : cache_)
+        if (SameText(key, name)) return &item;
+    return nullptr;
+}
+
+// "ds.field" with the field part in double quotes or not, the data set
+// found among the components of the report's owner.
+bool TfrDataDictionary::resolveField(const std::string& reference, CacheItem& item) const {
+    std::string ds, field;
+    if (!SplitDataSetField(reference, ds, field)) return false;
+    auto* owner = CurrentReport ? dynamic_cast<TComponent*>(CurrentReport->Owner()) : nullptr;
+    auto* dataSet = dynamic_cast<TDataSet*>(FindComponentByPath(owner, ds));
+    if (!dataSet) return false;
+    try {
+        if (!dataSet->FindField(field)) return false;
+    } catch (const Exception&) {
+        return false;
+    }
+    item = {dataSet, field};
+    return true;
+}
+
+bool TfrDataDictionary::IsVariable(const std::string& name) {
+    if (cached(name)) return true;
+    CacheItem item;
+    const int dict = Variables.IndexOf(name);
+    if (dict >= 0 && !name.empty() && name[0] != ' ') {
+        const std::string value = valueText(Variables, dict);
+        if (value.find('.') != std::string::npos && resolveField(value, item)) cache_.push_back({name, item});
+        return true;
+    }
+    std::string ds, field;
+    if (!SplitDataSetField(name, ds, field)) return false;
+    // Aliases stand for the real data set and field.
+    const std::string realDs = AliasToRealName(ds);
+    std::string realField = field;
+    for (int i = 0; i < FieldAliases.Count(); ++i) {
+        const std::string key = FieldAliases.GetName(i);
+        if (SameText(valueText(FieldAliases, i), field) && key.size() > realDs.size() &&
+            SameText(key.substr(0, realDs.size()), realDs) && key[realDs.size()] == '.') {
+            realField = UnquoteText(key.substr(realDs.size() + 1));
+            break;
+        }
+    }
+    if (!resolveField(realDs + ".\"" + realField + "\"", item)) return false;
+    cache_.push_back({name, item});
+    return true;
+}
+
+Variant TfrDataDictionary::GetValue(const std::string& name) {
+    if (const CacheItem* c = cached(name)) {
+        if (!c->DataSet->Active()) c->DataSet->Open();
+        if (TField* f = c->DataSet->FindField(c->Field)) return FieldValueToVariant(f);
+        return Null();
+    }
+    const int dict = Variables.IndexOf(name);
+    if (dict < 0) return Null();
+    if (ScriptVariables && ScriptVariables->IndexOf(name) >= 0) return ScriptVariables->GetVariable(name);
+    const std::string value = valueText(Variables, dict);
+    if (value.empty() || !EngineParser) return Variables.GetValue(dict);
+    return EngineParser->Evaluate(value);
 }

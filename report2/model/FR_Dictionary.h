@@ -11,6 +11,10 @@
 #include "NamedValues.h"
 #include "report2/io/FR_Stream.h"
 
+class TComponent;
+class TDataSet;
+class TField;
+
 using TfrVariables = TNamedValues;
 
 class TfrDataDictionary {
@@ -35,6 +39,16 @@ public:
     // failed save leaves the old file whole.
     void WriteToFile(const std::string& fileName);
 
+    // Whether a name is a dictionary variable or a data field ("Books.Title",
+    // "Books.\"Book title\"", or an alias of either); a name found as a
+    // field is remembered until ClearCache.
+    bool IsVariable(const std::string& name);
+    // A field's value (Null text fields as "", Null booleans as false, other
+    // Nulls as 0), or a dictionary variable's expression evaluated (a script
+    // variable of the same name wins); Null for anything else.
+    Variant GetValue(const std::string& name);
+    void ClearCache() { cache_.clear(); }
+
     // The data set and field of "ds.field" split at the last dot outside
     // double quotes, the field unquoted; false without such a dot.
     static bool SplitDataSetField(const std::string& text, std::string& dataSet, std::string& field);
@@ -47,7 +61,25 @@ public:
     std::string RealNameToAlias(const std::string& name) const;
     std::vector<std::string> ListCategories() const;
     std::vector<std::string> ListVariables(const std::string& category) const;
+
+private:
+    struct CacheItem {
+        TDataSet* DataSet = nullptr;
+        std::string Field;
+    };
+    std::vector<std::pair<std::string, CacheItem>> cache_;
+    const CacheItem* cached(const std::string& name) const;
+    bool resolveField(const std::string& reference, CacheItem& item) const;
 };
+
+// The value of a field as reports show it: its display text when it has a
+// text handler or is a 64-bit integer, else its value; Null becomes "" for
+// text fields, false for booleans and 0 for the rest. A closed data set is
+// opened first.
+Variant FieldValueToVariant(TField* field);
+// A component by a dotted name: a bare name among owner's components, or
+// "Form.Name" among the components of a form of the application.
+TComponent* FindComponentByPath(TComponent* owner, const std::string& name);
 
 // The names of the report's system variables, index 0..8 (entry 1 empty).
 const std::vector<std::string>& SystemVariableNames();

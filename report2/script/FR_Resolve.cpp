@@ -29,22 +29,18 @@ void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
     if (OnGetValue) OnGetValue(name, value);
     if (!value.IsEmpty()) return;
     value = 0;
-    const int dict = Dictionary.Variables.IndexOf(name);
-    if (dict >= 0 && !name.empty() && name[0] != ' ') {
-        if (ScriptVariables && ScriptVariables->IndexOf(name) >= 0) {
-            value = ScriptVariables->GetVariable(name);
-            return;
+    if (Dictionary.IsVariable(name)) {
+        // A dictionary variable's expression may name other variables; a
+        // chain that comes back to a name already being resolved ends.
+        const bool expression = Dictionary.Variables.IndexOf(name) >= 0;
+        if (expression && (std::find(resolving.begin(), resolving.end(), UpperCase(name)) != resolving.end() ||
+                           resolving.size() >= kMaxResolveDepth)) {
+            if (QuietNames) return;
+            throw EParserError("符号没定义 \"" + name + "\"");
         }
-        const std::string expression = VarToStr(Dictionary.Variables.GetValue(dict));
-        if (!expression.empty()) {
-            if (std::find(resolving.begin(), resolving.end(), UpperCase(name)) != resolving.end() ||
-                resolving.size() >= kMaxResolveDepth) {
-                if (QuietNames) return;
-                throw EParserError("符号没定义 \"" + name + "\"");
-            }
-            Resolving guard(UpperCase(name));
-            value = EngineParser->Evaluate(expression);
-        }
+        Resolving guard(UpperCase(name));
+        const Variant v = Dictionary.GetValue(name);
+        value = v.IsNull() ? Variant(0) : v;
         return;
     }
     if (name == "VALUE") value = CurrentValue;
