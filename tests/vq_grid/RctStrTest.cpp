@@ -5,6 +5,8 @@
 #include "GridFixture.h"
 
 #include "DialogSeam.h"
+#include "vq/controls/VqBase.h"
+#include "vq/controls/VqDBCombos.h"
 #include "vq/data/VqFieldLookup.h"
 #include "vq/data/VqRctStr.h"
 
@@ -322,6 +324,76 @@ TEST_F(RctStrLookups, unchangedTextOfAFieldWithInputHelpDoesNothing) {
     EXPECT_EQ(t.FieldByName("Qty")->AsInteger(), 4);
     t.SetTextWithLookups(t.FieldByName("Qty"), "9");
     EXPECT_EQ(t.FieldByName("Qty")->AsInteger(), 9);
+}
+
+} // namespace
+
+// ---- the decoration pass over controls bound to a structure
+
+namespace {
+
+// A library dialog shown over a bill structure: the label of a control
+// whose field the structure hides goes with it, a field that must not stay
+// empty gets a navy label, and every bound label shows the structure's
+// caption; a control on another data set keeps its own label.
+TEST(Decoration, labelledControlsFollowTheirStructureWhenTheDialogShows) {
+    TFrmBase form(nullptr);
+    form.SetBounds(100, 100, 420, 200);
+    auto* t = new TVQRctStr(&form);
+    const struct {
+        const char* field;
+        const char* caption;
+        bool visible, canNull;
+    } sections[] = {{"BookName", "书名", true, false}, {"Remark", "备注", false, true}, {"Press", "出版社", true, true}};
+    for (const auto& s : sections) {
+        TMstSection* x = t->MstSections().Add();
+        x->FieldName = s.field;
+        x->CFieldName = s.caption;
+        x->Visible = s.visible;
+        x->CanNull = s.canNull;
+        t->FieldDefs().Add(s.field, ftString, 20);
+    }
+    t->Open();
+    auto* src = new TDataSource(&form);
+    src->SetDataSet(t);
+    auto* name = new tVQDBLabelEdit(&form);
+    name->SetParent(&form);
+    name->SetBounds(80, 10, 120, 21);
+    name->SetDataSource(src);
+    name->SetLookupField({"BookName", false, ""});
+    name->SetLabelCaption("名称");
+    auto* remark = new TVQDBLabelComboBox(&form);
+    remark->SetParent(&form);
+    remark->SetBounds(80, 40, 120, 21);
+    remark->SetDataSource(src);
+    remark->SetDataField("Remark");
+    auto* press = new TVQDBLabelComboBox(&form);
+    press->SetParent(&form);
+    press->SetBounds(80, 70, 120, 21);
+    press->SetDataSource(src);
+    press->SetDataField("Press");
+    TVqMemTable other(nullptr);
+    other.FieldDefs().Add("BookName", ftString, 20);
+    other.Open();
+    TDataSource otherSrc(nullptr);
+    otherSrc.SetDataSet(&other);
+    auto* loose = new tVQDBLabelEdit(&form);
+    loose->SetParent(&form);
+    loose->SetBounds(80, 100, 120, 21);
+    loose->SetDataSource(&otherSrc);
+    loose->SetLookupField({"BookName", false, ""});
+    loose->SetLabelCaption("自己的");
+
+    ShowAndActivate(&form);
+    EXPECT_EQ(name->LabelCaption(), "书名");
+    EXPECT_EQ(name->LabelColor(), TColor(0x800000)) << "navy: the field must be filled";
+    EXPECT_TRUE(name->Visible());
+    EXPECT_FALSE(remark->Visible());
+    EXPECT_FALSE(remark->EditLabel()->Visible());
+    EXPECT_EQ(press->LabelCaption(), "出版社");
+    EXPECT_EQ(press->LabelColor(), TColor(0x008000)) << "may stay empty: the label keeps its green";
+    EXPECT_EQ(loose->LabelCaption(), "自己的");
+    form.Hide();
 }
 
 } // namespace
