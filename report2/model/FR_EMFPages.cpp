@@ -172,3 +172,34 @@ void TfrEMFPages::DrawPage(int index, TCanvas* canvas, const TRect& rect, bool p
         v->Draw(canvas);
     }
 }
+
+bool TfrEMFPages::ObjectAtPoint(int index, TPoint point, int& cursor, bool click) {
+    TfrPageInfo& info = *pages_[size_t(index)];
+    if (!info.Page) ReadPageObjects(index);
+    double kx = 1, ky = 1;
+    int ox = 0, oy = 0;
+    if (!info.MarginsOn) {
+        const TfrPrinterMetrics& m = info.PrinterMetrics;
+        const int pw = std::max(1, m[pmPageW]), ph = std::max(1, m[pmPageH]);
+        kx = double(m[pmPrnW] - info.Margins.Left - info.Margins.Right) / pw;
+        ky = double(m[pmPrnH] - info.Margins.Top - info.Margins.Bottom) / ph;
+        ox = info.Margins.Left + m[pmOffX];
+        oy = info.Margins.Top + m[pmOffY];
+    }
+    auto& views = info.Page->Views;
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        TfrView* v = it->get();
+        const int l = int(v->Left * kx) + ox, t = int(v->Top * ky) + oy;
+        const int r = int((v->Left + v->Width) * kx) + ox, b = int((v->Top + v->Height) * ky) + oy;
+        if (point.X < l || point.X >= r || point.Y < t || point.Y >= b) continue;
+        if (click) {
+            if (!report_->OnObjectClick) return false;
+            report_->OnObjectClick(v);
+            return true;
+        }
+        if (!report_->OnMouseOverObject) return false;
+        report_->OnMouseOverObject(v, cursor);
+        return true;
+    }
+    return false;
+}

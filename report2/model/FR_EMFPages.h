@@ -63,6 +63,13 @@ public:
     // or recording.
     void DrawPage(int index, TCanvas* canvas, const TRect& rect, bool printing = false);
 
+    // The object of page index under point (page pixels; without MarginsOn
+    // mapped into the printable area less the margins), the topmost where
+    // objects overlap. With click the report's OnObjectClick hears of it,
+    // else OnMouseOverObject, which may change cursor; true when an event
+    // was called.
+    bool ObjectAtPoint(int index, TPoint point, int& cursor, bool click);
+
     // Reading clears the pages first; a file it cannot read raises, and
     // the caller keeps what it showed (see TfrReport::LoadPrepared).
     void ReadFromFile(TStream& s);

@@ -53,6 +53,8 @@ public:
 
     std::function<void(int)> OnBeginPage;
     std::function<void()> OnPrintReport;
+    std::function<void(TfrView* view)> OnObjectClick;
+    std::function<void(TfrView* view, int& cursor)> OnMouseOverObject;
     // A value for a name before the engine looks; leaving it Empty lets
     // the engine resolve the name.
     std::function<void(const std::string& name, Variant& value)> OnGetValue;

@@ -161,3 +161,32 @@ TEST_F(DrawPage, aPageOutOfViewReleasesItsObjects) {
 }
 
 } // namespace
+
+namespace {
+
+class HitTest : public Report2Test {};
+
+TEST_F(HitTest, theTopmostObjectUnderThePointHearsTheClick) {
+    TfrReport report(nullptr);
+    report.Pages.Add();
+    AddPreparedPage(report, report.Pages[0], [](TfrPage& p) {
+        AddText(p, 100, 100, 200, 50, {"下面\x01"});
+        AddText(p, 150, 120, 200, 50, {"上面\x01"});
+    });
+    report.EMFPages[0].MarginsOn = 1;
+    std::string clicked;
+    report.OnObjectClick = [&](TfrView* v) { clicked = v->Memo[0]; };
+    int cursor = 0;
+    EXPECT_FALSE(report.EMFPages.ObjectAtPoint(0, TPoint{10, 10}, cursor, true));
+    EXPECT_TRUE(report.EMFPages.ObjectAtPoint(0, TPoint{160, 130}, cursor, true));
+    EXPECT_EQ(clicked, "上面\x01");
+    EXPECT_TRUE(report.EMFPages.ObjectAtPoint(0, TPoint{110, 105}, cursor, true));
+    EXPECT_EQ(clicked, "下面\x01");
+    // Without a hover handler nothing is told.
+    EXPECT_FALSE(report.EMFPages.ObjectAtPoint(0, TPoint{110, 105}, cursor, false));
+    report.OnMouseOverObject = [](TfrView*, int& c) { c = 7; };
+    EXPECT_TRUE(report.EMFPages.ObjectAtPoint(0, TPoint{110, 105}, cursor, false));
+    EXPECT_EQ(cursor, 7);
+}
+
+} // namespace
