@@ -1,0 +1,181 @@
+// The banded report's layout pass.
+#include "QrBands.h"
+
+#include "DB.h"
+
+namespace vq::gridprint {
+
+void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
+    const int x = bandLeft + Left, y = bandTop + Top;
+    if (!Transparent) {
+        canvas->Brush()->SetColor(Color);
+        canvas->FillRect(TRect(x, y, x + Width, y + Height));
+    }
+    const std::string text = Text(report);
+    if (!text.empty()) {
+        canvas->Font()->SetName(FontName);
+        canvas->Font()->SetSize(FontSize);
+        canvas->Brush()->SetStyle(bsClear);
+        const int w = canvas->TextWidth(text);
+        int tx = x + 1;
+        if (Alignment == taRightJustify) tx = x + Width - w - 1;
+        if (Alignment == taCenter) tx = x + (Width - w) / 2;
+        canvas->TextRect(TRect(x, y, x + Width, y + Height), tx, y + (Height - canvas->TextHeight(text)) / 2, text);
+    }
+    if (FrameTop) canvas->MoveTo(x, y), canvas->LineTo(x + Width, y);
+    if (FrameBottom) canvas->MoveTo(x, y + Height), canvas->LineTo(x + Width, y + Height);
+    if (FrameLeft) canvas->MoveTo(x, y), canvas->LineTo(x, y + Height);
+    if (FrameRight) canvas->MoveTo(x + Width, y), canvas->LineTo(x + Width, y + Height);
+}
+
+std::string TQRDBText::Text(TQuickRep&) {
+    TField* f = DataSet ? DataSet->FindField(FieldName) : nullptr;
+    return f ? f->AsString() : std::string();
+}
+
+void TQRExpr::Prepare(TQuickRep& report) {
+    if (evaluator_) return;
+    evaluator_ = std::make_unique<TQREvaluator>(report.Functions);
+    evaluator_->SetDataSets(report.DataSets);
+    evaluator_->Prepare(Expression);
+}
+
+std::string TQRExpr::Text(TQuickRep& report) {
+    Prepare(report);
+    return evaluator_->Value().AsText();
+}
+
+void TQRExpr::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
+    TQRPrintable::Print(canvas, bandLeft, bandTop, report);
+    if (ResetAfterPrint) evaluator_->ResetAggregates();
+}
+
+void TQRExpr::Update(TQuickRep& report) {
+    Prepare(report);
+    evaluator_->UpdateAggregates();
+}
+
+TQuickRep::TQuickRep() = default;
+TQuickRep::~TQuickRep() = default;
+
+int TQuickRep::FooterTop() const {
+    const int footer = pageFooter_ && pageFooter_->Enabled ? pageFooter_->Height : 0;
+    return printer_.PageHeight() - BottomMargin - footer;
+}
+
+void TQuickRep::StartPage() {
+    printer_.NewPage();
+    ++pageNumber_;
+    y_ = TopMargin;
+    if (pageHeader_) {
+        inPageBand_ = true;
+        PrintBand(pageHeader_);
+        inPageBand_ = false;
+    }
+}
+
+void TQuickRep::EndPage(bool last) {
+    if (!pageFooter_ || (last && !PrintLastPageFooter)) return;
+    inPageBand_ = true;
+    y_ = FooterTop();
+    PrintBand(pageFooter_);
+    inPageBand_ = false;
+}
+
+void TQuickRep::NewPage() {
+    // A page band asking for a page would start pages without end.
+    if (inPageBand_) return;
+    EndPage(false);
+    StartPage();
+}
+
+bool TQuickRep::PrintBand(TQRBand* band) {
+    bool print = band->Enabled;
+    if (band->BeforePrint) band->BeforePrint(*band, print);
+    if (print && band->Height > 0) {
+        const bool pageBand = band == pageHeader_ || band == pageFooter_;
+        if (!pageBand && (band->ForceNewPage || y_ + band->Height > FooterTop())) NewPage();
+        for (auto& p : band->Printables) p->Print(printer_.Canvas(), LeftMargin, y_, *this);
+        y_ += band->Height;
+    }
+    if (band->AfterPrint) band->AfterPrint(*band, print);
+    if (band->ChildBand) PrintBand(band->ChildBand);
+    return print;
+}
+
+void TQuickRep::FeedAggregates(TQRBand* master) {
+    for (auto& b : bands_)
+        for (auto& p : b->Printables)
+            if (auto* e = dynamic_cast<TQRExpr*>(p.get()); e && e->Master == master) e->Update(*this);
+}
+
+void TQuickRep::RunSubDetail(TQRSubDetail* sd) {
+    if (sd->HeaderBand) PrintBand(sd->HeaderBand);
+    std::vector<std::unique_ptr<TQREvaluator>> groupEval;
+    std::vector<std::string> groupValue(sd->Groups.size());
+    for (TQRGroup* g : sd->Groups) {
+        groupEval.push_back(std::make_unique<TQREvaluator>(Functions));
+        groupEval.back()->SetDataSets(DataSets);
+        groupEval.back()->Prepare(g->Expression);
+    }
+    bool first = true;
+    auto more = [&] {
+        if (sd->DataSet) return !sd->DataSet->Eof();
+        bool m = false;
+        if (sd->NeedData) sd->NeedData(m);
+        return m;
+    };
+    if (sd->DataSet) sd->DataSet->First();
+    while (more()) {
+        // Groups nest: when an outer one changes, every inner one breaks too.
+        std::size_t changed = sd->Groups.size();
+        for (std::size_t i = 0; i < sd->Groups.size(); ++i) {
+            const std::string v = groupEval[i]->Value().AsText();
+            if (first || v != groupValue[i]) {
+                changed = std::min(changed, i);
+            }
+            groupValue[i] = v;
+        }
+        if (!first)
+            for (std::size_t i = sd->Groups.size(); i-- > changed;)
+                if (sd->Groups[i]->FooterBand) PrintBand(sd->Groups[i]->FooterBand);
+        for (std::size_t i = changed; i < sd->Groups.size(); ++i) PrintBand(sd->Groups[i]);
+        first = false;
+        PrintBand(sd);
+        FeedAggregates(sd);
+        if (sd->DataSet) sd->DataSet->Next();
+    }
+    if (!first)
+        for (std::size_t i = sd->Groups.size(); i-- > 0;)
+            if (sd->Groups[i]->FooterBand) PrintBand(sd->Groups[i]->FooterBand);
+    if (sd->FooterBand) PrintBand(sd->FooterBand);
+}
+
+bool TQuickRep::Prepare() {
+    bool go = true;
+    if (BeforePrint) BeforePrint(*this, go);
+    if (!go) return false;
+    printer_.BeginDoc();
+    pageNumber_ = 0;
+    StartPage();
+    if (title_) PrintBand(title_);
+    auto runRecord = [this] {
+        if (detail_) {
+            PrintBand(detail_);
+            FeedAggregates(detail_);
+        }
+        for (TQRSubDetail* sd : subDetails_)
+            if (!sd->Master) RunSubDetail(sd);
+    };
+    if (DataSet) {
+        for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) runRecord();
+    } else {
+        runRecord();
+    }
+    if (summary_) PrintBand(summary_);
+    EndPage(true);
+    printer_.EndDoc();
+    return true;
+}
+
+}  // namespace vq::gridprint

@@ -1,0 +1,200 @@
+// The least banded report the grid print component stands on: a report
+// over a data set lays out bands of printables down pages recorded by a
+// TQRPrinter. Band handlers may veto a band (before print), learn that it
+// printed (after print), ask for a new page, and feed a band without a data
+// set record by record (need data). Heights and positions are 96 dpi
+// pixels; the printer holds the paper size in 0.1 mm.
+//
+// Order of one run: page header; for each record of the report's data set
+// the detail band, then every sub-detail whose master is the report (its
+// header, its rows with their group headers and footers, its footer); then
+// the summary. A band that does not fit above the page footer starts a new
+// page; the footer prints at the foot of every page, on the last page only
+// when PrintLastPageFooter is set.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "Graphics.h"
+#include "vq/gridprint/QrEvaluator.h"
+#include "vq/gridprint/QrPrinter.h"
+
+class TDataSet;
+
+namespace vq::gridprint {
+
+class TQuickRep;
+class TQRBand;
+
+class TQRPrintable {
+public:
+    virtual ~TQRPrintable() = default;
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    TAlignment Alignment = taLeftJustify;
+    bool FrameTop = false, FrameBottom = false, FrameLeft = false, FrameRight = false;
+    bool Transparent = true;
+    TColor Color = clWhite;
+    std::string FontName = "宋体";
+    int FontSize = 9;
+
+    // The text the printable shows now; empty for a shape.
+    virtual std::string Text(TQuickRep&) { return {}; }
+    virtual void Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report);
+};
+
+class TQRLabel : public TQRPrintable {
+public:
+    std::string Caption;
+    std::string Text(TQuickRep&) override { return Caption; }
+};
+
+class TQRDBText : public TQRPrintable {
+public:
+    TDataSet* DataSet = nullptr;
+    std::string FieldName;
+    std::string Text(TQuickRep&) override;
+};
+
+// An expression printed in a band. An aggregate in it counts the records of
+// its Master band and, with ResetAfterPrint, starts again once printed.
+class TQRExpr : public TQRPrintable {
+public:
+    std::string Expression;
+    TQRBand* Master = nullptr;
+    bool ResetAfterPrint = false;
+    std::string Text(TQuickRep& report) override;
+    void Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) override;
+    void Update(TQuickRep& report);
+
+private:
+    void Prepare(TQuickRep& report);
+    std::unique_ptr<TQREvaluator> evaluator_;
+};
+
+enum TQRBandType {
+    rbTitle,
+    rbPageHeader,
+    rbDetail,
+    rbPageFooter,
+    rbSummary,
+    rbGroupHeader,
+    rbGroupFooter,
+    rbSubDetail,
+    rbColumnHeader,
+    rbChild
+};
+
+class TQRBand {
+public:
+    explicit TQRBand(TQRBandType type) : BandType(type) {}
+    virtual ~TQRBand() = default;
+    TQRBandType BandType;
+    int Height = 20;
+    bool Enabled = true;
+    bool ForceNewPage = false;
+    TQRBand* ChildBand = nullptr;
+    std::vector<std::unique_ptr<TQRPrintable>> Printables;
+    std::function<void(TQRBand&, bool& printBand)> BeforePrint;
+    std::function<void(TQRBand&, bool printed)> AfterPrint;
+
+    template <class T>
+    T* Add(int left, int top, int width, int height) {
+        auto p = std::make_unique<T>();
+        p->Left = left, p->Top = top, p->Width = width, p->Height = height;
+        T* raw = p.get();
+        Printables.push_back(std::move(p));
+        return raw;
+    }
+};
+
+class TQRGroup;
+
+// Rows of a data set under a master (the report or another band). Without
+// a data set it prints while NeedData says there is more.
+class TQRSubDetail : public TQRBand {
+public:
+    TQRSubDetail() : TQRBand(rbSubDetail) {}
+    TDataSet* DataSet = nullptr;
+    TQRBand* Master = nullptr;  // null: the report
+    TQRBand* HeaderBand = nullptr;
+    TQRBand* FooterBand = nullptr;
+    std::vector<TQRGroup*> Groups;
+    std::function<void(bool& moreData)> NeedData;
+};
+
+// A group header: prints before the first row and whenever its expression
+// changes; its footer prints after the last row of each group.
+class TQRGroup : public TQRBand {
+public:
+    TQRGroup() : TQRBand(rbGroupHeader) {}
+    std::string Expression;
+    TQRBand* FooterBand = nullptr;
+};
+
+class TQuickRep {
+public:
+    TQuickRep();
+    ~TQuickRep();
+
+    TDataSet* DataSet = nullptr;
+    int TopMargin = 40, BottomMargin = 40, LeftMargin = 40;
+    bool PrintLastPageFooter = true;
+    std::function<void(TQuickRep&, bool& printReport)> BeforePrint;
+
+    template <class T = TQRBand>
+    T* CreateBand(TQRBandType type) {
+        std::unique_ptr<T> b;
+        if constexpr (std::is_same_v<T, TQRBand>)
+            b = std::make_unique<T>(type);
+        else
+            b = std::make_unique<T>();
+        T* raw = b.get();
+        if (type == rbPageHeader) pageHeader_ = raw;
+        if (type == rbPageFooter) pageFooter_ = raw;
+        if (type == rbDetail) detail_ = raw;
+        if (type == rbSummary) summary_ = raw;
+        if (type == rbTitle) title_ = raw;
+        if constexpr (std::is_same_v<T, TQRSubDetail>) subDetails_.push_back(raw);
+        bands_.push_back(std::move(b));
+        return raw;
+    }
+
+    // Lays the report out into the printer's pages; false when the report's
+    // before-print handler declined.
+    bool Prepare();
+    // Ends the current page (with its footer) and starts the next.
+    void NewPage();
+    int PageNumber() const { return pageNumber_; }
+    int DetailWidth() const { return printer_.PageWidth() - 2 * LeftMargin; }
+    TQRPrinter& Printer() { return printer_; }
+    // Data sets whose fields expressions may name.
+    std::vector<TDataSet*> DataSets;
+    TQRFunctionLibrary* Functions = &QRFunctionLibrary();
+
+private:
+    friend class TQRExpr;
+    bool PrintBand(TQRBand* band);
+    void StartPage();
+    void EndPage(bool last);
+    void RunSubDetail(TQRSubDetail* sd);
+    void FeedAggregates(TQRBand* master);
+    int FooterTop() const;
+
+    std::vector<std::unique_ptr<TQRBand>> bands_;
+    std::vector<TQRSubDetail*> subDetails_;
+    TQRBand* pageHeader_ = nullptr;
+    TQRBand* pageFooter_ = nullptr;
+    TQRBand* detail_ = nullptr;
+    TQRBand* summary_ = nullptr;
+    TQRBand* title_ = nullptr;
+    TQRPrinter printer_;
+    int pageNumber_ = 0;
+    int y_ = 0;
+    bool inPageBand_ = false;
+};
+
+}  // namespace vq::gridprint
