@@ -1,0 +1,105 @@
+// The page settings and the rules the grid layout starts from.
+#include "vq/gridprint/PrintGridPage.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TestNames.h"
+
+using namespace vq::gridprint;
+
+namespace {
+
+TEST(PrintGridPage, startsAsPortraitA4WithItsMargins) {
+    TPGPage p;
+    EXPECT_EQ(p.PaperSize, qrpA4);
+    EXPECT_DOUBLE_EQ(p.Width, 210);
+    EXPECT_DOUBLE_EQ(p.Length, 297);
+    EXPECT_DOUBLE_EQ(p.TopMargin, 20);
+    EXPECT_DOUBLE_EQ(p.BottomMargin, 20);
+    EXPECT_DOUBLE_EQ(p.LeftMargin, 15);
+    EXPECT_DOUBLE_EQ(p.RightMargin, 15);
+    EXPECT_EQ(p.Orientation, poPortrait);
+}
+
+TEST(PrintGridPage, paperSizeSetsWidthAndLength) {
+    TPGPage p;
+    p.SetPaperSize(qrpQuarto);
+    EXPECT_DOUBLE_EQ(p.Width, 215);
+    EXPECT_DOUBLE_EQ(p.Length, 275);
+    p.SetPaperSize(qrpEnv9);
+    EXPECT_DOUBLE_EQ(p.Width, 98.43);
+    EXPECT_DOUBLE_EQ(p.Length, 225.4);
+    p.SetPaperSize(qrpLedger);
+    EXPECT_DOUBLE_EQ(p.Width, 431.8);
+}
+
+TEST(PrintGridPage, customPaperKeepsThePagesOwnSize) {
+    TPGPage p;
+    p.Width = 241;
+    p.Length = 140;
+    p.SetPaperSize(qrpCustom);
+    EXPECT_DOUBLE_EQ(p.SheetWidthMm(), 241);
+    EXPECT_DOUBLE_EQ(p.SheetLengthMm(), 140);
+}
+
+TEST(PrintGridPage, landscapeLaysTheLengthAcross) {
+    TPGPage p;
+    p.Orientation = poLandscape;
+    EXPECT_DOUBLE_EQ(p.SheetWidthMm(), 297);
+    EXPECT_DOUBLE_EQ(p.SheetLengthMm(), 210);
+}
+
+struct CountRow {
+    const char* name;
+    std::vector<std::string> texts;
+    bool expected;
+};
+
+class PageCountPass : public ::testing::TestWithParam<CountRow> {};
+
+TEST_P(PageCountPass, isNeededOnlyForPageCountItself) { EXPECT_EQ(NeedsPageCount(GetParam().texts), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PageCountPass,
+    ::testing::Values(CountRow{"defaultFooterNeedsNone", {"'第 '+PAGENUM+' 页'+IF(SPANPAGENUM>1,' (续页)',' ')"}, false},
+                      CountRow{"pageCount", {"'共 '+PAGECOUNT+' 页'"}, true},
+                      CountRow{"lowerCase", {"'共 '+pagecount+' 页'"}, true},
+                      CountRow{"spanPageCountAlone", {"SPANPAGECOUNT"}, false},
+                      CountRow{"pageCountAfterSpanPageCount", {"SPANPAGECOUNT+'/'+PAGECOUNT"}, true},
+                      CountRow{"inAnyOfTheLines", {"'x'", "", "PageCount"}, true},
+                      CountRow{"noLines", {}, false}),
+    RowName());
+
+struct LayoutRow {
+    const char* name;
+    const char* line;
+    const char* field;  // empty: the line is skipped
+    int width;
+};
+
+class LayoutLine : public ::testing::TestWithParam<LayoutRow> {};
+
+TEST_P(LayoutLine, namesAColumnAndItsWidth) {
+    const LayoutRow& r = GetParam();
+    const auto c = ResolveLayoutLine(r.line, {"书名", "Code", "Price"});
+    if (!*r.field) {
+        EXPECT_FALSE(c.has_value());
+        return;
+    }
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->FieldName, r.field);
+    EXPECT_EQ(c->Width, r.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LayoutLine,
+                         ::testing::Values(LayoutRow{"plain", "书名,120", "书名", 120},
+                                           LayoutRow{"blanksTrimmed", "  Code , 60 ", "Code", 60},
+                                           LayoutRow{"caseMatters", "code,60", "", 0},
+                                           LayoutRow{"unknownName", "Author,60", "", 0},
+                                           LayoutRow{"noComma", "Price", "", 0},
+                                           LayoutRow{"unreadableWidthIsZero", "Price,wide", "", 0},
+                                           LayoutRow{"zeroWidth", "Price,0", "", 0},
+                                           LayoutRow{"onlyFirstCommaSplits", "Price,1,2", "", 0}),
+                         RowName());
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The grid print component's page settings and the small rules its layout
+// starts from: the paper sizes of the report's own size list, whether the
+// expressions need a counting pass, and how a column-layout line names a
+// column and its width.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vq::gridprint {
+
+// The report's paper sizes, in the order their ordinals 0..27 are stored.
+enum TQRPaperSize {
+    qrpDefault, qrpLetter, qrpLetterSmall, qrpTabloid, qrpLedger, qrpLegal, qrpStatement, qrpExecutive,
+    qrpA3, qrpA4, qrpA4Small, qrpA5, qrpB4, qrpB5, qrpFolio, qrpQuarto, qrp10X14, qrp11X17, qrpNote,
+    qrpEnv9, qrpEnv10, qrpEnv11, qrpEnv12, qrpEnv14, qrpCSheet, qrpDSheet, qrpESheet, qrpCustom
+};
+
+enum TPGOrientation { poPortrait, poLandscape };
+
+// Portrait width and length in millimetres; Default takes A4's, Custom 0 x 0.
+void PaperSizeMm(TQRPaperSize size, double& width, double& length);
+
+struct TPGPage {
+    double BottomMargin = 20, LeftMargin = 15, Length = 297;
+    TPGOrientation Orientation = poPortrait;
+    TQRPaperSize PaperSize = qrpA4;
+    double RightMargin = 15, TopMargin = 20, Width = 210;
+
+    // Takes the size's width and length from the table; Custom keeps the
+    // page's own.
+    void SetPaperSize(TQRPaperSize size);
+    // The sheet as it lies: a landscape page uses its length across.
+    double SheetWidthMm() const { return Orientation == poLandscape ? Length : Width; }
+    double SheetLengthMm() const { return Orientation == poLandscape ? Width : Length; }
+};
+
+// True when any of the texts names PAGECOUNT on its own (not as the tail
+// of SPANPAGECOUNT), in any case: only then is a counting pass worth its
+// time.
+bool NeedsPageCount(const std::vector<std::string>& texts);
+
+struct TLayoutColumn {
+    std::string FieldName;
+    int Width = 0;
+};
+
+// "Field, width": the name before the first comma (trimmed, matched
+// exactly against fieldNames) and a width in pixels after it (unreadable
+// text counts 0). Nothing for a line without a comma, an unknown name or a
+// width below 1.
+std::optional<TLayoutColumn> ResolveLayoutLine(const std::string& line, const std::vector<std::string>& fieldNames);
+
+}  // namespace vq::gridprint
