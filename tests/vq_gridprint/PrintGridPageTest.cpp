@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "support/TestNames.h"
 
 using namespace vq::gridprint;
@@ -101,5 +103,77 @@ INSTANTIATE_TEST_SUITE_P(Rows, LayoutLine,
                                            LayoutRow{"zeroWidth", "Price,0", "", 0},
                                            LayoutRow{"onlyFirstCommaSplits", "Price,1,2", "", 0}),
                          RowName());
+
+}  // namespace
+
+namespace {
+
+using Cols = std::vector<std::vector<std::tuple<int, int, int>>>;  // column, left, width
+
+Cols Split(const std::vector<int>& widths, int fixedCols, int pageWidth, bool allowSpan, bool zoom) {
+    Cols out;
+    for (const auto& page : SplitSpanPages(widths, fixedCols, pageWidth, allowSpan, zoom)) {
+        out.emplace_back();
+        for (const TSpanColumn& c : page) out.back().emplace_back(c.Column, c.Left, c.Width);
+    }
+    return out;
+}
+
+struct SpanRow {
+    const char* name;
+    std::vector<int> widths;
+    int fixedCols;
+    bool allowSpan, zoom;
+    Cols expected;
+};
+
+class SpanPages : public ::testing::TestWithParam<SpanRow> {};
+
+TEST_P(SpanPages, placeColumnsAcrossPagesRepeatingFixedOnes) {
+    const SpanRow& r = GetParam();
+    EXPECT_EQ(Split(r.widths, r.fixedCols, 500, r.allowSpan, r.zoom), r.expected);
+}
+
+// Page width 500. Scaled widths are Round(width x scale - 0.49).
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SpanPages,
+    ::testing::Values(
+        SpanRow{"allFitUnscaled", {100, 100}, 0, true, false, {{{0, 0, 100}, {1, 100, 100}}}},
+        SpanRow{"zoomStretchesToPageWidth", {100, 100}, 0, true, true, {{{0, 0, 250}, {1, 250, 250}}}},
+        // Fixed 50; 200 + 200 fit and stretch by 450 / 400; the last continues
+        // on a second span page behind the fixed column.
+        SpanRow{"overflowSpansAndRepeatsFixed",
+                {50, 200, 200, 200},
+                1,
+                true,
+                false,
+                {{{0, 0, 50}, {1, 50, 225}, {2, 275, 225}}, {{0, 0, 50}, {3, 50, 200}}}},
+        SpanRow{"zoomAlsoStretchesLaterSpanPages",
+                {50, 200, 200, 200},
+                1,
+                true,
+                true,
+                {{{0, 0, 50}, {1, 50, 225}, {2, 275, 225}}, {{0, 0, 50}, {3, 50, 450}}}},
+        SpanRow{"withoutSpanPagesTheRestIsCutOff",
+                {50, 200, 200, 200},
+                1,
+                false,
+                false,
+                {{{0, 0, 50}, {1, 50, 225}, {2, 275, 225}}}},
+        SpanRow{"loneWideColumnShrinksOntoThePage", {800}, 0, true, false, {{{0, 0, 500}}}},
+        SpanRow{"lateWideColumnShrinksOntoItsOwnSpanPage",
+                {100, 800},
+                0,
+                true,
+                false,
+                {{{0, 0, 500}}, {{1, 0, 500}}}},
+        SpanRow{"overflowingFixedColumnsAreDropped",
+                {300, 300},
+                2,
+                true,
+                false,
+                {{{0, 0, 500}}, {{1, 0, 300}}}},
+        SpanRow{"moreFixedColumnsThanColumnsCountsNone", {100}, 3, true, false, {{{0, 0, 100}}}}),
+    RowName());
 
 }  // namespace

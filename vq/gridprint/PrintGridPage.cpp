@@ -47,3 +47,80 @@ std::optional<TLayoutColumn> ResolveLayoutLine(const std::string& line, const st
 }
 
 }  // namespace vq::gridprint
+
+#include <cmath>
+
+namespace vq::gridprint {
+
+namespace {
+
+// Scale for the span page starting at column `from`: what fits is stretched
+// to the page, a lone column wider than the page shrunk onto it.
+double ScalePass(const std::vector<int>& w, std::size_t from, bool firstSpan, int& fixedCols, double& fixedWidth,
+                 int pageWidth, bool zoom) {
+    double total = 0, running = 0;
+    double scale = 1;
+    bool overflow = false;
+    for (std::size_t c = from; c < w.size(); ++c) {
+        const bool fixed = int(c) < fixedCols;
+        if (firstSpan) {
+            if (running + w[c] > pageWidth) {
+                if (fixed) {
+                    fixedCols = 0;
+                    total += fixedWidth;
+                    fixedWidth = 0;
+                }
+                scale = (pageWidth - fixedWidth) / (total != 0 ? total : w[c]);
+                overflow = true;
+                break;
+            }
+            running += w[c];
+            (fixed ? fixedWidth : total) += w[c];
+        } else {
+            if (w[c] + total + fixedWidth > pageWidth) {
+                scale = (pageWidth - fixedWidth) / (total != 0 ? total : w[c]);
+                overflow = true;
+                break;
+            }
+            total += w[c];
+        }
+    }
+    if (!overflow && zoom && total > 0) scale = (pageWidth - fixedWidth) / total;
+    return scale;
+}
+
+int Scaled(int width, double scale) { return int(std::nearbyint(width * scale - 0.49)); }
+
+}  // namespace
+
+std::vector<std::vector<TSpanColumn>> SplitSpanPages(const std::vector<int>& widths, int fixedCols, int pageWidth,
+                                                     bool allowSpanPage, bool zoomToPageWidth) {
+    std::vector<std::vector<TSpanColumn>> pages(1);
+    if (int(widths.size()) < fixedCols) fixedCols = 0;
+    double fixedWidth = 0;
+    double scale = ScalePass(widths, 0, true, fixedCols, fixedWidth, pageWidth, zoomToPageWidth);
+    int x = 0;
+    for (std::size_t col = 0; col < widths.size(); ++col) {
+        const bool fixed = int(col) < fixedCols;
+        // A span page takes at least one column of its own: one too wide
+        // for the page was shrunk onto it rather than left to a page of
+        // titles only.
+        const bool hasOwn = !pages.back().empty() && !pages.back().back().Fixed;
+        if (x + widths[col] > pageWidth && !fixed && hasOwn) {
+            if (!allowSpanPage) break;
+            pages.emplace_back();
+            scale = ScalePass(widths, col, false, fixedCols, fixedWidth, pageWidth, zoomToPageWidth);
+            x = 0;
+            for (int f = 0; f < fixedCols; ++f) {
+                pages.back().push_back({f, x, widths[std::size_t(f)], true});
+                x += widths[std::size_t(f)];
+            }
+        }
+        const int advance = fixed ? widths[col] : Scaled(widths[col], scale);
+        pages.back().push_back({int(col), x, advance, fixed});
+        x += advance;
+    }
+    return pages;
+}
+
+}  // namespace vq::gridprint

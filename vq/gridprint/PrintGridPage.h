@@ -53,3 +53,22 @@ struct TLayoutColumn {
 std::optional<TLayoutColumn> ResolveLayoutLine(const std::string& line, const std::vector<std::string>& fieldNames);
 
 }  // namespace vq::gridprint
+
+namespace vq::gridprint {
+
+struct TSpanColumn {
+    int Column = 0;  // index into the widths given
+    int Left = 0;
+    int Width = 0;   // the room the column takes across
+    bool Fixed = false;
+};
+
+// The columns that do not fit across one page continue on further span
+// pages, each repeating the fixed columns; the columns of a span page are
+// stretched to fill it exactly when one overflowed (or when zoomToPageWidth
+// is set), and a single column wider than the page is shrunk onto it.
+// fixedCols becomes 0 when a fixed column itself overflows the first page.
+std::vector<std::vector<TSpanColumn>> SplitSpanPages(const std::vector<int>& widths, int fixedCols, int pageWidth,
+                                                     bool allowSpanPage, bool zoomToPageWidth);
+
+}  // namespace vq::gridprint
