@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Dialogs.h"
+#include "report/designer/RM_BandEditors.h"
 #include "Region.h"
 #include "SysUtils.h"
 #include "report/model/RM_Designer.h"
@@ -285,9 +286,8 @@ void TRMDesignerForm::build() {
     Surface.OnToolReset = [this] {
         ObjectButtons.front()->SetDown(true);
     };
-    Surface.OnChooseBandType = [](bool, TRMBandKind& kind) {
-        kind = bkMasterData;
-        return true;
+    Surface.OnChooseBandType = [this](bool subReportPage, TRMBandKind& kind) {
+        return RMChooseBandType(Surface, subReportPage, kind);
     };
     Surface.OnError = [](const std::string& text, const std::string& caption) {
         Application->MessageBox(text, caption, MB_OK | MB_ICONERROR);

@@ -163,4 +163,39 @@ TEST(DesignerWindow, enterOnATextObjectOpensTheTextEditorAndUndoTakesTheTextBack
     EXPECT_TRUE(script.Unused().empty());
 }
 
+TEST(DesignerWindow, theBandToolAsksTheKindAndAKindOnceOnThePageIsOffTheNextTime) {
+    Template t("designer-band");
+    const std::string name = std::filesystem::path(t.file).filename().string();
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TRMDesignerForm* d = Designer(f);
+        auto* bandTool = dynamic_cast<TSpeedButton*>(FindControl(f, "OBBand"));
+        ASSERT_TRUE(bandTool);
+        for (int round = 0; round < 2; ++round) {
+            script.ExpectForm("TRMBandTypesForm", mrNone, {}, [&](TCustomForm* dlg) {
+                auto* header = dynamic_cast<TRadioButton*>(FindControl(dlg, "RB2"));
+                ASSERT_TRUE(header);
+                EXPECT_EQ(header->Caption(), "页标头");
+                EXPECT_EQ(header->Enabled(), round == 0);
+                // The master data band of the template leaves data bands on.
+                EXPECT_TRUE(dynamic_cast<TRadioButton*>(FindControl(dlg, "RB5"))->Enabled());
+                if (round == 0) SendClick(header);
+                SendClick(FindControl(dlg, round == 0 ? "BtnOk" : "BtnCancel"));
+            });
+            SendClick(bandTool);
+            SendMouseMove(d->Page1, 300, 40);
+            SendClick(d->Page1, 300, 40);
+        }
+        EXPECT_EQ(t.report.Pages[0]->Objects.size(), 3u);
+        TRMView* header = t.find("PageHeader1");
+        ASSERT_TRUE(header);
+        EXPECT_EQ(static_cast<TRMBandView*>(header)->BandType(), bkPageHeader);
+        EXPECT_EQ(t.report.Pages[0]->Objects[1].get(), header); // among the bands, before the text
+        script.ExpectMessage(name + "?", IDNO);
+    });
+    t.report.DesignReport();
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 } // namespace
