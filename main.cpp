@@ -7,6 +7,7 @@
 #include "app/core/uGlobal.h"
 #include "app/core/uMain.h"
 #include "app/core/uStartup.h"
+#include "report/designer/RM_DesignerForm.h"
 #include "report2/model/FR_Startup.h"
 #include "vq/export/VQTranOut.h"
 
@@ -20,6 +21,8 @@ int main() {
     Application->SetTitle(AppTitle);
     // The data grids' title menu opens the export and chart windows.
     InstallGridTitleMenu();
+    // Every "报表设计" of the program opens the report designer.
+    RMRegisterDesigner();
 
     // Owned by the application but not created through it: the main window
     // must be the application's main form.

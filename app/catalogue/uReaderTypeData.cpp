@@ -17,6 +17,7 @@ TFrmReaderTypeData::TFrmReaderTypeData(TComponent* AOwner) : TMDIBaseData(AOwner
     Panel1->SetVisible(false);
     BtFind->SetVisible(false);
     BtPrint->SetVisible(false);
+    ReportFile = "ReadertypeData.rmf";
 }
 
 void TFrmReaderTypeData::open() {

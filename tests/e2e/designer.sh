@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The book list's template in the report designer (uMDIBaseData's 打印 ▸
+# 报表设计 on 图书编目): the list title dragged 80 pixels right with the
+# mouse, two pixels more with Ctrl+Right, one taken back with Ctrl+Z and
+# given again with Ctrl+Y, saved with Ctrl+S and the designer closed from
+# its menu; the list printed on the PDF printer before and after shows the
+# title 82 pixels (61.5 points) further right.
+source "$(dirname "$0")/lib.sh"
+
+start_program
+login Admin ''
+
+key ctrl+F2 # 图书编目
+sleep 1
+expect_focus_back "$E2E_MAIN"
+
+# The list's 打印 ▸ 报表打印 on the PDF printer (the last one); echoes the
+# left edge of the title's text on the page, in points.
+pdf="$E2E_SCRATCH/图书清单.pdf"
+print_title_x() {
+  local dlg end
+  rm -f "$pdf"
+  key alt+p
+  sleep 0.5
+  key Down Down Return # the menu opens with no item chosen: 报表预览, 报表打印
+  dlg=$(wait_dialog '打印' "$E2E_MAIN")
+  expect_focus_back "$dlg"
+  key End Return
+  wait_id_gone "$dlg"
+  end=$(deadline 15)
+  while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
+  [ -s "$pdf" ] || fail "no PDF written at $pdf"
+  sleep 0.5
+  pdftotext -bbox "$pdf" - | grep '<word .*>图书清单</word>' | head -n 1 | sed 's/.*xMin="\([0-9.]*\)".*/\1/'
+}
+
+before_x=$(print_title_x)
+[ -n "$before_x" ] || fail "the list's title is not on the printed page"
+expect_focus_back "$E2E_MAIN"
+
+# 打印 ▸ 报表设计, the third item.
+key alt+p
+sleep 0.5
+key Down Down Down Return
+des=$(wait_window '设计器 - BookData.rmf')
+sleep 1
+# The title memo stands at 48..78 on the page, whose top is under the
+# menu, the object tools and the page tabs (72 pixels down the window).
+xdotool mousemove --window "$des" 400 135 mousedown 1
+for x in 420 440 460 480; do
+  sleep 0.1
+  xdotool mousemove --window "$des" "$x" 135
+done
+sleep 0.1
+xdotool mouseup 1
+sleep 0.3
+key ctrl+Right ctrl+Right
+key ctrl+z
+key ctrl+y
+sleep 0.3
+mkdir -p "$E2E_SCREENS"
+import -window "$des" "$E2E_SCREENS/e2e-report-designer.png" && say "screen: $E2E_SCREENS/e2e-report-designer.png"
+key ctrl+s
+sleep 0.5
+key alt+f x # 文件 ▸ 退出: saved, so nothing is asked
+wait_id_gone "$des"
+expect_focus_back "$E2E_MAIN"
+
+after_x=$(print_title_x)
+[ -n "$after_x" ] || fail "the list's title is not on the page printed after the design"
+say "the title's left edge: $before_x pt before, $after_x pt after"
+# 82 pixels are 61.5 points; the printer's own rounding of positions may
+# take a few hundredths off.
+moved=$(awk "BEGIN{d = $after_x - $before_x - 61.5; print (d < 0.3 && d > -0.3) ? \"yes\" : \"no\"}")
+expect_eq "the title moved right by 82 pixels (61.5 points)" "$moved" "yes"
+done_story
