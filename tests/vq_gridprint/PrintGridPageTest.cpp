@@ -177,3 +177,65 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 }  // namespace
+
+namespace {
+
+// 书名 100 at 0, 作者 100 at 100, 价格 50 at 200, 数量 50 at 250.
+std::vector<TSpanColumn> FourColumns() { return {{0, 0, 100}, {1, 100, 100}, {2, 200, 50}, {3, 250, 50}}; }
+const std::vector<std::string> kFields = {"书名", "Author", "价格", "数量"};
+
+TEST(TitleGroups, neighboursWithOneCaptionShareALabel) {
+    const auto g = BuildTitleGroups(FourColumns(), kFields, {"书名,图书信息", " author , 图书信息 ", "价格,数值", "数量,数值"});
+    ASSERT_EQ(g.Labels.size(), 2u);
+    EXPECT_EQ(g.Labels[0].Caption, "图书信息");
+    EXPECT_EQ(g.Labels[0].Left, 0);
+    EXPECT_EQ(g.Labels[0].Width, 201) << "titles are one wider than their columns and overlap by one";
+    EXPECT_EQ(g.Labels[1].Caption, "数值");
+    EXPECT_EQ(g.Labels[1].Left, 200);
+    EXPECT_EQ(g.Labels[1].Width, 101);
+    EXPECT_EQ(g.LabelOf, (std::vector<int>{0, 0, 1, 1}));
+}
+
+TEST(TitleGroups, anUngroupedColumnSpansBothRowsAndBreaksTheGroup) {
+    const auto g = BuildTitleGroups({{0, 0, 100}, {2, 100, 50}, {1, 150, 100}}, kFields, {"书名,图书", "Author,图书"});
+    ASSERT_EQ(g.Labels.size(), 2u);
+    EXPECT_EQ(g.LabelOf, (std::vector<int>{0, -1, 1}));
+    EXPECT_EQ(g.Labels[1].Left, 150);
+}
+
+TEST(TitleGroups, emptyCaptionsAreNeverMerged) {
+    const auto g = BuildTitleGroups(FourColumns(), kFields, {"价格,", "数量,"});
+    EXPECT_EQ(g.LabelOf, (std::vector<int>{-1, -1, 0, 1}));
+}
+
+struct SumRow {
+    const char* name;
+    const char* expression;
+    const char* expected;
+    TAlignment alignment;
+};
+
+class SumAlignment : public ::testing::TestWithParam<SumRow> {};
+
+TEST_P(SumAlignment, markIsTakenOff) {
+    TAlignment a = taRightJustify;
+    EXPECT_EQ(SplitSumAlignment(GetParam().expression, a), GetParam().expected);
+    EXPECT_EQ(a, GetParam().alignment);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SumAlignment,
+                         ::testing::Values(SumRow{"left", "<<'合计'", "'合计'", taLeftJustify},
+                                           SumRow{"centre", "||SUM(Qty)", "SUM(Qty)", taCenter},
+                                           SumRow{"right", ">>SUM(Qty)", "SUM(Qty)", taRightJustify},
+                                           SumRow{"columnsOwn", "SUM(Qty)", "SUM(Qty)", taRightJustify},
+                                           SumRow{"emptyPrintsBlank", "", "' '", taRightJustify},
+                                           SumRow{"markAlonePrintsBlank", "<<", "' '", taLeftJustify}),
+                         RowName());
+
+TEST(ColumnLine, firstLineNamingTheFieldWins) {
+    EXPECT_EQ(FindColumnLine({"Qty,SUM(Qty)", "qty,COUNT()"}, "QTY"), "SUM(Qty)");
+    EXPECT_EQ(FindColumnLine({"Qty SUM(Qty)"}, "Qty"), std::nullopt);
+    EXPECT_EQ(FindColumnLine({"Price,a,b"}, "Price"), "a,b");
+}
+
+}  // namespace

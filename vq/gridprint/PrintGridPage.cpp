@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "SysUtils.h"
 
@@ -48,7 +49,6 @@ std::optional<TLayoutColumn> ResolveLayoutLine(const std::string& line, const st
 
 }  // namespace vq::gridprint
 
-#include <cmath>
 
 namespace vq::gridprint {
 
@@ -121,6 +121,53 @@ std::vector<std::vector<TSpanColumn>> SplitSpanPages(const std::vector<int>& wid
         x += advance;
     }
     return pages;
+}
+
+}  // namespace vq::gridprint
+
+namespace vq::gridprint {
+
+std::optional<std::string> FindColumnLine(const std::vector<std::string>& lines, const std::string& fieldName) {
+    const std::string want = UpperCase(fieldName);
+    for (const std::string& line : lines) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        if (UpperCase(Trim(line.substr(0, comma))) == want) return Trim(line.substr(comma + 1));
+    }
+    return std::nullopt;
+}
+
+std::string SplitSumAlignment(const std::string& expression, TAlignment& alignment) {
+    std::string e = expression;
+    if (e.compare(0, 2, "<<") == 0) alignment = taLeftJustify;
+    else if (e.compare(0, 2, "||") == 0) alignment = taCenter;
+    else if (e.compare(0, 2, ">>") == 0) alignment = taRightJustify;
+    else return e.empty() ? "' '" : e;
+    e.erase(0, 2);
+    return e.empty() ? "' '" : e;
+}
+
+TTitleGroups BuildTitleGroups(const std::vector<TSpanColumn>& columns, const std::vector<std::string>& fieldNames,
+                              const std::vector<std::string>& titleGroupLines) {
+    TTitleGroups g;
+    int remembered = -1;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int titleWidth = columns[i].Width + 1;
+        const auto caption = FindColumnLine(titleGroupLines, fieldNames.at(std::size_t(columns[i].Column)));
+        if (!caption) {
+            g.LabelOf.push_back(-1);
+            remembered = -1;
+            continue;
+        }
+        if (remembered >= 0 && !caption->empty() && g.Labels[std::size_t(remembered)].Caption == *caption) {
+            g.Labels[std::size_t(remembered)].Width += titleWidth - 1;
+        } else {
+            g.Labels.push_back({*caption, columns[i].Left, titleWidth});
+            remembered = int(g.Labels.size()) - 1;
+        }
+        g.LabelOf.push_back(remembered);
+    }
+    return g;
 }
 
 }  // namespace vq::gridprint

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Controls.h"
+
 namespace vq::gridprint {
 
 // The report's paper sizes, in the order their ordinals 0..27 are stored.
@@ -70,5 +72,38 @@ struct TSpanColumn {
 // fixedCols becomes 0 when a fixed column itself overflows the first page.
 std::vector<std::vector<TSpanColumn>> SplitSpanPages(const std::vector<int>& widths, int fixedCols, int pageWidth,
                                                      bool allowSpanPage, bool zoomToPageWidth);
+
+}  // namespace vq::gridprint
+
+
+namespace vq::gridprint {
+
+// The text after the first comma (trimmed) of the first "FIELD, text" line
+// naming the field, the name compared trimmed and ignoring case; nothing
+// when no line names it. Title groups, totals and page sums are given so.
+std::optional<std::string> FindColumnLine(const std::vector<std::string>& lines, const std::string& fieldName);
+
+// A sum expression may start with "<<" (left), "||" (centre) or ">>"
+// (right) to align it otherwise than its column; the mark is removed. An
+// empty expression prints a blank.
+std::string SplitSumAlignment(const std::string& expression, TAlignment& alignment);
+
+struct TTitleGroupLabel {
+    std::string Caption;
+    int Left = 0;
+    int Width = 0;
+};
+
+// The row of group captions above the column titles of one span page.
+// Adjacent columns with the same non-empty caption share one label; a
+// column no line names has no label (its title spans both rows: -1 in
+// LabelOf).
+struct TTitleGroups {
+    std::vector<TTitleGroupLabel> Labels;
+    std::vector<int> LabelOf;
+};
+
+TTitleGroups BuildTitleGroups(const std::vector<TSpanColumn>& columns, const std::vector<std::string>& fieldNames,
+                              const std::vector<std::string>& titleGroupLines);
 
 }  // namespace vq::gridprint
