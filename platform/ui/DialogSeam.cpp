@@ -6,7 +6,10 @@
 #include "DialogSeam.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,6 +24,7 @@
 
 #include "StdCtrls.h"
 #include "Activation_p.h"
+#include "Canvas_p.h"
 #include "Controls_p.h"
 #include "Forms_p.h"
 
@@ -227,13 +231,18 @@ TModalResult TDialogSeam::ShowModal(TCustomForm* form) {
     if (!scripted_) return RunModalLoop(form);
     record({TSeamKind::ModalForm, form->Caption(), form->Caption(), form->Name(), DynamicClassName(form)});
     TSeamAnswer* a = match(TSeamKind::ModalForm, form->Caption(), form->Caption(), form);
-    QPointer<QWidget> alive(WidgetOf(form));
     if (!a) {
         fail("unexpected modal form: " + DynamicClassName(form) + " " + form->Name() + " [" + form->Caption() + "]");
         QTimer::singleShot(0, WidgetOf(form), [form] { ForceCloseModal(form, mrCancel); });
         return RunModalLoop(form);
     }
-    TSeamAnswer answer = *a;
+    return answerForm(form, *a);
+}
+
+// Runs a shown form under a scripted answer: the fields and the action on
+// the live form, then the answer's result unless the action closed it.
+TModalResult TDialogSeam::answerForm(TCustomForm* form, const TSeamAnswer& answer) {
+    QPointer<QWidget> alive(WidgetOf(form));
     QTimer::singleShot(0, WidgetOf(form), [form, answer, alive] {
         DispatchSafely(form, [&] {
             for (const auto& [name, value] : answer.Fields) SetField(form, name, value);
@@ -314,11 +323,120 @@ bool TDialogSeam::FileDialog(TSeamKind kind, const std::string& title, const std
     return false;
 }
 
-bool TDialogSeam::PrintDialog(const std::string& title) {
-    if (!scripted_) return true;
-    record({TSeamKind::PrintDialog, title, title, "", ""});
-    if (TSeamAnswer* a = match(TSeamKind::PrintDialog, title, title, nullptr)) return a->Result != 0;
+bool TDialogSeam::PrintDialog(const std::string& title, TCustomForm* form) {
+    if (!scripted_) {
+        OpenerFocusScope focusBack;
+        LogShown(title, "print");
+        return RunModalLoop(form) == mrOk;
+    }
+    record({TSeamKind::PrintDialog, title, title, form->Name(), DynamicClassName(form)});
+    if (TSeamAnswer* a = match(TSeamKind::PrintDialog, title, title, nullptr)) {
+        TSeamAnswer answer = *a;
+        answer.Result = answer.Result != 0 ? mrOk : mrCancel;
+        return answerForm(form, answer) == mrOk;
+    }
     fail("unexpected print dialog: " + title);
+    return false;
+}
+
+// ------------------------------------------------------------ font and colour
+
+static bool ScriptTrue(const std::string& v) { return v == "True" || v == "true" || v == "1"; }
+
+// "$00BBGGRR" as the class library writes colours, or a decimal number.
+static TColor ScriptColor(const std::string& v) {
+    if (!v.empty() && v[0] == '$') return TColor(std::stoul(v.substr(1), nullptr, 16));
+    return TColor(std::stol(v, nullptr, 0));
+}
+
+static void ApplyFontFields(TFont* font, const std::vector<std::pair<std::string, std::string>>& fields) {
+    TFontStyles style = font->Style();
+    static const std::pair<const char*, TFontStyle> kStyles[] = {
+        {"Bold", fsBold}, {"Italic", fsItalic}, {"Underline", fsUnderline}, {"StrikeOut", fsStrikeOut}};
+    for (const auto& [name, value] : fields) {
+        if (name == "Name")
+            font->SetName(value);
+        else if (name == "Size")
+            font->SetSize(std::stoi(value));
+        else if (name == "Color")
+            font->SetColor(ScriptColor(value));
+        else {
+            bool known = false;
+            for (const auto& [styleName, s] : kStyles)
+                if (name == styleName) {
+                    known = true;
+                    if (ScriptTrue(value))
+                        style << s;
+                    else
+                        style >> s;
+                }
+            if (!known) TDialogSeam::Instance().ReportFailure("a font dialog has no field " + name);
+        }
+    }
+    font->SetStyle(style);
+}
+
+bool TDialogSeam::FontDialog(const std::string& title, TFont* font) {
+    if (!scripted_) {
+        OpenerFocusScope focusBack;
+        LogShown(title, "font");
+        QFont initial = ToQFont(*font, 72);
+        initial.setPointSize(std::max(1, font->Size()));
+        QFontDialog dialog(initial, QApplication::activeWindow());
+        dialog.setWindowTitle(ToQt(title));
+        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        // What the dialog shows at first may differ from the font it was
+        // given (the toolkit shows the family it substitutes, without a
+        // style that family lacks): whatever the person leaves as shown
+        // keeps the program's own value, so stored settings keep "宋体".
+        const QFont shown = dialog.currentFont();
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const QFont chosen = dialog.selectedFont();
+        if (chosen.family() != shown.family()) font->SetName(FromQt(chosen.family()));
+        if (chosen.pointSize() > 0 && chosen.pointSize() != shown.pointSize()) font->SetSize(chosen.pointSize());
+        TFontStyles style = font->Style();
+        auto take = [&](bool now, bool before, TFontStyle s) {
+            if (now == before) return;
+            if (now)
+                style << s;
+            else
+                style >> s;
+        };
+        take(chosen.bold(), shown.bold(), fsBold);
+        take(chosen.italic(), shown.italic(), fsItalic);
+        take(chosen.underline(), shown.underline(), fsUnderline);
+        take(chosen.strikeOut(), shown.strikeOut(), fsStrikeOut);
+        font->SetStyle(style);
+        return true;
+    }
+    record({TSeamKind::FontDialog, title, title, "", ""});
+    if (TSeamAnswer* a = match(TSeamKind::FontDialog, title, title, nullptr)) {
+        if (a->Result == 0) return false;
+        ApplyFontFields(font, a->Fields);
+        return true;
+    }
+    fail("unexpected font dialog: " + title);
+    return false;
+}
+
+bool TDialogSeam::ColorDialog(const std::string& title, TColor& color) {
+    if (!scripted_) {
+        OpenerFocusScope focusBack;
+        LogShown(title, "colour");
+        QColorDialog dialog(ToQColor(color), QApplication::activeWindow());
+        dialog.setWindowTitle(ToQt(title));
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        color = FromQColor(dialog.selectedColor());
+        return true;
+    }
+    record({TSeamKind::ColorDialog, title, title, "", ""});
+    if (TSeamAnswer* a = match(TSeamKind::ColorDialog, title, title, nullptr)) {
+        if (a->Result == 0) return false;
+        color = ScriptColor(a->Value);
+        return true;
+    }
+    fail("unexpected colour dialog: " + title);
     return false;
 }
 
@@ -328,6 +446,14 @@ void TDialogSeam::Beep(unsigned type) {
         return;
     }
     record({TSeamKind::Beep, "", std::to_string(type), "", ""});
+}
+
+void TDialogSeam::Sound(const std::string& what) {
+    if (!scripted_) {
+        QApplication::beep();
+        return;
+    }
+    record({TSeamKind::Beep, "", what, "", ""});
 }
 
 // ------------------------------------------------------------ script
@@ -369,6 +495,22 @@ void TSeamScript::ExpectFile(TSeamKind kind, const std::string& fileName, bool o
     TSeamAnswer a;
     a.Kind = kind;
     a.Value = fileName;
+    a.Result = ok ? 1 : 0;
+    Expect(std::move(a));
+}
+
+void TSeamScript::ExpectFont(std::vector<std::pair<std::string, std::string>> fields, bool ok) {
+    TSeamAnswer a;
+    a.Kind = TSeamKind::FontDialog;
+    a.Fields = std::move(fields);
+    a.Result = ok ? 1 : 0;
+    Expect(std::move(a));
+}
+
+void TSeamScript::ExpectColor(TColor color, bool ok) {
+    TSeamAnswer a;
+    a.Kind = TSeamKind::ColorDialog;
+    a.Value = std::to_string(long(color));
     a.Result = ok ? 1 : 0;
     Expect(std::move(a));
 }

@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-enum class TSeamKind { MessageBox, ModalForm, InputQuery, OpenDialog, SaveDialog, PrintDialog, Beep };
+enum class TSeamKind { MessageBox, ModalForm, InputQuery, OpenDialog, SaveDialog, PrintDialog, Beep, FontDialog, ColorDialog };
 
 // One thing the program showed.
 struct TSeamRecord {
@@ -53,6 +53,9 @@ struct TSeamAnswer {
     std::string Value;
     // Modal forms: component name -> value, set before Action runs. Check
     // boxes and radio buttons take "True"/"False", other controls the text.
+    // Font dialogs: "Name", "Size" (points), "Color" and the styles "Bold",
+    // "Italic", "Underline", "StrikeOut" ("True"/"False") of the chosen
+    // font. Colour dialogs take the colour in Value ("$0000FF" or decimal).
     std::vector<std::pair<std::string, std::string>> Fields;
     // Modal forms: runs on the shown form (may send keys, click buttons, set
     // ModalResult itself). The form closes with Result if it is still open.
@@ -93,13 +96,26 @@ public:
     // asks before replacing an existing file only when confirmOverwrite.
     bool FileDialog(TSeamKind kind, const std::string& title, const std::string& filter, const std::string& initialDir,
                     std::string& fileName, bool confirmOverwrite = false);
-    bool PrintDialog(const std::string& title);
+    // The print and printer setup dialogs: form is the real dialog, built by
+    // the caller. Unscripted it is shown modally; a script answers it like a
+    // modal form (Fields, then Action, on the dialog's controls) and closes
+    // it with OK when Result is non-zero, else Cancel, so that the dialog's
+    // own checks run on the answer. True when it closed with OK.
+    bool PrintDialog(const std::string& title, TCustomForm* form);
+    // The font and colour dialogs; font and color are in/out and stay as
+    // they were when the person cancels.
+    bool FontDialog(const std::string& title, TFont* font);
+    bool ColorDialog(const std::string& title, TColor& color);
     void Beep(unsigned type);
+    // A sound the program plays (a wave of its own); heard as the system's
+    // short sound, recorded as a Beep whose Text is what.
+    void Sound(const std::string& what);
     // Records a failure (and calls OnFailure) when scripted.
     void ReportFailure(const std::string& message) { fail(message); }
 
 private:
     TSeamAnswer* match(TSeamKind kind, const std::string& caption, const std::string& text, TCustomForm* form);
+    TModalResult answerForm(TCustomForm* form, const TSeamAnswer& answer);
     void fail(const std::string& message);
     void record(TSeamRecord r) { shown_.push_back(std::move(r)); }
 
@@ -129,6 +145,9 @@ public:
                     std::function<void(TCustomForm*)> action = nullptr);
     void ExpectInput(const std::string& caption, const std::string& value, bool ok = true);
     void ExpectFile(TSeamKind kind, const std::string& fileName, bool ok = true);
+    // A font dialog answered with the given font fields (see TSeamAnswer).
+    void ExpectFont(std::vector<std::pair<std::string, std::string>> fields, bool ok = true);
+    void ExpectColor(TColor color, bool ok = true);
     void Expect(TSeamAnswer a) { TDialogSeam::Instance().Expect(std::move(a)); }
 
     const std::vector<TSeamRecord>& Shown() const { return TDialogSeam::Instance().Shown(); }

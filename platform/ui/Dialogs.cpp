@@ -68,4 +68,11 @@ bool TOpenDialog::run(bool save) {
 
 bool TOpenDialog::Execute() { return run(false); }
 bool TSaveDialog::Execute() { return run(true); }
-bool TPrintDialog::Execute() { return TDialogSeam::Instance().PrintDialog(title()); }
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {}
+TFontDialog::~TFontDialog() = default;
+void TFontDialog::SetFont(TFont* v) { font_->Assign(v); }
+
+bool TFontDialog::Execute() { return TDialogSeam::Instance().FontDialog("字体", font_.get()); }
+
+bool TColorDialog::Execute() { return TDialogSeam::Instance().ColorDialog("颜色", color_); }

@@ -6,6 +6,7 @@
 #include "Forms.h"
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -88,14 +89,56 @@ public:
     bool Execute() override;
 };
 
-// The print dialogs: choose the printer and settings of Printer(). Thin: in
-// the program they confirm; tests answer them through the seam.
+// The font dialog: Execute shows the font in Font() and, when the person
+// confirms, leaves the chosen name, size, style and colour there; on
+// Cancel the font stays as it was.
+class TFontDialog : public TComponent {
+public:
+    explicit TFontDialog(TComponent* AOwner);
+    ~TFontDialog() override;
+    std::string ClassName() const override { return "TFontDialog"; }
+    TFont* Font() const { return font_.get(); }
+    void SetFont(TFont* v);
+    virtual bool Execute();
+
+private:
+    std::unique_ptr<TFont> font_;
+};
+
+// The colour dialog: Execute offers Color() and leaves the chosen colour
+// there when confirmed.
+class TColorDialog : public TComponent {
+public:
+    explicit TColorDialog(TComponent* AOwner) : TComponent(AOwner) {}
+    std::string ClassName() const override { return "TColorDialog"; }
+    TColor Color() const { return color_; }
+    void SetColor(TColor v) { color_ = v; }
+    virtual bool Execute();
+
+private:
+    TColor color_ = clBlack;
+};
+
+class TPrinter;
+
+enum TPrintRange { prAllPages, prSelection, prPageNums };
+enum TPrintDialogOption { poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile };
+using TPrintDialogOptions = TSet<TPrintDialogOption>;
+
+// The print dialog: the printer (the print queues and the PDF printer, which
+// then asks for the file it writes), the pages (all, or from..to within
+// MinPage..MaxPage when Options has poPageNums), copies and collation. OK
+// makes the chosen printer current on Target() (the process-wide Printer()
+// unless set) and leaves the answers in the properties; Cancel changes
+// nothing. A script answers it like a modal form (see TDialogSeam).
 class TPrintDialog : public TComponent {
 public:
     explicit TPrintDialog(TComponent* AOwner) : TComponent(AOwner) {}
     std::string ClassName() const override { return "TPrintDialog"; }
     int Copies() const { return copies_; }
     void SetCopies(int v) { copies_ = v; }
+    bool Collate() const { return collate_; }
+    void SetCollate(bool v) { collate_ = v; }
     int FromPage() const { return fromPage_; }
     void SetFromPage(int v) { fromPage_ = v; }
     int ToPage() const { return toPage_; }
@@ -104,13 +147,27 @@ public:
     void SetMinPage(int v) { minPage_ = v; }
     int MaxPage() const { return maxPage_; }
     void SetMaxPage(int v) { maxPage_ = v; }
+    TPrintRange PrintRange() const { return range_; }
+    void SetPrintRange(TPrintRange v) { range_ = v; }
+    TPrintDialogOptions Options() const { return options_; }
+    void SetOptions(TPrintDialogOptions v) { options_ = v; }
+    TPrinter* Target() const;
+    void SetTarget(TPrinter* v) { target_ = v; }
     virtual bool Execute();
 
 protected:
     virtual std::string title() const { return "打印"; }
+    // The setup dialog chooses printer, paper and orientation only.
+    virtual bool setup() const { return false; }
     int copies_ = 1, fromPage_ = 0, toPage_ = 0, minPage_ = 0, maxPage_ = 0;
+    bool collate_ = false;
+    TPrintRange range_ = prAllPages;
+    TPrintDialogOptions options_;
+    TPrinter* target_ = nullptr;
 };
 
+// The printer setup dialog: printer, paper size and source, orientation,
+// set on Target() when confirmed.
 class TPrinterSetupDialog : public TPrintDialog {
 public:
     explicit TPrinterSetupDialog(TComponent* AOwner) : TPrintDialog(AOwner) {}
@@ -118,6 +175,7 @@ public:
 
 protected:
     std::string title() const override { return "打印设置"; }
+    bool setup() const override { return true; }
 };
 
 class TPageSetupDialog : public TPrintDialog {
@@ -127,4 +185,5 @@ public:
 
 protected:
     std::string title() const override { return "页面设置"; }
+    bool setup() const override { return true; }
 };

@@ -52,6 +52,44 @@ TEST(Dialogs, saveDialogAddsTheDefaultExtension) {
     EXPECT_EQ(dlg.FileName(), "/tmp/report.QRP");
 }
 
+// The report designers pick fonts and colours through these; a script
+// answers them like any other dialog, and a cancelled one changes nothing.
+TEST(Dialogs, fontDialogTakesTheChosenFontAndCancelKeepsTheOld) {
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectFont({{"Name", "黑体"}, {"Size", "14"}, {"Bold", "True"}, {"Color", "$0000FF"}});
+    script.ExpectFont({{"Name", "Arial"}}, false);
+    TFontDialog dlg(nullptr);
+    dlg.Font()->SetName("宋体");
+    dlg.Font()->SetSize(9);
+    dlg.Font()->SetStyle({fsItalic});
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.Font()->Name(), "黑体");
+    EXPECT_EQ(dlg.Font()->Size(), 14);
+    EXPECT_EQ(dlg.Font()->Style(), (TFontStyles{fsBold, fsItalic}));
+    EXPECT_EQ(dlg.Font()->Color(), clRed);
+    EXPECT_FALSE(dlg.Execute());
+    EXPECT_EQ(dlg.Font()->Name(), "黑体");
+    ASSERT_EQ(script.Shown().size(), 2u);
+    EXPECT_EQ(script.Shown()[0].Kind, TSeamKind::FontDialog);
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+TEST(Dialogs, colorDialogTakesTheChosenColourAndCancelKeepsTheOld) {
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectColor(clNavy);
+    script.ExpectColor(clLime, false);
+    TColorDialog dlg(nullptr);
+    dlg.SetColor(clSilver);
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.Color(), clNavy);
+    EXPECT_FALSE(dlg.Execute());
+    EXPECT_EQ(dlg.Color(), clNavy);
+    ASSERT_EQ(script.Shown().size(), 2u);
+    EXPECT_EQ(script.Shown()[1].Kind, TSeamKind::ColorDialog);
+}
+
 TEST(Containers, panelKeepsAlignedChildrenInsideItsBevelAndBorder) {
     TForm form(nullptr);
     auto* panel = new TPanel(&form);
