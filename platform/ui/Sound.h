@@ -1,5 +1,5 @@
-// Sounds: a WAV played from memory and the system beep. Where no audio
-// device exists both do nothing; beeps pass the dialog seam, so tests see them.
+// Sounds: a WAV played from memory and the system beep, both heard as the
+// system's short sound; they pass the dialog seam, so tests see them.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@ enum : unsigned {
 enum : unsigned { MB_BEEP_OK = 0x0, MB_BEEP_SIMPLE = 0xFFFFFFFF };
 
 // data points at a whole RIFF/WAVE file image (SND_MEMORY). Returns false
-// when it is not one; otherwise true, played or (without audio) not.
+// when it is not one; otherwise true, the sound played. SND_PURGE stops
+// (nothing lasts to stop) and returns true.
 bool PlaySoundFromMemory(const void* data, size_t size, unsigned flags = SND_ASYNC | SND_MEMORY);
 bool MessageBeep(unsigned type = 0);

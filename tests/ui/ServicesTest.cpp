@@ -79,14 +79,19 @@ TEST(Shell, helpCommandLineMapsToAnExistingPageAndNothingElse) {
     EXPECT_FALSE(WinExecHelp("rm -rf /tmp/x"));
 }
 
+// A wave the program plays is heard, no longer accepted and dropped; a
+// file that is no wave plays nothing.
 TEST(Sound, wavFromMemoryIsCheckedAndBeepsAreRecorded) {
     TSeamScript script;
     const char wav[] = "RIFF\x24\0\0\0WAVEfmt ";
     EXPECT_TRUE(PlaySoundFromMemory(wav, sizeof wav));
     EXPECT_FALSE(PlaySoundFromMemory("garbage!garbage!", 16));
     MessageBeep(MB_ICONSTOP);
-    ASSERT_EQ(script.Shown().size(), 1u);
+    ASSERT_EQ(script.Shown().size(), 2u);
     EXPECT_EQ(script.Shown()[0].Kind, TSeamKind::Beep);
+    EXPECT_EQ(script.Shown()[0].Text, "wave");
+    EXPECT_EQ(script.Shown()[1].Kind, TSeamKind::Beep);
+    EXPECT_EQ(script.Shown()[1].Text, std::to_string(MB_ICONSTOP));
 }
 
 } // namespace
