@@ -19,6 +19,8 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "ImgList.h"
+#include "Menus.h"
 #include "Screen.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
@@ -153,7 +155,12 @@ void TGridDataLinkEh::Reset() {
 }
 
 void TGridDataLinkEh::ActiveChanged() { grid_->LinkActive(Active()); }
-void TGridDataLinkEh::DataSetChanged() { grid_->DataChanged(); }
+// Text typed into a cell belongs to the record as it was: a change of the
+// data set from elsewhere (a Cancel, a refresh) drops it, as a post does.
+void TGridDataLinkEh::DataSetChanged() {
+    grid_->DataChanged();
+    modified_ = false;
+}
 void TGridDataLinkEh::DataSetScrolled(int distance) { grid_->Scroll(distance); }
 void TGridDataLinkEh::LayoutChanged() { grid_->LayoutChanged(); }
 void TGridDataLinkEh::EditingChanged() { grid_->EditingChanged(); }
@@ -225,10 +232,14 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TCollection::ItemFactory co
     if (FlatEditButtonWidth == 0) FlatEditButtonWidth = CalcFlatButtonWidth();
     titleFont_->Assign(Font());
     footerFont_->Assign(Font());
+    // A font of its own given to the titles or footers ends following the
+    // parent's font; a copy of the parent's does not.
     titleFont_->OnChange = [this](TObject*) {
+        if (!copyingParentFont_ && !loading()) SetParentFont(false);
         if (options_.Contains(dgTitles)) LayoutChanged();
     };
     footerFont_->OnChange = [this](TObject*) {
+        if (!copyingParentFont_ && !loading()) SetParentFont(false);
         if (footerRowCount_ > 0) LayoutChanged();
     };
     sumList_->SumListChanged = [this](TObject*) { SumListChanged(); };
@@ -459,6 +470,7 @@ void TCustomDBGridEh::SetVTitleMargin(int v) {
 
 void TCustomDBGridEh::SetTitleImages(TImageList* v) {
     titleImages_ = v;
+    if (v) v->FreeNotification(this);
     LayoutChanged();
 }
 
@@ -848,10 +860,12 @@ void TCustomDBGridEh::InternalLayout() {
     if (!columns_->HasStoredColumns()) {
         // Default columns follow the data set's visible fields.
         columns_->BeginUpdate();
-        for (int i = columns_->Count() - 1; i >= 0; --i)
-            if (!columns_->Items(i)->Stored()) columns_->Delete(i);
-        if (ds)
-            for (TField* f : DatasetFieldList()) columns_->addDefaultColumn(f);
+        if (ds) {
+            const std::vector<TField*> fields = DatasetFieldList();
+            columns_->syncDefaultColumns(&fields);
+        } else {
+            columns_->syncDefaultColumns(nullptr);
+        }
         columns_->EndUpdate();
     }
     DefineFieldMap();
@@ -861,8 +875,18 @@ void TCustomDBGridEh::InternalLayout() {
     const int dataCols = std::max(1, columns_->Count());
     const int cols = indicatorOffset_ + dataCols;
     if (ColCount() < cols) SetColCount(cols);
-    int fixed = indicatorOffset_;
-    if (ds || columns_->HasStoredColumns()) fixed += std::min(frozenCols_, dataCols - 1);
+    // Hidden columns inside the frozen part, and those right after it, are
+    // fixed as well, so that FrozenCols counts the columns a person sees.
+    int hidden = 0;
+    bool anyVisible = false;
+    for (int i = 0; i < columns_->Count(); ++i) {
+        anyVisible = anyVisible || columns_->Items(i)->Visible();
+        if (!columns_->Items(i)->Visible() && i < frozenCols_ + hidden) ++hidden;
+    }
+    for (int i = frozenCols_ + hidden; i < columns_->Count() && !columns_->Items(i)->Visible(); ++i) ++hidden;
+    if (!anyVisible && hidden > 0) --hidden;
+    int fixed = indicatorOffset_ + std::min(((ds || columns_->HasStoredColumns()) ? frozenCols_ : 0) + hidden,
+                                            dataCols - 1);
     if (FixedCols() > fixed) SetFixedCols(fixed);
     SetColCount(cols);
     if (FixedCols() != fixed) SetFixedCols(fixed);
@@ -1011,6 +1035,12 @@ void TCustomDBGridEh::DataChanged() {
 
 void TCustomDBGridEh::EditingChanged() {
     if (indicatorOffset_) InvalidateCell(0, Row());
+    // The record left editing (posted or cancelled, here or elsewhere): the
+    // editor's typing is no longer the record's and is not written later.
+    if (!dataLink_->Editing() && dataLink_->Modified()) {
+        dataLink_->SetModified(false);
+        InvalidateEditor();
+    }
 }
 
 void TCustomDBGridEh::RecordChanged(TField* Field) {
@@ -1208,6 +1238,13 @@ void TCustomDBGridEh::Notification(TComponent* component, TOperation operation) 
     TCustomGrid::Notification(component, operation);
     if (operation != opRemove || !dataLink_) return;
     if (component == DataSource()) SetDataSource(nullptr);
+    // Menus and image lists may go before the grid: forget them.
+    if (component == titleImages_) SetTitleImages(nullptr);
+    for (int i = 0; columns_ && i < columns_->Count(); ++i) {
+        TColumnEh* c = columns_->Items(i);
+        if (component == c->PopupMenu()) c->SetPopupMenu(nullptr);
+        if (component == c->ImageList()) c->SetImageList(nullptr);
+    }
 }
 
 // ---- editing protocol
@@ -2844,6 +2881,14 @@ void TCustomDBGridEh::FontChanged() {
     TCustomGrid::FontChanged();
     BeginLayout();
     ScopeExit restore([&] { EndLayout(); });
+    // Still ParentFont here only when the font came from the parent: a font
+    // set on the grid itself has turned ParentFont off before this runs.
+    if (ParentFont() && titleFont_) {
+        copyingParentFont_ = true;
+        ScopeExit copied([&] { copyingParentFont_ = false; });
+        titleFont_->Assign(Font());
+        footerFont_->Assign(Font());
+    }
     for (int i = 0; columns_ && i < columns_->Count(); ++i) columns_->Items(i)->RefreshDefaultFont();
 }
 

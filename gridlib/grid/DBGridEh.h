@@ -461,7 +461,7 @@ public:
     TImageList* ImageList() const { return imageList_; }
     void SetImageList(TImageList* v);
     TPopupMenu* PopupMenu() const { return popupMenu_; }
-    void SetPopupMenu(TPopupMenu* v) { popupMenu_ = v; }
+    void SetPopupMenu(TPopupMenu* v);
     const std::string& LookupDisplayFields() const { return lookupDisplayFields_; }
     void SetLookupDisplayFields(const std::string& v);
     // The drop-down data grid of a lookup column, made on first use.
@@ -626,6 +626,10 @@ public:
     void RebuildColumns();
     void RestoreDefaults();
     TColumnEh* addDefaultColumn(TField* field);
+    // Default columns for fields, in their order: a column already bound to
+    // a field keeps its settings (a width dragged by the mouse), the others
+    // go; nullptr fields (an inactive link) clear them all.
+    void syncDefaultColumns(const std::vector<TField*>* fields);
 
 protected:
     void Update(TCollectionItem* item) override;
@@ -1349,6 +1353,7 @@ private:
     bool useMultiTitle_ = false;
     int vTitleMargin_ = 10;
     TImageList* titleImages_ = nullptr;
+    bool copyingParentFont_ = false;
     bool parentColor_ = false;
     bool defaultDrawingEh_ = true;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ImgList.h"
+#include "Menus.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
 #include "gridlib/grid/DBGridEh.h"
@@ -975,8 +976,14 @@ TStrings* TColumnEh::KeyList() {
 const TStrings* TColumnEh::PickList() const { return const_cast<TColumnEh*>(this)->PickList(); }
 const TStrings* TColumnEh::KeyList() const { return const_cast<TColumnEh*>(this)->KeyList(); }
 
+void TColumnEh::SetPopupMenu(TPopupMenu* v) {
+    popupMenu_ = v;
+    if (TCustomDBGridEh* g = Grid(); g && v) v->FreeNotification(g);
+}
+
 void TColumnEh::SetImageList(TImageList* v) {
     imageList_ = v;
+    if (TCustomDBGridEh* g = Grid(); g && v) v->FreeNotification(g);
     if (TCustomDBGridEh* g = Grid()) g->Invalidate();
 }
 
@@ -1093,6 +1100,10 @@ bool TColumnEh::CanModify(bool TryEdit) {
     TField* f = Field();
     if (!g || !f || ReadOnly() || !f->CanModify() || !g->DataLink()->Active() || g->DataLink()->ReadOnly())
         return false;
+    // A blob cannot take a cell's text: typing would replace a whole memo
+    // with one line. A memo shown as text (DrawMemoText) or a field that
+    // converts the text itself (OnSetText) can.
+    if (f->IsBlob() && !f->OnSetText && !(f->DataType() == ftMemo && g->DrawMemoText())) return false;
     if (!g->CanUpdateCurrentRecord()) return false;
     if (g->DataLink()->Editing()) return true;
     return TryEdit ? g->DataLink()->Edit() : true;
@@ -1189,6 +1200,36 @@ TColumnEh* TDBGridColumnsEh::addDefaultColumn(TField* field) {
     c->fieldName_ = field ? field->FieldName() : std::string();
     c->RefreshDefaultFont();
     return c;
+}
+
+void TDBGridColumnsEh::syncDefaultColumns(const std::vector<TField*>* fields) {
+    if (!fields) {
+        for (int i = Count() - 1; i >= 0; --i)
+            if (!Items(i)->Stored()) Delete(i);
+        return;
+    }
+    // By name: a column's remembered field may be one a reopened data set
+    // has freed.
+    auto bound = [](const TColumnEh* c, const TField* f) { return c->FieldName() == f->FieldName(); };
+    for (int i = Count() - 1; i >= 0; --i) {
+        TColumnEh* c = Items(i);
+        if (c->Stored()) continue;
+        bool kept = false;
+        for (TField* f : *fields) kept = kept || bound(c, f);
+        if (!kept) Delete(i);
+    }
+    for (size_t j = 0; j < fields->size(); ++j) {
+        TField* f = (*fields)[j];
+        TColumnEh* c = nullptr;
+        for (int k = int(j); k < Count() && !c; ++k)
+            if (!Items(k)->Stored() && bound(Items(k), f)) c = Items(k);
+        if (c)
+            c->field_ = f;
+        else
+            c = addDefaultColumn(f);
+        if (c->Index() != int(j)) c->SetIndex(int(j));
+    }
+    while (Count() > int(fields->size())) Delete(Count() - 1);
 }
 
 bool TDBGridColumnsEh::HasStoredColumns() const { return Count() > 0 && Items(0)->Stored(); }
