@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Application.h"
 #include "ComCtrls.h"
 #include "Dialogs.h"
+#include "ExtCtrls.h"
 #include "Menus.h"
+#include "QueueCall.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
 #include "gridlib/print/PrnDbgeh.h"
@@ -70,6 +73,9 @@ void TPrinterPreview::NewPage() {
         box_->SetPageCount(int(pages_.size()) - 1);
         if (box_->OnOpenPreviewer) box_->OnOpenPreviewer(this);
         if (box_->OnPrinterPreviewChanged) box_->OnPrinterPreviewChanged(box_);
+        // Between pages the window shows the finished ones and hears Stop,
+        // Esc and its close box; the renderer then reads GetAborted.
+        Application->ProcessMessages();
     }
 }
 
@@ -218,24 +224,46 @@ void TPreviewBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (CanFocus()) SetFocus();
     panFrom_ = {X, Y};
-    // The magnifier: whole page <-> 100 %.
-    if (Button == mbLeft && !Shift.Contains(ssDouble)) {
-        if (viewMode_ == vmFullPage)
-            SetViewMode(vm100);
-        else if (viewMode_ == vm100)
-            SetViewMode(vmFullPage);
-    }
+    panned_ = false;
 }
 
 void TPreviewBox::MouseMove(TShiftState Shift, int X, int Y) {
     TCustomControl::MouseMove(Shift, X, Y);
-    if (!Shift.Contains(ssLeft)) return;
+    if (!Shift.Contains(ssLeft) || (X == panFrom_.X && Y == panFrom_.Y)) return;
     // The hand pans the sheet.
+    panned_ = true;
     scrollX_ = std::max(0, scrollX_ - (X - panFrom_.X));
     scrollY_ = std::max(0, scrollY_ - (Y - panFrom_.Y));
     panFrom_ = {X, Y};
     updateScroll();
     Invalidate();
+}
+
+// The magnifier acts on the release, so that a press that pans is no
+// click: whole page -> 100 % at the point clicked, any other zoom -> whole page.
+void TPreviewBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+    if (Button != mbLeft || panned_) {
+        panned_ = false;
+        return;
+    }
+    if (viewMode_ != vmFullPage) {
+        SetViewMode(vmFullPage);
+        return;
+    }
+    const TRect before = pageRect();
+    SetViewMode(vm100);
+    const TRect after = pageRect();
+    // Keep the point under the pointer where it was on the sheet.
+    if (before.Width() > 0 && before.Height() > 0) {
+        scrollX_ = std::max(0, (X - before.Left) * after.Width() / before.Width() - X + 10);
+        scrollY_ = std::max(0, (Y - before.Top) * after.Height() / before.Height() - Y + 10);
+        updateScroll();
+        scrollX_ = std::min(scrollX_, std::max(0, after.Width() + 20 - ClientRect().Width()));
+        scrollY_ = std::min(scrollY_, std::max(0, after.Height() + 20 - ClientRect().Height()));
+        updateScroll();
+        Invalidate();
+    }
 }
 
 bool TPreviewBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
@@ -260,25 +288,40 @@ void TPreviewBox::ScrollBarChanged(TScrollBarKind Kind, TScrollCode Code, int Po
 
 void TPreviewBox::PrintPages() {
     TPrintDialog dialog(Owner());
+    dialog.SetTarget(printer_->OwnPrinter());
+    dialog.SetOptions({poPageNums});
     dialog.SetMinPage(1);
     dialog.SetMaxPage(printer_->PageCount());
     dialog.SetFromPage(1);
     dialog.SetToPage(printer_->PageCount());
     if (!dialog.Execute() || printer_->PageCount() == 0) return;
-    Print(dialog.FromPage(), dialog.ToPage());
+    if (dialog.PrintRange() == prAllPages)
+        Print(1, printer_->PageCount(), dialog.Copies(), dialog.Collate());
+    else
+        Print(dialog.FromPage(), dialog.ToPage(), dialog.Copies(), dialog.Collate());
 }
 
-void TPreviewBox::Print(int fromPage, int toPage) {
+void TPreviewBox::Print(int fromPage, int toPage, int copies, bool collate) {
     TPrinter* target = printer_->OwnPrinter();
     fromPage = std::max(1, fromPage);
     toPage = std::min(toPage, printer_->PageCount());
     if (fromPage > toPage) return;
+    // Copies are laid out here, in the order asked for, so that every
+    // printer (the PDF one too) gives them alike.
+    std::vector<int> order;
+    copies = std::max(1, copies);
+    if (collate)
+        for (int c = 0; c < copies; ++c)
+            for (int n = fromPage; n <= toPage; ++n) order.push_back(n);
+    else
+        for (int n = fromPage; n <= toPage; ++n) order.insert(order.end(), size_t(copies), n);
     target->SetTitle(printer_->GetTitle());
+    target->SetCopies(1);
     target->BeginDoc();
     ScopeExit refused([&] { target->Abort(); });
-    for (int n = fromPage; n <= toPage; ++n) {
-        if (n > fromPage) target->NewPage();
-        TMetafile* mf = printer_->Page(n - 1);
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0) target->NewPage();
+        TMetafile* mf = printer_->Page(order[k] - 1);
         mf->Draw(target->Canvas(), Rect(0, 0, target->PageWidth(), target->PageHeight()));
     }
     refused.Dismiss();
@@ -330,6 +373,11 @@ TPreviewFormEh::TPreviewFormEh(TComponent* AOwner) : TForm(AOwner) {
     PreviewEh1->SetParent(this);
     PreviewEh1->SetAlign(alClient);
     PreviewEh1->OnPrinterPreviewChanged = [this](TObject*) { PreviewChanged(); };
+    PreviewEh1->OnOpenPreviewer = [this](TObject*) {
+        if (!Visible()) return;
+        if (WindowState() == wsMinimized) SetWindowState(wsNormal);
+        BringToFront();
+    };
 
     pmnScale = new TPopupMenu(this);
     pmnScale->SetName("pmnScale");
@@ -358,17 +406,76 @@ TPreviewFormEh::TPreviewFormEh(TComponent* AOwner) : TForm(AOwner) {
     tbtScale->SetStyle(tbsDropDown);
     tbtScale->SetDropdownMenu(pmnScale);
     tbtPrevPage = toolButton(ToolBar1, this, "tbtPrevPage", "前页", "前一页",
-                             [this](TObject*) { PreviewEh1->SetPageNumber(PreviewEh1->PageNumber() - 1); });
+                             [this](TObject* sender) { pageButton(tbtPrevPage, -1, sender); });
     tbtNextPage = toolButton(ToolBar1, this, "tbtNextPage", "下页", "下一页",
-                             [this](TObject*) { PreviewEh1->SetPageNumber(PreviewEh1->PageNumber() + 1); });
+                             [this](TObject* sender) { pageButton(tbtNextPage, 1, sender); });
+    Timer1 = new TTimer(this);
+    Timer1->SetName("Timer1");
+    Timer1->SetEnabled(false);
+    Timer1->OnTimer = [this](TObject*) {
+        Timer1->SetInterval(100);
+        if (!repeating_) return;
+        if (!repeating_->Enabled()) {
+            Timer1->SetEnabled(false);
+            return;
+        }
+        repeating_->OnClick(nullptr);
+    };
+    for (TToolButton* b : {tbtPrevPage, tbtNextPage}) {
+        b->OnMouseDown = [this, b](TObject*, TMouseButton button, TShiftState, int, int) {
+            if (button != mbLeft) return;
+            repeating_ = b;
+            Timer1->SetInterval(400);
+            Timer1->SetEnabled(true);
+        };
+        b->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) {
+            Timer1->SetEnabled(false);
+            repeating_ = nullptr;
+        };
+    }
     tbStop = toolButton(ToolBar1, this, "tbStop", "停止", "停止", [this](TObject*) { PreviewEh1->Printer()->Abort(); });
     tbClose = toolButton(ToolBar1, this, "tbClose", "关闭", "关闭预览", [this](TObject*) { Close(); });
     PreviewChanged();
 }
 
+void TPreviewFormEh::ShowRendering(std::function<void()> render) {
+    pendingRender_ = std::move(render);
+    renderError_ = nullptr;
+    closePending_ = false;
+    ShowModal();
+    pendingRender_ = nullptr;
+    if (renderError_) std::rethrow_exception(std::exchange(renderError_, nullptr));
+}
+
+// A release after the button repeated is no further page.
+void TPreviewFormEh::pageButton(TToolButton* button, int step, TObject* sender) {
+    if (sender == button && Timer1->Interval() == 100) return;
+    PreviewEh1->SetPageNumber(PreviewEh1->PageNumber() + step);
+}
+
+void TPreviewFormEh::zoom100() {
+    for (int i = 0; i < pmnScale->Items()->Count(); ++i)
+        pmnScale->Items()->Items(i)->SetChecked(pmnScale->Items()->Items(i)->Tag() == vm100);
+    PreviewEh1->SetViewMode(vm100);
+}
+
+bool TPreviewFormEh::CloseQuery() {
+    if (!TForm::CloseQuery()) return false;
+    if (!PreviewEh1->Printer()->GetPrinting()) return true;
+    // The job ends at its next page; the window closes then.
+    PreviewEh1->Printer()->Abort();
+    closePending_ = true;
+    return false;
+}
+
 void TPreviewFormEh::PreviewChanged() {
     TPrinterPreview* p = PreviewEh1->Printer();
     const bool printing = p->GetPrinting();
+    if (!printing && closePending_) {
+        closePending_ = false;
+        Close();
+        return;
+    }
     tbStop->SetEnabled(printing);
     tbClose->SetEnabled(!printing);
     tbtPrint->SetEnabled(!printing && !p->GetPrinters().empty() && PreviewEh1->PageCount() > 0);
@@ -380,9 +487,29 @@ void TPreviewFormEh::PreviewChanged() {
 
 void TPreviewFormEh::DoShow() {
     TForm::DoShow();
+    // Every showing opens at 100 %. Not on every activation: the zoom
+    // menu's own popup takes the activation away and gives it back, which
+    // would undo the zoom just chosen.
+    zoom100();
     SetText("Preview - " + PreviewEh1->Printer()->GetTitle());
     PreviewChanged();
     PreviewEh1->SetFocus();
+    if (!pendingRender_) return;
+    // From the window's own loop, once it is up: a render started here would
+    // run before the window could show a page.
+    QueueCall(this, [this] {
+        auto render = std::move(pendingRender_);
+        pendingRender_ = nullptr;
+        if (!render) return;
+        try {
+            render();
+        } catch (EAbort&) {
+            // Stopped: the pages made so far stay.
+        } catch (...) {
+            renderError_ = std::current_exception();
+            Close();
+        }
+    });
 }
 
 void TPreviewFormEh::KeyDown(Word& Key, TShiftState Shift) {

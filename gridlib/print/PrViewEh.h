@@ -9,6 +9,8 @@
 //   after EndDoc; Abort only raises the flag the renderer polls.
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ class TPreviewBox;
 class TToolBar;
 class TToolButton;
 class TStatusBar;
+class TTimer;
 class TPopupMenu;
 class TMenuItem;
 
@@ -126,7 +129,7 @@ enum TViewMode { vm500, vm200, vm150, vm100, vm75, vm50, vm25, vm10, vmPageWidth
 
 // The page view: one recorded page on a grey desk, zoomed; PgUp/PgDn,
 // Home/End, the wheel (turns pages when the page fits) and clicks (whole
-// page <-> 100 %).
+// page <-> 100 % on the release; a press that dragged only panned).
 class TPreviewBox : public TCustomControl {
 public:
     explicit TPreviewBox(TComponent* AOwner);
@@ -145,8 +148,9 @@ public:
     TPrintDBGridEh* PrintDBGridEh() const { return printDBGridEh_; }
     void SetPrintDBGridEh(TPrintDBGridEh* v) { printDBGridEh_ = v; }
     // Sends the recorded pages from..to (1-based) to the preview's own
-    // printer, the one they were laid out for.
-    void Print(int fromPage, int toPage);
+    // printer, the one they were laid out for: copies of them, whole
+    // sets one after the other when collated, else each page repeated.
+    void Print(int fromPage, int toPage, int copies = 1, bool collate = false);
     // The print command: a print dialog over pages 1..PageCount, then the
     // range it gives, on the own printer.
     void PrintPages();
@@ -160,6 +164,7 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void ScrollBarChanged(TScrollBarKind Kind, TScrollCode Code, int Pos) override;
     void Resize() override;
@@ -174,14 +179,24 @@ private:
     int scrollX_ = 0;
     int scrollY_ = 0;
     TPoint panFrom_;
+    bool panned_ = false;
     TPrintDBGridEh* printDBGridEh_ = nullptr;
 };
 
 // The preview window: tool bar (print, setup, zoom, pages, stop, close),
 // the page view and the status line "Page %d of %d".
+// A printout runs inside the window's own modal loop, so its pages show as
+// they are made and Stop, Esc and closing reach it between pages:
+//   hidden --ShowRendering--> shown, printing --EndDoc--> shown
+//   printing --Stop / Esc--> Abort: the pages so far stay viewable
+//   printing --close--> Abort, close pending --EndDoc--> hidden
 class TPreviewFormEh : public TForm {
 public:
     explicit TPreviewFormEh(TComponent* AOwner);
+    // Shows the window modally and runs render in it once it is up;
+    // returns when the window is closed. An exception other than the
+    // abort that render raises closes the window and is raised here.
+    void ShowRendering(std::function<void()> render);
     std::string ClassName() const override { return "TPreviewFormEh"; }
     TPreviewBox* PreviewEh1 = nullptr;
     TToolBar* ToolBar1 = nullptr;
@@ -197,9 +212,21 @@ public:
     // Refreshes buttons and status from the page view.
     void PreviewChanged();
 
+    bool CloseQuery() override;
+    // Repeats the held page button: first after 400 ms, then every 100 ms.
+    TTimer* Timer1 = nullptr;
+
 protected:
     void DoShow() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
+
+private:
+    void pageButton(TToolButton* button, int step, TObject* sender);
+    void zoom100();
+    TToolButton* repeating_ = nullptr;
+    std::function<void()> pendingRender_;
+    std::exception_ptr renderError_;
+    bool closePending_ = false;
 };
 
 // The preview printer of the one preview window (made on first use).

@@ -860,26 +860,30 @@ void TPrintDBGridEh::ShowPreview() {
         return;
     }
     TPrinterPreview* pp = GetPreviewPrinter();
+    // One printout at a time in the one preview window.
+    if (pp->GetPrinting()) return;
     if (OnPrinterSetupDialog)
         pp->PendingSetupDialog = OnPrinterSetupDialog;
     else
         pp->PendingSetupDialog = [this](TObject*) { SetupAndPreview(); };
     pp->PrintDBGridEh = this;
-    try {
-        RenderGridPages(pp);
-    } catch (EAbort&) {
-        // Stopped: the pages made so far stay in the preview.
-    }
     TPreviewFormEh* form = PreviewForm();
+    if (form->Visible()) {
+        try {
+            RenderGridPages(pp);
+        } catch (EAbort&) {}
+        return;
+    }
     form->PreviewEh1->SetPageNumber(1);
-    form->PreviewEh1->SetViewMode(vmFullPage);
-    if (!form->Visible()) form->ShowModal();
+    form->ShowRendering([this, pp] { RenderGridPages(pp); });
 }
 
 bool TPrintDBGridEh::ShowSetupDialog() { return RunPrintSetupDialog(this); }
 
 void TPrintDBGridEh::SetupAndPreview() {
-    if (!ShowSetupDialog()) return;
+    // From the preview: its printer button sets up the preview's printer,
+    // the one the pages are laid out for and printed on.
+    if (!RunPrintSetupDialog(this, GetPreviewPrinter()->OwnPrinter())) return;
     // The window is open already: rebuild its pages in place.
     TPrinterPreview* pp = GetPreviewPrinter();
     pp->PendingSetupDialog = [this](TObject*) { SetupAndPreview(); };

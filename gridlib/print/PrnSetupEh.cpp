@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "Dialogs.h"
 #include "ExtCtrls.h"
+#include "Printers.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "gridlib/print/PrnDbgeh.h"
@@ -60,6 +62,17 @@ TfPrnDBGridEhSetupDialog::TfPrnDBGridEhSetupDialog(TComponent* AOwner) : TForm(A
     cbColored = make<TCheckBox>(this, this, "cbColored", 12, 190, 160, 20, "颜色");
     make<TLabel>(this, this, "lbPrintFont", 12, 222, 70, 18, "打印字体");
     ePrintFont = make<TEdit>(this, this, "ePrintFont", 84, 218, 200, 22);
+    FontDialog1 = new TFontDialog(this);
+    FontDialog1->SetName("FontDialog1");
+    PrinterSetupDialog1 = new TPrinterSetupDialog(this);
+    PrinterSetupDialog1->SetName("PrinterSetupDialog1");
+    bPrintFont = make<TButton>(this, this, "bPrintFont", 288, 218, 26, 22, "...");
+    bPrintFont->OnClick = [this](TObject*) {
+        FontDialog1->Font()->SetName(Trim(ePrintFont->GetText()));
+        if (FontDialog1->Execute()) ePrintFont->SetText(FontDialog1->Font()->Name());
+    };
+    bPrinterSetupDialog = make<TButton>(this, this, "bPrinterSetupDialog", 12, 262, 90, 28, "打印设置");
+    bPrinterSetupDialog->OnClick = [this](TObject*) { PrinterSetupDialog1->Execute(); };
     bOk = make<TButton>(this, this, "bOk", 180, 262, 80, 28, "确定(&O)");
     bOk->SetDefault(true);
     bOk->SetModalResult(mrOk);
@@ -68,8 +81,11 @@ TfPrnDBGridEhSetupDialog::TfPrnDBGridEhSetupDialog(TComponent* AOwner) : TForm(A
     bCancel->SetModalResult(mrCancel);
 }
 
-bool RunPrintSetupDialog(TPrintDBGridEh* print) {
+bool RunPrintSetupDialog(TPrintDBGridEh* print, TPrinter* printer) {
     TfPrnDBGridEhSetupDialog dlg(nullptr);
+    if (!printer) printer = Printer();
+    dlg.PrinterSetupDialog1->SetTarget(printer);
+    dlg.bPrinterSetupDialog->SetEnabled(!printer->Printers().empty());
     TPageParams* pg = print->Page();
     auto show = [](Currency c) { return FormatFloat("0.####", c.ToDouble()); };
     dlg.seUpMargin->SetText(show(pg->TopMargin));

@@ -34,6 +34,7 @@
 #include "DialogKeys.h"
 #include "DialogSeam.h"
 #include "Menus_p.h"
+#include "QueueCall.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
 
@@ -956,6 +957,10 @@ void TApplication::Terminate() {
 bool TApplication::Terminated() const { return d_->terminated; }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QueueCall(TControl* context, std::function<void()> fn) {
+    QMetaObject::invokeMethod(WidgetOf(context), std::move(fn), Qt::QueuedConnection);
+}
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, unsigned Flags) {
     return TDialogSeam::Instance().MessageBox(Text, Caption, Flags);
