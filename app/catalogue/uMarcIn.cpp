@@ -45,10 +45,37 @@ void insertBook(TADOConnection* c, const TMarcBook& book, TDateTime regDate, con
     c->Execute("insert into BookinfoPre (" + columns + ") values (" + marks + ")", values);
 }
 
+// A file in the expected code page: every byte past ASCII starts a
+// well-formed GBK pair. Chinese text in UTF-8 often passes that test too (its
+// three-byte characters split into pairs GBK accepts), so a file that is
+// valid UTF-8 with characters past ASCII, or starts with its byte-order
+// mark, is taken for what it is; GBK text of any length is almost never
+// valid UTF-8.
+bool isGbkFile(std::string_view bytes) {
+    if (bytes.size() >= 3 && uint8_t(bytes[0]) == 0xEF && uint8_t(bytes[1]) == 0xBB && uint8_t(bytes[2]) == 0xBF)
+        return false;
+    bool wide = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const uint8_t b = uint8_t(bytes[i]);
+        if (b < 0x80) continue;
+        wide = true;
+        if (!IsDBCSLeadByte(b) || i + 1 == bytes.size()) return false;
+        const uint8_t trail = uint8_t(bytes[++i]);
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+    }
+    return !(wide && IsValidUtf8(bytes));
+}
+
 } // namespace
 
 TMarcImportResult ImportMarc(TADOConnection* c, std::string_view fileBytes, TDateTime regDate) {
     TMarcImportResult result;
+    // Numbers count lines only where there are lines to count.
+    result.ByLine = fileBytes.find('\n') != std::string_view::npos;
+    if (!isGbkFile(fileBytes)) {
+        result.NotGbk = true;
+        return result;
+    }
     const TInputCodeDictionary codes;
     TTransaction transaction(c);
     for (const TMarcChunk& chunk : SplitMarcRecords(fileBytes)) {
@@ -71,12 +98,13 @@ TMarcImportResult ImportMarc(TADOConnection* c, std::string_view fileBytes, TDat
 }
 
 std::string MarcImportMessage(const TMarcImportResult& r) {
+    if (r.NotGbk) return "文件不是GBK编码的Marc文件，没有导入任何记录!";
     std::string text = "导入完成: 共导入 " + IntToStr(r.Imported) + " 条记录。";
     if (r.Skipped.empty()) return text;
     text += "\n跳过 " + IntToStr(int(r.Skipped.size())) + " 条损坏的记录(第 ";
     for (size_t i = 0; i < r.Skipped.size() && i < MaxListedLines; ++i) text += (i ? "," : "") + IntToStr(r.Skipped[i]);
     if (r.Skipped.size() > MaxListedLines) text += ",...";
-    return text + " 行)。";
+    return text + (r.ByLine ? " 行)。" : " 条)。");
 }
 
 TFrmMarcIn::TFrmMarcIn(TComponent* AOwner) : TFrmBaseD(AOwner) {
@@ -140,6 +168,8 @@ void TFrmMarcIn::BtConfirmClick(TObject*) {
     Screen->SetCursor(crDefault);
     Label1->SetVisible(false);
     ShowInfoBox(MarcImportMessage(result));
+    // Another file may be the right one: the dialog stays for it.
+    if (result.NotGbk) return;
     Close();
 }
 

@@ -20,11 +20,15 @@ class TSpeedButton;
 class TOpenDialog;
 
 // What an import did: records written, and the numbers (line numbers of a
-// one-record-per-line file) of the records skipped as damaged or refused
-// by the database. Blank lines are neither.
+// one-record-per-line file, record numbers of a file without line breaks)
+// of the records skipped as damaged or refused by the database. Blank
+// lines are neither. A file not in GBK (UTF-8 text, say) is not read at
+// all: NotGbk, nothing written.
 struct TMarcImportResult {
     int Imported = 0;
     std::vector<int> Skipped;
+    bool ByLine = true;
+    bool NotGbk = false;
 };
 
 // Appends a BookinfoPre row for every record of the file's bytes, RegDate
@@ -34,7 +38,9 @@ struct TMarcImportResult {
 TMarcImportResult ImportMarc(TADOConnection* c, std::string_view fileBytes, TDateTime regDate);
 
 // The closing message: "导入完成: 共导入 N 条记录。" and, when any were
-// skipped, "跳过 M 条损坏的记录(第 a,b,c 行)。" (at most 20 numbers, then "...").
+// skipped, "跳过 M 条损坏的记录(第 a,b,c 行)。" (at most 20 numbers, then "...";
+// "条" in place of "行" for a file without line breaks); a file not in GBK
+// gets "文件不是GBK编码的Marc文件，没有导入任何记录!".
 std::string MarcImportMessage(const TMarcImportResult& r);
 
 class TFrmMarcIn : public TFrmBaseD {

@@ -65,4 +65,27 @@ TEST_F(MarcInCatalogueTest, browseButtonPutsTheChosenFileInTheBox) {
     EXPECT_EQ(script.Shown().back().Text, "选择Marc文件");
 }
 
+// A file saved as UTF-8 would import as garbled GBK: it is refused whole.
+TEST_F(MarcInCatalogueTest, utf8FileIsRefusedAndNothingImported) {
+    const std::string file = dir_ + "utf8.iso";
+    AtomicWriteFile(file, GbkToUtf8(record("红楼梦", "I242.4", "25") + "\n" + record("三国演义", "I242.3", "30") + "\n"));
+    SendText(form->EditFile, file);
+    script.ExpectMessage("文件不是GBK编码的Marc文件，没有导入任何记录!", IDOK);
+    SendClick(form->BtConfirm);
+    EXPECT_EQ(Scalar("select count(*) from BookinfoPre"), "0");
+    EXPECT_TRUE(form->Visible());
+}
+
+// Records ended by 0x1D alone, no line breaks: the skipped one is named by
+// its place among the records.
+TEST_F(MarcInCatalogueTest, fileWithoutLineBreaksNamesSkippedRecordsNotLines) {
+    const std::string damaged = MarcWithFieldStart(record("坏", "X", "1"), "200", "99999");
+    const std::string file = dir_ + "one-line.iso";
+    AtomicWriteFile(file, record("红楼梦", "I242.4", "25") + damaged + record("三国演义", "I242.3", "30"));
+    SendText(form->EditFile, file);
+    script.ExpectMessage("共导入 2 条记录。\n跳过 1 条损坏的记录(第 2 条)。", IDOK);
+    SendClick(form->BtConfirm);
+    EXPECT_EQ(Scalar("select count(*) from BookinfoPre"), "2");
+}
+
 } // namespace
