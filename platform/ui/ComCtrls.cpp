@@ -557,6 +557,9 @@ TUpDown::TUpDown(TComponent* AOwner) : TWinControl(AOwner) {
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The control's bounds are its own (beside an edit, the edit's height):
+    // the buttons' minimum must not stretch it.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     auto* up = new QToolButton(w);
     up->setArrowType(Qt::UpArrow);
     auto* down = new QToolButton(w);
@@ -565,6 +568,10 @@ TUpDown::TUpDown(TComponent* AOwner) : TWinControl(AOwner) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRepeat(true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // Half of an edit's height each: the style's own minimum is taller
+        // and pushed the lower arrow out of the box.
+        b->setMinimumSize(1, 1);
+        b->setIconSize(QSize(7, 4));
         layout->addWidget(b);
     }
     QObject::connect(up, &QToolButton::clicked, up, [this] { DispatchSafely(this, [this] { ClickButton(btNext); }); });
@@ -727,8 +734,21 @@ static QTreeWidget* Tree(const TTreeView* t) {
     return static_cast<QTreeWidget*>(TControlPrivate::get(t)->widget.data());
 }
 
+namespace {
+
+// The items lie on the tree's viewport, which receives the presses: the
+// mouse events (a double-click on a node among them) are taken there, in
+// the items' coordinates, or they never reach the control.
+class TreePrivate : public TControlPrivate {
+public:
+    TreePrivate() : TControlPrivate(NewWidget<QTreeWidget>()) {}
+    QWidget* mouseTarget() const override { return static_cast<QTreeWidget*>(widget.data())->viewport(); }
+};
+
+} // namespace
+
 TTreeView::TTreeView(TComponent* AOwner)
-    : TWinControl(AOwner, new TControlPrivate(NewWidget<QTreeWidget>())), items_(std::make_unique<TTreeNodes>(this)) {
+    : TWinControl(AOwner, new TreePrivate()), items_(std::make_unique<TTreeNodes>(this)) {
     auto* t = Tree(this);
     t->setHeaderHidden(true);
     t->setColumnCount(1);

@@ -28,6 +28,7 @@
 
 #include "Cursors.h"
 #include "Forms.h"
+#include "Grids.h"
 #include "Menus.h"
 #include "WindowWatch.h"
 #include "Canvas_p.h"
@@ -273,6 +274,20 @@ void TControlPrivate::bridge(QWidget* w) {
 
 namespace {
 
+constexpr std::initializer_list<QPalette::ColorRole> kBackRoles = {QPalette::Window, QPalette::Base};
+constexpr std::initializer_list<QPalette::ColorRole> kTextRoles = {QPalette::WindowText, QPalette::Text,
+                                                                   QPalette::ButtonText};
+
+// The colour a role takes in a state: a disabled control's text is the
+// system's grey whatever its font's colour, or a disabled choice would
+// look like one that can be taken.
+QColor StateColor(QPalette::ColorGroup group, QPalette::ColorRole role, const QColor& c) {
+    if (group != QPalette::Disabled) return c;
+    for (QPalette::ColorRole text : kTextRoles)
+        if (role == text) return ToQColor(ColorToRGB(clGrayText));
+    return c;
+}
+
 // Whether the widget's own palette already gives these roles this colour
 // in every state: setting it again would only make Qt resolve and pass the
 // palette down once more, which is most of what building a window costs.
@@ -280,20 +295,21 @@ bool PaletteHolds(const QWidget* w, std::initializer_list<QPalette::ColorRole> r
     const QPalette& pal = w->palette();
     for (QPalette::ColorRole role : roles)
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            if (!pal.isBrushSet(group, role) || pal.color(group, role) != c) return false;
+            if (!pal.isBrushSet(group, role) || pal.color(group, role) != StateColor(group, role, c)) return false;
     return true;
+}
+
+void SetPaletteRole(QPalette& pal, QPalette::ColorRole role, const QColor& c) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, role, StateColor(group, role, c));
 }
 
 void SetPaletteColors(QWidget* w, std::initializer_list<QPalette::ColorRole> roles, const QColor& c) {
     if (PaletteHolds(w, roles, c)) return;
     QPalette pal = w->palette();
-    for (QPalette::ColorRole role : roles) pal.setColor(role, c);
+    for (QPalette::ColorRole role : roles) SetPaletteRole(pal, role, c);
     w->setPalette(pal);
 }
-
-constexpr std::initializer_list<QPalette::ColorRole> kBackRoles = {QPalette::Window, QPalette::Base};
-constexpr std::initializer_list<QPalette::ColorRole> kTextRoles = {QPalette::WindowText, QPalette::Text,
-                                                                   QPalette::ButtonText};
 
 } // namespace
 
@@ -336,8 +352,8 @@ void TControlPrivate::applyColorAndFont() {
         // Each setPalette resolves the palette and passes it down once
         // more: one write for both sets of roles halves that.
         QPalette pal = widget->palette();
-        for (QPalette::ColorRole role : kBackRoles) pal.setColor(role, back);
-        for (QPalette::ColorRole role : kTextRoles) pal.setColor(role, text);
+        for (QPalette::ColorRole role : kBackRoles) SetPaletteRole(pal, role, back);
+        for (QPalette::ColorRole role : kTextRoles) SetPaletteRole(pal, role, text);
         widget->setPalette(pal);
     }
     QWidget* cl = client();
@@ -557,7 +573,12 @@ bool TControlPrivate::keyPressed(QWidget* target, QKeyEvent* e) {
     bool ok = DispatchSafely(q, [&] {
         // Characters without a key code (typed Chinese) skip the key stage.
         if (!original) return;
-        if (key && form && form != q && form->KeyPreview()) static_cast<TWinControl*>(form)->KeyDown(key, shift);
+        // Esc ends the innermost thing open first: a control that keeps it
+        // (a find box, an open list, a cell editor) is not passed over by the
+        // form's preview, which would close the whole window.
+        const bool innerEscape = key == VK_ESCAPE && (wc->WantEscape() || dynamic_cast<TInplaceEdit*>(wc));
+        if (key && form && form != q && form->KeyPreview() && !innerEscape)
+            static_cast<TWinControl*>(form)->KeyDown(key, shift);
         if (key) wc->KeyDown(key, shift);
         if (!key) {
             consumed = true;
@@ -626,7 +647,9 @@ bool TControlPrivate::keyPressed(QWidget* target, QKeyEvent* e) {
     ok = DispatchSafely(q, [&] {
         for (char32_t c : chars) {
             char32_t ch = c;
-            if (form && form != q && form->KeyPreview()) static_cast<TWinControl*>(form)->KeyPress(ch);
+            if (form && form != q && form->KeyPreview() &&
+                !(ch == U'\x1b' && (wc->WantEscape() || dynamic_cast<TInplaceEdit*>(wc))))
+                static_cast<TWinControl*>(form)->KeyPress(ch);
             if (ch) wc->KeyPress(ch);
             if (ch) delivered.push_back(ch);
         }

@@ -10,7 +10,10 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QMouseEvent>
@@ -106,6 +109,20 @@ static void LogShown(const std::string& caption, const std::string& text) {
 }
 
 namespace {
+// The file list's dates in the program's locale: the toolkit writes them
+// in the system's, and an English system showed "3/10/25 2:05 PM" in a
+// Chinese program.
+class ProgramLocaleDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 // Gives the keyboard back to the window that was active before a dialog,
 // on every way out. A window manager would; without one nothing else does,
 // and the opener's typing would go nowhere.
@@ -302,18 +319,19 @@ bool TDialogSeam::FileDialog(TSeamKind kind, const std::string& title, const std
         OpenerFocusScope focusBack;
         QString dir = ToQt(initialDir.empty() ? fileName : initialDir + "/" + fileName);
         LogShown(title, kind == TSeamKind::SaveDialog ? "save file" : "open file");
-        const QFileDialog::Options options =
-            confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
-        QString r =
-            kind == TSeamKind::SaveDialog
-                ? QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQt(title), dir, QtFilter(filter),
-                                               nullptr, options)
-                : QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQt(title), dir, QtFilter(filter));
-        if (r.isEmpty()) return false;
-        fileName = FromQt(r);
-        return true;
+        const bool save = kind == TSeamKind::SaveDialog;
+        QFileDialog dialog(QApplication::activeWindow(), ToQt(title), dir, QtFilter(filter));
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (save && !confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setProxyModel(new ProgramLocaleDates(&dialog));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        fileName = FromQt(dialog.selectedFiles().constFirst());
+        return !fileName.empty();
     }
-    record({kind, title, title, "", ""});
+    // The name the program proposed stands where a form's name would: a
+    // test reads what a person would have seen in the name box.
+    record({kind, title, title, fileName, ""});
     if (TSeamAnswer* a = match(kind, title, title, nullptr)) {
         if (a->Result == 0) return false;
         fileName = a->Value;

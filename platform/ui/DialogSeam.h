@@ -34,7 +34,7 @@ struct TSeamRecord {
     TSeamKind Kind;
     std::string Caption;
     std::string Text;     // message text, input prompt, dialog title
-    std::string FormName; // modal forms: the form's Name
+    std::string FormName; // modal forms: the form's Name; file dialogs: the file name proposed
     std::string FormClass;
 };
 

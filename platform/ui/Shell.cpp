@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "Application.h"
+#include "SysUtils.h"
 #include "Controls_p.h"
 
 bool ShellExecuteOpen(const std::string& target) {
@@ -17,7 +18,7 @@ bool ShellExecuteOpen(const std::string& target) {
     return QDesktopServices::openUrl(url);
 }
 
-std::string HelpTarget(const std::string& commandLine) {
+std::string HelpFilePath(const std::string& commandLine) {
     std::string s = commandLine;
     auto lower = [](std::string v) {
         for (char& c : v) c = char(std::tolower((unsigned char)c));
@@ -28,13 +29,24 @@ std::string HelpTarget(const std::string& commandLine) {
     s = s.substr(exe + 6);
     while (!s.empty() && (s.front() == ' ' || s.front() == '"')) s.erase(s.begin());
     while (!s.empty() && (s.back() == ' ' || s.back() == '"')) s.pop_back();
-    std::string file = s, topic;
-    if (size_t sep = s.find("::"); sep != std::string::npos) {
-        file = s.substr(0, sep);
-        topic = s.substr(sep + 2);
-    }
+    std::string file = s;
+    if (size_t sep = s.find("::"); sep != std::string::npos) file = s.substr(0, sep);
     for (char& c : file)
         if (c == '\\') c = '/';
+    if (file.empty()) return {};
+    // The help ships with the program: a bare name is looked for beside
+    // it, whatever folder the program was started from.
+    namespace fs = std::filesystem;
+    fs::path f(file);
+    return f.is_absolute() ? f.string() : (fs::path(ExeDir()) / f).lexically_normal().string();
+}
+
+std::string HelpTarget(const std::string& commandLine) {
+    const std::string file = HelpFilePath(commandLine);
+    if (file.empty()) return {};
+    std::string topic;
+    if (size_t sep = commandLine.find("::"); sep != std::string::npos) topic = commandLine.substr(sep + 2);
+    while (!topic.empty() && (topic.back() == ' ' || topic.back() == '"')) topic.pop_back();
     for (char& c : topic)
         if (c == '\\') c = '/';
     while (!topic.empty() && topic.front() == '/') topic.erase(topic.begin());

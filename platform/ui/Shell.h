@@ -14,4 +14,8 @@ bool ShellExecuteOpen(const std::string& target);
 bool WinExecHelp(const std::string& commandLine);
 // The page WinExecHelp would open ("" when none): for "dir/help.chm::/a.htm"
 // dir/help/a.htm or dir/a.htm when they exist, else the file when it exists.
+// A file named without a folder is the one beside the program (ExeDir).
 std::string HelpTarget(const std::string& commandLine);
+// The help file a help command line names, as a full path beside the
+// program when it names no folder; "" for any other command line.
+std::string HelpFilePath(const std::string& commandLine);

@@ -121,6 +121,38 @@ TEST(UpDown, arrowsStepTheAssociatedEditWithinTheRange) {
     EXPECT_EQ(e->Text(), "50");
 }
 
+// Beside a box 21 pixels high the two arrow buttons overflowed the up-down
+// control and were cut off: each takes half its height, and a click on
+// each half steps the way its arrow points.
+TEST(UpDown, bothArrowButtonsFitTheBoxBesideTheEdit) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 80);
+    auto* e = new TEdit(&form);
+    e->SetParent(&form);
+    e->SetBounds(10, 10, 50, 21);
+    auto* ud = new TUpDown(&form);
+    ud->SetParent(&form);
+    ud->SetWidth(16);
+    ud->SetMax(100);
+    ud->SetPosition(1);
+    ud->SetAssociate(e);
+    ShowAndActivate(&form);
+    EXPECT_EQ(ud->Height(), e->Height());
+    QWidget* box = WidgetOf(ud);
+    const auto buttons = box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(buttons.size(), 2);
+    for (QWidget* b : buttons) {
+        EXPECT_TRUE(box->rect().contains(b->geometry())) << b->geometry().x() << "," << b->geometry().y() << " "
+                                                        << b->width() << "x" << b->height();
+        EXPECT_GE(b->height(), 9);
+    }
+    SendClick(ud, 8, ud->Height() / 4);
+    EXPECT_EQ(e->Text(), "2");
+    SendClick(ud, 8, ud->Height() * 3 / 4);
+    SendClick(ud, 8, ud->Height() * 3 / 4);
+    EXPECT_EQ(e->Text(), "0");
+}
+
 TEST(DateTimePicker, dateIsADayNumberShownAsIsoDate) {
     TForm form(nullptr);
     auto* dp = new TDateTimePicker(&form);

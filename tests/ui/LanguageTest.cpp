@@ -14,12 +14,14 @@
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "Controls_p.h" // the toolkit's own dialogs and calendar
 
@@ -92,6 +94,23 @@ TEST_F(ToolkitLanguage, saveDialogSpeaksChineseAndOverwritesWithoutAsking) {
             EXPECT_EQ(LabelText(fd, "lookInLabel"), "查找范围：");
             EXPECT_EQ(LabelText(fd, "fileNameLabel"), "文件名称(&N)：");
             EXPECT_EQ(LabelText(fd, "fileTypeLabel"), "文件类型：");
+            // The file's date as the program's Chinese locale writes it,
+            // not the system's English "3/10/25 2:05 PM".
+            auto* view = fd->findChild<QTreeView*>("treeView");
+            ASSERT_NE(view, nullptr);
+            QAbstractItemModel* files = view->model();
+            const QString name = QStringLiteral("Bck20250310.RKB");
+            QModelIndex row;
+            QTest::qWaitFor([&] {
+                for (int r = 0; r < files->rowCount(view->rootIndex()); ++r)
+                    if (files->index(r, 0, view->rootIndex()).data().toString() == name)
+                        row = files->index(r, 3, view->rootIndex());
+                return row.isValid();
+            });
+            ASSERT_TRUE(row.isValid()) << "the backup is not listed";
+            const QDateTime modified = QFileInfo(QString::fromStdString(target)).lastModified();
+            EXPECT_EQ(row.data().toString().toStdString(),
+                      QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat).toStdString());
             auto* box = fd->findChild<QDialogButtonBox*>("buttonBox");
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text().toStdString(), "取消");

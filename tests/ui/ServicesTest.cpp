@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "Clipbrd.h"
 #include "Registry.h"
 #include "Shell.h"
 #include "Sound.h"
+#include "SysUtils.h"
 #include "TestKit.h"
 
 namespace {
@@ -77,6 +79,25 @@ TEST(Shell, helpCommandLineMapsToAnExistingPageAndNothingElse) {
     EXPECT_EQ(HelpTarget("HH.exe /nowhere/none.chm::/a.htm"), "");
     EXPECT_EQ(HelpTarget("rm -rf /tmp/x"), "");
     EXPECT_FALSE(WinExecHelp("rm -rf /tmp/x"));
+}
+
+// The help ships beside the program: a bare file name is found there, not
+// in the folder the program was started from.
+TEST(Shell, helpFileWithoutAFolderIsTheOneBesideTheProgram) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(BUILD_DIR) / ("ui_help_exe_" + std::to_string(getpid()));
+    fs::create_directories(dir / "guide");
+    std::ofstream(dir / "guide.chm") << "x";
+    std::ofstream(dir / "guide" / "a.htm") << "<html></html>";
+    SetExeDirForTesting(dir.string());
+    EXPECT_EQ(HelpFilePath("HH.exe guide.chm::/a.htm"), (dir / "guide.chm").string());
+    EXPECT_EQ(HelpTarget("HH.exe guide.chm::/a.htm"), (dir / "guide" / "a.htm").string());
+    EXPECT_EQ(HelpTarget("HH.exe guide.chm"), (dir / "guide.chm").string());
+    EXPECT_EQ(HelpFilePath("HH.exe none.chm::/a.htm"), (dir / "none.chm").string());
+    EXPECT_EQ(HelpTarget("HH.exe none.chm::/a.htm"), "");
+    EXPECT_EQ(HelpFilePath("rm -rf /tmp/x"), "");
+    SetExeDirForTesting("");
+    fs::remove_all(dir);
 }
 
 // A wave the program plays is heard, no longer accepted and dropped; a
