@@ -19,10 +19,13 @@
 
 #include <memory>
 
-TFrmBookData::TFrmBookData(TComponent* AOwner) : TFrmBookData(AOwner, "Bookinfo") {}
+TFrmBookData::TFrmBookData(TComponent* AOwner) : TFrmBookData(AOwner, "Bookinfo", "FrmBookData") {}
 
-TFrmBookData::TFrmBookData(TComponent* AOwner, std::string table) : TMDIBaseData(AOwner), Table(std::move(table)) {
-    SetName("FrmBookData");
+TFrmBookData::TFrmBookData(TComponent* AOwner, std::string table, const std::string& name)
+    : TMDIBaseData(AOwner), Table(std::move(table)) {
+    // The name is the final one from the start: the book list and the
+    // pre-catalogue are open side by side under one owner.
+    SetName(name);
     SetCaption("图书编目");
     Panel2->SetCaption("图书编目");
     BtFind->SetCaption(" 查询(&F)");

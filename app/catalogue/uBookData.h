@@ -58,7 +58,7 @@ public:
 protected:
     // For the pre-catalogue's twin (uBookPreData): the same list over
     // another table, whose records have no barcode and no circulation state.
-    TFrmBookData(TComponent* AOwner, std::string table);
+    TFrmBookData(TComponent* AOwner, std::string table, const std::string& name);
     // Reads the list again over where ("": every row); the counters are the
     // caller's.
     virtual void LoadList(const TBoundSql& where);

@@ -19,8 +19,7 @@
 #include <algorithm>
 #include <memory>
 
-TFrmBookPreData::TFrmBookPreData(TComponent* AOwner) : TFrmBookData(AOwner, "BookinfoPre") {
-    SetName("FrmBookPreData");
+TFrmBookPreData::TFrmBookPreData(TComponent* AOwner) : TFrmBookData(AOwner, "BookinfoPre", "FrmBookPreData") {
     SetCaption("图书预编");
     Panel2->SetCaption("图书预编");
 

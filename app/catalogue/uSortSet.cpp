@@ -13,6 +13,7 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "app/core/uDMData.h"
+#include "app/core/HelpCommand.h"
 #include "app/core/uGlobal.h"
 
 #include <memory>
@@ -255,7 +256,7 @@ void TFrmSortSet::DBGrid1DblClick(TObject*) {
 
 void TFrmSortSet::TbtExitClick(TObject*) { Close(); }
 
-void TFrmSortSet::TbtHelpClick(TObject*) { WinExecHelp("HH.exe Vozoveraz.chm::lbxz.htm"); }
+void TFrmSortSet::TbtHelpClick(TObject*) { OpenHelp("HH.exe Vozoveraz.chm::lbxz.htm"); }
 
 bool TFrmSortSet::codeTaken(const std::string& code, const std::string& exceptKey) {
     TRowLookup row(connection(), "select sKey from Type where SortCode=? and sKey<>?", {code, exceptKey});

@@ -6,6 +6,8 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
+#include "app/core/uGlobal.h"
 
 namespace {
 constexpr TColor Cream = RGB(255, 242, 222);
@@ -57,4 +59,24 @@ TEdit* TFrmBaseCond::AddCodeBox(int top, const char* labelName, const char* capt
     TEdit* edit = p.Add<TEdit>(editName).At(90, top, 226, 21).OnKeyDown(KeyDownHandler());
     button = p.Add<TSpeedButton>(buttonName).Caption("...").At(318, top - 1, 22, 23).OnClick(std::move(onClick));
     return edit;
+}
+
+void TFrmBaseCond::RefuseConfirm(const std::string& text, TWinControl* focus) {
+    SetModalResult(mrNone);
+    ShowInfoBox(text);
+    if (focus && focus->CanFocus()) focus->SetFocus();
+}
+
+bool TFrmBaseCond::RefuseReversedRange(TDateTimePicker* from, TDateTimePicker* to) {
+    if (int(from->Date()) <= int(to->Date())) return false;
+    RefuseConfirm("起始日期不能大于终止日期", from);
+    return true;
+}
+
+bool TFrmBaseCond::RefuseOutOfRange(TCustomEdit* box) {
+    const std::string text = Trim(box->Text());
+    int value = 0;
+    if (text.empty() || TryStrToInt(text, value)) return false;
+    RefuseConfirm("数值太大，请重新输入!", box);
+    return true;
 }

@@ -6,11 +6,14 @@
 
 #include "app/core/uBaseD.h"
 
+#include <string>
+
 class TLabel;
 class TPanel;
 class TButton;
 class TDateTimePicker;
 class TEdit;
+class TCustomEdit;
 class TSpeedButton;
 
 class TFrmBaseCond : public TFrmBaseD {
@@ -38,4 +41,14 @@ protected:
     void AddDateRange(const char* caption, TDateTimePicker*& from, TDateTimePicker*& to);
     TEdit* AddCodeBox(int top, const char* labelName, const char* caption, const char* editName,
                       const char* buttonName, TSpeedButton*& button, TNotifyEvent onClick);
+    // For an OK handler: keeps the dialog open after text was said, with
+    // the keyboard in focus, so the person mends what was refused.
+    void RefuseConfirm(const std::string& text, TWinControl* focus);
+    // Refuses (as RefuseConfirm) a range whose start lies after its end:
+    // "起始日期不能大于终止日期"; true when refused.
+    bool RefuseReversedRange(TDateTimePicker* from, TDateTimePicker* to);
+    // Refuses (as RefuseConfirm) a count too large for a number, which
+    // would otherwise count as no condition at all: "数值太大，请重新输入!";
+    // true when refused.
+    bool RefuseOutOfRange(TCustomEdit* box);
 };

@@ -14,6 +14,7 @@
 #include "gridlib/grid/DBGridEh.h"
 #include "gridlib/print/PrnDbgeh.h"
 #include "app/core/uDMData.h"
+#include "app/core/HelpCommand.h"
 #include "app/core/uGlobal.h"
 #include "app/core/uGridLayout.h"
 #include "app/core/uSetInterface.h"
@@ -161,7 +162,7 @@ void TMDIBaseQuery::BtFindClick(TObject*) {}
 
 void TMDIBaseQuery::BtExitClick(TObject*) { Close(); }
 
-void TMDIBaseQuery::BtHelpClick(TObject*) { WinExecHelp("HH.exe Vozoveraz.chm::" + HelpTopic); }
+void TMDIBaseQuery::BtHelpClick(TObject*) { OpenHelp("HH.exe Vozoveraz.chm::" + HelpTopic); }
 
 void TMDIBaseQuery::BtPrintClick(TObject*) {
     const TPoint p = BtPrint->ClientToScreen(TPoint{0, BtPrint->Height()});
@@ -193,7 +194,8 @@ void TMDIBaseQuery::N4Click(TObject*) {
     PrintDBGridEh1->ShowPreview();
 }
 
-void TMDIBaseQuery::N7Click(TObject*) { TVQExcelExport::ExportDBGridEh("", "", DBGridEh1); }
+// Offered under the window's name, not the grid's ("DBGridEh1.xlsx").
+void TMDIBaseQuery::N7Click(TObject*) { TVQExcelExport::ExportSource(ExportSourceOfGridEh(DBGridEh1), Caption()); }
 
 void TMDIBaseQuery::N2Click(TObject*) {
     std::vector<std::pair<std::string, int>> shown;

@@ -15,6 +15,7 @@
 #include "app/core/uDMData.h"
 #include "app/lookup/uFindReader.h"
 #include "app/core/uSetInterface.h"
+#include "app/core/HelpCommand.h"
 #include "app/core/uGlobal.h"
 #include "app/circulation/uReaderDetail.h"
 
@@ -311,7 +312,7 @@ void TMDIBase::BtClearClick(TObject*) {
 
 void TMDIBase::BtExitClick(TObject*) { Close(); }
 
-void TMDIBase::BtHelpClick(TObject*) { WinExecHelp("HH.exe Vozoveraz.chm::" + HelpTopic); }
+void TMDIBase::BtHelpClick(TObject*) { OpenHelp("HH.exe Vozoveraz.chm::" + HelpTopic); }
 
 void TMDIBase::SbtReaderClick(TObject*) {
     const std::string code = PickReader();

@@ -12,6 +12,7 @@
 #include "report/model/RM_Report.h"
 #include "report/preview/RM_Preview.h"
 #include "app/core/uDMData.h"
+#include "app/core/HelpCommand.h"
 #include "app/core/uGlobal.h"
 #include "app/core/uGridLayout.h"
 #include "app/core/uMDIBase.h"
@@ -198,6 +199,13 @@ void TMDIBaseData::RequeryAndLocate() {
     else
         ADOqData->Open();
     if (!LocateCode.empty()) ADOqData->Locate("code", Variant(LocateCode), loCaseInsensitive);
+    // The keyboard starts in the search panel's first box, where a person
+    // types first; left to itself it landed on a tool button, and Enter
+    // dropped the print menu.
+    if (TWinControl* first = Panel1->FindNextControl(nullptr, true, true))
+        SetActiveControl(first);
+    else if (DBGrid1->CanFocus())
+        SetActiveControl(DBGrid1);
 }
 
 void TMDIBaseData::BtFindClick(TObject*) {}
@@ -208,7 +216,7 @@ void TMDIBaseData::BtEditClick(TObject*) { ADOqData->Requery(); }
 
 void TMDIBaseData::BtExitClick(TObject*) { Close(); }
 
-void TMDIBaseData::BtHelpClick(TObject*) { WinExecHelp("HH.exe Vozoveraz.chm::" + HelpTopic); }
+void TMDIBaseData::BtHelpClick(TObject*) { OpenHelp("HH.exe Vozoveraz.chm::" + HelpTopic); }
 
 void TMDIBaseData::DBGrid1DblClick(TObject*) {
     if (BtEdit->Enabled() && BtEdit->Visible()) BtEdit->Click();
@@ -219,8 +227,18 @@ void TMDIBaseData::DBGrid1KeyDown(TObject* Sender, Word& Key, TShiftState Shift)
 }
 
 void TMDIBaseData::FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+    // The form sees keys first; Esc in the find box (Ctrl+F) ends the
+    // search and leaves the window open, the next Esc closes it.
+    TFindEdit* find = DBGrid1->FindBox();
+    if (Key == VK_ESCAPE && find && find->Visible() && find->Focused()) return;
     TFrmBaseD::FormKeyDown(Sender, Key, Shift);
     if (Key == VK_F1) BtHelp->Click();
+    // The caption "关闭(E)" marks no accelerator, but its hint promises
+    // Alt+E.
+    if (Key == 'E' && Shift == TShiftState{ssAlt} && BtExit->Visible() && BtExit->Enabled()) {
+        Key = 0;
+        BtExit->Click();
+    }
 }
 
 void TMDIBaseData::FormClose(TObject*, TCloseAction& Action) {
@@ -274,4 +292,6 @@ void TMDIBaseData::N5Click(TObject*) {
     report.DesignReport();
 }
 
-void TMDIBaseData::NExcelClick(TObject*) { TVQExcelExport::ExportDBGrid(DBGrid1); }
+// The workbook is offered under the window's name, not the grid's
+// ("DBGrid1.xlsx").
+void TMDIBaseData::NExcelClick(TObject*) { TVQExcelExport::ExportSource(DBGrid1->ExportSource(), Caption()); }

@@ -27,6 +27,7 @@
 #include "app/core/uDMData.h"
 #include "app/admin/uDataMaint.h"
 #include "app/catalogue/uFirstData.h"
+#include "app/core/HelpCommand.h"
 #include "app/core/uGlobal.h"
 #include "app/core/uLogin.h"
 #include "app/catalogue/uMagzData.h"
@@ -183,13 +184,13 @@ const char* const QuestionsPage = "http://www.quillory.cn/faq.htm";
 
 const std::vector<TModuleRight>& ModuleRights() {
     static const std::vector<TModuleRight> rights = {
-        {0, "NBookSet", {"GbtBookSet", "GbtBookSet1"}},
+        {0, "NBookSet", {"GbtBookSet", "GbtBookSet1"}, "TFrmBookData"},
         {1, "NBookSortSet", {"GbtBookSortSet"}},
         {2, "NBookWordSet", {}, "TFrmFirstData"},
         {3, "NReaderSet", {"GbtReaderSet"}, "TFrmReaderData"},
         {4, "NReaderSortSet", {}, "TFrmReaderTypeData"},
         {5, "NReaderWordSet", {}, "TFrmReaderFirstData"},
-        {6, "NBookReject", {}},
+        {6, "NBookReject", {}, "TFrmBookRejectData"},
         {7, "NBookShort", {}, "TFrmBookShortData"},
         {9, "NBorrow", {"GbtBorrow"}, "TFrmBorrowBill"},
         {10, "NFine", {}},
@@ -391,10 +392,7 @@ void TFrmMain::wireCommands() {
     WireQueryCommands(this);
     item("NChkMenu").OnClick([this](TObject*) { showModalWindow<TFrmShortCut>(this); });
     item("MenuItemAbout").OnClick([](TObject*) { ShowAboutBox(); });
-    item("MenuItemContents").OnClick([](TObject*) {
-        const std::string help = ExeDir() + "OmbryBook.chm";
-        if (FileExists(help)) ShellExecuteOpen(help);
-    });
+    item("MenuItemContents").OnClick([](TObject*) { OpenHelp("HH.exe OmbryBook.chm"); });
     item("N9").OnClick([](TObject*) { ShellExecuteOpen(SupportPage); });
     item("N6").OnClick([](TObject*) { ShellExecuteOpen(QuestionsPage); });
 }

@@ -54,6 +54,7 @@ TLoanCondition TFrmBorrowCond::Condition() const {
 }
 
 void TFrmBorrowCond::BtConfirmClick(TObject*) {
+    if (RefuseReversedRange(DateFrom, DateTo)) return;
     const TLoanCondition c = Condition();
     Where = BorrowWhere(c);
     Caption = DateRangeCaption("借书日期", c.From, c.To);

@@ -48,6 +48,9 @@ void TFrmBorrowOrderCond::EditQtyExit(TObject* Sender) {
 }
 
 void TFrmBorrowOrderCond::BtConfirmClick(TObject*) {
+    if (RefuseReversedRange(DateFrom, DateTo)) return;
+    if (RefuseOutOfRange(EditQty1)) return;
+    if (RefuseOutOfRange(EditQty2)) return;
     From = DateFrom->Date();
     To = DateTo->Date();
     MinLoans = ThresholdValue(EditQty1->Text());

@@ -41,6 +41,8 @@ void TFrmBorrowOrderCond1::EditQtyExit(TObject*) {
 }
 
 void TFrmBorrowOrderCond1::BtConfirmClick(TObject*) {
+    if (RefuseReversedRange(DateFrom, DateTo)) return;
+    if (RefuseOutOfRange(EditQty)) return;
     From = DateFrom->Date();
     To = DateTo->Date();
     MinLoans = ThresholdValue(EditQty->Text());

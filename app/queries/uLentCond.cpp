@@ -43,6 +43,7 @@ TLoanCondition TFrmLentCond::Condition() const {
 }
 
 void TFrmLentCond::BtConfirmClick(TObject*) {
+    if (RefuseReversedRange(DateFrom, DateTo)) return;
     const TLoanCondition c = Condition();
     Where = LentWhere(c);
     Caption = DateRangeCaption("还书日期", c.From, c.To);

@@ -40,6 +40,7 @@ TLoanCondition TFrmOperCond::Condition() const {
 }
 
 void TFrmOperCond::BtConfirmClick(TObject*) {
+    if (RefuseReversedRange(DateFrom, DateTo)) return;
     const TLoanCondition c = Condition();
     Where = OperatorWhere(c);
     Caption = DateRangeCaption("借书日期", c.From, c.To);

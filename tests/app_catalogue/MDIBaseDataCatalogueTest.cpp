@@ -176,4 +176,40 @@ TEST_F(MDIBaseDataCatalogueTest, escapeInTheGridClosesTheWindow) {
     EXPECT_TRUE(closed);
 }
 
+// The form previews keys to close on Esc; the find box must still have its
+// Esc first, as a person ends the search and stays in the list.
+TEST_F(MDIBaseDataCatalogueTest, escapeInTheFindBoxEndsTheSearchAndTheNextEscapeClosesTheWindow) {
+    open();
+    TFrmShelfData* raw = form.release();
+    bool closed = false;
+    raw->OnDestroy = [&](TObject*) { closed = true; };
+    raw->DBGrid1->SetFocus();
+    SendKey(raw->DBGrid1, 'F', {ssCtrl});
+    ProcessEvents();
+    ASSERT_NE(raw->DBGrid1->FindBox(), nullptr);
+    ASSERT_TRUE(raw->DBGrid1->FindBox()->Focused());
+    SendTextToFocus(raw, "S");
+    SendKeyToFocus(raw, VK_ESCAPE);
+    ProcessEvents();
+    ASSERT_FALSE(closed);
+    EXPECT_TRUE(raw->Visible());
+    EXPECT_FALSE(raw->DBGrid1->FindBox()->Visible());
+    EXPECT_TRUE(raw->DBGrid1->Focused());
+    SendKeyToFocus(raw, VK_ESCAPE);
+    ProcessEvents();
+    EXPECT_TRUE(closed);
+    if (!closed) delete raw;
+}
+
+// F1 looked for the help relative to whatever folder the program was
+// started from and failed without a word.
+TEST_F(MDIBaseDataCatalogueTest, f1WithoutAHelpFileBesideTheProgramSaysWhereItWasLookedFor) {
+    open();
+    script.ExpectMessage("帮助文件不存在：" + ExeDir() + "Vozoveraz.chm", IDOK, "信息");
+    SendKey(form->DBGrid1, VK_F1);
+    ProcessEvents();
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(script.Shown().size(), 1u);
+}
+
 } // namespace

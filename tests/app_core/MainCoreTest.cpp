@@ -352,6 +352,87 @@ TEST_F(MainCoreTest, exitAnsweredNoKeepsWindowOpen) {
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// 图书预编 refused to open beside 图书编目 ("A component named FrmBookData
+// already exists"): every list and desk of the menus opens beside all the
+// others.
+TEST_F(MainCoreTest, everyListAndDeskOfTheMenusOpensBesideTheOthers) {
+    start("Admin");
+    const std::pair<const char*, const char*> commands[] = {
+        {"NBookSet", "TFrmBookData"},
+        {"NBookPreSet", "TFrmBookPreData"},
+        {"NBookReject", "TFrmBookRejectData"},
+        {"NBookWordSet", "TFrmFirstData"},
+        {"NReaderWordSet", "TFrmReaderFirstData"},
+        {"N21", "TFrmBookPubData"},
+        {"NMagzSet", "TFrmMagzData"},
+        {"NBookShort", "TFrmBookShortData"},
+        {"NMagzOrder", "TFrmMagzOrderData"},
+        {"NMagzReject", "TFrmMagzRejectData"},
+        {"NReaderSet", "TFrmReaderData"},
+        {"NReaderSortSet", "TFrmReaderTypeData"},
+        {"NBorrow", "TFrmBorrowBill"},
+        {"NBorrowMagz", "TFrmBorrowBill1"},
+    };
+    const size_t shownAtStart = script.Shown().size();
+    for (const auto& [item, window] : commands) main->Item(item)->Click();
+    ProcessEvents();
+    for (size_t i = shownAtStart; i < script.Shown().size(); ++i) ADD_FAILURE() << script.Shown()[i].Text;
+    for (const auto& [item, window] : commands) {
+        int open = 0;
+        for (int i = 0; i < main->MDIChildCount(); ++i)
+            if (main->MDIChildren(i)->ClassName() == window && main->MDIChildren(i)->Visible()) ++open;
+        EXPECT_EQ(open, 1) << item << " " << window;
+    }
+}
+
+// Every governed command, run as a person with every right runs it, leaves
+// no window behind once an operator without that right takes over: the
+// book catalogue and write-off lists stayed open, and a book was deleted
+// through one. Modal windows and dialogs are answered with Cancel; a row
+// whose item opens a submenu runs each of its items.
+class RightsWalkCoreTest : public MainCoreTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RightsWalkCoreTest, changeOfOperatorLeavesNoWindowOfAWithdrawnRight) {
+    const TModuleRight& row = ModuleRights()[GetParam()];
+    addOperator("zhang", 1);
+    Exec("update UserModule set Ifcheck = 0 where Usecode = 'zhang' and ModuleId = " + std::to_string(row.ModuleId));
+    start("Admin");
+    // Before the catch-all answers, which would take the login too.
+    script.ExpectForm("TFrmLogin", mrNone, {}, loginAs("zhang"));
+    for (TSeamKind kind : {TSeamKind::ModalForm, TSeamKind::MessageBox, TSeamKind::OpenDialog, TSeamKind::SaveDialog,
+                           TSeamKind::InputQuery, TSeamKind::PrintDialog}) {
+        TSeamAnswer any;
+        any.Kind = kind;
+        any.Result = kind == TSeamKind::ModalForm ? int(mrCancel) : kind == TSeamKind::MessageBox ? IDNO : 0;
+        any.Repeat = true;
+        script.Expect(any);
+    }
+    auto open = [this] {
+        std::vector<std::string> names;
+        for (int i = 0; i < main->MDIChildCount(); ++i)
+            if (main->MDIChildren(i)->Visible()) names.push_back(main->MDIChildren(i)->ClassName());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = open();
+    TMenuItem* item = main->Item(row.MenuItem);
+    ASSERT_TRUE(item->Enabled());
+    if (item->Count() == 0) item->Click();
+    for (int i = 0; i < item->Count(); ++i)
+        if (item->Items(i)->Count() == 0) item->Items(i)->Click();
+    ProcessEvents();
+
+    main->Item("NChangeOperator")->Click();
+    ProcessEvents();
+    EXPECT_FALSE(item->Enabled());
+    EXPECT_EQ(open(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRightsRow, RightsWalkCoreTest, ::testing::Range(0, int(ModuleRights().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(ModuleRights()[info.param].MenuItem);
+                         });
+
 } // namespace
 
 namespace {

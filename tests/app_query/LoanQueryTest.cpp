@@ -222,6 +222,16 @@ TEST_F(LoanWindowTest, printMenuExportsTheListAsAWorkbook) {
     EXPECT_EQ(head, "PK") << "no workbook at " << file;
 }
 
+// The save dialog offered "DBGridEh1.xlsx", the grid's name.
+TEST_F(LoanWindowTest, exportOffersTheWorkbookUnderTheWindowsName) {
+    script.ExpectFile(TSeamKind::SaveDialog, "", false);
+    SendClick(form->BtPrint);
+    ClickMenuItem("导出Excel");
+    ASSERT_FALSE(script.Shown().empty());
+    EXPECT_EQ(script.Shown().back().Kind, TSeamKind::SaveDialog);
+    EXPECT_EQ(script.Shown().back().FormName, "借书查询.xlsx");
+}
+
 TEST_F(LoanQueryTest, periodicalTwinReadsPeriodicalLoans) {
     expectLoanDialog({});
     std::vector<std::string> codes;
