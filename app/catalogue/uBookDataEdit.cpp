@@ -410,6 +410,9 @@ void TFrmBookDataEdit::FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift
         char32_t enter = '\r';
         EditISBNKeyPress(EditISBN, enter);
         Key = 0;
+        // On to the class, as Enter goes on from every other box: what is
+        // typed next must not join the ISBN.
+        if (EditSort->CanFocus()) EditSort->SetFocus();
         return;
     }
     TFrmBaseDataEdit::FormKeyDown(Sender, Key, Shift);

@@ -30,6 +30,7 @@
 #include "vq/grid/VQDBGrid.h"
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <unordered_map>
 
@@ -148,6 +149,15 @@ bool typedValue(const Mapped& m, const std::string& text, Variant& out) {
     }
 }
 
+// A workbook by its first bytes: a zip (.xlsx) or a compound file (.xls).
+bool looksLikeWorkbook(const std::string& file) {
+    std::string head(8, '\0');
+    std::ifstream in(file, std::ios::binary);
+    in.read(head.data(), 8);
+    head.resize(size_t(in.gcount()));
+    return head.compare(0, 4, "PK\x03\x04") == 0 || head == std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+}
+
 bool wholeRecordBlank(TDataSet* source) {
     for (int i = 0; i < source->FieldCount(); ++i) {
         TField* f = source->Fields().Fields(i);
@@ -168,17 +178,31 @@ std::string ImportKeyColumn(const std::string& targetTable) {
     return "";
 }
 
+namespace {
+// " (第 3,7 条)", at most twenty numbers.
+std::string rowNumbers(const std::vector<int>& rows) {
+    if (rows.empty()) return "";
+    std::string text = "(第 ";
+    for (size_t i = 0; i < rows.size() && i < 20; ++i) text += (i ? "," : "") + IntToStr(rows[i]);
+    return text + (rows.size() > 20 ? ",... 条)" : " 条)");
+}
+} // namespace
+
 std::string ImportResultMessage(const TImportResult& r) {
     std::string text = "导入完成: 新增 " + IntToStr(r.Inserted) + " 条, 更新 " + IntToStr(r.Updated) + " 条。";
     if (r.SkippedExisting)
         text += "\n跳过 " + IntToStr(r.SkippedExisting) + " 条关键字段重复的记录(已存在,未选择覆盖)。";
-    if (r.SkippedBlankKey) text += "\n跳过 " + IntToStr(r.SkippedBlankKey) + " 条关键字段为空的记录。";
-    if (r.Failed) text += "\n跳过 " + IntToStr(r.Failed) + " 条无法写入的记录(数据与字段类型不符或被数据库拒绝)。";
+    if (r.SkippedBlankKey)
+        text += "\n跳过 " + IntToStr(r.SkippedBlankKey) + " 条关键字段为空的记录" + rowNumbers(r.BlankKeyRows) + "。";
+    if (r.Failed)
+        text += "\n跳过 " + IntToStr(r.Failed) + " 条无法写入的记录" + rowNumbers(r.FailedRows) +
+                "(数据与字段类型不符或被数据库拒绝)。";
     return text;
 }
 
 TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std::string& key, TDataSet* source,
-                          TDataSet* mapping, bool overwrite, const std::function<void(int, int)>& progress) {
+                          TDataSet* mapping, bool overwrite, const std::function<void(int, int)>& progress,
+                          TDateTime registered) {
     TImportResult result;
     // The table name goes into the statements as it is, so only the
     // wizard's own targets are taken.
@@ -245,6 +269,8 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         result.KeyMapped = false;
         return result;
     }
+    TField* regDateField = registered.Val != 0 ? meta.FindField("RegDate") : nullptr;
+    const std::string regDateColumn = regDateField ? regDateField->FieldName() : std::string();
     meta.Close();
 
     TTransaction transaction(c);
@@ -267,6 +293,10 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
 
     const int total = source->Active() ? source->RecordCount() : 0;
     int done = 0;
+    auto fail = [&] {
+        ++result.Failed;
+        result.FailedRows.push_back(done);
+    };
     std::vector<Variant> values;
     std::string names, marks, sets;
     if (source->Active()) source->First();
@@ -281,15 +311,16 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         std::string keyText;
         Variant keyValue;
         if (!mappedText(keyMap, keyText)) {
-            ++result.Failed;
+            fail();
             continue;
         }
         if (blank(keyText)) {
             ++result.SkippedBlankKey;
+            result.BlankKeyRows.push_back(done);
             continue;
         }
         if (!typedValue(keyMap, Trim(keyText), keyValue)) {
-            ++result.Failed;
+            fail();
             continue;
         }
         const std::string folded = foldKey(keyValue.AsString());
@@ -310,6 +341,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             sets += sep + column + "=?";
         };
         bool ok = true;
+        bool dated = false;
         for (size_t i = 0; i < columns.size() && ok; ++i) {
             Variant v;
             if (int(i) == keyIndex) {
@@ -329,6 +361,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             }
             values.push_back(v);
             add(columns[i].column);
+            if (columns[i].regDate) dated = true;
             if (int(i) == nameIndex && dictionary) {
                 std::string codes[3];
                 dictionary->Build(v.AsString(), codes[0], codes[1], codes[2]);
@@ -340,7 +373,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             }
         }
         if (!ok) {
-            ++result.Failed;
+            fail();
             continue;
         }
         try {
@@ -349,12 +382,18 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                 c->Execute("update " + table + " set " + sets + " where rowid=?", values);
                 ++result.Updated;
             } else {
+                // A new copy is registered on the business day, as the
+                // editors register it, so the day's intake lists it.
+                if (!regDateColumn.empty() && !dated) {
+                    values.emplace_back(TDateTime(int(registered)));
+                    add(regDateColumn);
+                }
                 c->Execute("insert into " + table + " (" + names + ") values (" + marks + ")", values);
                 rows.emplace(folded, c->LastInsertRowId());
                 ++result.Inserted;
             }
         } catch (const EDatabaseError&) {
-            ++result.Failed;
+            fail();
         }
     }
     transaction.Commit();
@@ -552,6 +591,12 @@ bool TFrmImportData::loadSource() {
     if (RBtnDefault->Checked()) {
         if (!loadOwnExport(file)) return false;
     } else if (RbBtnExcel->Checked()) {
+        // Said plainly: the reader's own message blames a missing
+        // spreadsheet program for a text file picked by mistake.
+        if (!looksLikeWorkbook(file)) {
+            ShowInfoBox("文件不是Excel文件：" + file);
+            return false;
+        }
         ExcelToMemTable(file, StrToIntDef(EdtFirstRow->Text(), 1), StrToIntDef(EdtFirstCol->Text(), 1),
                         StrToIntDef(EdtCols->Text(), 20), StrToIntDef(EdtRows->Text(), 30), tblImportData);
     } else if (RbBtndbf->Checked()) {
@@ -561,6 +606,9 @@ bool TFrmImportData::loadSource() {
             ShowInfoBox(e.Message);
         }
     }
+    // The preview starts at the sheet's first rows, not where the reading
+    // stopped.
+    if (tblImportData->Active()) tblImportData->First();
     std::vector<std::string> names;
     for (int i = 0; i < tblImportData->FieldCount(); ++i)
         names.push_back(tblImportData->Fields().Fields(i)->FieldName());
@@ -638,7 +686,8 @@ bool TFrmImportData::ImportToTable() {
                                  Process->SetMax(total);
                                  Process->SetPosition(done);
                                  Process->Repaint();
-                             });
+                             },
+                             BusinessDate);
     } catch (const Exception& e) {
         Screen->SetCursor(crDefault);
         ShowInfoBox("导入失败,没有写入任何数据: " + e.Message);

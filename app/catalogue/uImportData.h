@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class TADOConnection;
 class TDataSet;
@@ -55,6 +56,11 @@ struct TImportResult {
     int SkippedBlankKey = 0;
     // A value the column cannot hold, or a row the database refused.
     int Failed = 0;
+    // The record numbers (1-based, as the preview lists them) of the rows
+    // skipped for a blank key and of the rows that failed, so the person
+    // can find them in the sheet.
+    std::vector<int> BlankKeyRows;
+    std::vector<int> FailedRows;
 };
 
 // The closing message, for example "导入完成: 新增 3 条, 更新 1 条。" and a
@@ -67,11 +73,14 @@ std::string ImportResultMessage(const TImportResult& r);
 // a column of `table`, each as prefix + source value, or the default when
 // that is blank; blank values are not written. The row whose `key` equals
 // the key's value so made is updated (overwrite) or left alone; otherwise a
-// row is inserted. `progress`, when given, hears (rows done, rows in all).
+// row is inserted; a row inserted without a registration date (RegDate)
+// of its own gets `registered` when that is not 0. `progress`, when given,
+// hears (rows done, rows in all).
 // Raises EDatabaseError, writing nothing, when the transaction cannot be
 // had or committed or the table is unknown.
 TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std::string& key, TDataSet* source,
-                          TDataSet* mapping, bool overwrite, const std::function<void(int, int)>& progress = {});
+                          TDataSet* mapping, bool overwrite, const std::function<void(int, int)>& progress = {},
+                          TDateTime registered = TDateTime());
 
 class TFrmImportData : public TFrmDlgBase {
 public:

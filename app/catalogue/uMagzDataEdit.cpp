@@ -8,6 +8,7 @@
 #include "DBCtrls.h"
 #include "ExtCtrls.h"
 #include "app/catalogue/PeriodicalRules.h"
+#include "Sound.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "gridlib/edits/DBCtrlsEh.h"
@@ -87,6 +88,14 @@ TFrmMagzDataEdit::TFrmMagzDataEdit(TComponent* AOwner) : TFrmBaseDataEdit(AOwner
         const std::string label = std::string("Lb") + x.name;
         *x.box = one.Field<TDBEdit>(col1, label.c_str(), x.caption, x.name, top);
         bind(*x.box, x.field);
+        // A year and an issue number are counted and compared as numbers
+        // (the periodical search matches them exactly): digits only.
+        (*x.box)->OnKeyPress = [](TObject*, char32_t& Key) {
+            if (Key >= 32 && !(Key >= '0' && Key <= '9')) {
+                Key = 0;
+                MessageBeep(0);
+            }
+        };
         top += 24;
     }
     DBEdit11 = one.Field<TDBEdit>(col1, "LbZPeriodNo", "总期号:", "DBEdit11", top, &LbZPeriodNo);

@@ -219,6 +219,8 @@ TEST_F(BooksCatalogueTest, isbnFindsThePublisherByPrefixAndCopiesThePreCatalogue
     SendKey(e->EditISBN, VK_RETURN);
     EXPECT_EQ(e->AdoqEdit->FieldByName("Publisher")->AsString(), "测试电子出版社");
     EXPECT_EQ(e->AdoqEdit->FieldByName("Name")->AsString(), "");
+    // Enter went on to the class box, which is left empty here.
+    script.ExpectMessage("无此分类号!", IDOK);
     SendClick(e->ChkSet);
     SendClick(e->EditISBN);
     SendKey(e->EditISBN, VK_RETURN);
@@ -227,6 +229,24 @@ TEST_F(BooksCatalogueTest, isbnFindsThePublisherByPrefixAndCopiesThePreCatalogue
     EXPECT_EQ(e->AdoqEdit->FieldByName("Writer")->AsString(), "某人");
     // A new copy keeps the business date.
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd", e->AdoqEdit->FieldByName("RegDate")->AsDateTime()), "2024-05-20");
+}
+
+// Enter in the ISBN box ran the look-up and left the keyboard there: the
+// class typed next joined the ISBN.
+TEST_F(BooksCatalogueTest, enterInTheIsbnBoxLooksUpAndMovesOnToTheClass) {
+    std::unique_ptr<TFrmBookDataEdit> e(new TFrmBookDataEdit(nullptr));
+    e->EditMode = 1;
+    ShowAndActivate(e.get());
+    SendClick(e->ChkSet);
+    SendClick(e->EditISBN);
+    SendTextToFocus(e.get(), "7-9053-1234-5");
+    SendKeyToFocus(e.get(), VK_RETURN);
+    EXPECT_EQ(e->AdoqEdit->FieldByName("Publisher")->AsString(), "测试电子出版社");
+    EXPECT_TRUE(e->EditSort->Focused());
+    SendTextToFocus(e.get(), "TP31");
+    EXPECT_EQ(e->EditISBN->Text(), "7-9053-1234-5");
+    EXPECT_EQ(e->EditSort->Text(), "TP31");
+    e->AdoqEdit->Cancel();
 }
 
 TEST_F(BooksCatalogueTest, newCopyCountsAsReceivedOnItsOrderingLine) {

@@ -19,6 +19,7 @@
 #include "app/catalogue/uImportData.h"
 #include "app/catalogue/uMagzData.h"
 #include "app/catalogue/uReaderData.h"
+#include "app/core/uGlobal.h"
 #include "gridlib/edits/DBCtrlsEh.h"
 #include "vq/VqMemTable.h"
 #include "vq/controls/VqEdits.h"
@@ -42,6 +43,8 @@ class ImportWizardTest : public CatalogueFixture {
 protected:
     void SetUp() override {
         CatalogueFixture::SetUp();
+        // Rows the sheet gives no 登记日期 are registered on this day.
+        BusinessDate = EncodeDate(2024, 5, 6);
         Exec("delete from Bookinfo; delete from Readerinfo; delete from Magzinfo");
         WriteInputDictionary(dir_, {{"红", 'x', 'n', 'h'}, {"楼", 's', 'h', 'l'}, {"梦", 's', 'h', 'm'},
                                     {"围", 'l', 's', 'w'}, {"城", 'f', 'h', 'c'}});
@@ -163,7 +166,7 @@ TEST_F(ImportWizardTest, xlsxBooksArriveWithCodesPricesAndDatesAndTheListShowsTh
         EXPECT_TRUE(SaveFormPng(w, BUILD_DIR "/test-output/screens/import-wizard-mapping.png"));
         script.ExpectMessage("导入完成: 新增 2 条, 更新 0 条。\n"
                              "跳过 2 条关键字段重复的记录(已存在,未选择覆盖)。\n"
-                             "跳过 1 条关键字段为空的记录。",
+                             "跳过 1 条关键字段为空的记录(第 5 条)。",
                              IDOK);
         SendClick(w->BtnNext);
     });
@@ -288,6 +291,91 @@ TEST_F(ImportWizardTest, mappingWithoutTheKeySaysSoAndStaysOpen) {
     EXPECT_EQ(Scalar("select count(*) from Bookinfo"), "0");
 }
 
+// Imported copies had no 登记日期: the day's intake never listed them. A
+// row that cannot be written is named, so it can be found in the sheet.
+TEST_F(ImportWizardTest, booksWithoutARegistrationDateAreRegisteredOnTheBusinessDayAndAFailedRowIsNamed) {
+    const std::string file = xlsx("undated.xlsx", "[['条码', '书名', '定价'],"
+                                                  " ['U1', '边城', 12],"
+                                                  " ['U2', '家', '十二元'],"
+                                                  " ['U3', '春', 9]]");
+    openBooks();
+    runWizard(books->BtExcel, [&](TFrmImportData* w) {
+        toMapping(w, file);
+        mapSource(w, "Code", "条码");
+        mapSource(w, "Name", "书名");
+        mapSource(w, "BookPrice", "定价");
+        script.ExpectMessage("导入完成: 新增 2 条, 更新 0 条。\n"
+                             "跳过 1 条无法写入的记录(第 2 条)(数据与字段类型不符或被数据库拒绝)。",
+                             IDOK);
+        SendClick(w->BtnNext);
+    });
+    EXPECT_EQ(Rows("select Code, RegDate from Bookinfo order by Code"),
+              (std::vector<std::string>{"U1|2024-05-06", "U3|2024-05-06"}));
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// A text file picked with "Excel" chosen was blamed on a missing
+// spreadsheet program ("没有发现Excel,或是设置有误!").
+TEST_F(ImportWizardTest, textFileChosenAsExcelIsNamedAsNotAWorkbookAndThePageStays) {
+    const std::string notes = dir_ + "books.txt";
+    AtomicWriteFile(notes, "条码\t书名\r\nB1\t红楼梦\r\n");
+    openBooks();
+    runWizard(books->BtExcel, [&](TFrmImportData* w) {
+        SendText(w->EdtFile, notes);
+        script.ExpectMessage("文件不是Excel文件：" + notes, IDOK, "信息");
+        SendClick(w->BtnNext);
+        EXPECT_EQ(w->Notebook->ActivePage(), "ImportType");
+        SendClick(w->BtnCancel);
+    });
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"数据导入", "文件不是Excel文件：" + notes}));
+}
+
+// The three sources the wizard cannot read were drawn like the ones it
+// can: their captions take the system's grey.
+TEST_F(ImportWizardTest, sourcesThatCannotBeChosenLookDisabled) {
+    openBooks();
+    runWizard(books->BtExcel, [&](TFrmImportData* w) {
+        // The darkest point of a caption, past the round button.
+        auto darkest = [](TControl* c) {
+            TBitmap b;
+            EXPECT_TRUE(GrabShown(c, &b));
+            int least = 255 * 3;
+            for (int y = 0; y < b.Height(); ++y)
+                for (int x = 18; x < b.Width(); ++x) {
+                    const TColor p = b.Canvas()->Pixels(x, y);
+                    least = std::min(least, int(GetRValue(p)) + GetGValue(p) + GetBValue(p));
+                }
+            return least;
+        };
+        EXPECT_LT(darkest(w->RbBtnExcel), 3 * 60);
+        for (TControl* off : std::initializer_list<TControl*>{w->RbBtnWord, w->RbBtnHtml, w->RbBtnTxt}) {
+            EXPECT_FALSE(off->Enabled());
+            EXPECT_GT(darkest(off), 3 * 100) << off->Name() << " is drawn as if it could be chosen";
+        }
+        std::filesystem::create_directories(BUILD_DIR "/test-output/screens");
+        EXPECT_TRUE(SaveFormPng(w, BUILD_DIR "/test-output/screens/import-wizard-sources.png"));
+        SendClick(w->BtnCancel);
+    });
+}
+
+// The preview opened on the last rows read, the sheet's first ones out of
+// sight above.
+TEST_F(ImportWizardTest, previewOpensAtTheSheetsFirstRows) {
+    std::string rows = "[['条码', '书名']";
+    for (int i = 1; i <= 60; ++i) rows += ", ['P" + std::to_string(i) + "', '书" + std::to_string(i) + "']";
+    const std::string file = xlsx("long.xlsx", rows + "]");
+    openBooks();
+    runWizard(books->BtExcel, [&](TFrmImportData* w) {
+        SendText(w->EdtFile, file);
+        SendClick(w->BtnNext);
+        ASSERT_EQ(w->Notebook->ActivePage(), "PreData");
+        EXPECT_EQ(w->tblImportData->RecNo(), 1);
+        EXPECT_EQ(w->dbgImportdata->TopRow(), w->dbgImportdata->FixedRows());
+        EXPECT_EQ(w->tblImportData->Fields().Fields(0)->AsString(), "P1");
+        SendClick(w->BtnCancel);
+    });
+}
+
 TEST_F(ImportWizardTest, dbfReadersWithRepeatedAndTakenCodesAreCounted) {
     Exec("insert into Readerinfo (Code, Name) values ('R001', '张三')");
     const std::string path = dir_ + "readers.dbf";
@@ -332,12 +420,12 @@ TEST_F(ImportWizardTest, dbfReadersWithRepeatedAndTakenCodesAreCounted) {
         mapSource(w, "DepoSum", "DEPOSIT");
         script.ExpectMessage("导入完成: 新增 2 条, 更新 0 条。\n"
                              "跳过 2 条关键字段重复的记录(已存在,未选择覆盖)。\n"
-                             "跳过 1 条关键字段为空的记录。",
+                             "跳过 1 条关键字段为空的记录(第 4 条)。",
                              IDOK);
         SendClick(w->BtnNext);
     });
     EXPECT_EQ(Rows("select Code, Name, RegDate, DepoSum from Readerinfo order by Code"),
-              (std::vector<std::string>{"R001|张三||", "R101|李雷|2024-05-20|20.5", "R102|韩梅梅||10"}));
+              (std::vector<std::string>{"R001|张三||", "R101|李雷|2024-05-20|20.5", "R102|韩梅梅|2024-05-06|10"}));
     EXPECT_EQ(readers->EditQty->Text(), "3");
 }
 

@@ -69,6 +69,19 @@ TEST_F(PeriodicalEditorTest, newIssueTakesAnEarlierIssueByIssnAndTheNextCallNumb
               (std::vector<std::string>{"M010|求是|D6/8|2023|12|0"}));
 }
 
+// A year or an issue number with letters in it matched no search and
+// counted as nothing.
+TEST_F(PeriodicalEditorTest, yearAndIssueNumberTakeDigitsOnly) {
+    auto e = open<TFrmMagzDataEdit>(2);
+    e->EditId = int(idOf("M007"));
+    ShowAndActivate(e.get());
+    typeInto(e->Edityear, "2O25年");
+    typeInto(e->DBEdit10, "第3期");
+    EXPECT_EQ(e->Edityear->Text(), "225");
+    EXPECT_EQ(e->DBEdit10->Text(), "3");
+    e->AdoqEdit->Cancel();
+}
+
 TEST_F(PeriodicalEditorTest, editedIssueIsNeverOverwrittenByLeavingTheIssnBox) {
     auto e = open<TFrmMagzDataEdit>(2);
     e->EditId = idOf("M002");
