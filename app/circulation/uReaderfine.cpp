@@ -19,7 +19,9 @@
 namespace {
 constexpr TColor Cream = RGB(255, 242, 222);
 
-std::string money(Currency c) { return CurrToStrF(c, ffFixed, 2); }
+// Every stored decimal: the settings allow a rate of four, and a rate
+// shown rounded to two would not be the one the amounts were made with.
+std::string money(Currency c) { return CurrToStrF(c, ffFixed, 4); }
 } // namespace
 
 TFrmReaderFine::TFrmReaderFine(TComponent* AOwner) : TFrmReaderFine(AOwner, TItemKind::Book) {}
@@ -83,7 +85,7 @@ TFrmReaderFine::TFrmReaderFine(TComponent* AOwner, TItemKind kind) : TFrmBaseD(A
         TDBNumberEditEh* e = b.Add<TDBNumberEditEh>(name).At(left, top, 90, 21);
         e->SetReadOnly(readOnly);
         e->SetTabStop(!readOnly);
-        e->SetDecimalPlaces(2);
+        e->SetDecimalPlaces(4);
         return e;
     };
     EditExceedDay = number("逾期天数:", "EditExceedDay", 80, 348, true);
@@ -131,7 +133,9 @@ void TFrmReaderFine::clearPayment() {
 void TFrmReaderFine::showAmounts() {
     EditExceedFund->SetText(money(amounts_.Due));
     EditMinFund->SetText(money(amounts_.Deducted));
-    EditRealFund->SetText(money(amounts_.Real));
+    // More days deducted than overdue are refused at the payment; until
+    // then nothing is shown as a fine the library would pay out.
+    EditRealFund->SetText(money(amounts_.Real < Currency() ? Currency() : amounts_.Real));
 }
 
 bool TFrmReaderFine::LoadReader(bool quiet) {
@@ -146,7 +150,12 @@ bool TFrmReaderFine::LoadReader(bool quiet) {
     }
     EditName->SetText(reader.Text("Name"));
     EditSax->SetText(reader.Text("Sax"));
-    EditTel->SetText(reader.Text("TelDay"));
+    // The day number, else whichever number the reader left: many give a
+    // mobile number only.
+    std::string tel = reader.Text("TelDay");
+    for (const char* other : {"HandTel", "TelNight"})
+        if (Trim(tel).empty()) tel = reader.Text(other);
+    EditTel->SetText(tel);
     EditSortcode->SetText(reader.Text("Sortcode"));
     EditDept->SetText(reader.Text("Department"));
     // Another reader: nothing picked of the last one may be paid now.

@@ -49,14 +49,9 @@ void TFrmQryBookDataS::InitForm() {
 }
 
 void TFrmQryBookDataS::BtFindClick(TObject*) {
-    std::string parent = "00";
-    if (!EditSort->Text().empty()) {
-        parent = EditSort->Hint();
-        if (parent.empty()) {
-            ShowInfoBox("无此类别");
-            return;
-        }
-    }
+    // A code no class has leaves an empty key, and the classes whose
+    // parent is empty are listed, as for any other key.
+    const std::string parent = EditSort->Text().empty() ? std::string("00") : EditSort->Hint();
     RunQuery(ClassHoldingsSql(Periodicals, parent, CmbState->Text()));
 }
 

@@ -70,14 +70,9 @@ void TFrmQryBorrowS::InitForm() {
 
 void TFrmQryBorrowS::BtFindClick(TObject*) {
     const TDateTime from = DateFrom->Date(), to = DateTo->Date();
-    std::string parent = "00";
-    if (!EditSort->Text().empty()) {
-        parent = EditSort->Hint();
-        if (parent.empty()) {
-            ShowInfoBox("无此类别");
-            return;
-        }
-    }
+    // A code no class has leaves an empty key, and the classes whose
+    // parent is empty are listed, as for any other key.
+    const std::string parent = EditSort->Text().empty() ? std::string("00") : EditSort->Hint();
     SetConditionCaption(DateRangeCaption("借书日期", from, to));
     RunQuery(ClassLoanStatsSql(Periodicals, parent, from, to));
 }

@@ -165,6 +165,44 @@ TEST_F(FineWindowTest, loanPaidMeanwhileReportsFailure) {
     EXPECT_EQ(form->EditBCode->Text(), "B3");
 }
 
+// The settings take a rate of four decimals; the window rounded it and
+// every amount made with it to two.
+TEST_F(FineWindowTest, aFourDecimalRateAndItsAmountsShowAsStored) {
+    PerFine = Currency::FromRaw(1234);
+    load("R3");
+    pick("B3");
+    EXPECT_EQ(form->Editprice->Text(), "0.1234");
+    EXPECT_EQ(form->EditExceedFund->Text(), "0.7404");
+    SendText(form->EditMinDay, "1");
+    SendKey(form->EditMinDay, VK_RETURN);
+    EXPECT_EQ(form->EditMinFund->Text(), "0.1234");
+    EXPECT_EQ(form->EditRealFund->Text(), "0.617");
+    script.ExpectMessage("罚款成功!", IDOK);
+    SendClick(form->BtSave);
+    EXPECT_EQ(Rows("select ExceedFund from Borrowinfo where Code='B3'"), (std::vector<std::string>{"0.617"}));
+    EXPECT_EQ(form->EditTotal->Text(), "0.617");
+}
+
+TEST_F(FineWindowTest, moreDaysDeductedThanOverdueNeverShowANegativeRealFine) {
+    load("R3");
+    pick("B3");
+    SendText(form->EditMinDay, "9");
+    SendKey(form->EditMinDay, VK_RETURN);
+    EXPECT_EQ(form->EditMinFund->Text(), "4.5");
+    EXPECT_EQ(form->EditRealFund->Text(), "0");
+}
+
+// Readers often leave a mobile number only; the box stayed empty for them.
+TEST_F(FineWindowTest, phoneBoxShowsTheReadersNumber) {
+    Exec("update Readerinfo set TelDay='010-62345678' where Code='R3'");
+    Exec("update Readerinfo set TelDay=null, HandTel='13912345678' where Code='R12'");
+    load("R3");
+    EXPECT_EQ(form->EditTel->Text(), "010-62345678");
+    form->EditCode->SetText("");
+    load("R12");
+    EXPECT_EQ(form->EditTel->Text(), "13912345678");
+}
+
 TEST_F(FineWindowTest, screenshot) {
     load("R3");
     pick("B3");

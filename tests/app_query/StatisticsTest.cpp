@@ -63,7 +63,7 @@ TEST_F(StatisticsTest, loansByTopLevelClassWithTheFooterSum) {
     EXPECT_NE(pages[0].find("测试图书馆"), std::string::npos);
 }
 
-TEST_F(StatisticsTest, childrenOfATypedClassAndAnUnknownCodeIsSaid) {
+TEST_F(StatisticsTest, childrenOfATypedClassAndAnUnknownCodeListsTheClassesWithoutParent) {
     std::unique_ptr<TFrmQryBorrowS> w(new TFrmQryBorrowS(Application));
     ShowAndActivate(w.get());
     w->DateFrom->SetDate(EncodeDate(2011, 4, 1));
@@ -73,14 +73,30 @@ TEST_F(StatisticsTest, childrenOfATypedClassAndAnUnknownCodeIsSaid) {
     EXPECT_EQ(Column(w->ADOQueryBill, "Sortcode"), (std::vector<std::string>{"A1", "A2"}));
     EXPECT_EQ(Column(w->ADOQueryBill, "BookQty"), (std::vector<std::string>{"2", "0"}));
     EXPECT_EQ(w->LbCaption->Caption(), "借书日期: 从2011-04-01 到 2011-05-15");
+    // No class has the code: its key is empty, and the classes whose
+    // parent is empty (none here) are listed, without a message.
     SendText(w->EditSort, "Z");
-    script.ExpectMessage("无此类别", IDOK);
+    EXPECT_EQ(w->EditSort->Hint(), "");
     SendClick(w->BtFind);
-    EXPECT_EQ(Column(w->ADOQueryBill, "Sortcode"), (std::vector<std::string>{"A1", "A2"}));
+    EXPECT_EQ(Column(w->ADOQueryBill, "Sortcode"), (std::vector<std::string>{}));
+    EXPECT_TRUE(script.Shown().empty());
     // Back from a dialog the chosen dates stay.
     script.ExpectForm("TFrmBorrowStatChart", mrCancel);
     SendClick(w->BtChart);
     EXPECT_EQ(w->DateFrom->Date(), EncodeDate(2011, 4, 1));
+}
+
+// A class code typed that no class has said "无此类别" and listed nothing.
+TEST_F(StatisticsTest, holdingsOfAnUnknownClassCodeListTheClassesWithAnEmptyParent) {
+    Exec("insert into Type (sKey, SortCode, SortName, ParentKey) values ('0009', 'Q', '未归类', '')");
+    Exec("update Bookinfo set SortCode='Q' where Code='B1'");
+    std::unique_ptr<TFrmQryBookDataS> w(new TFrmQryBookDataS(Application));
+    ShowAndActivate(w.get());
+    SendText(w->EditSort, "NOSUCH");
+    SendClick(w->BtFind);
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(Column(w->ADOQueryBill, "Sortcode"), (std::vector<std::string>{"Q"}));
+    EXPECT_EQ(Column(w->ADOQueryBill, "BookQty"), (std::vector<std::string>{"1"}));
 }
 
 TEST_F(StatisticsTest, holdingsByState) {
