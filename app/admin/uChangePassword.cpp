@@ -78,6 +78,12 @@ void TFrmChangePassword::BtCloseClick(TObject*) { Close(); }
 
 void TFrmChangePassword::EditOldKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
     FormKeyDown(Sender, Key, Shift);
+    // The last box confirms: the person has typed all there is to type.
+    if (Key == VK_RETURN && Sender == EditNew1) {
+        Key = 0;
+        BtSave->Click();
+        return;
+    }
     if (Key == VK_RETURN) {
         SelectNext(dynamic_cast<TWinControl*>(Sender), true, true);
         Key = 0;

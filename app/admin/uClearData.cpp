@@ -42,8 +42,10 @@ std::vector<TClearStep> ClearDataSteps(TClearScope scope, TDateTime from, TDateT
         for (const char* table : {"borrowInfo", "borrowInfo1"})
             steps.push_back(
                 {40,
-                 {std::string("Delete from ") + table + " where State='已还' and ReturnDate>=? and ReturnDate<=?",
-                  {Variant(TDateTime(int(from))), Variant(TDateTime(int(to)))}}});
+                 // By day: a return at any time of the range's last day is
+                 // in the range, so the end is the start of the next day.
+                 {std::string("Delete from ") + table + " where State='已还' and ReturnDate>=? and ReturnDate<?",
+                  {Variant(TDateTime(int(from))), Variant(TDateTime(int(to) + 1))}}});
         break;
     }
     return steps;
@@ -103,6 +105,12 @@ TClearScope TFrmClearData::Scope() const {
 }
 
 void TFrmClearData::BitBtn1Click(TObject*) {
+    // A backward range would delete nothing and still be reported cleared.
+    if (Scope() == TClearScope::ReturnedLoans && int(DateFrom->Date()) > int(DateTo->Date())) {
+        ShowInfoBox("起始日期不能大于终止日期");
+        if (DateFrom->CanFocus()) DateFrom->SetFocus();
+        return;
+    }
     // Nothing of this can be undone but by a backup.
     if (Application->MessageBox("清理后的数据不能恢复,是否确定清理数据？", "提示！",
                                 MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK)

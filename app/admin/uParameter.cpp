@@ -252,9 +252,12 @@ TFrmParameter::TFrmParameter(TComponent* AOwner) : TFrmBaseD(AOwner) {
                        .Hint("点击按钮或按+/F5键选择设定数据")
                        .At(384, 15, 26, 23)
                        .OnClick(&TFrmParameter::SpeedButton2Click);
+    // Wider than the page on one line: wrapped within it.
     LbUpgrade = upgrade.Add<TLabel>("LbUpgrade")
+                    .Set(&TLabel::SetAutoSize, false)
+                    .Set(&TLabel::SetWordWrap, true)
                     .Caption("注意:请先选择要升级的旧数据库,然后点击数据升级!(本系统的数据库文件)")
-                    .At(16, 48);
+                    .At(16, 42, 380, 34);
     ChkBook = upgrade.Add<TCheckBox>("ChkBook").Caption("图书信息").At(16, 84, 90, 20);
     ChkMagz = upgrade.Add<TCheckBox>("ChkMagz").Caption("期刊信息").At(116, 84, 90, 20);
     ChkReader = upgrade.Add<TCheckBox>("ChkReader").Caption("读者信息").At(216, 84, 90, 20);

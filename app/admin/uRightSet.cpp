@@ -66,6 +66,9 @@ const std::vector<TRightBox>& RightBoxes() {
 TFrmRightSet::TFrmRightSet(TComponent* AOwner) : TFrmBaseD(AOwner) {
     SetName("FrmRightSet");
     SetCaption("权限设置");
+    // Esc closes from wherever the keyboard is, the tool bar, the list or
+    // a page of boxes, as from the other windows.
+    SetKeyPreview(true);
     SetClientWidth(640);
     SetClientHeight(400);
 

@@ -344,6 +344,11 @@ void TFrmPrintBar::makeSpineLabels(const std::string& from, const std::string& t
     }
     ADOQuery1->Close();
     TblBookmark->First();
+    // An empty page printed without a word looks like a printer fault; the
+    // usual cause is a range typed without the codes' prefix.
+    if (TblBookmark->IsEmpty())
+        ShowInfoBox(std::string("号码从") + from + "到" + to + "没有" + (table == "Magzinfo" ? "期刊" : "图书") +
+                    "！书标按完整的编号查找，不用前缀。");
 }
 
 void TFrmPrintBar::addSpineRow(const std::string& code) {

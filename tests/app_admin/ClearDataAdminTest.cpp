@@ -59,6 +59,30 @@ TEST_F(ClearDataAdminTest, returnedLoansOfTheRangeGoBothEndsIncluded) {
     EXPECT_FALSE(form->Visible());
 }
 
+// A return stored with its time of day lies after the bare date of the
+// range's last day as text, and was kept.
+TEST_F(ClearDataAdminTest, returnOnTheLastDayWithATimeOfDayIsCleared) {
+    Exec("insert into Borrowinfo (Code, Rcode, State, ReturnDate) values "
+         "('B8', 'R1', '已还', '2011-04-30 17:45:10'), ('B9', 'R1', '已还', '2011-05-01 00:00:00')");
+    script.ExpectMessage("是否确定清理数据", IDOK);
+    script.ExpectMessage("清理成功!", IDOK);
+    SendClick(form->BitBtn1);
+    EXPECT_EQ(Rows("select Code from Borrowinfo order by Code"),
+              (std::vector<std::string>{"B1", "B6", "B7", "B9"}));
+}
+
+// "清理成功!" after deleting nothing was a failure reported as success.
+TEST_F(ClearDataAdminTest, reversedRangeIsRefusedBeforeTheQuestion) {
+    form->DateFrom->SetDate(EncodeDate(2011, 4, 30));
+    form->DateTo->SetDate(EncodeDate(2011, 4, 1));
+    script.ExpectMessage("起始日期不能大于终止日期", IDOK, "信息");
+    SendClick(form->BitBtn1);
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"起始日期不能大于终止日期"}));
+    EXPECT_EQ(Scalar("select count(*) from Borrowinfo"), "6");
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(form->DateFrom->Focused());
+}
+
 TEST_F(ClearDataAdminTest, cancelledQuestionDeletesNothing) {
     const std::string books = Scalar("select count(*) from Bookinfo");
     SendClick(form->Radio1);

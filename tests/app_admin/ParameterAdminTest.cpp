@@ -7,6 +7,7 @@
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "DBCtrls.h"
+#include "Graphics.h"
 #include "Gbk.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -48,6 +49,27 @@ protected:
     }
     std::unique_ptr<TFrmParameter> form;
 };
+
+// The note ran past the page's right edge on one line.
+TEST_F(ParameterAdminTest, upgradePageNoteFitsWithinThePage) {
+    open();
+    showPage(form->TabSheet3);
+    TLabel* note = form->LbUpgrade;
+    EXPECT_LE(note->Left() + note->Width(), form->TabSheet3->ClientWidth());
+    TBitmap probe;
+    probe.Canvas()->Font()->Assign(note->Font());
+    const int textWidth = probe.Canvas()->TextWidth(note->Caption());
+    const int lineHeight = probe.Canvas()->TextHeight(note->Caption());
+    // Wrapped lines lose the tail of a line to the break: half a line's
+    // room to spare.
+    const int lines = (textWidth + note->Width() / 2) / note->Width() + 1;
+    EXPECT_GE(note->Height(), lines * lineHeight) << textWidth << " wide on " << lines << " lines";
+    EXPECT_TRUE(note->WordWrap());
+    EXPECT_LE(note->Top() + note->Height(), form->ChkBook->Top());
+    const std::string screens = std::string(BUILD_DIR) + "/test-output/screens/";
+    ForceDirectories(screens);
+    EXPECT_TRUE(SaveFormPng(form.get(), screens + "settings-upgrade-page.png"));
+}
 
 TEST_F(ParameterAdminTest, confirmWritesTheRowAndTheSettings) {
     open();

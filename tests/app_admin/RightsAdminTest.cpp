@@ -212,7 +212,60 @@ TEST_F(RightsAdminTest, adminSuperUserCannotBeDeletedButAnotherOperatorCan) {
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// Esc did nothing once the keyboard was in the list or on a page of boxes,
+// so after a tool button was clicked the window would not close from the
+// keyboard.
+TEST_F(RightsAdminTest, escapeClosesTheWindowAfterAToolButtonWasClicked) {
+    open();
+    SendClick(form->DBGrid1);
+    SendClick(form->ToolButton4);
+    ASSERT_TRUE(form->Visible());
+    SendKeyToFocus(form, VK_ESCAPE);
+    EXPECT_FALSE(form->Visible());
+    ShowAndActivate(form);
+    TCheckBox* shown = nullptr;
+    for (const TRightBox& b : RightBoxes())
+        if (!shown && form->Box(b.ModuleId)->Parent() == form->PageControl1->ActivePage()) shown = form->Box(b.ModuleId);
+    ASSERT_NE(shown, nullptr);
+    SendClick(shown);
+    SendKeyToFocus(form, VK_ESCAPE);
+    EXPECT_FALSE(form->Visible());
+}
+
 // ------------------------------------------------------------ password change
+
+// Enter in 确认密码 walked on to the button and a second Enter was needed; a
+// refused change gives the keyboard to the box the message names.
+TEST_F(AdminFixture, passwordChangeConfirmsWithEnterInTheLastBoxAndRefusalsPutTheKeyboardBack) {
+    Exec("update SystemUser set Passwords='abc' where UseCode='Admin'");
+    OperatorCode = "Admin";
+    TFrmChangePassword* f = new TFrmChangePassword(nullptr);
+    bool closed = false;
+    f->OnDestroy = [&](TObject*) { closed = true; };
+    ShowAndActivate(f);
+    auto type = [f](const std::string& old, const std::string& now, const std::string& again) {
+        for (TEdit* e : {f->EditOld, f->EditNew, f->EditNew1}) e->SetText("");
+        SendClick(f->EditOld);
+        SendTextToFocus(f, old);
+        SendKeyToFocus(f, VK_RETURN);
+        SendTextToFocus(f, now);
+        SendKeyToFocus(f, VK_RETURN);
+        SendTextToFocus(f, again);
+        SendKeyToFocus(f, VK_RETURN);
+    };
+    script.ExpectMessage("两次输入密码不一致，请重新输入!", IDOK);
+    type("abc", "new", "neu");
+    EXPECT_TRUE(f->EditNew->Focused());
+    script.ExpectMessage("旧密码输入错误，请重新输入!", IDOK);
+    type("abd", "new", "new");
+    EXPECT_TRUE(f->EditOld->Focused());
+    EXPECT_EQ(Scalar("select Passwords from SystemUser where UseCode='Admin'"), "abc");
+    type("abc", "new", "new");
+    EXPECT_EQ(Scalar("select Passwords from SystemUser where UseCode='Admin'"), "new");
+    EXPECT_FALSE(f->Visible());
+    EXPECT_TRUE(script.Unused().empty());
+    if (!closed) delete f;
+}
 
 struct PasswordCase {
     const char* name;

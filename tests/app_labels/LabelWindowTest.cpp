@@ -239,6 +239,47 @@ TEST_F(LabelWindow, spineLabelsListTheBooksWhoseCodesLieInTheRangeAsText) {
                                                                   "I246.5|7|下册|"}));
 }
 
+// Spine labels look the items up by their whole codes, without the prefix:
+// a range that holds none printed an empty page without a word.
+TEST_F(LabelWindow, spineLabelsForARangeWithoutItemsSaySo) {
+    SendClick(form->Rb2);
+    range("B", "0100", "0199");
+    script.ExpectMessage("号码从0100到0199没有图书！书标按完整的编号查找，不用前缀。", IDOK, "信息");
+    SendClick(form->Btmake);
+    EXPECT_TRUE(rows(form->TblBookmark).empty());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// The arrows beside 重复个数 were taller than the box and the lower one was
+// cut off: they stand beside it at its height, the upper half steps up and
+// the lower half down.
+TEST_F(LabelWindow, repeatCountArrowsStandBesideTheBoxAtItsHeight) {
+    EXPECT_EQ(form->UpDown1->Top(), form->EditQty->Top());
+    EXPECT_EQ(form->UpDown1->Height(), form->EditQty->Height());
+    EXPECT_EQ(form->UpDown1->Left(), form->EditQty->Left() + form->EditQty->Width());
+    const std::string screens = std::string(BUILD_DIR) + "/test-output/screens/";
+    ForceDirectories(screens);
+    EXPECT_TRUE(SaveFormPng(form.get(), screens + "label-window-repeat-count.png"));
+    SendClick(form->UpDown1, 8, form->UpDown1->Height() / 4);
+    EXPECT_EQ(form->EditQty->Text(), "2");
+    SendClick(form->UpDown1, 8, form->UpDown1->Height() * 3 / 4);
+    SendClick(form->UpDown1, 8, form->UpDown1->Height() * 3 / 4);
+    EXPECT_EQ(form->EditQty->Text(), "0");
+}
+
+// After the help was read and closed, typing went nowhere: the keyboard
+// goes back to the box it was in.
+TEST_F(LabelWindow, keyboardReturnsToTheWindowAfterTheReportHelp) {
+    SendClick(form->EditFrom);
+    script.ExpectForm("TFrmBarHelp", mrNone, {}, [](TCustomForm* help) { SendClickTo(help, "BitBtn1"); });
+    SendClick(form->SbtHelp);
+    ProcessEvents();
+    EXPECT_TRUE(script.Unused().empty());
+    ASSERT_TRUE(TakesKeys(form.get()));
+    SendTextToFocus(form.get(), "0012");
+    EXPECT_EQ(form->EditFrom->Text(), "0012");
+}
+
 // Periodicals carry no volume number: the periodical spine labels once
 // stopped on the missing column.
 TEST_F(LabelWindow, periodicalSpineLabelsLeaveTheVolumeLineEmpty) {
