@@ -1,7 +1,10 @@
 #!/bin/sh
-# Builds the in-memory table's fuzz targets (libFuzzer + AddressSanitizer).
-# Not part of the normal build: run by hand, e.g.
+# Builds the fuzz targets with libFuzzer and AddressSanitizer for long,
+# coverage-guided runs by hand (the tests run the same targets for a fixed
+# number of inputs through fuzz/FuzzMain.cpp), e.g.
 #   fuzz/build.sh && /tmp/vqfuzz/VqMemTableBinaryFuzz -max_total_time=180
+#   /tmp/vqfuzz/RMReportFuzz -max_total_time=600
+# The report readers' targets instrument the whole report engine.
 # The load target applies the readers to a live table, which reports
 # errors through the application object: it links the user-interface
 # layer as the tree's build made it (scripts/build.sh first; BUILD names
@@ -29,3 +32,17 @@ clang++ $FLAGS -I$ROOT/platform/db -I$ROOT/platform/ui -o "$OUT/VqMemTableLoadFu
   "$ROOT/fuzz/VqMemTableLoadFuzz.cpp" "$ROOT/vq/VqMemTable.cpp" "$ROOT/vq/VqMemTableFormat.cpp" \
   "$BUILD/libplatform_ui.a" "$BUILD/libplatform_db.a" "$BUILD/libplatform_core.a" \
   $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Charts) -ljpeg -lsqlite3 -lcups -lxcb -lpthread
+
+# The report readers: the engine's sources instrumented, the platform below
+# it as the tree's build made it.
+RFLAGS="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I$ROOT -I$ROOT/platform/core -I$ROOT/platform/db -I$ROOT/platform/ui -I$ROOT/fuzz"
+mkdir -p "$OUT/report-obj"
+for src in $(find "$ROOT/report" -name '*.cpp') "$ROOT/fuzz/FuzzSupport.cpp"; do
+  obj="$OUT/report-obj/$(echo "$src" | sed "s|$ROOT/||; s|/|_|g").o"
+  [ "$obj" -nt "$src" ] || clang++ $RFLAGS -c "$src" -o "$obj"
+done
+for t in RMReportFuzz RMTemplateFuzz RMDictionaryFuzz RMPreparedFuzz; do
+  clang++ $RFLAGS -o "$OUT/$t" "$ROOT/fuzz/$t.cpp" "$OUT"/report-obj/*.o \
+    "$BUILD/libplatform_ui.a" "$BUILD/libplatform_db.a" "$BUILD/libplatform_core.a" \
+    $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Charts) -lxlsxwriter -ljpeg -lsqlite3 -lcups -lxcb -lpthread
+done

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "SysUtils.h"
 #include "report/model/RM_Report.h"
@@ -309,6 +310,13 @@ Variant TRMPage::DoMethod(const std::string& name, const std::vector<Variant>& p
     return TRMObject::DoMethod(name, params);
 }
 
+// Older files keep the paper in tenths of a millimetre; a size no paper
+// has (beyond the 32 bits in thousandths) is a damaged file.
+static int32_t tenthsToThousandths(int32_t tenths) {
+    if (tenths > INT32_MAX / 100 || tenths < INT32_MIN / 100) throw EReadError("Stream read error");
+    return tenths * 100;
+}
+
 void TRMPage::LoadFromStream(TStream& s, int sub2) {
     const int V = RMStreamVersion;
     if (V > 23) {
@@ -339,8 +347,8 @@ void TRMPage::LoadFromStream(TStream& s, int sub2) {
         MarginRight = RMReadInteger(s);
         MarginBottom = RMReadInteger(s);
     } else {
-        PaperWidth = RMReadInteger(s) * 100;
-        PaperHeight = RMReadInteger(s) * 100;
+        PaperWidth = tenthsToThousandths(RMReadInteger(s));
+        PaperHeight = tenthsToThousandths(RMReadInteger(s));
         MarginLeft = oldPx(RMReadInteger(s));
         MarginTop = oldPx(RMReadInteger(s));
         MarginRight = oldPx(RMReadInteger(s));

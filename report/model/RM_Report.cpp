@@ -16,6 +16,7 @@
 TRMDesignerFactory RMDesignerClass;
 TRMReportDesigner* CurDesigner = nullptr;
 bool RMShowBandTitles = false;
+TDateTime RMReportDate, RMReportTime, RMReportDateTime;
 
 namespace {
 const char* const kReportSig = "VodidiVerovev Report File\x1A";
@@ -407,6 +408,28 @@ void TRMReport::SaveToStream(TStream& s) {
     writeBody(s);
 }
 
+// Streams of older versions keep object coordinates in the old unit;
+// they are converted once, on reading.
+static int oldUnitToPixels(int64_t a) { return int(std::lround(std::nearbyint(double(a) * 50.0 / 18.0) * 96.0 / 254.0)); }
+
+static void convertOldUnits(TRMView& o) {
+    int r = oldUnitToPixels(int64_t(o.Left) + o.Width), bt = oldUnitToPixels(int64_t(o.Top) + o.Height);
+    o.Left = oldUnitToPixels(o.Left);
+    o.Top = oldUnitToPixels(o.Top);
+    o.Width = r - o.Left;
+    o.Height = bt - o.Top;
+}
+
+// An object's end field is where its record stops. A damaged one that
+// points back (or nowhere) would make the loop read the same bytes for
+// ever, so it must lie ahead of the field and inside the stream; 0 means
+// "not written" and leaves the reader where the record ends.
+static int32_t readObjectEnd(TStream& s) {
+    int32_t end = RMReadInteger(s);
+    if (end != 0 && (end < s.Position() || end > s.Size())) throw EReadError("Stream read error");
+    return end;
+}
+
 void TRMReport::readBody(TStream& s) {
     const int V = RMStreamVersion;
     const int R = loadRevision_;
@@ -460,7 +483,7 @@ void TRMReport::readBody(TStream& s) {
                     if (u == "TRMFRAMEDMEMOVIEW") b = rmgtMemo;
                 }
                 uint8_t pageNo = RMReadByte(s);
-                if (V > 28) end = RMReadInteger(s);
+                if (V > 28) end = readObjectEnd(s);
                 if (pageNo >= Pages.Count()) throw EReadError("Stream read error");
                 auto o = RMCreateObject(b, cls);
                 o->Parent = Pages[pageNo];
@@ -473,22 +496,15 @@ void TRMReport::readBody(TStream& s) {
                 if (end) s.SetPosition(end);
             } catch (const EClassNotFound&) {
                 if (V < 24) continue;
-                if (end == 0) end = RMReadInteger(s);
+                if (end == 0) end = readObjectEnd(s);
                 s.SetPosition(end);
             }
         }
     }
     if (V < 32 || V * 100 + SubVersion1 * 10 < 3810) {
-        auto conv = [](int a) { return int(std::lround(std::nearbyint(a * 50.0 / 18.0) * 96.0 / 254.0)); };
         for (int i = 0; i < Pages.Count(); ++i) {
             if (Pages[i]->PageType != 0) continue;
-            for (auto& o : Pages[i]->Objects) {
-                int r = conv(o->Left + o->Width), bt = conv(o->Top + o->Height);
-                o->Left = conv(o->Left);
-                o->Top = conv(o->Top);
-                o->Width = r - o->Left;
-                o->Height = bt - o->Top;
-            }
+            for (auto& o : Pages[i]->Objects) convertOldUnits(*o);
         }
     }
     for (int i = 0; i < Pages.Count(); ++i)
@@ -555,6 +571,7 @@ bool TRMReport::LoadFromStream(TStream& s) {
         LastError = "Opened report contains the following non-plugged components:\r" + e.Message +
                     "Use appropriate component from RM component palette";
         BuildErrors.push_back(LastError);
+        if (!quietLoad_) Application->MessageBox(LastError, RMLoadStr(47206), MB_OK | MB_ICONERROR);
         RMStreamVersion = RMCurrentVersion;
         SaveReportOptions.LoadReportSetting(this);
         return true; // everything else loaded
@@ -653,6 +670,7 @@ bool TRMReport::LoadTemplate(const std::string& fileName, TRMLines* description,
 }
 
 bool TRMReport::LoadPreparedReport(const std::string& fileName) {
+    LastError.clear();
     if (!FileExists(fileName)) return false;
     TMemoryStream m;
     m.LoadFromFile(fileName);
@@ -807,7 +825,8 @@ TRMPage* TRMEMFPages::UnpackPage(int i) {
     TMemoryStream m;
     m.WriteBuffer(r.Stream);
     m.SetPosition(0);
-    uint8_t saved = RMStreamVersion;
+    const uint8_t saved = RMStreamVersion;
+    ScopeExit restoreVersion([&] { RMStreamVersion = saved; });
     RMStreamVersion = RMReadByte(m);
     while (m.Position() < m.Size()) {
         uint8_t t = RMReadByte(m);
@@ -820,7 +839,6 @@ TRMPage* TRMEMFPages::UnpackPage(int i) {
         o->PreparedForm = false;
         page->Add(std::move(o));
     }
-    RMStreamVersion = saved;
     r.Page = std::move(page);
     return r.Page.get();
 }
@@ -945,25 +963,52 @@ void TRMEMFPages::SaveToStream(TStream& s) {
     }
 }
 
+// The reader follows the writer's version: a file of an older program lacks
+// the fields its version had not yet (sub-version, signature, picture sizes,
+// bin, margins). A file whose signature does not match says so and leaves
+// the pages cleared; a damaged one leaves them cleared too.
 bool TRMEMFPages::LoadFromStream(TStream& s) {
     Clear();
+    const uint8_t savedVersion = RMStreamVersion;
+    ScopeExit restoreVersion([&] { RMStreamVersion = savedVersion; });
     try {
-        uint8_t v = RMReadByte(s);
-        RMReadByte(s);
-        if (RMReadString(s) != kPreparedSig) return false;
+        const int V = RMReadByte(s);
+        const int S = V > 38 ? RMReadByte(s) : 0;
+        if (V * 100 + S * 10 > 4119) {
+            // Another kind of file has no such string there at all.
+            std::string sig;
+            try {
+                sig = RMReadString(s);
+            } catch (const Exception&) {
+            }
+            if (sig != kPreparedSig) {
+                if (report_) report_->LastError = RMLoadStr(47501);
+                Application->MessageBox(RMLoadStr(47501), RMLoadStr(47206), MB_OK | MB_ICONERROR);
+                return false;
+            }
+        }
+        RMStreamVersion = uint8_t(V);
         // A compressed file would load as empty pages: refuse it.
-        if (RMReadBoolean(s)) return false;
-        RMStreamVersion = v;
-        PrintVisibleDefault = RMReadBoolean(s);
-        int nb = RMReadInteger(s);
-        for (int i = 0; i < nb; ++i) {
-            TRMBkPicture b;
-            b.Left = RMReadInteger(s);
-            b.Top = RMReadInteger(s);
-            b.Width = RMReadInteger(s);
-            b.Height = RMReadInteger(s);
-            b.Picture = RMReadPicture(s, false);
-            bk_.push_back(b);
+        if (RMReadBoolean(s)) throw EReadError("Stream read error");
+        if (S > 9) PrintVisibleDefault = RMReadBoolean(s);
+        if (V > 37) {
+            int nb = RMReadInteger(s);
+            for (int i = 0; i < nb; ++i) {
+                TRMBkPicture b;
+                b.Left = RMReadInteger(s);
+                b.Top = RMReadInteger(s);
+                if (V >= 40) {
+                    b.Width = RMReadInteger(s);
+                    b.Height = RMReadInteger(s);
+                }
+                b.Picture = RMReadPicture(s, false);
+                if (V < 40)
+                    if (auto g = b.Picture.Decode()) {
+                        b.Width = g->Width();
+                        b.Height = g->Height();
+                    }
+                bk_.push_back(b);
+            }
         }
         PrinterName = RMReadString(s);
         int n = RMReadInteger(s);
@@ -974,11 +1019,14 @@ bool TRMEMFPages::LoadFromStream(TStream& s) {
             r->PaperWidth = RMReadInteger(s);
             r->PaperHeight = RMReadInteger(s);
             r->Orientation = RMReadByte(s);
-            r->Bin = RMReadInteger(s);
-            r->Margins.Left = RMReadInteger(s);
-            r->Margins.Top = RMReadInteger(s);
-            r->Margins.Right = RMReadInteger(s);
-            r->Margins.Bottom = RMReadInteger(s);
+            r->Bin = V > 28 ? RMReadInteger(s) : -1;
+            if (V * 10 + S < 401) RMReadByte(s);
+            if (V > 23) {
+                r->Margins.Left = RMReadInteger(s);
+                r->Margins.Top = RMReadInteger(s);
+                r->Margins.Right = RMReadInteger(s);
+                r->Margins.Bottom = RMReadInteger(s);
+            }
             if (end < s.Position() || end > s.Size()) throw EReadError("Stream read error");
             r->Stream = RMReadBytes(s, end - s.Position());
             r->PageWidth = RMToPixels(r->PaperWidth / 10.0);
@@ -988,11 +1036,15 @@ bool TRMEMFPages::LoadFromStream(TStream& s) {
             r->BkPictureIndex = bk_.size() == 1 ? 0 : 255;
             pages_.push_back(std::move(r));
         }
-        RMStreamVersion = RMCurrentVersion;
+        if (V < 39)
+            for (int i = 0; i < Count(); ++i) {
+                for (auto& o : UnpackPage(i)->Objects) convertOldUnits(*o);
+                PackPage(i);
+                pages_[size_t(i)]->Page.reset();
+            }
         return true;
     } catch (const Exception&) {
         Clear();
-        RMStreamVersion = RMCurrentVersion;
         return false;
     }
 }

@@ -367,7 +367,7 @@ public:
     int PrintOffsetTop = 0, PrintOffsetLeft = 0;
     bool PrintPagePerPage = false;
     bool PrintVisibleDefault = false;
-    bool ShowProgress = false;
+    bool ShowProgress = true;
     bool ShowPrintDialog = true;
     bool ModalPreview = true;
     bool ModifyPrepared = false;
@@ -569,6 +569,8 @@ private:
     friend class TRMBuilder;
     friend class TRMPage;
     int loadRevision_ = 4311;
+    // Set while a build reads its own saved design back.
+    bool quietLoad_ = false;
     TRMDataset* dataset_ = nullptr;
     std::map<std::string, TRMCode> scripts_;
     TRMView* scriptView_ = nullptr;
@@ -625,6 +627,9 @@ extern TRMReportDesigner* CurDesigner;
 // Band captions in tabs above the bands; the designer keeps it in step
 // with its option.
 extern bool RMShowBandTitles;
+// The date, the time of day and both, taken once when a build starts:
+// what "Date", "Time" and "DATETIME#" give throughout that build.
+extern TDateTime RMReportDate, RMReportTime, RMReportDateTime;
 
 
 // An error that stops the build being run: the first one is kept in the

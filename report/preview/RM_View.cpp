@@ -658,7 +658,9 @@ void TRMPreview::PageSetup() {
 
 void TRMPreview::LoadFromFiles(const std::vector<std::string>& files) {
     if (!report_ || files.empty()) return;
-    if (!report_->LoadPreparedReport(files[0])) ShowMessage("不能打开文件：" + files[0]);
+    // A file that is not a prepared report has already said so.
+    if (!report_->LoadPreparedReport(files[0]) && report_->LastError.empty())
+        ShowMessage("不能打开文件：" + files[0]);
     // Further files are appended page by page.
     for (size_t i = 1; i < files.size(); ++i) {
         if (!FileExists(files[i])) continue;

@@ -182,7 +182,7 @@ TEST(ReportFile, everyObjectGetsItsOwnId) {
     EXPECT_FALSE(ids.count(c->ID));
 }
 
-TEST(ReportFile, unknownAddInIsSkippedAndTheRestLoads) {
+TEST(ReportFile, unknownAddInIsSkippedNamedInAMessageAndTheRestLoads) {
     TRMReport r;
     sampleReport(r);
     auto second = RMCreateObject(rmgtAddIn, "TRMBarCodeView");
@@ -196,9 +196,15 @@ TEST(ReportFile, unknownAddInIsSkippedAndTheRestLoads) {
     p = a.find("TRMBarCodeView");
     ASSERT_NE(p, std::string::npos);
     a.replace(p, 14, "TRMQuuxBazView");
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectMessage("Opened report contains the following non-plugged components:\rTRMFooBarzView\rTRMQuuxBazView\r"
+                       "Use appropriate component from RM component palette",
+                       IDOK, "错误");
     TRMReport r2;
     auto m = streamOf(a);
     EXPECT_TRUE(r2.LoadFromStream(m));
+    EXPECT_TRUE(seam.Unused().empty());
     // Both missing classes are named, each on a line of its own.
     EXPECT_TRUE(RMErrorFlag);
     EXPECT_EQ(RMErrorText, "TRMFooBarzView\rTRMQuuxBazView\r");

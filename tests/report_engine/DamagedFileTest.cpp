@@ -1,0 +1,215 @@
+// Report, page and prepared-report files that are damaged, foreign or of
+// an older program: each is refused with its message or read as its
+// version says, and never read for ever.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "TestKit.h"
+
+#include "report/model/RM_Register.h"
+#include "report/model/RM_Report.h"
+
+namespace {
+
+std::string saved(TRMReport& r) {
+    TMemoryStream m;
+    r.SaveToStream(m);
+    m.SetPosition(0);
+    return m.ReadRest();
+}
+
+TMemoryStream streamOf(const std::string& bytes) {
+    TMemoryStream m;
+    m.WriteBuffer(bytes);
+    m.SetPosition(0);
+    return m;
+}
+
+void putI32(std::string& b, size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); }
+int32_t getI32(const std::string& b, size_t at) {
+    int32_t v;
+    std::memcpy(&v, &b[at], 4);
+    return v;
+}
+
+// A one-memo report and the place of its object's end field: the type
+// byte 0 and the page byte 0 stand just before it, and it holds the end of
+// the file (the dictionary follows the object).
+struct OneMemo {
+    TRMReport report;
+    std::string bytes;
+    size_t endField = 0;
+    OneMemo() {
+        auto* m = static_cast<TRMMemoView*>(report.Pages[0]->Add(std::make_unique<TRMMemoView>()));
+        m->Name = "Memo1";
+        m->SetBounds(20, 20, 200, 20);
+        m->Memo = {"书名"};
+        bytes = saved(report);
+        const size_t name = bytes.find("Memo1");
+        // type, page, end, then the record, which starts with the name.
+        endField = name - 2 - 4;
+        EXPECT_EQ(bytes[endField - 2], '\0');
+        EXPECT_EQ(bytes[endField - 1], '\0');
+        EXPECT_GT(getI32(bytes, endField), int32_t(endField));
+    }
+};
+
+struct EndCase {
+    const char* name;
+    // The end field's new value, from the field's own position and the
+    // file's size.
+    int32_t (*value)(int32_t field, int32_t size);
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedReportFile : public ::testing::TestWithParam<EndCase> {};
+
+// An end that points back would make the reader take the same object
+// again and again; one past the file or negative points nowhere. Each is
+// a damaged file: the format message, one empty page.
+TEST_P(DamagedReportFile, endFieldThatDoesNotMoveForwardIsRefused) {
+    OneMemo f;
+    std::string b = f.bytes;
+    putI32(b, f.endField, GetParam().value(int32_t(f.endField), int32_t(b.size())));
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectMessage("不支持的rmf格式", IDOK, "错误");
+    TRMReport r;
+    auto m = streamOf(b);
+    EXPECT_FALSE(r.LoadFromStream(m));
+    EXPECT_EQ(r.LastError, "不支持的rmf格式");
+    ASSERT_EQ(r.Pages.Count(), 1);
+    EXPECT_TRUE(r.Pages[0]->Objects.empty());
+    EXPECT_TRUE(seam.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportFile, DamagedReportFile,
+    ::testing::Values(EndCase{"backToTheFileStart", [](int32_t, int32_t) { return int32_t(1); }},
+                      EndCase{"backToItsOwnTypeByte", [](int32_t field, int32_t) { return field - 2; }},
+                      EndCase{"onItself", [](int32_t field, int32_t) { return field; }},
+                      EndCase{"pastTheFile", [](int32_t, int32_t size) { return size + 1; }},
+                      EndCase{"negative", [](int32_t, int32_t) { return int32_t(-7); }}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// Older files keep the paper in tenths of a millimetre; a width that has
+// no value in thousandths is a damaged page, not a paper.
+TEST(ReportPage, oldPaperBeyondThirtyTwoBitsIsADamagedFile) {
+    TRMReport report;
+    TRMPage* p = report.Pages[0];
+    TMemoryStream m;
+    p->SaveToStream(m);
+    std::string b = (m.SetPosition(0), m.ReadRest());
+    const size_t width = b.find(std::string("\x09\x00\x00\x00", 4)) + 4; // after the paper size code 9
+    putI32(b, width, 30000000);
+    auto s = streamOf(b);
+    TRMPage q(&report);
+    EXPECT_THROW(q.LoadFromStream(s, 9), EReadError);
+    // Within range, tenths become thousandths.
+    putI32(b, width, 2100);
+    auto t = streamOf(b);
+    q.LoadFromStream(t, 9);
+    EXPECT_EQ(q.PaperWidth, 210000);
+}
+
+// ---------------------------------------------------------------- prepared reports
+
+std::string preparedSig() { return std::string("VodidiVerovev Prepared Report File\x1A"); }
+
+// A prepared-report file as the given version writes it, with one page of
+// A4 whose page stream is just its version byte.
+std::string preparedFile(int v, int sub) {
+    std::string b;
+    auto byte = [&](int x) { b += char(x); };
+    auto i32 = [&](int32_t x) { b += std::string(reinterpret_cast<char*>(&x), 4); };
+    auto u16 = [&](int x) {
+        uint16_t w = uint16_t(x);
+        b += std::string(reinterpret_cast<char*>(&w), 2);
+    };
+    auto str = [&](const std::string& s) {
+        u16(int(s.size()));
+        b += s;
+        b += '\0';
+    };
+    byte(v);
+    if (v > 38) byte(sub);
+    if (v * 100 + sub * 10 > 4119) str(preparedSig());
+    byte(0); // not compressed
+    if (sub > 9) byte(1);
+    if (v > 37) i32(0); // no background pictures
+    str("Virtual Printer");
+    i32(1);
+    const size_t end = b.size();
+    i32(0);
+    u16(9);
+    i32(2100);
+    i32(2970);
+    byte(0);
+    if (v > 28) i32(7);
+    if (v * 10 + sub < 401) byte(0);
+    if (v > 23)
+        for (int x : {38, 38, 38, 38}) i32(x);
+    byte(43);
+    putI32(b, end, int32_t(b.size()));
+    return b;
+}
+
+struct VersionCase {
+    const char* name;
+    int version, sub;
+    int32_t bin;
+};
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
+class PreparedVersions : public ::testing::TestWithParam<VersionCase> {};
+
+// Each version's file has the fields its version had: no signature before
+// 41.2, no sub-version before 39, no bin before 29, a spare byte before
+// 40.1.
+TEST_P(PreparedVersions, olderFilesAreRead) {
+    const VersionCase& c = GetParam();
+    TRMReport r;
+    auto m = streamOf(preparedFile(c.version, c.sub));
+    ASSERT_TRUE(r.EMFPages.LoadFromStream(m));
+    ASSERT_EQ(r.EMFPages.Count(), 1);
+    EXPECT_EQ(r.EMFPages[0].PaperSize, 9);
+    EXPECT_EQ(r.EMFPages[0].PaperWidth, 2100);
+    EXPECT_EQ(r.EMFPages[0].PaperHeight, 2970);
+    EXPECT_EQ(r.EMFPages[0].Bin, c.bin);
+    EXPECT_EQ(r.EMFPages[0].Margins, TRect(38, 38, 38, 38));
+    EXPECT_EQ(r.EMFPages.PrinterName, "Virtual Printer");
+    EXPECT_TRUE(r.EMFPages.UnpackPage(0)->Objects.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportFile, PreparedVersions,
+                         ::testing::Values(VersionCase{"current", 43, 10, 7}, VersionCase{"v41NoSignature", 41, 0, 7},
+                                           VersionCase{"v40SpareByte", 40, 0, 7},
+                                           VersionCase{"v38NoSubVersion", 38, 0, 7},
+                                           VersionCase{"v28NoBin", 28, 0, -1}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A file that is not a prepared report says so, through the report's own
+// loader as through the preview's, and leaves no built page behind.
+TEST(ReportFile, preparedFileWithAnotherSignatureSaysSo) {
+    std::string b = preparedFile(43, 10);
+    b.replace(b.find("Prepared"), 8, "Designed");
+    const std::string f = std::string(BUILD_DIR) + "/test-tmp-not-prepared.rmp";
+    {
+        TMemoryStream m;
+        m.WriteBuffer(b);
+        m.SaveToFile(f);
+    }
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectMessage("不是VodidiVerovev报表文件!", IDOK, "错误");
+    TRMReport r;
+    r.EMFPages.AddPage(r.Pages[0], 1);
+    EXPECT_FALSE(r.LoadPreparedReport(f));
+    EXPECT_EQ(r.EMFPages.Count(), 0);
+    EXPECT_EQ(r.LastError, "不是VodidiVerovev报表文件!");
+    EXPECT_TRUE(seam.Unused().empty());
+    remove(f.c_str());
+}
+
+} // namespace
