@@ -74,7 +74,11 @@ void makeList(const std::string& file, const std::string& title, bool landscape,
     b.memo(left, 48, width, 30, title, 16, 2, true);
     auto* ph = b.band(bkPageHeader, 100, 26);
     ph->Flags |= bfOnFirstPage;
-    b.band(bkMasterData, 140, 22, "RMDBDataSet1")->Name = "MasterData1";
+    // A row grows with its longest cell: a long title, ISBN or call number
+    // wraps inside its column instead of being cut at the frame.
+    auto* data = b.band(bkMasterData, 140, 22, "RMDBDataSet1");
+    data->Name = "MasterData1";
+    data->Flags |= bfStretched;
     int x = left;
     for (size_t i = 0; i < cols.size(); ++i) {
         int w = i + 1 == cols.size() ? left + width - x : int(cols[i].Width * k);
@@ -83,6 +87,7 @@ void makeList(const std::string& file, const std::string& title, bool landscape,
         std::string text = std::string("[") + cols[i].Field + (cols[i].Amount ? " #N0.00]" : "]");
         auto* d = b.memo(x, 140, w, 22, text, 9, cols[i].Amount ? 1 : 0, false, true);
         d->Flags &= ~flHideZeros;
+        d->Flags |= flWordWrap | flStretched;
         x += w;
     }
     b.band(bkSummary, 180, 28);

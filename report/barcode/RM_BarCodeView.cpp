@@ -1,8 +1,11 @@
 #include "report/barcode/RM_BarCodeView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Metafile.h"
+#include "report/barcode/RM_BarCodeForm.h"
+#include "report/model/RM_Report.h"
 #include "SysUtils.h"
 
 TRMBarCodeView::TRMBarCodeView() {
@@ -49,57 +52,104 @@ Variant TRMBarCodeView::GetPropValue(const std::string& name) {
 }
 
 std::string TRMBarCodeView::CodeText() const {
-    const TRMLines& m = RMPreparedMode || Memo1.empty() ? Memo : Memo1;
+    const TRMLines& m = Memo1.empty() ? Memo : Memo1;
     if (m.empty() || m[0].empty() || m[0][0] == '[') return "12345678";
     return m[0];
 }
 
+namespace {
+bool isNumericText(const std::string& s) {
+    double d;
+    return TryStrToFloat(Trim(s), d);
+}
+} // namespace
+
 void TRMBarCodeView::Draw(TCanvas* canvas) {
     if (Width < 0 || Height < 0) return;
+    ApplyBandAlign();
+    Memo1 = Memo;
+    LastError.clear();
+    std::string code = CodeText();
+    const uint8_t type = std::min<uint8_t>(Settings.BarType, 22);
+    if (Settings.BarType <= 22 && BarcodeTypeTable[type].Num && !isNumericText(code)) code = "12345678";
+    const int angle = int(std::lround(Settings.Angle));
+    const bool upright = angle == 90 || angle == 270;
+    TRMBarcode bc;
+    bc.SetAngle(Settings.Angle);
+    bc.SetRatio(Settings.Ratio);
+    bc.SetModul(Settings.Zoom);
+    bc.SetChecksum(Settings.CheckSum);
+    bc.SetColor(FillColor == clTransparentRM || FillColor == clNone ? clWhite : FillColor);
+    bc.SetTyp(TRMBarcodeType(type));
+    bc.SetText(code);
+    try {
+        // The object is as long as its bars, so the line of text centred
+        // under it is centred under them, and a longer code takes the room
+        // it needs instead of being squeezed or drawn past the object.
+        if (upright)
+            Height = GetFrameExtraHeight() + bc.Width() + 2 * GapY;
+        else
+            Width = GetFrameExtraWidth() + bc.Width() + 2 * GapX;
+    } catch (const Exception& e) {
+        drawError(canvas, e.Message, code);
+        return;
+    }
+    const int q = Width - 2 * GapX - GetFrameExtraWidth(), r = Height - 2 * GapY - GetFrameExtraHeight();
+    if (q <= 0 || r <= 0 || Trim(bc.Text()) == "0") return;
+    TMetafile mf;
+    try {
+        TMetafileCanvas mc(&mf);
+        PaintBarcodeLabel(bc, &mc, q, r, Settings.HumanReadable);
+    } catch (const Exception& e) {
+        drawError(canvas, e.Message, code);
+        return;
+    }
+    mf.SetWidth(q);
+    mf.SetHeight(r);
     BeginDraw(canvas);
     ShowBackground();
-    LastError.clear();
-    int q = Width - 2 * GapX, r = Height - 2 * GapY;
-    std::string code = CodeText();
-    if (q > 0 && r > 0 && Trim(code) != "0") {
-        // An unencodable code draws its error in the frame: painting a page
-        // must never fail.
-        try {
-            TRMBarcode bc;
-            bc.SetAngle(Settings.Angle);
-            bc.SetRatio(Settings.Ratio);
-            bc.SetModul(Settings.Zoom);
-            bc.SetChecksum(Settings.CheckSum);
-            bc.SetColor(FillColor == clTransparentRM ? clWhite : FillColor);
-            bc.SetTyp(TRMBarcodeType(std::min<int>(Settings.BarType, 22)));
-            bc.SetText(code);
-            bc.EncodeBars();
-            TMetafile mf;
-            mf.SetWidth(q);
-            mf.SetHeight(r);
-            {
-                TMetafileCanvas mc(&mf);
-                PaintBarcodeLabel(bc, &mc, q, r, Settings.HumanReadable);
-            }
-            mf.SetWidth(q);
-            mf.SetHeight(r);
-            TRect inner(DrawRect.Left + int(GapX * ScaleX), DrawRect.Top + int(GapY * ScaleY),
-                        DrawRect.Left + int((GapX + q) * ScaleX), DrawRect.Top + int((GapY + r) * ScaleY));
-            mf.Draw(canvas, inner);
-        } catch (const Exception& e) {
-            LastError = e.Message;
-            canvas->Pen()->SetColor(clRed);
-            canvas->Pen()->SetStyle(psSolid);
-            canvas->Brush()->SetStyle(bsClear);
-            canvas->Rectangle(DrawRect);
-            canvas->Font()->SetHeight(-std::max(8, int(12 * ScaleY)));
-            canvas->Font()->SetColor(clRed);
-            canvas->TextOut(DrawRect.Left + 2, DrawRect.Top + 2, "条码错误: " + code);
-            canvas->Brush()->SetStyle(bsSolid);
-            canvas->Font()->SetColor(clBlack);
-        }
-    }
+    const TRect inner(DrawRect.Left + int(GapX * ScaleX), DrawRect.Top + int(GapY * ScaleY),
+                      DrawRect.Right - int(GapX * ScaleX), DrawRect.Bottom - int(GapY * ScaleY));
+    mf.Draw(canvas, inner);
     ShowFrame();
+}
+
+// An unencodable code draws its error in the frame: painting a page must
+// never fail.
+void TRMBarCodeView::drawError(TCanvas* canvas, const std::string& message, const std::string& code) {
+    LastError = message;
+    BeginDraw(canvas);
+    ShowBackground();
+    canvas->Pen()->SetColor(clRed);
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Rectangle(DrawRect);
+    canvas->Font()->SetHeight(-std::max(8, int(12 * ScaleY)));
+    canvas->Font()->SetColor(clRed);
+    canvas->TextOut(DrawRect.Left + 2, DrawRect.Top + 2, "条码错误: " + code);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Font()->SetColor(clBlack);
+    ShowFrame();
+}
+
+int TRMBarCodeView::ShowEditor() {
+    TRMBarCodeForm f(nullptr);
+    if (!Memo.empty()) f.edtCode->SetText(Memo[0]);
+    f.cbType->SetItemIndex(std::min<int>(Settings.BarType, BarcodeTypeCount - 1));
+    f.chkCheckSum->SetChecked(Settings.CheckSum);
+    f.chkViewText->SetChecked(Settings.HumanReadable);
+    f.eZoom->SetText(std::to_string(Settings.Zoom));
+    f.SetAngle(Settings.Angle);
+    if (f.ShowModal() != mrOk) return 0;
+    if (CurDesigner) CurDesigner->RecordChangeForUndo();
+    Memo = {f.edtCode->Text()};
+    Settings.Zoom = StrToInt(f.eZoom->Text());
+    Settings.CheckSum = f.chkCheckSum->Checked();
+    Settings.HumanReadable = f.chkViewText->Checked();
+    Settings.BarType = uint8_t(std::max(0, f.cbType->ItemIndex()));
+    Settings.Angle = f.Angle();
+    if (CurDesigner) CurDesigner->ChangeDone();
+    return 1;
 }
 
 void TRMBarCodeView::LoadFromStream(TStream& s) {

@@ -32,10 +32,23 @@ public:
     std::string GetDesignText() const override { return "[BarCode]"; }
     void SetPropValue(const std::string& name, const Variant& value) override;
     Variant GetPropValue(const std::string& name) override;
+    // Sizes the object along its bars (its width, or its height when
+    // turned upright), then paints the bars and the line of text under
+    // them into the room inside its gaps and frame.
     void Draw(TCanvas* canvas) override;
     void LoadFromStream(TStream& s) override;
     void SaveToStream(TStream& s) override;
+    // Adds nothing, not even the common items.
+    void DefinePopupMenu(TPopupMenu*) override {}
+    // The barcode editor; OK writes the code and settings back as one
+    // undoable change.
+    int ShowEditor() override;
+    // The first memo line; "12345678" for none, an empty one or an
+    // expression not yet evaluated.
     std::string CodeText() const;
+
+private:
+    void drawError(TCanvas* canvas, const std::string& message, const std::string& code);
 };
 
 void RMRegisterBuiltInAddIns();

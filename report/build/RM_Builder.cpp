@@ -939,8 +939,17 @@ public:
         if (first && !R->OnManualBuild)
             if (auto* t = band(bkTitle)) printBand(t);
         if (auto* ph = band(bkPageHeader))
-            if (!first || (ph->Flags & bfOnFirstPage)) printBand(ph);
-        if (auto* ch = band(bkColumnHeader)) printBand(ch);
+            if (!first || (ph->Flags & bfOnFirstPage)) printHeadBand(ph);
+        if (auto* ch = band(bkColumnHeader)) printHeadBand(ch);
+    }
+    // The bands that open a page or column print whatever room they find:
+    // one taller than an empty page is cut at the page's end, since moving
+    // it to a new page would open that page with it again, without end.
+    int inHeadBand = 0;
+    void printHeadBand(TRMBandView* b) {
+        ++inHeadBand;
+        ScopeExit done([&] { --inHeadBand; });
+        printBand(b);
     }
     void finishPage(bool last, bool footers = true) {
         OnRunPage on(*this);
@@ -986,7 +995,7 @@ public:
     // Room for h pixels, moving to the next column or page when needed;
     // true when it moved.
     bool need(int h, TRMBandView* repeatHeader = nullptr) {
-        if (curY + h <= bottom) return false;
+        if (curY + h <= bottom || inHeadBand) return false;
         newColumn(repeatHeader);
         return true;
     }
@@ -1006,7 +1015,7 @@ public:
             ++column;
             colX = column * (columnWidth() + RMToPixels(page->ColumnGap / 1000.0));
             curY = columnTop;
-            if (auto* ch = band(bkColumnHeader)) printBand(ch);
+            if (auto* ch = band(bkColumnHeader)) printHeadBand(ch);
         } else {
             newPage();
             columnTop = curY;
@@ -1127,49 +1136,54 @@ public:
             curView = o;
             if (o->BandAlign) o->ApplyBandAlign(TRMView::TRMAlignFor::Band);
             if (!o->OnBeforePrint.empty()) R->RunScript(o->OnBeforePrint, o);
-            if (!o->Visible) continue;
-            if (firstPass()) {
-                if (auto* c = dynamic_cast<TRMCalcMemoView*>(o)) calcWritten(c);
-                continue;
-            }
-            int top = alignedTop(o, b, y, bh);
-            int h = o->Height;
-            if (auto* c = dynamic_cast<TRMCalcMemoView*>(o)) {
-                c->Memo1 = expandCalcMemo(c);
-                writeMemo(c, top, h, dx);
-                calcWritten(c);
-                continue;
-            }
-            if (auto* m = dynamic_cast<TRMMemoView*>(o)) {
-                // A blank row shows only the memos marked to print there.
-                m->Memo1 = noDataMode && !(m->Flags2 & mfPrintAtAppendBlank) ? TRMLines{} : expandMemo(m);
-                if ((m->Flags & flStretched) && (b->Flags & bfStretched)) h = std::max(h, bh - (top - y));
-                // Written wrapped, so every device shows the lines the
-                // page was measured with.
-                if (m->Flags & flWordWrap) m->Memo1 = m->PrewrapLines(m->Memo1);
-            } else if (auto* pv = dynamic_cast<TRMPictureView*>(o); pv && blobField(pv)) {
-                // A picture bound to a field shows the field's picture for
-                // this row and keeps its own for the design.
-                TRMPictureData own = pv->Picture;
-                uint8_t blobType = pv->BlobType;
-                try {
-                    pv->GetBlob(R->Calc(*blobField(pv)), noDataMode);
-                } catch (const Exception& e) {
-                    fail(e.Message);
-                    pv->Picture = TRMPictureData();
+            // The object's after-print script runs once it is written, or
+            // once it turned out hidden; in a first pass nothing is written.
+            [&] {
+                if (!o->Visible) return;
+                if (firstPass()) {
+                    if (auto* c = dynamic_cast<TRMCalcMemoView*>(o)) calcWritten(c);
+                    return;
                 }
-                pv->Memo1.clear();
-                writeObject(o, top, h, dx);
-                pv->Picture = own;
-                pv->BlobType = blobType;
-                continue;
-            } else {
-                o->Memo1 = expandLines(o);
-            }
-            if (auto* m = dynamic_cast<TRMMemoView*>(o))
-                writeMemo(m, top, h, dx);
-            else
-                writeObject(o, top, h, dx);
+                int top = alignedTop(o, b, y, bh);
+                int h = o->Height;
+                if (auto* c = dynamic_cast<TRMCalcMemoView*>(o)) {
+                    c->Memo1 = expandCalcMemo(c);
+                    writeMemo(c, top, h, dx);
+                    calcWritten(c);
+                    return;
+                }
+                if (auto* m = dynamic_cast<TRMMemoView*>(o)) {
+                    // A blank row shows only the memos marked to print there.
+                    m->Memo1 = noDataMode && !(m->Flags2 & mfPrintAtAppendBlank) ? TRMLines{} : expandMemo(m);
+                    if ((m->Flags & flStretched) && (b->Flags & bfStretched)) h = std::max(h, bh - (top - y));
+                    // Written wrapped, so every device shows the lines the
+                    // page was measured with.
+                    if (m->Flags & flWordWrap) m->Memo1 = m->PrewrapLines(m->Memo1);
+                } else if (auto* pv = dynamic_cast<TRMPictureView*>(o); pv && blobField(pv)) {
+                    // A picture bound to a field shows the field's picture for
+                    // this row and keeps its own for the design.
+                    TRMPictureData own = pv->Picture;
+                    uint8_t blobType = pv->BlobType;
+                    try {
+                        pv->GetBlob(R->Calc(*blobField(pv)), noDataMode);
+                    } catch (const Exception& e) {
+                        fail(e.Message);
+                        pv->Picture = TRMPictureData();
+                    }
+                    pv->Memo1.clear();
+                    writeObject(o, top, h, dx);
+                    pv->Picture = own;
+                    pv->BlobType = blobType;
+                    return;
+                } else {
+                    o->Memo1 = expandLines(o);
+                }
+                if (auto* m = dynamic_cast<TRMMemoView*>(o))
+                    writeMemo(m, top, h, dx);
+                else
+                    writeObject(o, top, h, dx);
+            }();
+            if (!firstPass() && !o->OnAfterPrint.empty()) R->RunScript(o->OnAfterPrint, o);
         }
         printCross(b, y, bh, dx);
         curView = nullptr;
@@ -1372,6 +1386,7 @@ public:
                 --subDepth;
                 return;
             }
+            if (inHeadBand) break; // cut, as the band itself is
             newPage();
             holdTop = curY;
             for (Lane& l : run->lanes) l.y = curY;
@@ -1397,7 +1412,10 @@ public:
             if (o->ObjectType == rmgtSubReport) continue;
             curView = o;
             if (!o->OnBeforePrint.empty()) R->RunScript(o->OnBeforePrint, o);
-            if (!o->Visible) continue;
+            if (!o->Visible) {
+                runAfterScript(o);
+                continue;
+            }
             Piece pc{o, o->Top - b->Top, o->Height, {}};
             if (auto* c = dynamic_cast<TRMCalcMemoView*>(o)) {
                 c->Memo1 = expandCalcMemo(c);
@@ -1415,6 +1433,7 @@ public:
             }
             pending.push_back(pc);
         }
+        const std::vector<Piece> pieces = pending;
         auto put = [&](Piece& pc, const TRMLines& lines, int height) {
             pc.o->Memo1 = lines;
             uint16_t f = pc.o->Flags;
@@ -1479,6 +1498,7 @@ public:
             newPage();
             afterBreak = true;
         }
+        for (const Piece& pc : pieces) runAfterScript(pc.o);
     }
 
     // Prints b at the current position, breaking the page first when it
@@ -1499,6 +1519,7 @@ public:
         if (!b->Visible) {
             // A hidden band's child prints when it is marked to.
             if (child && (b->Flags & bfPrintChildIfInvisible)) printBand(child, false);
+            runAfterScript(b);
             return false;
         }
         int h = bandHeight(b);
@@ -1509,7 +1530,7 @@ public:
             int top = curY;
             curY += h;
             runSubReports(b, top);
-        } else if ((b->Flags & bfBreaked) && curY + h > bottom && h > 0 && b->BandType() != bkPageFooter &&
+        } else if ((b->Flags & bfBreaked) && curY + h > bottom && h > 0 && !inHeadBand && b->BandType() != bkPageFooter &&
                    b->BandType() != bkOverlay && b->BandType() != bkColumnFooter) {
             printSplit(b, h);
         } else {
@@ -1524,11 +1545,15 @@ public:
             curY += h;
             runSubReports(b, top);
         }
-        if ((b->Flags & bfFormNewPage) && !holdBreaks) {
+        if ((b->Flags & bfFormNewPage) && !holdBreaks && !inHeadBand) {
             if (b->BandType() != bkMasterData && b->BandType() != bkDetailData) newPage();
         }
         if (child) printBand(child, false);
+        runAfterScript(b);
         return false;
+    }
+    void runAfterScript(TRMView* v) {
+        if (!v->OnAfterPrint.empty()) R->RunScript(v->OnAfterPrint, v);
     }
 
     // ---- blank rows
@@ -1935,12 +1960,18 @@ public:
         if (data->BandType() == bkMasterData)
             for (auto* g : bands(bkGroupHeader))
                 if (g->Master.empty() || SameText(g->Master, data->Name)) groups.push_back(g);
-        std::vector<TRMBandView*> gfooters = bands(bkGroupFooter);
-        // Group footers pair with headers in reverse order.
+        // Group footers pair with the page's group headers in reverse
+        // order, as groups nest: the last (innermost) header takes the
+        // first footer, the one above it the second, while both remain.
+        std::map<TRMBandView*, TRMBandView*> footerFor;
+        {
+            const std::vector<TRMBandView*> gheaders = bands(bkGroupHeader), gfooters = bands(bkGroupFooter);
+            for (size_t k = 0; k < gheaders.size() && k < gfooters.size(); ++k)
+                footerFor[gheaders[gheaders.size() - 1 - k]] = gfooters[k];
+        }
         auto footerOf = [&](size_t level) -> TRMBandView* {
-            size_t n = gfooters.size();
-            size_t idx = groups.size() - 1 - level;
-            return idx < n ? gfooters[n - 1 - idx] : nullptr;
+            auto it = footerFor.find(groups[level]);
+            return it != footerFor.end() ? it->second : nullptr;
         };
         int printed = 0;
         int saveLine = lineNo;
@@ -2569,11 +2600,11 @@ bool TRMReport::getValue(const std::string& name, bool bracketed, Variant& v) {
     // Names of the build.
     if (su == "PAGE#") return v = PageNoBase + PageNo + 1, true;
     if (su == "TOTALPAGES#") return v = MasterTotalPages >= 0 ? MasterTotalPages : TotalPages, true;
-    if (su == "DATE" || su == "DATE#") return v = TDateTime(Date()), true;
-    if (su == "TIME" || su == "TIME#") return v = TDateTime(Time()), true;
+    if (su == "DATE" || su == "DATE#") return v = RMReportDate, true;
+    if (su == "TIME" || su == "TIME#") return v = RMReportTime, true;
     if (su == "TOTALPAGES") return v = MasterTotalPages >= 0 ? MasterTotalPages : TotalPages, true;
     if (su == "FREESPACE") return v = builder_ ? builder_->bottom - builder_->curY : 0, true;
-    if (su == "DATETIME#") return v = TDateTime(Now()), true;
+    if (su == "DATETIME#") return v = RMReportDateTime, true;
     if (su == "LINE#") return v = builder_ ? builder_->lineNo : 0, true;
     if (su == "LINETHOUGH#" || su == "LINETHROUGH#") return v = builder_ ? builder_->lineThrough : 0, true;
     if (su == "COLUMN#") return v = builder_ ? builder_->column + 1 : 1, true;
@@ -2660,6 +2691,11 @@ bool TRMReport::PrepareReport() {
     RMErrorText.clear();
     Terminated = false;
     Dictionary.ClearCache();
+    // One build prints one moment: a report built across midnight (or
+    // across a second) shows the same date and time on every page.
+    RMReportDateTime = Now();
+    RMReportDate = std::floor(RMReportDateTime.Val);
+    RMReportTime = RMReportDateTime.Val - RMReportDate.Val;
     // The design is kept and restored whole, whatever the build changes.
     TMemoryStream design;
     SaveToStream(design);
@@ -2715,7 +2751,13 @@ bool TRMReport::PrepareReport() {
     }
     design.SetPosition(0);
     std::string err = LastError;
-    LoadFromStream(design);
+    {
+        // The design read back is the one saved above: what it cannot
+        // make was named when the report was loaded, not at every build.
+        ScopeExit loud([this] { quietLoad_ = false; });
+        quietLoad_ = true;
+        LoadFromStream(design);
+    }
     LastError = err;
     if (Terminated && DoublePass) EMFPages.Clear();
     // An error ends the build with nothing built; the box says what and

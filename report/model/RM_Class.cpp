@@ -8,6 +8,7 @@
 
 #include "Menus.h"
 #include "Metafile.h"
+#include "StdCtrls.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report/model/RM_Control.h"
@@ -15,6 +16,7 @@
 #include "report/model/RM_Register.h"
 #include "report/model/RM_Report.h"
 #include "report/model/RM_Utils.h"
+#include "report/preview/RM_FmtEdit.h"
 
 uint32_t RMObjectIDCounter = 0;
 bool RMPreparedMode = false;
@@ -1056,6 +1058,103 @@ void TRMMemoView::WriteMemoFields(TStream& s) {
     RMWriteString(s, MasterMemoView);
 }
 
+// ---- designing
+
+TWinControl* TRMMemoView::CreateInplaceEditor(TWinControl* parent) {
+    auto* e = new TMemo(parent);
+    e->SetParent(parent);
+    e->SetName("InplaceMemo");
+    e->SetWordWrap(false);
+    e->SetBorderStyle(bsNone);
+    e->SetTabStop(false);
+    e->SetWantTabs(false);
+    e->SetColor(FillColor == clTransparentRM || FillColor == clNone ? clWindow : FillColor);
+    Font.ApplyTo(e->Font(), 1.0);
+    // The text starts at the box's own edge, where the object draws it.
+    e->SetTextMargins(0, 0);
+    e->SetBounds(Left + OffsetX, Top + OffsetY, Width + 1, Height + 1);
+    e->Lines()->Clear();
+    for (const std::string& line : Memo) e->Lines()->Add(line);
+    e->SetSelStart(0);
+    e->SetVisible(true);
+    e->SetFocus();
+    return e;
+}
+
+void TRMMemoView::EndInplaceEdit(TWinControl* editor) {
+    auto* e = dynamic_cast<TMemo*>(editor);
+    if (!e) return;
+    Memo.clear();
+    for (int i = 0; i < e->Lines()->Count(); ++i) Memo.push_back(e->Lines()->Strings(i));
+}
+
+int TRMMemoView::ShowEditor() {
+    TRMEditorHooksRec::Call(&RMEditorHooks.MemoEditor, this);
+    return 1;
+}
+
+void TRMMemoView::EditFormat() {
+    if (CurDesigner) CurDesigner->RecordChangeForUndo();
+    TRMFmtForm f(nullptr);
+    f.FormatCode = FormatCode;
+    f.FormatText = FormatText;
+    if (f.ShowModal() != mrOk) return;
+    // Every selected object takes the format as a memo would.
+    if (TRMPage* page = CurDesigner ? CurDesigner->GetDesignPage() : Parent)
+        for (auto& o : page->Objects)
+            if (o->Selected && !(o->Restrictions & 0x08)) { // "cannot modify"
+                o->FormatCode = f.FormatCode;
+                o->FormatText = f.FormatText;
+            }
+    if (CurDesigner) CurDesigner->ChangeDone();
+}
+
+void TRMMemoView::DefinePopupMenu(TPopupMenu* popup) {
+    auto item = [&](int text, std::function<void()> run) {
+        auto* i = new TMenuItem(popup);
+        i->SetCaption(RMLoadStr(text));
+        i->OnClick = [run](TObject*) { run(); };
+        popup->Items()->Add(i);
+        return i;
+    };
+    item(47191, [this] { EditFormat(); });
+    item(47334, [] { TRMEditorHooksRec::Call(&RMEditorHooks.FontEditor); });
+    item(47347, [] {
+        if (!CurDesigner) return;
+        CurDesigner->RecordChangeForUndo();
+        if (TRMPage* page = CurDesigner->GetDesignPage())
+            for (auto& o : page->Objects)
+                if (o->Selected && !(o->Restrictions & 0x04)) { // "cannot edit contents"
+                    o->Memo.clear();
+                    o->OnBeforePrint.clear();
+                    o->OnAfterPrint.clear();
+                }
+        CurDesigner->ChangeDone();
+    });
+    TRMView::DefinePopupMenu(popup);
+    auto check = [&](int text, uint16_t bit) {
+        auto* i = new TMenuItem(popup);
+        i->SetCaption(RMLoadStr(text));
+        i->SetChecked(Flags & bit);
+        i->OnClick = [i, bit](TObject*) {
+            if (!CurDesigner) return;
+            CurDesigner->RecordChangeForUndo();
+            i->SetChecked(!i->Checked());
+            if (TRMPage* page = CurDesigner->GetDesignPage())
+                for (auto& o : page->Objects)
+                    if (o->Selected) o->Flags = i->Checked() ? (o->Flags | bit) : (o->Flags & ~bit);
+            CurDesigner->ChangeDone();
+        };
+        popup->Items()->Add(i);
+    };
+    check(47192, flWordWrap);
+    check(47335, flAutoWidth);
+    check(47433, flTextOnly);
+    check(47434, flSuppress);
+    check(47438, flHideZeros);
+    check(47441, flUnderlines);
+}
+
 void TRMMemoView::LoadFromStream(TStream& s) {
     ReadViewRecord(s);
     ReadMemoFields(s);
@@ -1126,41 +1225,53 @@ TRMLines TRMMemoView::WrapLines(const TRMLines& text, int widthPx) {
             i = j;
         }
         std::string line;
-        for (size_t k = 0; k < units.size(); ++k) {
-            std::string u = units[k];
-            std::string trial = line + u;
-            if (line.empty() || c->TextWidth(trial) <= widthPx) {
-                if (line.empty() && c->TextWidth(u) > widthPx && u.size() > 1 && uint8_t(u[0]) < 0x80) {
-                    // An over-long word is cut between characters.
-                    for (char ch : u) {
-                        if (!line.empty() && c->TextWidth(line + ch) > widthPx) {
-                            out.push_back(line);
-                            line.clear();
-                        }
-                        line += ch;
-                    }
+        auto fits = [&](const std::string& t) { return c->TextWidth(t) <= widthPx; };
+        auto endLine = [&] {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            out.push_back(line);
+            line.clear();
+        };
+        // A word that does not fit after the text before it starts the next
+        // line; only a word wider than a line of its own is cut, between
+        // characters, and its rest goes on the lines below.
+        auto addWord = [&](std::string u) {
+            while (!u.empty()) {
+                if (fits(line + u)) {
+                    line += u;
+                    return;
+                }
+                if (!line.empty()) {
+                    endLine();
+                    if (u == " ") return;
                     continue;
                 }
-                line = trial;
-                continue;
+                const std::vector<std::string> chars = utf8Chars(u);
+                size_t k = 0;
+                do
+                    line += chars[k++];
+                while (k < chars.size() && fits(line + chars[k]));
+                endLine();
+                u.clear();
+                for (; k < chars.size(); ++k) u += chars[k];
             }
-            // With WordBreak a no-line-start mark pulls the previous
-            // character down.
-            if ((Flags & flWordBreak) && noLineStart(u)) {
+        };
+        for (size_t k = 0; k < units.size(); ++k) {
+            const std::string& u = units[k];
+            // With WordBreak a no-line-start mark that does not fit pulls
+            // the character before it down to the next line.
+            if (!line.empty() && !fits(line + u) && (Flags & flWordBreak) && noLineStart(u)) {
                 size_t p = line.size();
                 while (p > 0 && (uint8_t(line[p - 1]) & 0xC0) == 0x80) --p;
                 if (p > 0) --p;
                 std::string last = line.substr(p);
                 if (p > 0 && utf8Len(uint8_t(last[0])) > 1) {
                     line.erase(p);
-                    out.push_back(line);
+                    endLine();
                     line = last + u;
                     continue;
                 }
             }
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            out.push_back(line);
-            line = u == " " ? std::string() : u;
+            addWord(u);
         }
         out.push_back(line);
     }
@@ -1753,17 +1864,164 @@ void TRMBandView::DefineProperties() {
     DelProperty("Memo");
 }
 
+namespace {
+bool verticalBand(int k) { return k >= bkCrossHeader && k <= bkCrossFooter; }
+bool dataBandKind(int k) { return k == bkMasterData || k == bkDetailData || k == bkSubDetailData; }
+bool kindIn(int k, std::initializer_list<int> kinds) { return std::find(kinds.begin(), kinds.end(), k) != kinds.end(); }
+
+// Band and sub-report captions on the design surface: the Chinese size
+// where the texts name sizes in Chinese.
+void captionFont(TFont* f, uint8_t charset = 1) {
+    f->SetName(RMChineseFontSizes ? "宋体" : "Arial");
+    f->SetSize(RMChineseFontSizes ? 9 : 8);
+    f->SetStyle({});
+    f->SetColor(clBlack);
+    f->SetCharset(charset);
+    f->SetOrientation(0);
+}
+} // namespace
+
+std::string TRMBandView::Caption() const {
+    const auto& names = RMBandKindNames();
+    const size_t k = BandType();
+    return (k < names.size() ? names[k] : std::string()) + ":" + Name;
+}
+
+int TRMBandView::GetCaptionHeight() const {
+    TCanvas* c = RMScratchBitmap()->Canvas();
+    captionFont(c->Font());
+    return std::max(c->TextWidth(Caption()) + 8, 100);
+}
+
+TRect TRMBandView::titleTab() const {
+    if (verticalBand(BandType())) return TRect(DrawRect.Left - 18, DrawRect.Top, DrawRect.Left, DrawRect.Top + GetCaptionHeight());
+    return TRect(DrawRect.Left, DrawRect.Top - 18, DrawRect.Right, DrawRect.Top);
+}
+
 void TRMBandView::Draw(TCanvas* canvas) {
-    // Bands draw nothing of their own in built pages; in design a light
-    // frame shows their extent.
+    // Bands draw nothing of their own in built pages.
     if (RMPreparedMode) return;
+    const int k = BandType();
+    const bool vertical = verticalBand(k);
+    // A band always spans the page across its length.
+    if (Parent) {
+        if (vertical) {
+            Top = 0;
+            Height = Parent->PaperHeightPx();
+        } else {
+            Left = 0;
+            Width = Parent->PaperWidthPx();
+        }
+    }
     BeginDraw(canvas);
-    canvas->Pen()->SetStyle(psDot);
-    canvas->Pen()->SetColor(clGray);
-    canvas->Pen()->SetWidth(1);
-    canvas->Brush()->SetStyle(bsClear);
-    canvas->Rectangle(DrawRect);
+    const TRect r = DrawRect;
+    // Over a background picture the hatch lets the picture show through.
+    canvas->Pen()->SetMode(Parent && !Parent->BackPicture.Empty() ? pmMask : pmCopy);
     canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetBitmap(RMGetRegionHatch());
+    canvas->FillRect(r);
+    canvas->Brush()->SetBitmap(nullptr);
+    canvas->Pen()->SetMode(pmCopy);
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetColor(TColor(0xFF8080));
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Rectangle(r);
+    if (dataBandKind(k) && Columns > 1) {
+        canvas->Pen()->SetStyle(psDot);
+        canvas->Pen()->SetColor(clBlack);
+        const int left = r.Left - Left + (Parent ? Parent->PrintableLeft() : 0);
+        for (int i = 0; i < Columns; ++i) {
+            const int x = left + i * (ColumnWidth + ColumnGap);
+            canvas->Rectangle(x, r.Top, x + ColumnWidth, r.Bottom);
+        }
+        canvas->Pen()->SetStyle(psSolid);
+    }
+    captionFont(canvas->Font());
+    const std::string caption = Caption();
+    const bool data = dataBandKind(k);
+    const std::string source = DataSet();
+    TBitmap* bmp = data ? RMGetBandBitmap() : nullptr;
+    // The data source text at the right of a line whose top is y, the
+    // band bitmap before it.
+    auto sourceAt = [&](int y) {
+        const int x = r.Right - 4 - canvas->TextWidth(source);
+        canvas->TextOut(x, y, source);
+        if (bmp) canvas->Draw(x - bmp->Width() - 2, y, bmp);
+    };
+    if (RMShowBandTitles) {
+        const TRect tab = titleTab();
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(clBtnFace);
+        canvas->FillRect(tab);
+        canvas->Brush()->SetStyle(bsClear);
+        if (vertical) {
+            canvas->Font()->SetOrientation(900);
+            canvas->TextOut(tab.Left + 2, tab.Bottom - 4, caption);
+        } else {
+            const int y = tab.Top + (18 - canvas->TextHeight(caption)) / 2;
+            canvas->TextOut(tab.Left + 4, y, caption);
+            if (data) sourceAt(y);
+        }
+    } else if (vertical) {
+        canvas->Font()->SetOrientation(900);
+        canvas->TextOut(r.Left + 2, r.Top + 94, caption);
+    } else {
+        canvas->TextOut(r.Left + 14, r.Top + 2, caption);
+        if (data) sourceAt(r.Top + 2);
+    }
+    canvas->Font()->SetOrientation(0);
+    canvas->Brush()->SetStyle(bsSolid);
+}
+
+TRect TRMBandView::GetClipRgn(bool extended) const {
+    if (!RMShowBandTitles) return TRMView::GetClipRgn(extended);
+    TRect r = DrawRect;
+    if (extended) r = TRect(r.Left - 10, r.Top - 10, r.Right + 10, r.Bottom + 10);
+    const TRect tab = titleTab();
+    return TRect(std::min(r.Left, tab.Left), std::min(r.Top, tab.Top), std::max(r.Right, tab.Right),
+                 std::max(r.Bottom, tab.Bottom));
+}
+
+void TRMBandView::DefinePopupMenu(TPopupMenu* popup) {
+    const int k = BandType();
+    if (k == bkPageFooter) {
+        auto* sep = new TMenuItem(popup);
+        sep->SetCaption("-");
+        popup->Items()->Add(sep);
+    } else if (!kindIn(k, {bkOverlay, bkColumnHeader, bkColumnFooter, bkCrossData, bkCrossFooter})) {
+        TRMView::DefinePopupMenu(popup);
+    }
+    // The first three write into every selected object of the page, the
+    // others into this band alone.
+    auto add = [&](int text, uint16_t bit, bool offered, bool toSelection) {
+        if (!offered) return;
+        auto* item = new TMenuItem(popup);
+        item->SetCaption(RMLoadStr(text));
+        item->SetChecked(Flags & bit);
+        item->OnClick = [this, item, bit, toSelection](TObject*) {
+            if (CurDesigner) CurDesigner->RecordChangeForUndo();
+            item->SetChecked(!item->Checked());
+            auto apply = [&](TRMView* v) { v->Flags = item->Checked() ? (v->Flags | bit) : (v->Flags & ~bit); };
+            TRMPage* page = CurDesigner ? CurDesigner->GetDesignPage() : nullptr;
+            if (toSelection && page) {
+                for (auto& o : page->Objects)
+                    if (o->Selected) apply(o.get());
+            } else {
+                apply(this);
+            }
+            if (CurDesigner) CurDesigner->ChangeDone();
+        };
+        popup->Items()->Add(item);
+    };
+    add(47194, bfFormNewPage, kindIn(k, {0, 1, 5, 6, 8, 9, 11, 12, 16}), true);
+    add(47195, bfPrintIfSubsetEmpty, kindIn(k, {5, 8}), true);
+    add(47196, bfBreaked, kindIn(k, {0, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 21}), true);
+    add(47231, bfOnFirstPage, kindIn(k, {2, 3}), false);
+    add(47232, bfOnLastPage, k == 3, false);
+    add(47233, bfRepeatHeader, kindIn(k, {4, 7, 10, 16, 18}), false);
+    add(47440, bfPrintChildIfInvisible, k != 3, false);
+    add(47443, bfAutoAppendBlank, kindIn(k, {5, 8, 11}), false);
 }
 
 void TRMBandView::LoadFromStream(TStream& s) {
@@ -1780,8 +2038,10 @@ void TRMBandView::LoadFromStream(TStream& s) {
     if (Q > 3600) LinesPerPage = RMReadWord(s);
     if (Q < 3700) Flags |= 0x0400;
     if (Q < 3701) {
-        uint16_t f = Flags;
-        Flags &= ~(0x1000 | 0x2000 | 0x4000 | 0x0100 | 0x0200 | 0x0400);
+        // Each old bit moves; a new bit whose old one is clear keeps what
+        // it had (PrintColFirst, just set above, above all).
+        const uint16_t f = Flags;
+        Flags &= ~(0x1000 | 0x2000 | 0x4000);
         if (f & 0x1000) Flags |= 0x0100;
         if (f & 0x2000) Flags |= 0x0200;
         if (f & 0x4000) Flags |= 0x0400;
@@ -1814,6 +2074,21 @@ TRMSubReportView::TRMSubReportView() {
     ObjectType = rmgtSubReport;
     BaseName = "SubReport";
 }
+void TRMSubReportView::Draw(TCanvas* canvas) {
+    BeginDraw(canvas);
+    canvas->Pen()->SetMode(pmCopy);
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetColor(clBlack);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(clWhite);
+    canvas->Rectangle(DrawRect);
+    captionFont(canvas->Font(), RMDefaultCharset());
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->TextRect(DrawRect, DrawRect.Left + 2, DrawRect.Top + 2, Name);
+    canvas->Brush()->SetStyle(bsSolid);
+}
+
 void TRMSubReportView::LoadFromStream(TStream& s) {
     ReadViewRecord(s);
     SubPage = RMReadInteger(s);

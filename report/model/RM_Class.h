@@ -21,6 +21,7 @@ class TRMPage;
 class TRMView;
 class TRMBand;
 class TPopupMenu;
+class TWinControl;
 struct TRMFont;
 
 // Object type bytes of the stream.
@@ -279,8 +280,11 @@ public:
     virtual void AfterResize() {}
     // Its text is edited on the design surface itself.
     virtual bool HasInplaceEditor() const { return false; }
-    virtual void CreateInplaceEditor() {}
-    virtual void EndInplaceEdit() {}
+    // Makes the editor on the design surface `parent`, shown and focused;
+    // the designer owns and frees it. Null when the object has none.
+    virtual TWinControl* CreateInplaceEditor(TWinControl* parent) { return nullptr; }
+    // Takes the text back from the editor CreateInplaceEditor made.
+    virtual void EndInplaceEdit(TWinControl* editor) {}
     // A region object, just before a build takes it out of the design.
     virtual void BeforeRegionRemoval() {}
     // The upper-cased names in use while CreateUniqueName runs; an object
@@ -383,6 +387,19 @@ public:
     Variant GetPropValue(const std::string& name) override;
     void DefineProperties() override;
     void Draw(TCanvas* canvas) override;
+    // Designing: a borderless multi-line box over the object, in its font,
+    // fill and lines, that gives its lines back to Memo.
+    bool HasInplaceEditor() const override { return true; }
+    TWinControl* CreateInplaceEditor(TWinControl* parent) override;
+    void EndInplaceEdit(TWinControl* editor) override;
+    // The designer's memo editor.
+    int ShowEditor() override;
+    // The display-format dialog on this memo's format; OK gives the format
+    // to every selected object that may be modified, as one undoable change.
+    void EditFormat();
+    // Format, font and clearing before the base's items, the text options
+    // as check items after them.
+    void DefinePopupMenu(TPopupMenu* popup) override;
     // The object, then each line it prints with its place and the frame
     // sides it shows: 1 right, 2 bottom, 4 left, 8 top. Between the lines
     // of one memo the sides that part them are left out; turned lines
@@ -526,9 +543,25 @@ public:
     // "MOVEBY" (its argument evaluated) move its data set.
     Variant DoMethod(const std::string& name, const std::vector<Variant>& params) override;
     void DefineProperties() override;
+    // Designing: stretched across the page, hatched, framed in light blue,
+    // with dotted band columns and its caption (in a tab outside the band
+    // while RMShowBandTitles is on).
     void Draw(TCanvas* canvas) override;
     void LoadFromStream(TStream& s) override;
     void SaveToStream(TStream& s) override;
+    // With band titles on, the tab joins the band's area.
+    TRect GetClipRgn(bool extended) const override;
+    // The kind's options as check items, each one undoable change.
+    void DefinePopupMenu(TPopupMenu* popup) override;
+    // The kind's display name, a colon and the band's name.
+    std::string Caption() const;
+    // The length of a vertical band's title tab: the caption and 8
+    // pixels, at least 100.
+    int GetCaptionHeight() const;
+
+private:
+    // Where the title tab lies, by the last drawing's rectangle.
+    TRect titleTab() const;
 };
 
 class TRMSubReportView : public TRMView {
@@ -536,7 +569,8 @@ public:
     TRMSubReportView();
     std::string ClassName() const override { return "TRMSubReportView"; }
     int SubPage = 0;
-    void Draw(TCanvas*) override {}
+    // A white box with a black frame and the object's name.
+    void Draw(TCanvas* canvas) override;
     void LoadFromStream(TStream& s) override;
     void SaveToStream(TStream& s) override;
 };

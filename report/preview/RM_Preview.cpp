@@ -828,6 +828,7 @@ TRMProgressRunner RMProgressRunner = [](TRMReport* report, const std::string& ca
     auto beforeText = report->OnProgressText;
     report->OnProgressText = [&](const std::string& text) {
         f.Label1->SetCaption(text);
+        if (beforeText) beforeText(text);
         Application->ProcessMessages();
     };
     f.OnWork = [&](TRMProgressForm*) { work(); };

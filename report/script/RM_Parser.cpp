@@ -793,9 +793,9 @@ Variant TRMParser::run(const TRMPostfixProgram& p) {
 Variant TRMParser::EvaluatePostfix(const std::string& postfix) { return run(*program(postfix)); }
 
 Variant TRMParser::Calc(const std::string& expr) {
-    // Blank text is no expression; asked without copying the text, as
-    // every evaluation asks.
-    if (std::all_of(expr.begin(), expr.end(), [](char c) { return uint8_t(c) <= ' '; })) return Null();
+    // Blank text is an empty expression, which is 0 as an empty program
+    // is; asked without copying the text, as every evaluation asks.
+    if (std::all_of(expr.begin(), expr.end(), [](char c) { return uint8_t(c) <= ' '; })) return Variant(0);
     auto it = compiled_.find(expr);
     if (it != compiled_.end()) return run(*it->second);
     const TRMPostfixProgram* p = program(CompileToPostfix(expr));

@@ -93,6 +93,33 @@ TEST_P(ListReportsTest, reportOfTheListedRowsPrintsThroughThePdfPrinter) {
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// A list's report builds and prints under the progress window, captioned
+// with the report's title, as a long list needs (its Cancel is the report
+// engine's own test).
+TEST_F(ListReportsTest, listPrintRunsUnderTheProgressWindow) {
+    std::unique_ptr<TMDIBaseData> list(new TFrmReaderData(nullptr));
+    ShowAndActivate(list.get());
+    ProcessEvents();
+    ForceDirectories(dir_ + "report");
+    ASSERT_TRUE(CopyFile(std::string(BUILD_DIR) + "/program/report/" + list->ReportFile,
+                         dir_ + "report/" + list->ReportFile, false));
+    const std::string pdf = ReportsFolder() + "readersListWithProgress.pdf";
+    remove(pdf.c_str());
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(pdf);
+    script.ExpectForm("TRMPrintDialogForm", mrOk, {}, [](TCustomForm* f) { SendClickTo(f, "BtnOK"); });
+    SendClick(list->BtPrint);
+    ClickMenuItem("报表打印");
+    ASSERT_TRUE(FileExists(pdf)) << pdf;
+    std::vector<std::string> shown;
+    for (const TSeamRecord& r : script.Shown())
+        if (r.Kind == TSeamKind::ModalForm) shown.push_back(r.FormClass + " " + r.Caption);
+    // The build, the print dialog, then the printing.
+    EXPECT_EQ(shown, (std::vector<std::string>{"TRMProgressForm 正在准备报表 - 读者清单", "TRMPrintDialogForm 打印",
+                                               "TRMProgressForm 正在准备报表 - 读者清单"}));
+    remove(pdf.c_str());
+}
+
 const ListCase kLists[] = {
     {"readers", make<TFrmReaderData>(), boxOf<TFrmReaderData, &TFrmReaderData::Editcode>(), "张", "读者清单", "张三",
      "李四"},

@@ -147,4 +147,40 @@ TEST(ReportColumnBreak, aGroupHeaderOverSeveralBandColumnsKeepsItsPlaceOnTheNext
     }
 }
 
+// A page header taller than the paper cannot move to a page with more
+// room: it is cut at the page's end, and the build goes on with every
+// record, each page opening with the header.
+struct TallHead {
+    const char* name;
+    uint16_t flags; // of the header
+};
+void PrintTo(const TallHead& c, std::ostream* os) { *os << c.name; }
+class ReportTallHeader : public ::testing::TestWithParam<TallHead> {};
+
+TEST_P(ReportTallHeader, isCutAtThePageEndInsteadOfOpeningPagesWithoutEnd) {
+    Split f;
+    f.report.ShowProgress = false;
+    auto* head = AddBand(f.report, f.page, bkPageHeader, 20, 1500);
+    head->Flags |= GetParam().flags;
+    AddMemo(f.report, f.page, 20, 24, "页眉", 200);
+    AddBand(f.report, f.page, bkMasterData, 1600, 20, "RMBooks");
+    AddMemo(f.report, f.page, 20, 1600, "[Kind]", 300);
+    ASSERT_TRUE(f.report.PrepareReport());
+    const int pages = f.report.EMFPages.Count();
+    ASSERT_GE(pages, 3);
+    ASSERT_LE(pages, 4);
+    int books = 0;
+    for (int i = 0; i < pages; ++i) {
+        auto p = f.placed(i);
+        EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](const Placed& x) { return x.text == "页眉"; })) << "page " << i;
+        books += int(std::count_if(p.begin(), p.end(), [](const Placed& x) { return x.text == "文学"; }));
+    }
+    EXPECT_EQ(books, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportSplitBand, ReportTallHeader,
+                         ::testing::Values(TallHead{"plain", 0}, TallHead{"mayBreak", bfBreaked},
+                                           TallHead{"newPageAfter", bfFormNewPage}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 } // namespace

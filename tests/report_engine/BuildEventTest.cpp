@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -25,7 +26,10 @@ struct Build {
     TRMMemoView *titleMemo, *row;
 
     // A title and one row a book: "图书1", "图书2", ...
+    // Without the progress window: these builds check what the build
+    // itself shows and tells.
     explicit Build(int rows = 3) {
+        report.ShowProgress = false;
         books.FieldDefs().Add("Title", ftString, 40);
         books.FieldDefs().Add("Price", ftFloat);
         for (int i = 1; i <= rows; ++i) books.AddRow({"图书" + std::to_string(i), double(i)});
@@ -312,6 +316,40 @@ TEST(ReportBandDataSet, eachBandKindHasItsDataSet) {
         EXPECT_EQ(seen[text], ds) << text;
     }
     EXPECT_EQ(RMGetBandDataSet(&f.report), nullptr) << "outside a build";
+}
+
+// A band's after-print script runs once the band printed, an object's once
+// it was written, and also when its own before-print script hid it.
+TEST(ReportScripts, afterPrintScriptsRunAfterBandsAndObjectsPrint) {
+    Build f(3);
+    f.data->OnAfterPrint = {"INC(Bands)"};
+    f.row->OnBeforePrint = {"Visible := [Line#] <> 2"};
+    f.row->OnAfterPrint = {"INC(Rows)"};
+    f.titleMemo->OnAfterPrint = {"INC(Titles)"};
+    ASSERT_TRUE(f.report.PrepareReport()) << f.errors();
+    EXPECT_EQ(RMToNumber(f.report.Variables["BANDS"]), 3);
+    EXPECT_EQ(RMToNumber(f.report.Variables["ROWS"]), 3);
+    EXPECT_EQ(RMToNumber(f.report.Variables["TITLES"]), 1);
+    EXPECT_EQ(f.texts(0), (std::vector<std::string>{"标题", "图书1", "图书3"}));
+}
+
+// "Date" and "Time" are the moment the build began, whatever the clock says
+// while it runs: a build that crosses midnight dates every page alike.
+TEST(ReportBuild, dateAndTimeAreReadOnceForTheWholeBuild) {
+    Build f(2);
+    f.row->Memo = {"[FORMATDATETIME('yyyy-mm-dd', Date)] [FORMATDATETIME('hh:nn:ss', Time)]"};
+    f.report.OnBeginDoc = [] {
+        RMReportDate = EncodeDate(2020, 2, 29);
+        RMReportTime = EncodeTime(23, 59, 58, 0);
+    };
+    ASSERT_TRUE(f.report.PrepareReport()) << f.errors();
+    EXPECT_EQ(f.texts(0), (std::vector<std::string>{"标题", "2020-02-29 23:59:58", "2020-02-29 23:59:58"}));
+    // The next build takes its own moment.
+    f.report.OnBeginDoc = nullptr;
+    const TDateTime before = Now();
+    ASSERT_TRUE(f.report.PrepareReport());
+    EXPECT_GE(RMReportDateTime.Val, before.Val);
+    EXPECT_EQ(RMReportDate.Val, std::floor(RMReportDateTime.Val));
 }
 
 // ---------------------------------------------------------------- two passes

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "db/ListDataSet.h"
 #include "Metafile.h"
@@ -138,6 +139,34 @@ TEST(ReportBuild, groupsPrintHeaderAndFooterWithTheGroupsOwnTotals) {
                                      "类别：科技", "图书4", "图书5", "图书6", "科技小计：15 最大 6 平均 5",
                                      "总平均 3.5"};
     EXPECT_EQ(t, want);
+}
+
+// Two group levels: groups nest, so the first footer down the page closes
+// the inner (last) group header and the second the outer one, each with
+// its own subtotal.
+TEST(ReportBuild, nestedGroupFootersCloseTheirOwnGroups) {
+    Fixture f(0);
+    f.books.Close();
+    f.books.FieldDefs().Add("Shelf", ftString, 4);
+    for (auto [title, kind, price, shelf] : {std::tuple{"图书1", "文学", 1.0, "A"}, std::tuple{"图书2", "文学", 2.0, "A"},
+                                             std::tuple{"图书3", "文学", 3.0, "B"}, std::tuple{"图书4", "科技", 4.0, "C"}})
+        f.books.AddRow({std::string(title), std::string(kind), price, std::string(shelf)});
+    f.books.Open();
+    f.band(bkGroupHeader, 60, 22)->SetDataSet("[Kind]");
+    f.memo(0, 61, "类别：[Kind]");
+    f.band(bkGroupHeader, 90, 22)->SetDataSet("[Shelf]");
+    f.memo(0, 91, "书架：[Shelf]");
+    f.band(bkMasterData, 120, 22, "RMBooks");
+    f.memo(0, 121, "[Title]");
+    f.band(bkGroupFooter, 160, 22);
+    f.memo(0, 161, "[Shelf]架小计 [SUM([Price])]");
+    f.band(bkGroupFooter, 190, 22);
+    f.memo(0, 191, "[Kind]合计 [SUM([Price])]");
+    ASSERT_TRUE(f.report.PrepareReport());
+    std::vector<std::string> want = {"类别：文学", "书架：A", "图书1",     "图书2",    "A架小计 3", "书架：B",
+                                     "图书3",      "B架小计 3", "文学合计 6", "类别：科技", "书架：C",   "图书4",
+                                     "C架小计 4",  "科技合计 4"};
+    EXPECT_EQ(f.texts(0), want);
 }
 
 TEST(ReportBuild, maxOfNegativeValuesIsNotZeroAndMinOfNothingIsEmpty) {

@@ -121,7 +121,7 @@ TEST(EngineTexts, namesComeFromTheNumberedTexts) {
     EXPECT_EQ(RMPaperTable()[8].Name, "A4");
     TRMMemoView m;
     TPopupMenu popup(nullptr);
-    m.DefinePopupMenu(&popup);
+    m.TRMView::DefinePopupMenu(&popup); // the items every object has
     ASSERT_EQ(popup.Items()->Count(), 2);
     EXPECT_EQ(popup.Items()->Items(1)->Caption(), "Stretch");
     l->ResetTexts();

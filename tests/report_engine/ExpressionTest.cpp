@@ -24,6 +24,8 @@ TEST_P(Expressions, evaluate) {
 }
 
 const ExprCase kExpr[] = {
+    {"emptyIsZero", "", "0"},
+    {"blankIsZero", "   ", "0"},
     {"priorities", "1 + 2 * 3", "7"},
     {"parentheses", "(1 + 2) * 3", "9"},
     {"unaryMinusAfterTimes", "2 * -3", "-6"},

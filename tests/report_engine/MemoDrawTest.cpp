@@ -299,13 +299,46 @@ TEST(MemoDraw, wordBreakKeepsPunctuationOffTheStartOfALine) {
     EXPECT_EQ(kept[1], "馆，");
 }
 
+// Latin words wrap at their spaces and hyphens: a word that does not fit
+// after other text moves to the next line, and only a word wider than a
+// whole line is cut between its characters.
+struct WrapCase {
+    const char* name;
+    std::string text;
+    const char* widthOf; // the line's width is this text's
+    TRMLines lines;
+};
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+class MemoWrap : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(MemoWrap, latinWordsMoveWholeAndOnlyTooLongOnesAreCut) {
+    TRMMemoView m;
+    m.Font.Name = "宋体";
+    TMetafile mf;
+    TMetafileCanvas c(&mf);
+    m.Font.ApplyTo(c.Font(), 1.0);
+    EXPECT_EQ(m.WrapLines({GetParam().text}, c.TextWidth(GetParam().widthOf)), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MemoDraw, MemoWrap,
+    ::testing::Values(WrapCase{"wordMovesWhole", "ISBN 9787532712345", "ISBN 97875327123", {"ISBN", "9787532712345"}},
+                      WrapCase{"longWordAfterChineseIsCut",
+                               "书号 9787532712345",
+                               "97875327",
+                               {"书号", "97875327", "12345"}},
+                      WrapCase{"longWordAloneIsCut", "97875327123459787", "97875327", {"97875327", "12345978", "7"}},
+                      WrapCase{"hyphenBreaks", "ISBN 978-7-5327-1234-5", "ISBN 978-7-5", {"ISBN 978-7-", "5327-1234-5"}},
+                      WrapCase{"callNumberAfterTitle", "红楼梦 I242.47/123", "I242.47/12", {"红楼梦", "I242.47/12", "3"}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 // A code the symbol cannot carry draws its error in the object's frame;
 // painting goes on.
 TEST(MemoDraw, unencodableBarcodeDrawsItsErrorInsteadOfThrowing) {
     TRMBarCodeView b;
     b.SetBounds(0, 0, 200, 80);
-    b.Settings.BarType = uint8_t(bcCodeEAN13);
-    b.Memo = {"ABC"};
+    b.Settings.BarType = uint8_t(bcCode93);
+    b.Memo = {"abc"}; // lower case is not in the table of plain Code 93
     TMetafile mf;
     std::vector<std::string> texts;
     {
@@ -314,7 +347,7 @@ TEST(MemoDraw, unencodableBarcodeDrawsItsErrorInsteadOfThrowing) {
         for (auto* t : c.TextRecords()) texts.push_back(t->Text);
     }
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], "条码错误: ABC");
+    EXPECT_EQ(texts[0], "条码错误: abc");
     EXPECT_FALSE(b.LastError.empty());
 }
 

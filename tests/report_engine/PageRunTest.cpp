@@ -23,7 +23,10 @@ struct Report {
     TRMDBDataSet* rmBooks;
     TRMReport report{&owner};
 
+    // Without the progress window: these builds check what the page run
+    // itself asks and shows.
     explicit Report(int rows = 3) {
+        report.ShowProgress = false;
         books.FieldDefs().Add("Title", ftString, 40);
         for (int i = 1; i <= rows; ++i) books.AddRow({std::string("图书") + std::to_string(i)});
         books.Open();

@@ -29,7 +29,9 @@ struct TwoPageList {
     TRMReport report{&owner};
     TSeamScript seam;
 
+    // Built without the progress window, which its own tests show.
     TwoPageList() {
+        report.ShowProgress = false;
         seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
         books.FieldDefs().Add("Name", ftString, 40);
         books.FieldDefs().Add("Price", ftFloat);
@@ -517,11 +519,17 @@ TEST(ReportProgress, buildRunsUnderTheWindowAndCancelStopsIt) {
     f.report.ShowProgress = true;
     std::string shownCaption;
     std::vector<std::string> lines;
+    bool pictured = false;
     f.report.OnBeginPage = [&](int) {
         for (int i = 0; i < Screen->FormCount(); ++i)
             if (auto* p = dynamic_cast<TRMProgressForm*>(Screen->Forms(i)); p && p->Visible()) {
                 shownCaption = p->Caption();
                 lines.push_back(p->Label1->Caption());
+                if (lines.size() == 4 && !pictured) {
+                    ProcessEvents();
+                    ForceDirectories(kScreens);
+                    pictured = SaveFormPng(p, kScreens + "report-progress-window.png");
+                }
             }
     };
     EXPECT_TRUE(f.report.PrepareReport());
@@ -531,6 +539,7 @@ TEST(ReportProgress, buildRunsUnderTheWindowAndCancelStopsIt) {
     // the page count.
     EXPECT_EQ(lines, (std::vector<std::string>{"进行第一次处理:  1", "进行第一次处理:  2", "正在处理页:  1 从 2",
                                                "正在处理页:  2 从 2"}));
+    EXPECT_TRUE(pictured);
     // A real display reports the window's activation a little later, so the
     // Cancel goes in at the first page whose window already takes input.
     bool cancelled = false;
@@ -547,6 +556,27 @@ TEST(ReportProgress, buildRunsUnderTheWindowAndCancelStopsIt) {
     EXPECT_FALSE(f.report.PrepareReport());
     EXPECT_TRUE(f.report.Terminated);
     EXPECT_EQ(f.report.EMFPages.Count(), 0); // two passes: a cancelled build keeps nothing
+}
+
+// The preview's 打开 on a file that is not a prepared report: the
+// report's message says so, and the preview shows no page of it.
+TEST(ReportPreview, openingAFileThatIsNoPreparedReportSaysSo) {
+    TwoPageList f;
+    const std::string file = std::string(BUILD_DIR) + "/test-tmp-preview-not-prepared.rmp";
+    {
+        TMemoryStream m;
+        f.report.SaveToStream(m); // a design, not built pages
+        m.SaveToFile(file);
+    }
+    TRMPreviewForm w(nullptr, &f.report);
+    ShowAndActivate(&w);
+    f.seam.ExpectFile(TSeamKind::OpenDialog, file);
+    f.seam.ExpectMessage("不是VodidiVerovev报表文件!", IDOK, "错误");
+    SendClick(w.btnOpen);
+    EXPECT_TRUE(f.seam.Unused().empty());
+    EXPECT_EQ(f.report.EMFPages.Count(), 0);
+    EXPECT_EQ(w.Preview->PageCount(), 0);
+    remove(file.c_str());
 }
 
 // A scripted answer to the progress window still builds.

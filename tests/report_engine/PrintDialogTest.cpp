@@ -103,6 +103,7 @@ TEST(ReportPrintDialog, scaleToPaperAndNoBackgroundReachThePdf) {
     };
     memo(80, "借书证正面", true);
     memo(120, "套打底纹", false);
+    report.ShowProgress = false; // the print dialog is what is looked at here
     ASSERT_TRUE(report.PrepareReport());
     ASSERT_EQ(report.EMFPages.Count(), 1);
     struct Case {

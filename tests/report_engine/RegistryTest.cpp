@@ -228,7 +228,7 @@ TEST(ReportObjectServices, stretchItemChangesEverySelectedObjectAsOneChange) {
     d.page = p;
     TRMReportDesigner* was = std::exchange(CurDesigner, &d);
     TPopupMenu popup(nullptr);
-    a->DefinePopupMenu(&popup);
+    a->TRMView::DefinePopupMenu(&popup); // the items every object has
     ASSERT_EQ(popup.Items()->Count(), 2);
     EXPECT_TRUE(popup.Items()->Items(0)->IsLine());
     TMenuItem* item = popup.Items()->Items(1);

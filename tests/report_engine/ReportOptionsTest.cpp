@@ -41,6 +41,8 @@ struct BookList {
     explicit BookList(int rows, const std::string& title = "图书清单", const std::string& dsName = "RMBooks",
                       TRMReport* into = nullptr) {
         TRMReport& r = into ? *into : report;
+        // Without the progress window, which tests ask for where they want it.
+        r.ShowProgress = false;
         books.FieldDefs().Add("Name", ftString, 40);
         books.FieldDefs().Add("Price", ftFloat);
         for (int i = 1; i <= rows; ++i) books.AddRow({title + "书" + std::to_string(i), double(i)});
@@ -217,6 +219,7 @@ TEST(ReportPrinterChoice, selectPrinterByNameAndChangePrinter) {
     TSeamScript seam;
     seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
     TRMReport r;
+    r.ShowProgress = false;
     r.Pages.Add();
     const int pdf = RMPrinters()->IndexOfName("PDF");
     ASSERT_GE(pdf, 2);

@@ -31,6 +31,14 @@ protected:
         DatabasePath.clear();
         OperatorCode = "Admin";
         script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        // Every report build and print runs under its progress window; it
+        // asks nothing, so it is let run wherever it comes.
+        TSeamAnswer progress;
+        progress.Kind = TSeamKind::ModalForm;
+        progress.Form = "TRMProgressForm";
+        progress.Result = mrOk;
+        progress.Repeat = true;
+        script.Expect(progress);
         dm.reset(new TDMData(nullptr));
         ASSERT_TRUE(dm->Opened());
     }
