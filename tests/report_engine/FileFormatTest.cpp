@@ -304,6 +304,69 @@ TEST(ReportFile, version38ObjectVersion2ReadsTheOldViewForm) {
     EXPECT_EQ(v.GapY, 4);
 }
 
+// A band record of version 36: its options word still has the old places
+// of AutoAppendBlank, AdjustColumns and PrintColFirst (0x1000, 0x2000,
+// 0x4000), and before 37 every band printed across first. Each old bit
+// moves to its new place; a new bit whose old one is clear keeps what it
+// has, so PrintColFirst stays on.
+TEST(ReportFile, version36BandKeepsItsThreeFlagBits) {
+    std::string b;
+    auto put = [&](const std::string& x) { b += x; };
+    auto i32 = [&](int v) { put(std::string(reinterpret_cast<char*>(&v), 4)); };
+    auto u16 = [&](int v) {
+        uint16_t w = uint16_t(v);
+        put(std::string(reinterpret_cast<char*>(&w), 2));
+    };
+    auto str = [&](const std::string& s) {
+        u16(int(s.size()));
+        put(s);
+        put(std::string(1, '\0'));
+    };
+    auto emptyList = [&] {
+        u16(0);
+        put(std::string(1, '\0'));
+    };
+    str("MasterData1");
+    put(std::string("\x00\x00", 2)); // ObjectVersion 0, ClassVersion 0
+    i32(0);
+    i32(100);
+    i32(700);
+    i32(24);
+    u16(0x1000 | 0x0002); // old AutoAppendBlank, FormNewPage
+    u16(bkMasterData);    // a band's frame word is its kind
+    str("1");             // frame width
+    i32(0);               // frame colour
+    u16(0);               // skipped
+    u16(0);               // frame style
+    i32(2);               // GapX
+    u16(2);               // GapY
+    i32(0x1FFFFFFF);
+    put(std::string(1, '\0')); // BandAlign
+    i32(0);
+    str("RMBooks"); // the data source
+    emptyList();    // Memo
+    emptyList();    // OnBeforePrint
+    emptyList();    // OnAfterPrint
+    u16(0xFFFF);    // Visible
+    u16(0);         // Restrictions
+    str("");        // Tag
+    str("");        // ChildBand
+    i32(20);        // ColumnGap
+    i32(1);         // Columns
+    i32(200);       // ColumnWidth
+    str("");        // Master
+    auto m = streamOf(b);
+    RMStreamVersion = 36;
+    TRMBandView v;
+    v.LoadFromStream(m);
+    RMStreamVersion = RMCurrentVersion;
+    EXPECT_EQ(m.Position(), m.Size());
+    EXPECT_EQ(v.BandType(), bkMasterData);
+    EXPECT_EQ(v.DataSet(), "RMBooks");
+    const uint16_t moved = 0x1000 | 0x2000 | 0x4000 | bfAutoAppendBlank | bfAdjustColumns | bfPrintColFirst;
+    EXPECT_EQ(v.Flags & (moved | bfFormNewPage), bfAutoAppendBlank | bfPrintColFirst | bfFormNewPage);
+}
+
 TEST(ReportFile, templateKeepsDescriptionAndBody) {
     TRMReport r;
     sampleReport(r);
