@@ -58,6 +58,7 @@ TMDIBase::TMDIBase(TComponent* AOwner) : TFrmBaseD(AOwner) {
     buildReaderPanel();
     buildGridAndFooter();
 
+    OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnActivate = [this](TObject* s) { FormActivate(s); };
 }
@@ -365,14 +366,15 @@ void TMDIBase::N1Click(TObject*) {
 
 void TMDIBase::DBGrid1DblClick(TObject*) {}
 
+// The question belongs to the close query, not to the close itself: the
+// main window's close asks every child's close query before it ends the
+// program, but never runs a child's close, so a bill asked about only there
+// would be lost at exit.
+void TMDIBase::FormCloseQuery(TObject*, bool& CanClose) { CanClose = BillEmpty() || ConfirmDiscardExit(); }
+
 void TMDIBase::FormClose(TObject*, TCloseAction& Action) {
-    if (BillEmpty() || ConfirmDiscardExit()) {
-        if (AdoqData->Active()) AdoqData->Close();
-        Action = caFree;
-        return;
-    }
-    Action = caNone;
-    Abort();
+    if (AdoqData->Active()) AdoqData->Close();
+    Action = caFree;
 }
 
 void TMDIBase::FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {

@@ -69,6 +69,7 @@ public:
     void BtInterfaceClick(TObject* Sender);
     virtual void N1Click(TObject* Sender);
     virtual void DBGrid1DblClick(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormActivate(TObject* Sender) {}
     void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;

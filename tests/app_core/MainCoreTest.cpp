@@ -3,6 +3,7 @@
 // on menu items and command keys, and the change of operator.
 #include "CoreFixture.h"
 
+#include "ADODB.h"
 #include "ActnList.h"
 #include "Buttons.h"
 #include "ComCtrls.h"
@@ -16,6 +17,7 @@
 #include "app/core/uLogin.h"
 #include "app/core/uMain.h"
 #include "app/core/uSysDate.h"
+#include "app/circulation/uBorrowBill.h"
 
 #include <algorithm>
 #include <memory>
@@ -432,6 +434,41 @@ INSTANTIATE_TEST_SUITE_P(EveryRightsRow, RightsWalkCoreTest, ::testing::Range(0,
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(ModuleRights()[info.param].MenuItem);
                          });
+
+
+// Ctrl+F5, a reader and a book scanned, then the main window's close box:
+// the desk's question comes first, and No keeps the program, the desk and
+// its bill, which F2 then saves.
+TEST_F(MainCoreTest, exitWithAnUnsavedBillAsksAtTheDeskAndNoKeepsTheBillToSave) {
+    Exec("insert into AcctInfo (CorpName, IfExcced) values ('城东图书馆', 0)");
+    Exec("insert into ReaderType (Code, CeQty, LimitDay, RenewTime, IsLimit) values ('学生', 3, 30, 1, 0)");
+    Exec("insert into Readerinfo (Code, Name, SortCode, Isstop) values ('R1', '张三', '学生', 0)");
+    Exec("insert into Bookinfo (Code, Name) values ('B1', '红楼梦')");
+    start("Admin");
+    SendKeyToFocus(main, VK_F5, TShiftState{ssCtrl});
+    ProcessEvents();
+    auto* desk = dynamic_cast<TFrmBorrowBill*>(main->ActiveMDIChild());
+    ASSERT_NE(desk, nullptr);
+    SendText(desk->EditRCode, "R1");
+    SendKey(desk->EditRCode, VK_RETURN);
+    SendText(desk->EditBCode, "B1");
+    SendKey(desk->EditBCode, VK_RETURN);
+    ASSERT_EQ(desk->AdoqData->RecordCount(), 1);
+
+    script.ExpectMessage("数据未存盘，是否退出？", IDNO, "提示！");
+    SendCloseBox(main);
+    ProcessEvents();
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_TRUE(main->Visible());
+    ASSERT_EQ(main->ActiveMDIChild(), desk);
+    EXPECT_TRUE(dm->ADOConnection1->Connected());
+
+    script.ExpectMessage("张三借书成功,本次借出1本！", IDOK, "信息");
+    SendKeyToFocus(desk, VK_F2);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Scalar("select Rcode || '/' || State from Borrowinfo where Code='B1'"), "R1/未还");
+}
 
 } // namespace
 

@@ -53,6 +53,12 @@ sleep 0.3
 xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && key Escape
 wait_id_gone "$id"
 expect_focus_back "$E2E_MAIN"
+# 退出 with the bill unsaved: the desk asks before the program does.
+menu 1 15 # 退出
+wait_dialog '提示！' >/dev/null
+shot exit-unsaved-bill.png '退出 with B001 unsaved on the desk: the desk asks 数据未存盘，是否退出？' root
+answer_box '提示！' '数据未存盘，是否退出？' 'alt+n'
+expect_focus_back "$E2E_MAIN"
 key F3 Escape # clears the bill, closes the desk
 
 key ctrl+F6
