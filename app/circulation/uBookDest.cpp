@@ -93,6 +93,9 @@ void TFrmBookDest::BtDeleteClick(TObject*) {
     AdoComm->Execute();
     AdoqDest->Close();
     AdoqDest->Open();
+    // The delete asks nothing, so the keyboard must not stay on the button:
+    // the next Enter there would delete the next reader's reservation too.
+    if (DBGrid1->CanFocus()) DBGrid1->SetFocus();
 }
 
 void TFrmBookDest::BtLookClick(TObject*) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ADODB.h"
+#include "DBGrids.h"
 #include "StdCtrls.h"
 #include "CircFixture.h"
 #include "app/circulation/uBookDest.h"
@@ -65,6 +66,23 @@ TEST_F(Lists, deletingAReservationRemovesItAtOnce) {
     list->BtDeleteClick(nullptr);
     EXPECT_EQ(Codes(list->AdoqDest), (std::vector<std::string>{"B2"}));
     EXPECT_EQ(Count("select count(*) from Borrowinfo where State='预约'"), 1);
+}
+
+// The delete asks nothing: a click on 删除记录 and then Enter, as at the
+// counter, must take one reservation and leave the keyboard on the list.
+TEST_F(Lists, oneClickOnDeleteThenEnterDeletesOneReservation) {
+    Reserve("Borrowinfo", "B1", "R1", -3);
+    Reserve("Borrowinfo", "B2", "R2", -2);
+    Reserve("Borrowinfo", "B4", "R2", -1);
+    std::unique_ptr<TFrmBookDest> list(new TFrmBookDest(Application));
+    list->OpenList(ReservationListSql(TItemKind::Book, ""));
+    ShowAndActivate(list.get());
+    SendClick(list->BtDelete);
+    EXPECT_EQ(Codes(list->AdoqDest), (std::vector<std::string>{"B2", "B4"}));
+    EXPECT_EQ(list->ActiveControl(), list->DBGrid1);
+    SendKeyToFocus(list.get(), VK_RETURN);
+    EXPECT_EQ(Count("select count(*) from Borrowinfo where State='预约'"), 2);
+    EXPECT_TRUE(list->Visible());
 }
 
 TEST_F(Lists, contactCardListsThePhoneLinesEvenWhenEmpty) {
