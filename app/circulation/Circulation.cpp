@@ -22,6 +22,15 @@ const TBillLine* firstSaved(const TBill& bill, std::initializer_list<const char*
     return nullptr;
 }
 
+// A reader deleted, or given another code, after the scan stops the whole
+// bill: its loans would belong to no reader.
+void checkReaderExists(TADOConnection* c, const TBill& bill, std::initializer_list<const char*> states) {
+    const TBillLine* first = firstSaved(bill, states);
+    if (!first) return;
+    if (TRowLookup(c, "select Code from Readerinfo where Code=?", {bill.Reader}).Empty())
+        throw ELoanConflict(first->Code, "读者" + bill.ReaderName + "(" + bill.Reader + ")已不存在,本次存盘已全部取消！");
+}
+
 // A suspension made after the scan stops the whole bill.
 void checkReaderActive(TADOConnection* c, const TBill& bill, std::initializer_list<const char*> states) {
     const TBillLine* first = firstSaved(bill, states);
@@ -123,6 +132,12 @@ TOpenLoan FindOpenLoan(TADOConnection* c, TItemKind kind, const std::string& cod
     return loan;
 }
 
+bool IsWrittenOff(TADOConnection* c, TItemKind kind, const std::string& code) {
+    return !TRowLookup(c, std::string("select Code from ") + CircTables(kind).Items + " where Code=? and isOut=?",
+                       {code, CircWord::WrittenOff})
+                .Empty();
+}
+
 TRenewVerdict CheckRenew(TADOConnection* c, TItemKind kind, const std::string& code, const std::string& reader,
                          TDateTime today, int renewLimit, int& renewTimes) {
     const std::string loans = std::string("select * from ") + CircTables(kind).Loans + " where code=?";
@@ -142,6 +157,7 @@ void SaveBorrowBill(TADOConnection* c, const TBill& bill) {
     const TCircTables& t = CircTables(bill.Kind);
     if (!c->Connected()) c->Open();
     TTransaction tx(c);
+    checkReaderExists(c, bill, {CircWord::NewLoan, CircWord::Reserved});
     checkReaderActive(c, bill, {CircWord::NewLoan, CircWord::Reserved});
     const Variant limit = readerTypeValue(c, bill.Reader, t.TypeLimit);
     for (const TBillLine& line : bill.Lines) {
@@ -189,6 +205,7 @@ void SaveRenewBill(TADOConnection* c, const TBill& bill) {
     const TCircTables& t = CircTables(bill.Kind);
     if (!c->Connected()) c->Open();
     TTransaction tx(c);
+    checkReaderExists(c, bill, {CircWord::Renewed});
     checkReaderActive(c, bill, {CircWord::Renewed});
     const Variant limit = readerTypeValue(c, bill.Reader, "RenewTime");
     for (const TBillLine& line : bill.Lines) {
@@ -217,8 +234,13 @@ std::vector<std::string> SaveReturnBill(TADOConnection* c, const TBill& bill) {
     std::vector<std::string> returned;
     if (!c->Connected()) c->Open();
     TTransaction tx(c);
+    checkReaderExists(c, bill, {CircWord::NewReturn});
     for (const TBillLine& line : bill.Lines) {
         if (line.State != CircWord::NewReturn) continue;
+        // Written off since the scan (lost, then found): the copy stays out
+        // of service until its write-off is deleted.
+        if (IsWrittenOff(c, bill.Kind, line.Code))
+            throw ELoanConflict(line.Code, ItemConflictText(line.Code, "已经报废"));
         c->Execute(std::string("update ") + t.Items + " set IsOut='',Borrowman='' where Code=?", {line.Code});
         c->Execute(std::string("update Readerinfo set ") + t.ReaderQty + "=" + t.ReaderQty + "-1 where Code=?",
                    {bill.Reader});

@@ -98,6 +98,14 @@ struct TOpenLoan {
 // The open loan of an item; with a reader code, only that reader's.
 TOpenLoan FindOpenLoan(TADOConnection* c, TItemKind kind, const std::string& code, const std::string& reader);
 
+// Whether the item's copy is written off ("报废"): such a copy neither
+// leaves through a desk nor comes back to the shelf through one; its
+// write-off must be deleted first, which gives it back to its loan.
+bool IsWrittenOff(TADOConnection* c, TItemKind kind, const std::string& code);
+
+// The refusal of a written-off copy at the return desk.
+inline constexpr const char* WrittenOffReturnText = "此书已经报废,不能还书!";
+
 // NotLent: the loan was returned (by another desk) since it was found.
 enum class TRenewVerdict { NotLent, ReservedByOther, Overdue, LimitReached, Renew };
 // The renewal tests after the loan was found: the earliest reservation
@@ -138,12 +146,14 @@ public:
 // Each save is one transaction on `c`: every statement of the bill or
 // none. Under the transaction's write lock it re-checks what the scan saw,
 // reading the database as it is now:
+//   all       the reader's row still exists under its code (another
+//             workstation may have deleted the reader or changed the code);
 //   lending   the item still exists, is not written off ("报废") and has
 //             no open loan; the reader is not suspended; the reader's open
 //             loans stay within the reader type's limit (CeQty / CeQty1);
 //   renewal   the loan is still open, below the type's renewal limit
 //             (RenewTime), and the reader is not suspended;
-//   return    the loan is still open.
+//   return    the loan is still open and the item not written off.
 // Raises ELoanConflict naming the first item that fails, or the
 // statement's EDatabaseError, after rolling back: nothing of the bill is
 // written then. Opens a closed connection first.

@@ -299,6 +299,7 @@ void TLendingDesk::AddRenewLine() {
 void TLendingDesk::AddReturnLine() {
     const std::string K = EditBCode->Text();
     findLoanForScan(K);
+    if (IsWrittenOff(Conn(), Kind, K)) RefuseItem(WrittenOffReturnText);
     if (!locateLine(K)) RefuseItem("");
     if (AdoqData->FieldByName("State")->AsString() != CircWord::NewReturn) markReturned();
     EditBCode->SetText("");
@@ -336,6 +337,10 @@ void TLendingDesk::DBGrid1DblClick(TObject*) {
     }
     case dmReturn:
         if (state == CircWord::NewReturn) return;
+        if (IsWrittenOff(Conn(), Kind, AdoqData->FieldByName("code")->AsString())) {
+            ShowInfoBox(WrittenOffReturnText);
+            Abort();
+        }
         // The fine follows the fine setting here as for a scanned return.
         markReturned();
         break;

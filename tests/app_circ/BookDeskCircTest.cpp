@@ -307,6 +307,28 @@ TEST_F(BookDesk, enterInAnEmptyItemBoxSavesAndRefusesWithoutReader) {
     EXPECT_TRUE(script_->Unused().empty());
 }
 
+// A copy written off as lost and then brought back: neither the scan nor a
+// double-click on its line returns it, and it stays 报废 on its loan.
+TEST_F(BookDesk, returningAWrittenOffCopyIsRefusedAndItStaysWrittenOff) {
+    Lend("Borrowinfo", "B1", "R1", -2);
+    Exec("update Bookinfo set IsOut='报废' where Code='B1'");
+    Key(VK_F11);
+    Info("此书已经报废,不能还书!");
+    Scan("B1");
+    EXPECT_TRUE(script_->Unused().empty());
+    EXPECT_EQ(desk->EditRCode->Text(), "R1");
+    EXPECT_EQ(desk->EditBCode->Text(), "");
+    EXPECT_EQ(Line("B1", "State"), "未还");
+    Info("此书已经报废,不能还书!");
+    const TRect line = desk->DBGrid1->CellRect(1, 1);
+    SendDoubleClick(desk->DBGrid1, (line.Left + line.Right) / 2, (line.Top + line.Bottom) / 2);
+    EXPECT_TRUE(script_->Unused().empty());
+    EXPECT_EQ(Line("B1", "State"), "未还");
+    EXPECT_EQ(desk->EditQty->Text(), "0");
+    EXPECT_EQ(Scalar("select IsOut from Bookinfo where Code='B1'"), "报废");
+    EXPECT_EQ(Scalar("select State from Borrowinfo where Code='B1'"), "未还");
+}
+
 TEST_F(BookDesk, closingWithALoadedReaderAsksAndNoKeepsTheWindow) {
     Lend("Borrowinfo", "B1", "R1", 2);
     Reader("R1");

@@ -161,6 +161,59 @@ TEST_F(TwoDesks, aWrittenOffItemKeepsItsMarkWhenTheDeskSaves) {
     delete desk;
 }
 
+// What another workstation does to the reader between this desk's scan and
+// its save.
+struct ReaderRace {
+    const char* name;
+    const char* meanwhile;
+};
+
+class TwoDesksReaderGone : public TwoDesks, public ::testing::WithParamInterface<ReaderRace> {};
+
+TEST_P(TwoDesksReaderGone, theLoanIsRefusedNamingTheReaderAndNothingIsWritten) {
+    auto* desk = new TFrmBorrowBill(Application);
+    ShowAndActivate(desk);
+    SendText(desk->EditRCode, "R1");
+    SendKey(desk->EditRCode, VK_RETURN);
+    SendText(desk->EditBCode, "B1");
+    SendKey(desk->EditBCode, VK_RETURN);
+    other.Execute(GetParam().meanwhile);
+    const std::string before = state();
+    script_->ExpectMessage("读者张三(R1)已不存在,本次存盘已全部取消！", IDOK, "信息");
+    SendKeyToFocus(desk, VK_F2);
+    EXPECT_TRUE(script_->Unused().empty());
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(Count("select count(*) from Borrowinfo"), 0);
+    EXPECT_EQ(desk->EditQty->Text(), "1");
+    delete desk;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TwoDesksReaderGone,
+                         ::testing::Values(ReaderRace{"readerDeleted", "delete from Readerinfo where Code='R1'"},
+                                           ReaderRace{"readerCodeChanged",
+                                                      "update Readerinfo set Code='R9' where Code='R1'"}),
+                         RowName());
+
+// A copy found again after it was written off as lost: the return desk
+// must not put it back on the shelf behind the write-off's back.
+TEST_F(TwoDesks, aCopyWrittenOffAfterTheReturnScanStaysWrittenOffAndOnLoan) {
+    Lend("Borrowinfo", "B1", "R1", 5);
+    auto* desk = new TFrmBorrowBill(Application);
+    ShowAndActivate(desk);
+    SendKeyToFocus(desk, VK_F11);
+    SendText(desk->EditBCode, "B1");
+    SendKey(desk->EditBCode, VK_RETURN);
+    ASSERT_EQ(desk->EditQty->Text(), "1");
+    other.Execute("update Bookinfo set IsOut='报废' where Code='B1'");
+    script_->ExpectMessage("此书(B1)已经报废,本次存盘已全部取消！", IDOK, "信息");
+    SendKeyToFocus(desk, VK_F2);
+    EXPECT_TRUE(script_->Unused().empty());
+    EXPECT_EQ(Scalar("select IsOut from Bookinfo where Code='B1'"), "报废");
+    EXPECT_EQ(Scalar("select State from Borrowinfo where Code='B1'"), "未还");
+    EXPECT_EQ(Scalar("select BookQty from Readerinfo where Code='R1'"), "1");
+    delete desk;
+}
+
 // A fine formatted through the locale would have read "0,8" and broken the
 // statement; bound, it is the amount whatever the separator.
 TEST_F(TwoDesks, fineIsSavedExactlyUnderADecimalComma) {
