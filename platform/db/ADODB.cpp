@@ -8,6 +8,7 @@
 
 #include "ADOPrivate.h"
 #include "JetSql.h"
+#include "KeyViolation.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
 
@@ -23,6 +24,8 @@ std::string trimmed(const std::string& s) { return Trim(s); }
 void RaiseEngineError(sqlite3* db, const std::string& statement) {
     std::string msg = db ? sqlite3_errmsg(db) : "database is not open";
     if (!statement.empty()) msg += "\n" + statement;
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_MISUSE;
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) throw EKeyViolation(msg);
     throw EDatabaseError(msg);
 }
 

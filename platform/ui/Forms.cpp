@@ -33,6 +33,7 @@
 #include "Canvas_p.h"
 #include "DialogKeys.h"
 #include "DialogSeam.h"
+#include "KeyViolation.h"
 #include "Menus_p.h"
 #include "QueueCall.h"
 #include "ScopeExit.h"
@@ -976,7 +977,11 @@ void TApplication::HandleException(TObject* Sender, const Exception& E) {
 }
 
 void TApplication::ShowException(const Exception& E) {
-    TDialogSeam::Instance().MessageBox(E.Message, Title(), MB_OK | MB_ICONSTOP);
+    // A duplicate is an ordinary typing mistake, not a fault: the operator
+    // gets a sentence, not the engine's constraint and statement.
+    const bool duplicate = dynamic_cast<const EKeyViolation*>(&E) != nullptr;
+    TDialogSeam::Instance().MessageBox(duplicate ? std::string("此记录已经存在,不能重复!") : E.Message, Title(),
+                                       MB_OK | MB_ICONSTOP);
 }
 
 std::string TApplication::ExeName() const {

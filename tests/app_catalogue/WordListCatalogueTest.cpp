@@ -3,6 +3,7 @@
 // word kept when the list changes, and which deletes ask.
 #include "CatalogueFixture.h"
 
+#include "ADODB.h"
 #include "Buttons.h"
 #include "DBGrids.h"
 #include "ExtCtrls.h"
@@ -67,6 +68,19 @@ TEST_F(WordListCatalogueTest, switchingListsKeepsAnUnpostedWord) {
     SendClick(form->ListButtons[1]);
     EXPECT_EQ(Rows("select Code from Readerdept"), (std::vector<std::string>{"外语系"}));
     EXPECT_EQ(form->CurrentTable, "ReaderAddr");
+}
+
+TEST_F(WordListCatalogueTest, duplicateWordSaysTheRecordExistsAndKeepsTheRowInEdit) {
+    Exec("insert into Booksupplier (Code) values ('新华书店')");
+    open<TFrmFirstData>();
+    SendKey(form->DBGrid1, VK_F2);
+    script.ExpectMessage("此记录已经存在", IDOK);
+    typeWord("新华书店");
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"此记录已经存在,不能重复!"}));
+    EXPECT_EQ(form->AdoqData->State(), dsInsert);
+    EXPECT_EQ(form->AdoqData->FieldByName("Code")->AsString(), "新华书店");
+    EXPECT_EQ(Rows("select Code from Booksupplier"), (std::vector<std::string>{"新华书店"}));
 }
 
 TEST_F(WordListCatalogueTest, functionKeyDeletesAtOnceDeleteKeyAsks) {
