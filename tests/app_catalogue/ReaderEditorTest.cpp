@@ -14,6 +14,7 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "app/core/uGlobal.h"
+#include "app/catalogue/uReaderData.h"
 #include "app/catalogue/uReaderDataEdit.h"
 #include "gridlib/edits/DBCtrlsEh.h"
 
@@ -244,6 +245,30 @@ TEST_F(ReaderEditorTest, departmentsOfTheWordListAreOffered) {
     auto e = open(1);
     ASSERT_EQ(e->CmbDept->Items()->Count(), 2);
     EXPECT_EQ(e->CmbDept->Items()->Strings(1), "教务处");
+}
+
+// A name mixing Chinese with Latin letters and a quote keeps the codes of
+// its Chinese characters, so the reader is found by them; the list, laid
+// out to show the codes beside the name, is kept as a picture.
+TEST_F(ReaderEditorTest, mixedNameIsSavedWithTheCodesOfItsChineseCharacters) {
+    WriteInputDictionary(dir_, {{"欧", 'a', 'h', 'o'}, {"阳", 'b', 's', 'y'}, {"娜", 'v', 'h', 'n'}});
+    auto e = open(1);
+    typeInto(e->EditCode, "002");
+    typeInto(e->EditName, "欧阳'娜娜Nana");
+    typeInto(e->EditSort, "学生");
+    SendClick(e->BtSaveAdd);
+    EXPECT_EQ(Rows("select Name, Py, Wbh, Wb from Readerinfo where Code='002'"),
+              (std::vector<std::string>{"欧阳'娜娜Nana|oynn|hshh|abvv"}));
+
+    Exec("update TableStructure set IsVisible=(ColumnsCode in ('Code','Name','Py','Wb','Wbh')) "
+         "where TableCode='Readerinfo'");
+    std::unique_ptr<TFrmReaderData> list(new TFrmReaderData(nullptr));
+    list->SetBounds(0, 0, 640, 300);
+    ShowAndActivate(list.get());
+    ProcessEvents();
+    const std::string screens = std::string(BUILD_DIR) + "/test-output/screens/";
+    ForceDirectories(screens);
+    EXPECT_TRUE(SaveFormPng(list.get(), screens + "reader-mixed-name-codes.png"));
 }
 
 TEST_F(ReaderEditorTest, pictureOfTheEditorWithAPhoto) {

@@ -58,13 +58,15 @@ TEST_F(InputCodesCoreTest, oneLetterPerCharacterFirstLineWins) {
     EXPECT_EQ(wb, "ln");
 }
 
-TEST_F(InputCodesCoreTest, letterPairsWithNextByteAndFindsNothing) {
+// A letter is a character of its own: it adds nothing, and the Chinese
+// character after it keeps its codes.
+TEST_F(InputCodesCoreTest, letterAddsNothingAndTheCharacterAfterItKeepsItsCodes) {
     AtomicWriteFile(dir_ + "Ime.DCT", line("书", 'n', 'h', 's') + "\n");
     std::string py, wbh, wb;
     LookupInputCodes("A书", py, wbh, wb);
-    EXPECT_EQ(py, "");
-    EXPECT_EQ(wbh, "");
-    EXPECT_EQ(wb, "");
+    EXPECT_EQ(py, "s");
+    EXPECT_EQ(wbh, "h");
+    EXPECT_EQ(wb, "n");
 }
 
 TEST_F(InputCodesCoreTest, shortLineGivesEmptyLetterThere) {

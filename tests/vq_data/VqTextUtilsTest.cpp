@@ -104,6 +104,35 @@ TEST_F(InputCodes, missingDictionaryGivesThreeEmptyCodes) {
     EXPECT_EQ(py + wbh + wb, "");
 }
 
+// Names that mix Chinese with letters, digits and signs: each single-byte
+// character adds nothing and the Chinese characters after it keep their
+// own codes (pinyin/strokes/wubi of a small dictionary).
+struct MixedNameRow {
+    const char* name;
+    const char* text;
+    const char* codes;
+};
+
+class MixedNameCodes : public InputCodes, public ::testing::WithParamInterface<MixedNameRow> {};
+
+TEST_P(MixedNameCodes, stepByCharacterNotByBytePair) {
+    AtomicWriteFile(dir_ + "Ime.DCT", line("程", 't', 'p', 'c') + "\r\n" + line("序", 'y', 'd', 'x') + "\r\n" +
+                                          line("设", 'y', 'd', 's') + "\r\n" + line("计", 'y', 'd', 'j') + "\r\n" +
+                                          line("欧", 'a', 'h', 'o') + "\r\n" + line("阳", 'b', 's', 'y') + "\r\n" +
+                                          line("娜", 'v', 'h', 'n') + "\r\n");
+    std::string py, wbh, wb;
+    BuildInputCodes(GetParam().text, py, wbh, wb);
+    EXPECT_EQ(py + "/" + wbh + "/" + wb, GetParam().codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MixedNameCodes,
+                         ::testing::Values(MixedNameRow{"latinPrefix", "C++程序设计", "cxsj/pddd/tyyy"},
+                                           MixedNameRow{"quoteInside", "欧阳'娜娜", "oynn/hshh/abvv"},
+                                           MixedNameRow{"oddLatinRunInside", "程序ABC设计", "cxsj/pddd/tyyy"},
+                                           MixedNameRow{"digitsAndBlankAround", "1 程序 2", "cx/pd/ty"},
+                                           MixedNameRow{"latinOnly", "SQL", "//"}),
+                         RowName());
+
 class IniValue : public ::testing::Test {
 protected:
     void SetUp() override {

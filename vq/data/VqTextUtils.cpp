@@ -113,13 +113,20 @@ TInputCodeDictionary::TInputCodeDictionary() {
 }
 
 void TInputCodeDictionary::Build(const std::string& text, std::string& py, std::string& wbh, std::string& wb) const {
-    // Keys are two GBK bytes at a time, so an ASCII letter pairs with the
-    // next byte and usually finds nothing: the dictionary holds only
-    // Chinese characters.
+    // One character at a time: a GBK byte below 0x80 is a character of its
+    // own (a letter, a digit, a quote), which the dictionary does not hold,
+    // and must not be paired with the next byte, or every Chinese character
+    // after it would be read out of step ("C++程序设计" gave nonsense).
     const std::string gbk = Utf8ToGbk(text);
     std::string gbkPy, gbkWbh, gbkWb;
-    for (size_t at = 0; at + 1 < gbk.size(); at += 2) {
-        auto it = codes_.find(gbk.substr(at, 2));
+    for (size_t at = 0; at < gbk.size();) {
+        if (static_cast<unsigned char>(gbk[at]) < 0x80 || at + 1 == gbk.size()) {
+            ++at;
+            continue;
+        }
+        const size_t key = at;
+        at += 2;
+        auto it = codes_.find(gbk.substr(key, 2));
         if (it == codes_.end()) continue;
         gbkPy += it->second.Py;
         gbkWbh += it->second.Wbh;

@@ -24,9 +24,10 @@ std::string ReplaceTextNoCase(const std::string& text, const std::string& search
 std::string TranslateDBError(const std::string& message);
 
 // The pinyin-initial, stroke and wubi codes of a text from "Ime.DCT" in the
-// executable's folder: the text is taken two GBK bytes at a time, and the
-// first dictionary line beginning with those two bytes adds its trimmed
-// columns 37, 13 and 7. All three are cleared first; a missing or unreadable
+// executable's folder: the text is taken one GBK character at a time, a
+// single-byte character (a letter, a digit, a sign) adding nothing, and for
+// each two-byte character the first dictionary line beginning with those
+// two bytes adds its trimmed columns 37, 13 and 7. All three are cleared first; a missing or unreadable
 // dictionary gives three empty codes and no message.
 void BuildInputCodes(const std::string& text, std::string& py, std::string& wbh, std::string& wb);
 
