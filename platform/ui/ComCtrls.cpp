@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QProgressBar>
 #include <QShortcutEvent>
@@ -19,9 +20,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ImgList.h"
 #include "Canvas_p.h"
+#include "DialogSeam.h"
 #include "Controls_p.h"
 #include "ImgList_p.h"
 #include "Menus_p.h"
@@ -620,6 +623,137 @@ static QDateTimeEdit* DateEdit(const TControl* c) {
     return static_cast<QDateTimeEdit*>(TControlPrivate::get(c)->widget.data());
 }
 
+namespace {
+
+// Typing a date into the picker, field by field as the class library's
+// picker takes it: digits fill the field under the caret (year 4, month and
+// day 2), a full field or a separator moves on to the next, and the date
+// is checked as a whole once typed. The toolkit's own section editing lost
+// a typed year after Home and turned impossible dates into others
+// (2027-13-45 became 2026-01-04), so the digits never reach it.
+//
+//   idle --digit/separator--> typing --last field, other key, focus out-->
+//   idle (the typed date, or, when it is impossible, the message and the
+//   date from before the typing)
+class DateTyping : public QObject {
+public:
+    explicit DateTyping(QDateTimeEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) {
+            finish();
+            return false;
+        }
+        if (e->type() != QEvent::KeyPress || !(edit_->displayedSections() & QDateTimeEdit::DaySection)) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString text = k->text();
+        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && text.size() == 1 && text[0].unicode() < 128 && text[0].isDigit()) {
+            digit(text[0]);
+            return true;
+        }
+        if (plain && text.size() == 1 && QStringLiteral("-/. ").contains(text[0])) {
+            separator();
+            return true;
+        }
+        // Any other key ends the typing first; a refused date keeps it.
+        return !finish();
+    }
+
+private:
+    int count() const { return edit_->sectionCount(); }
+    void begin() {
+        if (typing_) return;
+        typing_ = true;
+        before_ = edit_->date();
+        field_ = std::max(0, edit_->currentSectionIndex());
+        typed_ = {};
+        digits_.clear();
+        afterFullField_ = false;
+    }
+    void digit(QChar c) {
+        begin();
+        afterFullField_ = false;
+        if (field_ >= count()) return;
+        digits_ += c;
+        const int width = edit_->sectionAt(field_) == QDateTimeEdit::YearSection ? 4 : 2;
+        if (digits_.size() < width) return;
+        // A separator typed right after a full field belongs to that field.
+        if (endField()) afterFullField_ = typing_;
+    }
+    void separator() {
+        begin();
+        if (!digits_.isEmpty()) {
+            endField();
+        } else if (!afterFullField_ && field_ < count()) {
+            ++field_;
+            select();
+        }
+        afterFullField_ = false;
+    }
+    // Takes the field's digits and moves on; the date is shown as soon as
+    // it is one. False when it was the last field and the date is
+    // impossible (refused).
+    bool endField() {
+        if (digits_.isEmpty() || field_ >= count()) return true;
+        const int v = digits_.toInt();
+        digits_.clear();
+        switch (edit_->sectionAt(field_)) {
+        case QDateTimeEdit::YearSection: typed_.year = v; break;
+        case QDateTimeEdit::MonthSection: typed_.month = v; break;
+        case QDateTimeEdit::DaySection: typed_.day = v; break;
+        default: break;
+        }
+        ++field_;
+        if (typedDate().isValid()) edit_->setDate(typedDate());
+        if (field_ >= count()) return finish();
+        select();
+        return true;
+    }
+    QDate typedDate() const {
+        return QDate(typed_.year.value_or(before_.year()), typed_.month.value_or(before_.month()),
+                     typed_.day.value_or(before_.day()));
+    }
+    void select() {
+        if (field_ < count()) edit_->setCurrentSectionIndex(field_);
+    }
+    // Ends the typing; false when the typed date is impossible (refused).
+    bool finish() {
+        if (!typing_) return true;
+        if (!digits_.isEmpty() && !endField()) return false;
+        if (!typing_) return true;
+        typing_ = false;
+        if (!typedDate().isValid()) {
+            refuse();
+            return false;
+        }
+        edit_->setDate(typedDate());
+        return true;
+    }
+    void refuse() {
+        typing_ = false;
+        digits_.clear();
+        edit_->setDate(before_);
+        TDialogSeam::Instance().MessageBox("日期不合法,请重新输入!", "提示", MB_OK | MB_ICONWARNING);
+        edit_->setFocus();
+        edit_->setCurrentSectionIndex(0);
+    }
+
+    struct Fields {
+        std::optional<int> year, month, day;
+    };
+    QDateTimeEdit* edit_;
+    bool typing_ = false;
+    bool afterFullField_ = false;
+    QDate before_;
+    int field_ = 0;
+    Fields typed_;
+    QString digits_;
+};
+
+} // namespace
+
 TDateTimePicker::TDateTimePicker(TComponent* AOwner)
     : TWinControl(AOwner, new TControlPrivate(NewWidget<QDateTimeEdit>())) {
     auto* e = DateEdit(this);
@@ -631,6 +765,7 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner)
     d_->applyColor();
     d_->clickOnRelease = false;
     applyFormat();
+    new DateTyping(e);
     QObject::connect(e, &QDateTimeEdit::dateTimeChanged, e, [this](const QDateTime&) {
         DispatchSafely(this, [this] {
             if (OnChange) OnChange(this);

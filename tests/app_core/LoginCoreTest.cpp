@@ -2,12 +2,17 @@
 // wrong passwords, blanks around the password, and quotes in the typed
 // texts that must be compared as text.
 #include "CoreFixture.h"
+#include "support/TestNames.h"
 
 #include "Buttons.h"
+#include "ComCtrls.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
 #include "TestKit.h"
 #include "app/core/uDMData.h"
+#include "app/core/uGlobal.h"
 #include "app/core/uLogin.h"
+#include "app/core/uSysDate.h"
 
 #include <memory>
 
@@ -156,5 +161,51 @@ TEST_F(LoginCoreTest, emptyCodeDoesNothing) {
     EXPECT_EQ(code, "");
     EXPECT_EQ(script.Shown().size(), 1u);
 }
+
+// The business date typed into its box from the first field, as at the
+// counter: the typed year is taken, and a date no calendar has is refused
+// in words, the box keeping the date it showed.
+struct TypedDateRow {
+    const char* name;
+    const char* typed;
+    const char* expected; // "" when refused
+};
+
+class BusinessDateCoreTest : public ::testing::TestWithParam<TypedDateRow> {
+protected:
+    void SetUp() override { script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; }; }
+    TSeamScript script;
+};
+
+TEST_P(BusinessDateCoreTest, typedDateIsTakenWholeOrRefused) {
+    const TypedDateRow& r = GetParam();
+    const bool refused = std::string(r.expected).empty();
+    TDateTime shown;
+    script.ExpectForm("TFrmSysDate", mrNone, {}, [&](TCustomForm* f) {
+        auto* d = static_cast<TFrmSysDate*>(f);
+        ASSERT_EQ(d->ActiveControl(), d->DTPDate);
+        shown = d->DTPDate->Date();
+        if (refused) script.ExpectMessage("日期不合法,请重新输入!", IDOK, "提示");
+        SendKeyToFocus(d, VK_HOME);
+        SendTextToFocus(d, r.typed);
+        EXPECT_EQ(d->ActiveControl(), d->DTPDate);
+        SendKeyToFocus(d, VK_RETURN);
+        SendKeyToFocus(d, VK_RETURN);
+    });
+    BusinessDate = TDateTime();
+    AskBusinessDate();
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd", BusinessDate),
+              refused ? FormatDateTime("yyyy-mm-dd", shown) : std::string(r.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BusinessDateCoreTest,
+                         ::testing::Values(TypedDateRow{"yearMonthDay", "2027-01-15", "2027-01-15"},
+                                           TypedDateRow{"digitsOnly", "20270115", "2027-01-15"},
+                                           TypedDateRow{"shortMonthAndDay", "2027-1-5", "2027-01-05"},
+                                           TypedDateRow{"leapDay", "2028-02-29", "2028-02-29"},
+                                           TypedDateRow{"monthThirteen", "2027-13-45", ""},
+                                           TypedDateRow{"dayBeyondTheMonth", "2027-02-30", ""}),
+                         RowName());
 
 } // namespace
