@@ -5,6 +5,7 @@
 #include "DBCtrlsEh.h"
 
 #include "ExtCtrls.h"
+#include "FieldTyping.h"
 #include "Gbk.h"
 #include "ImgList.h"
 #include "Menus.h"
@@ -956,6 +957,15 @@ void TCustomDBNumberEditEh::KeyPress(char32_t& Key) {
     TCustomDBEditEh::KeyPress(Key);
     if (Key == ',' || Key == '.') Key = char32_t(FormatSettings.DecimalSeparator);
     if (Key >= 32 && Key != 127 && !IsValidChar(Key)) Key = 0;
+    if (Key >= 32 && Key != 127 && Key <= 127) {
+        // A number the field cannot hold is refused as it is typed, in words,
+        // not at the post in the engine's.
+        std::string t = GetText();
+        const int start = std::clamp(SelStart(), 0, int(t.size()));
+        const int len = std::clamp(SelLength(), 0, int(t.size()) - start);
+        t.replace(size_t(start), size_t(len), 1, char(Key));
+        if (RefuseTypedNumber(Field(), NormalizeNumberText(t))) Key = 0;
+    }
     if (Key == 27) {
         link_->Reset();
         Key = 0;

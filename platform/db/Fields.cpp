@@ -2,6 +2,7 @@
 // kept by the data set, edit and display text, range and character checks.
 // Not here: where values are kept (DataSet.cpp) or how they reach a database.
 #include "DB.h"
+#include "FieldRange.h"
 
 #include <cmath>
 
@@ -257,6 +258,23 @@ void TNumericField::CheckRange(double v) const {
                              minValue_, maxValue_));
 }
 
+bool FieldValueRange(const TField* f, double& lo, double& hi) {
+    auto* n = dynamic_cast<const TNumericField*>(f);
+    if (!n) return false;
+    lo = n->MinValue();
+    hi = n->MaxValue();
+    if (lo != 0 || hi != 0) return true;
+    switch (f->DataType()) {
+    case ftSmallint: lo = -32768, hi = 32767; return true;
+    case ftWord: lo = 0, hi = 65535; return true;
+    case ftLargeint: return false;
+    default:
+        if (!dynamic_cast<const TIntegerField*>(f)) return false;
+        lo = -2147483648.0, hi = 2147483647.0;
+        return true;
+    }
+}
+
 bool TIntegerField::IsValidChar(char32_t c) const { return (c >= '0' && c <= '9') || c == '+' || c == '-'; }
 
 Variant TIntegerField::Convert(const Variant& v) const {
@@ -270,16 +288,8 @@ Variant TIntegerField::Convert(const Variant& v) const {
     } else {
         n = v.AsInt64();
     }
-    double lo = minValue_, hi = maxValue_;
-    if (lo == 0 && hi == 0) {
-        if (dataType_ == ftSmallint)
-            lo = -32768, hi = 32767;
-        else if (dataType_ == ftWord)
-            lo = 0, hi = 65535;
-        else if (dataType_ != ftLargeint)
-            lo = -2147483648.0, hi = 2147483647.0;
-    }
-    if ((lo != 0 || hi != 0) && (double(n) < lo || double(n) > hi))
+    double lo = 0, hi = 0;
+    if (FieldValueRange(this, lo, hi) && (double(n) < lo || double(n) > hi))
         DatabaseError(Format("%g is not a valid value for field '%s'. The allowed range is %g to %g", double(n),
                              DisplayName(), lo, hi));
     if (dataType_ == ftLargeint) return Variant(static_cast<long long>(n));

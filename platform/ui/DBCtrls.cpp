@@ -5,11 +5,17 @@
 #include "DBCtrls.h"
 
 #include "DB.h"
+#include "DialogSeam.h"
+#include "FieldRange.h"
+#include "FieldTyping.h"
+#include "Gbk.h"
+#include "SysUtils.h"
 #include "Jpeg.h"
 #include "Sound.h"
 #include "ScopeExit.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 // ------------------------------------------------------------ link
 
@@ -22,6 +28,33 @@ void TDBControlLink::SetDataField(const std::string& v) { link_->SetFieldName(v)
 TField* TDBControlLink::Field() const { return link_->Field(); }
 
 static bool EditingKey(char32_t k) { return k >= 32 || k == 8; }
+
+// ------------------------------------------------------------ typing
+
+namespace {
+void tellTyping(const std::string& text) { TDialogSeam::Instance().MessageBox(text, "提示", MB_OK | MB_ICONWARNING); }
+} // namespace
+
+bool RefuseTypedChar(TField* f, char32_t key) {
+    if (!dynamic_cast<TNumericField*>(f) || key < 32 || key == 127 || f->IsValidChar(key)) return false;
+    tellTyping("此处只能输入数字!");
+    return true;
+}
+
+bool RefuseTypedNumber(TField* f, const std::string& text) {
+    // A range the program set on the field stays the field's own check,
+    // made and worded when the value is written.
+    auto* n = dynamic_cast<TNumericField*>(f);
+    if (!n || n->MinValue() != 0 || n->MaxValue() != 0) return false;
+    double lo = 0, hi = 0;
+    if (!FieldValueRange(f, lo, hi)) return false;
+    const std::string t = Trim(text);
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (t.empty() || end != t.c_str() + t.size() || (v >= lo && v <= hi)) return false;
+    tellTyping("输入的数值超出范围,只能在" + FloatToStr(lo) + "到" + FloatToStr(hi) + "之间!");
+    return true;
+}
 
 // ------------------------------------------------------------ edit
 
@@ -69,6 +102,18 @@ void TDBEdit::KeyDown(Word& Key, TShiftState Shift) {
 void TDBEdit::KeyPress(char32_t& Key) {
     TEdit::KeyPress(Key);
     if (!Key || !Field() || !EditingKey(Key)) return;
+    // Positions are characters; a number's text is ASCII, so bytes too.
+    if (Key >= 32 && dynamic_cast<TNumericField*>(Field())) {
+        std::string after = Text();
+        const size_t from = std::min(size_t(std::max(SelStart(), 0)), after.size());
+        std::string typed;
+        Utf8Append(typed, Key);
+        after.replace(from, std::min(size_t(std::max(SelLength(), 0)), after.size() - from), typed);
+        if (RefuseTypedChar(Field(), Key) || RefuseTypedNumber(Field(), after)) {
+            Key = 0;
+            return;
+        }
+    }
     if (!data_.Link()->Edit()) {
         Key = 0;
         MessageBeep(0);

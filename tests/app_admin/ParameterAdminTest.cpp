@@ -90,6 +90,23 @@ TEST_F(ParameterAdminTest, confirmWritesTheRowAndTheSettings) {
     EXPECT_FALSE(form->Visible());
 }
 
+// 入库时间 is a whole number of days: a letter is refused as it is typed,
+// in words, and the digits around it are saved.
+TEST_F(ParameterAdminTest, letterInTheNewBookDaysIsRefusedAsTyped) {
+    open();
+    showPage(form->TabSheet2);
+    SendClick(form->EditDay);
+    form->EditDay->SelectAll();
+    script.ExpectMessage("此处只能输入数字", IDOK, "提示");
+    SendText(form->EditDay, "4a5");
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"此处只能输入数字!"}));
+    EXPECT_EQ(form->EditDay->Text(), "45");
+    SendClick(form->BtSave);
+    EXPECT_EQ(Rows("select InDay from AcctInfo"), (std::vector<std::string>{"45"}));
+    EXPECT_EQ(InDay, 45);
+}
+
 TEST_F(ParameterAdminTest, cancelLeavesRowAndSettingsUnchanged) {
     CorpName = "不变";
     open();

@@ -140,6 +140,27 @@ TEST_F(ListWindowsTest, readerTypeEditStartsAtItsLoanDaysAndWalksTheRulesInOrder
               (std::vector<std::string>{"职工|30|8"}));
 }
 
+// 续借次数 is a small integer: the digit that would pass 32767 is refused
+// as it is typed, in words, and what was typed before it is saved.
+TEST_F(ListWindowsTest, renewalCountBeyondWhatTheFieldHoldsIsRefusedAsTyped) {
+    auto f = open<TFrmReaderTypeData>();
+    at(f->ADOqData, "职工");
+    script.ExpectForm("TFrmReaderTypeDataEdit", mrNone, {}, [this](TCustomForm* form) {
+        auto* e = static_cast<TFrmReaderTypeDataEdit*>(form);
+        SendKeyToFocus(e, VK_RETURN);
+        SendKeyToFocus(e, VK_RETURN);
+        ASSERT_EQ(e->ActiveControl(), e->DBNumberEditEh1);
+        script.ExpectMessage("输入的数值超出范围", IDOK, "提示");
+        SendTextToFocus(e, "40000");
+        EXPECT_EQ(script.Texts().back(), "输入的数值超出范围,只能在-32768到32767之间!");
+        EXPECT_EQ(e->DBNumberEditEh1->Text(), "4000");
+        SendKeyToFocus(e, 'S', TShiftState() << ssAlt);
+    });
+    SendClick(f->BtEdit);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select RenewTime from ReaderType where Code='职工'"), (std::vector<std::string>{"4000"}));
+}
+
 TEST_F(ListWindowsTest, publisherSearchAndDeleteGuard) {
     Exec("insert into Bookpub (Code, Isbn, Py) values ('电子工业出版社', '7-5053', 'dzgy'), ('清华大学出版社', '7-302', "
          "'qhdx')");
