@@ -10,6 +10,7 @@
 #include "Printers.h"
 #include "SysUtils.h"
 #include "TestKit.h"
+#include "Controls_p.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -23,6 +24,9 @@ namespace {
 // Runs `open`, which blocks in a real dialog; once that dialog is the
 // active modal window its title is kept and `key` is pressed in it.
 std::string PressInDialog(const std::function<std::string()>& open, Word key, std::string& title) {
+    // The poll's timer needs the application, which a test run alone in its
+    // process has not made yet.
+    EnsureApplication();
     bool seen = false;
     QTimer poll;
     poll.setInterval(20);
