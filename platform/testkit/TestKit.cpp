@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -30,6 +31,7 @@
 #include "Controls_p.h"
 #include "Canvas_p.h"
 #include "Forms_p.h"
+#include "Menus_p.h"
 
 namespace {
 
@@ -426,6 +428,38 @@ void ClickMenuItem(const std::string& caption) {
             return;
         }
     ADD_FAILURE() << "the open menu has no item " << caption;
+}
+
+void ChooseMenuItem(TCustomForm* form, TMenuItem* item) {
+    std::vector<TMenuItem*> path;
+    for (TMenuItem* i = item; i && i->Parent(); i = i->Parent()) path.insert(path.begin(), i);
+    if (path.empty()) {
+        ADD_FAILURE() << "the menu item has no place in a menu";
+        return;
+    }
+    QWidget* top = WidgetOf(form);
+    QMenuBar* bar = top ? top->findChild<QMenuBar*>() : nullptr;
+    QAction* first = MenuItemAction(path.front());
+    if (!bar || !first || !bar->actions().contains(first)) {
+        ADD_FAILURE() << "the form's menu bar has no item " << path.front()->Caption();
+        return;
+    }
+    MouseAt(bar, bar->actionGeometry(first).center(), Mouse::Click, Qt::LeftButton, Qt::NoModifier,
+            "the menu bar item " + path.front()->Caption());
+    ProcessEvents();
+    // Each deeper level is an item of the menu the one before it opened; a
+    // disabled or hidden one cannot be chosen, as for a person.
+    for (size_t level = 1; level < path.size(); ++level) {
+        QMenu* m = OpenMenu();
+        QAction* a = MenuItemAction(path[level]);
+        if (!m || !a || !m->actions().contains(a) || !a->isVisible() || !a->isEnabled()) {
+            ADD_FAILURE() << "the open menu offers no item " << path[level]->Caption();
+            return;
+        }
+        MouseAt(m, m->actionGeometry(a).center(), Mouse::Click, Qt::LeftButton, Qt::NoModifier,
+                "the menu item " + path[level]->Caption());
+        ProcessEvents();
+    }
 }
 
 // Polls for a modal message box: the box runs its own loop, so the answer

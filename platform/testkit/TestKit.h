@@ -26,6 +26,7 @@
 
 class QPoint;
 class QWidget;
+class TMenuItem;
 
 // Handles pending events (posted deletes, layouts, paints) and returns.
 void ProcessEvents();
@@ -94,6 +95,10 @@ TRect OpenMenuRect();
 void SendKeyToMenu(Word vk);
 // Clicks the item of the open menu that has this caption.
 void ClickMenuItem(const std::string& caption);
+// Chooses a command of the form's main menu as a person does: a click on
+// its menu bar entry, then on each item down to this one. Fails the test
+// when an item on the way is not there to click.
+void ChooseMenuItem(TCustomForm* form, TMenuItem* item);
 
 // While it lives, answers the program's real message boxes (the ones no
 // scripted answer took): the first that opens is read and then answered

@@ -376,7 +376,7 @@ TEST_F(MainCoreTest, everyListAndDeskOfTheMenusOpensBesideTheOthers) {
         {"NBorrowMagz", "TFrmBorrowBill1"},
     };
     const size_t shownAtStart = script.Shown().size();
-    for (const auto& [item, window] : commands) main->Item(item)->Click();
+    for (const auto& [item, window] : commands) ChooseMenuItem(main, main->Item(item));
     ProcessEvents();
     for (size_t i = shownAtStart; i < script.Shown().size(); ++i) ADD_FAILURE() << script.Shown()[i].Text;
     for (const auto& [item, window] : commands) {
@@ -419,12 +419,12 @@ TEST_P(RightsWalkCoreTest, changeOfOperatorLeavesNoWindowOfAWithdrawnRight) {
     const std::vector<std::string> before = open();
     TMenuItem* item = main->Item(row.MenuItem);
     ASSERT_TRUE(item->Enabled());
-    if (item->Count() == 0) item->Click();
+    if (item->Count() == 0) ChooseMenuItem(main, item);
     for (int i = 0; i < item->Count(); ++i)
-        if (item->Items(i)->Count() == 0) item->Items(i)->Click();
+        if (item->Items(i)->Count() == 0 && item->Items(i)->Visible()) ChooseMenuItem(main, item->Items(i));
     ProcessEvents();
 
-    main->Item("NChangeOperator")->Click();
+    ChooseMenuItem(main, main->Item("NChangeOperator"));
     ProcessEvents();
     EXPECT_FALSE(item->Enabled());
     EXPECT_EQ(open(), before);
