@@ -110,14 +110,22 @@ bool TPrinter::SetPaperByName(const std::string& name) {
     return false;
 }
 
-void TPrinter::SetCustomPaper(double widthMM, double heightMM) {
-    if (printing_) throw EPrinter("Printing in progress");
-    auto& papers = impl_->papers;
+namespace {
+// One "Custom" entry at the end of the paper list serves every size the
+// program asks for: it is added once, then overwritten. Returns its index.
+template <class Papers>
+int UseCustomPaper(Papers& papers, double widthMM, double heightMM) {
     if (papers.back().Name != "Custom")
         papers.push_back({"Custom", widthMM, heightMM});
     else
         papers.back() = {"Custom", widthMM, heightMM};
-    paperIndex_ = int(papers.size()) - 1;
+    return int(papers.size()) - 1;
+}
+} // namespace
+
+void TPrinter::SetCustomPaper(double widthMM, double heightMM) {
+    if (printing_) throw EPrinter("Printing in progress");
+    paperIndex_ = UseCustomPaper(impl_->papers, widthMM, heightMM);
 }
 
 int TPrinter::XDpi() const {
@@ -351,12 +359,7 @@ void TPrinter::BeginDoc() {
 
 void TPrinter::SetNextPageLayout(double widthMM, double heightMM, TPrinterOrientation orientation) {
     if (!printing_) throw EPrinter("Printer is not currently printing");
-    auto& papers = impl_->papers;
-    if (papers.back().Name != "Custom")
-        papers.push_back({"Custom", widthMM, heightMM});
-    else
-        papers.back() = {"Custom", widthMM, heightMM};
-    paperIndex_ = int(papers.size()) - 1;
+    paperIndex_ = UseCustomPaper(impl_->papers, widthMM, heightMM);
     orientation_ = orientation;
     impl_->layoutPending = true;
 }

@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
+#include "Build.h"
 #include "SysUtils.h"
 #include "report/model/RM_Report.h"
 #include "report/model/RM_Utils.h"
 
 namespace {
-template <class T>
-T* make(TForm* f, TWinControl* parent, const char* name, int l, int t, int w, int h) {
-    auto* c = new T(f);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(l, t, w, h);
-    return c;
-}
-
 bool isNumericText(const std::string& s) {
     double d;
     return TryStrToFloat(Trim(s), d);
@@ -30,55 +22,56 @@ TRMBarCodeForm::TRMBarCodeForm(TComponent* owner) : TForm(owner) {
     SetClientWidth(427);
     SetClientHeight(247);
     RMSetDialogFont(Font());
-    Label1 = make<TLabel>(this, this, "Label1", 8, 12, 80, 16);
+    TBuild b(this);
+    Label1 = b.Add<TLabel>("Label1").At(8, 12, 80, 16);
     Label1->SetCaption("代码(&C)");
-    edtCode = make<TEdit>(this, this, "edtCode", 88, 8, 150, 21);
+    edtCode = b.Add<TEdit>("edtCode").At(88, 8, 150, 21);
     edtCode->SetText("0");
     Label1->SetFocusControl(edtCode);
-    DBBtn = make<TButton>(this, this, "DBBtn", 240, 8, 22, 21);
+    DBBtn = b.Add<TButton>("DBBtn").At(240, 8, 22, 21);
     DBBtn->SetCaption("...");
     DBBtn->SetHint("插入表达式");
     DBBtn->SetShowHint(true);
-    Label2 = make<TLabel>(this, this, "Label2", 8, 40, 80, 16);
+    Label2 = b.Add<TLabel>("Label2").At(8, 40, 80, 16);
     Label2->SetCaption("条码类型(&T)");
-    cbType = make<TComboBox>(this, this, "cbType", 88, 36, 174, 21);
+    cbType = b.Add<TComboBox>("cbType").At(88, 36, 174, 21);
     cbType->SetStyle(csDropDownList);
     cbType->SetDropDownCount(14);
     Label2->SetFocusControl(cbType);
     for (const auto& t : BarcodeTypeTable) cbType->Items()->Add(t.Name);
     cbType->SetItemIndex(0);
-    GroupBox1 = make<TGroupBox>(this, this, "GroupBox1", 8, 66, 254, 80);
+    GroupBox1 = b.Add<TGroupBox>("GroupBox1").At(8, 66, 254, 80);
     GroupBox1->SetText("选项");
-    chkCheckSum = make<TCheckBox>(this, GroupBox1, "chkCheckSum", 10, 18, 110, 20);
+    chkCheckSum = b.In(GroupBox1).Add<TCheckBox>("chkCheckSum").At(10, 18, 110, 20);
     chkCheckSum->SetText("校验和");
-    chkViewText = make<TCheckBox>(this, GroupBox1, "chkViewText", 10, 46, 120, 20);
+    chkViewText = b.In(GroupBox1).Add<TCheckBox>("chkViewText").At(10, 46, 120, 20);
     chkViewText->SetText("目读数字(&H)");
-    Label3 = make<TLabel>(this, GroupBox1, "Label3", 136, 20, 40, 16);
+    Label3 = b.In(GroupBox1).Add<TLabel>("Label3").At(136, 20, 40, 16);
     Label3->SetCaption("&放大:");
-    eZoom = make<TEdit>(this, GroupBox1, "eZoom", 180, 16, 40, 21);
+    eZoom = b.In(GroupBox1).Add<TEdit>("eZoom").At(180, 16, 40, 21);
     eZoom->SetText("1");
     Label3->SetFocusControl(eZoom);
-    SpeedButton1 = make<TSpeedButton>(this, GroupBox1, "SpeedButton1", 222, 16, 16, 10);
+    SpeedButton1 = b.In(GroupBox1).Add<TSpeedButton>("SpeedButton1").At(222, 16, 16, 10);
     SpeedButton1->SetText("▲");
-    SpeedButton2 = make<TSpeedButton>(this, GroupBox1, "SpeedButton2", 222, 27, 16, 10);
+    SpeedButton2 = b.In(GroupBox1).Add<TSpeedButton>("SpeedButton2").At(222, 27, 16, 10);
     SpeedButton2->SetText("▼");
-    GroupBox2 = make<TGroupBox>(this, this, "GroupBox2", 8, 152, 254, 50);
+    GroupBox2 = b.Add<TGroupBox>("GroupBox2").At(8, 152, 254, 50);
     GroupBox2->SetText("旋转");
-    RB1 = make<TRadioButton>(this, GroupBox2, "RB1", 10, 20, 50, 20);
+    RB1 = b.In(GroupBox2).Add<TRadioButton>("RB1").At(10, 20, 50, 20);
     RB1->SetText("0");
-    RB2 = make<TRadioButton>(this, GroupBox2, "RB2", 70, 20, 50, 20);
+    RB2 = b.In(GroupBox2).Add<TRadioButton>("RB2").At(70, 20, 50, 20);
     RB2->SetText("90");
-    RB3 = make<TRadioButton>(this, GroupBox2, "RB3", 130, 20, 50, 20);
+    RB3 = b.In(GroupBox2).Add<TRadioButton>("RB3").At(130, 20, 50, 20);
     RB3->SetText("180");
-    RB4 = make<TRadioButton>(this, GroupBox2, "RB4", 190, 20, 50, 20);
+    RB4 = b.In(GroupBox2).Add<TRadioButton>("RB4").At(190, 20, 50, 20);
     RB4->SetText("270");
     RB1->SetChecked(true);
-    imgSample = make<TImage>(this, this, "imgSample", 268, 8, 151, 185);
-    btnOK = make<TButton>(this, this, "btnOK", 264, 212, 75, 25);
+    imgSample = b.Add<TImage>("imgSample").At(268, 8, 151, 185);
+    btnOK = b.Add<TButton>("btnOK").At(264, 212, 75, 25);
     btnOK->SetCaption(RMLoadStr(47000));
     btnOK->SetDefault(true);
     btnOK->OnClick = [this](TObject*) { okClick(); };
-    btnCancel = make<TButton>(this, this, "btnCancel", 344, 212, 75, 25);
+    btnCancel = b.Add<TButton>("btnCancel").At(344, 212, 75, 25);
     btnCancel->SetCaption(RMLoadStr(47001));
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(mrCancel);

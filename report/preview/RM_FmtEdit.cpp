@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Build.h"
 #include "SysUtils.h"
 #include "report/model/RM_Utils.h"
 
@@ -12,14 +13,6 @@ constexpr int kCategoryText = 47130;
 constexpr std::pair<int, int> kFormTexts[] = {{47150, 47150}, {47151, 47155}, {47156, 47163}, {47164, 47168},
                                               {47169, 47173}};
 
-template <class T>
-T* make(TForm* f, TWinControl* parent, const char* name, int l, int t, int w, int h) {
-    auto* c = new T(f);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(l, t, w, h);
-    return c;
-}
 } // namespace
 
 TRMFmtForm::TRMFmtForm(TComponent* owner) : TForm(owner) {
@@ -30,25 +23,26 @@ TRMFmtForm::TRMFmtForm(TComponent* owner) : TForm(owner) {
     SetClientWidth(317);
     SetClientHeight(223);
     RMSetDialogFont(Font());
-    GroupBox1 = make<TGroupBox>(this, this, "GroupBox1", 4, 2, 309, 186);
-    lstCat = make<TListBox>(this, GroupBox1, "lstCat", 8, 16, 121, 97);
-    lstType = make<TListBox>(this, GroupBox1, "lstType", 136, 16, 167, 97);
-    lblDec = make<TLabel>(this, GroupBox1, "lblDec", 8, 123, 68, 16);
+    TBuild b(this);
+    GroupBox1 = b.Add<TGroupBox>("GroupBox1").At(4, 2, 309, 186);
+    lstCat = b.In(GroupBox1).Add<TListBox>("lstCat").At(8, 16, 121, 97);
+    lstType = b.In(GroupBox1).Add<TListBox>("lstType").At(136, 16, 167, 97);
+    lblDec = b.In(GroupBox1).Add<TLabel>("lblDec").At(8, 123, 68, 16);
     lblDec->SetCaption("小数位(&D)");
-    edtDec = make<TEdit>(this, GroupBox1, "edtDec", 77, 120, 25, 21);
+    edtDec = b.In(GroupBox1).Add<TEdit>("edtDec").At(77, 120, 25, 21);
     edtDec->SetText("0");
-    lblSpl = make<TLabel>(this, GroupBox1, "lblSpl", 150, 123, 126, 16);
+    lblSpl = b.In(GroupBox1).Add<TLabel>("lblSpl").At(150, 123, 126, 16);
     lblSpl->SetCaption("小数位分隔符(&s)");
-    edtSpl = make<TEdit>(this, GroupBox1, "edtSpl", 277, 120, 25, 21);
+    edtSpl = b.In(GroupBox1).Add<TEdit>("edtSpl").At(277, 120, 25, 21);
     edtSpl->SetMaxLength(1);
-    lblFormat = make<TLabel>(this, GroupBox1, "lblFormat", 8, 151, 170, 16);
+    lblFormat = b.In(GroupBox1).Add<TLabel>("lblFormat").At(8, 151, 170, 16);
     lblFormat->SetCaption("自定义格式(&f)");
-    edtForamt = make<TEdit>(this, GroupBox1, "edtForamt", 181, 148, 121, 21);
-    btnOK = make<TButton>(this, this, "btnOK", 156, 194, 75, 25);
+    edtForamt = b.In(GroupBox1).Add<TEdit>("edtForamt").At(181, 148, 121, 21);
+    btnOK = b.Add<TButton>("btnOK").At(156, 194, 75, 25);
     btnOK->SetCaption("确认");
     btnOK->SetDefault(true);
     btnOK->OnClick = [this](TObject*) { okClick(); };
-    btnCancel = make<TButton>(this, this, "btnCancel", 237, 194, 75, 25);
+    btnCancel = b.Add<TButton>("btnCancel").At(237, 194, 75, 25);
     btnCancel->SetCaption("取消");
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(mrCancel);

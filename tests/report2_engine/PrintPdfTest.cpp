@@ -11,38 +11,17 @@
 #include "Printers.h"
 #include "SysUtils.h"
 #include "report2/print/FR_Print.h"
+#include "support/ReportOutput.h"
 #include "support/TestNames.h"
 
 namespace {
 
-std::string outputFolder() {
-    const std::string out = std::string(BUILD_DIR) + "/test-output/reports2/";
-    ForceDirectories(out + "index.d");
-    return out;
-}
+std::string outputFolder() { return OutputFolder("reports2"); }
 
-std::string run(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    if (p) pclose(p);
-    return out;
-}
+std::string run(const std::string& cmd) { return CommandOutput(cmd); }
 
-// One line per printed file (file, what it shows, pages, a text of its
-// first page); the index is rebuilt under a lock from every test's line.
 void indexFile(const std::string& file, const std::string& shows, int pages, const std::string& firstText) {
-    const std::string out = outputFolder();
-    const std::string line = out + "index.d/" + file.substr(0, file.rfind('.')) + ".tsv";
-    {
-        std::ofstream part(line + ".part");
-        part << file << '\t' << shows << '\t' << pages << '\t' << firstText << '\n';
-    }
-    std::rename((line + ".part").c_str(), line.c_str());
-    run("cd " + out +
-        " && flock index.lock sh -c \"(printf 'file\\tshows\\tpages\\tfirst page text\\n';"
-        " cat index.d/*.tsv) > index.tsv.tmp && mv index.tsv.tmp index.tsv\"");
+    IndexOutput(outputFolder(), "shows", file, shows, pages, firstText);
 }
 
 int pdfPages(const std::string& file) {

@@ -9,12 +9,15 @@
 #include <fstream>
 #include <string>
 
-// build/test-output/reports/, made when missing.
-inline std::string ReportsFolder() {
-    const std::string out = std::string(BUILD_DIR) + "/test-output/reports/";
+// build/test-output/<kind>/, made when missing.
+inline std::string OutputFolder(const std::string& kind) {
+    const std::string out = std::string(BUILD_DIR) + "/test-output/" + kind + "/";
     ForceDirectories(out + "index.d");
     return out;
 }
+
+// build/test-output/reports/, the first report engine's.
+inline std::string ReportsFolder() { return OutputFolder("reports"); }
 
 // What cmd writes to its standard output.
 inline std::string CommandOutput(const std::string& cmd) {
@@ -26,21 +29,26 @@ inline std::string CommandOutput(const std::string& cmd) {
     return out;
 }
 
-// Records file (in the reports folder) in its index. ctest runs the tests
-// in processes of their own, in parallel: the index is rebuilt from the
-// lines and replaced under a lock, so that no rebuild loses another's line
-// or writes over another's half-written file.
-inline void IndexReport(const std::string& file, const std::string& templateFile, int pages,
-                        const std::string& firstText) {
-    const std::string out = ReportsFolder();
+// Records file (in folder) in the folder's index, under the heading
+// "file", second, "pages", "first page text". ctest runs the tests in
+// processes of their own, in parallel: the index is rebuilt from the lines
+// and replaced under a lock, so that no rebuild loses another's line or
+// writes over another's half-written file.
+inline void IndexOutput(const std::string& folder, const std::string& second, const std::string& file,
+                        const std::string& secondValue, int pages, const std::string& firstText) {
     const std::string name = file.substr(0, file.rfind('.'));
-    const std::string line = out + "index.d/" + name + ".tsv";
+    const std::string line = folder + "index.d/" + name + ".tsv";
     {
         std::ofstream part(line + ".part");
-        part << file << '\t' << templateFile << '\t' << pages << '\t' << firstText << '\n';
+        part << file << '\t' << secondValue << '\t' << pages << '\t' << firstText << '\n';
     }
     std::rename((line + ".part").c_str(), line.c_str());
-    CommandOutput("cd " + out +
-                  " && flock index.lock sh -c \"(printf 'file\\ttemplate\\tpages\\tfirst page text\\n';"
-                  " cat index.d/*.tsv) > index.tsv.tmp && mv index.tsv.tmp index.tsv\"");
+    CommandOutput("cd " + folder + " && flock index.lock sh -c \"(printf 'file\\t" + second +
+                  "\\tpages\\tfirst page text\\n'; cat index.d/*.tsv) > index.tsv.tmp && mv index.tsv.tmp index.tsv\"");
+}
+
+// Records file, printed from templateFile, in the reports folder's index.
+inline void IndexReport(const std::string& file, const std::string& templateFile, int pages,
+                        const std::string& firstText) {
+    IndexOutput(ReportsFolder(), "template", file, templateFile, pages, firstText);
 }
