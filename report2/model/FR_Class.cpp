@@ -657,6 +657,32 @@ std::vector<TfrAddInObjectInfo>& AddInObjects() {
     return list;
 }
 
+bool RegisterAddInObject(TfrAddInObjectInfo info) {
+    for (TfrAddInObjectInfo& a : AddInObjects())
+        if (a.ClassName == info.ClassName) {
+            a = std::move(info);
+            return true;
+        }
+    if (AddInObjects().size() >= 32) return false;
+    AddInObjects().push_back(std::move(info));
+    return true;
+}
+
+void UnregisterAddInObject(const std::string& className) {
+    auto& list = AddInObjects();
+    std::erase_if(list, [&](const TfrAddInObjectInfo& a) { return a.ClassName == className; });
+}
+
+std::unique_ptr<TfrView> CloneReportObject(TfrView* source) {
+    const uint32_t next = NextObjectID;
+    std::unique_ptr<TfrView> copy = CreateReportObject(source->Typ, source->ClassName());
+    NextObjectID = next;
+    if (!copy) return nullptr;
+    copy->Assign(source);
+    copy->ID = source->ID;
+    return copy;
+}
+
 std::unique_ptr<TfrView> CreateReportObject(int typ, const std::string& className) {
     std::unique_ptr<TfrView> v;
     switch (typ) {

@@ -150,6 +150,12 @@ public:
     TfrLines Script;
     uint8_t BandAlign = 0;
 
+    // Flags bits any class may carry for the designer: flOnePerPage (at
+    // most one object of the class on a page) and flNoUndo (the undo steps
+    // leave the object out). Both are stored with the object.
+    static constexpr uint16_t flOnePerPage = 0x2000;
+    static constexpr uint16_t flNoUndo = 0x4000;
+
     bool Stretched() const { return Flags & 1; }
     void SetStretched(bool v) { Flags = v ? Flags | 1 : Flags & ~1; }
 
@@ -378,12 +384,24 @@ public:
     void BuildPropList() override;
 };
 
-// An add-in class: its exact class name and how to make one.
+class TfrObjEditorForm;
+
+// An add-in class: its exact class name, how to make one, and what the
+// designer shows for it (its editor, tool button picture and hint). A
+// hidden add-in gets no tool button; its objects are still made and read.
 struct TfrAddInObjectInfo {
     std::string ClassName;
     std::function<std::unique_ptr<TfrView>()> Create;
+    std::function<std::unique_ptr<TfrObjEditorForm>()> Editor;
+    std::string ButtonPicture;
+    std::string ButtonHint;
+    bool Hidden = false;
 };
 std::vector<TfrAddInObjectInfo>& AddInObjects();
+// A class registered again replaces its entry in place; at most 32
+// classes (false for a 33rd).
+bool RegisterAddInObject(TfrAddInObjectInfo info);
+void UnregisterAddInObject(const std::string& className);
 
 // The object and property a script name stands for. "Memo1.Left" is the
 // property Left of the object Memo1; "Page2.Columns" the page 2 of
@@ -395,6 +413,10 @@ struct TfrObjectProperty {
     std::string Property;
 };
 TfrObjectProperty ResolveObjectProperty(const std::string& name);
+
+// A copy of source of its own type and class that keeps source's ID, as
+// the designer's undo restores objects by ID. NextObjectID is not used.
+std::unique_ptr<TfrView> CloneReportObject(TfrView* source);
 
 // Codes 0..4 make the object of the code, 10 the add-in of that exact class
 // name (EClassNotFound with every missing name so far when none), any other

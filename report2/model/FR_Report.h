@@ -36,6 +36,9 @@ public:
     bool UseDefaultPrinter = false;
     std::string PrinterName;
     bool CanRebuild = true;
+    // The field pickers list the dictionary's categories after the data
+    // sets; nothing in the program sets it.
+    bool CategoriesAsDataSets = false;
 
     int DefaultCopies = 1;
     bool DefaultCollate = true;
