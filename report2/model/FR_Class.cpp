@@ -491,7 +491,7 @@ void TfrBandView::SetProperty(const std::string& name, const Variant& v) {
     const std::string n = UpperCase(name);
     if (n == "CHILDBAND") ChildBand = varText(v);
     if (n == "MASTER") Master = varText(v);
-    if (n == "CONDITION") FormatStr = varText(v);
+    if (n == "CONDITION" || n == "DATASOURCE") FormatStr = varText(v);
     if (n == "COLUMNS") Columns = v.AsInteger();
     if (n == "COLUMNGAP") ColumnGap = v.AsInteger();
     if (n == "COLUMNWIDTH") ColumnWidth = v.AsInteger();
@@ -504,7 +504,7 @@ Variant TfrBandView::GetProperty(const std::string& name) {
     const std::string n = UpperCase(name);
     if (n == "CHILDBAND") return ChildBand;
     if (n == "MASTER") return Master;
-    if (n == "CONDITION") return FormatStr;
+    if (n == "CONDITION" || n == "DATASOURCE") return FormatStr;
     if (n == "COLUMNS") return Columns;
     if (n == "COLUMNGAP") return ColumnGap;
     if (n == "COLUMNWIDTH") return ColumnWidth;

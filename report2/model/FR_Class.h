@@ -21,6 +21,7 @@
 #include "Variants.h"
 #include "report2/io/FR_Stream.h"
 
+class TfrBand;
 class TfrPage;
 class TfrReport;
 
@@ -132,6 +133,10 @@ public:
     double ScaleX = 1, ScaleY = 1;
     int OffsX = 0, OffsY = 0;
     bool PrintDevice = false;
+    // While a report is built: the band that writes the object, and
+    // whether no band has taken it yet.
+    TfrBand* ParentBand = nullptr;
+    bool IsFree = false;
 
     int Left = 0, Top = 0, Width = 0, Height = 0;
     uint16_t Flags = 1;
@@ -225,6 +230,12 @@ public:
     std::string ClassName() const override { return "TfrStretcheable"; }
     int PrintedHeight = 0;
     uint8_t DrawMode = 0;
+    // The height the object needs for its content this record.
+    virtual int MeasureHeight() { return Height; }
+    // The smallest part worth printing on a page.
+    virtual int MinSplitHeight() { return 0; }
+    // The height of what is still to print after the parts so far.
+    virtual int RestHeight() { return 0; }
 };
 
 // Alignment bits of the text object.
@@ -280,6 +291,9 @@ public:
     // applied for this record, and a value equal to the last printed one
     // left out when Suppress is set.
     void WritePrepared(TStream& s) override;
+    int MeasureHeight() override;
+    int MinSplitHeight() override { return LineHeight; }
+    int RestHeight() override { return int(Memo1.size()) * LineHeight; }
 
     void SetProperty(const std::string& name, const Variant& value) override;
     Variant GetProperty(const std::string& name) override;
@@ -312,6 +326,8 @@ public:
     int ColumnWidth = 200;
     int ColumnGap = 20;
     int NewColumnAfter = 1;
+    // The run-time band made of this object while a report is built.
+    TfrBand* Band = nullptr;
 
     int GetBandType() const { return FrameTyp & 0xFF; }
     void SetBandType(int t) { FrameTyp = uint16_t(t & 127); }

@@ -6,6 +6,7 @@
 #include "Graphics.h"
 #include "SysUtils.h"
 #include "report2/model/FR_Report.h"
+#include "report2/model/FR_TextLayout.h"
 #include "report2/script/FR_Globals.h"
 #include "report2/script/FR_Interp.h"
 #include "report2/script/FR_Parser.h"
@@ -71,6 +72,29 @@ void TfrMemoView::applyHighlight() {
     }
 }
 
+int TfrMemoView::MeasureHeight() {
+    DrawMode = 1;
+    BeginDraw(Canvas);
+    runScript();
+    if (!Visible) return 0;
+    ExpandMemo();
+    const TFontStyles style = Font.Style();
+    const TColor color = Font.Color(), fill = FillColor;
+    applyHighlight();
+    int height = 0;
+    if (!Memo1.empty()) {
+        HasLineMarks = false;
+        Memo1 = MeasureText();
+        height = MeasuredTextHeight;
+    } else {
+        LineHeight = 0;
+    }
+    Font.SetStyle(style);
+    Font.SetColor(color);
+    FillColor = fill;
+    return height;
+}
+
 void TfrMemoView::WritePrepared(TStream& s) {
     BeginDraw(Canvas);
     ClipLines = true;
@@ -78,10 +102,32 @@ void TfrMemoView::WritePrepared(TStream& s) {
         runScript();
         ExpandMemo();
     }
+    TfrLines all;
+    size_t drawn = 0;
     if (Visible) {
         const TFontStyles style = Font.Style();
         const TColor color = Font.Color(), fill = FillColor;
         applyHighlight();
+        if (DrawMode == 2) {
+            // The lines that fit this part's height, as the drawing clips
+            // them; a part that holds no whole line still takes one, so a
+            // split always moves on.
+            ScaleBounds();
+            int y = Top + GapY;
+            while (drawn < Memo1.size() && y + LineHeight <= DRect.Bottom - 1) {
+                y += LineHeight;
+                ++drawn;
+            }
+            RestoreBounds();
+            if (drawn == 0 && !Memo1.empty()) drawn = 1;
+            LinesDrawn = int(drawn);
+            all = Memo1;
+            Memo1.resize(drawn);
+            bool mark = false;
+            for (const std::string& l : Memo1)
+                if (l.find(frParagraphMark) != std::string::npos) mark = true;
+            if (!mark) Memo1.push_back(std::string(1, frParagraphMark));
+        }
         const std::string tag = Tag;
         const int32_t format = Format;
         if (Tag.find('[') != std::string::npos) {
@@ -95,6 +141,7 @@ void TfrMemoView::WritePrepared(TStream& s) {
             writeRecord(s);
             if (Flags & flSuppressRepeated) LastValue = text;
         }
+        if (DrawMode == 2) Memo1.assign(all.begin() + long(drawn), all.end());
         Font.SetStyle(style);
         Font.SetColor(color);
         FillColor = fill;

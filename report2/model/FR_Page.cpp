@@ -1,5 +1,7 @@
 #include "report2/model/FR_Page.h"
 
+#include "report2/build/FR_Band.h"
+
 #include <cmath>
 
 #include "SysUtils.h"
@@ -21,6 +23,8 @@ int pixelsToTenths(int v) { return int(std::nearbyint(v * 10.0 * 5 / 18)); }
 TfrPage::TfrPage(int paperSize, int width, int height, int bin, int orientation) {
     ApplyPaper(paperSize, width, height, bin, orientation);
 }
+
+TfrPage::~TfrPage() = default;
 
 TfrView* TfrPage::Add(std::unique_ptr<TfrView> v) {
     Views.push_back(std::move(v));

@@ -20,10 +20,14 @@
 
 enum TfrPageType : uint8_t { ptReport = 0, ptDialog = 1 };
 
+class TfrBand;
+class TfrDataset;
+
 class TfrPage : public TfrObject {
 public:
     // Applies the paper through the engine printer, then takes the defaults.
     TfrPage(int paperSize, int width, int height, int bin, int orientation);
+    ~TfrPage() override;
     std::string ClassName() const override { return "TfrPage"; }
 
     int PaperSize = 9;
@@ -67,6 +71,56 @@ public:
     void BuildPropList() override;
     void SetProperty(const std::string& name, const Variant& value) override;
     Variant GetProperty(const std::string& name) override;
+
+    // ---- while a report is built (report2/build)
+    // The head band of every band type; each starts its type's chain.
+    TfrBand* Bands[23] = {};
+    bool Prepared = false;
+    bool IsSubReportPage = false;
+    bool Recording = false;
+    struct ReplayEntry {
+        TfrBand* Band;
+        int Operation; // 0 show, 1 first record, 2 next record
+    };
+    std::vector<ReplayEntry> ReplayList;
+    int ReplayIndex = 0;
+    int CurY = 0, BottomY = 0, ColumnX = 0, ColumnIndex = 0, PageColumnWidth = 0, ColumnTopY = 0;
+    TfrBand* PreviousBand = nullptr;
+    TfrBand* SuspendedBand = nullptr;
+    bool SuppressRepeats = false;
+    int CurrentNumber = 1, CrossColumnNumber = 1;
+
+    void StartBuild();
+    void EndBuild();
+    void PrepareObjects();
+    void PrepareBindings();
+    void RunPage();
+    void ShowBand(TfrBand* band);
+    void ShowBandByName(const std::string& name);
+    void NewPage();
+    void NewColumn(TfrBand* band);
+    void FinishPages();
+    int TopLimit() const;
+    int BottomLimit() const;
+    int LeftLimit() const;
+    int RightLimit() const;
+    int XOffset() const { return 0; }
+    void RunScript(const TfrLines& script);
+    void AddReplayEntry(TfrBand* band, int operation) { ReplayList.push_back({band, operation}); }
+    bool Replay();
+    void ClearReplayList() { ReplayList.clear(); }
+    // A band that exists and has a band object, or the none band holding
+    // objects.
+    static bool BandInUse(const TfrBand* band);
+    // The data source names without a data set resolve against.
+    TfrDataset* DefaultDataSet(const TfrBand* band) const;
+
+private:
+    std::vector<std::unique_ptr<TfrBand>> bandStore_;
+    std::vector<TfrBand*> pending_;
+    void runDataLevel(int level, int deepest);
+    void showPending();
+    TfrBand* newBand(int type);
 };
 
 class TfrPages {

@@ -22,6 +22,9 @@
 
 enum TfrReportType { rtSimple, rtMultiple };
 
+class TfrBand;
+class TfrDataset;
+
 class TfrReport : public TComponent {
 public:
     explicit TfrReport(TComponent* owner);
@@ -54,7 +57,17 @@ public:
     bool StoreInDFM = false;
     std::string Title;
 
-    std::function<void(int)> OnBeginPage;
+    // Master data source; with rtMultiple the report is built once per
+    // record.
+    TfrDataset* Dataset = nullptr;
+
+    std::function<void()> OnBeginDoc, OnEndDoc;
+    std::function<void(int)> OnBeginPage, OnEndPage;
+    std::function<void(TfrBand*)> OnBeginBand, OnEndBand;
+    // Replaces the progress window while building and printing.
+    std::function<void(int)> OnProgress;
+    // Replaces a page's data loop: the handler shows the bands itself.
+    std::function<void(TfrPage*)> OnManualBuild;
     std::function<void()> OnPrintReport;
     std::function<void(TfrView* view)> OnObjectClick;
     std::function<void(TfrView* view, int& cursor)> OnMouseOverObject;
@@ -89,6 +102,22 @@ public:
     static std::string FormatValue(const Variant& value, int32_t format, const std::string& formatText);
     void DoInternalFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
                             Variant& value);
+
+    // Builds the prepared pages: dialog pages first, then every visible
+    // report page (once per record of Dataset with rtMultiple), in two
+    // passes with TwoPass so that TOTALPAGES is known. Scripts that change
+    // objects leave the design as it was. False, with the pages cleared,
+    // after a build error (shown in one message), a cancelled dialog page
+    // or a cancelled progress window.
+    bool BuildReport();
+    // The prepared pages in the preview; nothing without pages.
+    void ShowPrepared();
+    // n is the page being made (or printed); OnProgress hears it, else the
+    // progress window shows it.
+    void DoProgress(int n);
+    virtual void BuildPages();
+    // Whether this is the second pass of a two-pass build.
+    bool TwoPassRequested = false;
 
     // Empties the design pages and the dictionary's lists.
     void ClearDesign();
@@ -134,9 +163,26 @@ public:
     void SelectPrinterByName(const std::string& name);
 
 private:
+    bool prepare();
     std::unique_ptr<TMemoryStream> storedForm_;
     bool readDesign(TStream& s);
 };
+
+// Where the preview and the progress window plug in (they live above the
+// report component). Without a progress runner a build runs at once; the
+// runner shows the window with its caption and line prefix, runs the job
+// inside it and answers false when it was cancelled.
+struct TfrOutputHooks {
+    std::function<void(TfrReport*)> ShowPrepared;
+    std::function<bool(TfrReport*, const std::string& caption, const std::string& prefix,
+                       const std::function<void()>& job)>
+        RunWithProgress;
+    // The progress window's line while it is up.
+    std::function<void(const std::string&)> ProgressLine;
+    // Closes the progress window from inside its job (true: as cancelled).
+    std::function<void(bool cancelled)> CloseProgress;
+};
+TfrOutputHooks& OutputHooks();
 
 // A date in the long date format of the program's locale.
 std::string LongDateText(TDateTime date);

@@ -1,5 +1,8 @@
 #include "report2/script/FR_Functions.h"
 
+#include "report2/build/FR_Band.h"
+#include "report2/model/FR_Report.h"
+
 #include <algorithm>
 
 #include "Application.h"
@@ -188,6 +191,44 @@ int gbkPos(const std::string& sub, const std::string& s) {
     return 0;
 }
 
+// The two phases of an aggregate: while a page prepares (QuietNames with a
+// data band in AggregateSourceBand) the call registers its accumulator on
+// that band; while the page runs it reads the accumulator back. Outside a
+// build there is none and the value stays "0".
+void aggregate(int fn, const std::string& a1, const std::string& a2, const std::string& a3, Variant& value) {
+    if (!CurrentBand) return;
+    const char code = fn == fnSum ? agSum : fn == fnMin ? agMin : fn == fnMax ? agMax : fn == fnAvg ? agAvg : agCount;
+    std::string bandName = fn == fnCount ? a1 : a2;
+    const std::string flag = fn == fnCount ? a2 : a3;
+    auto keyOf = [&](const std::string& showing) {
+        std::string prefix;
+        if (CurrentBand->BandType != btCrossFooter && CurrentBand->HasCrossObjects()) prefix = std::string("0") + '\1';
+        return prefix + showing + '\1' + std::string(1, code) + '\1' + a1 + '\1' + flag + '\1';
+    };
+    if (QuietNames && AggregateSourceBand) {
+        if (Trim(bandName).empty()) {
+            int dataType = -1;
+            switch (CurrentBand->BandType) {
+            case btReportSummary:
+            case btPageFooter:
+            case btMasterFooter:
+            case btGroupFooter: dataType = btMasterData; break;
+            case btDetailFooter: dataType = btDetailData; break;
+            case btSubDetailFooter: dataType = btSubDetailData; break;
+            case btCrossFooter: dataType = btCrossData; break;
+            default: return;
+            }
+            if (AggregateSourceBand->BandType != dataType) return;
+            bandName = AggregateSourceBand->Name;
+        }
+        if (!SameText(Trim(bandName), AggregateSourceBand->Name)) return;
+        AggregateSourceBand->SetAggregate(keyOf(CurrentBand->Name), Variant());
+        CurrentBand->AggregateSource = AggregateSourceBand;
+        return;
+    }
+    if (CurrentBand->AggregateSource) value = CurrentBand->AggregateSource->GetAggregate(keyOf(CurrentBand->Name));
+}
+
 } // namespace
 
 TfrStdFunctionLibrary::TfrStdFunctionLibrary() {
@@ -244,10 +285,7 @@ void TfrStdFunctionLibrary::DoFunction(int index, const Variant& p1, const Varia
     case fnAvg:
     case fnMin:
     case fnMax:
-    case fnCount:
-        // The data bands keep the totals; outside a build there are none
-        // and the value stays "0".
-        break;
+    case fnCount: aggregate(StdFunction(index), VarToStr(p1), VarToStr(p2), VarToStr(p3), value); break;
     }
 }
 

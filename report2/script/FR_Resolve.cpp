@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "SysUtils.h"
+#include "report2/build/FR_Band.h"
 #include "report2/model/FR_Report.h"
 #include "report2/script/FR_Functions.h"
 #include "report2/script/FR_Globals.h"
@@ -50,7 +51,19 @@ void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
     else if (name == "TOTALPAGES") value = TotalPages;
     else if (name == "CALCWIDTH") value = CurrentView ? CurrentView->Width : 0;
     else if (ScriptVariables && ScriptVariables->IndexOf(name) >= 0) value = ScriptVariables->GetVariable(name);
+    else if (name == "LINE#" || name == "LINETHROUGH#") {
+        // A band without its own data source counts with the first band
+        // of its chain.
+        TfrBand* b = CurrentBand;
+        while (b && !b->DataSet && b->Prev) b = b->Prev;
+        value = b ? (name == "LINE#" ? b->LineNumber : b->LineThroughNumber) : 0;
+    } else if (name == "COLUMN#") value = CurrentPage ? CurrentPage->CrossColumnNumber : 0;
+    else if (name == "CURRENT#") value = CurrentPage ? CurrentPage->CurrentNumber : 0;
     else if (name == "FINALPASS") value = FinalPass;
+    else if (name == "CURY") value = CurrentPage ? CurrentPage->CurY : 0;
+    else if (name == "FREESPACE") value = CurrentPage ? CurrentPage->BottomY - CurrentPage->CurY : 0;
+    else if (name == "PAGEHEIGHT") value = CurrentPage ? CurrentPage->BottomY : 0;
+    else if (name == "PAGEWIDTH") value = CurrentPage && CurrentPage->Prepared ? CurrentPage->RightLimit() : 0;
     else {
         const TfrObjectProperty op = ResolveObjectProperty(name);
         if (op.Object && op.Object->PropRecByName(op.Property)) {
@@ -85,6 +98,14 @@ void TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, c
                                    Variant& value) {
     if (name == "STOPREPORT") {
         if (CurrentReport) CurrentReport->Terminated = true;
+        return;
+    }
+    if (name == "NEWPAGE" || name == "NEWCOLUMN") {
+        if (CurrentBand) ++(name == "NEWPAGE" ? CurrentBand->NewPageRequests : CurrentBand->NewColumnRequests);
+        return;
+    }
+    if (name == "SHOWBAND") {
+        if (CurrentPage && CurrentPage->Prepared) CurrentPage->ShowBandByName(Trim(text(p1)));
         return;
     }
     if (name == "INC" || name == "DEC") {
@@ -145,7 +166,12 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
         return;
     }
     const std::string upper = UpperCase(name);
-    if (upper == "PROGRESS" || upper == "MODALRESULT" || upper == "CURY") return;
+    if (upper == "CURY") {
+        if (CurrentPage) CurrentPage->CurY = value.AsInteger();
+        if (CurrentBand) CurrentBand->KeepCurY = true;
+        return;
+    }
+    if (upper == "PROGRESS" || upper == "MODALRESULT") return;
     const TfrObjectProperty op = ResolveObjectProperty(name);
     if (op.Object && op.Object->PropRecByName(op.Property)) {
         op.Object->SetProperty(op.Property, value);

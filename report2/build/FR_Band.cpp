@@ -1,0 +1,576 @@
+#include "report2/build/FR_Band.h"
+
+#include <algorithm>
+
+#include "SysUtils.h"
+#include "report2/model/FR_DataSet.h"
+#include "report2/model/FR_Report.h"
+#include "report2/script/FR_Globals.h"
+#include "report2/script/FR_Interp.h"
+#include "report2/script/FR_Parser.h"
+
+TfrBand* CurrentBand = nullptr;
+TfrBand* AggregateSourceBand = nullptr;
+bool CountingPass = false;
+bool DialogCancelled = false;
+bool AppendToPrevious = false, AppendFooterDone = false;
+int AppendY = 0, AppendBottomY = 0;
+std::vector<TfrView*> ViewNotifyList;
+
+namespace {
+
+bool isDataBand(int t) { return t == btMasterData || t == btDetailData || t == btSubDetailData; }
+bool keepsPosition(int t) { return t == btPageFooter || t == btOverlay || t == btNone; }
+
+Variant zeroIfClear(const Variant& v) { return VarIsClear(v) ? Variant(0) : v; }
+
+Variant add(const Variant& a, const Variant& b) {
+    if (VarIsOrdinal(a) && VarIsOrdinal(b)) return Variant((long long)(a.AsInt64() + b.AsInt64()));
+    return Variant(a.AsDouble() + b.AsDouble());
+}
+
+int columnFooterHeight(TfrPage* page);
+
+} // namespace
+
+// Set while the report summary prints: the column footer's room is not kept
+// free then, as nothing follows the summary in its column.
+bool ColumnFooterIgnored = false;
+
+namespace {
+int columnFooterHeight(TfrPage* page) {
+    TfrBand* f = page->Bands[btColumnFooter];
+    return !ColumnFooterIgnored && TfrPage::BandInUse(f) ? f->Height : 0;
+}
+} // namespace
+
+std::string AggregateKeyField(const std::string& key, int n) {
+    size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        const size_t p = key.find('\1', start);
+        if (p == std::string::npos) return "";
+        start = p + 1;
+    }
+    const size_t end = key.find('\1', start);
+    return end == std::string::npos ? "" : key.substr(start, end - start);
+}
+
+void RecordBuildError(const std::string& message) {
+    if (EngineErrorFlag) return;
+    EngineErrorFlag = true;
+    std::string t = "计算时发生错误";
+    if (CurrentView)
+        for (const std::string& l : CurrentView->Memo) t += "\r" + l;
+    t += "\r\r报表: " + (CurrentReport ? CurrentReport->Name() : std::string()) + "\r";
+    if (CurrentView) t += "对象: " + CurrentView->Name + "\r";
+    t += "\r" + message;
+    EngineErrorText = t;
+    if (OutputReport) OutputReport->Terminated = true;
+    if (CurrentReport) CurrentReport->Terminated = true;
+}
+
+void ResolveDataSource(const std::string& text, TfrDataset*& source, bool& owned) {
+    source = nullptr;
+    owned = false;
+    const std::string t = Trim(text);
+    if (t.empty()) return;
+    if (t[0] >= '1' && t[0] <= '9') {
+        auto* ds = new TfrUserDataset(nullptr);
+        ds->RangeEnd = reCount;
+        ds->RangeEndCount = StrToIntDef(t, 0);
+        source = ds;
+        owned = true;
+    } else if (CurrentReport) {
+        source = dynamic_cast<TfrDataset*>(FindComponentByPath(dynamic_cast<TComponent*>(CurrentReport->Owner()), t));
+    }
+    if (source) source->BeginRun();
+}
+
+// ------------------------------------------------------------------ TfrBand
+
+TfrBand::TfrBand(int bandType, TfrPage* page) : BandType(bandType), Page(page) {}
+
+TfrBand::~TfrBand() { FreeDataSources(); }
+
+void TfrBand::FreeDataSources() {
+    if (DataSet) {
+        DataSet->EndRun();
+        if (OwnsDataSet) delete DataSet;
+    }
+    DataSet = nullptr;
+    OwnsDataSet = false;
+}
+
+void TfrBand::SetDataSource(const std::string& text) {
+    if (BandType == btGroupHeader) {
+        GroupCondition = Trim(text);
+        return;
+    }
+    if (text.find(';') == std::string::npos) ResolveDataSource(text, DataSet, OwnsDataSet);
+    if (BandType == btMasterData && !DataSet && CurrentReport && CurrentReport->ReportType == rtSimple &&
+        CurrentReport->Dataset) {
+        DataSet = CurrentReport->Dataset;
+        DataSet->BeginRun();
+    }
+}
+
+bool TfrBand::HasCrossObjects() const {
+    for (TfrView* v : Views)
+        if (v->ParentBand != this) return true;
+    return false;
+}
+
+void TfrBand::memosForgetLastValue() {
+    for (TfrView* v : Views)
+        if (auto* m = dynamic_cast<TfrMemoView*>(v)) m->LastValue.clear();
+}
+
+bool TfrBand::Show() {
+    TfrReport* report = CurrentReport;
+    bool result = false;
+    CurrentView = View;
+    CurrentBand = this;
+    NeededHeight = -1;
+    NewPageRequests = NewColumnRequests = 0;
+    if (report && report->OnBeginBand) report->OnBeginBand(this);
+
+    TfrBand* previous = Page->PreviousBand;
+    if (previous && previous != this && TfrPage::BandInUse(previous) && previous->ColumnCounter > 1) {
+        // The unfinished row of band columns is closed once.
+        Page->ColumnX = previous->ColumnStartX;
+        Page->CurY += previous->Height;
+        previous->ColumnCounter = 1;
+    }
+
+    KeepCurY = false;
+    if (View) {
+        View->Visible = Visible ? 0xFFFF : 0;
+        View->Height = Height;
+    }
+    if (!SkipScript && !Script.empty() && EngineInterpreter) {
+        try {
+            EngineInterpreter->RunScript(Script);
+        } catch (const Exception& e) {
+            RecordBuildError(e.Message);
+        }
+    }
+    SkipScript = false;
+    if (View) {
+        Visible = View->Visible != 0;
+        Height = View->Height;
+    }
+    const int scriptY = Page->CurY;
+    if (report && report->Terminated) return false;
+
+    for (int i = 0; i < NewPageRequests; ++i) {
+        Page->ColumnIndex = Page->Columns - 1;
+        Page->NewColumn(this);
+    }
+    for (int i = 0; i < NewColumnRequests; ++i) Page->NewColumn(this);
+    if (KeepCurY) Page->CurY = scriptY;
+    CurrentBand = this;
+    CurrentView = View;
+
+    if (Visible) {
+        if (BandType == btColumnHeader) Page->ColumnTopY = Page->CurY;
+        if (BandType == btPageFooter) Top = Page->BottomY;
+        if (TfrPage::BandInUse(this)) {
+            NeededHeight = Height;
+            if (!keepsPosition(BandType) && BandType != btColumnFooter && !Breaked &&
+                Page->CurY + CalcHeight() > Page->BottomY) {
+                if (Page->IsSubReportPage) return true;
+                Page->NewColumn(this);
+                CurrentBand = this;
+                CurrentView = View;
+                result = true;
+            }
+            SubReportsFinished = true;
+            if (isDataBand(BandType) && Next && !Next->DataSet && DataSet) {
+                for (TfrBand* b = this; b; b = b->Next) {
+                    CurrentBand = b;
+                    b->Draw();
+                }
+                CurrentBand = this;
+            } else {
+                Draw();
+                if (ChildBand && !(report && report->Terminated)) ChildBand->Show();
+                CurrentBand = this;
+                if (FormNewPage && !isDataBand(BandType) && BandType != btGroupHeader) Page->NewPage();
+            }
+            if (!SubReportsFinished) result = true;
+        }
+    } else {
+        if (ChildBand && PrintChildIfInvisible) ChildBand->Show();
+        CurrentBand = this;
+        if (isDataBand(BandType)) AccumulateAggregates();
+    }
+
+    if (!NoReset) {
+        if (BandType != btPageFooter || (OutputReport && OutputReport->EMFPages.Count() == PageIndex + 1))
+            ResetGroupsAndAggregates();
+    }
+    if (report && report->OnEndBand) report->OnEndBand(this);
+    return result;
+}
+
+int TfrBand::StretchedHeight() {
+    savedHeights_.clear();
+    int h = Height;
+    for (size_t i = 0; i < Views.size(); ++i) {
+        TfrView* v = Views[i];
+        if (v->ParentBand != this) continue;
+        savedHeights_.emplace_back(int(i), v->Height);
+        auto* s = dynamic_cast<TfrStretcheable*>(v);
+        if (s && v->Stretched() && v->Height > 0) {
+            CurrentView = v;
+            h = std::max(h, v->Top + s->MeasureHeight());
+        }
+    }
+    CurrentView = View;
+    NeededHeight = h;
+    return h;
+}
+
+int TfrBand::CalcHeight() {
+    if (isDataBand(BandType) && Next && !Next->DataSet) {
+        int h = 0;
+        for (TfrBand* b = this; b; b = b->Next) {
+            b->NeededHeight = b->Height;
+            h += b->Stretched ? b->StretchedHeight() : b->Height;
+        }
+        return h;
+    }
+    if (!ChildBand) {
+        NeededHeight = Height;
+        return Stretched ? StretchedHeight() : Height;
+    }
+    int h = 0;
+    for (TfrBand* b = this; b; b = b->ChildBand) {
+        if (!b->Visible) continue;
+        b->NeededHeight = b->Height;
+        h += b->Stretched ? b->StretchedHeight() : b->Height;
+        if (b->ChildBand == this) break;
+    }
+    return h;
+}
+
+bool TfrBand::CheckRoom(int y, int height, bool allowBreak) {
+    if (BandType == btColumnFooter) return false;
+    if (Page->BottomY >= y + height + columnFooterHeight(Page)) return false;
+    if (allowBreak) {
+        Page->NewColumn(this);
+        CurrentBand = this;
+        CurrentView = View;
+    }
+    return true;
+}
+
+void TfrBand::WriteObject(TfrView* v) {
+    if (v->ParentBand != this || v->Typ == gtSubReport) return;
+    auto* memo = dynamic_cast<TfrMemoView*>(v);
+    try {
+        if (Breaked || !CountingPass) {
+            if (!OutputReport || PageIndex < 0 || PageIndex >= OutputReport->EMFPages.Count()) return;
+            const int dx = Page->ColumnX - Page->LeftLimit();
+            v->Left += dx;
+            v->Top += Top;
+            TMemoryStream& s = *OutputReport->EMFPages[PageIndex].Stream;
+            s.SetPosition(s.Size());
+            try {
+                v->WritePrepared(s);
+            } catch (...) {
+                v->Left -= dx;
+                v->Top -= Top;
+                throw;
+            }
+            v->Left -= dx;
+            v->Top -= Top;
+        } else if (memo && memo->DrawMode != 0) {
+            memo->DrawMode = 0;
+        } else if (!v->Script.empty() && EngineInterpreter) {
+            CurrentView = v;
+            EngineInterpreter->RunScript(v->Script);
+        }
+    } catch (const Exception& e) {
+        CurrentView = v;
+        RecordBuildError(e.Message);
+    }
+}
+
+bool TfrBand::DrawObjects() {
+    for (size_t i = 0; i < Views.size(); ++i) {
+        if (OutputReport && OutputReport->Terminated) break;
+        TfrView* v = Views[i];
+        if (v->Typ == gtSubReport && v->Visible) {
+            FirstSubReport = int(i);
+            // Sub-reports are run by their own pages; until then the rest of
+            // the band is printed without them.
+            continue;
+        }
+        WriteObject(v);
+    }
+    return false;
+}
+
+void TfrBand::Draw() {
+    if (!TfrPage::BandInUse(this)) return;
+    const int oldTop = Top;
+    bool tookOver = false;
+    if (!keepsPosition(BandType)) Top = Page->CurY;
+    if (Stretched) {
+        if (NeededHeight < 0 || savedHeights_.empty()) StretchedHeight();
+        const int h = NeededHeight;
+        if (Height < h) {
+            for (TfrView* v : Views) {
+                auto* s = dynamic_cast<TfrStretcheable*>(v);
+                if (s && v->ParentBand == this && v->Stretched() && v->Height > 0) v->Height = h - v->Top;
+            }
+        }
+        DrawnHeight = h;
+        if (!Breaked && !keepsPosition(BandType)) {
+            CheckRoom(Top, h, true);
+            Top = Page->CurY;
+        }
+        if (Breaked) {
+            DrawSplit();
+        } else {
+            tookOver = DrawObjects();
+        }
+        for (auto [i, height] : savedHeights_) Views[size_t(i)]->Height = height;
+        savedHeights_.clear();
+        if (!Breaked && !tookOver && !keepsPosition(BandType)) Page->CurY += h;
+    } else {
+        if (!keepsPosition(BandType) && !Breaked) {
+            CheckRoom(Top, Height, true);
+            Top = Page->CurY;
+        }
+        if (Breaked) {
+            DrawnHeight = NeededHeight < 0 ? Height : NeededHeight;
+            DrawSplit();
+        } else {
+            tookOver = DrawObjects();
+            if (!keepsPosition(BandType) && !tookOver) Page->CurY += Height;
+        }
+        savedHeights_.clear();
+    }
+
+    if (Page->PreviousBand != this) ColumnCounter = 1;
+    Page->PreviousBand = this;
+    if (View && View->Columns > 1 && View->NewColumnAfter == 1) {
+        if (ColumnCounter == 1) ColumnStartX = Page->ColumnX;
+        const int old = ColumnCounter++;
+        if (ColumnCounter > View->Columns) {
+            Page->ColumnX = ColumnStartX;
+            ColumnCounter = 1;
+        } else {
+            Page->ColumnX = (View->ColumnWidth + View->ColumnGap) * old + ColumnStartX;
+            Page->CurY -= NeededHeight < 0 ? Height : NeededHeight;
+        }
+    }
+    Top = oldTop;
+    if (isDataBand(BandType)) AccumulateAggregates();
+}
+
+void TfrBand::DrawSplit() {
+    struct Item {
+        TfrView* View;
+        int Top, Height;
+        bool Pending = true;
+    };
+    std::vector<Item> items;
+    for (TfrView* v : Views)
+        if (v->ParentBand == this && v->Typ != gtSubReport) items.push_back({v, v->Top, v->Height});
+
+    if (!CheckRoom(Top, DrawnHeight, false)) {
+        DrawObjects();
+    } else {
+        for (Item& it : items)
+            if (auto* s = dynamic_cast<TfrStretcheable*>(it.View)) {
+                s->PrintedHeight = 0;
+                if (auto* m = dynamic_cast<TfrMemoView*>(s); m && m->DrawMode == 0) {
+                    CurrentView = m;
+                    it.View->Height = std::max(it.View->Height, m->MeasureHeight());
+                    it.Height = it.View->Height;
+                }
+            }
+        int lowest = 0;
+        bool freshPage = false;
+        auto write = [&](TfrView* v, int top, int height, bool part) {
+            const int t = v->Top, h = v->Height;
+            v->Top = top;
+            v->Height = height;
+            if (part)
+                if (auto* s = dynamic_cast<TfrStretcheable*>(v)) s->DrawMode = 2;
+            WriteObject(v);
+            v->Top = t;
+            v->Height = h;
+        };
+        bool pending = true;
+        while (pending && !(OutputReport && OutputReport->Terminated)) {
+            const int r = Page->BottomY - columnFooterHeight(Page) - Top - 2;
+            lowest = 0;
+            bool progressed = false;
+            for (Item& it : items) {
+                if (!it.Pending) continue;
+                TfrView* v = it.View;
+                auto* s = dynamic_cast<TfrStretcheable*>(v);
+                const int y = v->Top, h = v->Height;
+                if (y >= 0 && y < r && y + h < r) {
+                    write(v, y, h, s && s->PrintedHeight > 0);
+                    lowest = std::max(lowest, y + h);
+                    it.Pending = false;
+                    progressed = true;
+                } else if (y >= 0 && y < r) {
+                    const int part = r - y + 1;
+                    if (s) {
+                        if (s->MinSplitHeight() < part || (freshPage && y == 0)) {
+                            s->PrintedHeight += part;
+                            write(v, y, part, true);
+                            progressed = true;
+                        }
+                    } else if (freshPage && y == 0) {
+                        // Taller than an empty page: it prints cut at the page's
+                        // end rather than opening pages without end.
+                        write(v, y, h, false);
+                        lowest = std::max(lowest, r);
+                        it.Pending = false;
+                        progressed = true;
+                    } else {
+                        v->Top = r;
+                    }
+                } else if (y < 0 && s && y + h >= 0) {
+                    if (y + h >= r) {
+                        s->PrintedHeight += r;
+                        write(v, 0, r, true);
+                        progressed = true;
+                    } else {
+                        const int rest = s->RestHeight() + 2 * v->GapY + 1;
+                        s->PrintedHeight += rest - 1;
+                        write(v, 0, rest, true);
+                        const int grow = s->PrintedHeight - it.Height;
+                        if (grow > 0)
+                            for (Item& o : items)
+                                if (&o != &it && o.Pending && o.Top >= it.Top + it.Height && o.View->Left >= v->Left &&
+                                    o.View->Left <= v->Left + v->Width)
+                                    o.View->Top += grow;
+                        lowest = std::max(lowest, rest);
+                        it.Pending = false;
+                        progressed = true;
+                    }
+                } else if (y < 0 && freshPage && !s && y + h >= 0) {
+                    it.Pending = false;
+                }
+            }
+            for (Item& it : items) it.View->Top -= r;
+            pending = std::any_of(items.begin(), items.end(), [](const Item& it) { return it.Pending; });
+            if (pending) {
+                if (freshPage && !progressed) {
+                    // Nothing could move on an empty page: what is left is
+                    // dropped rather than breaking for ever.
+                    break;
+                }
+                CheckRoom(Top, 10000, true);
+                Top = Page->CurY;
+                freshPage = true;
+            }
+        }
+        DrawnHeight = lowest;
+    }
+    for (Item& it : items) {
+        it.View->Top = it.Top;
+        it.View->Height = it.Height;
+        if (auto* s = dynamic_cast<TfrStretcheable*>(it.View)) s->DrawMode = 0;
+    }
+    Page->CurY += DrawnHeight;
+}
+
+// ------------------------------------------------------------- aggregates
+
+void TfrBand::SetAggregate(const std::string& key, const Variant& value) {
+    for (Accumulator& a : Aggregates)
+        if (a.Key == key) return;
+    Aggregates.push_back({key, value, 0});
+}
+
+Variant TfrBand::GetAggregate(const std::string& key) {
+    for (Accumulator& a : Aggregates) {
+        if (a.Key != key) continue;
+        if (a.Count == 0) return Variant(0);
+        if (AggregateKeyField(key, 1) == std::string(1, agAvg)) return Variant(a.Value.AsDouble() / a.Count);
+        return a.Value;
+    }
+    return Variant(0);
+}
+
+void TfrBand::AccumulateAggregates() {
+    if (Aggregates.empty()) {
+        ++AggregatedRecords;
+        return;
+    }
+    TfrBand* band = CurrentBand;
+    CurrentBand = this;
+    std::string previousExpression;
+    Variant previous;
+    bool havePrevious = false;
+    for (Accumulator& a : Aggregates) {
+        const char code = AggregateKeyField(a.Key, 1).empty() ? 0 : AggregateKeyField(a.Key, 1)[0];
+        const std::string expression = AggregateKeyField(a.Key, 2);
+        const std::string flag = AggregateKeyField(a.Key, 3);
+        Variant v;
+        if (code != agCount) {
+            if (havePrevious && expression == previousExpression) {
+                v = previous;
+            } else {
+                try {
+                    v = zeroIfClear(EngineParser->Evaluate(expression));
+                } catch (const Exception& e) {
+                    RecordBuildError(e.Message);
+                    break;
+                }
+                previous = v;
+                previousExpression = expression;
+                havePrevious = true;
+            }
+        }
+        if (!Visible && flag != "1") continue;
+        switch (code) {
+        case agSum:
+        case agAvg: a.Value = a.Count == 0 ? add(Variant(0), v) : add(a.Value, v); break;
+        case agMin:
+            if (a.Count == 0 || VarCompareValue(v, a.Value) < 0) a.Value = v;
+            break;
+        case agMax:
+            if (a.Count == 0 || VarCompareValue(v, a.Value) > 0) a.Value = v;
+            break;
+        case agCount: a.Value = Variant(a.Count + 1); break;
+        default: break;
+        }
+        ++a.Count;
+    }
+    ++AggregatedRecords;
+    CurrentBand = band;
+}
+
+void TfrBand::ResetGroupsAndAggregates() {
+    if (BandType == btGroupHeader) {
+        for (TfrBand* g = this; g; g = g->NextGroup) {
+            try {
+                g->LastGroupValue = g->GroupCondition.empty() ? Variant(0) : EngineParser->Evaluate(g->GroupCondition);
+            } catch (const Exception& e) {
+                RecordBuildError(e.Message);
+                return;
+            }
+        }
+        return;
+    }
+    if (!AggregateSource) return;
+    for (Accumulator& a : AggregateSource->Aggregates) {
+        const std::string first = AggregateKeyField(a.Key, 0);
+        const bool columnKey = !first.empty() && std::all_of(first.begin(), first.end(), ::isdigit);
+        if (SameText(columnKey ? AggregateKeyField(a.Key, 1) : first, Name)) {
+            a.Value = Variant();
+            a.Count = 0;
+        }
+    }
+    AggregateSource->AggregatedRecords = 0;
+}

@@ -1,0 +1,628 @@
+// The page side of a build: the bands a report page makes of its band
+// objects, the print limits, page and column breaks, and the data loop of
+// master, detail and subdetail records with their groups.
+#include <algorithm>
+#include <map>
+
+#include "SysUtils.h"
+#include "report2/build/FR_Band.h"
+#include "report2/model/FR_DataSet.h"
+#include "report2/model/FR_Report.h"
+#include "report2/script/FR_Functions.h"
+#include "report2/script/FR_Globals.h"
+#include "report2/script/FR_Interp.h"
+#include "report2/script/FR_Parser.h"
+
+extern bool ColumnFooterIgnored;
+
+namespace {
+
+bool isDataType(int t) { return t == btMasterData || t == btDetailData || t == btSubDetailData; }
+
+// The aggregate calls (SUM(...) and the rest) of every object and band of
+// the pages being built, found in their source before scripts compile.
+std::map<const TfrView*, std::vector<std::string>>& aggregateCalls() {
+    static std::map<const TfrView*, std::vector<std::string>> calls;
+    return calls;
+}
+
+void collectAggregateCalls(TfrView* v) {
+    std::vector<std::string> out;
+    const TNamedValues* variables = CurrentReport ? &CurrentReport->Dictionary.Variables : nullptr;
+    TfrFunctionSplitter splitter({"AVG", "COUNT", "MAX", "MIN", "SUM"}, variables, out);
+    if (dynamic_cast<TfrMemoView*>(v))
+        for (const std::string& line : v->Memo) {
+            size_t i = 0;
+            while ((i = line.find('[', i)) != std::string::npos) {
+                size_t end = i;
+                ReadBracketed(line, end);
+                splitter.Split(line.substr(i, std::min(end, line.size() - 1) - i + 1));
+                i = end + 1;
+            }
+        }
+    if (!v->Script.empty()) splitter.Split(JoinLines(v->Script));
+    if (!out.empty()) aggregateCalls()[v] = out;
+}
+
+// Breaks nested deeper than this (a header that does not fit an empty page
+// breaking again) stop breaking: the band prints cut instead of opening
+// pages without end.
+int breakDepth = 0;
+constexpr int kMaxBreakDepth = 3;
+
+} // namespace
+
+bool TfrPage::BandInUse(const TfrBand* band) {
+    return band && (band->View || (band->BandType == btNone && !band->Views.empty()));
+}
+
+TfrBand* TfrPage::newBand(int type) {
+    bandStore_.push_back(std::make_unique<TfrBand>(type, this));
+    return bandStore_.back().get();
+}
+
+int TfrPage::TopLimit() const {
+    if (!MarginsOn) return 0;
+    return Margins.Top ? Margins.Top : PrinterMetrics[pmOffY];
+}
+
+int TfrPage::LeftLimit() const {
+    if (!MarginsOn) return 0;
+    return Margins.Left ? Margins.Left : PrinterMetrics[pmOffX];
+}
+
+int TfrPage::RightLimit() const {
+    if (!MarginsOn) return PrinterMetrics[pmPageW];
+    return Margins.Right ? PrinterMetrics[pmPageW] - Margins.Right : PrinterMetrics[pmOffX] + PrinterMetrics[pmPrnW];
+}
+
+int TfrPage::BottomLimit() const {
+    int y = PrinterMetrics[pmPageH];
+    if (MarginsOn)
+        y = Margins.Bottom ? PrinterMetrics[pmPageH] - Margins.Bottom : PrinterMetrics[pmOffY] + PrinterMetrics[pmPrnH];
+    if (PrintingMode && BandInUse(Bands[btPageFooter])) y -= Bands[btPageFooter]->Height;
+    return y;
+}
+
+TfrDataset* TfrPage::DefaultDataSet(const TfrBand* band) const {
+    if (!band || Type == ptDialog) return nullptr;
+    const int t = band->BandType;
+    int data = -1;
+    if (t <= btMasterFooter || t == btGroupHeader || t == btGroupFooter) data = btMasterData;
+    else if (t == btDetailData || t == btDetailFooter) data = btDetailData;
+    else if (t == btSubDetailData || t == btSubDetailFooter) data = btSubDetailData;
+    else if (t == btCrossData || t == btCrossFooter) data = btCrossData;
+    return data >= 0 && Bands[data] ? Bands[data]->DataSet : nullptr;
+}
+
+void TfrPage::RunScript(const TfrLines& script) {
+    if (script.empty() || !EngineInterpreter) return;
+    try {
+        TfrLines coded, errors;
+        EngineInterpreter->CompileScript(script, coded, errors);
+        EngineInterpreter->RunScript(coded);
+    } catch (const Exception& e) {
+        RecordBuildError(e.Message);
+    }
+}
+
+// ---------------------------------------------------------- start and end
+
+void TfrPage::StartBuild() {
+    if (CurrentReport && CurrentReport->TwoPass && CurrentReport->FinalPass) return;
+    if (Type == ptDialog) {
+        CurrentPage = this;
+        RunScript(Script);
+    } else {
+        bandStore_.clear();
+        for (int t = 0; t <= btNone; ++t) Bands[t] = newBand(t);
+        PrepareObjects();
+        CurrentNumber = 1;
+        CrossColumnNumber = 1;
+    }
+    Prepared = true;
+}
+
+void TfrPage::EndBuild() {
+    if (CurrentReport && CurrentReport->TwoPass && !CurrentReport->FinalPass) return;
+    if (Prepared && Type != ptDialog) {
+        for (auto& v : Views) aggregateCalls().erase(v.get());
+        bandStore_.clear();
+        std::fill(std::begin(Bands), std::end(Bands), nullptr);
+        pending_.clear();
+        PreviousBand = SuspendedBand = nullptr;
+    }
+    Prepared = false;
+}
+
+void TfrPage::PrepareObjects() {
+    CurrentPage = this;
+    for (auto& p : Views) {
+        TfrView* v = p.get();
+        v->StreamMode = 1;
+        if (v->Flags & 0x8000) ViewNotifyList.push_back(v);
+        v->IsFree = v->Typ != gtBand;
+        v->ParentBand = nullptr;
+        collectAggregateCalls(v);
+        if (!v->Script.empty() && EngineInterpreter) {
+            TfrLines coded, errors;
+            EngineInterpreter->CompileScript(v->Script, coded, errors);
+            v->Script = coded;
+        }
+        if (auto* s = dynamic_cast<TfrSubReportView*>(v))
+            if (CurrentReport && s->SubPage >= 0 && s->SubPage < CurrentReport->Pages.Count())
+                CurrentReport->Pages[s->SubPage]->IsSubReportPage = true;
+    }
+
+    for (int t = 0; t <= btChild; ++t) {
+        if (t >= btCrossHeader && t <= btCrossFooter) continue;
+        std::vector<TfrBand*> chain;
+        for (auto& p : Views) {
+            auto* bv = dynamic_cast<TfrBandView*>(p.get());
+            if (!bv || bv->GetBandType() != t) continue;
+            TfrBand* b = chain.empty() ? Bands[t] : newBand(t);
+            chain.push_back(b);
+            b->Memo = bv->Memo;
+            b->Script = bv->Script;
+            b->Left = bv->Left;
+            b->Top = bv->Top;
+            b->Width = bv->Width;
+            b->Height = bv->Height;
+            b->View = bv;
+            bv->Band = b;
+            b->Flags = bv->Flags;
+            b->Visible = bv->Visible != 0;
+            b->Name = bv->Name;
+            b->ColumnCounter = 1;
+            b->Stretched = b->Flags & bfStretched;
+            b->PrintIfSubsetEmpty = b->Flags & bfPrintIfSubsetEmpty;
+            b->PrintChildIfInvisible = b->Flags & bfPrintChildIfInvisible;
+            b->FormNewPage = !IsSubReportPage && (b->Flags & bfFormNewPage);
+            b->Breaked = !IsSubReportPage && (b->Flags & bfBreaked);
+            b->SetDataSource(bv->FormatStr);
+            auto inside = [&](TfrView* v) { return v->Top >= b->Top && v->Top <= b->Top + b->Height; };
+            auto take = [&](TfrView* v, bool own) {
+                v->Top -= b->Top;
+                if (own) v->ParentBand = b;
+                v->IsFree = false;
+                b->Views.push_back(v);
+            };
+            for (auto& q : Views)
+                if (q->IsFree && !q->ParentBand && q->Typ != gtSubReport && inside(q.get())) take(q.get(), true);
+            for (auto& q : Views)
+                if (q->IsFree && q->ParentBand && inside(q.get())) take(q.get(), false);
+            for (auto& q : Views)
+                if (q->IsFree && !q->ParentBand && q->Typ == gtSubReport && inside(q.get())) take(q.get(), true);
+        }
+        if (chain.empty()) continue;
+        std::stable_sort(chain.begin(), chain.end(), [](TfrBand* a, TfrBand* b) { return a->Top < b->Top; });
+        // The head band stays the type's entry point: it takes the place of
+        // the topmost band by swapping their contents' roles.
+        Bands[t] = chain.front();
+        for (size_t i = 0; i < chain.size(); ++i) {
+            chain[i]->Prev = i ? chain[i - 1] : nullptr;
+            chain[i]->Next = i + 1 < chain.size() ? chain[i + 1] : nullptr;
+        }
+        Bands[t]->LastInChain = chain.back();
+    }
+
+    TfrBand* none = Bands[btNone];
+    none->Top = 0;
+    for (auto& q : Views)
+        if (q->IsFree && !q->ParentBand) {
+            q->ParentBand = none;
+            q->IsFree = false;
+            none->Views.push_back(q.get());
+        }
+
+    const int levels[3][3] = {{btMasterHeader, btMasterData, btMasterFooter},
+                              {btDetailHeader, btDetailData, btDetailFooter},
+                              {btSubDetailHeader, btSubDetailData, btSubDetailFooter}};
+    for (const auto& level : levels) {
+        std::vector<TfrBand*> data;
+        for (TfrBand* d = Bands[level[1]]; d; d = d->Next)
+            if (d->View) data.push_back(d);
+        for (TfrBand* h = Bands[level[0]]; h; h = h->Next) {
+            if (!h->View) continue;
+            for (TfrBand* d : data)
+                if (d->Top > h->Top + h->Height) {
+                    if (!d->HeaderBand) {
+                        d->HeaderBand = h;
+                        h->DataBand = d;
+                    }
+                    break;
+                }
+        }
+        for (TfrBand* f = Bands[level[2]]; f; f = f->Next) {
+            if (!f->View || data.empty()) continue;
+            TfrBand* owner = data.back();
+            for (size_t i = 0; i < data.size(); ++i)
+                if (data[i]->Top + data[i]->Height > f->Top) {
+                    owner = i ? data[i - 1] : nullptr;
+                    break;
+                }
+            if (owner && !owner->FooterBand) {
+                owner->FooterBand = f;
+                f->DataBand = owner;
+            }
+        }
+    }
+
+    std::vector<TfrBand*> headers, footers;
+    for (TfrBand* g = Bands[btGroupHeader]; g; g = g->Next)
+        if (g->View) headers.push_back(g);
+    for (TfrBand* g = Bands[btGroupFooter]; g; g = g->Next)
+        if (g->View) footers.push_back(g);
+    for (size_t i = 0; i < headers.size() && i < footers.size(); ++i)
+        headers[headers.size() - 1 - i]->FooterBand = footers[i];
+
+    for (int t = 0; t <= btNone; ++t)
+        for (TfrBand* b = Bands[t]; b; b = b->Next)
+            if (b->View && !b->View->ChildBand.empty())
+                if (auto* c = dynamic_cast<TfrBandView*>(ObjectByName(b->View->ChildBand)))
+                    if (c->Band != b) b->ChildBand = c->Band;
+
+    if (BandInUse(Bands[btMasterData]))
+        for (TfrBand* g : headers) {
+            TfrBand* data = Bands[btMasterData];
+            if (!g->View->Master.empty()) {
+                auto* m = dynamic_cast<TfrBandView*>(ObjectByName(g->View->Master));
+                data = m ? m->Band : nullptr;
+            }
+            if (!data) continue;
+            if (!data->FirstGroup) {
+                data->FirstGroup = data->LastGroup = g;
+            } else {
+                data->LastGroup->NextGroup = g;
+                g->PrevGroup = data->LastGroup;
+                data->LastGroup = g;
+            }
+        }
+
+    if (Columns <= 0) Columns = 1;
+    PageColumnWidth = (RightLimit() - LeftLimit() - (Columns - 1) * ColumnGap) / Columns;
+}
+
+void TfrPage::PrepareBindings() {
+    if (Type != ptReport || !Prepared) return;
+    if (CurrentReport && CurrentReport->TwoPass && CurrentReport->FinalPass) return;
+    QuietNames = true;
+    CurrentPage = this;
+    auto collect = [&](TfrBand* band) {
+        if (!BandInUse(band)) return;
+        CurrentBand = band;
+        CurrentView = band->View;
+        auto run = [&](const TfrView* v) {
+            auto it = aggregateCalls().find(v);
+            if (it == aggregateCalls().end()) return;
+            for (const std::string& call : it->second) EngineParser->Evaluate(call);
+        };
+        if (band->View) run(band->View);
+        for (TfrView* v : band->Views)
+            if (v->ParentBand == band) run(v);
+    };
+    try {
+        const std::vector<std::vector<int>> showing = {
+            {btPageFooter, btColumnFooter, btMasterFooter, btGroupFooter, btReportSummary},
+            {btPageFooter, btColumnFooter, btMasterFooter, btDetailFooter, btGroupFooter, btReportSummary},
+            {btPageFooter, btColumnFooter, btMasterFooter, btDetailFooter, btSubDetailFooter, btGroupFooter,
+             btReportSummary}};
+        const int dataTypes[3] = {btMasterData, btDetailData, btSubDetailData};
+        for (int level = 0; level < 3; ++level)
+            for (TfrBand* b = Bands[dataTypes[level]]; b; b = b->Next) {
+                if (b != Bands[dataTypes[level]] && !b->DataSet) continue;
+                if (!b->View) continue;
+                AggregateSourceBand = b;
+                for (int t : showing[size_t(level)]) {
+                    for (TfrBand* c = Bands[t]; c; c = c->ChildBand) {
+                        collect(c);
+                        if (c->ChildBand == Bands[t]) break;
+                    }
+                    for (TfrBand* o = Bands[t] ? Bands[t]->Next : nullptr; o; o = o->Next) collect(o);
+                }
+            }
+    } catch (const Exception& e) {
+        RecordBuildError(e.Message);
+    }
+    AggregateSourceBand = nullptr;
+    CurrentBand = nullptr;
+    QuietNames = false;
+}
+
+// ------------------------------------------------------------------ the run
+
+void TfrPage::ShowBand(TfrBand* band) {
+    if (!band) return;
+    if (Recording)
+        AddReplayEntry(band, 0);
+    else
+        band->Show();
+}
+
+void TfrPage::ShowBandByName(const std::string& name) {
+    for (int t = 0; t <= btNone; ++t)
+        for (TfrBand* b = Bands[t]; b; b = b->Next)
+            if (b->View && SameText(b->View->Name, name)) {
+                TfrBand* band = CurrentBand;
+                b->Show();
+                CurrentBand = band;
+                return;
+            }
+}
+
+void TfrPage::showPending() {
+    std::vector<TfrBand*> list;
+    list.swap(pending_);
+    for (TfrBand* b : list)
+        if (BandInUse(b)) ShowBand(b);
+}
+
+void TfrPage::RunPage() {
+    TfrReport* report = CurrentReport;
+    if (!report->PrintIfEmpty) {
+        bool empty = true;
+        try {
+            TfrBand* master = Bands[btMasterData];
+            if (BandInUse(master) && master->DataSet) {
+                master->DataSet->MoveFirst();
+                empty = master->DataSet->AtEnd();
+            }
+        } catch (const Exception&) {
+        }
+        if (empty) {
+            if (AppendToPrevious) ++PageIndex;
+            return;
+        }
+    }
+    SuppressRepeats = false;
+    if (!Recording) {
+        RunScript(Script);
+        if (AppendToPrevious && AppendY == AppendBottomY) {
+            AppendToPrevious = AppendFooterDone = false;
+            PageIndex = OutputReport->EMFPages.Count();
+        }
+        BottomY = AppendToPrevious && AppendFooterDone ? AppendBottomY : BottomLimit();
+        ColumnIndex = 0;
+        ColumnX = LeftLimit();
+        if (AppendToPrevious) {
+            CurY = AppendY;
+        } else {
+            OutputReport->EMFPages.Add(this);
+            CurY = TopLimit();
+            ShowBand(Bands[btOverlay]);
+            ShowBand(Bands[btNone]);
+        }
+        if (!report->OnManualBuild) {
+            const int before = OutputReport->EMFPages.Count();
+            ShowBand(Bands[btReportTitle]);
+            if (OutputReport->EMFPages.Count() == before) {
+                if (BandInUse(Bands[btPageHeader]) && (Bands[btPageHeader]->Flags & bfOnFirstPage))
+                    ShowBand(Bands[btPageHeader]);
+                ShowBand(Bands[btColumnHeader]);
+            }
+        }
+    }
+    if (!report->OnManualBuild) {
+        pending_.clear();
+        int deepest = 1;
+        if (BandInUse(Bands[btDetailData])) deepest = 2;
+        if (BandInUse(Bands[btSubDetailData])) deepest = 3;
+        runDataLevel(1, deepest);
+    }
+    if (!Recording) {
+        if (report->OnManualBuild) {
+            report->OnManualBuild(this);
+        } else {
+            SuppressRepeats = true;
+            ShowBand(Bands[btColumnFooter]);
+            ColumnFooterIgnored = true;
+            ShowBand(Bands[btReportSummary]);
+            ColumnFooterIgnored = false;
+            SuppressRepeats = false;
+        }
+        AppendY = CurY;
+        AppendBottomY = BottomY;
+        if (ColumnIndex > 0) AppendY = BottomLimit();
+        ColumnIndex = 0;
+        ColumnX = LeftLimit();
+        AppendFooterDone = false;
+        const int index = PageIndex;
+        TfrBand* footer = Bands[btPageFooter];
+        if (!report->OnManualBuild &&
+            ((footer->Flags & bfOnLastPage) || ((footer->Flags & bfOnFirstPage) && PageIndex == 0))) {
+            const uint16_t flags = footer->Flags;
+            footer->Flags |= bfOnFirstPage;
+            AppendFooterDone = BandInUse(footer);
+            if (AppendFooterDone) FinishPages();
+            footer->Flags = flags;
+        }
+        if (report->OnEndPage) report->OnEndPage(PageIndex);
+        if (OutputReport != report && OutputReport->OnEndPage) OutputReport->OnEndPage(PageIndex);
+        PageIndex = index + 1;
+    }
+    PreviousBand = nullptr;
+}
+
+void TfrPage::runDataLevel(int level, int deepest) {
+    const int type = level == 1 ? btMasterData : level == 2 ? btDetailData : btSubDetailData;
+    auto forget = [](TfrBand* b) {
+        for (TfrView* v : b->Views)
+            if (auto* m = dynamic_cast<TfrMemoView*>(v)) m->LastValue.clear();
+    };
+    auto terminated = [] { return OutputReport && OutputReport->Terminated; };
+    for (TfrBand* b = Bands[type]; b; b = b->Next) {
+        if (!b->DataSet || !b->View) continue;
+        TfrDataset* ds = b->DataSet;
+        try {
+            ds->MoveFirst();
+            if (Recording) {
+                AddReplayEntry(b, 1);
+            } else {
+                b->LineNumber = 1;
+                forget(b);
+                b->LineThroughNumber = 1;
+            }
+            for (TfrBand* g = b->FirstGroup; g; g = g->NextGroup) {
+                g->LineNumber = 0;
+                forget(g);
+                g->LineThroughNumber = 0;
+            }
+            if (ds->AtEnd()) continue;
+            for (TfrBand* g = b->FirstGroup; g; g = g->NextGroup) {
+                ++g->LineNumber;
+                ++g->LineThroughNumber;
+                pending_.push_back(g);
+            }
+            if (b->HeaderBand) pending_.push_back(b->HeaderBand);
+            if (b->FooterBand) b->FooterBand->ResetGroupsAndAggregates();
+
+            while (!ds->AtEnd() && !terminated()) {
+                pending_.push_back(b);
+                bool printed = true;
+                if (level < deepest) {
+                    runDataLevel(level + 1, deepest);
+                    if (!pending_.empty()) {
+                        if (b->PrintIfSubsetEmpty) {
+                            showPending();
+                        } else {
+                            pending_.pop_back();
+                            printed = false;
+                        }
+                    }
+                } else {
+                    showPending();
+                }
+                ds->MoveNext();
+                for (TfrBand* g = b->FirstGroup; g; g = g->NextGroup) {
+                    const bool atEnd = ds->AtEnd();
+                    bool changed = atEnd || g->LastGroupValue.IsEmpty();
+                    if (!changed) {
+                        CurrentBand = g;
+                        const Variant now = g->GroupCondition.empty() ? Variant(0) : EngineParser->Evaluate(g->GroupCondition);
+                        changed = VarToStr(now) != VarToStr(g->LastGroupValue);
+                    }
+                    if (!changed) continue;
+                    if (!atEnd) ds->MovePrior();
+                    for (TfrBand* d = b->LastGroup; d && d != g; d = d->PrevGroup) {
+                        if (d->FooterBand) {
+                            pending_.push_back(d->FooterBand);
+                            d->FooterBand->LineNumber = 0;
+                            forget(d->FooterBand);
+                        }
+                        d->LineNumber = 0;
+                        forget(d);
+                    }
+                    if (g->FooterBand) pending_.push_back(g->FooterBand);
+                    showPending();
+                    if (atEnd) break;
+                    ds->MoveNext();
+                    if (g->FormNewPage && g->Visible) NewPage();
+                    for (TfrBand* x = g; x; x = x->NextGroup) {
+                        ++x->LineNumber;
+                        ++x->LineThroughNumber;
+                        pending_.push_back(x);
+                    }
+                    b->LineNumber = 0;
+                    break;
+                }
+                if (Recording) {
+                    AddReplayEntry(b, 2);
+                } else if (printed) {
+                    ++CurrentNumber;
+                    ++b->LineThroughNumber;
+                    ++b->LineNumber;
+                    if (!ds->AtEnd() && b->FormNewPage && b->Visible) NewPage();
+                }
+            }
+            if (!pending_.empty())
+                pending_.pop_back();
+            else if (b->FooterBand)
+                ShowBand(b->FooterBand);
+        } catch (const Exception& e) {
+            RecordBuildError(e.Message);
+            return;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ breaks
+
+void TfrPage::NewPage() {
+    if (CurrentReport) CurrentReport->DoProgress(PageIndex + 1);
+    if (!SuppressRepeats) ShowBand(Bands[btColumnFooter]);
+    FinishPages();
+    BottomY = BottomLimit();
+    OutputReport->EMFPages.Add(this);
+    AppendToPrevious = false;
+    ShowBand(Bands[btOverlay]);
+    CurY = TopLimit();
+    ShowBand(Bands[btPageHeader]);
+    ShowBand(Bands[btColumnHeader]);
+}
+
+void TfrPage::NewColumn(TfrBand* band) {
+    if (breakDepth >= kMaxBreakDepth) return;
+    ++breakDepth;
+    TfrBand* current = CurrentBand;
+    if (ColumnIndex < Columns - 1) {
+        ShowBand(Bands[btColumnFooter]);
+        ++ColumnIndex;
+        ColumnX += PageColumnWidth + ColumnGap;
+        CurY = ColumnTopY;
+        ShowBand(Bands[btColumnHeader]);
+    } else {
+        NewPage();
+    }
+    for (TfrBand* g = Bands[btGroupHeader]; g && g != band; g = g->Next) {
+        if (!BandInUse(g) || !(g->Flags & bfRepeatHeader) || SuppressRepeats) continue;
+        g->NoReset = true;
+        ShowBand(g);
+        g->NoReset = false;
+    }
+    if (band && isDataType(band->BandType) && band->HeaderBand && (band->HeaderBand->Flags & bfRepeatHeader))
+        ShowBand(band->HeaderBand);
+    CurrentBand = current;
+    --breakDepth;
+}
+
+void TfrPage::FinishPages() {
+    ColumnIndex = 0;
+    ColumnX = LeftLimit();
+    TfrBand* footer = Bands[btPageFooter];
+    if (PageIndex != 0 || (footer && (footer->Flags & bfOnFirstPage))) {
+        while (PageIndex < OutputReport->EMFPages.Count()) {
+            if (!(AppendToPrevious && AppendFooterDone)) {
+                if (CurrentReport && CurrentReport->OnEndPage) CurrentReport->OnEndPage(PageIndex);
+                if (OutputReport != CurrentReport && OutputReport->OnEndPage) OutputReport->OnEndPage(PageIndex);
+                ShowBand(footer);
+            }
+            ++PageIndex;
+        }
+    }
+    PageIndex = OutputReport->EMFPages.Count();
+}
+
+bool TfrPage::Replay() {
+    while (ReplayIndex < int(ReplayList.size())) {
+        const ReplayEntry e = ReplayList[size_t(ReplayIndex)];
+        switch (e.Operation) {
+        case 0:
+            if (!SuspendedBand) {
+                if (e.Band->Show()) return true;
+            }
+            break;
+        case 1:
+            e.Band->DataSet->MoveFirst();
+            e.Band->LineNumber = 1;
+            break;
+        case 2:
+            e.Band->DataSet->MoveNext();
+            ++CurrentNumber;
+            ++e.Band->LineThroughNumber;
+            ++e.Band->LineNumber;
+            break;
+        }
+        ++ReplayIndex;
+    }
+    return false;
+}
