@@ -10,6 +10,7 @@
 #include "report/designer/RM_DesignerForm.h"
 #include "report2/model/FR_Startup.h"
 #include "vq/export/VQTranOut.h"
+#include "vq/gridprint/QrFunctions.h"
 
 int main() {
     Application->Initialize();
@@ -23,6 +24,8 @@ int main() {
     InstallGridTitleMenu();
     // Every "报表设计" of the program opens the report designer.
     RMRegisterDesigner();
+    // The grid report's expressions find their page and money functions.
+    vq::gridprint::RegisterGridReportFunctions();
 
     // Owned by the application but not created through it: the main window
     // must be the application's main form.

@@ -11,6 +11,7 @@
 #include "VQGridChart.h"
 #include "VQWordExport.h"
 #include "vq/grid/VQDBGrid.h"
+#include "vq/gridprint/VQPrintGrid.h"
 
 namespace {
 
@@ -138,4 +139,14 @@ void ShowTranOut(TVQCustomDBGrid* grid) {
 void InstallGridTitleMenu() {
     TVQCustomDBGrid::DefaultExportDialog = ShowTranOut;
     TVQCustomDBGrid::DefaultChartDialog = ShowGridChart;
+}
+
+void PrintGridReport(TVQCustomDBGrid* grid, const std::string& title1, const std::string& title2, bool preview,
+                     const std::string& pageFootExprs) {
+    auto pg = std::make_unique<vq::gridprint::TVQPrintGrid>(Application);
+    pg->PageTitle1 = title1;
+    pg->PageTitle2 = title2;
+    pg->PageFootExpr.SetText(pageFootExprs);
+    pg->SetDBGrid(grid);
+    pg->PrintReport(preview);
 }

@@ -52,6 +52,12 @@ private:
 // Shows the window modally for the grid.
 void ShowTranOut(TVQCustomDBGrid* grid);
 
+// Prints or previews the grid through the grid print component with the
+// two titles and the page footer lines (one expression per line); the
+// component lives for this call only, also when printing fails.
+void PrintGridReport(TVQCustomDBGrid* grid, const std::string& title1, const std::string& title2, bool preview,
+                     const std::string& pageFootExprs);
+
 // Sets the data grid's title-menu defaults: "数据输出" opens the export
 // window, "数据图表" the chart dialog. Called once at start-up.
 void InstallGridTitleMenu();

@@ -1,17 +1,52 @@
 // The banded report's layout pass.
 #include "QrBands.h"
 
+#include <algorithm>
+
 #include "DB.h"
 
 namespace vq::gridprint {
 
-void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
+int QrTextWidth(const std::string& fontName, int fontSize, const std::string& text) {
+    static TMetafile sink;
+    static TMetafileCanvas canvas(&sink);
+    canvas.Font()->SetName(fontName);
+    canvas.Font()->SetSize(fontSize);
+    return canvas.TextWidth(text);
+}
+
+int QrTextHeight(const std::string& fontName, int fontSize, const std::string& text) {
+    static TMetafile sink;
+    static TMetafileCanvas canvas(&sink);
+    canvas.Font()->SetName(fontName);
+    canvas.Font()->SetSize(fontSize);
+    return canvas.TextHeight(text);
+}
+
+void TQRShape::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep&) {
     const int x = bandLeft + Left, y = bandTop + Top;
+    canvas->Pen()->SetColor(PenColor);
+    canvas->MoveTo(x, y);
+    canvas->LineTo(x + Width, y);
+    canvas->Pen()->SetColor(clBlack);
+}
+
+void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
+    const std::string text = Text(report);
+    if (AutoSize) {
+        Width = QrTextWidth(FontName, FontSize, text) + 2;
+        Height = std::max(Height, QrTextHeight(FontName, FontSize, "W") + 1);
+    }
+    int left = Left;
+    if (AlignToBand) {
+        const int band = report.DetailWidth();
+        left = Alignment == taLeftJustify ? 0 : Alignment == taRightJustify ? band - Width : (band - Width) / 2;
+    }
+    const int x = bandLeft + left, y = bandTop + Top;
     if (!Transparent) {
         canvas->Brush()->SetColor(Color);
         canvas->FillRect(TRect(x, y, x + Width, y + Height));
     }
-    const std::string text = Text(report);
     if (!text.empty()) {
         canvas->Font()->SetName(FontName);
         canvas->Font()->SetSize(FontSize);
@@ -72,6 +107,7 @@ void TQuickRep::StartPage() {
         PrintBand(pageHeader_);
         inPageBand_ = false;
     }
+    bodyTop_ = y_;
 }
 
 void TQuickRep::EndPage(bool last) {
@@ -85,6 +121,8 @@ void TQuickRep::EndPage(bool last) {
 void TQuickRep::NewPage() {
     // A page band asking for a page would start pages without end.
     if (inPageBand_) return;
+    // A page that holds nothing below its header yet is the new page.
+    if (y_ == bodyTop_) return;
     EndPage(false);
     StartPage();
 }
@@ -109,7 +147,19 @@ void TQuickRep::FeedAggregates(TQRBand* master) {
             if (auto* e = dynamic_cast<TQRExpr*>(p.get()); e && e->Master == master) e->Update(*this);
 }
 
+void TQuickRep::RunChildren(TQRBand* master) {
+    for (TQRSubDetail* child : subDetails_)
+        if (child->Master == master) RunSubDetail(child);
+}
+
 void TQuickRep::RunSubDetail(TQRSubDetail* sd) {
+    // A band without rows of its own prints nothing, not even its header
+    // and footer, when its first call for data finds none.
+    bool pending = false;
+    if (!sd->DataSet) {
+        if (sd->NeedData) sd->NeedData(pending);
+        if (!pending) return;
+    }
     if (sd->HeaderBand) PrintBand(sd->HeaderBand);
     std::vector<std::unique_ptr<TQREvaluator>> groupEval;
     std::vector<std::string> groupValue(sd->Groups.size());
@@ -121,6 +171,10 @@ void TQuickRep::RunSubDetail(TQRSubDetail* sd) {
     bool first = true;
     auto more = [&] {
         if (sd->DataSet) return !sd->DataSet->Eof();
+        if (pending) {
+            pending = false;
+            return true;
+        }
         bool m = false;
         if (sd->NeedData) sd->NeedData(m);
         return m;
@@ -143,6 +197,7 @@ void TQuickRep::RunSubDetail(TQRSubDetail* sd) {
         first = false;
         PrintBand(sd);
         FeedAggregates(sd);
+        RunChildren(sd);
         if (sd->DataSet) sd->DataSet->Next();
     }
     if (!first)
@@ -155,6 +210,9 @@ bool TQuickRep::Prepare() {
     bool go = true;
     if (BeforePrint) BeforePrint(*this, go);
     if (!go) return false;
+    for (auto& b : bands_)
+        for (auto& p : b->Printables)
+            if (auto* e = dynamic_cast<TQRExpr*>(p.get())) e->Unprepare();
     printer_.BeginDoc();
     pageNumber_ = 0;
     StartPage();
@@ -164,8 +222,7 @@ bool TQuickRep::Prepare() {
             PrintBand(detail_);
             FeedAggregates(detail_);
         }
-        for (TQRSubDetail* sd : subDetails_)
-            if (!sd->Master) RunSubDetail(sd);
+        RunChildren(nullptr);
     };
     if (DataSet) {
         for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) runRecord();

@@ -40,6 +40,10 @@ public:
     TColor Color = clWhite;
     std::string FontName = "宋体";
     int FontSize = 9;
+    // Auto-size: as wide as the text it prints, at least a line high.
+    // Aligned to the band: placed by Alignment across the band's width.
+    bool AutoSize = false;
+    bool AlignToBand = false;
 
     // The text the printable shows now; empty for a shape.
     virtual std::string Text(TQuickRep&) { return {}; }
@@ -50,6 +54,13 @@ class TQRLabel : public TQRPrintable {
 public:
     std::string Caption;
     std::string Text(TQuickRep&) override { return Caption; }
+};
+
+// A rule across the band (a horizontal line shape).
+class TQRShape : public TQRPrintable {
+public:
+    TColor PenColor = clBlack;
+    void Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) override;
 };
 
 class TQRDBText : public TQRPrintable {
@@ -69,6 +80,9 @@ public:
     std::string Text(TQuickRep& report) override;
     void Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) override;
     void Update(TQuickRep& report);
+    // Forgets the prepared expression, so the next run starts its
+    // aggregates from empty.
+    void Unprepare() { evaluator_.reset(); }
 
 private:
     void Prepare(TQuickRep& report);
@@ -119,7 +133,9 @@ class TQRSubDetail : public TQRBand {
 public:
     TQRSubDetail() : TQRBand(rbSubDetail) {}
     TDataSet* DataSet = nullptr;
-    TQRBand* Master = nullptr;  // null: the report
+    // Null: the report. Another sub-detail: runs once for each of its
+    // records, after that record's band.
+    TQRBand* Master = nullptr;
     TQRBand* HeaderBand = nullptr;
     TQRBand* FooterBand = nullptr;
     std::vector<TQRGroup*> Groups;
@@ -141,7 +157,8 @@ public:
     ~TQuickRep();
 
     TDataSet* DataSet = nullptr;
-    int TopMargin = 40, BottomMargin = 40, LeftMargin = 40;
+    std::string Title;
+    int TopMargin = 40, BottomMargin = 40, LeftMargin = 40, RightMargin = 40;
     bool PrintLastPageFooter = true;
     std::function<void(TQuickRep&, bool& printReport)> BeforePrint;
 
@@ -169,8 +186,12 @@ public:
     // Ends the current page (with its footer) and starts the next.
     void NewPage();
     int PageNumber() const { return pageNumber_; }
-    int DetailWidth() const { return printer_.PageWidth() - 2 * LeftMargin; }
+    int DetailWidth() const { return printer_.PageWidth() - LeftMargin - RightMargin; }
     TQRPrinter& Printer() { return printer_; }
+    TQRBand* PageHeader() const { return pageHeader_; }
+    TQRBand* PageFooter() const { return pageFooter_; }
+    TQRBand* Detail() const { return detail_; }
+    const std::vector<TQRSubDetail*>& SubDetails() const { return subDetails_; }
     // Data sets whose fields expressions may name.
     std::vector<TDataSet*> DataSets;
     TQRFunctionLibrary* Functions = &QRFunctionLibrary();
@@ -181,6 +202,7 @@ private:
     void StartPage();
     void EndPage(bool last);
     void RunSubDetail(TQRSubDetail* sd);
+    void RunChildren(TQRBand* master);
     void FeedAggregates(TQRBand* master);
     int FooterTop() const;
 
@@ -194,7 +216,12 @@ private:
     TQRPrinter printer_;
     int pageNumber_ = 0;
     int y_ = 0;
+    int bodyTop_ = 0;  // where the page's bands start below its header
     bool inPageBand_ = false;
 };
+
+// Text metrics of a 96 dpi screen, as the layout measures its cells.
+int QrTextWidth(const std::string& fontName, int fontSize, const std::string& text);
+int QrTextHeight(const std::string& fontName, int fontSize, const std::string& text);
 
 }  // namespace vq::gridprint

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "Classes.h"
+#include "Printers.h"
 
 namespace vq::gridprint {
 
@@ -158,6 +159,46 @@ void TQRPrinter::ExportToFilter(TQRExportFilter& filter) const {
         filter.EndPage();
     }
     filter.Finish();
+}
+
+}  // namespace vq::gridprint
+
+namespace vq::gridprint {
+
+std::vector<int> PrintPageSequence(int pageCount, int from, int to, int copies, bool collate) {
+    if (from <= 0 && to <= 0) from = 1, to = pageCount;
+    from = std::max(from, 1);
+    to = std::min(to, pageCount);
+    copies = std::max(copies, 1);
+    std::vector<int> out;
+    if (from > to) return out;
+    if (collate) {
+        for (int c = 0; c < copies; ++c)
+            for (int p = from; p <= to; ++p) out.push_back(p);
+    } else {
+        for (int p = from; p <= to; ++p)
+            for (int c = 0; c < copies; ++c) out.push_back(p);
+    }
+    return out;
+}
+
+void PrintQrPages(const TQRPrinter& pages, TPrinter* printer, const std::string& title, int from, int to, int copies,
+                  bool collate) {
+    const std::vector<int> sequence = PrintPageSequence(pages.PageCount(), from, to, copies, collate);
+    if (sequence.empty()) return;
+    const double w = pages.PaperWidth() / 10.0, l = pages.PaperLength() / 10.0;
+    printer->SetOrientation(w > l ? poLandscape : poPortrait);
+    printer->SetCustomPaper(std::min(w, l), std::max(w, l));
+    printer->SetTitle(title);
+    printer->BeginDoc();
+    bool first = true;
+    for (int page : sequence) {
+        if (!first) printer->NewPage();
+        first = false;
+        TMetafile* m = const_cast<TMetafile*>(pages.Page(page - 1));
+        m->Draw(printer->Canvas(), TRect(0, 0, printer->PageWidth(), printer->PageHeight()));
+    }
+    printer->EndDoc();
 }
 
 }  // namespace vq::gridprint

@@ -16,6 +16,8 @@
 
 #include "Metafile.h"
 
+class TPrinter;
+
 namespace vq::gridprint {
 
 enum TQRPrinterStatus { qpsPreparing, qpsGenerating, qpsFinished };
@@ -92,5 +94,15 @@ private:
     int paperWidth_ = 2100;
     int paperLength_ = 2970;
 };
+
+// The pages a print job sends, 1-based, for a range (from 0: all pages)
+// and copies: collated copies repeat the whole range, uncollated ones
+// repeat each page. A range beyond the pages is cut to them.
+std::vector<int> PrintPageSequence(int pageCount, int from, int to, int copies, bool collate);
+
+// Prints the recorded pages on the printer, each page's 96 dpi drawing
+// scaled onto the printer's page. Throws EPrinter as the printer does.
+void PrintQrPages(const TQRPrinter& pages, TPrinter* printer, const std::string& title, int from, int to, int copies,
+                  bool collate);
 
 }  // namespace vq::gridprint
