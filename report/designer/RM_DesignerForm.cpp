@@ -164,12 +164,16 @@ void TRMDesignerPage::paintOverlay(TCanvas* c, const TRect&) {
 TRMDesignerForm::TRMDesignerForm(bool fullDesigner) : TForm(nullptr), TRMReportDesigner(fullDesigner) {
     SetName("RMDesignerForm");
     savedRestrictions_ = RMDesignerRestrictions;
+    // Bands show their captions in a tab above them while designing, out
+    // of the way of the objects that stand at the band's left.
+    savedBandTitles_ = std::exchange(RMShowBandTitles, true);
     build();
 }
 
 TRMDesignerForm::~TRMDesignerForm() {
     RMEditorHooks = TRMEditorHooksRec{};
     RMDesignerRestrictions = savedRestrictions_;
+    RMShowBandTitles = savedBandTitles_;
     Surface.SetPage(nullptr);
 }
 
@@ -216,6 +220,10 @@ void TRMDesignerForm::build() {
         Surface.SendToBack();
         RepaintPage();
     });
+    auto* barTools = item(MainMenu1->Items(), "barTools", "工具(&T)", 0, nullptr);
+    auto* padSetToolbar = item(barTools, "padSetToolbar", "工具栏(&T)", 0, nullptr);
+    Pan5 = item(padSetToolbar, "Pan5", "对象查看器(&I)", VK_F11, [this] { ShowInspector(!Pan5->Checked()); });
+    Pan5->SetChecked(true);
     SetMenu(MainMenu1);
 
     ToolbarComponent = new TPanel(this);
@@ -256,8 +264,25 @@ void TRMDesignerForm::build() {
     StatusBar1->SetParent(this);
     StatusBar1->SetAlign(alBottom);
     for (int w : {75, 230, 50}) StatusBar1->Panels()->Add()->SetWidth(w);
-    StatusBar1->Panels()->Items(0)->SetText(RMLoadStr(47101).empty() ? "Pixels" : RMLoadStr(47101));
+    StatusBar1->Panels()->Items(0)->SetText(RMLoadStr(47330));
     StatusBar1->Panels()->Items(2)->SetWidth(300);
+    // A double click on the units' panel steps to the next unit.
+    StatusBar1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int) { statusDownX_ = x; };
+    StatusBar1->OnDblClick = [this](TObject*) {
+        if (statusDownX_ >= 0 && statusDownX_ < 75) SetUnits((units_ + 1) % 3);
+    };
+
+    // The inspector docks at the right; the top and bottom are the
+    // toolbars'.
+    Dock973 = new TDock97(this, dpRight);
+    Dock973->SetName("Dock973");
+    Dock973->SetParent(this);
+    Inspector = new TRMInspForm(this);
+    Inspector->SetDockedTo(Dock973);
+    Inspector->OnModify = [this](int i) { InspectorModified(i); };
+    Inspector->OnObjectChosen = [this](const std::string& n) { SelectObjectByName(n); };
+    Inspector->OnGetObjects = [this](std::vector<std::string>& names) { ListObjectNames(names); };
+    Inspector->SetSplitPos(75);
 
     Tab1 = new TTabControl(this);
     Tab1->SetName("Tab1");
@@ -417,7 +442,195 @@ void TRMDesignerForm::SelectObjectByName(const std::string& name) {
 
 void TRMDesignerForm::SelectionChanged() {
     enableCommands();
+    FillInspector();
     UpdateStatus();
+}
+
+void TRMDesignerForm::ShowInspector(bool show) {
+    Pan5->SetChecked(show);
+    Inspector->SetVisible(show);
+}
+
+void TRMDesignerForm::ListObjectNames(std::vector<std::string>& names) {
+    names.clear();
+    if (TRMPage* page = Surface.Page())
+        for (auto& o : page->Objects) names.push_back(o->Name);
+    if (report_)
+        for (int i = 0; i < report_->Pages.Count(); ++i) names.push_back("Page" + std::to_string(i + 1));
+}
+
+void TRMDesignerForm::FillInspector() {
+    if (!Inspector || noInspectorRefill_) return;
+    Inspector->ClearRows();
+    Inspector->InspectedObject = nullptr;
+    Inspector->InspectedName.clear();
+    Inspector->InspectedClass.clear();
+    TRMPage* page = Surface.Page();
+    if (!page) {
+        Inspector->UpdateRows();
+        return;
+    }
+    const bool reportPage = page->PageType == 0;
+    auto listed = [](TRMObject* o) {
+        o->DefineProperties();
+        std::vector<std::string> names;
+        for (const TRMPropRec& p : o->Properties())
+            if (p.PropType != 0) names.push_back(p.Name);
+        return names;
+    };
+    std::vector<TRMObject*> objects;
+    std::vector<std::string> names;
+    const auto sel = Surface.Selection();
+    if (sel.empty()) {
+        names = listed(page);
+        objects.push_back(page);
+        Inspector->InspectedObject = page;
+        Inspector->InspectedName = "Page" + std::to_string(curPage_ + 1);
+    } else {
+        for (size_t k = 0; k < sel.size(); ++k) {
+            std::vector<std::string> own = listed(sel[k]);
+            if (k == 0) {
+                names = own;
+                continue;
+            }
+            // Only what every selected object has, and nothing that makes
+            // sense for one object alone.
+            std::erase_if(names, [&](const std::string& n) {
+                const TRMPropRec* r = sel[k]->FindProperty(n);
+                return !r || r->PropType == 0 || (r->PropType & rmdtOneObject);
+            });
+        }
+        if (sel.size() > 1)
+            std::erase_if(names, [&](const std::string& n) {
+                const TRMPropRec* r = sel[0]->FindProperty(n);
+                return !r || (r->PropType & rmdtOneObject);
+            });
+        objects.assign(sel.begin(), sel.end());
+        if (sel.size() == 1) {
+            Inspector->InspectedObject = sel[0];
+            Inspector->InspectedName = sel[0]->Name;
+            Inspector->InspectedClass = sel[0]->ClassName();
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return CompareText(a, b) < 0;
+    });
+    // "-" until the first object speaks; objects that disagree leave the
+    // value empty.
+    std::vector<std::string> values(names.size(), "-");
+    for (TRMObject* o : objects)
+        for (size_t i = 0; i < names.size(); ++i) {
+            const TRMPropRec* r = o->FindProperty(names[i]);
+            if (!r) continue;
+            if ((r->PropType & rmdtHasEditor) && !(r->PropType & rmdtString)) {
+                values[i] = "(" + names[i] + ")";
+                continue;
+            }
+            const std::string text = VarToStr(o->GetPropValue(names[i]));
+            values[i] = (text != values[i] && values[i] != "-") ? std::string() : text;
+        }
+    TRMObject* top = sel.empty() ? static_cast<TRMObject*>(page) : static_cast<TRMObject*>(Surface.TopSelected());
+    if (!top) top = objects.front();
+    top->DefineProperties();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const TRMPropRec* r = top->FindProperty(names[i]);
+        if (!r) continue;
+        uint16_t type = r->PropType;
+        if ((type & rmdtPixels) && !values[i].empty() && values[i] != "-") {
+            double px = 0;
+            if (TryStrToFloat(values[i], px))
+                values[i] = reportPage && units_ != rmutScreenPixels ? FloatToStrF(PixelsToUnits(px), ffFixed, 4, 2)
+                                                                     : FloatToStrF(px, ffGeneral, 4, 0);
+        }
+        if (type == rmdtPixels) type |= reportPage && units_ != rmutScreenPixels ? rmdtFloat : rmdtInteger;
+        Inspector->AddRow(names[i], Variant(values[i]), r->Editor, r->EnumValues, r->Enums,
+                          (r->PropType & rmdtHasEditor) ? r->PropType : type);
+    }
+    Inspector->UpdateRows();
+}
+
+void TRMDesignerForm::applyObjectProperty(TRMView* v, const std::string& name, uint16_t type,
+                                          const std::string& text, const Variant& value) {
+    const bool reportPage = Surface.Page()->PageType == 0;
+    const bool moving = SameText(name, "Left") || SameText(name, "Top");
+    const bool sizing = SameText(name, "Width") || SameText(name, "Height");
+    if (moving && ((v->Restrictions & rsDontMove) || (RMDesignerRestrictions & RMdrDontMoveObj))) return;
+    if (sizing && ((v->Restrictions & rsDontSize) || (RMDesignerRestrictions & RMdrDontSizeObj))) return;
+    if ((type & rmdtPixels) && reportPage) {
+        const double px = UnitsToPixels(RMStrToFloat(text));
+        if (type & rmdtFloat)
+            v->SetPropValue(name, px);
+        else
+            v->SetPropValue(name, int(std::lround(px)));
+        return;
+    }
+    v->SetPropValue(name, value);
+}
+
+void TRMDesignerForm::InspectorModified(int index) {
+    TRMPage* page = Surface.Page();
+    if (!page || !report_ || index < 0 || index >= Inspector->RowCount()) return;
+    const TRMInspRow row = Inspector->Row(index);
+    const std::string& name = row.Name;
+    // Whatever happens below, the rows, the page and the status show what
+    // the objects hold afterwards.
+    struct Refresh {
+        TRMDesignerForm* f;
+        ~Refresh() {
+            f->FillInspector();
+            f->RepaintPage();
+            f->UpdatePageTabs();
+            f->UpdateStatus();
+        }
+    } refresh{this};
+    const auto sel = Surface.Selection();
+    if (sel.empty()) {
+        if (RMDesignerRestrictions & RMdrDontEditPage) return;
+        page->DefineProperties();
+        const TRMPropRec* r = page->FindProperty(name);
+        if (!r) return;
+        Variant v = (r->PropType & rmdtPixels) && page->PageType == 0
+                        ? Variant(int(std::lround(UnitsToPixels(RMStrToFloat(row.Text)))))
+                        : Inspector->GetRowValue(index);
+        const bool typeChange = SameText(name, "Type");
+        if (typeChange && !page->Objects.empty()) {
+            if (Application->MessageBox(RMLoadStr(47436), RMLoadStr(47437), MB_YESNO | MB_ICONWARNING) != IDYES)
+                return;
+            Surface.UnselectAll();
+            page->Clear();
+            // The entries name objects that are gone now.
+            History.Clear();
+        }
+        page->SetPropValue(name, v);
+        SetReportModified(true);
+        page->ChangePaper(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin, page->Orientation);
+        const bool was = std::exchange(noInspectorRefill_, !typeChange);
+        const int at = curPage_;
+        curPage_ = -1;
+        SetCurPage(at);
+        noInspectorRefill_ = was;
+        return;
+    }
+    if (RMDesignerRestrictions & RMdrDontModifyObj) return;
+    if (SameText(name, "Name")) {
+        TRMView* v = sel.front();
+        const std::string fresh = Trim(row.Text);
+        // An empty name or one the report already has is refused quietly.
+        if (fresh.empty() || report_->FindObject(fresh) || (v->Restrictions & rsDontModify)) return;
+        History.RecordUndo(ukChanged, page, curPage_);
+        for (int p = 0; p < report_->Pages.Count(); ++p)
+            for (auto& o : report_->Pages[p]->Objects)
+                if (auto* b = dynamic_cast<TRMBandView*>(o.get()); b && SameText(b->ChildBand, v->Name))
+                    b->ChildBand = fresh;
+        v->SetPropValue("Name", fresh);
+        return;
+    }
+    const TRMPropRec* r = sel.front()->FindProperty(name);
+    const uint16_t type = row.Type | (r ? r->PropType : 0);
+    const Variant value = (type & rmdtPixels) && page->PageType == 0 ? Variant(row.Text) : Inspector->GetRowValue(index);
+    History.RecordUndo(ukChanged, page, curPage_);
+    for (TRMView* v : sel) applyObjectProperty(v, name, type, row.Text, value);
+    Surface.CalcSelectionBounds();
 }
 
 void TRMDesignerForm::enableCommands() {
@@ -432,18 +645,33 @@ void TRMDesignerForm::enableCommands() {
     padSendtoBack->SetEnabled(count > 0);
 }
 
+double TRMDesignerForm::PixelsToUnits(double px) const { return RMFromPixels(units_, px); }
+
+double TRMDesignerForm::UnitsToPixels(double value) const { return RMToPixels(units_, value); }
+
+std::string TRMDesignerForm::FormatMeasure(double px) const {
+    if (units_ == rmutScreenPixels) return std::to_string(int(std::lround(px)));
+    return FloatToStrF(PixelsToUnits(px), ffFixed, 4, 2);
+}
+
+void TRMDesignerForm::SetUnits(int units) {
+    if (units < 0 || units > 2) return;
+    units_ = units;
+    StatusBar1->Panels()->Items(0)->SetText(RMLoadStr(47330 + units));
+    UpdateStatus();
+}
+
 std::string TRMDesignerForm::PositionText() const {
     const TRMDesignSurface& s = Surface;
-    if (s.ShowTrackRect || s.SelectionCount() == 0) {
-        TRect t = s.TrackRect;
-        return std::to_string(t.Left) + ";" + std::to_string(t.Top);
-    }
+    // Pixels as "12;40", the other units as "3.18; 10.58".
+    const std::string sep = units_ == rmutScreenPixels ? ";" : "; ";
+    auto pair = [&](int a, int b) { return FormatMeasure(a) + sep + FormatMeasure(b); };
+    if (s.ShowTrackRect || s.SelectionCount() == 0) return pair(s.TrackRect.Left, s.TrackRect.Top);
     if (s.SelectionCount() == 1) {
         TRMView* v = s.Selection().front();
-        return std::to_string(v->Left) + ";" + std::to_string(v->Top) + "  " + std::to_string(v->Width) + ";" +
-               std::to_string(v->Height);
+        return pair(v->Left, v->Top) + "  " + pair(v->Width, v->Height);
     }
-    return std::to_string(s.GroupLeft) + ";" + std::to_string(s.GroupTop);
+    return pair(s.GroupLeft, s.GroupTop);
 }
 
 void TRMDesignerForm::UpdateStatus() {
@@ -542,8 +770,27 @@ bool TRMDesignerForm::Save() {
     return true;
 }
 
+bool TRMDesignerForm::focusInInspector() {
+    for (TControl* c = ActiveControl(); c; c = c->Parent())
+        if (c == Inspector) return true;
+    return false;
+}
+
+bool TRMDesignerForm::IsShortCut(Word key, TShiftState shift) {
+    if (focusInInspector()) {
+        const bool ctrl = shift.Contains(ssCtrl), sh = shift.Contains(ssShift);
+        const bool editing = (ctrl && (key == 'A' || key == 'C' || key == 'V' || key == 'X' || key == 'Z' ||
+                                       key == 'Y' || key == VK_INSERT || key == VK_DELETE)) ||
+                             (sh && (key == VK_INSERT || key == VK_DELETE));
+        if (editing) return false;
+    }
+    return TForm::IsShortCut(key, shift);
+}
+
 void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
     if (Surface.Down) return;
+    // Keys typed into the inspector are its own.
+    if (focusInInspector()) return;
     int dx = 0, dy = 0;
     switch (key) {
     case VK_LEFT: dx = -1; break;

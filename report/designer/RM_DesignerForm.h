@@ -18,6 +18,7 @@
 #include "report/designer/RM_DesignHistory.h"
 #include "report/designer/RM_DesignSurface.h"
 #include "report/designer/RM_EditorForm.h"
+#include "report/designer/RM_Inspector.h"
 #include "report/model/RM_Report.h"
 
 class TRMDesignerForm;
@@ -56,6 +57,9 @@ public:
     ~TRMDesignerForm() override;
     std::string ClassName() const override { return "TRMDesignerForm"; }
     int ShowModal() override;
+    // The editing keys typed into the inspector edit its text, not the
+    // page.
+    bool IsShortCut(Word key, TShiftState shift) override;
     // Takes the report to design (ShowModal takes the engine's current one).
     void Attach(TRMReport* report);
 
@@ -104,8 +108,31 @@ public:
     TScrollBox* ScrollBox1 = nullptr;
     TRMDesignerPage* Page1 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
-    // The position box: "x;y" of the pointer or the selected object.
+    // The position box: "x;y" of the pointer or the selected object, in
+    // the display units.
     std::string PositionText() const;
+
+    // ---- display units: 0 pixels, 1 millimetres, 2 inches.
+    int Units() const { return units_; }
+    void SetUnits(int units);
+    double PixelsToUnits(double px) const;
+    double UnitsToPixels(double value) const;
+    // A length in pixels as the display units show it: pixels whole, the
+    // others with 2 decimals.
+    std::string FormatMeasure(double px) const;
+
+    // ---- the inspector: the right dock holds it; F11 shows and hides it.
+    TDock97* Dock973 = nullptr;
+    TRMInspForm* Inspector = nullptr;
+    TMenuItem* Pan5 = nullptr;
+    // The rows of the selection's common properties (the page's with
+    // nothing selected), measures in the display units.
+    void FillInspector();
+    // Writes the inspector's row index back into the selection or the page.
+    void InspectorModified(int index);
+    // The object box's names: the page's objects, then "Page1".."PageN".
+    void ListObjectNames(std::vector<std::string>& names);
+    void ShowInspector(bool show);
 
     void SelectionChanged();
     void UpdatePageTabs();
@@ -123,6 +150,13 @@ private:
     int curPage_ = 0;
     std::unique_ptr<TRMEditorForm> textEditor_;
     uint16_t savedRestrictions_ = 0;
+    bool savedBandTitles_ = false;
+    int units_ = 0;
+    bool noInspectorRefill_ = false;
+    bool focusInInspector();
+    void applyObjectProperty(TRMView* v, const std::string& name, uint16_t type, const std::string& text,
+                             const Variant& value);
+    int statusDownX_ = -1;
 };
 
 // Sets the engine's designer class to this designer (once).

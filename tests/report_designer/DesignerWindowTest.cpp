@@ -198,4 +198,64 @@ TEST(DesignerWindow, theBandToolAsksTheKindAndAKindOnceOnThePageIsOffTheNextTime
     EXPECT_TRUE(script.Unused().empty());
 }
 
+struct UnitsRow {
+    const char* name;
+    int doubleClicks;
+    const char* panel;
+    const char* position;
+};
+
+class DesignerUnits : public ::testing::TestWithParam<UnitsRow> {};
+
+// The text object of the template stands at 100;200 and is 96 x 20 pixels;
+// a millimetre is 96 x 0.03937 pixels, an inch 96.
+TEST_P(DesignerUnits, aDoubleClickOnTheUnitsPanelStepsTheUnitAndThePositionBoxFollows) {
+    const UnitsRow& row = GetParam();
+    Template t(std::string("designer-units-") + row.name);
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TRMDesignerForm* d = Designer(f);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(0)->Text(), "象素");
+        SendClick(d->Page1, 110, 210);
+        // The position panel is none of the units'.
+        SendDoubleClick(d->StatusBar1, 120, 5);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(0)->Text(), "象素");
+        for (int i = 0; i < row.doubleClicks; ++i) SendDoubleClick(d->StatusBar1, 30, 5);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(0)->Text(), row.panel);
+        EXPECT_EQ(d->PositionText(), row.position);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(1)->Text(), row.position);
+    });
+    t.report.DesignReport();
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, DesignerUnits,
+                         ::testing::Values(UnitsRow{"pixels", 0, "象素", "100;200  96;20"},
+                                           UnitsRow{"millimetres", 1, "MM", "26.46; 52.92  25.40; 5.29"},
+                                           UnitsRow{"inches", 2, "英寸", "1.04; 2.08  1.00; 0.21"},
+                                           UnitsRow{"pixelsAgain", 3, "象素", "100;200  96;20"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesignerWindow, bandCaptionsStandInATabAboveTheBandWhileDesigning) {
+    Template t("designer-band-titles");
+    ASSERT_FALSE(RMShowBandTitles);
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TRMDesignerForm* d = Designer(f);
+        EXPECT_TRUE(RMShowBandTitles);
+        TBitmap shown;
+        ASSERT_TRUE(GrabShown(d->Page1, &shown));
+        // The master data band stands at 120: its tab fills the 18 pixels
+        // above it across the page, where the paper showed before.
+        EXPECT_EQ(ColorToRGB(shown.Canvas()->Pixels(401, 111)), ColorToRGB(clBtnFace));
+        EXPECT_EQ(ColorToRGB(shown.Canvas()->Pixels(401, 103)), ColorToRGB(clBtnFace));
+        EXPECT_NE(ColorToRGB(shown.Canvas()->Pixels(401, 99)), ColorToRGB(clBtnFace));
+    });
+    t.report.DesignReport();
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_FALSE(RMShowBandTitles);
+}
+
 } // namespace
