@@ -1,8 +1,20 @@
 #include "LayeredBox.h"
 
+#include <QAbstractScrollArea>
 #include <QPainter>
+#include <QScrollBar>
 
 #include "Canvas_p.h"
+#include "Controls_p.h"
+#include "Forms.h"
+
+void WatchScrolling(TScrollBox* box, std::function<void()> fn) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(WidgetOf(box));
+    if (!area || !fn) return;
+    auto shared = std::make_shared<std::function<void()>>(std::move(fn));
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, area, [shared](int) { (*shared)(); });
+}
 
 TLayeredBox::TLayeredBox(TComponent* AOwner) : TCustomControl(AOwner), cache_(std::make_unique<TBitmap>()) {}
 TLayeredBox::~TLayeredBox() = default;

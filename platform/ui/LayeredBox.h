@@ -14,6 +14,11 @@
 #include "Region.h"
 
 class TBitmap;
+class TScrollBox;
+
+// Calls fn whenever box scrolls, by its bars, the wheel or the code
+// (rulers standing beside the box follow what it shows).
+void WatchScrolling(TScrollBox* box, std::function<void()> fn);
 
 class TLayeredBox : public TCustomControl {
 public:

@@ -291,16 +291,65 @@ void TRMDesignerForm::build() {
     Tab1->OnChanging = [this](TObject*, bool& allow) { allow = !Surface.Down; };
     Tab1->OnChange = [this](TObject*) { SetCurPage(Tab1->TabIndex()); };
 
+    Panel2 = new TPanel(this);
+    Panel2->SetName("Panel2");
+    Panel2->SetParent(Tab1);
+    Panel2->SetAlign(alClient);
+    Panel2->SetBevelOuter(bvLowered);
+    Panel2->SetCaption("");
+    // The rulers start where the page does: the horizontal one right of
+    // the vertical one's strip.
+    pnlHorizontalRuler = new TPanel(this);
+    pnlHorizontalRuler->SetName("pnlHorizontalRuler");
+    pnlHorizontalRuler->SetParent(Panel2);
+    pnlHorizontalRuler->SetAlign(alTop);
+    pnlHorizontalRuler->SetHeight(23);
+    pnlHorizontalRuler->SetBevelOuter(bvNone);
+    pnlHorizontalRuler->SetCaption("");
+    pnlVerticalRuler = new TPanel(this);
+    pnlVerticalRuler->SetName("pnlVerticalRuler");
+    pnlVerticalRuler->SetParent(Panel2);
+    pnlVerticalRuler->SetAlign(alLeft);
+    pnlVerticalRuler->SetWidth(23);
+    pnlVerticalRuler->SetBevelOuter(bvNone);
+    pnlVerticalRuler->SetCaption("");
+    HorzRuler = new TRMDesignerRuler(this);
+    HorzRuler->SetName("HorzRuler");
+    HorzRuler->SetParent(pnlHorizontalRuler);
+    VertRuler = new TRMDesignerRuler(this);
+    VertRuler->SetName("VertRuler");
+    VertRuler->SetParent(pnlVerticalRuler);
+    VertRuler->SetOrientation(1);
+    pnlHorizontalRuler->OnResize = [this](TObject*) {
+        HorzRuler->SetBounds(pnlVerticalRuler->Width(), 0,
+                             std::max(1, pnlHorizontalRuler->Width() - pnlVerticalRuler->Width()),
+                             pnlHorizontalRuler->Height());
+    };
+    pnlVerticalRuler->OnResize = [this](TObject*) {
+        VertRuler->SetBounds(0, 0, pnlVerticalRuler->Width(), pnlVerticalRuler->Height());
+    };
+
     ScrollBox1 = new TScrollBox(this);
     ScrollBox1->SetName("ScrollBox1");
-    ScrollBox1->SetParent(Tab1);
+    ScrollBox1->SetParent(Panel2);
     ScrollBox1->SetAlign(alClient);
     ScrollBox1->SetColor(clGray);
+    ScrollBox1->SetBorderStyle(bsNone);
+    WatchScrolling(ScrollBox1, [this] {
+        HorzRuler->SetScrollOffset(ScrollBox1->HorzPosition());
+        VertRuler->SetScrollOffset(ScrollBox1->VertPosition());
+    });
 
     Page1 = new TRMDesignerPage(this, this);
     Page1->SetName("Page1");
     Page1->SetParent(ScrollBox1);
     Page1->SetTabStop(true);
+    // The wheel scrolls the page 8 pixels a notch.
+    Page1->OnMouseWheel = [this](TObject*, TShiftState, int delta, TPoint, bool& handled) {
+        const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
+        ScrollBox1->SetVertPosition(std::max(0, ScrollBox1->VertPosition() - 8 * notches));
+        handled = true;
+    };
 
     Surface.PencilCursor = crUpArrow;
     Surface.OnRecordUndo = [this](TRMUndoKind k) { History.RecordUndo(k, Surface.Page(), curPage_); };
@@ -389,6 +438,9 @@ void TRMDesignerForm::SetCurPage(int index) {
     Surface.SetPage(page);
     Page = page;
     for (auto& o : page->Objects) o->Selected = false;
+    // Rulers only beside report pages.
+    pnlHorizontalRuler->SetVisible(page->PageType == 0);
+    pnlVerticalRuler->SetVisible(page->PageType == 0);
     if (page->PageType == 1)
         Page1->SetBounds(0, 0, page->DlgWidth, page->DlgHeight);
     else
@@ -658,6 +710,9 @@ void TRMDesignerForm::SetUnits(int units) {
     if (units < 0 || units > 2) return;
     units_ = units;
     StatusBar1->Panels()->Items(0)->SetText(RMLoadStr(47330 + units));
+    HorzRuler->SetUnits(units);
+    VertRuler->SetUnits(units);
+    FillInspector();
     UpdateStatus();
 }
 
@@ -676,6 +731,16 @@ std::string TRMDesignerForm::PositionText() const {
 
 void TRMDesignerForm::UpdateStatus() {
     StatusBar1->Panels()->Items(1)->SetText(PositionText());
+    // The guides mark what the position box shows: the dragged rectangle
+    // or the one selected object, else the group, else the pointer.
+    const TRMDesignSurface& s = Surface;
+    TPoint at{s.TrackRect.Left, s.TrackRect.Top};
+    if (!s.ShowTrackRect && s.SelectionCount() == 1)
+        at = {s.Selection().front()->Left, s.Selection().front()->Top};
+    else if (!s.ShowTrackRect && s.SelectionCount() > 1)
+        at = {s.GroupLeft, s.GroupTop};
+    HorzRuler->ShowGuide(at.X);
+    VertRuler->ShowGuide(at.Y);
     const auto sel = Surface.Selection();
     StatusBar1->Panels()->Items(2)->SetText(sel.size() == 1 ? sel.front()->Name : std::string());
 }

@@ -19,6 +19,7 @@
 #include "report/designer/RM_DesignSurface.h"
 #include "report/designer/RM_EditorForm.h"
 #include "report/designer/RM_Inspector.h"
+#include "report/designer/RM_Ruler.h"
 #include "report/model/RM_Report.h"
 
 class TRMDesignerForm;
@@ -105,6 +106,9 @@ public:
     // The arrow, then the object tools (tag = object type).
     std::vector<TSpeedButton*> ObjectButtons;
     TTabControl* Tab1 = nullptr;
+    TPanel* Panel2 = nullptr;
+    TPanel *pnlHorizontalRuler = nullptr, *pnlVerticalRuler = nullptr;
+    TRMDesignerRuler *HorzRuler = nullptr, *VertRuler = nullptr;
     TScrollBox* ScrollBox1 = nullptr;
     TRMDesignerPage* Page1 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
