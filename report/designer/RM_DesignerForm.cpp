@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "report/designer/RM_BandEditors.h"
 #include "Region.h"
+#include "Gbk.h"
 #include "SysUtils.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Register.h"
@@ -74,7 +75,10 @@ void TRMDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
     if (!page) return;
     const int g = Designer->Surface.GridSize;
     const TColor ground = page->PageType == 1 ? page->Color : clWhite;
-    if (g == 4 || g == 8) {
+    if (!Designer->GridShow()) {
+        c->Brush()->SetColor(ground);
+        FillRegion(c, area);
+    } else if (g == 4 || g == 8) {
         // The 4 and 8 grids are a pattern the brush repeats from the
         // surface's corner: a dot at (0, 0), for 4 also at the three
         // other quarters of the 8 x 8 tile.
@@ -220,11 +224,123 @@ void TRMDesignerForm::build() {
         Surface.SendToBack();
         RepaintPage();
     });
+    item(barEdit, "N4", "-", 0, nullptr);
+    itmEditLockControls = item(barEdit, "itmEditLockControls", "锁定对象", 0, [this] { LockControls(); });
     auto* barTools = item(MainMenu1->Items(), "barTools", "工具(&T)", 0, nullptr);
     auto* padSetToolbar = item(barTools, "padSetToolbar", "工具栏(&T)", 0, nullptr);
     Pan5 = item(padSetToolbar, "Pan5", "对象查看器(&I)", VK_F11, [this] { ShowInspector(!Pan5->Checked()); });
     Pan5->SetChecked(true);
     SetMenu(MainMenu1);
+
+    Dock971 = new TDock97(this, dpTop);
+    Dock971->SetName("Dock971");
+    Dock971->SetParent(this);
+    auto toolbar = [this](const char* name, const std::string& caption, int row, int pos) {
+        auto* tb = new TToolbar97(this);
+        tb->SetName(name);
+        tb->SetCaption(caption);
+        tb->LockLayout();
+        tb->SetDockRow(row);
+        tb->SetDockPos(pos);
+        tb->SetDockedTo(Dock971);
+        return tb;
+    };
+    auto sep = [this](TToolbar97* tb) {
+        auto* s = new TToolbarSep97(this);
+        s->SetParent(tb);
+    };
+    auto button = [this](TToolbar97* tb, const char* name, const std::string& caption, const std::string& hint,
+                         std::function<void()> run) {
+        auto* b = new TToolbarButton97(this);
+        b->SetName(name);
+        b->SetParent(tb);
+        b->SetCaption(caption);
+        b->SetHint(hint);
+        b->SetShowHint(true);
+        // Wide enough for its caption, which stands for the glyph.
+        b->SetBounds(0, 0, 12 * Utf8Length(caption) + 10, 22);
+        b->OnClick = [run](TObject*) { run(); };
+        return b;
+    };
+    ToolbarStandard = toolbar("ToolbarStandard", "常用工具栏", 0, 0);
+    button(ToolbarStandard, "btnFileSave", "保存", "保存报表", [this] { Save(); });
+    sep(ToolbarStandard);
+    button(ToolbarStandard, "btnCut", "剪切", "剪切", [this] { CutSelection(); });
+    button(ToolbarStandard, "btnCopy", "复制", "复制", [this] { CopySelection(); });
+    button(ToolbarStandard, "btnPaste", "粘贴", "粘贴", [this] { PasteClipboard(); });
+    sep(ToolbarStandard);
+    // Redo stands before Undo.
+    button(ToolbarStandard, "btnRedo", "重做", "重做取消的操作", [this] { Redo(); });
+    button(ToolbarStandard, "btnUndo", "撤消", "取消最后一次操作", [this] { Undo(); });
+    sep(ToolbarStandard);
+    button(ToolbarStandard, "btnBringToFront", "最前", "放在最前面", [this] {
+        Surface.BringToFront();
+        RepaintPage();
+    });
+    button(ToolbarStandard, "btnSendToBack", "最后", "放到最后面", [this] {
+        Surface.SendToBack();
+        RepaintPage();
+    });
+    button(ToolbarStandard, "btnSelectAll", "全选", "全选", [this] { SelectAll(); });
+    sep(ToolbarStandard);
+    GB1 = button(ToolbarStandard, "GB1", "栅格", "栅格", [this] { SetGridShow(GB1->Down()); });
+    GB1->GroupIndex = 1;
+    GB1->AllowAllUp = true;
+    GB1->SetTag(55);
+    GB2 = button(ToolbarStandard, "GB2", "对齐", "栅格对齐", [this] { SetGridAlign(GB2->Down()); });
+    GB2->GroupIndex = 2;
+    GB2->AllowAllUp = true;
+    GB2->SetTag(56);
+    GB3 = button(ToolbarStandard, "GB3", "匹配", "匹配栅格", [this] { FitToGrid(); });
+    GB3->SetTag(57);
+    sep(ToolbarStandard);
+    button(ToolbarStandard, "btnExit", "关闭", "关闭设计器", [this] { Close(); });
+
+    ToolbarAlign = toolbar("ToolbarAlign", "对齐工具栏", 1, 0);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        TRMAlignTool tool;
+        bool sepAfter;
+    } aligns[] = {
+        {"btnAlignLeft", "左", "左端对齐", atLeft, false},
+        {"btnAlignHCenter", "中", "水平居中", atHCenter, false},
+        {"btnAlignRight", "右", "右端对齐", atRight, false},
+        {"btnAlignTop", "顶", "顶端对齐", atTop, false},
+        {"btnAlignVCenter", "腰", "垂直居中", atVCenter, false},
+        {"btnAlignBottom", "底", "底端对齐", atBottom, true},
+        {"btnAlignHSE", "横匀", "水平平均分布各列", atHSpread, false},
+        {"btnAlignVSE", "竖匀", "垂直平均分布各列", atVSpread, true},
+        {"btnAlignHWCenter", "横中", "窗口水平居中", atHWCenter, false},
+        {"btnAlignVWCenter", "竖中", "窗口垂直居中", atVWCenter, true},
+        {"btnAlignLeftRight", "横连", "水平首尾相连", atLeftRight, false},
+        {"btnAlignTopBottom", "竖连", "垂直首尾相连", atTopBottom, false},
+    };
+    for (const auto& a : aligns) {
+        const TRMAlignTool tool = a.tool;
+        button(ToolbarAlign, a.name, a.caption, a.hint, [this, tool] { AlignTool(tool); });
+        if (a.sepAfter) sep(ToolbarAlign);
+    }
+    ToolbarSize = toolbar("ToolbarSize", "大小调色板", 1, 600);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        TRMSizeTool tool;
+    } sizes[] = {
+        {"btnSetWidthToMin", "最窄", "缩放宽度到最小", stWidthToMin},
+        {"btnSetWidthToMax", "最宽", "缩放宽度到最大", stWidthToMax},
+        {"btnSetHeightToMin", "最矮", "缩放高度到最小", stHeightToMin},
+        {"btnSetHeightToMax", "最高", "缩放高度到最大", stHeightToMax},
+    };
+    for (const auto& z : sizes) {
+        const TRMSizeTool tool = z.tool;
+        button(ToolbarSize, z.name, z.caption, z.hint, [this, tool] { SizeTool(tool); });
+    }
+    GB1->SetDown(true);
+    GB2->SetDown(true);
+    for (TToolbar97* tb : {ToolbarStandard, ToolbarAlign, ToolbarSize}) tb->UnlockLayout();
 
     ToolbarComponent = new TPanel(this);
     ToolbarComponent->SetName("ToolbarComponent");
@@ -695,6 +811,7 @@ void TRMDesignerForm::enableCommands() {
     padPaste->SetEnabled(!RMDesignClipboard().Streams.empty() && !(RMDesignerRestrictions & RMdrDontCreateObj));
     padBringtoFront->SetEnabled(count > 0);
     padSendtoBack->SetEnabled(count > 0);
+    itmEditLockControls->SetChecked((RMDesignerRestrictions & (RMdrDontSizeObj | RMdrDontMoveObj)) != 0);
 }
 
 double TRMDesignerForm::PixelsToUnits(double px) const { return RMFromPixels(units_, px); }
@@ -762,6 +879,63 @@ void TRMDesignerForm::toolClicked(TObject* sender) {
 }
 
 // ------------------------------------------------------------ commands
+
+TToolbarButton97* TRMDesignerForm::ToolButton(const std::string& name) const {
+    return dynamic_cast<TToolbarButton97*>(FindComponent(name));
+}
+
+void TRMDesignerForm::SetGridShow(bool v) {
+    if (v == gridShow_) return;
+    gridShow_ = v;
+    GB1->SetDown(v);
+    RepaintPage();
+}
+
+void TRMDesignerForm::SetGridAlign(bool v) {
+    GB2->SetDown(v);
+    Surface.GridAlign = v;
+}
+
+void TRMDesignerForm::SetGridSize(int v) {
+    if (v == Surface.GridSize || v <= 0) return;
+    Surface.GridSize = v;
+    RepaintPage();
+}
+
+void TRMDesignerForm::toolDone() {
+    Surface.CalcSelectionBounds();
+    RepaintPage();
+    FillInspector();
+    UpdateStatus();
+}
+
+void TRMDesignerForm::AlignTool(TRMAlignTool tool) {
+    if (RMAlignSelection(Surface, tool, Page1->Width(), Page1->Height(), [this] { RecordChangeForUndo(); }))
+        toolDone();
+}
+
+void TRMDesignerForm::SizeTool(TRMSizeTool tool) {
+    if (RMSizeSelection(Surface, tool, [this] { RecordChangeForUndo(); })) toolDone();
+}
+
+void TRMDesignerForm::FitToGrid() {
+    if (RMFitSelectionToGrid(Surface, Surface.GridSize, Surface.GridSize, [this] { RecordChangeForUndo(); }))
+        toolDone();
+}
+
+void TRMDesignerForm::AutoAlign() {
+    if (RMAutoAlign(Surface, [this] { RecordChangeForUndo(); })) toolDone();
+}
+
+void TRMDesignerForm::LockControls() {
+    constexpr uint16_t both = RMdrDontSizeObj | RMdrDontMoveObj;
+    if (savedRestrictions_ & both) return;
+    if (RMDesignerRestrictions & both)
+        RMDesignerRestrictions &= uint16_t(~both);
+    else
+        RMDesignerRestrictions = savedRestrictions_ | both;
+    enableCommands();
+}
 
 void TRMDesignerForm::Undo() {
     if (History.Undo(Surface.Page(), curPage_)) {

@@ -15,6 +15,7 @@
 #include "LayeredBox.h"
 #include "Menus.h"
 #include "TabsAndLists.h"
+#include "report/designer/RM_AlignTools.h"
 #include "report/designer/RM_DesignHistory.h"
 #include "report/designer/RM_DesignSurface.h"
 #include "report/designer/RM_EditorForm.h"
@@ -102,6 +103,24 @@ public:
     TMenuItem *padFileSave = nullptr, *padExit = nullptr;
     TMenuItem *padUndo = nullptr, *padRedo = nullptr, *padCut = nullptr, *padCopy = nullptr, *padPaste = nullptr,
               *padDelete = nullptr, *padSelectAll = nullptr, *padBringtoFront = nullptr, *padSendtoBack = nullptr;
+    TMenuItem* itmEditLockControls = nullptr;
+    // The top dock's toolbars: the standard commands with the grid
+    // switches, the alignment tools, the sizing tools.
+    TDock97* Dock971 = nullptr;
+    TToolbar97 *ToolbarStandard = nullptr, *ToolbarAlign = nullptr, *ToolbarSize = nullptr;
+    TToolbarButton97 *GB1 = nullptr, *GB2 = nullptr, *GB3 = nullptr;
+    TToolbarButton97* ToolButton(const std::string& name) const;
+    bool GridShow() const { return gridShow_; }
+    void SetGridShow(bool v);
+    void SetGridAlign(bool v);
+    void SetGridSize(int v);
+    void AlignTool(TRMAlignTool tool);
+    void SizeTool(TRMSizeTool tool);
+    void FitToGrid();
+    void AutoAlign();
+    // Switches moving and sizing off and on again, unless the program
+    // forbade one of them itself.
+    void LockControls();
     TPanel* ToolbarComponent = nullptr;
     // The arrow, then the object tools (tag = object type).
     std::vector<TSpeedButton*> ObjectButtons;
@@ -156,6 +175,8 @@ private:
     uint16_t savedRestrictions_ = 0;
     bool savedBandTitles_ = false;
     int units_ = 0;
+    bool gridShow_ = true;
+    void toolDone();
     bool noInspectorRefill_ = false;
     bool focusInInspector();
     void applyObjectProperty(TRMView* v, const std::string& name, uint16_t type, const std::string& text,
