@@ -1,0 +1,824 @@
+#include "report2/designer/FR_DesignerForm.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "Region.h"
+#include "SysUtils.h"
+
+namespace {
+
+constexpr TColor kWhite = TColor(0xFFFFFF);
+constexpr TColor kBlack = TColor(0);
+constexpr TColor kGrey = TColor(0x808080);
+constexpr TColor kSilver = TColor(0xC0C0C0);
+// Teal as the engine stores colours (blue in the high byte).
+constexpr TColor kTeal = TColor(0x808000);
+
+std::string NamePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+TRect ObjectArea(const TfrView* v) {
+    return TRect(v->Left - 1, v->Top - 1, v->Left + v->Width + 2, v->Top + v->Height + 2);
+}
+
+} // namespace
+
+// ------------------------------------------------------------ surface
+
+TfrDesignerPage::TfrDesignerPage(TComponent* owner, TfrDesignerForm* designer)
+    : TLayeredBox(owner), Designer(designer) {
+    SetColor(kWhite);
+    OnPaintContent = [this](TObject*, TCanvas* c, const TRegion& area) { paintContent(c, area); };
+    OnPaintOverlay = [this](TObject*, TCanvas* c, const TRect& r) { paintOverlay(c, r); };
+}
+
+void TfrDesignerPage::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TLayeredBox::MouseDown(Button, Shift, X, Y);
+    if (CanFocus()) SetFocus();
+    Designer->Surface.MouseDown(Button, Shift, X, Y);
+    SetCursor(Designer->Surface.Cursor);
+}
+
+void TfrDesignerPage::MouseMove(TShiftState Shift, int X, int Y) {
+    TLayeredBox::MouseMove(Shift, X, Y);
+    Designer->Surface.MouseMove(Shift, X, Y);
+    SetCursor(Designer->Surface.Cursor);
+    Designer->UpdateStatus();
+}
+
+void TfrDesignerPage::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TLayeredBox::MouseUp(Button, Shift, X, Y);
+    Designer->Surface.MouseUp(Button, Shift, X, Y);
+    SetCursor(Designer->Surface.Cursor);
+    Designer->UpdateStatus();
+}
+
+void TfrDesignerPage::DblClick() {
+    TLayeredBox::DblClick();
+    Designer->Surface.DblClick();
+}
+
+void TfrDesignerPage::MouseLeave() {
+    TLayeredBox::MouseLeave();
+    Designer->Surface.MouseLeave();
+}
+
+void TfrDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
+    TfrPage* page = Designer->Surface.Page();
+    if (!page) return;
+    const int g = Designer->Surface.GridSize;
+    const TColor ground = page->Type == ptDialog ? page->Color : kWhite;
+    if (Designer->ShowGrid() && g != 18) {
+        // Grids 4 and 8 are an 8 x 8 tile the brush repeats: a dot at
+        // (0, 0), for 4 also at the other three quarters.
+        if (!gridPattern_ || gridPatternStep_ != g || gridPatternGround_ != ground) {
+            gridPattern_ = std::make_unique<TBitmap>();
+            gridPattern_->SetSize(8, 8);
+            gridPattern_->Canvas()->Brush()->SetColor(ground);
+            gridPattern_->Canvas()->FillRect(TRect(0, 0, 8, 8));
+            gridPattern_->Canvas()->SetPixels(0, 0, kBlack);
+            if (g == 4)
+                for (TPoint p : {TPoint{4, 0}, TPoint{0, 4}, TPoint{4, 4}})
+                    gridPattern_->Canvas()->SetPixels(p.X, p.Y, kBlack);
+            gridPatternStep_ = g;
+            gridPatternGround_ = ground;
+        }
+        c->Brush()->SetBitmap(gridPattern_.get());
+        FillRegion(c, area);
+        c->Brush()->SetBitmap(nullptr);
+    } else {
+        c->Brush()->SetColor(ground);
+        FillRegion(c, area);
+        if (Designer->ShowGrid()) {
+            const TRect box = area.BoundsRect();
+            for (int y = (box.Top / g) * g; y < box.Bottom; y += g)
+                for (int x = (box.Left / g) * g; x < box.Right; x += g)
+                    if (area.Contains({x, y})) c->SetPixels(x, y, kBlack);
+        }
+    }
+    const bool was = std::exchange(PrintingMode, false);
+    for (auto& o : page->Views) {
+        if (!area.Intersects(ObjectArea(o.get()))) continue;
+        o->ScaleX = o->ScaleY = 1;
+        o->OffsX = o->OffsY = 0;
+        o->Draw(c);
+    }
+    PrintingMode = was;
+    if (page->Type == ptReport) {
+        c->Pen()->SetColor(kGrey);
+        c->Pen()->SetWidth(1);
+        c->Pen()->SetStyle(psSolid);
+        c->Brush()->SetStyle(bsClear);
+        const TRect l = PageLimits(page);
+        if (page->MarginsOn) c->Rectangle(l.Left, l.Top, l.Right, l.Bottom);
+        if (page->Columns >= 2) {
+            const int w = (l.Right - l.Left - (page->Columns - 1) * page->ColumnGap) / page->Columns;
+            c->Pen()->SetStyle(psDot);
+            for (int i = 0, x = l.Left; i < page->Columns; ++i, x += w + page->ColumnGap)
+                c->Rectangle(x, -1, x + w + 1, Height() + 1);
+            c->Pen()->SetStyle(psSolid);
+        }
+        c->Brush()->SetStyle(bsSolid);
+    }
+}
+
+void TfrDesignerPage::paintOverlay(TCanvas* c, const TRect&) {
+    TfrDesignSurface& s = Designer->Surface;
+    c->Brush()->SetStyle(bsClear);
+    c->Pen()->SetWidth(1);
+    c->Pen()->SetStyle(psSolid);
+    c->Pen()->SetColor(kSilver);
+    for (const TRect& o : s.Outlines()) c->Rectangle(o);
+    if (s.RubberBandShown() || s.InsertPreviewShown()) {
+        TRect t = s.WorkRect;
+        if (t.Left > t.Right) std::swap(t.Left, t.Right);
+        if (t.Top > t.Bottom) std::swap(t.Top, t.Bottom);
+        c->Pen()->SetColor(kGrey);
+        c->Rectangle(t.Left, t.Top, t.Right + 1, t.Bottom + 1);
+    }
+    if (s.LinePreviewShown()) {
+        const TRect& t = s.WorkRect;
+        c->Pen()->SetColor(kBlack);
+        c->Pen()->SetWidth(std::max(1, int(std::lround(s.LastLineWidth))));
+        c->MoveTo(t.Left, t.Top);
+        if (std::abs(t.Bottom - t.Top) >= std::abs(t.Right - t.Left))
+            c->LineTo(t.Left, t.Bottom);
+        else
+            c->LineTo(t.Right, t.Top);
+        c->Pen()->SetWidth(1);
+    }
+    if (s.SplitterShown()) {
+        c->Pen()->SetColor(kGrey);
+        c->MoveTo(s.Splitter.Line.Left, s.Splitter.Line.Top);
+        c->LineTo(s.Splitter.Line.Left, s.Splitter.Line.Bottom);
+    }
+    c->Brush()->SetStyle(bsSolid);
+    for (const TfrSelectionHandle& h : s.Handles()) {
+        // A dark rim keeps the white dot visible on white paper.
+        c->Brush()->SetColor(h.Teal ? kTeal : kBlack);
+        c->FillRect(TRect(h.At.X - 2, h.At.Y - 2, h.At.X + 3, h.At.Y + 3));
+        c->Brush()->SetColor(kWhite);
+        c->FillRect(TRect(h.At.X - 1, h.At.Y - 1, h.At.X + 2, h.At.Y + 2));
+    }
+}
+
+// ------------------------------------------------------------ text editor
+
+TfrEditorForm::TfrEditorForm(TComponent* owner) : TForm(owner) {
+    SetName("frEditorForm");
+    SetCaption("文本编辑器");
+    SetBounds(0, 0, 460, 320);
+    SetKeyPreview(true);
+    M1 = new TMemo(this);
+    M1->SetName("M1");
+    M1->SetParent(this);
+    M1->SetBounds(8, 8, 436, 232);
+    OkB = new TButton(this);
+    OkB->SetName("OkB");
+    OkB->SetParent(this);
+    OkB->SetCaption("确定");
+    OkB->SetBounds(284, 252, 75, 25);
+    OkB->SetModalResult(mrOk);
+    CancelB = new TButton(this);
+    CancelB->SetName("CancelB");
+    CancelB->SetParent(this);
+    CancelB->SetCaption("取消");
+    CancelB->SetBounds(368, 252, 75, 25);
+    CancelB->SetModalResult(mrCancel);
+    OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
+        if (key == VK_RETURN && shift.Contains(ssCtrl)) {
+            key = 0;
+            SetModalResult(mrOk);
+        } else if (key == VK_ESCAPE) {
+            key = 0;
+            SetModalResult(mrCancel);
+        }
+    };
+}
+
+int TfrEditorForm::Edit(const TfrLines& lines, bool readOnly) {
+    M1->SetText(JoinLines(lines));
+    M1->SetReadOnly(readOnly);
+    SetActiveControl(M1);
+    const int r = ShowModal();
+    if (r == mrOk && !readOnly) Lines = SplitLines(M1->GetText());
+    return readOnly ? mrCancel : r;
+}
+
+// ------------------------------------------------------------ window
+
+TfrDesignerForm::TfrDesignerForm(bool wholeReport) : TForm(nullptr), TfrReportDesigner(wholeReport) {
+    SetName("frDesignerForm");
+    build();
+}
+
+TfrDesignerForm::~TfrDesignerForm() {
+    EditorHooks = TfrEditorHooks{};
+    Surface.SetPage(nullptr);
+}
+
+void TfrDesignerForm::build() {
+    SetBounds(0, 0, 1000, 720);
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); };
+    OnCloseQuery = [this](TObject* s, bool& c) { formCloseQuery(s, c); };
+
+    MainMenu1 = new TMainMenu(this);
+    MainMenu1->SetName("MainMenu1");
+    auto item = [this](TMenuItem* parent, const char* name, const std::string& caption, TShortCut key,
+                       std::function<void()> run) {
+        auto* it = new TMenuItem(this);
+        it->SetName(name);
+        it->SetCaption(caption);
+        if (key) it->SetShortCut(key);
+        if (run) it->OnClick = [run](TObject*) { run(); };
+        parent->Add(it);
+        return it;
+    };
+    auto* fileMenu = item(MainMenu1->Items(), "N9", "文件(&F)", 0, nullptr);
+    N19 = item(fileMenu, "N19", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { OpenFile(); });
+    N20 = item(fileMenu, "N20", "保存(&S)", ShortCut('S', TShiftState{ssCtrl}), [this] { SaveReport(); });
+    N17 = item(fileMenu, "N17", "保存(&a)...", 0, [this] { SaveAs(); });
+    item(fileMenu, "N18", "-", 0, nullptr);
+    N10 = item(fileMenu, "N10", "退出(&x)", 0, [this] { Close(); });
+    auto* editMenu = item(MainMenu1->Items(), "N24", "编辑(&E)", 0, nullptr);
+    N46 = item(editMenu, "N46", "取消(&Undo)", ShortCut('Z', TShiftState{ssCtrl}), [this] { Undo(); });
+    N48 = item(editMenu, "N48", "重做(&Redo)", ShortCut('Y', TShiftState{ssCtrl}), [this] { Redo(); });
+    item(editMenu, "N47", "-", 0, nullptr);
+    N11 = item(editMenu, "N11", "剪切(&U)", ShortCut('X', TShiftState{ssCtrl}), [this] { Cut(); });
+    N12 = item(editMenu, "N12", "复制(&C)", ShortCut('C', TShiftState{ssCtrl}), [this] { Copy(); });
+    N13 = item(editMenu, "N13", "粘贴(&P)", ShortCut('V', TShiftState{ssCtrl}), [this] { Paste(); });
+    N27 = item(editMenu, "N27", "删除(&D)", 0, [this] { Delete(); });
+    N28 = item(editMenu, "N28", "全选(&a)", ShortCut('A', TShiftState{ssCtrl}), [this] { SelectAll(); });
+    N36 = item(editMenu, "N36", "编辑(&E)...", 0, [this] { EditObject(Surface.TopSelected()); });
+    item(editMenu, "N31", "-", 0, nullptr);
+    N32 = item(editMenu, "N32", "放到最前面(&f)", 0, [this] { BringToFront(); });
+    N33 = item(editMenu, "N33", "放到最后面(&b)", 0, [this] { SendToBack(); });
+    SetMenu(MainMenu1);
+
+    auto bar = [this](const char* name, TAlign align, int size) {
+        auto* p = new TPanel(this);
+        p->SetName(name);
+        p->SetParent(this);
+        p->SetAlign(align);
+        if (align == alTop)
+            p->SetHeight(size);
+        else
+            p->SetWidth(size);
+        p->SetCaption("");
+        return p;
+    };
+    // The glyphs are short captions; the hints are the window's own.
+    auto button = [this](TPanel* parent, const char* name, const std::string& caption, const std::string& hint, int tag,
+                         TRect bounds, std::function<void()> run) {
+        auto* b = new TSpeedButton(this);
+        b->SetName(name);
+        b->SetParent(parent);
+        b->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        b->SetCaption(caption);
+        b->SetHint(hint);
+        b->SetShowHint(true);
+        b->SetTag(tag);
+        if (run) b->OnClick = [run](TObject*) { run(); };
+        return b;
+    };
+    Panel2 = bar("Panel2", alTop, 28);
+    int x = 2;
+    auto std = [&](const char* name, const std::string& caption, const std::string& hint, int tag,
+                   std::function<void()> run) {
+        const int w = 14 * Utf8Length(caption) + 10;
+        TSpeedButton* b = button(Panel2, name, caption, hint, tag, Bounds(x, 2, w, 24), std::move(run));
+        x += w + 1;
+        return b;
+    };
+    FileBtn2 = std("FileBtn2", "打开", "打开报表", 41, [this] { OpenFile(); });
+    FileBtn3 = std("FileBtn3", "保存", "保存报表", 42, [this] { SaveReport(); });
+    x += 6;
+    CutB = std("CutB", "剪切", "剪切", 44, [this] { Cut(); });
+    CopyB = std("CopyB", "复制", "复制", 45, [this] { Copy(); });
+    PstB = std("PstB", "粘贴", "粘贴", 46, [this] { Paste(); });
+    x += 6;
+    UndoB = std("UndoB", "取消", "取消最后一次操作", 47, [this] { Undo(); });
+    RedoB = std("RedoB", "重做", "重做取消的操作", 48, [this] { Redo(); });
+    x += 6;
+    ZB1 = std("ZB1", "最前", "放在最前面", 49, [this] { BringToFront(); });
+    ZB2 = std("ZB2", "最后", "放到最后面", 50, [this] { SendToBack(); });
+    SelAllB = std("SelAllB", "全选", "全选", 51, [this] { SelectAll(); });
+    x += 6;
+    GB1 = std("GB1", "栅格", "栅格", 55, [this] { SetGridShow(GB1->Down()); });
+    GB1->SetGroupIndex(1);
+    GB1->SetAllowAllUp(true);
+    GB2 = std("GB2", "对齐", "栅格对齐", 56, [this] { SetGridAlign(GB2->Down()); });
+    GB2->SetGroupIndex(2);
+    GB2->SetAllowAllUp(true);
+    GB3 = std("GB3", "匹配", "匹配栅格", 57, [this] { FitToGrid(); });
+    x += 6;
+    ExitB = std("ExitB", "关闭", "关闭设计器", 58, [this] { Close(); });
+    GB1->SetDown(true);
+    GB2->SetDown(true);
+
+    Panel4 = bar("Panel4", alLeft, 30);
+    struct Tool {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        int tag;
+    };
+    const Tool tools[] = {
+        {"OB1", "↖", "选择对象", -1},        {"OB2", "A", "插入矩形对象", gtMemo},    {"OB3", "▭", "插入 band", gtBand},
+        {"OB4", "▣", "插入图片", gtPicture}, {"OB5", "▤", "插入子报表", gtSubReport}, {"OB6", "╱", "画线", gtLine}};
+    int y = 2;
+    for (const Tool& t : tools) {
+        TSpeedButton* b = button(Panel4, t.name, t.caption, t.hint, t.tag, Bounds(2, y, 26, 26), nullptr);
+        b->SetGroupIndex(1);
+        // Shift on an insert tool keeps it after the first object.
+        b->OnMouseDown = [this, b](TObject*, TMouseButton, TShiftState shift, int, int) { toolPressed(b, shift); };
+        ObjectButtons.push_back(b);
+        y += 27;
+    }
+    ObjectButtons.front()->SetDown(true);
+    for (int i = 0; i < int(AddInObjects().size()); ++i) {
+        const TfrAddInObjectInfo& a = AddInObjects()[size_t(i)];
+        if (a.Hidden) continue;
+        const std::string name = "OBAddIn" + std::to_string(i);
+        TSpeedButton* b = button(Panel4, name.c_str(), a.ButtonHint.substr(0, 3), a.ButtonHint, 10 + i,
+                                 Bounds(2, y, 26, 26), nullptr);
+        b->SetGroupIndex(1);
+        b->OnMouseDown = [this, b](TObject*, TMouseButton, TShiftState shift, int, int) { toolPressed(b, shift); };
+        ObjectButtons.push_back(b);
+        y += 27;
+    }
+
+    Panel5 = bar("Panel5", alRight, 30);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    } aligns[] = {{"Align1", "左", "左边缘对齐"},         {"Align2", "中", "水平中心对齐"},
+                  {"Align3", "窗中", "窗口水平中心对齐"}, {"Align4", "横匀", "水平均匀分布"},
+                  {"Align5", "右", "右边缘对齐"},         {"Align6", "顶", "顶端对齐"},
+                  {"Align7", "腰", "垂向中心对齐"},       {"Align8", "窗腰", "窗口垂向中心对齐"},
+                  {"Align9", "竖匀", "垂向均匀分布"},     {"Align10", "底", "底端对齐"}};
+    y = 2;
+    for (int i = 0; i < 10; ++i) {
+        const int which = i + 1;
+        button(Panel5, aligns[i].name, aligns[i].caption, aligns[i].hint, 60, Bounds(2, y, 26, 26),
+               [this, which] { Align(which); });
+        y += 27;
+    }
+
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->SetName("StatusBar1");
+    StatusBar1->SetParent(this);
+    StatusBar1->SetAlign(alBottom);
+    for (int w : {75, 230, 50}) StatusBar1->Panels()->Add()->SetWidth(w);
+    StatusBar1->Panels()->Items(0)->SetText("像素");
+    StatusBar1->Panels()->Items(2)->SetWidth(300);
+
+    Tab1 = new TTabControl(this);
+    Tab1->SetName("Tab1");
+    Tab1->SetParent(this);
+    Tab1->SetAlign(alClient);
+    Tab1->OnChanging = [this](TObject*, bool& allow) { allow = !Surface.Down; };
+    Tab1->OnChange = [this](TObject*) { SetCurrentPage(Tab1->TabIndex()); };
+
+    ScrollBox1 = new TScrollBox(this);
+    ScrollBox1->SetName("ScrollBox1");
+    ScrollBox1->SetParent(Tab1);
+    ScrollBox1->SetAlign(alClient);
+    ScrollBox1->SetColor(kGrey);
+    ScrollBox1->SetBorderStyle(bsNone);
+
+    PageBox = new TfrDesignerPage(this, this);
+    PageBox->SetName("PageBox");
+    PageBox->SetParent(ScrollBox1);
+    PageBox->SetTabStop(true);
+    // The wheel scrolls the page 8 pixels a notch.
+    PageBox->OnMouseWheel = [this](TObject*, TShiftState, int delta, TPoint, bool& handled) {
+        const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
+        ScrollBox1->SetVertPosition(std::max(0, ScrollBox1->VertPosition() - 8 * notches));
+        handled = true;
+    };
+
+    Surface.PencilCursor = crUpArrow;
+    Surface.OnRecordStep = [this](TfrUndoKind kind, const std::vector<TfrView*>& objects) {
+        History.RecordStep(kind, Surface.Page(), CurrentPageIndex, objects);
+        enableCommands();
+    };
+    Surface.OnRepaint = [this](const TRegion& area) { PageBox->InvalidateContent(area); };
+    Surface.OnOverlayChanged = [this](const TRegion& area) { PageBox->InvalidateOverlay(area); };
+    Surface.OnSelectionChanged = [this] { SelectionChanged(); };
+    Surface.OnStatusChanged = [this] { UpdateStatus(); };
+    Surface.OnToolReset = [this] { ObjectButtons.front()->SetDown(true); };
+    Surface.OnError = [](const std::string& text, const std::string& caption) {
+        Application->MessageBox(text, caption, MB_OK | MB_ICONERROR);
+    };
+    Surface.OnEditObject = [this](TfrView* v) { EditObject(v); };
+    Surface.OnEditText = [this](TfrView* v) { EditText(v); };
+    Surface.OnPagesChanged = [this] { updateTabs(); };
+    History.OnModified = [this] { MarkModified(true); };
+}
+
+void TfrDesignerForm::toolPressed(TSpeedButton* b, TShiftState shift) {
+    const int tag = int(b->Tag());
+    if (tag < 0) {
+        Surface.Tool = dtSelect;
+        Surface.StickyInsert = false;
+    } else if (tag == gtLine) {
+        Surface.Tool = dtLine;
+    } else {
+        Surface.Tool = dtInsert;
+        Surface.InsertTag = tag;
+        Surface.StickyInsert = shift.Contains(ssShift);
+    }
+    // The next move over the surface builds the insert preview.
+    Surface.Cursor = crDefault;
+    PageBox->SetCursor(crDefault);
+}
+
+TfrEditorForm* TfrDesignerForm::MemoEditor() {
+    if (!memoEditor_) memoEditor_ = std::make_unique<TfrEditorForm>(nullptr);
+    return memoEditor_.get();
+}
+
+void TfrDesignerForm::Attach(TfrReport* report) {
+    report_ = report;
+    if (!report_) return;
+    FileName = report_->FileName.empty() ? std::string("Untitled") : report_->FileName;
+    if (report_->Pages.Count() == 0) report_->Pages.Add();
+    History.Clear();
+    modified_ = false;
+    CurrentPageIndex = -1;
+    SetCurrentPage(0);
+    updateCaption();
+    enableCommands();
+}
+
+int TfrDesignerForm::ShowModal() {
+    Attach(CurrentReport);
+    if (!report_) return mrCancel;
+    TfrReportDesigner* was = std::exchange(CurrentDesigner, this);
+    const int r = TForm::ShowModal();
+    CurrentDesigner = was;
+    History.Clear();
+    // An edited prepared page is no file of its own.
+    if (WholeReport) report_->FileName = FileName;
+    Surface.SetPage(nullptr);
+    return r;
+}
+
+void TfrDesignerForm::updateCaption() { SetCaption("设计器 - " + NamePart(FileName)); }
+
+void TfrDesignerForm::updateTabs() {
+    if (!report_) return;
+    std::vector<std::string> tabs;
+    for (int i = 0; i < report_->Pages.Count(); ++i) tabs.push_back("页" + std::to_string(i + 1));
+    Tab1->SetTabs(tabs);
+    Tab1->SetTabIndex(CurrentPageIndex);
+}
+
+void TfrDesignerForm::layoutPage() {
+    TfrPage* page = Surface.Page();
+    if (!page) return;
+    const TSize s = PageSizePx(page);
+    const int left = ScrollBox1->ClientWidth() - 11 < s.cx ? 10 : (ScrollBox1->ClientWidth() - s.cx) / 2;
+    PageBox->SetBounds(std::max(10, left), 10, s.cx, s.cy);
+    PageBox->SetColor(page->Type == ptDialog ? page->Color : kWhite);
+}
+
+void TfrDesignerForm::SetCurrentPage(int index) {
+    if (!report_ || index < 0 || index >= report_->Pages.Count()) return;
+    if (index == CurrentPageIndex && Surface.Page() == report_->Pages[index]) return;
+    Surface.UnselectAll();
+    CurrentPageIndex = index;
+    TfrPage* page = report_->Pages[index];
+    for (auto& o : page->Views) o->Selected = false;
+    Surface.SetPage(page);
+    Page = page;
+    layoutPage();
+    updateTabs();
+    PageBox->InvalidateContent();
+    SelectionChanged();
+}
+
+void TfrDesignerForm::MarkModified(bool modified) {
+    modified_ = modified;
+    enableCommands();
+}
+
+void TfrDesignerForm::RecordUndo() {
+    History.RecordStep(ukChange, Surface.Page(), CurrentPageIndex, Surface.Selection());
+}
+
+void TfrDesignerForm::RefreshAfterEdit() {
+    RepaintPage();
+    SelectionChanged();
+}
+
+void TfrDesignerForm::RepaintPage() { PageBox->InvalidateContent(); }
+
+void TfrDesignerForm::SelectByName(const std::string& name) {
+    if (TfrPage* page = Surface.Page())
+        if (TfrView* v = page->ObjectByName(name)) {
+            Surface.SelectOnly(v);
+            Surface.ComputeGroupBounds();
+            RepaintPage();
+            SelectionChanged();
+            return;
+        }
+    // "PageN" for N of an existing page; anything else names nothing.
+    if (report_ && StartsText("Page", name)) {
+        int n = 0;
+        if (TryStrToInt(name.substr(4), n) && n >= 1 && n <= report_->Pages.Count()) SetCurrentPage(n - 1);
+    }
+}
+
+std::string TfrDesignerForm::PickExpression(const std::string& text) {
+    // One bracketed name is an expression already.
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']' && text.find('[', 1) == std::string::npos)
+        return text;
+    return "[" + text + "]";
+}
+
+void TfrDesignerForm::SelectionChanged() {
+    enableCommands();
+    UpdateStatus();
+}
+
+void TfrDesignerForm::enableCommands() {
+    const int count = Surface.SelectedCount();
+    const bool any = count > 0;
+    const bool canPaste = !DesignerClipboard().empty() && !(DesignerRestrictions & drDontCreateObj);
+    for (TMenuItem* m : {N11, N12}) m->SetEnabled(any);
+    for (TSpeedButton* b : {CutB, CopyB}) b->SetEnabled(any);
+    N27->SetEnabled(any && !(DesignerRestrictions & drDontDeleteObj));
+    N13->SetEnabled(canPaste);
+    PstB->SetEnabled(canPaste);
+    N36->SetEnabled(count == 1 && !(DesignerRestrictions & drDontEditObj));
+    for (TMenuItem* m : {N32, N33}) m->SetEnabled(any);
+    for (TSpeedButton* b : {ZB1, ZB2, GB3}) b->SetEnabled(any);
+    N46->SetEnabled(History.UndoCount() > 0);
+    UndoB->SetEnabled(History.UndoCount() > 0);
+    N48->SetEnabled(History.RedoCount() > 0);
+    RedoB->SetEnabled(History.RedoCount() > 0);
+    const bool fileCommands = WholeReport;
+    N19->SetEnabled(fileCommands && !(DesignerRestrictions & drDontLoadReport));
+    FileBtn2->SetEnabled(N19->Enabled());
+    N20->SetEnabled(fileCommands && !(DesignerRestrictions & drDontSaveReport));
+    N17->SetEnabled(N20->Enabled());
+    FileBtn3->SetEnabled(N20->Enabled());
+    for (size_t i = 0; i < ObjectButtons.size(); ++i) {
+        const int tag = int(ObjectButtons[i]->Tag());
+        const bool pageTool = tag == gtBand || tag == gtSubReport;
+        ObjectButtons[i]->SetEnabled(tag < 0 ||
+                                     (!(DesignerRestrictions & drDontCreateObj) && (WholeReport || !pageTool)));
+    }
+}
+
+std::string TfrDesignerForm::PositionText() const {
+    const TfrDesignSurface& s = Surface;
+    auto pair = [](int a, int b) { return std::to_string(a) + ";" + std::to_string(b); };
+    if (s.StatusShowsRect || s.SelectedCount() == 0) return pair(s.WorkRect.Left, s.WorkRect.Top);
+    if (s.SelectedCount() == 1) {
+        const TfrView* v = s.TopSelected();
+        return pair(v->Left, v->Top) + "  " + pair(v->Width, v->Height);
+    }
+    return pair(s.GroupLeft, s.GroupTop);
+}
+
+void TfrDesignerForm::UpdateStatus() {
+    StatusBar1->Panels()->Items(1)->SetText(PositionText());
+    const auto sel = Surface.Selection();
+    StatusBar1->Panels()->Items(2)->SetText(sel.size() == 1 ? sel.front()->Name : std::string());
+}
+
+// ------------------------------------------------------------ commands
+
+void TfrDesignerForm::Undo() {
+    if (History.Undo(Surface.Page(), CurrentPageIndex)) {
+        Surface.UnselectAll();
+        RepaintPage();
+    }
+    SelectionChanged();
+}
+
+void TfrDesignerForm::Redo() {
+    if (History.Redo(Surface.Page(), CurrentPageIndex)) {
+        Surface.UnselectAll();
+        RepaintPage();
+    }
+    SelectionChanged();
+}
+
+void TfrDesignerForm::Copy() {
+    if (Surface.SelectedCount() == 0) return;
+    CopySelection(Surface.Page());
+    enableCommands();
+}
+
+void TfrDesignerForm::Cut() {
+    if (Surface.SelectedCount() == 0) return;
+    CopySelection(Surface.Page());
+    Surface.DeleteSelected();
+    RepaintPage();
+    SelectionChanged();
+}
+
+void TfrDesignerForm::Paste() {
+    if (DesignerClipboard().empty()) return;
+    Surface.SurfaceLeft = PageBox->Left() - ScrollBox1->HorzPosition();
+    Surface.SurfaceTop = PageBox->Top() - ScrollBox1->VertPosition();
+    std::vector<TfrView*> pasted = PasteClipboard(Surface);
+    if (pasted.empty()) return;
+    History.RecordStep(ukInsert, Surface.Page(), CurrentPageIndex, pasted);
+    RepaintPage();
+    SelectionChanged();
+}
+
+void TfrDesignerForm::Delete() {
+    Surface.DeleteSelected();
+    RepaintPage();
+    SelectionChanged();
+}
+
+void TfrDesignerForm::SelectAll() {
+    Surface.SelectAll();
+    RepaintPage();
+    SelectionChanged();
+}
+
+void TfrDesignerForm::BringToFront() {
+    Surface.BringToFront();
+    RepaintPage();
+}
+
+void TfrDesignerForm::SendToBack() {
+    Surface.SendToBack();
+    RepaintPage();
+}
+
+void TfrDesignerForm::Align(int which) {
+    Surface.Align(which);
+    RepaintPage();
+}
+
+void TfrDesignerForm::FitToGrid() {
+    Surface.FitToGrid();
+    RepaintPage();
+}
+
+void TfrDesignerForm::SetGridShow(bool show) {
+    if (show == showGrid_) return;
+    showGrid_ = show;
+    GB1->SetDown(show);
+    RepaintPage();
+}
+
+void TfrDesignerForm::SetGridAlign(bool align) {
+    GB2->SetDown(align);
+    Surface.GridAlign = align;
+}
+
+void TfrDesignerForm::EditObject(TfrView* view) {
+    if (!view || (DesignerRestrictions & drDontEditObj)) return;
+    if (view->Typ == gtMemo) EditText(view);
+}
+
+void TfrDesignerForm::EditText(TfrView* view) {
+    if (!view || (DesignerRestrictions & drDontEditObj)) return;
+    const bool readOnly = (view->Restrictions & restrictNoMemo) != 0;
+    if (MemoEditor()->Edit(view->Memo, readOnly) != mrOk) return;
+    // The step holds the object edited, whatever else is selected.
+    History.RecordStep(ukChange, Surface.Page(), CurrentPageIndex, {view});
+    view->Memo = MemoEditor()->Lines;
+    PageBox->InvalidateContent(TRegion(ObjectArea(view)));
+    SelectionChanged();
+}
+
+bool TfrDesignerForm::SaveReport() {
+    if (!report_ || !WholeReport || (DesignerRestrictions & drDontSaveReport)) return false;
+    if (FileName == "Untitled") return SaveAs();
+    report_->WriteReportFile(FileName);
+    MarkModified(false);
+    return true;
+}
+
+bool TfrDesignerForm::SaveAs() {
+    if (!report_ || !WholeReport || (DesignerRestrictions & drDontSaveReport)) return false;
+    TSaveDialog dlg(this);
+    dlg.SetFilter("Zelvora 表单 (*.frf)|*.frf");
+    dlg.SetFilterIndex(1);
+    dlg.SetFileName(FileName);
+    if (!dlg.Execute()) return false;
+    const std::string name = ChangeFileExt(dlg.FileName(), ".frf");
+    report_->WriteReportFile(name);
+    FileName = name;
+    updateCaption();
+    MarkModified(false);
+    return true;
+}
+
+void TfrDesignerForm::OpenFile() {
+    if (!report_ || !WholeReport || (DesignerRestrictions & drDontLoadReport)) return;
+    if (modified_) {
+        const std::string text = "保存变动 到 " + NamePart(FileName) + "?";
+        const int answer = Application->MessageBox(text, "确认", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) return;
+        if (answer == IDYES && !SaveReport()) return;
+    }
+    TOpenDialog dlg(this);
+    dlg.SetFilter("Zelvora 表单 (*.frf)|*.frf");
+    if (!dlg.Execute()) return;
+    if (!report_->ReadReportFile(dlg.FileName())) return;
+    History.Clear();
+    FileName = dlg.FileName();
+    updateCaption();
+    CurrentPageIndex = -1;
+    SetCurrentPage(0);
+    MarkModified(false);
+}
+
+void TfrDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
+    if (Surface.Down) return;
+    int dx = 0, dy = 0;
+    switch (key) {
+    case VK_LEFT: dx = -1; break;
+    case VK_RIGHT: dx = 1; break;
+    case VK_UP: dy = -1; break;
+    case VK_DOWN: dy = 1; break;
+    case VK_DELETE:
+        if (shift.Contains(ssShift)) {
+            Cut();
+            key = 0;
+        } else if (Surface.SelectedCount() > 0) {
+            Delete();
+            key = 0;
+        }
+        return;
+    case VK_INSERT:
+        if (shift.Contains(ssCtrl))
+            Copy();
+        else if (shift.Contains(ssShift))
+            Paste();
+        key = 0;
+        return;
+    case VK_RETURN:
+        if (Surface.SelectedCount() == 1) {
+            key = 0;
+            if (shift.Contains(ssCtrl))
+                EditText(Surface.TopSelected());
+            else
+                EditObject(Surface.TopSelected());
+        }
+        return;
+    case 'G':
+        if (shift.Contains(ssCtrl)) {
+            SetGridShow(!showGrid_);
+            key = 0;
+        }
+        return;
+    default: return;
+    }
+    if (Surface.SelectedCount() == 0) return;
+    Surface.ArrowKey(dx, dy, shift);
+    UpdateStatus();
+    key = 0;
+}
+
+void TfrDesignerForm::formCloseQuery(TObject*, bool& canClose) {
+    canClose = true;
+    if (!report_ || !modified_ || !WholeReport || (DesignerRestrictions & drDontSaveReport)) return;
+    const std::string text = "保存变动 到 " + NamePart(FileName) + "?";
+    switch (Application->MessageBox(text, "确认", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: canClose = SaveReport(); break;
+    case IDNO: SetModalResult(mrCancel); break;
+    default: canClose = false; break;
+    }
+}
+
+// ------------------------------------------------------------ start-up
+
+void frDesignerStartup() {
+    DesignerClass = [](bool wholeReport) -> std::unique_ptr<TfrReportDesigner> {
+        return std::make_unique<TfrDesignerForm>(wholeReport);
+    };
+    ClearDesignerClipboard();
+}
+
+void frDesignerShutdown() {
+    ClearDesignerClipboard();
+    DesignerClass = nullptr;
+}
+
+int frDesignReport(TfrReport* report) {
+    if (!DesignerClass || !report) return mrCancel;
+    TfrReport* was = CurrentReport;
+    CurrentReport = report;
+    std::unique_ptr<TfrReportDesigner> d = DesignerClass(true);
+    const int r = d->ShowModal();
+    CurrentReport = was;
+    return r;
+}

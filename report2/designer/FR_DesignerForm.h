@@ -1,0 +1,165 @@
+// The second engine's designer window: the current page's surface in a
+// scroll box under one tab per page, the objects, standard and alignment
+// toolbars, the File and Edit menus, the status bar and the keyboard, the
+// text editor of text objects, saving and the question about unsaved
+// changes. The engine reaches it only through DesignerClass, which
+// frDesignerStartup sets; the surface's rules live in its model.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Buttons.h"
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "LayeredBox.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "TabsAndLists.h"
+#include "report2/designer/FR_DesignHistory.h"
+#include "report2/designer/FR_DesignSurface.h"
+#include "report2/model/FR_Designer.h"
+#include "report2/model/FR_Report.h"
+
+class TfrDesignerForm;
+
+// The surface control: paints the page (background, grid, objects from the
+// last to the first so each pixel is the topmost object's, margins and
+// columns) into its kept picture and the handles and drag figures over it,
+// and hands the mouse to the model.
+class TfrDesignerPage : public TLayeredBox {
+public:
+    TfrDesignerPage(TComponent* owner, TfrDesignerForm* designer);
+    std::string ClassName() const override { return "TfrDesignerPage"; }
+    TfrDesignerForm* Designer;
+
+protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DblClick() override;
+    void MouseLeave() override;
+
+private:
+    void paintContent(TCanvas* canvas, const TRegion& area);
+    void paintOverlay(TCanvas* canvas, const TRect& rect);
+    std::unique_ptr<TBitmap> gridPattern_;
+    int gridPatternStep_ = 0;
+    TColor gridPatternGround_ = TColor(0xFFFFFF);
+};
+
+// The text editor of a text object: its lines in M1; Ctrl+Enter is OK,
+// Esc in M1 is Cancel. Read-only while the object forbids memo edits.
+class TfrEditorForm : public TForm {
+public:
+    explicit TfrEditorForm(TComponent* owner = nullptr);
+    std::string ClassName() const override { return "TfrEditorForm"; }
+    // The modal result; on OK the lines are in Lines.
+    int Edit(const TfrLines& lines, bool readOnly);
+    TfrLines Lines;
+    TMemo* M1 = nullptr;
+    TButton *OkB = nullptr, *CancelB = nullptr;
+};
+
+class TfrDesignerForm : public TForm, public TfrReportDesigner {
+public:
+    explicit TfrDesignerForm(bool wholeReport);
+    ~TfrDesignerForm() override;
+    std::string ClassName() const override { return "TfrDesignerForm"; }
+
+    // Designs CurrentReport; the file name goes back into the report only
+    // when the whole report was designed.
+    int ShowModal() override;
+    // Takes the report to design and shows its first page (ShowModal takes
+    // CurrentReport).
+    void Attach(TfrReport* report);
+    bool IsReportModified() override { return modified_; }
+    void MarkModified(bool modified) override;
+    void RecordUndo() override;
+    void RefreshAfterEdit() override;
+    void RepaintPage() override;
+    // An object of the page, or "PageN" with N from 1 to the page count.
+    void SelectByName(const std::string& name) override;
+    std::string PickDataField() override { return {}; }
+    // "[A]+[B]" comes back as "[[A]+[B]]"; a text already one bracketed
+    // name stays.
+    std::string PickExpression(const std::string& text) override;
+
+    TfrReport* Report() const { return report_; }
+    TfrDesignSurface Surface;
+    TfrDesignHistory History;
+    int CurrentPageIndex = 0;
+    void SetCurrentPage(int index);
+    std::string FileName = "Untitled";
+
+    // ---- commands.
+    void Undo();
+    void Redo();
+    void Copy();
+    void Cut();
+    void Paste();
+    void Delete();
+    void SelectAll();
+    void BringToFront();
+    void SendToBack();
+    void Align(int which);
+    void FitToGrid();
+    // Save to FileName, Save as for an untitled report; false when nothing
+    // was written.
+    bool SaveReport();
+    bool SaveAs();
+    void OpenFile();
+    void EditObject(TfrView* view);
+    void EditText(TfrView* view);
+    void SetGridShow(bool show);
+    void SetGridAlign(bool align);
+
+    // ---- controls, named as the window names them.
+    TMainMenu* MainMenu1 = nullptr;
+    TMenuItem *N19 = nullptr, *N20 = nullptr, *N17 = nullptr, *N10 = nullptr;
+    TMenuItem *N46 = nullptr, *N48 = nullptr, *N11 = nullptr, *N12 = nullptr, *N13 = nullptr, *N27 = nullptr,
+              *N28 = nullptr, *N36 = nullptr, *N32 = nullptr, *N33 = nullptr;
+    TPanel *Panel2 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr;
+    TSpeedButton *FileBtn2 = nullptr, *FileBtn3 = nullptr, *CutB = nullptr, *CopyB = nullptr, *PstB = nullptr,
+                 *UndoB = nullptr, *RedoB = nullptr, *ZB1 = nullptr, *ZB2 = nullptr, *SelAllB = nullptr, *GB1 = nullptr,
+                 *GB2 = nullptr, *GB3 = nullptr, *ExitB = nullptr;
+    // OB1 selection, OB2 text, OB3 band, OB4 picture, OB5 sub-report, OB6
+    // line.
+    std::vector<TSpeedButton*> ObjectButtons;
+    TTabControl* Tab1 = nullptr;
+    TScrollBox* ScrollBox1 = nullptr;
+    TfrDesignerPage* PageBox = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    // The text editor, made once and kept.
+    TfrEditorForm* MemoEditor();
+
+    bool ShowGrid() const { return showGrid_; }
+    // Status panel 1: "x;y" of the pointer or the selection in pixels.
+    std::string PositionText() const;
+    void UpdateStatus();
+    void SelectionChanged();
+
+private:
+    void build();
+    void toolPressed(TSpeedButton* button, TShiftState shift);
+    void formKeyDown(TObject* sender, Word& key, TShiftState shift);
+    void formCloseQuery(TObject* sender, bool& canClose);
+    void enableCommands();
+    void updateCaption();
+    void updateTabs();
+    void layoutPage();
+    TfrReport* report_ = nullptr;
+    bool modified_ = false;
+    bool showGrid_ = true;
+    std::unique_ptr<TfrEditorForm> memoEditor_;
+};
+
+// The designer's start-up: DesignerClass, an empty clipboard. Shutdown
+// empties the clipboard and clears the class.
+void frDesignerStartup();
+void frDesignerShutdown();
+// Designs a whole report in a designer of DesignerClass; the modal result
+// (mrCancel when no designer is registered).
+int frDesignReport(TfrReport* report);

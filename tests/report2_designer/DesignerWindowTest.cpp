@@ -1,0 +1,247 @@
+// The second engine's designer window on a report file, driven as a
+// person drives it: clicks and drags on the page, the arrow keys, Ctrl+Z
+// and Ctrl+Y, an object inserted with a tool after the pointer hovered
+// and its text typed into the text editor, saving, the question about
+// unsaved changes, and a designer on one prepared page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "DialogSeam.h"
+#include "MouseDrag.h"
+#include "TestKit.h"
+#include "report2/designer/FR_DesignerForm.h"
+#include "report2/model/FR_Report.h"
+#include "report2/model/FR_Startup.h"
+#include "support/TestNames.h"
+
+namespace {
+
+std::string fileBytes(const std::string& name) {
+    TMemoryStream m;
+    m.LoadFromFile(name);
+    return m.Bytes();
+}
+
+// A report file with a master data band and the text "书名" in Memo1 at
+// (100, 200), 96 x 20, read back as the designer gets it.
+class DesignerWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        frStartup();
+        EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
+        EnginePrinter->SetPrinterInfo(9, 0, 0, 0, -1, true);
+        StreamVersion = 24;
+        frDesignerStartup();
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        file = (std::filesystem::temp_directory_path() /
+                ("fr-designer-" + test + "-" + std::to_string(::getpid()) + ".frf"))
+                   .string();
+        report = std::make_unique<TfrReport>(nullptr);
+        CurrentReport = report.get();
+        report->Pages.Add();
+        TfrPage* p = report->Pages[0];
+        auto* band = static_cast<TfrBandView*>(p->Add(CreateReportObject(gtBand, "")));
+        band->SetBandType(btMasterData);
+        band->Name = "MasterData1";
+        band->SetBounds(0, 120, 700, 40);
+        TfrView* memo = p->Add(CreateReportObject(gtMemo, ""));
+        memo->Name = "Memo1";
+        memo->SetBounds(100, 200, 96, 20);
+        memo->Memo = {"书名"};
+        report->WriteReportFile(file);
+        report = std::make_unique<TfrReport>(nullptr);
+        CurrentReport = report.get();
+        ASSERT_TRUE(report->ReadReportFile(file));
+        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    }
+    void TearDown() override {
+        std::filesystem::remove(file);
+        CurrentReport = nullptr;
+        report.reset();
+        frDesignerShutdown();
+        frShutdown();
+    }
+    TfrView* find(const std::string& name) { return report->ObjectByName(name); }
+    static TfrDesignerForm* designer(TCustomForm* f) { return dynamic_cast<TfrDesignerForm*>(f); }
+    static TRect rectOf(const TfrView* v) { return Bounds(v->Left, v->Top, v->Width, v->Height); }
+    std::string question() const { return "保存变动 到 " + std::filesystem::path(file).filename().string() + "?"; }
+
+    std::string file;
+    std::unique_ptr<TfrReport> report;
+    TSeamScript script;
+};
+
+TEST_F(DesignerWindow, theMouseAndTheArrowsMoveAndUndoAndRedoFollow) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(f->Caption(), "设计器 - " + std::filesystem::path(file).filename().string());
+        TfrView* m = find("Memo1");
+        SendClick(d->PageBox, 110, 210);
+        EXPECT_TRUE(m->Selected);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(2)->Text(), "Memo1");
+        SendDrag(d->PageBox, {110, 210}, {127, 229}, 3);
+        // 17 and 19 pixels on the 4-pixel grid.
+        EXPECT_EQ(rectOf(m), Bounds(116, 216, 96, 20));
+        SendKey(d->PageBox, VK_RIGHT, TShiftState{ssCtrl});
+        SendKey(d->PageBox, VK_DOWN, TShiftState{ssShift});
+        EXPECT_EQ(rectOf(m), Bounds(117, 216, 96, 21));
+        EXPECT_EQ(d->PositionText(), "117;216  96;21");
+        EXPECT_TRUE(d->IsReportModified());
+        SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
+        SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
+        EXPECT_EQ(rectOf(m), Bounds(116, 216, 96, 20));
+        SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
+        EXPECT_EQ(rectOf(m), Bounds(100, 200, 96, 20));
+        EXPECT_FALSE(d->UndoB->Enabled());
+        SendKey(d->PageBox, 'Y', TShiftState{ssCtrl});
+        EXPECT_EQ(rectOf(m), Bounds(116, 216, 96, 20));
+        EXPECT_TRUE(d->UndoB->Enabled());
+        EXPECT_TRUE(d->RedoB->Enabled());
+        SendClick(d->PageBox, 120, 220);
+        SaveFormPng(f, BUILD_DIR "/test-output/screens/report2-designer.png");
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+TEST_F(DesignerWindow, aTextObjectInsertedWithTheToolTakesItsTypedTextAndIsSaved) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        SendClick(d->ObjectButtons[1]);
+        // The tool works once the pointer has hovered over the page.
+        SendMouseMove(d->PageBox, 301, 302);
+        script.ExpectForm("TfrEditorForm", mrNone, {}, [&](TCustomForm* e) {
+            auto* m1 = dynamic_cast<TMemo*>(FindControl(e, "M1"));
+            ASSERT_TRUE(m1);
+            SendText(m1, "作者");
+            SendKey(m1, VK_RETURN, TShiftState{ssCtrl});
+        });
+        SendClick(d->PageBox, 301, 302);
+        TfrView* made = find("Memo2");
+        ASSERT_TRUE(made);
+        EXPECT_EQ(rectOf(made), Bounds(300, 300, 96, 18));
+        EXPECT_EQ(made->Memo, TfrLines{"作者"});
+        EXPECT_TRUE(d->ObjectButtons[0]->Down());
+        SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
+        EXPECT_EQ(find("Memo2")->Memo, TfrLines{});
+        SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
+        EXPECT_EQ(find("Memo2"), nullptr);
+        SendKey(d->PageBox, 'Y', TShiftState{ssCtrl});
+        SendKey(d->PageBox, 'Y', TShiftState{ssCtrl});
+        ASSERT_TRUE(find("Memo2"));
+        EXPECT_EQ(find("Memo2")->Memo, TfrLines{"作者"});
+        SendKey(d->PageBox, 'S', TShiftState{ssCtrl});
+        EXPECT_FALSE(d->IsReportModified());
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+    TfrReport again(nullptr);
+    CurrentReport = &again;
+    ASSERT_TRUE(again.ReadReportFile(file));
+    ASSERT_TRUE(again.ObjectByName("Memo2"));
+    EXPECT_EQ(again.ObjectByName("Memo2")->Memo, TfrLines{"作者"});
+    EXPECT_EQ(again.ObjectByName("Memo2")->Left, 300);
+    CurrentReport = report.get();
+}
+
+TEST_F(DesignerWindow, aSaveWithoutChangesWritesTheSameBytes) {
+    const std::string before = fileBytes(file);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {},
+                      [&](TCustomForm* f) { SendKey(designer(f)->PageBox, 'S', TShiftState{ssCtrl}); });
+    frDesignReport(report.get());
+    EXPECT_EQ(fileBytes(file), before);
+}
+
+TEST_F(DesignerWindow, closingWithChangesAsksAndCancelKeepsTheWindowAndYesSaves) {
+    script.ExpectForm("TfrDesignerForm", mrNone, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        SendClick(d->PageBox, 110, 210);
+        SendKey(d->PageBox, VK_RIGHT, TShiftState{ssCtrl});
+        script.ExpectMessage(question(), IDCANCEL, "确认");
+        SendCloseBox(f);
+        EXPECT_TRUE(f->Visible());
+        script.ExpectMessage(question(), IDYES, "确认");
+        SendCloseBox(f);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+    TfrReport again(nullptr);
+    CurrentReport = &again;
+    ASSERT_TRUE(again.ReadReportFile(file));
+    EXPECT_EQ(again.ObjectByName("Memo1")->Left, 101);
+    CurrentReport = report.get();
+}
+
+TEST_F(DesignerWindow, anUntitledReportIsSavedThroughTheSaveDialog) {
+    report->FileName = "Untitled";
+    const std::string chosen = file + ".new.frf";
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        script.ExpectFile(TSeamKind::SaveDialog, chosen);
+        SendKey(d->PageBox, 'S', TShiftState{ssCtrl});
+        EXPECT_EQ(f->Caption(), "设计器 - " + std::filesystem::path(chosen).filename().string());
+    });
+    frDesignReport(report.get());
+    ASSERT_FALSE(script.Shown().empty());
+    EXPECT_EQ(script.Shown()[1].FormName, "Untitled");
+    EXPECT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_EQ(report->FileName, chosen);
+    std::filesystem::remove(chosen);
+}
+
+TEST_F(DesignerWindow, aDesignerOnOnePreparedPageLeavesTheFileNameAndTheFileCommandsAlone) {
+    report->FileName = file;
+    std::unique_ptr<TfrReportDesigner> d = DesignerClass(false);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* form = designer(f);
+        EXPECT_FALSE(form->N20->Enabled());
+        EXPECT_FALSE(form->N19->Enabled());
+        EXPECT_FALSE(form->ObjectButtons[2]->Enabled());
+        EXPECT_TRUE(form->ObjectButtons[1]->Enabled());
+        SendClick(form->PageBox, 110, 210);
+        SendKey(form->PageBox, VK_RIGHT, TShiftState{ssCtrl});
+    });
+    d->ShowModal();
+    EXPECT_EQ(report->FileName, file);
+}
+
+struct NameCase {
+    std::string name;
+    std::string target;
+    int page;
+};
+
+class SelectByName : public DesignerWindow, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(SelectByName, choosesAnObjectOrAPageInRangeAndIgnoresOtherNames) {
+    report->Pages.Add();
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        d->SelectByName(GetParam().target);
+        EXPECT_EQ(d->CurrentPageIndex, GetParam().page);
+        EXPECT_EQ(find("Memo1")->Selected, GetParam().target == "Memo1");
+    });
+    frDesignReport(report.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SelectByName,
+                         testing::Values(NameCase{"object", "Memo1", 0}, NameCase{"secondPage", "Page2", 1},
+                                         NameCase{"pageZero", "Page0", 0}, NameCase{"pagePastTheEnd", "Page99", 0},
+                                         NameCase{"notANumber", "PageX", 0}),
+                         RowName());
+
+TEST_F(DesignerWindow, anExpressionIsBracketedUnlessItIsOneBracketedNameAlready) {
+    TfrDesignerForm d(true);
+    EXPECT_EQ(d.PickExpression("[A]+[B]"), "[[A]+[B]]");
+    EXPECT_EQ(d.PickExpression("[A]"), "[A]");
+}
+
+} // namespace
