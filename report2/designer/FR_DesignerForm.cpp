@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "Gbk.h"
+#include "Registry.h"
 #include "Region.h"
 #include "SysUtils.h"
 
@@ -216,6 +217,7 @@ TfrDesignerForm::TfrDesignerForm(bool wholeReport) : TForm(nullptr), TfrReportDe
 }
 
 TfrDesignerForm::~TfrDesignerForm() {
+    if (settingsLoaded_) SaveSettings();
     EditorHooks = TfrEditorHooks{};
     Surface.SetPage(nullptr);
 }
@@ -375,8 +377,13 @@ void TfrDesignerForm::build() {
     StatusBar1->SetParent(this);
     StatusBar1->SetAlign(alBottom);
     for (int w : {75, 230, 50}) StatusBar1->Panels()->Add()->SetWidth(w);
-    StatusBar1->Panels()->Items(0)->SetText("像素");
+    StatusBar1->Panels()->Items(0)->SetText("象素");
     StatusBar1->Panels()->Items(2)->SetWidth(300);
+    // A double click on the units' panel steps to the next unit.
+    StatusBar1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int) { unitsPress_ = x < 75; };
+    StatusBar1->OnDblClick = [this](TObject*) {
+        if (unitsPress_) SetUnits((units_ + 1) % 3);
+    };
 
     Tab1 = new TTabControl(this);
     Tab1->SetName("Tab1");
@@ -460,6 +467,7 @@ void TfrDesignerForm::Attach(TfrReport* report) {
 int TfrDesignerForm::ShowModal() {
     Attach(CurrentReport);
     if (!report_) return mrCancel;
+    LoadSettings();
     TfrReportDesigner* was = std::exchange(CurrentDesigner, this);
     const int r = TForm::ShowModal();
     CurrentDesigner = was;
@@ -484,8 +492,13 @@ void TfrDesignerForm::layoutPage() {
     TfrPage* page = Surface.Page();
     if (!page) return;
     const TSize s = PageSizePx(page);
-    const int left = ScrollBox1->ClientWidth() - 11 < s.cx ? 10 : (ScrollBox1->ClientWidth() - s.cx) / 2;
-    PageBox->SetBounds(std::max(10, left), 10, s.cx, s.cy);
+    const int client = ScrollBox1->ClientWidth();
+    int left = client - s.cx - 11;
+    if (client - 11 < s.cx || PagePosition == 3)
+        left = 10;
+    else if (PagePosition == 5)
+        left = (client - s.cx) / 2;
+    PageBox->SetBounds(left, 10, s.cx, s.cy);
     PageBox->SetColor(page->Type == ptDialog ? page->Color : kWhite);
 }
 
@@ -580,7 +593,11 @@ void TfrDesignerForm::enableCommands() {
 
 std::string TfrDesignerForm::PositionText() const {
     const TfrDesignSurface& s = Surface;
-    auto pair = [](int a, int b) { return std::to_string(a) + ";" + std::to_string(b); };
+    // Pixels as "12;40", the other units as "3.33; 11.11".
+    auto pair = [this](int a, int b) {
+        if (units_ == 0) return std::to_string(a) + ";" + std::to_string(b);
+        return FloatToStrF(ToUnits(a), ffFixed, 4, 2) + "; " + FloatToStrF(ToUnits(b), ffFixed, 4, 2);
+    };
     if (s.StatusShowsRect || s.SelectedCount() == 0) return pair(s.WorkRect.Left, s.WorkRect.Top);
     if (s.SelectedCount() == 1) {
         const TfrView* v = s.TopSelected();
@@ -593,6 +610,64 @@ void TfrDesignerForm::UpdateStatus() {
     StatusBar1->Panels()->Items(1)->SetText(PositionText());
     const auto sel = Surface.Selection();
     StatusBar1->Panels()->Items(2)->SetText(sel.size() == 1 ? sel.front()->Name : std::string());
+}
+
+// ------------------------------------------------------------ settings
+
+std::string RegistryKeyRoot() { return "Software\\Zelvora\\" + Application->Title(); }
+
+void TfrDesignerForm::SetGridSize(int size) {
+    if (size != 4 && size != 8 && size != 18) size = 4;
+    if (size == Surface.GridSize) return;
+    Surface.GridSize = size;
+    RepaintPage();
+}
+
+void TfrDesignerForm::SetUnits(int units) {
+    static const char* const kNames[] = {"象素", "MM", "英寸"};
+    units_ = units;
+    StatusBar1->Panels()->Items(0)->SetText(units >= 0 && units <= 2 ? kNames[units] : "");
+    UpdateStatus();
+}
+
+double TfrDesignerForm::ToUnits(double px) const {
+    if (units_ == 1) return px / 18 * 5;
+    if (units_ == 2) return px / 18 * 5 / 25.4;
+    return px;
+}
+
+double TfrDesignerForm::FromUnits(double value) const {
+    if (units_ == 1) return value * 18 / 5;
+    if (units_ == 2) return value * 25.4 / 5 * 18;
+    return value;
+}
+
+void TfrDesignerForm::LoadSettings() {
+    TRegIniFile ini(RegistryKeyRoot());
+    const std::string section = "Form\\TfrDesignerForm";
+    SetGridSize(ini.ReadInteger(section, "GridSize", 4));
+    SetGridAlign(ini.ReadBool(section, "GridAlign", true));
+    SetGridShow(ini.ReadBool(section, "GridShow", true));
+    const int units = ini.ReadInteger(section, "Units", 0);
+    SetUnits(units >= 0 && units <= 2 ? units : 0);
+    Surface.EditAfterInsert = ini.ReadBool(section, "EditAfterInsert", true);
+    Surface.ShowContentsWhileMoving = ini.ReadInteger(section, "Selection", 1) == 1;
+    const int position = ini.ReadInteger(section, "PagePosition", 5);
+    PagePosition = position >= 3 && position <= 5 ? position : 5;
+    settingsLoaded_ = true;
+    layoutPage();
+}
+
+void TfrDesignerForm::SaveSettings() {
+    TRegIniFile ini(RegistryKeyRoot());
+    const std::string section = "Form\\TfrDesignerForm";
+    ini.WriteInteger(section, "GridSize", Surface.GridSize);
+    ini.WriteBool(section, "GridAlign", Surface.GridAlign);
+    ini.WriteBool(section, "GridShow", showGrid_);
+    ini.WriteInteger(section, "Units", units_);
+    ini.WriteBool(section, "EditAfterInsert", Surface.EditAfterInsert);
+    ini.WriteInteger(section, "Selection", Surface.ShowContentsWhileMoving ? 1 : 0);
+    ini.WriteInteger(section, "PagePosition", PagePosition);
 }
 
 // ------------------------------------------------------------ commands

@@ -136,6 +136,22 @@ public:
     TfrEditorForm* MemoEditor();
 
     bool ShowGrid() const { return showGrid_; }
+    // Only 4, 8 and 18: any other value gives 4, so that the dots and the
+    // snapping always agree.
+    void SetGridSize(int size);
+    // 0 pixels, 1 millimetres, 2 inches; panel 0 names them.
+    int Units() const { return units_; }
+    void SetUnits(int units);
+    // Pixels to the display units and back: 18 pixels are 5 mm.
+    double ToUnits(double px) const;
+    double FromUnits(double value) const;
+    // 3 left, 4 right, 5 centre.
+    int PagePosition = 5;
+    // The designer's settings under RegistryKeyRoot, section
+    // "Form\TfrDesignerForm": read when the window is shown, written when
+    // it goes.
+    void LoadSettings();
+    void SaveSettings();
     // Status panel 1: "x;y" of the pointer or the selection in pixels.
     std::string PositionText() const;
     void UpdateStatus();
@@ -153,8 +169,15 @@ private:
     TfrReport* report_ = nullptr;
     bool modified_ = false;
     bool showGrid_ = true;
+    int units_ = 0;
+    bool settingsLoaded_ = false;
+    bool unitsPress_ = false;
     std::unique_ptr<TfrEditorForm> memoEditor_;
 };
+
+// "Software\Zelvora\" followed by the application's title: each program
+// keeps settings of its own.
+std::string RegistryKeyRoot();
 
 // The designer's start-up: DesignerClass, an empty clipboard. Shutdown
 // empties the clipboard and clears the class.

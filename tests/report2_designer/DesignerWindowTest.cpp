@@ -13,6 +13,7 @@
 
 #include "DialogSeam.h"
 #include "MouseDrag.h"
+#include "Registry.h"
 #include "TestKit.h"
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/model/FR_Report.h"
@@ -42,6 +43,8 @@ protected:
         file = (std::filesystem::temp_directory_path() /
                 ("fr-designer-" + test + "-" + std::to_string(::getpid()) + ".frf"))
                    .string();
+        settings = file + ".settings";
+        SetRegistryFileForTesting(settings);
         report = std::make_unique<TfrReport>(nullptr);
         CurrentReport = report.get();
         report->Pages.Add();
@@ -62,6 +65,8 @@ protected:
     }
     void TearDown() override {
         std::filesystem::remove(file);
+        SetRegistryFileForTesting("");
+        std::filesystem::remove(settings);
         CurrentReport = nullptr;
         report.reset();
         frDesignerShutdown();
@@ -72,7 +77,7 @@ protected:
     static TRect rectOf(const TfrView* v) { return Bounds(v->Left, v->Top, v->Width, v->Height); }
     std::string question() const { return "保存变动 到 " + std::filesystem::path(file).filename().string() + "?"; }
 
-    std::string file;
+    std::string file, settings;
     std::unique_ptr<TfrReport> report;
     TSeamScript script;
 };
@@ -212,6 +217,60 @@ TEST_F(DesignerWindow, aDesignerOnOnePreparedPageLeavesTheFileNameAndTheFileComm
     d->ShowModal();
     EXPECT_EQ(report->FileName, file);
 }
+
+TEST_F(DesignerWindow, aFirstRunTakesTheDefaultsAndTheClosedWindowKeepsWhatWasChanged) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        EXPECT_EQ(d->Surface.GridSize, 4);
+        EXPECT_TRUE(d->Surface.GridAlign);
+        EXPECT_TRUE(d->ShowGrid());
+        EXPECT_EQ(d->Units(), 0);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(0)->Text(), "象素");
+        EXPECT_TRUE(d->Surface.EditAfterInsert);
+        EXPECT_TRUE(d->Surface.ShowContentsWhileMoving);
+        EXPECT_EQ(d->PagePosition, 5);
+        SendClick(d->GB2);
+        EXPECT_FALSE(d->Surface.GridAlign);
+        SendDoubleClick(d->StatusBar1, 20, 8);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(0)->Text(), "MM");
+        SendClick(d->PageBox, 110, 210);
+        EXPECT_EQ(d->PositionText(), "27.78; 55.56  26.67; 5.56");
+        SendDoubleClick(d->StatusBar1, 20, 8);
+        SendDoubleClick(d->StatusBar1, 20, 8);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(0)->Text(), "象素");
+        SendDoubleClick(d->StatusBar1, 20, 8);
+    });
+    frDesignReport(report.get());
+    TRegIniFile ini(RegistryKeyRoot());
+    EXPECT_FALSE(ini.ReadBool("Form\\TfrDesignerForm", "GridAlign", true));
+    EXPECT_EQ(ini.ReadInteger("Form\\TfrDesignerForm", "Units", -1), 1);
+    EXPECT_EQ(ini.ReadInteger("Form\\TfrDesignerForm", "GridSize", -1), 4);
+}
+
+struct GridCase {
+    std::string name;
+    int stored;
+    int grid;
+    int textWidth;
+};
+
+class StoredGrid : public DesignerWindow, public testing::WithParamInterface<GridCase> {};
+
+TEST_P(StoredGrid, onlyTheThreeGridSizesAreTakenAndEighteenMakesWiderText) {
+    TRegIniFile(RegistryKeyRoot()).WriteInteger("Form\\TfrDesignerForm", "GridSize", GetParam().stored);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        EXPECT_EQ(d->Surface.GridSize, GetParam().grid);
+        EXPECT_EQ(d->Surface.DefaultObjectSize().cx, GetParam().textWidth);
+    });
+    frDesignReport(report.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoredGrid,
+                         testing::Values(GridCase{"zero", 0, 4, 96}, GridCase{"five", 5, 4, 96},
+                                         GridCase{"negative", -8, 4, 96}, GridCase{"eight", 8, 8, 96},
+                                         GridCase{"eighteen", 18, 18, 108}),
+                         RowName());
 
 struct NameCase {
     std::string name;
