@@ -6,6 +6,9 @@
 #include "report/designer/RM_BandEditors.h"
 #include "Region.h"
 #include "Gbk.h"
+#include "Registry.h"
+#include "report/designer/RM_DesOptions.h"
+#include "report/toolkit/RM_Common.h"
 #include "SysUtils.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Register.h"
@@ -175,6 +178,7 @@ TRMDesignerForm::TRMDesignerForm(bool fullDesigner) : TForm(nullptr), TRMReportD
 }
 
 TRMDesignerForm::~TRMDesignerForm() {
+    if (settingsLoaded_) SaveSettings();
     RMEditorHooks = TRMEditorHooksRec{};
     RMDesignerRestrictions = savedRestrictions_;
     RMShowBandTitles = savedBandTitles_;
@@ -227,9 +231,31 @@ void TRMDesignerForm::build() {
     item(barEdit, "N4", "-", 0, nullptr);
     itmEditLockControls = item(barEdit, "itmEditLockControls", "锁定对象", 0, [this] { LockControls(); });
     auto* barTools = item(MainMenu1->Items(), "barTools", "工具(&T)", 0, nullptr);
-    auto* padSetToolbar = item(barTools, "padSetToolbar", "工具栏(&T)", 0, nullptr);
+    padSetToolbar = item(barTools, "padSetToolbar", "工具栏(&T)", 0, nullptr);
+    // Each item shows and hides its toolbar; the checks follow what shows
+    // when the menu opens.
+    auto toggle = [this, &item](TMenuItem*& it, const char* name, const char* caption, std::function<TControl*()> bar) {
+        it = item(padSetToolbar, name, caption, 0, nullptr);
+        it->SetChecked(true);
+        TMenuItem* self = it;
+        it->OnClick = [self, bar](TObject*) {
+            self->SetChecked(!self->Checked());
+            bar()->SetVisible(self->Checked());
+        };
+    };
+    toggle(Pan2, "Pan2", "常用", [this] { return static_cast<TControl*>(ToolbarStandard); });
+    toggle(Pan4, "Pan4", "对象(&O)", [this] { return static_cast<TControl*>(ToolbarComponent); });
+    toggle(Pan6, "Pan6", "对齐调色板", [this] { return static_cast<TControl*>(ToolbarAlign); });
+    toggle(Pan8, "Pan8", "大小调色板", [this] { return static_cast<TControl*>(ToolbarSize); });
     Pan5 = item(padSetToolbar, "Pan5", "对象查看器(&I)", VK_F11, [this] { ShowInspector(!Pan5->Checked()); });
     Pan5->SetChecked(true);
+    padSetToolbar->OnClick = [this](TObject*) {
+        Pan2->SetChecked(ToolbarStandard->Visible());
+        Pan4->SetChecked(ToolbarComponent->Visible());
+        Pan6->SetChecked(ToolbarAlign->Visible());
+        Pan8->SetChecked(ToolbarSize->Visible());
+    };
+    padOptions = item(barTools, "padOptions", "选项(&O)...", 0, [this] { ShowOptions(); });
     SetMenu(MainMenu1);
 
     Dock971 = new TDock97(this, dpTop);
@@ -399,6 +425,8 @@ void TRMDesignerForm::build() {
     Inspector->OnObjectChosen = [this](const std::string& n) { SelectObjectByName(n); };
     Inspector->OnGetObjects = [this](std::vector<std::string>& names) { ListObjectNames(names); };
     Inspector->SetSplitPos(75);
+    // Its own close button hides it as F11 does.
+    Inspector->OnClose = [this](TObject*) { Pan5->SetChecked(false); };
 
     Tab1 = new TTabControl(this);
     Tab1->SetName("Tab1");
@@ -537,6 +565,7 @@ void TRMDesignerForm::Attach(TRMReport* report) {
 int TRMDesignerForm::ShowModal() {
     Attach(CurReport);
     if (!report_) return mrCancel;
+    LoadSettings();
     const int r = TForm::ShowModal();
     report_->FileName = FileName;
     Surface.SetPage(nullptr);
@@ -879,6 +908,82 @@ void TRMDesignerForm::toolClicked(TObject* sender) {
 }
 
 // ------------------------------------------------------------ commands
+
+namespace {
+const char* const kInspectorSection = "Form\\TRMInspForm";
+std::string designerSection(const TComponent* f) { return "Form\\" + f->Name(); }
+} // namespace
+
+void TRMDesignerForm::LoadSettings() {
+    TRegIniFile ini(RMRegRootKey);
+    const std::string sec = designerSection(this);
+    int grid = ini.ReadInteger(sec, "GridSize", 4);
+    SetGridSize(grid == 0 ? 4 : grid);
+    SetGridAlign(ini.ReadBool(sec, "GridAlign", true));
+    SetGridShow(ini.ReadBool(sec, "GridShow", true));
+    SetUnits(ini.ReadInteger(sec, "Units", 0));
+    Surface.EditAfterInsert = ini.ReadBool(sec, "EditAfterInsert", false);
+    Surface.ShowContentsWhileMoving = ini.ReadInteger(sec, "Selection", 0) == 1;
+    PagePosition = ini.ReadInteger(sec, "PagePosition", 5);
+    RMShowBandTitles = ini.ReadBool(sec, "BandTitles", true);
+    UseTableName = ini.ReadBool(sec, "UseTableName", true);
+    RMGetLocale()->LocalPropNames = ini.ReadBool(sec, "LocalPropNames", false);
+    AutoOpenLastFile = ini.ReadBool(sec, "AutoOpenLastFile", false);
+    Inspector->SetSplitPos(ini.ReadInteger(kInspectorSection, "SplitPos", 75));
+    ShowInspector(ini.ReadBool(kInspectorSection, "isVisible", true));
+    RestoreToolWindowPositions({ToolbarStandard, ToolbarAlign, ToolbarSize});
+    settingsLoaded_ = true;
+    RepaintPage();
+    FillInspector();
+}
+
+void TRMDesignerForm::SaveSettings() {
+    TRegIniFile ini(RMRegRootKey);
+    const std::string sec = designerSection(this);
+    ini.WriteBool(sec, "AutoOpenLastFile", AutoOpenLastFile);
+    ini.WriteBool(sec, "GridShow", gridShow_);
+    ini.WriteBool(sec, "GridAlign", Surface.GridAlign);
+    ini.WriteInteger(sec, "GridSize", Surface.GridSize);
+    ini.WriteInteger(sec, "Units", units_);
+    ini.WriteBool(sec, "EditAfterInsert", Surface.EditAfterInsert);
+    ini.WriteInteger(sec, "Selection", Surface.ShowContentsWhileMoving ? 1 : 0);
+    ini.WriteInteger(sec, "PagePosition", PagePosition);
+    ini.WriteBool(sec, "BandTitles", RMShowBandTitles);
+    ini.WriteBool(sec, "LocalPropNames", RMGetLocale()->LocalPropNames);
+    ini.WriteInteger(kInspectorSection, "SplitPos", Inspector->SplitPos());
+    ini.WriteBool(sec, "UseTableName", UseTableName);
+    ini.WriteBool(kInspectorSection, "isVisible", Pan5->Checked());
+    SaveToolWindowPositions({ToolbarStandard, ToolbarAlign, ToolbarSize});
+}
+
+void TRMDesignerForm::ShowOptions() {
+    TRMDesOptionsForm f;
+    f.CB1->SetChecked(gridShow_);
+    f.CB2->SetChecked(Surface.GridAlign);
+    f.SetGridSize(Surface.GridSize);
+    f.SetUnits(units_);
+    f.CB6->SetChecked(Surface.ShowContentsWhileMoving);
+    f.CB4->SetChecked(Surface.EditAfterInsert);
+    f.CB5->SetChecked(RMShowBandTitles);
+    f.SetPagePosition(PagePosition);
+    f.CB7->SetChecked(RMGetLocale()->LocalPropNames);
+    f.chkAutoOpenLastFile->SetChecked(AutoOpenLastFile);
+    if (f.Run() != mrOk) return;
+    SetGridShow(f.CB1->Checked());
+    SetGridAlign(f.CB2->Checked());
+    SetGridSize(f.GridSize());
+    SetUnits(f.Units());
+    Surface.ShowContentsWhileMoving = f.CB6->Checked();
+    Surface.EditAfterInsert = f.CB4->Checked();
+    RMShowBandTitles = f.CB5->Checked();
+    PagePosition = f.PagePosition();
+    RMGetLocale()->LocalPropNames = f.CB7->Checked();
+    AutoOpenLastFile = f.chkAutoOpenLastFile->Checked();
+    const int at = curPage_;
+    curPage_ = -1;
+    SetCurPage(at);
+    RepaintPage();
+}
 
 TToolbarButton97* TRMDesignerForm::ToolButton(const std::string& name) const {
     return dynamic_cast<TToolbarButton97*>(FindComponent(name));

@@ -121,6 +121,20 @@ public:
     // Switches moving and sizing off and on again, unless the program
     // forbade one of them itself.
     void LockControls();
+
+    // ---- settings (the designer's section of the settings file), read
+    // when the window shows and written when it goes.
+    bool EditAfterInsert() const { return Surface.EditAfterInsert; }
+    int PagePosition = 5;
+    bool UseTableName = true;
+    bool AutoOpenLastFile = false;
+    void LoadSettings();
+    void SaveSettings();
+    // The options dialog; on OK its settings apply and the page is drawn
+    // again.
+    void ShowOptions();
+    TMenuItem *padOptions = nullptr, *padSetToolbar = nullptr;
+    TMenuItem *Pan2 = nullptr, *Pan4 = nullptr, *Pan6 = nullptr, *Pan8 = nullptr;
     TPanel* ToolbarComponent = nullptr;
     // The arrow, then the object tools (tag = object type).
     std::vector<TSpeedButton*> ObjectButtons;
@@ -176,6 +190,7 @@ private:
     bool savedBandTitles_ = false;
     int units_ = 0;
     bool gridShow_ = true;
+    bool settingsLoaded_ = false;
     void toolDone();
     bool noInspectorRefill_ = false;
     bool focusInInspector();

@@ -1,0 +1,174 @@
+#include "report/designer/RM_DesOptions.h"
+
+#include "Registry.h"
+#include "Screen.h"
+#include "SysUtils.h"
+#include "report/model/RM_Utils.h"
+#include "report/toolkit/RM_Common.h"
+
+namespace {
+
+// The editor fonts live in the section of the designer window's class.
+const char* const kEditorSection = "Form\\TRMDesignerForm";
+
+template <class T>
+T* make(TForm* owner, TWinControl* parent, const std::string& name, const std::string& caption, int l, int t,
+        int w, int h) {
+    auto* c = new T(owner);
+    c->SetName(name);
+    c->SetParent(parent);
+    c->SetBounds(l, t, w, h);
+    if (!caption.empty()) c->SetCaption(caption);
+    return c;
+}
+
+std::vector<std::string> fontNames() {
+    std::vector<std::string> names;
+    TStrings* fonts = Screen->Fonts();
+    for (int i = 0; fonts && i < fonts->Count(); ++i) names.push_back(fonts->Strings(i));
+    return names;
+}
+
+} // namespace
+
+TRMDesOptionsForm::TRMDesOptionsForm() : TForm(nullptr) {
+    SetName("RMDesOptionsForm");
+    SetCaption(RMLoadStr(45280));
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(370);
+    SetClientHeight(330);
+
+    PageControl1 = make<TPageControl>(this, this, "PageControl1", "", 6, 6, 358, 280);
+    Tab1 = new TTabSheet(this);
+    Tab1->SetName("Tab1");
+    Tab1->SetPageControl(PageControl1);
+    Tab1->SetCaption(RMLoadStr(45281));
+    Tab2 = new TTabSheet(this);
+    Tab2->SetName("Tab2");
+    Tab2->SetPageControl(PageControl1);
+    Tab2->SetCaption(RMLoadStr(45304));
+
+    auto* grid = make<TGroupBox>(this, Tab1, "GroupGrid", RMLoadStr(45282), 6, 4, 168, 66);
+    CB1 = make<TCheckBox>(this, grid, "CB1", RMLoadStr(45286), 10, 18, 150, 17);
+    CB2 = make<TCheckBox>(this, grid, "CB2", RMLoadStr(45287), 10, 40, 150, 17);
+    auto* size = make<TGroupBox>(this, Tab1, "GroupSize", RMLoadStr(45285), 180, 4, 166, 86);
+    RB1 = make<TRadioButton>(this, size, "RB1", RMLoadStr(45289), 10, 18, 150, 17);
+    RB2 = make<TRadioButton>(this, size, "RB2", RMLoadStr(45290), 10, 40, 150, 17);
+    RB3 = make<TRadioButton>(this, size, "RB3", RMLoadStr(45291), 10, 62, 150, 17);
+    auto* units = make<TGroupBox>(this, Tab1, "GroupUnits", RMLoadStr(45284), 180, 94, 166, 86);
+    RB6 = make<TRadioButton>(this, units, "RB6", RMLoadStr(45294), 10, 18, 150, 17);
+    RB7 = make<TRadioButton>(this, units, "RB7", RMLoadStr(45295), 10, 40, 150, 17);
+    RB8 = make<TRadioButton>(this, units, "RB8", RMLoadStr(45296), 10, 62, 150, 17);
+    auto* drawing = make<TGroupBox>(this, Tab1, "GroupDrawing", RMLoadStr(45283), 6, 74, 168, 66);
+    CB6 = make<TCheckBox>(this, drawing, "CB6", "", 10, 18, 17, 17);
+    LabelMoving = make<TLabel>(this, drawing, "LabelMoving", RMLoadStr(45293), 30, 18, 130, 40);
+    LabelMoving->SetWordWrap(true);
+    // The box has no caption of its own: its label ticks it.
+    LabelMoving->OnClick = [this](TObject*) { CB6->SetChecked(!CB6->Checked()); };
+    auto* other = make<TGroupBox>(this, Tab1, "GroupOther", RMLoadStr(45297), 6, 144, 168, 106);
+    CB4 = make<TCheckBox>(this, other, "CB4", RMLoadStr(45298), 10, 18, 150, 17);
+    CB5 = make<TCheckBox>(this, other, "CB5", RMLoadStr(45299), 10, 40, 150, 17);
+    CB7 = make<TCheckBox>(this, other, "CB7", RMLoadStr(45311), 10, 62, 150, 17);
+    chkAutoOpenLastFile = make<TCheckBox>(this, other, "chkAutoOpenLastFile", RMLoadStr(45312), 10, 84, 150, 17);
+    auto* place = make<TGroupBox>(this, Tab1, "GroupPlace", RMLoadStr(45300), 180, 184, 166, 66);
+    RB9 = make<TRadioButton>(this, place, "RB9", RMLoadStr(45301), 10, 18, 70, 17);
+    RB10 = make<TRadioButton>(this, place, "RB10", RMLoadStr(45302), 10, 40, 70, 17);
+    RB11 = make<TRadioButton>(this, place, "RB11", RMLoadStr(45303), 84, 18, 70, 17);
+
+    auto* text = make<TGroupBox>(this, Tab2, "GroupText", RMLoadStr(45305), 6, 4, 340, 124);
+    RBDefaultFont = make<TRadioButton>(this, text, "RBDefaultFont", RMLoadStr(45306), 10, 18, 300, 17);
+    RBFixedFont = make<TRadioButton>(this, text, "RBFixedFont", RMLoadStr(45307), 10, 38, 300, 17);
+    TextFontLabel = make<TLabel>(this, text, "TextFontLabel", RMLoadStr(45308), 10, 62, 66, 17);
+    TextFontName = make<TComboBox>(this, text, "TextFontName", "", 80, 60, 133, 19);
+    TextSizeLabel = make<TLabel>(this, text, "TextSizeLabel", RMLoadStr(45309), 10, 90, 66, 17);
+    TextFontSize = make<TComboBox>(this, text, "TextFontSize", "", 80, 88, 60, 19);
+    TextSample = make<TPanel>(this, text, "TextSample", "AaBb", 230, 60, 100, 50);
+    auto* script = make<TGroupBox>(this, Tab2, "GroupScript", RMLoadStr(45310), 6, 132, 340, 90);
+    make<TLabel>(this, script, "ScriptFontLabel", RMLoadStr(45308), 10, 22, 66, 17);
+    ScriptFontName = make<TComboBox>(this, script, "ScriptFontName", "", 80, 20, 133, 19);
+    make<TLabel>(this, script, "ScriptSizeLabel", RMLoadStr(45309), 10, 50, 66, 17);
+    ScriptFontSize = make<TComboBox>(this, script, "ScriptFontSize", "", 80, 48, 60, 19);
+    ScriptSample = make<TPanel>(this, script, "ScriptSample", "AaBb", 230, 20, 100, 50);
+    for (TComboBox* c : {TextFontName, ScriptFontName}) {
+        for (const std::string& n : fontNames()) c->Items()->Add(n);
+        c->OnChange = [this](TObject*) { samples(); };
+    }
+    for (TComboBox* c : {TextFontSize, ScriptFontSize}) {
+        for (const char* s : {"8", "9", "10", "11", "12", "14"}) c->Items()->Add(s);
+        c->OnChange = [this](TObject*) { samples(); };
+    }
+    RBDefaultFont->OnClick = [this](TObject*) { radioState(); };
+    RBFixedFont->OnClick = [this](TObject*) { radioState(); };
+
+    BtnOk = make<TButton>(this, this, "BtnOk", RMLoadStr(47000), 200, 296, 75, 25);
+    BtnOk->SetModalResult(mrOk);
+    BtnOk->SetDefault(true);
+    BtnCancel = make<TButton>(this, this, "BtnCancel", RMLoadStr(47001), 284, 296, 75, 25);
+    BtnCancel->SetModalResult(mrCancel);
+    BtnCancel->SetCancel(true);
+
+    PageControl1->SetActivePage(Tab1);
+    TRegIniFile ini(RMRegRootKey);
+    TextFontName->SetText(ini.ReadString(kEditorSection, "TextFontName", "Arial"));
+    TextFontSize->SetText(ini.ReadString(kEditorSection, "TextFontSize", "10"));
+    ScriptFontName->SetText(ini.ReadString(kEditorSection, "ScriptFontName", "Courier New"));
+    ScriptFontSize->SetText(ini.ReadString(kEditorSection, "ScriptFontSize", "10"));
+    const bool useDefault = ini.ReadBool(kEditorSection, "UseDefaultFont", true);
+    RBDefaultFont->SetChecked(useDefault);
+    RBFixedFont->SetChecked(!useDefault);
+    radioState();
+    samples();
+}
+
+int TRMDesOptionsForm::Run() {
+    const int r = ShowModal();
+    if (r == mrOk) {
+        TRegIniFile ini(RMRegRootKey);
+        ini.WriteString(kEditorSection, "TextFontName", TextFontName->Text());
+        ini.WriteString(kEditorSection, "TextFontSize", TextFontSize->Text());
+        ini.WriteString(kEditorSection, "ScriptFontName", ScriptFontName->Text());
+        ini.WriteString(kEditorSection, "ScriptFontSize", ScriptFontSize->Text());
+        ini.WriteBool(kEditorSection, "UseDefaultFont", RBDefaultFont->Checked());
+    }
+    return r;
+}
+
+void TRMDesOptionsForm::radioState() {
+    const bool fixed = RBFixedFont->Checked();
+    for (TControl* c : std::initializer_list<TControl*>{TextFontLabel, TextFontName, TextSizeLabel, TextFontSize})
+        c->SetEnabled(fixed);
+}
+
+void TRMDesOptionsForm::samples() {
+    auto apply = [](TPanel* p, TComboBox* name, TComboBox* size) {
+        p->Font()->SetName(name->Text());
+        p->Font()->SetSize(StrToIntDef(size->Text(), 10));
+    };
+    apply(TextSample, TextFontName, TextFontSize);
+    apply(ScriptSample, ScriptFontName, ScriptFontSize);
+}
+
+int TRMDesOptionsForm::GridSize() const { return RB1->Checked() ? 4 : RB2->Checked() ? 8 : 18; }
+
+void TRMDesOptionsForm::SetGridSize(int v) {
+    RB1->SetChecked(v == 4);
+    RB2->SetChecked(v == 8);
+    RB3->SetChecked(v == 18);
+}
+
+int TRMDesOptionsForm::Units() const { return RB7->Checked() ? 1 : RB8->Checked() ? 2 : 0; }
+
+void TRMDesOptionsForm::SetUnits(int v) {
+    RB6->SetChecked(v == 0);
+    RB7->SetChecked(v == 1);
+    RB8->SetChecked(v == 2);
+}
+
+int TRMDesOptionsForm::PagePosition() const { return RB9->Checked() ? 5 : RB10->Checked() ? 3 : 4; }
+
+void TRMDesOptionsForm::SetPagePosition(int v) {
+    RB9->SetChecked(v == 5);
+    RB10->SetChecked(v == 3);
+    RB11->SetChecked(v == 4);
+}
