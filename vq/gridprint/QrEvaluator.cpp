@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "DB.h"
+#include "SysUtils.h"
 
 namespace vq::gridprint {
 
@@ -50,6 +51,25 @@ TQREvResult TQREvResult::Dbl(double v) {
     return r;
 }
 
+TQREvResult TQREvResult::Cur(Currency v) {
+    TQREvResult r;
+    r.Kind = resCurrency;
+    r.CurResult = v;
+    return r;
+}
+
+bool TQREvResult::ExactMoney(Currency& out) const {
+    if (Kind == resCurrency) {
+        out = CurResult;
+        return true;
+    }
+    if (Kind == resInt) {
+        out = Currency(static_cast<long long>(IntResult));
+        return true;
+    }
+    return false;
+}
+
 TQREvResult TQREvResult::Str(std::string v) {
     TQREvResult r;
     r.Kind = resString;
@@ -72,6 +92,7 @@ TQREvResult TQREvResult::Error(std::string message) {
 }
 
 double TQREvResult::AsDouble() const {
+    if (Kind == resCurrency) return CurResult.ToDouble();
     return Kind == resInt ? static_cast<double>(IntResult) : DblResult;
 }
 
@@ -84,6 +105,8 @@ std::string TQREvResult::AsText() const {
         std::snprintf(buf, sizeof buf, "%.15g", DblResult);
         return buf;
     }
+    case resCurrency:
+        return CurrToStr(CurResult);
     case resString:
         return StrResult;
     case resBool:
@@ -498,11 +521,16 @@ void TQREvaluator::UpdateAggregates() {
         switch (a->Agg) {
         case AggKind::Sum:
         case AggKind::Average:
+        {
+            Currency x, y;
             if (a->Acc.Kind == resInt && v.Kind == resInt)
                 a->Acc.IntResult += v.IntResult;
+            else if (a->Acc.ExactMoney(x) && v.ExactMoney(y))
+                a->Acc = TQREvResult::Cur(x + y);
             else
                 a->Acc = TQREvResult::Dbl(a->Acc.AsDouble() + v.AsDouble());
             break;
+        }
         case AggKind::Max:
         case AggKind::Min: {
             const bool better = a->Agg == AggKind::Max ? v.AsDouble() > a->Acc.AsDouble() : v.AsDouble() < a->Acc.AsDouble();
@@ -524,9 +552,10 @@ TQREvResult FieldValue(TField* f) {
     case ftWord:
     case ftAutoInc:
         return TQREvResult::Int(f->IsNull() ? 0 : f->AsInteger());
-    case ftFloat:
     case ftCurrency:
     case ftBCD:
+        return TQREvResult::Cur(f->IsNull() ? Currency() : f->AsCurrency());
+    case ftFloat:
         return TQREvResult::Dbl(f->IsNull() ? 0.0 : f->AsFloat());
     case ftBoolean:
         return TQREvResult::Bool(!f->IsNull() && f->AsBoolean());
@@ -538,6 +567,8 @@ TQREvResult FieldValue(TField* f) {
 int Compare(const TQREvResult& a, const TQREvResult& b) {
     if (a.IsNumber() && b.IsNumber()) {
         if (a.Kind == resInt && b.Kind == resInt) return a.IntResult < b.IntResult ? -1 : a.IntResult > b.IntResult;
+        Currency cx, cy;
+        if (a.ExactMoney(cx) && b.ExactMoney(cy)) return cx < cy ? -1 : cx > cy;
         const double x = a.AsDouble(), y = b.AsDouble();
         return x < y ? -1 : x > y;
     }
@@ -568,6 +599,7 @@ TQREvResult TQREvaluator::Eval(const Node& n) const {
         const TQREvResult v = Eval(*n.Children[0]);
         if (v.Kind == resInt) return TQREvResult::Int(-v.IntResult);
         if (v.Kind == resDouble) return TQREvResult::Dbl(-v.DblResult);
+        if (v.Kind == resCurrency) return TQREvResult::Cur(-v.CurResult);
         return TQREvResult::Error(v.Kind == resError ? v.StrResult : "负号需要数值");
     }
     case NodeKind::Not: {
@@ -584,6 +616,8 @@ TQREvResult TQREvaluator::Eval(const Node& n) const {
     }
     case NodeKind::Aggregate:
         if (n.Agg == AggKind::Count) return TQREvResult::Int(n.Count);
+        if (n.Agg == AggKind::Average && n.Acc.Kind == resCurrency)
+            return n.Count ? TQREvResult::Cur(n.Acc.CurResult / Currency(n.Count)) : TQREvResult::Cur(Currency());
         if (n.Agg == AggKind::Average && n.Acc.Kind != resError)
             return TQREvResult::Dbl(n.Count ? n.Acc.AsDouble() / static_cast<double>(n.Count) : 0.0);
         return n.Acc;
@@ -603,6 +637,18 @@ TQREvResult TQREvaluator::Eval(const Node& n) const {
     if (op == ">=") return TQREvResult::Bool(Compare(a, b) >= 0);
     if (op == "+" && (a.Kind == resString || b.Kind == resString)) return TQREvResult::Str(a.AsText() + b.AsText());
     if (!a.IsNumber() || !b.IsNumber()) return TQREvResult::Error("运算 " + op + " 需要数值");
+    Currency x, y;
+    if ((a.Kind == resCurrency || b.Kind == resCurrency) && a.ExactMoney(x) && b.ExactMoney(y)) {
+        try {
+            if (op == "+") return TQREvResult::Cur(x + y);
+            if (op == "-") return TQREvResult::Cur(x - y);
+            if (op == "*") return TQREvResult::Cur(x * y);
+            if (y == Currency()) return TQREvResult::Error("除数为零");
+            return TQREvResult::Cur(x / y);
+        } catch (const Exception& e) {
+            return TQREvResult::Error(e.Message);
+        }
+    }
     if (op == "/") {
         if (b.AsDouble() == 0) return TQREvResult::Error("除数为零");
         return TQREvResult::Dbl(a.AsDouble() / b.AsDouble());

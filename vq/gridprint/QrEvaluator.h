@@ -29,11 +29,16 @@
 #include <string>
 #include <vector>
 
+#include "System.h"
+
 class TDataSet;
 
 namespace vq::gridprint {
 
-enum TQREvResultType { resInt, resDouble, resString, resBool, resError };
+// Money read from a currency field stays exact: sums, differences and
+// products of amounts and whole numbers are Currency, and only a floating
+// point operand turns a result into a double.
+enum TQREvResultType { resInt, resDouble, resString, resBool, resError, resCurrency };
 
 // Texts longer than this many characters are cut: the report's printables
 // hold at most this much per expression.
@@ -43,19 +48,24 @@ struct TQREvResult {
     TQREvResultType Kind = resError;
     std::int64_t IntResult = 0;
     double DblResult = 0;
+    Currency CurResult;
     std::string StrResult;  // the text of resString; the message of resError
     bool BooResult = false;
 
     static TQREvResult Int(std::int64_t v);
     static TQREvResult Dbl(double v);
+    static TQREvResult Cur(Currency v);
     static TQREvResult Str(std::string v);  // cut to kQrMaxStringChars
     static TQREvResult Bool(bool v);
     static TQREvResult Error(std::string message = {});
 
-    bool IsNumber() const { return Kind == resInt || Kind == resDouble; }
+    bool IsNumber() const { return Kind == resInt || Kind == resDouble || Kind == resCurrency; }
+    // An integer or an amount, exactly; false for anything else.
+    bool ExactMoney(Currency& out) const;
     double AsDouble() const;
     // The result as a printable shows it: integers in decimal, floating
-    // point with up to 15 significant digits, Booleans as True/False.
+    // point with up to 15 significant digits, amounts with the decimals
+    // they hold, Booleans as True/False.
     std::string AsText() const;
 };
 

@@ -105,7 +105,7 @@ R CalcTime(const Args& a) {
 R Pad(const Args& a, bool left, const char* filler, bool allowFloat) {
     if (a.size() != 2 || !IsInt(a, 1)) return R::Error();
     const TQREvResultType k = a[0].Kind;
-    if (k != resString && k != resInt && !(allowFloat && k == resDouble)) return R::Error();
+    if (k != resString && k != resInt && !(allowFloat && (k == resDouble || k == resCurrency))) return R::Error();
     std::string s = a[0].AsText();
     const int want = int(a[1].IntResult);
     // Lengths in GBK bytes: a Chinese character takes two columns of print.
@@ -140,7 +140,22 @@ R InsertStr(const Args& a) {
     return R::Str(s);
 }
 
+// An amount rounds on its own decimal digits, halves to even, and stays
+// an amount.
+R RoundMoney(Currency x, int n) {
+    if (n >= 4) return R::Cur(x);
+    if (n < -14) return R::Cur(Currency());
+    std::int64_t step = 1;
+    for (int i = n; i < 4; ++i) step *= 10;
+    const std::int64_t raw = x.Raw();
+    std::int64_t q = raw / step, r = raw % step;
+    if (r < 0) r = -r;
+    if (2 * r > step || (2 * r == step && q % 2 != 0)) q += raw < 0 ? -1 : 1;
+    return R::Cur(Currency::FromRaw(q * step));
+}
+
 R Round(const Args& a) {
+    if (a.size() == 2 && a[0].Kind == resCurrency && IsInt(a, 1)) return RoundMoney(a[0].CurResult, int(a[1].IntResult));
     if (a.size() != 2 || a[0].Kind != resDouble || !IsInt(a, 1)) return R::Error();
     const double x = a[0].DblResult;
     const int n = int(a[1].IntResult);
@@ -155,6 +170,7 @@ R Round(const Args& a) {
 
 R Rmb(const Args& a) {
     if (a.size() != 1 || !a[0].IsNumber()) return R::Error("数据类型必须为整数或浮点数");
+    if (a[0].Kind == resCurrency) return R::Str(FormatCurr("￥#,##0.00;￥-#,##0.00", a[0].CurResult));
     return R::Str(FormatFloat("￥#,##0.00;￥-#,##0.00", a[0].AsDouble()));
 }
 
@@ -170,11 +186,12 @@ TGridPageState& GridPageState() {
     return state;
 }
 
-std::string RmbToUpperText(double amount) {
+namespace {
+
+// The capital form of a whole number of fen given as its digits.
+std::string UpperFromFen(const std::string& s) {
     static const char* const kUnits[] = {"", "仟", "佰", "拾", "万", "仟", "佰", "拾", "元", "角", "分"};
     static const char* const kDigits[] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
-    if (amount <= 0) return {};
-    const std::string s = FormatFloat("0", amount * 100);
     const int n = int(s.size());
     if (n > 10) return {};
     std::string out;
@@ -183,6 +200,23 @@ std::string RmbToUpperText(double amount) {
     if (n < 10) out += std::string("￥") + kUnits[10 - n];
     for (int k = 1; k <= n; ++k) out += std::string(kDigits[s[k - 1] - '0']) + kUnits[10 - n + k];
     return out;
+}
+
+}  // namespace
+
+std::string RmbToUpperText(double amount) {
+    if (amount <= 0) return {};
+    return UpperFromFen(FormatFloat("0", amount * 100));
+}
+
+std::string RmbToUpperText(Currency amount) {
+    if (amount <= Currency()) return {};
+    // Whole fen, halves to even, from the exact amount.
+    const std::int64_t raw = amount.Raw();
+    std::int64_t fen = raw / 100;
+    const std::int64_t rest = raw % 100;
+    if (rest > 50 || (rest == 50 && fen % 2 != 0)) ++fen;
+    return UpperFromFen(std::to_string(fen));
 }
 
 void RegisterQryRptFunction(TQRFunctionLibrary& library, TQRFunctionFactory create, const std::string& name,
@@ -212,6 +246,7 @@ void RegisterGridReportFunctions(TQRFunctionLibrary& lib) {
     reg("SPANPAGECOUNT", "3", "SpanPageCount|共有多少个拼页", noArgs([] { return GridPageState().LastSpanPage + 1; }));
 
     reg("RMBDX", "3N", "RMBDx(<F>)|将整数或浮点数转换成人民币大写", Fn([](const Args& a) {
+            if (a.size() == 1 && a[0].Kind == resCurrency) return R::Str(RmbToUpperText(a[0].CurResult));
             return a.size() == 1 && a[0].IsNumber() ? R::Str(RmbToUpperText(a[0].AsDouble())) : R::Error();
         }));
     reg("RMB", "2N", "RMB(<F>)|将整数或浮点数转换为货币格式(￥#,##0.00)", Fn(Rmb));
@@ -295,6 +330,8 @@ void RegisterGridReportFunctions(TQRFunctionLibrary& lib) {
         }));
     reg("ABS", "2N", "ABS(<I>)|返回< I >的绝对值", Fn([](const Args& a) {
             if (IsInt(a, 0) && a.size() == 1) return R::Int(a[0].IntResult < 0 ? -a[0].IntResult : a[0].IntResult);
+            if (a.size() == 1 && a[0].Kind == resCurrency)
+                return R::Cur(a[0].CurResult < Currency() ? -a[0].CurResult : a[0].CurResult);
             if (IsNum(a, 0) && a.size() == 1) return R::Dbl(std::fabs(a[0].DblResult));
             return R::Error();
         }));

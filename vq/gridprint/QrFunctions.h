@@ -36,5 +36,6 @@ void RegisterGridReportFunctions(TQRFunctionLibrary& library = QRFunctionLibrary
 // unit per position from ten millions of yuan down to fen; empty for 0, for
 // a negative amount and for one of more than ten digits in fen.
 std::string RmbToUpperText(double amount);
+std::string RmbToUpperText(Currency amount);
 
 }  // namespace vq::gridprint
