@@ -14,6 +14,7 @@
 #include "vq/export/VQTranOut.h"
 #include "vq/grid/VQDBGrid.h"
 #include "vq/gridprint/QrFunctions.h"
+#include "vq_gridprint/GridPrintFixture.h"
 
 using namespace vq::gridprint;
 
@@ -55,38 +56,6 @@ int CountBlankCells(const TQRPrinter& printer, int page) {
     return n;
 }
 
-// Fields C0..C(n-1) holding "rNcM", plus Class (A A A B B C C ...) and Qty
-// (1, 2, ...).
-std::unique_ptr<TVqMemTable> Table(int columns, int rows) {
-    auto t = std::make_unique<TVqMemTable>(nullptr);
-    for (int c = 0; c < columns; ++c) t->FieldDefs().Add("C" + std::to_string(c), ftString, 20);
-    t->FieldDefs().Add("Class", ftString, 4);
-    t->FieldDefs().Add("Qty", ftInteger);
-    t->Open();
-    const char* classes = "AAABBCC";
-    for (int r = 0; r < rows; ++r) {
-        t->Append();
-        for (int c = 0; c < columns; ++c)
-            t->FieldByName("C" + std::to_string(c))->SetAsString("r" + std::to_string(r + 1) + "c" + std::to_string(c));
-        t->FieldByName("Class")->SetAsString(std::string(1, r < 7 ? classes[r] : 'Z'));
-        t->FieldByName("Qty")->SetAsInteger(r + 1);
-        t->Post();
-    }
-    return t;
-}
-
-// 500 by 1000 pixels of paper without side margins, so the band is 500
-// pixels across; the functions registered as at program start.
-void PlainPage(TVQPrintGrid& pg) {
-    RegisterGridReportFunctions();
-    pg.Page.SetPaperSize(qrpCustom);
-    pg.Page.Width = 500 * 25.4 / 96;
-    pg.Page.Length = 1000 * 25.4 / 96;
-    pg.Page.LeftMargin = pg.Page.RightMargin = 0;
-    pg.Page.TopMargin = pg.Page.BottomMargin = 10;
-    pg.AutoPageVertToHorz = false;
-}
-
 // Prepares the built report once, as a print run does.
 const TQRPrinter& Prepared(TVQPrintGrid& pg) {
     pg.SetActive(true);
@@ -110,7 +79,7 @@ TEST(PrintGridComponent, newComponentCarriesTheDefaultsOfItsProperties) {
 
 TEST(PrintGridComponent, aGridAndADataSetExcludeEachOther) {
     TForm form(nullptr);
-    auto data = Table(1, 1);
+    auto data = GridTable(1, 1);
     auto* grid = new TVQDBGrid(&form);
     TVQPrintGrid pg(nullptr);
     pg.SetDataSet(data.get());
@@ -159,7 +128,7 @@ class PrintedSpanPages : public ::testing::TestWithParam<PrintedSpanRow> {};
 
 TEST_P(PrintedSpanPages, continueTheColumnsOnNewPages) {
     const PrintedSpanRow& row = GetParam();
-    auto data = Table(int(row.widths.size()), 3);
+    auto data = GridTable(int(row.widths.size()), 3);
     TVQPrintGrid pg(nullptr);
     PlainPage(pg);
     pg.SetDataSet(data.get());
@@ -209,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST(PrintGridLayout, layoutLinesNameFieldsExactlyAndNeedAWidth) {
-    auto data = Table(3, 2);
+    auto data = GridTable(3, 2);
     TVQPrintGrid pg(nullptr);
     PlainPage(pg);
     pg.SetDataSet(data.get());
@@ -224,7 +193,7 @@ TEST(PrintGridLayout, layoutLinesNameFieldsExactlyAndNeedAWidth) {
 }
 
 TEST(PrintGridLayout, titleGroupSpansAdjacentColumnsWithTheSameCaption) {
-    auto data = Table(4, 1);
+    auto data = GridTable(4, 1);
     TVQPrintGrid pg(nullptr);
     PlainPage(pg);
     pg.SetDataSet(data.get());
@@ -249,7 +218,7 @@ TEST(PrintGridLayout, titleGroupSpansAdjacentColumnsWithTheSameCaption) {
 }
 
 TEST(PrintGridLayout, fixedRowsPerPageEndEachPageWithItsSumsAndFillTheLast) {
-    auto data = Table(1, 25);
+    auto data = GridTable(1, 25);
     TVQPrintGrid pg(nullptr);
     PlainPage(pg);
     pg.SetDataSet(data.get());
@@ -281,7 +250,7 @@ TEST(PrintGridLayout, fixedRowsPerPageEndEachPageWithItsSumsAndFillTheLast) {
 }
 
 TEST(PrintGridLayout, fewerRowsThanAPageLearnNoFillerHeight) {
-    auto data = Table(1, 4);
+    auto data = GridTable(1, 4);
     TVQPrintGrid pg(nullptr);
     PlainPage(pg);
     pg.SetDataSet(data.get());
@@ -294,7 +263,7 @@ TEST(PrintGridLayout, fewerRowsThanAPageLearnNoFillerHeight) {
 }
 
 TEST(PrintGridLayout, groupsPrintTheirTitleColumnTitlesAndSums) {
-    auto data = Table(0, 7);
+    auto data = GridTable(0, 7);
     TVQPrintGrid pg(nullptr);
     PlainPage(pg);
     pg.SetDataSet(data.get());
@@ -329,7 +298,7 @@ struct CaughtPreview {
 };
 
 TEST(PrintGridPages, pageNumbersRestartInEachSpanPageAndCountOverACountingPass) {
-    auto data = Table(3, 8);
+    auto data = GridTable(3, 8);
     TVQPrintGrid pg(nullptr);
     PlainPage(pg);
     pg.SetDataSet(data.get());
@@ -356,7 +325,7 @@ TEST(PrintGridPages, pageNumbersRestartInEachSpanPageAndCountOverACountingPass) 
 }
 
 TEST(PrintGridPages, anEmptyDataSetPrintsNothingAndSaysNothing) {
-    auto data = Table(1, 0);
+    auto data = GridTable(1, 0);
     TVQPrintGrid pg(nullptr);
     PlainPage(pg);
     pg.SetDataSet(data.get());
@@ -371,7 +340,7 @@ TEST(PrintGridPages, anEmptyDataSetPrintsNothingAndSaysNothing) {
 TEST(PrintGridPages, printGridReportPrintsTheGridsColumnsUnderBothTitles) {
     RegisterGridReportFunctions();
     TForm form(nullptr);
-    auto data = Table(2, 3);
+    auto data = GridTable(2, 3);
     TDataSource source(&form);
     source.SetDataSet(data.get());
     auto* grid = new TVQDBGrid(&form);

@@ -57,10 +57,13 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
         if (Alignment == taCenter) tx = x + (Width - w) / 2;
         canvas->TextRect(TRect(x, y, x + Width, y + Height), tx, y + (Height - canvas->TextHeight(text)) / 2, text);
     }
-    if (FrameTop) canvas->MoveTo(x, y), canvas->LineTo(x + Width, y);
-    if (FrameBottom) canvas->MoveTo(x, y + Height), canvas->LineTo(x + Width, y + Height);
-    if (FrameLeft) canvas->MoveTo(x, y), canvas->LineTo(x, y + Height);
-    if (FrameRight) canvas->MoveTo(x + Width, y), canvas->LineTo(x + Width, y + Height);
+    // Rules lie on the cell's own last row and column, so a neighbour that
+    // overlaps it by one pixel draws its rule on the same line.
+    const int right = x + Width - 1, bottom = y + Height - 1;
+    if (FrameTop) canvas->MoveTo(x, y), canvas->LineTo(right + 1, y);
+    if (FrameBottom) canvas->MoveTo(x, bottom), canvas->LineTo(right + 1, bottom);
+    if (FrameLeft) canvas->MoveTo(x, y), canvas->LineTo(x, bottom + 1);
+    if (FrameRight) canvas->MoveTo(right, y), canvas->LineTo(right, bottom + 1);
 }
 
 std::string TQRDBText::Text(TQuickRep&) {

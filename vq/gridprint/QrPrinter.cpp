@@ -183,7 +183,7 @@ std::vector<int> PrintPageSequence(int pageCount, int from, int to, int copies, 
 }
 
 void PrintQrPages(const TQRPrinter& pages, TPrinter* printer, const std::string& title, int from, int to, int copies,
-                  bool collate) {
+                  bool collate, const std::function<bool(int)>& progress) {
     const std::vector<int> sequence = PrintPageSequence(pages.PageCount(), from, to, copies, collate);
     if (sequence.empty()) return;
     const double w = pages.PaperWidth() / 10.0, l = pages.PaperLength() / 10.0;
@@ -191,12 +191,14 @@ void PrintQrPages(const TQRPrinter& pages, TPrinter* printer, const std::string&
     printer->SetCustomPaper(std::min(w, l), std::max(w, l));
     printer->SetTitle(title);
     printer->BeginDoc();
-    bool first = true;
-    for (int page : sequence) {
-        if (!first) printer->NewPage();
-        first = false;
-        TMetafile* m = const_cast<TMetafile*>(pages.Page(page - 1));
+    for (std::size_t k = 0; k < sequence.size(); ++k) {
+        if (k > 0) printer->NewPage();
+        TMetafile* m = const_cast<TMetafile*>(pages.Page(sequence[k] - 1));
         m->Draw(printer->Canvas(), TRect(0, 0, printer->PageWidth(), printer->PageHeight()));
+        if (progress && !progress(int((k + 1) * 100 / sequence.size()))) {
+            printer->Abort();
+            return;
+        }
     }
     printer->EndDoc();
 }

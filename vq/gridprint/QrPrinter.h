@@ -10,6 +10,7 @@
 // pages before it are complete; after EndDoc every page is complete.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,8 +102,10 @@ private:
 std::vector<int> PrintPageSequence(int pageCount, int from, int to, int copies, bool collate);
 
 // Prints the recorded pages on the printer, each page's 96 dpi drawing
-// scaled onto the printer's page. Throws EPrinter as the printer does.
+// scaled onto the printer's page. progress, when given, hears the percent
+// sent after each page; its false abandons the job (nothing is printed).
+// Throws EPrinter as the printer does.
 void PrintQrPages(const TQRPrinter& pages, TPrinter* printer, const std::string& title, int from, int to, int copies,
-                  bool collate);
+                  bool collate, const std::function<bool(int)>& progress = nullptr);
 
 }  // namespace vq::gridprint

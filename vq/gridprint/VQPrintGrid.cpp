@@ -16,6 +16,7 @@
 #include "SysUtils.h"
 #include "vq/grid/VQDBGrid.h"
 #include "vq/gridprint/QrFunctions.h"
+#include "vq/gridprint/QrPreview.h"
 
 namespace vq::gridprint {
 
@@ -764,8 +765,11 @@ void TVQPrintGrid::PrintReport(bool preview) {
         report_->Prepare();
         if (preview && GridPreviewHook()) {
             GridPreviewHook()(report_->Printer(), report_->Title);
+        } else if (preview) {
+            TfrmNetScapePreview window(Application, &report_->Printer(), report_->Title);
+            window.ShowModal();
         } else {
-            PrintQrPages(report_->Printer(), Printer(), report_->Title, 0, 0, 1, true);
+            PrintWithProgress(report_->Printer(), report_->Title);
         }
     } catch (...) {
         cleanUp();

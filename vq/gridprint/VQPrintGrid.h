@@ -27,8 +27,8 @@ class TVQCustomDBGrid;
 
 namespace vq::gridprint {
 
-// Shows the pages of a prepared run and returns when the person closed the
-// preview. Without a hook a preview request prints instead.
+// Shows the pages of a prepared run and returns when the preview closed;
+// without a hook the preview window shows them.
 using TGridPreviewHook = std::function<void(TQRPrinter& pages, const std::string& title)>;
 TGridPreviewHook& GridPreviewHook();
 
