@@ -256,6 +256,9 @@ void TfrDesignerForm::build() {
     N27 = item(editMenu, "N27", "删除(&D)", 0, [this] { Delete(); });
     N28 = item(editMenu, "N28", "全选(&a)", ShortCut('A', TShiftState{ssCtrl}), [this] { SelectAll(); });
     N36 = item(editMenu, "N36", "编辑(&E)...", 0, [this] { EditObject(Surface.TopSelected()); });
+    item(editMenu, "N34", "-", 0, nullptr);
+    N15 = item(editMenu, "N15", "添加对话框(&f)", 0, [this] { AddDialogPage(); });
+    N30 = item(editMenu, "N30", "删除页(&R)", 0, [this] { DeleteCurrentPage(); });
     item(editMenu, "N31", "-", 0, nullptr);
     N32 = item(editMenu, "N32", "放到最前面(&f)", 0, [this] { BringToFront(); });
     N33 = item(editMenu, "N33", "放到最后面(&b)", 0, [this] { SendToBack(); });
@@ -309,6 +312,9 @@ void TfrDesignerForm::build() {
     ZB1 = std("ZB1", "最前", "放在最前面", 49, [this] { BringToFront(); });
     ZB2 = std("ZB2", "最后", "放到最后面", 50, [this] { SendToBack(); });
     SelAllB = std("SelAllB", "全选", "全选", 51, [this] { SelectAll(); });
+    x += 6;
+    PgB2 = std("PgB2", "删页", "删除页", 53, [this] { DeleteCurrentPage(); });
+    PgB4 = std("PgB4", "对话框", "添加对话框", 70, [this] { AddDialogPage(); });
     x += 6;
     GB1 = std("GB1", "栅格", "栅格", 55, [this] { SetGridShow(GB1->Down()); });
     GB1->SetGroupIndex(1);
@@ -483,7 +489,7 @@ void TfrDesignerForm::updateCaption() { SetCaption("设计器 - " + NamePart(Fil
 void TfrDesignerForm::updateTabs() {
     if (!report_) return;
     std::vector<std::string> tabs;
-    for (int i = 0; i < report_->Pages.Count(); ++i) tabs.push_back("页" + std::to_string(i + 1));
+    for (int i = 0; i < report_->Pages.Count(); ++i) tabs.push_back(PageTabCaption(report_, i));
     Tab1->SetTabs(tabs);
     Tab1->SetTabIndex(CurrentPageIndex);
 }
@@ -578,6 +584,11 @@ void TfrDesignerForm::enableCommands() {
     N48->SetEnabled(History.RedoCount() > 0);
     RedoB->SetEnabled(History.RedoCount() > 0);
     const bool fileCommands = WholeReport;
+    const bool pages = report_ && report_->Pages.Count() > 1;
+    N30->SetEnabled(WholeReport && pages && !(DesignerRestrictions & drDontDeletePage));
+    PgB2->SetEnabled(N30->Enabled());
+    N15->SetEnabled(WholeReport && !(DesignerRestrictions & drDontCreatePage));
+    PgB4->SetEnabled(N15->Enabled());
     N19->SetEnabled(fileCommands && !(DesignerRestrictions & drDontLoadReport));
     FileBtn2->SetEnabled(N19->Enabled());
     N20->SetEnabled(fileCommands && !(DesignerRestrictions & drDontSaveReport));
@@ -743,6 +754,35 @@ void TfrDesignerForm::Align(int which) {
 void TfrDesignerForm::FitToGrid() {
     Surface.FitToGrid();
     RepaintPage();
+}
+
+void TfrDesignerForm::AddDialogPage() {
+    if (!report_ || !WholeReport || (DesignerRestrictions & drDontCreatePage)) return;
+    const int index = report_->Pages.Add();
+    report_->Pages[index]->MakeUniqueName();
+    report_->Pages[index]->Type = ptDialog;
+    MarkModified(true);
+    SetCurrentPage(index);
+}
+
+void TfrDesignerForm::DeleteCurrentPage() {
+    if (!report_ || !WholeReport || (DesignerRestrictions & drDontDeletePage) || report_->Pages.Count() < 2) return;
+    if (Application->MessageBox("删除该页吗?", "确认", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    Surface.SetPage(nullptr);
+    DeleteDesignPage(report_, CurrentPageIndex);
+    History.Clear();
+    MarkModified(true);
+    CurrentPageIndex = -1;
+    SetCurrentPage(0);
+}
+
+void TfrDesignerForm::MovePage(int to) {
+    if (!report_ || to < 0 || to >= report_->Pages.Count() || to == CurrentPageIndex) return;
+    MoveDesignPage(report_, CurrentPageIndex, to);
+    History.Clear();
+    MarkModified(true);
+    CurrentPageIndex = -1;
+    SetCurrentPage(to);
 }
 
 void TfrDesignerForm::SetGridShow(bool show) {

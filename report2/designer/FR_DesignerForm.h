@@ -19,6 +19,7 @@
 #include "StdCtrls.h"
 #include "TabsAndLists.h"
 #include "report2/designer/FR_DesignHistory.h"
+#include "report2/designer/FR_DesignPages.h"
 #include "report2/designer/FR_DesignSurface.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/model/FR_Report.h"
@@ -115,16 +116,24 @@ public:
     void EditText(TfrView* view);
     void SetGridShow(bool show);
     void SetGridAlign(bool align);
+    // A dialog page after the last page, shown.
+    void AddDialogPage();
+    // Asks "删除该页吗?" when there are two or more pages; the undo steps
+    // go with the page.
+    void DeleteCurrentPage();
+    // The current page moves to place to (a tab dragged onto another).
+    void MovePage(int to);
 
     // ---- controls, named as the window names them.
     TMainMenu* MainMenu1 = nullptr;
     TMenuItem *N19 = nullptr, *N20 = nullptr, *N17 = nullptr, *N10 = nullptr;
+    TMenuItem *N15 = nullptr, *N30 = nullptr;
     TMenuItem *N46 = nullptr, *N48 = nullptr, *N11 = nullptr, *N12 = nullptr, *N13 = nullptr, *N27 = nullptr,
               *N28 = nullptr, *N36 = nullptr, *N32 = nullptr, *N33 = nullptr;
     TPanel *Panel2 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr;
     TSpeedButton *FileBtn2 = nullptr, *FileBtn3 = nullptr, *CutB = nullptr, *CopyB = nullptr, *PstB = nullptr,
                  *UndoB = nullptr, *RedoB = nullptr, *ZB1 = nullptr, *ZB2 = nullptr, *SelAllB = nullptr, *GB1 = nullptr,
-                 *GB2 = nullptr, *GB3 = nullptr, *ExitB = nullptr;
+                 *GB2 = nullptr, *GB3 = nullptr, *ExitB = nullptr, *PgB2 = nullptr, *PgB4 = nullptr;
     // OB1 selection, OB2 text, OB3 band, OB4 picture, OB5 sub-report, OB6
     // line.
     std::vector<TSpeedButton*> ObjectButtons;

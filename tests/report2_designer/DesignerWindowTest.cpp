@@ -247,6 +247,34 @@ TEST_F(DesignerWindow, aFirstRunTakesTheDefaultsAndTheClosedWindowKeepsWhatWasCh
     EXPECT_EQ(ini.ReadInteger("Form\\TfrDesignerForm", "GridSize", -1), 4);
 }
 
+TEST_F(DesignerWindow, deletingAPageAsksFirstAndTakesTheUndoStepsAlong) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        EXPECT_FALSE(d->PgB2->Enabled());
+        SendClick(d->PgB4);
+        ASSERT_EQ(report->Pages.Count(), 2);
+        EXPECT_EQ(report->Pages[1]->Type, ptDialog);
+        EXPECT_EQ(d->CurrentPageIndex, 1);
+        EXPECT_EQ(d->Tab1->Tabs(), (std::vector<std::string>{"页1", "页2"}));
+        d->SetCurrentPage(0);
+        SendClick(d->PageBox, 110, 210);
+        SendKey(d->PageBox, VK_RIGHT, TShiftState{ssCtrl});
+        EXPECT_TRUE(d->UndoB->Enabled());
+        script.ExpectMessage("删除该页吗?", IDNO, "确认");
+        SendClick(d->PgB2);
+        EXPECT_EQ(report->Pages.Count(), 2);
+        script.ExpectMessage("删除该页吗?", IDYES, "确认");
+        SendClick(d->PgB2);
+        EXPECT_EQ(report->Pages.Count(), 1);
+        EXPECT_EQ(report->Pages[0]->Type, ptDialog);
+        EXPECT_FALSE(d->UndoB->Enabled());
+        EXPECT_FALSE(d->PgB2->Enabled());
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 struct GridCase {
     std::string name;
     int stored;
