@@ -10,7 +10,7 @@ PKGS=(
   libsqlite3-dev sqlite3 libjpeg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
-  xvfb xauth zbar-tools poppler-utils
+  xvfb xauth zbar-tools poppler-utils unrtf
   xdotool x11-utils imagemagick python3
   qt6-translations-l10n
   libcups2-dev

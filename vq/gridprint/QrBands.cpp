@@ -2,8 +2,12 @@
 #include "QrBands.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "DB.h"
+#include "Gbk.h"
+#include "SysUtils.h"
+#include "vq/gridprint/QrTextExport.h"
 
 namespace vq::gridprint {
 
@@ -23,7 +27,8 @@ int QrTextHeight(const std::string& fontName, int fontSize, const std::string& t
     return canvas.TextHeight(text);
 }
 
-void TQRShape::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep&) {
+void TQRShape::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
+    if (report.Filter) return;
     const int x = bandLeft + Left, y = bandTop + Top;
     canvas->Pen()->SetColor(PenColor);
     canvas->MoveTo(x, y);
@@ -43,6 +48,16 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
         left = Alignment == taLeftJustify ? 0 : Alignment == taRightJustify ? band - Width : (band - Width) / 2;
     }
     const int x = bandLeft + left, y = bandTop + Top;
+    if (report.Filter) {
+        if (dynamic_cast<TQRShape*>(this)) return;
+        const int xw = std::max(1, QrTextWidth(FontName, FontSize, "X"));
+        std::string line = Trim(text);
+        if (line.empty()) line = " ";
+        const int across = AutoSize ? GbkByteLength(line) : int(std::nearbyint(double(Width) / xw)) + ExtraTextChars(line);
+        report.Filter->TextCell(x, y, report.ExportCharWidth,
+                                QrTextCell(text, across, Alignment, FrameTop, FrameLeft, FrameRight, FrameBottom));
+        return;
+    }
     if (!Transparent) {
         canvas->Brush()->SetColor(Color);
         canvas->FillRect(TRect(x, y, x + Width, y + Height));
@@ -102,6 +117,8 @@ int TQuickRep::FooterTop() const {
 }
 
 void TQuickRep::StartPage() {
+    if (Filter && pageNumber_ > 0) Filter->EndPage();
+    if (Filter) Filter->NewPage();
     printer_.NewPage();
     ++pageNumber_;
     y_ = TopMargin;
@@ -217,6 +234,7 @@ bool TQuickRep::Prepare() {
         for (auto& p : b->Printables)
             if (auto* e = dynamic_cast<TQRExpr*>(p.get())) e->Unprepare();
     printer_.BeginDoc();
+    if (Filter) Filter->Start(printer_.PageWidth(), printer_.PageHeight());
     pageNumber_ = 0;
     StartPage();
     if (title_) PrintBand(title_);
@@ -235,6 +253,10 @@ bool TQuickRep::Prepare() {
     if (summary_) PrintBand(summary_);
     EndPage(true);
     printer_.EndDoc();
+    if (Filter) {
+        Filter->EndPage();
+        Filter->Finish();
+    }
     return true;
 }
 

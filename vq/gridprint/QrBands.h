@@ -48,6 +48,10 @@ public:
     // The text the printable shows now; empty for a shape.
     virtual std::string Text(TQuickRep&) { return {}; }
     virtual void Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report);
+
+protected:
+    // Characters an expression's cell adds to its width in a text export.
+    virtual int ExtraTextChars(const std::string&) const { return 0; }
 };
 
 class TQRLabel : public TQRPrintable {
@@ -83,6 +87,9 @@ public:
     // Forgets the prepared expression, so the next run starts its
     // aggregates from empty.
     void Unprepare() { evaluator_.reset(); }
+
+protected:
+    int ExtraTextChars(const std::string& text) const override { return text == " " ? 3 : 1; }
 
 private:
     void Prepare(TQuickRep& report);
@@ -195,6 +202,10 @@ public:
     // Data sets whose fields expressions may name.
     std::vector<TDataSet*> DataSets;
     TQRFunctionLibrary* Functions = &QRFunctionLibrary();
+    // Set while the report exports as text: printables send text cells to
+    // it, measured in columns of ExportCharWidth pixels.
+    TQRExportFilter* Filter = nullptr;
+    int ExportCharWidth = 7;
 
 private:
     friend class TQRExpr;

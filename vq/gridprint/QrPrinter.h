@@ -37,6 +37,9 @@ public:
     virtual void Start(int pageWidth, int pageHeight) {}
     virtual void NewPage() {}
     virtual void TextOut(int x, int y, const TMetafileRecord& text) {}
+    // A printed line as a text cell (see QrTextCell): x, y in pixels of the
+    // page, charWidth the pixels one character column takes.
+    virtual void TextCell(int x, int y, int charWidth, const std::string& cell) {}
     virtual void EndPage() {}
     virtual void Finish() {}
 };

@@ -16,6 +16,7 @@
 #include "SysUtils.h"
 #include "vq/grid/VQDBGrid.h"
 #include "vq/gridprint/QrFunctions.h"
+#include "vq/gridprint/QrTextExport.h"
 #include "vq/gridprint/QrPreview.h"
 
 namespace vq::gridprint {
@@ -776,6 +777,32 @@ void TVQPrintGrid::PrintReport(bool preview) {
         throw;
     }
     cleanUp();
+}
+
+void TVQPrintGrid::ExportText(const std::string& fileName) {
+    if (Trim(fileName).empty()) return;
+    textMode_ = true;
+    SetActive(true);
+    if (!Active()) return;
+    TGridPageState& g = GridPageState();
+    g.PagesInSpanPage = 0;
+    g.CurrentSpanPage = 0;
+    spanPageCounter_ = 0;
+    TDataSet* data = SourceDataSet();
+    data->DisableControls();
+    struct CleanUp {
+        TVQPrintGrid* pg;
+        TDataSet* data;
+        ~CleanUp() {
+            pg->SetActive(false);
+            data->First();
+            data->EnableControls();
+        }
+    } cleanUp{this, data};
+    TsQRAsciiExportFilter filter(fileName);
+    report_->Filter = &filter;
+    report_->ExportCharWidth = std::max(1, TextWidth(DataFont, "X"));
+    report_->Prepare();
 }
 
 }  // namespace vq::gridprint

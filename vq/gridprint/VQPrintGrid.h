@@ -40,6 +40,10 @@ struct THeadFootParts {
 };
 THeadFootParts SplitHeadFootLine(const std::string& line);
 
+// A cell's text for the RTF export, led by blanks to stand right or centred
+// in a column width pixels wide whose "X" is xWidth pixels.
+std::string AlignCellText(const std::string& text, int width, TAlignment alignment, int xWidth);
+
 class TVQPrintGrid : public TComponent {
 public:
     explicit TVQPrintGrid(TComponent* owner);
@@ -97,6 +101,17 @@ public:
     // print it returns without a word. A call while a print runs does
     // nothing.
     void PrintReport(bool preview);
+
+    // Writes the report as boxed text in code page 936 (the layout built
+    // for text: no title groups, no top rules on rows). Nothing for a blank
+    // name or nothing to print; a file that cannot be written throws.
+    // RowsPerPage keeps what the layout computed.
+    void ExportText(const std::string& fileName);
+    // Writes the grid's rows as RTF tables, split into span pages and pages
+    // of EstimateRowsPerPage rows; nothing without a grid with an open data
+    // set. Throws when the file cannot be written.
+    void ExportRTF(const std::string& fileName);
+    int EstimateRowsPerPage() const;
 
     void Notification(TComponent* component, TOperation operation) override;
 

@@ -1,0 +1,56 @@
+// The boxed text export of the grid report: every printed line of a
+// printable arrives as a text cell drawn with "-" and "|" rules; the filter
+// lays the cells of a page on a character grid and turns the rules into
+// box-drawing characters, then writes the page in code page 936.
+//
+// Cells are placed down the page in the order of their tops (cells with
+// one top share lines), not on a fixed line pitch, so a row never lands on
+// the rule of the row above; across, a column is one width of "X" of the
+// report's font, the unit the cells were measured in.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "vq/gridprint/QrPrinter.h"
+
+namespace vq::gridprint {
+
+// The cell a printable's line becomes in a text export: the text cut or
+// filled to the room inside the frame (by display width, never half a
+// character), with the drawn frame as rules. charsAcross is the cell's
+// width in characters.
+std::string QrTextCell(const std::string& line, int charsAcross, TAlignment alignment, bool frameTop,
+                       bool frameLeft, bool frameRight, bool frameBottom);
+
+// Turns a page of "-" and "|" rules into box-drawing characters; the lines
+// are GBK bytes, each box character two of them.
+std::vector<std::string> DrawTextBoxes(std::vector<std::string> lines);
+
+class TsQRAsciiExportFilter : public TQRExportFilter {
+public:
+    // Creates or empties the file; throws EQRPageFileError "生成文件:" +
+    // name + "出错！" when it cannot.
+    explicit TsQRAsciiExportFilter(const std::string& fileName);
+    ~TsQRAsciiExportFilter() override;
+    static const char* Description() { return "文本输出过滤"; }
+    static const char* FilterName() { return "文本文件"; }
+    static const char* Extension() { return "TXT"; }
+
+    void NewPage() override;
+    // x, y in pixels of the page; charWidth the pixels of one column.
+    void TextCell(int x, int y, int charWidth, const std::string& cell) override;
+    void EndPage() override;
+    void Finish() override;
+
+private:
+    std::string fileName_;
+    std::FILE* file_ = nullptr;
+    // Page lines by the top they were printed at, each a list of GBK lines.
+    std::map<int, std::vector<std::string>> page_;
+};
+
+}  // namespace vq::gridprint
