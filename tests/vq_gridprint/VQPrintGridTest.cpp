@@ -298,12 +298,12 @@ struct CaughtPreview {
 };
 
 TEST(PrintGridPages, pageNumbersRestartInEachSpanPageAndCountOverACountingPass) {
-    auto data = GridTable(3, 8);
+    auto data = GridTable(5, 8);
     TVQPrintGrid pg(nullptr);
     PlainPage(pg);
     pg.SetDataSet(data.get());
     pg.GridFootExpr.Clear();
-    for (int c = 0; c < 3; ++c) pg.ColumnsLayout.Add("C" + std::to_string(c) + ",200");
+    for (int c = 0; c < 5; ++c) pg.ColumnsLayout.Add("C" + std::to_string(c) + ",250");
     pg.RowsPerPage = 5;
     pg.PageFootExpr.Add("'第 '+PAGENUM+' 页 共 '+PAGECOUNT+' 页'>>'拼页 '+SPANPAGENUM+'/'+SPANPAGECOUNT");
     TSeamScript script;
@@ -311,14 +311,15 @@ TEST(PrintGridPages, pageNumbersRestartInEachSpanPageAndCountOverACountingPass) 
     CaughtPreview caught;
     pg.PrintReport(true);
     ASSERT_EQ(caught.calls, 1);
-    ASSERT_EQ(caught.pages.size(), 4u);
-    const char* numbers[] = {"第 1 页 共 2 页", "第 2 页 共 2 页", "第 1 页 共 2 页", "第 2 页 共 2 页"};
-    const char* spans[] = {"拼页 1/2", "拼页 1/2", "拼页 2/2", "拼页 2/2"};
-    for (int p = 0; p < 4; ++p) {
-        EXPECT_TRUE(Find(caught.pages[p], numbers[p])) << "page " << p + 1;
-        EXPECT_TRUE(Find(caught.pages[p], spans[p])) << "page " << p + 1;
+    // Three span pages of two pages each: 8 rows, 5 a page.
+    ASSERT_EQ(caught.pages.size(), 6u);
+    for (int p = 0; p < 6; ++p) {
+        const std::string number = "第 " + std::to_string(p % 2 + 1) + " 页 共 2 页";
+        const std::string span = "拼页 " + std::to_string(p / 2 + 1) + "/3";
+        EXPECT_TRUE(Find(caught.pages[p], number)) << "page " << p + 1 << " wants " << number;
+        EXPECT_TRUE(Find(caught.pages[p], span)) << "page " << p + 1 << " wants " << span;
     }
-    EXPECT_TRUE(Find(caught.pages[2], "C2"));
+    EXPECT_TRUE(Find(caught.pages[4], "C4"));
     EXPECT_EQ(caught.blanks[1], 2 * 2) << "the printed pass fills the last page as the counting pass did";
     EXPECT_FALSE(pg.Active()) << "the component holds no report between runs";
     EXPECT_EQ(pg.RowsPerPage, 5);

@@ -320,11 +320,9 @@ void TVQPrintGrid::Build::StartSpanPage(int k) {
     };
     rows->FooterBand = rep.CreateBand(rbChild);
     rows->FooterBand->Height = 0;
-    rows->FooterBand->BeforePrint = [self](TQRBand&, bool&) {
-        TGridPageState& g = GridPageState();
-        if (g.CurrentSpanPage != g.LastSpanPage) g.PagesInSpanPage = 0;
-        ++self->spanPageCounter_;
-    };
+    // The next span page's count starts at its first page header, so the
+    // foot lines of this span page's last page still count this one.
+    rows->FooterBand->BeforePrint = [self](TQRBand&, bool&) { ++self->spanPageCounter_; };
     titleHeight = 0;
     if (k >= 1 || master) {
         rows->HeaderBand = rep.CreateBand(rbChild);
@@ -702,6 +700,7 @@ void TVQPrintGrid::InstallReportHandlers() {
     };
     rep.PageHeader()->BeforePrint = [this](TQRBand&, bool&) {
         TGridPageState& g = GridPageState();
+        if (g.CurrentSpanPage != spanPageCounter_) g.PagesInSpanPage = 0;
         g.CurrentSpanPage = spanPageCounter_;
         ++g.PagesInSpanPage;
         g.ReportPageNumber = report_->PageNumber();
