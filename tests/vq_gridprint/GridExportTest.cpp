@@ -95,6 +95,10 @@ TEST(TextBoxes, oneFramedCellBecomesABox) {
               Gbk({"┌────┐", "│      ab│", "└────┘"}));
 }
 
+TEST(TextBoxes, aTableIndentedByTheMarginKeepsItsCorners) {
+    EXPECT_EQ(DrawTextBoxes({"   -----", "   |ab|", "   -----"}), Gbk({"   ┌─┐", "   │ab│", "   └─┘"}));
+}
+
 TEST(TextBoxes, neighboursShareTheirBorder) {
     // Cells four and six wide, the second starting on the first's right
     // bar; each rule overhangs its cell by one.

@@ -87,13 +87,15 @@ std::vector<std::string> DrawTextBoxes(std::vector<std::string> lines) {
         }
     }
     for (std::string& l : lines) {
-        auto startsWith = [&](const std::string& g) { return l.compare(0, g.size(), g) == 0; };
+        // A table indented by the page's margin starts after its blanks.
+        const std::size_t lead = std::min(l.find_first_not_of(' '), l.size());
+        auto startsWith = [&](const std::string& g) { return l.compare(lead, g.size(), g) == 0; };
         auto endsWith = [&](const std::string& g) {
             return l.size() >= g.size() && l.compare(l.size() - g.size(), g.size(), g) == 0;
         };
-        if (startsWith(kCross)) l.replace(0, kCross.size(), kLeftT);
-        else if (startsWith(kUp)) l.replace(0, kUp.size(), kBottomLeft);
-        else if (startsWith(kDown)) l.replace(0, kDown.size(), kTopLeft);
+        if (startsWith(kCross)) l.replace(lead, kCross.size(), kLeftT);
+        else if (startsWith(kUp)) l.replace(lead, kUp.size(), kBottomLeft);
+        else if (startsWith(kDown)) l.replace(lead, kDown.size(), kTopLeft);
         if (endsWith(kCross + "-")) l.replace(l.size() - kCross.size() - 1, kCross.size() + 1, kRightT);
         else if (endsWith(kDown + "-")) l.replace(l.size() - kDown.size() - 1, kDown.size() + 1, kTopRight);
         else if (endsWith(kUp + "-")) l.replace(l.size() - kUp.size() - 1, kUp.size() + 1, kBottomRight);
