@@ -1,16 +1,25 @@
-// The second report engine's hot paths: one expression evaluated 1,000,000
-// times from its compiled form against the same arithmetic in C++, a
-// script loop that runs 1,000,000 coded lines through the report's name
-// resolution, and a template of 200 text objects saved and loaded.
+// The second report engine's hot paths: a list of 1,000 and 10,000 rows
+// built into pages (pages and rows per second) beside the same list built
+// by the first engine, one expression evaluated 1,000,000 times from its
+// compiled form against the same arithmetic in C++, a script loop that
+// runs 1,000,000 coded lines through the report's name resolution, and a
+// template of 200 text objects saved and loaded.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "SysUtils.h"
+#include "report2/build/FR_Band.h"
+#include "report2/model/FR_DataSet.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_Startup.h"
 #include "report2/script/FR_Globals.h"
 #include "report2/script/FR_Interp.h"
 #include "report2/script/FR_Parser.h"
+
+// The same list built by the first engine (bench/side/FirstEngineList.cpp):
+// the pages it made.
+int FirstEngineBuildList(int rows, bool prepareOnly);
 
 namespace {
 
@@ -20,6 +29,78 @@ struct Engine {
         EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
     }
 };
+
+// Eight columns of name and price per row, a page header and footer and a
+// summary with the price total: the same list in both engines.
+struct List2 {
+    TComponent owner{nullptr};
+    TfrUserDataset* rows = new TfrUserDataset(&owner);
+    TfrReport* report = new TfrReport(&owner);
+    int n, i = 0;
+    explicit List2(int count) : n(count) {
+        rows->SetName("Rows");
+        rows->OnFirst = [this](TObject*) { i = 0; };
+        rows->OnNext = [this](TObject*) { ++i; };
+        rows->OnPrior = [this](TObject*) { --i; };
+        rows->OnCheckEOF = [this](TObject*, bool& eof) { eof = i >= n; };
+        report->ShowProgress = false;
+        report->OnGetValue = [this](const std::string& name, Variant& v) {
+            if (SameText(name, "Name")) v = std::string("图书") + std::to_string(i);
+            else if (SameText(name, "Price")) v = 10.5 + i % 7;
+        };
+        TfrPage* p = report->Pages[report->Pages.Add()];
+        auto band = [&](int type, int top, int h, const char* ds = "") {
+            auto* b = static_cast<TfrBandView*>(p->Add(CreateReportObject(gtBand, "")));
+            b->SetBandType(type);
+            b->Name = "Band" + std::to_string(p->Count());
+            b->SetBounds(0, top, 700, h);
+            b->FormatStr = ds;
+        };
+        auto memo = [&](int l, int t, int w, const std::string& text) {
+            auto* m = static_cast<TfrMemoView*>(p->Add(CreateReportObject(gtMemo, "")));
+            m->Name = "Memo" + std::to_string(p->Count());
+            m->SetBounds(l, t, w, 20);
+            m->Memo = {text};
+            m->FrameTyp = 15;
+        };
+        band(btPageHeader, 40, 24);
+        memo(0, 42, 300, "书名");
+        band(btMasterData, 100, 20, "Rows");
+        for (int c = 0; c < 8; ++c) memo(c * 85, 100, 85, c % 2 ? "[Price #N0.00]" : "[Name]");
+        band(btReportSummary, 140, 24);
+        memo(0, 141, 300, "合计 [SUM([Price])]");
+        band(btPageFooter, 200, 24);
+        memo(0, 201, 300, "第 [Page#] 页");
+    }
+};
+
+void BM_BuildList(benchmark::State& state) {
+    static Engine engine;
+    List2 r(int(state.range(0)));
+    // The first build also fills the font and text caches; the timed ones
+    // are the builds a user waits for afterwards.
+    r.report->BuildReport();
+    int pages = 0;
+    for (auto _ : state) {
+        r.report->BuildReport();
+        pages += r.report->EMFPages.Count();
+    }
+    state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(double(state.iterations()) * state.range(0), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BuildList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+
+void BM_FirstEngineBuildList(benchmark::State& state) {
+    FirstEngineBuildList(int(state.range(0)), true);
+    int pages = 0;
+    for (auto _ : state) pages += FirstEngineBuildList(int(state.range(0)), false);
+    state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(double(state.iterations()) * state.range(0), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FirstEngineBuildList)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ExpressionEvaluate1M(benchmark::State& state) {
     static Engine engine;

@@ -9,6 +9,15 @@ void TfrEMFPages::Delete(int index) {
     if (index >= 0 && index < Count()) pages_.erase(pages_.begin() + index);
 }
 
+void TfrEMFPages::Clear() {
+    for (auto& p : pages_)
+        if (p->Stream) {
+            p->Stream->Clear();
+            spare_.push_back(std::move(p->Stream));
+        }
+    pages_.clear();
+}
+
 void TfrEMFPages::Insert(int index, TfrPage* page) {
     auto p = std::make_unique<TfrPageInfo>();
     p->PaperSize = int16_t(page->PaperSize);
@@ -19,7 +28,12 @@ void TfrEMFPages::Insert(int index, TfrPage* page) {
     p->MarginsOn = page->MarginsOn ? 1 : 0;
     p->Margins = page->Margins;
     p->PrinterMetrics = page->PrinterMetrics;
-    p->Stream = std::make_unique<TMemoryStream>();
+    if (spare_.empty()) {
+        p->Stream = std::make_unique<TMemoryStream>();
+    } else {
+        p->Stream = std::move(spare_.back());
+        spare_.pop_back();
+    }
     StreamWriteByte(*p->Stream, frCurrentVersion);
     if (index >= Count())
         pages_.push_back(std::move(p));

@@ -44,7 +44,10 @@ public:
     explicit TfrEMFPages(TfrReport* report) : report_(report) {}
     int Count() const { return int(pages_.size()); }
     TfrPageInfo& operator[](int i) { return *pages_[size_t(i)]; }
-    void Clear() { pages_.clear(); }
+    // The pages' streams are kept for the next pages: a rebuild then
+    // writes into memory it already has instead of asking the system
+    // for it again page by page.
+    void Clear();
     void Delete(int index);
     // A new page at index (appended past the end) with the design page's
     // paper, margins and metrics and an empty stream.
@@ -78,4 +81,5 @@ public:
 private:
     TfrReport* report_;
     std::vector<std::unique_ptr<TfrPageInfo>> pages_;
+    std::vector<std::unique_ptr<TMemoryStream>> spare_;
 };
