@@ -6,6 +6,7 @@
 #include "report/designer/RM_BandEditors.h"
 #include "Region.h"
 #include "Gbk.h"
+#include "Classes.h"
 #include "Registry.h"
 #include "report/designer/RM_DesOptions.h"
 #include "report/toolkit/RM_Common.h"
@@ -204,8 +205,20 @@ void TRMDesignerForm::build() {
         return it;
     };
     auto* barFile = item(MainMenu1->Items(), "barFile", "文件(&F)", 0, nullptr);
+    padFileOpen = item(barFile, "padFileOpen", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { FileOpen(); });
     padFileSave = item(barFile, "padFileSave", "保存(&S)", ShortCut('S', TShiftState{ssCtrl}), [this] { Save(); });
+    padFileSaveAs = item(barFile, "padFileSaveAs", "另存为(&a)...", 0, [this] { FileSaveAs(); });
     item(barFile, "N1", "-", 0, nullptr);
+    for (int i = 0; i < 9; ++i) {
+        itmFileFile[i] = item(barFile, ("itmFileFile" + std::to_string(i + 1)).c_str(), "", 0, nullptr);
+        itmFileFile[i]->SetTag(i + 1);
+        itmFileFile[i]->SetVisible(false);
+        itmFileFile[i]->OnClick = [this, i](TObject*) {
+            if (i < int(RecentFiles.size()) && FileExists(RecentFiles[size_t(i)])) FileOpen(RecentFiles[size_t(i)]);
+        };
+    }
+    NRecent = item(barFile, "NRecent", "-", 0, nullptr);
+    NRecent->SetVisible(false);
     padExit = item(barFile, "padExit", "退出(&X)", 0, [this] { Close(); });
     auto* barEdit = item(MainMenu1->Items(), "barEdit", "编辑(&E)", 0, nullptr);
     padUndo = item(barEdit, "padUndo", "撤消(&U)", ShortCut('Z', TShiftState{ssCtrl}), [this] { Undo(); });
@@ -289,6 +302,8 @@ void TRMDesignerForm::build() {
         return b;
     };
     ToolbarStandard = toolbar("ToolbarStandard", "常用工具栏", 0, 0);
+    button(ToolbarStandard, "BtnFileNew", "新建", "新建报表", [this] { FileNewBlank(); });
+    button(ToolbarStandard, "btnFileOpen", "打开", "打开报表...", [this] { FileOpen(); });
     button(ToolbarStandard, "btnFileSave", "保存", "保存报表", [this] { Save(); });
     sep(ToolbarStandard);
     button(ToolbarStandard, "btnCut", "剪切", "剪切", [this] { CutSelection(); });
@@ -563,9 +578,22 @@ void TRMDesignerForm::Attach(TRMReport* report) {
 }
 
 int TRMDesignerForm::ShowModal() {
+    if (FullDesigner) {
+        TRegIniFile ini(RMRegRootKey);
+        for (int i = 1; i <= 9; ++i) {
+            const std::string f = ini.ReadString("Last Open Files", "File" + std::to_string(i), "");
+            if (f.empty()) break;
+            RecentFiles.push_back(f);
+        }
+        // A report with nothing in it opens the last file when asked to.
+        if (CurReport && CurReport->Pages.Count() == 0 && !RecentFiles.empty() &&
+            ini.ReadBool("Form\\" + Name(), "AutoOpenLastFile", false))
+            CurReport->LoadFromFile(RecentFiles.front());
+    }
     Attach(CurReport);
     if (!report_) return mrCancel;
     LoadSettings();
+    UpdateRecentFiles();
     const int r = TForm::ShowModal();
     report_->FileName = FileName;
     Surface.SetPage(nullptr);
@@ -953,6 +981,11 @@ void TRMDesignerForm::SaveSettings() {
     ini.WriteInteger(kInspectorSection, "SplitPos", Inspector->SplitPos());
     ini.WriteBool(sec, "UseTableName", UseTableName);
     ini.WriteBool(kInspectorSection, "isVisible", Pan5->Checked());
+    if (FullDesigner) {
+        ini.EraseSection("Last Open Files");
+        for (size_t i = 0; i < RecentFiles.size(); ++i)
+            ini.WriteString("Last Open Files", "File" + std::to_string(i + 1), RecentFiles[i]);
+    }
     SaveToolWindowPositions({ToolbarStandard, ToolbarAlign, ToolbarSize});
 }
 
@@ -1098,20 +1131,196 @@ void TRMDesignerForm::SelectAll() {
 
 bool TRMDesignerForm::Save() {
     if (!report_ || (RMDesignerRestrictions & RMdrDontSaveReport)) return false;
-    std::string name = FileName;
-    // A report never saved (or opened without a name) asks where to go.
-    if (name.empty() || SameText(name, "Untitled")) {
-        TSaveDialog dlg(this);
-        dlg.SetFilter(RMLoadStr(47213) + " (*.rmf)|*.rmf");
-        dlg.SetDefaultExt("rmf");
-        if (!dlg.Execute()) return false;
-        name = ChangeFileExt(dlg.FileName(), ".rmf");
+    TRMDesigner* comp = RMDesignerComp();
+    const bool handler = comp && comp->OnSaveReport;
+    // A report without a name (opened from a list that gives none, or never
+    // saved) goes through Save as, never to an empty path.
+    if (!handler && (FileName.empty() || SameText(FileName, RMLoadStr(47209)) || SameText(FileName, "Untitled")))
+        return FileSaveAs();
+    if (handler) {
+        askOnClose_ = askOnClose_ || IsReportModified();
+        std::string name = FileName;
+        bool saved = true;
+        comp->OnSaveReport(report_, name, false, saved);
+        // A handler that did not save is not reported as saving.
+        if (saved) SetReportModified(false);
+        return saved;
     }
+    report_->SaveToFile(FileName);
+    FileName = report_->FileName;
+    SetCaption("设计器 - " + NamePart(FileName));
+    SetReportModified(false);
+    UpdateRecentFiles(FileName);
+    return true;
+}
+
+bool TRMDesignerForm::FileSaveAs() {
+    if (!report_ || (RMDesignerRestrictions & RMdrDontSaveReport)) return false;
+    askOnClose_ = askOnClose_ || IsReportModified();
+    TRMDesigner* comp = RMDesignerComp();
+    if (comp && comp->OnSaveReport) {
+        std::string name = FileName;
+        bool saved = true;
+        comp->OnSaveReport(report_, name, true, saved);
+        if (saved) {
+            FileName = name;
+            SetCaption("设计器 - " + NamePart(FileName));
+            SetReportModified(false);
+            return true;
+        }
+    }
+    TSaveDialog dlg(this);
+    dlg.SetFilter(RMLoadStr(47213) + " (*.rmf)|*.rmf");
+    dlg.SetDefaultExt("rmf");
+    if (!FileName.empty() && !SameText(FileName, "Untitled")) dlg.SetFileName(FileName);
+    if (comp && !comp->SaveDir.empty()) dlg.SetInitialDir(comp->SaveDir);
+    if (!dlg.Execute() || dlg.FileName().empty()) return false;
+    const std::string name = ChangeFileExt(dlg.FileName(), ".rmf");
     report_->SaveToFile(name);
     FileName = name;
     SetCaption("设计器 - " + NamePart(FileName));
     SetReportModified(false);
+    UpdateRecentFiles(FileName);
     return true;
+}
+
+bool TRMDesignerForm::AskToSave() {
+    if (!IsReportModified()) return true;
+    const std::string text = RMLoadStr(47306) + " " + RMLoadStr(47336) + " " + NamePart(FileName) + "?";
+    switch (Application->MessageBox(text, RMLoadStr(47006), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return Save();
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
+void TRMDesignerForm::FileNewBlank() {
+    if (!report_ || (RMDesignerRestrictions & RMdrDontCreateReport) || !AskToSave()) return;
+    Surface.CancelGesture();
+    ObjectButtons.front()->SetDown(true);
+    Surface.SetPage(nullptr);
+    report_->NewReport();
+    if (report_->Pages.Count() == 0) report_->Pages.Add();
+    // Objects were replaced outside the history.
+    History.Clear();
+    FileName = RMLoadStr(47209).empty() ? std::string("Untitled") : RMLoadStr(47209);
+    curPage_ = -1;
+    SetCurPage(0);
+    SetCaption("设计器 - " + FileName);
+    SetReportModified(false);
+    report_->DesignChanged = true;
+    if (TRMDesigner* comp = RMDesignerComp(); comp && comp->OnNewReport) {
+        std::string name = FileName;
+        comp->OnNewReport(report_, name);
+        FileName = name;
+        SetCaption("设计器 - " + NamePart(FileName));
+    }
+}
+
+void TRMDesignerForm::FileOpen(const std::string& given) {
+    if (!report_ || (RMDesignerRestrictions & RMdrDontLoadReport) || !AskToSave()) return;
+    std::string name = given;
+    bool opened = true;
+    TRMDesigner* comp = RMDesignerComp();
+    // What stands now, to come back to when the file does not load.
+    TMemoryStream before;
+    report_->SaveToStream(before);
+    const bool wasModified = IsReportModified();
+    if (comp && comp->OnLoadReport) {
+        comp->OnLoadReport(report_, name, opened);
+    } else {
+        if (name.empty()) {
+            TOpenDialog dlg(this);
+            dlg.SetFilter(RMLoadStr(47213) + " (*.rmf)|*.rmf");
+            if (comp && !comp->OpenDir.empty()) dlg.SetInitialDir(comp->OpenDir);
+            opened = dlg.Execute() && !dlg.FileName().empty();
+            if (opened) name = dlg.FileName();
+        }
+        if (opened) {
+            Surface.UnselectAll();
+            Surface.SetPage(nullptr);
+            opened = report_->LoadFromFile(name);
+            if (!opened) {
+                // The engine has said why; the report comes back as it was.
+                before.SetPosition(0);
+                report_->LoadFromStream(before);
+                report_->FileName = FileName;
+                if (report_->Pages.Count() == 0) report_->Pages.Add();
+                curPage_ = -1;
+                SetCurPage(0);
+                SetReportModified(wasModified);
+                return;
+            }
+        } else {
+            return;
+        }
+    }
+    if (!opened) return;
+    ObjectButtons.front()->SetDown(true);
+    Surface.Tool = dtSelect;
+    History.Clear();
+    if (report_->Pages.Count() == 0) report_->Pages.Add();
+    FileName = name;
+    SetCaption("设计器 - " + NamePart(FileName));
+    SetReportModified(false);
+    askOnClose_ = true;
+    report_->DesignChanged = true;
+    curPage_ = -1;
+    SetCurPage(0);
+    UpdateRecentFiles(FileName);
+}
+
+void TRMDesignerForm::UpdateRecentFiles(const std::string& name) {
+    if (!name.empty()) {
+        auto it = std::find_if(RecentFiles.begin(), RecentFiles.end(),
+                               [&](const std::string& f) { return SameText(f, name); });
+        if (it != RecentFiles.end()) RecentFiles.erase(it);
+        RecentFiles.insert(RecentFiles.begin(), name);
+        if (RecentFiles.size() > 9) RecentFiles.resize(9);
+    }
+    int shown = int(RecentFiles.size());
+    if (TRMDesigner* comp = RMDesignerComp()) shown = std::min(shown, comp->OpenFileCount());
+    for (int i = 0; i < 9; ++i) {
+        itmFileFile[i]->SetVisible(i < shown);
+        if (i < shown)
+            itmFileFile[i]->SetCaption("&" + std::to_string(i + 1) + " " + ShortenPath(RecentFiles[size_t(i)], 400));
+    }
+    NRecent->SetVisible(shown > 0);
+}
+
+std::string TRMDesignerForm::ShortenPath(const std::string& path, int maxWidth) const {
+    TBitmap measure;
+    measure.SetSize(8, 8);
+    measure.Canvas()->SetFont(Font());
+    auto width = [&](const std::string& t) { return measure.Canvas()->TextWidth(t); };
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return path;
+    const std::string name = path.substr(slash + 1);
+    const bool rooted = path[0] == '/';
+    std::vector<std::string> folders;
+    for (size_t at = rooted ? 1 : 0; at < slash;) {
+        const size_t next = path.find('/', at);
+        folders.push_back(path.substr(at, next - at));
+        at = next + 1;
+    }
+    std::string shown = path.substr(0, slash + 1);
+    std::string result = path;
+    while (width(result) > maxWidth) {
+        if (!folders.empty()) {
+            // One folder more gives way to "...".
+            folders.erase(folders.begin());
+            shown = rooted ? "/.../" : ".../";
+            for (const std::string& f : folders) shown += f + "/";
+        } else if (shown == "/.../") {
+            shown = ".../";
+        } else if (!shown.empty()) {
+            shown.clear();
+        } else {
+            break;
+        }
+        result = shown + name;
+    }
+    return result;
 }
 
 bool TRMDesignerForm::focusInInspector() {
@@ -1172,8 +1381,18 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
 
 void TRMDesignerForm::formCloseQuery(TObject*, bool& canClose) {
     canClose = true;
-    if (!report_ || !IsReportModified() || (RMDesignerRestrictions & RMdrDontSaveReport)) return;
-    if (TRMDesigner* comp = RMDesignerComp(); comp && !comp->CloseQuery) return;
+    if (!report_) return;
+    TRMDesigner* comp = RMDesignerComp();
+    if (FullDesigner && comp && comp->OnSaveReport && (askOnClose_ || IsReportModified())) {
+        switch (Application->MessageBox("保存变动?", RMLoadStr(47006), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES: canClose = Save(); break;
+        case IDNO: SetModalResult(mrCancel); break;
+        default: canClose = false; break;
+        }
+        return;
+    }
+    if (!IsReportModified() || (RMDesignerRestrictions & RMdrDontSaveReport)) return;
+    if (comp && !comp->CloseQuery) return;
     const std::string text = RMLoadStr(47306) + " " + RMLoadStr(47336) + " " + NamePart(FileName) + "?";
     switch (Application->MessageBox(text, RMLoadStr(47006), MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:

@@ -89,8 +89,26 @@ public:
     void PasteClipboard();
     void DeleteSelection();
     void SelectAll();
-    // Saves to FileName (Save as when it has none); false when not saved.
+    // Saves to FileName (Save as when it has none, or through the designer
+    // component's save handler); false when not saved.
     bool Save();
+    // ---- files.
+    // A blank report, after asking about unsaved changes.
+    void FileNewBlank();
+    // Opens name (the Open dialog when empty); a file that does not load
+    // leaves the report, its name and the recent files as they were.
+    void FileOpen(const std::string& name = {});
+    bool FileSaveAs();
+    // Asks about unsaved changes: false when the command is to stop.
+    bool AskToSave();
+    // Newest first, at most 9, no name twice.
+    std::vector<std::string> RecentFiles;
+    void UpdateRecentFiles(const std::string& name = {});
+    // path as it fits in maxWidth pixels of the window's font: folders
+    // after the first give way to "/.../" one at a time, then all of them.
+    std::string ShortenPath(const std::string& path, int maxWidth) const;
+    TMenuItem *padFileOpen = nullptr, *padFileSaveAs = nullptr, *NRecent = nullptr;
+    TMenuItem* itmFileFile[9] = {};
     // The text editor on the object (the top selected one when null); and
     // the editor that fits the object.
     void ShowMemoEditor(TRMView* view);
@@ -191,6 +209,7 @@ private:
     int units_ = 0;
     bool gridShow_ = true;
     bool settingsLoaded_ = false;
+    bool askOnClose_ = false;
     void toolDone();
     bool noInspectorRefill_ = false;
     bool focusInInspector();

@@ -1,0 +1,250 @@
+// The designer's files: the recent files read up to the first gap, moved to
+// the top when opened again and cut at nine, as many shown as the designer
+// component allows; a file that does not load leaves everything as it was;
+// a report without a name asks where to save; a save the program's handler
+// refuses keeps the window asking; New asks about unsaved changes first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "DialogSeam.h"
+#include "Registry.h"
+#include "TestKit.h"
+#include "report/designer/RM_DesignerForm.h"
+#include "report/model/RM_Designer.h"
+#include "report/model/RM_Report.h"
+#include "report/toolkit/RM_Common.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Report files in a folder of their own, each with one text object named
+// after the file.
+struct Files {
+    fs::path dir;
+    explicit Files(const std::string& name) {
+        dir = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    ~Files() { fs::remove_all(dir); }
+    std::string make(const std::string& base) {
+        TRMReport r;
+        auto* m = r.Pages[0]->Add(std::make_unique<TRMMemoView>());
+        m->Name = base;
+        m->SetBounds(100, 100, 96, 20);
+        const std::string path = (dir / (base + ".rmf")).string();
+        r.SaveToFile(path);
+        return path;
+    }
+};
+
+struct Designing {
+    TRMReport report;
+    TSeamScript script;
+    Designing() {
+        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        RMRegisterDesigner();
+    }
+    void run(const std::function<void(TRMDesignerForm*)>& drive) {
+        script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+            auto* d = dynamic_cast<TRMDesignerForm*>(f);
+            ASSERT_TRUE(d);
+            drive(d);
+        });
+        report.DesignReport();
+        EXPECT_TRUE(script.Unused().empty());
+    }
+};
+
+void SeedRecent(const std::vector<std::pair<int, std::string>>& entries) {
+    TRegIniFile ini(RMRegRootKey);
+    for (const auto& [n, f] : entries) ini.WriteString("Last Open Files", "File" + std::to_string(n), f);
+}
+
+TEST(DesignerFiles, theRecentFilesAreReadUpToTheFirstGap) {
+    Files files("recent-gap");
+    const std::string a = files.make("A"), b = files.make("B"), d4 = files.make("D");
+    SeedRecent({{1, a}, {2, b}, {4, d4}});
+    Designing t;
+    t.run([&](TRMDesignerForm* d) {
+        EXPECT_EQ(d->RecentFiles, (std::vector<std::string>{a, b}));
+        EXPECT_TRUE(d->itmFileFile[1]->Visible());
+        EXPECT_FALSE(d->itmFileFile[2]->Visible());
+    });
+}
+
+TEST(DesignerFiles, reopeningTheFourthRecentFileMovesItToTheTopAndLoadsIt) {
+    Files files("recent-move");
+    const std::string a = files.make("A"), b = files.make("B"), c = files.make("C"), e = files.make("E");
+    SeedRecent({{1, a}, {2, b}, {3, c}, {4, e}});
+    Designing t;
+    t.run([&](TRMDesignerForm* d) {
+        ChooseMenuItem(d, d->itmFileFile[3]);
+        EXPECT_EQ(d->RecentFiles, (std::vector<std::string>{e, a, b, c}));
+        EXPECT_TRUE(t.report.FindObject("E"));
+        EXPECT_EQ(d->Caption(), "设计器 - E.rmf");
+        EXPECT_FALSE(d->padUndo->Enabled());
+    });
+    // Kept for the next start.
+    EXPECT_EQ(TRegIniFile(RMRegRootKey).ReadString("Last Open Files", "File1", ""), e);
+}
+
+TEST(DesignerFiles, aTenthFileDropsTheOldestAndTheComponentShowsFourOfTheNine) {
+    Files files("recent-ten");
+    std::vector<std::pair<int, std::string>> seeded;
+    for (int i = 1; i <= 9; ++i) seeded.push_back({i, files.make("F" + std::to_string(i))});
+    SeedRecent(seeded);
+    const std::string tenth = files.make("Tenth");
+    TForm owner(nullptr);
+    auto* comp = new TRMDesigner(&owner);
+    comp->SetOpenFileCount(4);
+    Designing t;
+    t.run([&](TRMDesignerForm* d) {
+        t.script.ExpectFile(TSeamKind::OpenDialog, tenth);
+        SendKey(d->Page1, 'O', TShiftState{ssCtrl});
+        ASSERT_EQ(d->RecentFiles.size(), 9u);
+        EXPECT_EQ(d->RecentFiles.front(), tenth);
+        EXPECT_EQ(d->RecentFiles.back(), seeded[7].second); // F9 dropped
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(d->itmFileFile[i]->Visible(), i < 4) << i;
+        EXPECT_EQ(d->itmFileFile[0]->Caption().substr(0, 3), "&1 ");
+    });
+}
+
+TEST(DesignerFiles, aFileThatDoesNotLoadLeavesTheReportItsNameAndTheRecentFiles) {
+    Files files("open-bad");
+    const std::string good = files.make("Good");
+    const std::string bad = (files.dir / "Bad.rmf").string();
+    {
+        TFileStream junk(bad, fmCreate);
+        junk.Write("not a report at all", 19);
+    }
+    SeedRecent({{1, good}});
+    ASSERT_TRUE(fs::exists(bad));
+    Designing t;
+    ASSERT_TRUE(t.report.LoadFromFile(good));
+    t.run([&](TRMDesignerForm* d) {
+        t.script.ExpectFile(TSeamKind::OpenDialog, bad);
+        t.script.ExpectMessage("不支持的rmf格式", IDOK);
+        SendKey(d->Page1, 'O', TShiftState{ssCtrl});
+        EXPECT_EQ(d->Caption(), "设计器 - Good.rmf");
+        EXPECT_EQ(d->FileName, good);
+        EXPECT_EQ(d->RecentFiles, (std::vector<std::string>{good}));
+        // The report and the surface are as they were.
+        TRMView* m = t.report.FindObject("Good");
+        ASSERT_TRUE(m);
+        SendClick(d->Page1, 105, 105);
+        EXPECT_TRUE(m->Selected);
+    });
+    EXPECT_EQ(t.report.FileName, good);
+}
+
+TEST(DesignerFiles, aReportWithoutANameAsksWhereToSaveAndNeverWritesAnEmptyPath) {
+    Files files("save-unnamed");
+    Designing t;
+    t.report.FileName = "";
+    auto* m = t.report.Pages[0]->Add(std::make_unique<TRMMemoView>());
+    m->Name = "Memo1";
+    m->SetBounds(100, 100, 96, 20);
+    const std::string target = (files.dir / "Chosen").string();
+    t.run([&](TRMDesignerForm* d) {
+        SendClick(d->Page1, 105, 105);
+        SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
+        t.script.ExpectFile(TSeamKind::SaveDialog, "", false);
+        SendKey(d->Page1, 'S', TShiftState{ssCtrl});
+        EXPECT_TRUE(t.report.Modified);
+        EXPECT_FALSE(fs::exists(".rmf"));
+        t.script.ExpectFile(TSeamKind::SaveDialog, target);
+        SendKey(d->Page1, 'S', TShiftState{ssCtrl});
+        EXPECT_FALSE(t.report.Modified);
+        EXPECT_EQ(d->FileName, target + ".rmf");
+        EXPECT_EQ(d->RecentFiles.front(), target + ".rmf");
+    });
+    EXPECT_TRUE(fs::exists(target + ".rmf"));
+}
+
+TEST(DesignerFiles, aSaveTheHandlerRefusesKeepsTheWindowAsking) {
+    TForm owner(nullptr);
+    auto* comp = new TRMDesigner(&owner);
+    int calls = 0;
+    comp->OnSaveReport = [&](TRMReport*, std::string&, bool, bool& saved) {
+        ++calls;
+        saved = false;
+    };
+    Designing t;
+    auto* m = t.report.Pages[0]->Add(std::make_unique<TRMMemoView>());
+    m->Name = "Memo1";
+    m->SetBounds(100, 100, 96, 20);
+    t.script.ExpectForm("TRMDesignerForm", mrNone, {}, [&](TCustomForm* f) {
+        auto* d = dynamic_cast<TRMDesignerForm*>(f);
+        SendClick(d->Page1, 105, 105);
+        SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
+        t.script.ExpectMessage("保存变动?", IDYES);
+        SendCloseBox(f);
+        ASSERT_EQ(calls, 1);
+        EXPECT_TRUE(f->Visible());
+        EXPECT_TRUE(t.report.Modified);
+        t.script.ExpectMessage("保存变动?", IDNO);
+        SendCloseBox(f);
+    });
+    t.report.DesignReport();
+    EXPECT_GE(calls, 1);
+    EXPECT_TRUE(t.script.Unused().empty());
+}
+
+TEST(DesignerFiles, newAsksAboutUnsavedChangesAndGivesABlankPageWithAnEmptyHistory) {
+    Designing t;
+    auto* m = t.report.Pages[0]->Add(std::make_unique<TRMMemoView>());
+    m->Name = "Memo1";
+    m->SetBounds(100, 100, 96, 20);
+    t.run([&](TRMDesignerForm* d) {
+        SendClick(d->Page1, 105, 105);
+        SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
+        t.script.ExpectMessage("?", IDCANCEL);
+        SendClick(d->ToolButton("BtnFileNew"));
+        EXPECT_TRUE(t.report.FindObject("Memo1"));
+        t.script.ExpectMessage("?", IDNO);
+        SendClick(d->ToolButton("BtnFileNew"));
+        EXPECT_FALSE(t.report.FindObject("Memo1"));
+        EXPECT_EQ(t.report.Pages.Count(), 1);
+        EXPECT_FALSE(d->padUndo->Enabled());
+        EXPECT_EQ(d->Caption(), "设计器 - Untitled");
+        // Undo finds nothing to put back on the new page.
+        SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
+        EXPECT_TRUE(t.report.Pages[0]->Objects.empty());
+    });
+}
+
+struct ShortRow {
+    const char* name;
+    const char* form;
+};
+
+class DesignerShortenPath : public ::testing::TestWithParam<ShortRow> {};
+
+// Each shorter form is what a width just wide enough for it gives.
+TEST_P(DesignerShortenPath, givesTheFirstFormThatFits) {
+    const std::string path = "/home/librarian/reports/2026/BookData.rmf";
+    Designing t;
+    t.run([&](TRMDesignerForm* d) {
+        TBitmap b;
+        b.SetSize(8, 8);
+        b.Canvas()->SetFont(d->Font());
+        const std::string form = GetParam().form;
+        EXPECT_EQ(d->ShortenPath(path, b.Canvas()->TextWidth(form)), form);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DesignerShortenPath,
+                         ::testing::Values(ShortRow{"whole", "/home/librarian/reports/2026/BookData.rmf"},
+                                           ShortRow{"firstFolderGone", "/.../librarian/reports/2026/BookData.rmf"},
+                                           ShortRow{"twoGone", "/.../reports/2026/BookData.rmf"},
+                                           ShortRow{"threeGone", "/.../2026/BookData.rmf"},
+                                           ShortRow{"allGone", "/.../BookData.rmf"},
+                                           ShortRow{"noRoot", ".../BookData.rmf"}, ShortRow{"nameOnly", "BookData.rmf"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
