@@ -172,3 +172,54 @@ void TRMDesOptionsForm::SetPagePosition(int v) {
     RB10->SetChecked(v == 3);
     RB11->SetChecked(v == 4);
 }
+
+TRMReportProperty::TRMReportProperty() : TForm(nullptr) {
+    SetName("RMReportProperty");
+    SetCaption(RMLoadStr(45820));
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(360);
+    SetClientHeight(260);
+    const struct {
+        int text;
+        TEdit** edit;
+        const char* name;
+    } rows[] = {{45372, &edtTitle, "edtTitle"},
+                {45816, &edtAuthor, "edtAuthor"},
+                {45817, &edtCompany, "edtCompany"},
+                {45818, &edtCopyright, "edtCopyright"}};
+    int top = 10;
+    for (const auto& r : rows) {
+        make<TLabel>(this, this, std::string(r.name) + "Label", RMLoadStr(r.text), 10, top + 3, 60, 17);
+        *r.edit = make<TEdit>(this, this, r.name, "", 74, top, 276, 21);
+        top += 28;
+    }
+    make<TLabel>(this, this, "memCommentLabel", RMLoadStr(45819), 10, top + 3, 60, 17);
+    memComment = make<TMemo>(this, this, "memComment", "", 74, top, 276, 76);
+    BtnOk = make<TButton>(this, this, "BtnOk", RMLoadStr(47000), 194, 226, 75, 25);
+    BtnOk->SetModalResult(mrOk);
+    BtnOk->SetDefault(true);
+    BtnCancel = make<TButton>(this, this, "BtnCancel", RMLoadStr(47001), 276, 226, 75, 25);
+    BtnCancel->SetModalResult(mrCancel);
+    BtnCancel->SetCancel(true);
+}
+
+int TRMReportProperty::Run(TRMReportInfo& info) {
+    edtTitle->SetText(info.Title);
+    edtAuthor->SetText(info.Author);
+    edtCompany->SetText(info.Company);
+    edtCopyright->SetText(info.CopyRight);
+    memComment->Lines()->SetText(info.Comment);
+    const int r = ShowModal();
+    if (r == mrOk) {
+        info.Title = edtTitle->Text();
+        info.Author = edtAuthor->Text();
+        info.Company = edtCompany->Text();
+        info.CopyRight = edtCopyright->Text();
+        info.Comment = memComment->Lines()->Text();
+        // The memo ends its last line; the comment does not.
+        while (!info.Comment.empty() && (info.Comment.back() == '\n' || info.Comment.back() == '\r'))
+            info.Comment.pop_back();
+    }
+    return r;
+}

@@ -10,6 +10,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "report/model/RM_Report.h"
 
 class TRMDesOptionsForm : public TForm {
 public:
@@ -48,4 +49,17 @@ public:
 private:
     void radioState();
     void samples();
+};
+
+// The report's information: title, author, company, copyright and a
+// comment of several lines, on a copy the dialog keeps until OK.
+class TRMReportProperty : public TForm {
+public:
+    TRMReportProperty();
+    std::string ClassName() const override { return "TRMReportProperty"; }
+    // Shows info; on OK the edits are written back into it.
+    int Run(TRMReportInfo& info);
+    TEdit *edtTitle = nullptr, *edtAuthor = nullptr, *edtCompany = nullptr, *edtCopyright = nullptr;
+    TMemo* memComment = nullptr;
+    TButton *BtnOk = nullptr, *BtnCancel = nullptr;
 };

@@ -209,6 +209,8 @@ void TRMDesignerForm::build() {
     padFileSave = item(barFile, "padFileSave", "保存(&S)", ShortCut('S', TShiftState{ssCtrl}), [this] { Save(); });
     padFileSaveAs = item(barFile, "padFileSaveAs", "另存为(&a)...", 0, [this] { FileSaveAs(); });
     item(barFile, "N1", "-", 0, nullptr);
+    padFileProperty = item(barFile, "padFileProperty", "属性...", 0, [this] { EditReportProperty(); });
+    item(barFile, "N5", "-", 0, nullptr);
     for (int i = 0; i < 9; ++i) {
         itmFileFile[i] = item(barFile, ("itmFileFile" + std::to_string(i + 1)).c_str(), "", 0, nullptr);
         itmFileFile[i]->SetTag(i + 1);
@@ -1192,6 +1194,15 @@ bool TRMDesignerForm::AskToSave() {
     case IDNO: return true;
     default: return false;
     }
+}
+
+void TRMDesignerForm::EditReportProperty() {
+    if (!report_) return;
+    TRMReportInfo info = report_->ReportInfo;
+    TRMReportProperty dlg;
+    if (dlg.Run(info) != mrOk) return;
+    report_->ReportInfo = info;
+    SetReportModified(true);
 }
 
 void TRMDesignerForm::FileNewBlank() {

@@ -107,7 +107,9 @@ public:
     // path as it fits in maxWidth pixels of the window's font: folders
     // after the first give way to "/.../" one at a time, then all of them.
     std::string ShortenPath(const std::string& path, int maxWidth) const;
-    TMenuItem *padFileOpen = nullptr, *padFileSaveAs = nullptr, *NRecent = nullptr;
+    TMenuItem *padFileOpen = nullptr, *padFileSaveAs = nullptr, *NRecent = nullptr, *padFileProperty = nullptr;
+    // The report's information; OK marks the report changed.
+    void EditReportProperty();
     TMenuItem* itmFileFile[9] = {};
     // The text editor on the object (the top selected one when null); and
     // the editor that fits the object.

@@ -13,6 +13,7 @@
 #include "DialogSeam.h"
 #include "Registry.h"
 #include "TestKit.h"
+#include "report/designer/RM_DesOptions.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Report.h"
@@ -215,6 +216,40 @@ TEST(DesignerFiles, newAsksAboutUnsavedChangesAndGivesABlankPageWithAnEmptyHisto
         // Undo finds nothing to put back on the new page.
         SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
         EXPECT_TRUE(t.report.Pages[0]->Objects.empty());
+    });
+}
+
+TEST(DesignerFiles, theReportPropertiesAreWrittenBackOnOkOnlyAndMarkTheReportChanged) {
+    Designing t;
+    t.report.ReportInfo.Title = "图书清单";
+    t.report.ReportInfo.Author = "馆员";
+    t.run([&](TRMDesignerForm* d) {
+        t.script.ExpectForm("TRMReportProperty", mrNone, {}, [&](TCustomForm* f) {
+            auto* p = dynamic_cast<TRMReportProperty*>(f);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->edtTitle->Text(), "图书清单");
+            SendText(p->edtAuthor, "甲");
+            SendClick(p->BtnCancel);
+        });
+        ChooseMenuItem(d, d->padFileProperty);
+        EXPECT_EQ(t.report.ReportInfo.Author, "馆员");
+        EXPECT_FALSE(t.report.Modified);
+        t.script.ExpectForm("TRMReportProperty", mrNone, {}, [&](TCustomForm* f) {
+            auto* p = dynamic_cast<TRMReportProperty*>(f);
+            SendKey(p->edtCompany, 'A', TShiftState{ssCtrl});
+            SendText(p->edtCompany, "城东图书馆");
+            SendText(p->memComment, "第一行");
+            SendKey(p->memComment, VK_RETURN);
+            SendText(p->memComment, "第二行");
+            SendClick(p->BtnOk);
+        });
+        ChooseMenuItem(d, d->padFileProperty);
+        EXPECT_EQ(t.report.ReportInfo.Company, "城东图书馆");
+        EXPECT_EQ(t.report.ReportInfo.Title, "图书清单");
+        EXPECT_NE(t.report.ReportInfo.Comment.find("第一行"), std::string::npos);
+        EXPECT_NE(t.report.ReportInfo.Comment.find("第二行"), std::string::npos);
+        EXPECT_TRUE(t.report.Modified);
+        t.script.ExpectMessage("?", IDNO);
     });
 }
 
