@@ -150,6 +150,8 @@ void TVQPrintGrid::Notification(TComponent* component, TOperation operation) {
     if (component == grid_) grid_ = nullptr;
     if (component == dataSet_) dataSet_ = nullptr;
     if (component == MasterDataSet) MasterDataSet = nullptr;
+    if (component == GridHeadPanel) GridHeadPanel = nullptr;
+    if (component == GridFootPanel) GridFootPanel = nullptr;
 }
 
 void TVQPrintGrid::SetActive(bool value) {
@@ -235,6 +237,10 @@ void TVQPrintGrid::BuildTitleBand(TQRBand* band) {
         label->Alignment = taCenter;
         band->Height += Round(label->Height * 1.25);
     }
+    if (GridHeadPanel) {
+        PanelToBand(GridHeadPanel, GridHeadPanelStartY, band, GridHeadPanelEndY);
+        return;
+    }
     if (GridHeadExpr.Count() == 0) return;
     int y = band->Height;
     for (const std::string& line : Lines(GridHeadExpr)) {
@@ -246,7 +252,12 @@ void TVQPrintGrid::BuildTitleBand(TQRBand* band) {
 }
 
 void TVQPrintGrid::BuildSummaryBand(TQRBand* band) {
-    if (!report_ || GridFootExpr.Count() == 0) return;
+    if (!report_) return;
+    if (GridFootPanel) {
+        PanelToBand(GridFootPanel, GridFootPanelStartY, band, GridFootPanelEndY);
+        return;
+    }
+    if (GridFootExpr.Count() == 0) return;
     int y = band->Height;
     for (const std::string& line : Lines(GridFootExpr)) {
         int h = 0;

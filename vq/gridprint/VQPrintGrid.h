@@ -24,6 +24,7 @@
 
 class TDataSet;
 class TVQCustomDBGrid;
+class TWinControl;
 
 namespace vq::gridprint {
 
@@ -53,6 +54,13 @@ public:
     int FixedCols = 0;
     TColor FixedColor = TColor(0xFFFFFF);
     bool PrintGridLine = true;
+    // Form panels whose controls stand instead of the grid head and foot
+    // lines; of each only the controls whose top lies in StartY..EndY
+    // (both 0: all). Not owned.
+    TWinControl* GridHeadPanel = nullptr;
+    int GridHeadPanelStartY = 0, GridHeadPanelEndY = 0;
+    TWinControl* GridFootPanel = nullptr;
+    int GridFootPanelStartY = 0, GridFootPanelEndY = 0;
     float RowSpace = 0.5f;
     TStringList PageHeadExpr, PageFootExpr;
     TFont PageHeadFont, PageFootFont;
@@ -112,6 +120,17 @@ public:
     // set. Throws when the file cannot be written.
     void ExportRTF(const std::string& fileName);
     int EstimateRowsPerPage() const;
+
+    // Copies the panel's visible controls in startY..endY into the band as
+    // labels at their places; the band grows by endY - startY (by the
+    // panel's height when both are 0).
+    void PanelToBand(TWinControl* panel, int startY, TQRBand* band, int endY);
+    // Replaces the lines by text lines made of the same controls: those
+    // whose tops lie within the first one's height share a line, each text
+    // starting at its left edge in character columns.
+    void PanelExprsToBand(TWinControl* panel, int startY, TStringList& lines, int endY);
+    void BuildGridHeadExprs();
+    void BuildGridFootExprs();
 
     void Notification(TComponent* component, TOperation operation) override;
 

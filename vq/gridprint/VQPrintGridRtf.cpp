@@ -142,6 +142,10 @@ void TVQPrintGrid::ExportRTF(const std::string& fileName) {
         built.push_back(std::move(s));
     }
 
+    if (!built.empty()) {
+        BuildGridHeadExprs();
+        BuildGridFootExprs();
+    }
     data->DisableControls();
     struct Restore {
         TDataSet* d;
