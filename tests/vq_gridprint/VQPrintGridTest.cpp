@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "DB.h"
 #include "DialogSeam.h"
+#include "SysUtils.h"
 #include "Forms.h"
 #include "support/TestNames.h"
 #include "vq/VqMemTable.h"
@@ -323,6 +326,37 @@ TEST(PrintGridPages, pageNumbersRestartInEachSpanPageAndCountOverACountingPass) 
     EXPECT_EQ(caught.blanks[1], 2 * 2) << "the printed pass fills the last page as the counting pass did";
     EXPECT_FALSE(pg.Active()) << "the component holds no report between runs";
     EXPECT_EQ(pg.RowsPerPage, 5);
+}
+
+TEST(PrintGridPages, aPrintAskedForWhileOneRunsDoesNothing) {
+    auto data = GridTable(1, 3);
+    TVQPrintGrid pg(nullptr);
+    PlainPage(pg);
+    pg.SetDataSet(data.get());
+    int shown = 0;
+    GridPreviewHook() = [&](TQRPrinter&, const std::string&) {
+        ++shown;
+        pg.PrintReport(true);
+    };
+    pg.PrintReport(true);
+    GridPreviewHook() = nullptr;
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(PrintGridPages, aComputedRowsPerPageIsForgottenAfterPrintingButKeptAfterATextExport) {
+    auto data = GridTable(1, 3);
+    TVQPrintGrid pg(nullptr);
+    PlainPage(pg);
+    pg.SetDataSet(data.get());
+    pg.SumOnEachPage = true;
+    CaughtPreview caught;
+    pg.PrintReport(true);
+    ASSERT_EQ(caught.calls, 1);
+    EXPECT_EQ(pg.RowsPerPage, 0);
+    const std::string dir = std::string(BUILD_DIR) + "/test-output/gridprint/";
+    ForceDirectories(dir);
+    pg.ExportText(dir + "qr-rows-kept-" + std::to_string(getpid()) + ".txt");
+    EXPECT_GT(pg.RowsPerPage, 0);
 }
 
 TEST(PrintGridPages, anEmptyDataSetPrintsNothingAndSaysNothing) {
