@@ -186,11 +186,3 @@ void TfrReport::BuildPages() {
         if (Pages[i]->Type == ptDialog) Pages[i]->EndBuild();
     if (multiple) Dataset->EndRun();
 }
-
-void TfrReport::ShowPrepared() {
-    CurrentReport = OutputReport = this;
-    CurrentBand = nullptr;
-    if (EMFPages.Count() == 0) return;
-    PrintingMode = true;
-    if (OutputHooks().ShowPrepared) OutputHooks().ShowPrepared(this);
-}

@@ -48,6 +48,8 @@ public:
     // writes into memory it already has instead of asking the system
     // for it again page by page.
     void Clear();
+    // Exchanges the pages (not the report) with another list.
+    void Swap(TfrEMFPages& other) { pages_.swap(other.pages_); }
     void Delete(int index);
     // A new page at index (appended past the end) with the design page's
     // paper, margins and metrics and an empty stream.

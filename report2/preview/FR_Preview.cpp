@@ -1,0 +1,662 @@
+#include "report2/preview/FR_Preview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "Printers.h"
+#include "SysUtils.h"
+#include "report2/model/FR_Report.h"
+
+double TfrPreviewForm::LastZoom = 1.0;
+TfrPreviewZoom TfrPreviewForm::LastZoomMode = pzDefault;
+
+namespace {
+
+int rnd(double v) { return int(std::nearbyint(v)); }
+
+int paperWidth(TfrPageInfo& p) { return p.PrinterMetrics[pmPageW]; }
+int paperHeight(TfrPageInfo& p) { return p.PrinterMetrics[pmPageH]; }
+
+TRect shifted(const TRect& r, int dx, int dy) { return TRect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
+
+} // namespace
+
+void TfrReport::ShowPrepared() {
+    CurrentReport = OutputReport = this;
+    PrintingMode = true;
+    if (EMFPages.Count() == 0) return;
+    if (OutputHooks().ShowPrepared) {
+        OutputHooks().ShowPrepared(this);
+        return;
+    }
+    auto* form = new TfrPreviewForm(ModalPreview ? nullptr : this);
+    form->SetCaption("预览" + (Title.empty() ? std::string() : " - " + Title));
+    form->ShowReport(this);
+    if (ModalPreview) delete form;
+}
+
+// ------------------------------------------------------------------ surface
+
+TfrPBox::TfrPBox(TComponent* owner, TfrPreviewForm* form) : TCustomControl(owner), form_(form) {}
+
+void TfrPBox::Paint() {
+    TCanvas* c = Canvas();
+    const TRect client(0, 0, Width(), Height());
+    TfrPreviewForm* f = form_;
+    if (!f->paintEnabled_) return;
+    if (f->PageCount() == 0) {
+        c->Brush()->SetColor(clBtnFace);
+        c->FillRect(client);
+        return;
+    }
+    TfrEMFPages& pages = *f->Pages;
+    const TRect clip = c->ClipRect();
+    const int n = pages.Count();
+    std::vector<char> visible(static_cast<size_t>(n), 0);
+    const int saved = c->SaveDC();
+    for (int i = 0; i < n; ++i) {
+        const TRect r = shifted(f->rects_[size_t(i)], f->OffsetX, f->OffsetY);
+        bool v = !(r.Top > 2000 || r.Bottom < 0);
+        v = v && !(r.Right < clip.Left || r.Left > clip.Right || r.Bottom < clip.Top || r.Top > clip.Bottom);
+        visible[size_t(i)] = v;
+        pages[i].Visible = v;
+        if (v) c->ExcludeClipRect(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1));
+    }
+    c->Brush()->SetColor(TColor(0x808080));
+    c->FillRect(client);
+    c->RestoreDC(saved);
+    for (int i = 0; i < n; ++i) {
+        if (!visible[size_t(i)]) continue;
+        const TRect r = shifted(f->rects_[size_t(i)], f->OffsetX, f->OffsetY);
+        c->Pen()->SetColor(clBlack);
+        c->Pen()->SetWidth(1);
+        c->Brush()->SetColor(clWhite);
+        c->Rectangle(r);
+        c->MoveTo(r.Left + 1, r.Bottom);
+        c->LineTo(r.Right, r.Bottom);
+        c->LineTo(r.Right, r.Top + 1);
+    }
+    for (int i = 0; i < n; ++i) {
+        const TRect r = shifted(f->rects_[size_t(i)], f->OffsetX, f->OffsetY);
+        if (!visible[size_t(i)]) {
+            pages.DrawPage(i, c, TRect(0, 0, 0, 0));
+            continue;
+        }
+        TfrPageInfo& p = pages[i];
+        if (p.MarginsOn) {
+            pages.DrawPage(i, c, r);
+        } else {
+            const double s = f->Scale;
+            const auto& m = p.PrinterMetrics;
+            const int left = r.Left + rnd((m[pmOffX] + p.Margins.Left) * s);
+            const int top = r.Top + rnd((m[pmOffY] + p.Margins.Top) * s);
+            pages.DrawPage(i, c,
+                           TRect(left, top, left + rnd((m[pmPrnW] - p.Margins.Left - p.Margins.Right) * s),
+                                 top + rnd((m[pmPrnH] - p.Margins.Top - p.Margins.Bottom) * s)));
+        }
+    }
+}
+
+void TfrPBox::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
+    TCustomControl::MouseDown(b, s, x, y);
+    if (b != mbLeft || form_->PageCount() == 0) return;
+    for (int i = 0; i < form_->PageCount(); ++i) {
+        const TRect& r = form_->rects_[size_t(i)];
+        const int px = x - form_->OffsetX, py = y - form_->OffsetY;
+        if (px >= r.Left && px < r.Right && py >= r.Top && py < r.Bottom) {
+            form_->CurrentPage = i + 1;
+            form_->UpdatePageLabel();
+            int cursor = crDefault;
+            if (form_->Pages->ObjectAtPoint(
+                    i, TPoint(rnd((px - r.Left) / form_->Scale), rnd((py - r.Top) / form_->Scale)), cursor, true))
+                return;
+            break;
+        }
+    }
+    dragging_ = true;
+    dragX_ = x;
+    dragY_ = y;
+}
+
+void TfrPBox::MouseMove(TShiftState s, int x, int y) {
+    TCustomControl::MouseMove(s, x, y);
+    if (!dragging_) return;
+    form_->moveBar(form_->HScrollBar, dragX_ - x);
+    form_->moveBar(form_->VScrollBar, dragY_ - y);
+    dragX_ = x;
+    dragY_ = y;
+}
+
+void TfrPBox::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+    TCustomControl::MouseUp(b, s, x, y);
+    dragging_ = false;
+}
+
+bool TfrPBox::DoMouseWheel(TShiftState s, int delta, TPoint p) {
+    form_->moveBar(form_->VScrollBar, -delta / 120 * form_->VScrollBar->SmallChange() * 3);
+    return true;
+}
+
+// ------------------------------------------------------------------ window
+
+TfrPreviewForm::TfrPreviewForm(TComponent* owner) : TForm(owner) {
+    SetName("frPreviewForm");
+    SetCaption("预览");
+    SetClientWidth(900);
+    SetClientHeight(660);
+    SetKeyPreview(true);
+    SetShowHint(true);
+    SetPosition(poScreenCenter);
+    build();
+}
+
+TfrPreviewForm::~TfrPreviewForm() { ReturnPages(); }
+
+void TfrPreviewForm::build() {
+    Panel1 = new TPanel(this);
+    Panel1->SetName("Panel1");
+    Panel1->SetParent(this);
+    Panel1->SetAlign(alTop);
+    Panel1->SetHeight(33);
+    Panel1->SetCaption("");
+    int x = 4;
+    auto button = [&](const char* name, const std::string& caption, const std::string& hint, int width) {
+        auto* b = new TSpeedButton(this);
+        b->SetName(name);
+        b->SetParent(Panel1);
+        b->SetBounds(x, 4, width, 24);
+        b->SetCaption(caption);
+        b->SetHint(hint);
+        b->SetShowHint(true);
+        x += width + 2;
+        return b;
+    };
+    ZoomBtn = button("ZoomBtn", "100%", "放缩", 53);
+    x += 8;
+    LoadBtn = button("LoadBtn", "打开", "打开报表", 40);
+    SaveBtn = button("SaveBtn", "保存", "保存报表", 40);
+    PrintBtn = button("PrintBtn", "打印", "打印报表", 40);
+    x += 8;
+    FindBtn = button("FindBtn", "查找", "查找文本", 40);
+    x += 8;
+    ExitBtn = button("ExitBtn", "关闭", "关闭预览", 40);
+    ZoomBtn->OnClick = [this](TObject*) { showZoomMenu(); };
+    LoadBtn->OnClick = [this](TObject*) { load(); };
+    SaveBtn->OnClick = [this](TObject*) { save(); };
+    PrintBtn->OnClick = [this](TObject*) { print(); };
+    FindBtn->OnClick = [this](TObject*) { find(); };
+    ExitBtn->OnClick = [this](TObject*) { Close(); };
+
+    BPanel = new TPanel(this);
+    BPanel->SetName("BPanel");
+    BPanel->SetParent(this);
+    BPanel->SetAlign(alBottom);
+    BPanel->SetHeight(18);
+    BPanel->SetCaption("");
+    Label1 = new TLabel(this);
+    Label1->SetName("Label1");
+    Label1->SetParent(BPanel);
+    Label1->SetBounds(4, 2, 120, 14);
+    Label1->SetCaption("");
+    HScrollBar = new TScrollBar(this);
+    HScrollBar->SetName("HScrollBar");
+    HScrollBar->SetParent(BPanel);
+    HScrollBar->SetKind(sbHorizontal);
+    HScrollBar->SetBounds(130, 1, 700, 16);
+
+    VScrollBar = new TScrollBar(this);
+    VScrollBar->SetName("VScrollBar");
+    VScrollBar->SetParent(this);
+    VScrollBar->SetKind(sbVertical);
+    VScrollBar->SetAlign(alRight);
+    VScrollBar->SetWidth(16);
+    for (TScrollBar* b : {HScrollBar, VScrollBar}) {
+        b->SetSmallChange(10);
+        b->SetLargeChange(200);
+        b->SetTabStop(false);
+    }
+    VScrollBar->OnChange = [this](TObject*) {
+        OffsetY = -VScrollBar->Position();
+        const int pos = VScrollBar->Position();
+        for (int i = 0; i < PageCount(); ++i)
+            if (rects_[size_t(i)].Top < pos + 11 && pos + 11 < rects_[size_t(i)].Bottom) {
+                CurrentPage = i + 1;
+                break;
+            }
+        UpdatePageLabel();
+        PBox->Invalidate();
+    };
+    HScrollBar->OnChange = [this](TObject*) {
+        OffsetX = -HScrollBar->Position();
+        PBox->Invalidate();
+    };
+
+    PBox = new TfrPBox(this, this);
+    PBox->SetName("PBox");
+    PBox->SetParent(this);
+    PBox->SetAlign(alClient);
+    PBox->SetColor(TColor(0x808080));
+    PBox->OnResize = [this](TObject*) { FormResize(); };
+
+    ProcMenu = new TPopupMenu(this);
+    ProcMenu->SetName("ProcMenu");
+    const std::pair<int, const char*> items[] = {{200, "200%"},    {150, "150%"},     {100, "100%"},    {75, "75%"},
+                                                 {50, "50%"},      {25, "25%"},       {10, "10%"},      {1, "页宽(&P)"},
+                                                 {2, "全页(&W)"}, {3, "双页(&T)"}};
+    int k = 0;
+    for (auto [tag, caption] : items) {
+        auto* m = new TMenuItem(this);
+        m->SetName(tag > 3 ? "Zoom" + std::to_string(tag) : "N" + std::to_string(tag));
+        m->SetCaption(caption);
+        m->SetTag(tag);
+        m->SetRadioItem(true);
+        m->SetGroupIndex(1);
+        m->SetChecked(tag == 100);
+        m->OnClick = [this, tag](TObject*) { SetZoom(tag); };
+        ProcMenu->Items()->Add(m);
+        ++k;
+    }
+    OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { keyDown(key, shift); };
+}
+
+void TfrPreviewForm::TakePages(TfrReport* report) {
+    Report = report;
+    Pages = std::make_unique<TfrEMFPages>(report);
+    Pages->Swap(report->EMFPages);
+}
+
+void TfrPreviewForm::ReturnPages() {
+    if (!Report || !Pages) return;
+    Report->EMFPages.Swap(*Pages);
+    Pages.reset();
+}
+
+void TfrPreviewForm::ShowReport(TfrReport* report) {
+    TakePages(report);
+    Scale = LastZoom;
+    ZoomMode = LastZoomMode;
+    CurrentPage = 1;
+    OffsetX = OffsetY = 0;
+    HScrollBar->SetPosition(0);
+    VScrollBar->SetPosition(0);
+    PrintBtn->SetEnabled(!Printer()->Printers().empty());
+    for (int i = 0; i < PageCount(); ++i) {
+        (*Pages)[i].Visible = false;
+        Pages->DrawPage(i, PBox->Canvas(), TRect(0, 0, 0, 0));
+    }
+    FormResize();
+    UpdatePageLabel();
+    if (report->ModalPreview)
+        ShowModal();
+    else
+        Show();
+}
+
+void TfrPreviewForm::FormResize() {
+    if (PageCount() == 0) return;
+    paintEnabled_ = false;
+    const int W = PBox->Width(), H = PBox->Height();
+    TfrPageInfo& ref = (*Pages)[std::clamp(CurrentPage, 1, PageCount()) - 1];
+    const int pw = std::max(1, paperWidth(ref)), ph = std::max(1, paperHeight(ref));
+    switch (ZoomMode) {
+    case pzPageWidth: Scale = double(W - 20) / pw; break;
+    case pzOnePage: Scale = double(H - 20) / ph; break;
+    case pzTwoPages: Scale = double(W - 30) / (2 * pw); break;
+    default: break;
+    }
+    if (Scale <= 0) Scale = 0.01;
+    ZoomBtn->SetCaption(std::to_string(rnd(Scale * 100)) + "%");
+
+    int columns = 0, n = 0, x = 10;
+    for (int i = 0; i < PageCount(); ++i) {
+        const int w = rnd(paperWidth((*Pages)[i]) * Scale);
+        if (W < x + w + 10) {
+            columns = std::max(columns, n);
+            x = 10 + w + 10;
+            n = 1;
+        } else {
+            x += w + 10;
+            ++n;
+        }
+    }
+    columns = std::max({columns, n, 1});
+    if (ZoomMode == pzOnePage) columns = 1;
+    if (ZoomMode == pzTwoPages) columns = 2;
+
+    rects_.assign(size_t(PageCount()), TRect());
+    int y = 10, right = 0, bottom = 0;
+    for (int row = 0; row * columns < PageCount(); ++row) {
+        int px = 10, tallest = 0;
+        for (int c = 0; c < columns && row * columns + c < PageCount(); ++c) {
+            const int i = row * columns + c;
+            const int w = rnd(paperWidth((*Pages)[i]) * Scale), h = rnd(paperHeight((*Pages)[i]) * Scale);
+            const int left = columns == 1 && w < W ? (W - w) / 2 : px;
+            rects_[size_t(i)] = TRect(left, y, left + w, y + h);
+            px += w + 10;
+            tallest = std::max(tallest, h);
+            right = std::max(right, left + w);
+            bottom = std::max(bottom, y + h);
+        }
+        y += tallest + 10;
+    }
+    const int hMax = right - W < 0 ? 0 : right - W + 10;
+    const int vMax = bottom - H < 0 ? 0 : bottom - H + 10;
+    HScrollBar->SetMax(hMax);
+    HScrollBar->SetEnabled(hMax != 0);
+    VScrollBar->SetMax(vMax);
+    VScrollBar->SetEnabled(vMax != 0);
+    ScrollToCurrentPage();
+    paintEnabled_ = true;
+    PBox->Invalidate();
+}
+
+void TfrPreviewForm::moveBar(TScrollBar* bar, int by) {
+    bar->SetPosition(std::clamp(bar->Position() + by, bar->Min(), bar->Max()));
+}
+
+void TfrPreviewForm::ScrollToCurrentPage() {
+    if (PageCount() == 0) return;
+    const int top = rects_[size_t(CurrentPage - 1)].Top - 10;
+    const int page = CurrentPage;
+    VScrollBar->SetPosition(std::clamp(top, 0, VScrollBar->Max()));
+    // Scrolling names the page at the top; the page asked for stays current.
+    CurrentPage = page;
+    OffsetY = -VScrollBar->Position();
+    UpdatePageLabel();
+    PBox->Invalidate();
+}
+
+void TfrPreviewForm::UpdatePageLabel() {
+    Label1->SetCaption(PageCount() == 0 ? std::string()
+                                        : "页 " + std::to_string(CurrentPage) + "/" + std::to_string(PageCount()));
+}
+
+void TfrPreviewForm::goToPage(int page) {
+    if (PageCount() == 0) return;
+    CurrentPage = std::clamp(page, 1, PageCount());
+    UpdatePageLabel();
+    ScrollToCurrentPage();
+}
+
+void TfrPreviewForm::SetZoom(int tag) {
+    if (PageCount() == 0) return;
+    OffsetX = 0;
+    ZoomMode = tag == 1 ? pzPageWidth : tag == 2 ? pzOnePage : tag == 3 ? pzTwoPages : pzDefault;
+    if (ZoomMode == pzDefault) Scale = tag / 100.0;
+    for (int i = 0; i < ProcMenu->Items()->Count(); ++i) {
+        TMenuItem* m = ProcMenu->Items()->Items(i);
+        m->SetChecked(m->Tag() == tag);
+    }
+    HScrollBar->SetPosition(0);
+    FormResize();
+    LastZoom = Scale;
+    LastZoomMode = ZoomMode;
+}
+
+void TfrPreviewForm::showZoomMenu() {
+    const TPoint p = ZoomBtn->ClientToScreen(TPoint(0, ZoomBtn->Height()));
+    ProcMenu->Popup(p.X, p.Y);
+}
+
+void TfrPreviewForm::keyDown(Word& key, TShiftState shift) {
+    if (PageCount() == 0 && key != VK_ESCAPE && !(shift.Contains(ssCtrl) && key == 'O')) return;
+    const bool ctrl = shift.Contains(ssCtrl);
+    bool handled = true;
+    switch (key) {
+    case VK_UP: moveBar(VScrollBar, -10); break;
+    case VK_DOWN: moveBar(VScrollBar, 10); break;
+    case VK_LEFT: moveBar(HScrollBar, -10); break;
+    case VK_RIGHT: moveBar(HScrollBar, 10); break;
+    case VK_PRIOR:
+        if (ctrl)
+            goToPage(CurrentPage - 1);
+        else
+            moveBar(VScrollBar, -200);
+        break;
+    case VK_NEXT:
+        if (ctrl)
+            goToPage(CurrentPage + 1);
+        else
+            moveBar(VScrollBar, 200);
+        break;
+    case VK_HOME:
+        if (ctrl) goToPage(1);
+        else handled = false;
+        break;
+    case VK_END:
+        if (ctrl) goToPage(PageCount());
+        else handled = false;
+        break;
+    case VK_SPACE: showZoomMenu(); break;
+    case VK_ESCAPE: Close(); break;
+    case VK_F3:
+        if (!ctrl && !FindText.empty()) {
+            if (CurrentPage != SearchPage + 1) {
+                SearchPage = CurrentPage - 1;
+                SearchRecord = 0;
+            }
+            FindNext();
+        }
+        break;
+    default:
+        handled = ctrl;
+        if (ctrl && key == 'O') load();
+        else if (ctrl && key == 'S') save();
+        else if (ctrl && key == 'P' && PrintBtn->Enabled()) print();
+        else if (ctrl && key == 'F') find();
+        break;
+    }
+    if (handled) key = 0;
+}
+
+// ------------------------------------------------------------------ find
+
+void TfrPreviewForm::find() {
+    if (!Report || PageCount() == 0) return;
+    TfrPreviewSearchForm f(this);
+    f.Edit1->SetText(FindText);
+    if (f.ShowModal() != mrOk) return;
+    FindText = f.Edit1->Text();
+    FindCaseSensitive = f.CB1->Checked();
+    if (!FindCaseSensitive) FindText = AnsiUpperCase(FindText);
+    if (f.RB1->Checked()) {
+        SearchPage = 0;
+        SearchRecord = 0;
+    } else if (CurrentPage != SearchPage + 1) {
+        SearchPage = CurrentPage - 1;
+        SearchRecord = 0;
+    }
+    FindNext();
+}
+
+// Every line of every text object counts as one text record of its page,
+// as the page draws it: a hit is a line holding the text, and searching
+// again goes on after it.
+void TfrPreviewForm::FindNext() {
+    if (FindText.empty()) return;
+    paintEnabled_ = false;
+    while (SearchPage < PageCount()) {
+        Pages->ReadPageObjects(SearchPage);
+        TfrPage* page = (*Pages)[SearchPage].Page.get();
+        int record = 0;
+        bool found = false;
+        for (auto& v : page->Views) {
+            for (const std::string& raw : v->Memo) {
+                ++record;
+                if (record <= SearchRecord) continue;
+                std::string line = raw;
+                line.erase(std::remove(line.begin(), line.end(), '\x01'), line.end());
+                if (!FindCaseSensitive) line = AnsiUpperCase(line);
+                if (line.find(FindText) == std::string::npos) continue;
+                FoundRect = TRect(v->Left, v->Top, v->Left + v->Width, v->Top + v->Height);
+                found = true;
+                break;
+            }
+            if (found) break;
+        }
+        if (found) {
+            CurrentPage = SearchPage + 1;
+            UpdatePageLabel();
+            const TRect& r = rects_[size_t(SearchPage)];
+            const int H = PBox->Height(), W = PBox->Width();
+            const int th = rnd(FoundRect.Height() * Scale), ty = rnd(FoundRect.Top * Scale) + 10;
+            VScrollBar->SetPosition(
+                std::clamp(H - th < ty ? r.Top + ty + th - H - 10 : r.Top - 10, 0, VScrollBar->Max()));
+            const int tw = rnd(FoundRect.Width() * Scale), tx = r.Left + rnd(FoundRect.Left * Scale);
+            HScrollBar->SetPosition(
+                std::clamp(W - tw < tx ? tx + r.Left + tw - W - 10 : 0, 0, HScrollBar->Max()));
+            CurrentPage = SearchPage + 1;
+            UpdatePageLabel();
+            SearchRecord = record;
+            paintEnabled_ = true;
+            PBox->Invalidate();
+            return;
+        }
+        (*Pages)[SearchPage].Visible = false;
+        Pages->DrawPage(SearchPage, PBox->Canvas(), TRect(0, 0, 0, 0));
+        SearchRecord = 0;
+        ++SearchPage;
+    }
+    paintEnabled_ = true;
+    PBox->Invalidate();
+}
+
+// ------------------------------------------------------------- commands
+
+void TfrPreviewForm::print() {
+    if (!Report || PageCount() == 0) return;
+    TfrPrintForm f(this);
+    f.E1->SetText(std::to_string(Report->DefaultCopies));
+    f.CollateCB->SetChecked(Report->DefaultCollate);
+    if (Report->ShowPrintDialog && f.ShowModal() != mrOk) return;
+    std::string list;
+    if (f.RB2->Checked()) list = std::to_string(CurrentPage);
+    else if (f.RB3->Checked()) list = f.E2->Text();
+    const int copies = std::max(1, StrToIntDef(Trim(f.E1->Text()), 1));
+    ReturnPages();
+    TfrReport* report = Report;
+    report->PrintPrepared(list, copies, f.CollateCB->Checked(), std::max(0, f.CB2->ItemIndex()));
+    TakePages(report);
+}
+
+void TfrPreviewForm::load() {
+    if (!Report) return;
+    TOpenDialog d(this);
+    d.SetFilter("报表文件 (*.frp)|*.frp");
+    if (!d.Execute()) return;
+    ReturnPages();
+    TfrReport* report = Report;
+    report->LoadPrepared(d.FileName());
+    TakePages(report);
+    CurrentPage = 1;
+    FormResize();
+    UpdatePageLabel();
+}
+
+void TfrPreviewForm::save() {
+    if (!Report || PageCount() == 0) return;
+    TSaveDialog d(this);
+    d.SetFilter("报表文件 (*.frp)|*.frp");
+    d.SetDefaultExt("frp");
+    if (!d.Execute()) return;
+    ReturnPages();
+    TfrReport* report = Report;
+    report->SavePrepared(d.FileName());
+    TakePages(report);
+}
+
+void TfrPreviewForm::DoClose(TCloseAction& a) {
+    ReturnPages();
+    TForm::DoClose(a);
+    // A window shown without waiting is the report's until it closes.
+    if (Owner() && Owner() == Report) a = caFree;
+}
+
+// ------------------------------------------------------------------ dialogs
+
+namespace {
+TButton* okCancel(TForm* f, int y, int right, bool ok) {
+    auto* b = new TButton(f);
+    b->SetName(ok ? "Button1" : "Button2");
+    b->SetParent(f);
+    b->SetBounds(right - (ok ? 160 : 80), y, 75, 25);
+    b->SetCaption(ok ? "确认" : "取消");
+    b->SetModalResult(ok ? mrOk : mrCancel);
+    if (ok)
+        b->SetDefault(true);
+    else
+        b->SetCancel(true);
+    return b;
+}
+
+template <class T>
+T* place(TForm* f, TWinControl* parent, const char* name, int l, int t, int w, int h, const std::string& caption) {
+    auto* c = new T(f);
+    c->SetName(name);
+    c->SetParent(parent);
+    c->SetBounds(l, t, w, h);
+    if constexpr (requires { c->SetCaption(caption); }) c->SetCaption(caption);
+    return c;
+}
+} // namespace
+
+TfrPrintForm::TfrPrintForm(TComponent* owner) : TForm(owner) {
+    SetName("frPrintForm");
+    SetCaption("打印");
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(485);
+    SetClientHeight(226);
+    auto* g1 = place<TGroupBox>(this, this, "GroupBox1", 8, 4, 469, 52, "打印机");
+    place<TLabel>(this, g1, "Label4", 10, 22, 60, 16, "名称(&N):");
+    CB1 = place<TComboBox>(this, g1, "CB1", 72, 18, 380, 21, "");
+    CB1->SetStyle(csDropDownList);
+    for (const std::string& p : Printer()->Printers()) CB1->Items()->Add(p);
+    CB1->SetItemIndex(Printer()->PrinterIndex());
+    CB1->OnChange = [this](TObject*) {
+        if (CB1->ItemIndex() >= 0) Printer()->SetPrinterIndex(CB1->ItemIndex());
+    };
+    auto* g3 = place<TGroupBox>(this, this, "GroupBox3", 8, 62, 200, 110, "打印份数");
+    place<TLabel>(this, g3, "Label1", 10, 26, 90, 16, "打印份数(&c):");
+    E1 = place<TEdit>(this, g3, "E1", 104, 22, 60, 21, "");
+    E1->SetText("1");
+    CollateCB = place<TCheckBox>(this, g3, "CollateCB", 10, 56, 150, 18, "对齐(&l)");
+    CollateCB->SetChecked(true);
+    auto* g2 = place<TGroupBox>(this, this, "GroupBox2", 216, 62, 261, 110, "页范围");
+    RB1 = place<TRadioButton>(this, g2, "RB1", 10, 18, 120, 18, "全部(&A)");
+    RB1->SetChecked(true);
+    RB2 = place<TRadioButton>(this, g2, "RB2", 10, 38, 120, 18, "当前页(&g)");
+    RB3 = place<TRadioButton>(this, g2, "RB3", 10, 58, 60, 18, "页(&P):");
+    E2 = place<TEdit>(this, g2, "E2", 72, 56, 176, 21, "");
+    E2->OnChange = [this](TObject*) { RB3->SetChecked(true); };
+    place<TLabel>(this, g2, "Label2", 10, 82, 245, 24, "输入页号或页范围,逗号分隔.例如: 1,3,5-12")->SetWordWrap(true);
+    place<TLabel>(this, this, "Label5", 8, 188, 50, 16, "打印(&r)");
+    CB2 = place<TComboBox>(this, this, "CB2", 69, 184, 120, 21, "");
+    CB2->SetStyle(csDropDownList);
+    for (const char* s : {"全部页", "奇数页", "偶数页"}) CB2->Items()->Add(s);
+    CB2->SetItemIndex(0);
+    Button1 = okCancel(this, 190, 485, true);
+    Button2 = okCancel(this, 190, 485, false);
+}
+
+TfrPreviewSearchForm::TfrPreviewSearchForm(TComponent* owner) : TForm(owner) {
+    SetName("frPreviewSearchForm");
+    SetCaption("查找文本");
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(262);
+    SetClientHeight(158);
+    place<TLabel>(this, this, "Label1", 8, 10, 120, 16, "待查文本(&F)");
+    Edit1 = place<TEdit>(this, this, "Edit1", 8, 28, 246, 21, "");
+    auto* g1 = place<TGroupBox>(this, this, "GroupBox1", 8, 56, 120, 60, "选项");
+    CB1 = place<TCheckBox>(this, g1, "CB1", 8, 24, 108, 18, "大小写敏感(&C)");
+    auto* g2 = place<TGroupBox>(this, this, "GroupBox2", 134, 56, 120, 60, "起点");
+    RB1 = place<TRadioButton>(this, g2, "RB1", 8, 18, 108, 18, "首页(&1)");
+    RB1->SetChecked(true);
+    RB2 = place<TRadioButton>(this, g2, "RB2", 8, 38, 108, 18, "当前页(&P)");
+    Button1 = okCancel(this, 126, 262, true);
+    Button2 = okCancel(this, 126, 262, false);
+    SetActiveControl(Edit1);
+}

@@ -1,0 +1,91 @@
+// A tester's window onto the second report engine, beside the program: it
+// opens a report file (.frf), builds it and shows the pages in the
+// engine's preview, or shows a prepared report (.frp) as it was saved.
+//
+//   report2view FILE.frf [DATABASE TABLE]
+//   report2view FILE.frp
+//
+// With a database (an SQLite file) and a table, the report's bands run over
+// that table: its data set carries the table's name (fields are
+// [TABLE.FIELD]) and the data source a band names is the table's name
+// followed by "DS".
+#include <cstdio>
+#include <string>
+
+#include "ADODB.h"
+#include "Application.h"
+#include "Forms.h"
+#include "ScopeExit.h"
+#include "SysUtils.h"
+#include "report2/model/FR_DataSet.h"
+#include "report2/model/FR_Report.h"
+#include "report2/model/FR_Startup.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: report2view FILE.frf [DATABASE TABLE]\n       report2view FILE.frp\n");
+    return 2;
+}
+
+// A table name goes into the statement as an identifier, not a value: it
+// is quoted, and a quote inside it doubled.
+std::string quotedIdentifier(const std::string& name) {
+    std::string q = "\"";
+    for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) return usage();
+    const std::string file = argv[1];
+    const std::string ext = LowerCase(ExtractFileExt(file));
+    if (ext != ".frf" && ext != ".frp") return usage();
+
+    Application->Initialize();
+    Application->SetTitle("报表预览");
+    frStartup();
+    ScopeExit engineEnd([] { frShutdown(); });
+    FormatSettings.ShortDateFormat = "yyyy-MM-dd";
+
+    TComponent owner(nullptr);
+    TfrReport report(&owner);
+    report.SetName("Report");
+    if (argc == 4) {
+        const std::string table = argv[3];
+        auto* connection = new TADOConnection(&owner);
+        auto* query = new TADOQuery(&owner);
+        auto* source = new TfrDBDataSet(&owner);
+        try {
+            connection->SetConnectionString("Data Source=" + std::string(argv[2]));
+            connection->Open();
+            query->SetName(table);
+            query->SetConnection(connection);
+            query->SQL()->SetText("select * from " + quotedIdentifier(table));
+            source->SetName(table + "DS");
+            source->SetDataSet(query);
+        } catch (const Exception& e) {
+            Application->MessageBox(e.Message, "错误", MB_OK | MB_ICONERROR);
+            return 1;
+        }
+    }
+
+    if (ext == ".frp") {
+        if (!report.LoadPrepared(file)) return 1;
+        report.ShowPrepared();
+        return 0;
+    }
+    // A template opened in the engine's designer instead of its preview
+    // comes in here, once the designer offers its own entry point.
+    if (!FileExists(file)) {
+        Application->MessageBox("报表文件不存在：" + file, "错误", MB_OK | MB_ICONERROR);
+        return 1;
+    }
+    if (!report.ReadReportFile(file)) return 1;
+    if (report.Title.empty()) report.Title = ChangeFileExt(ExtractFileName(file), "");
+    if (!report.BuildReport()) return 1;
+    report.ShowPrepared();
+    return 0;
+}
