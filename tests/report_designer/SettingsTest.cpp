@@ -81,6 +81,7 @@ TEST(DesignerSettings, theOptionsDialogChangesTheDesignerAndTheNextStartShowsIts
             EXPECT_TRUE(opt->RB6->Checked());
             EXPECT_TRUE(opt->RB9->Checked());
             EXPECT_TRUE(opt->CB1->Checked());
+            SaveFormPng(f, BUILD_DIR "/test-output/screens/report-designer-options.png");
             // A radio button takes a click on its circle or its text.
             SendClick(opt->RB3, 8, 8);
             SendClick(opt->RB7, 8, 8);
@@ -128,6 +129,7 @@ TEST(DesignerSettings, theEditorFontsAreTheDialogsOwnAndKeptOnOkOnly) {
         o.script.ExpectForm("TRMDesOptionsForm", mrNone, {}, [&](TCustomForm* f) {
             auto* opt = dynamic_cast<TRMDesOptionsForm*>(f);
             opt->PageControl1->SetActivePage(opt->Tab2);
+            SaveFormPng(f, BUILD_DIR "/test-output/screens/report-designer-options-editor.png");
             EXPECT_TRUE(opt->RBDefaultFont->Checked());
             EXPECT_FALSE(opt->TextFontSize->Enabled());
             SendClick(opt->RBFixedFont, 8, 8);
