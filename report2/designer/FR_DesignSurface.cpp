@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "SysUtils.h"
+#include "report2/io/FR_Stream.h"
 #include "report2/model/FR_Report.h"
 
 uint16_t DesignerRestrictions = 0;
@@ -1151,4 +1152,108 @@ void TfrDesignSurface::FitToGrid() {
     ComputeGroupBounds();
     repaint(old.United(RegionOfSelection()));
     selectionChanged();
+}
+
+// ------------------------------------------------------------ property buttons
+
+bool TfrDesignSurface::DoClick(const TfrPropertyClick& click) {
+    if (!page_ || SelectedCount() == 0) return false;
+    const int tag = click.Tag;
+    // Read the boxes' numbers first: a bad entry must leave everything as
+    // it was, the undo stack included.
+    double width = 0;
+    int size = 0;
+    try {
+        if (tag == 6) width = StrToFloatAnySeparator(click.Text);
+        if (tag == 8) size = StrToInt(Trim(click.Text));
+    } catch (const Exception&) {
+        return false;
+    }
+    if (tag == 6 && width < 0) return false;
+    if (tag == 8 && (size < 1 || size > 999)) return false;
+    std::vector<TfrView*> changed;
+    for (TfrView* v : Selection())
+        if (v->Typ != gtBand && !(DesignerRestrictions & drDontModifyObj) && !(v->Restrictions & restrictNoModify))
+            changed.push_back(v);
+    recordStep(ukChange, changed);
+    const TRegion old = RegionOfSelection();
+    static const uint16_t kFrameBits[] = {0, 8, 4, 2, 1};
+    for (TfrView* v : changed) {
+        if (auto* m = dynamic_cast<TfrMemoView*>(v)) {
+            switch (tag) {
+            case 7:
+                m->Font.SetName(click.Text);
+                LastFontName = click.Text;
+                break;
+            case 8:
+                m->Font.SetSize(size);
+                LastFontSize = m->Font.Size();
+                break;
+            case 9:
+            case 10:
+            case 18: {
+                const int bit = tag == 9 ? 2 : tag == 10 ? 1 : 4;
+                LastFontStyle = FontStyleToCode(m->Font.Style());
+                LastFontStyle = click.Down ? LastFontStyle | bit : LastFontStyle & ~bit;
+                m->Font.SetStyle(CodeToFontStyle(LastFontStyle));
+                break;
+            }
+            case 11:
+            case 12:
+            case 13:
+            case 22:
+                m->Alignment = (m->Alignment & ~3) | (tag == 22 ? 3 : tag - 11);
+                LastAlignment = m->Alignment;
+                break;
+            case 14:
+                m->Alignment = click.Down ? m->Alignment | frtaRotated : m->Alignment & ~frtaRotated;
+                LastAlignment = m->Alignment;
+                break;
+            case 15:
+                m->Alignment = (m->Alignment & ~(frtaMiddle | frtaDown)) | ((click.Value & 3) << 3);
+                LastAlignment = m->Alignment;
+                break;
+            case 17:
+                m->Font.SetColor(click.Color);
+                LastFontColor = click.Color;
+                break;
+            default: break;
+            }
+        }
+        switch (tag) {
+        case 1:
+        case 2:
+        case 3:
+        case 4: v->FrameTyp = click.Down ? v->FrameTyp | kFrameBits[tag] : v->FrameTyp & ~kFrameBits[tag]; break;
+        case 20:
+            v->FrameTyp |= 0xF;
+            LastFrameTyp = 15;
+            break;
+        case 21:
+            v->FrameTyp &= 0xFFF0;
+            LastFrameTyp = 0;
+            break;
+        case 5:
+            v->FillColor = click.Color;
+            LastFillColor = click.Color;
+            break;
+        case 19:
+            v->FrameColor = click.Color;
+            LastFrameColor = click.Color;
+            break;
+        case 6:
+            v->FrameWidth = float(width);
+            if (v->Typ == gtLine)
+                LastLineWidth = float(width);
+            else
+                LastFrameWidth = float(width);
+            break;
+        default:
+            if (tag >= 25 && tag <= 30) v->FrameStyle = uint16_t(tag - 25);
+            break;
+        }
+    }
+    repaint(old.United(RegionOfSelection()));
+    selectionChanged();
+    return true;
 }

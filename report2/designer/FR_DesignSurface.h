@@ -166,6 +166,23 @@ public:
     // 4 and 9 distribute.
     void Align(int which);
     void FitToGrid();
+    // A property button or box of the toolbars, by its tag, on every
+    // selected object except bands and objects that may not be modified:
+    // 1-4 a frame line (Down), 20 and 21 all frame lines on and off, 5 and
+    // 19 fill and frame colour, 6 frame width (Text, "," or "."), 25-30 the
+    // line style; on text objects 7 font name, 8 font size, 9, 10, 18 bold,
+    // italic and underline (Down), 11-13 and 22 horizontal alignment, 14
+    // rotation (Down), 15 vertical alignment (Value 0 top, 1 middle, 2
+    // bottom), 17 font colour. A text that is no number changes nothing
+    // and answers false, before any undo step is recorded.
+    struct TfrPropertyClick {
+        int Tag = 0;
+        bool Down = false;
+        std::string Text;
+        TColor Color = TColor(0);
+        int Value = 0;
+    };
+    bool DoClick(const TfrPropertyClick& click);
 
     // ---- state the overlay and the status bar read.
     bool Down = false, Moved = false, SkipNextPress = false, RubberBand = false;

@@ -895,7 +895,31 @@ void TfrDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
             key = 0;
         }
         return;
-    default: return;
+    case 'F':
+    case 'D':
+        if (shift.Contains(ssCtrl) && Surface.SelectedCount() > 0) {
+            Surface.DoClick({key == 'F' ? 20 : 21});
+            key = 0;
+        }
+        return;
+    case 'B':
+    case 'I':
+    case 'U':
+        if (shift.Contains(ssCtrl) && Surface.SelectedCount() == 1) {
+            // The button toggles from what the object shows.
+            const int tag = key == 'B' ? 9 : key == 'I' ? 10 : 18;
+            const TFontStyle style = key == 'B' ? fsBold : key == 'I' ? fsItalic : fsUnderline;
+            if (auto* m = dynamic_cast<TfrMemoView*>(Surface.TopSelected()))
+                Surface.DoClick({tag, !m->Font.Style().Contains(style)});
+            key = 0;
+        }
+        return;
+    default:
+        if (key >= '1' && key <= '9' && shift.Contains(ssCtrl) && Surface.SelectedCount() > 0) {
+            Surface.DoClick({6, false, std::string(1, char(key))});
+            key = 0;
+        }
+        return;
     }
     if (Surface.SelectedCount() == 0) return;
     Surface.ArrowKey(dx, dy, shift);

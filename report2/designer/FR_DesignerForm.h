@@ -20,6 +20,7 @@
 #include "TabsAndLists.h"
 #include "report2/designer/FR_DesignHistory.h"
 #include "report2/designer/FR_DesignPages.h"
+#include "report2/designer/FR_DesignerStartup.h"
 #include "report2/designer/FR_DesignSurface.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/model/FR_Report.h"
@@ -188,10 +189,6 @@ private:
 // keeps settings of its own.
 std::string RegistryKeyRoot();
 
-// The designer's start-up: DesignerClass, an empty clipboard. Shutdown
-// empties the clipboard and clears the class.
-void frDesignerStartup();
-void frDesignerShutdown();
 // Designs a whole report in a designer of DesignerClass; the modal result
 // (mrCancel when no designer is registered).
 int frDesignReport(TfrReport* report);

@@ -275,6 +275,29 @@ TEST_F(DesignerWindow, deletingAPageAsksFirstAndTakesTheUndoStepsAlong) {
     EXPECT_TRUE(script.Unused().empty());
 }
 
+TEST_F(DesignerWindow, ctrlKeysSetFrameWidthFrameLinesAndBoldOnTheSelection) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        auto* m = static_cast<TfrMemoView*>(find("Memo1"));
+        SendClick(d->PageBox, 110, 210);
+        SendKey(d->PageBox, '5', TShiftState{ssCtrl});
+        EXPECT_FLOAT_EQ(m->FrameWidth, 5);
+        EXPECT_FLOAT_EQ(d->Surface.LastFrameWidth, 5);
+        SendKey(d->PageBox, 'F', TShiftState{ssCtrl});
+        EXPECT_EQ(m->FrameTyp, 15);
+        SendKey(d->PageBox, 'B', TShiftState{ssCtrl});
+        EXPECT_TRUE(m->Font.Style().Contains(fsBold));
+        SendKey(d->PageBox, 'D', TShiftState{ssCtrl});
+        EXPECT_EQ(m->FrameTyp, 0);
+        SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
+        SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
+        EXPECT_FALSE(static_cast<TfrMemoView*>(find("Memo1"))->Font.Style().Contains(fsBold));
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 struct GridCase {
     std::string name;
     int stored;

@@ -411,3 +411,78 @@ TEST_F(Surface, fitToGridRoundsToTheGridKeepsOneStepAndHonoursRestrictions) {
 }
 
 } // namespace
+
+namespace {
+
+using PropertyButtons = DesignTest;
+
+TEST_F(PropertyButtons, aFontSizeChangesOnlyTheTextObjectsOfTheSelection) {
+    auto* text = static_cast<TfrMemoView*>(add(gtMemo, 0, 0, 96, 18, "Memo1"));
+    TfrView* picture = add(gtPicture, 100, 0, 36, 36, "Picture1");
+    TfrView* band = addBand(btMasterData, 200, 40, "MasterData1");
+    surface.SelectAll();
+    ASSERT_TRUE(surface.DoClick({8, false, "12"}));
+    EXPECT_EQ(text->Font.Size(), 12);
+    EXPECT_EQ(surface.LastFontSize, 12);
+    ASSERT_TRUE(surface.DoClick({20}));
+    EXPECT_EQ(text->FrameTyp, 15);
+    EXPECT_EQ(picture->FrameTyp, 15);
+    EXPECT_EQ(static_cast<TfrBandView*>(band)->GetBandType(), btMasterData);
+    EXPECT_EQ(surface.LastFrameTyp, 15);
+    ASSERT_TRUE(history.Undo(page, 0));
+    EXPECT_EQ(text->FrameTyp, 0);
+}
+
+struct WidthCase {
+    std::string name;
+    std::string text;
+    bool applied;
+    float width;
+};
+
+class FrameWidthBox : public DesignTest, public testing::WithParamInterface<WidthCase> {};
+
+TEST_P(FrameWidthBox, takesEitherDecimalSeparatorAndABadEntryChangesNothing) {
+    TfrView* m = add(gtMemo, 0, 0, 96, 18, "Memo1");
+    surface.SelectOnly(m);
+    EXPECT_EQ(surface.DoClick({6, false, GetParam().text}), GetParam().applied);
+    EXPECT_FLOAT_EQ(m->FrameWidth, GetParam().width);
+    EXPECT_EQ(history.UndoCount(), GetParam().applied ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FrameWidthBox,
+                         testing::Values(WidthCase{"comma", "0,5", true, 0.5f}, WidthCase{"point", "1.5", true, 1.5f},
+                                         WidthCase{"letters", "abc", false, 1.0f}, WidthCase{"empty", "", false, 1.0f}),
+                         RowName());
+
+TEST_F(PropertyButtons, aLinesWidthBecomesTheLineDefaultAndObjectsThatMayNotChangeKeepTheirs) {
+    TfrView* line = add(gtLine, 0, 0, 100, 0, "Line1");
+    TfrView* fixed = add(gtMemo, 0, 50, 96, 18, "Fixed");
+    fixed->Restrictions = restrictNoModify;
+    surface.SelectAll();
+    ASSERT_TRUE(surface.DoClick({6, false, "5"}));
+    EXPECT_FLOAT_EQ(line->FrameWidth, 5);
+    EXPECT_FLOAT_EQ(fixed->FrameWidth, 1);
+    EXPECT_FLOAT_EQ(surface.LastLineWidth, 5);
+    EXPECT_FLOAT_EQ(surface.LastFrameWidth, 1);
+}
+
+TEST_F(PropertyButtons, styleAndAlignmentButtonsSetTheirBits) {
+    auto* m = static_cast<TfrMemoView*>(add(gtMemo, 0, 0, 96, 18, "Memo1"));
+    surface.SelectOnly(m);
+    surface.DoClick({9, true});
+    surface.DoClick({18, true});
+    EXPECT_EQ(surface.LastFontStyle, 2 | 4);
+    EXPECT_TRUE(m->Font.Style().Contains(fsBold));
+    surface.DoClick({9, false});
+    EXPECT_FALSE(m->Font.Style().Contains(fsBold));
+    EXPECT_TRUE(m->Font.Style().Contains(fsUnderline));
+    surface.DoClick({13});
+    surface.DoClick({14, true});
+    surface.DoClick({15, false, "", TColor(0), 2});
+    EXPECT_EQ(m->Alignment, 2 | 4 | 16);
+    surface.DoClick({22});
+    EXPECT_EQ(m->Alignment & 3, 3);
+}
+
+} // namespace
