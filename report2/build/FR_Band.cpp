@@ -298,18 +298,106 @@ void TfrBand::WriteObject(TfrView* v) {
 }
 
 bool TfrBand::DrawObjects() {
+    const int startY = Page->CurY;
     for (size_t i = 0; i < Views.size(); ++i) {
         if (OutputReport && OutputReport->Terminated) break;
         TfrView* v = Views[i];
         if (v->Typ == gtSubReport && v->Visible) {
             FirstSubReport = int(i);
-            // Sub-reports are run by their own pages; until then the rest of
-            // the band is printed without them.
-            continue;
+            const int pages = OutputReport ? OutputReport->EMFPages.Count() : 0;
+            startSubReports();
+            runSubReports();
+            if (OutputReport && OutputReport->EMFPages.Count() == pages) Page->CurY = std::max(Page->CurY, startY + Height);
+            return true;
         }
         WriteObject(v);
     }
     return false;
+}
+
+std::vector<TfrPage*> TfrBand::subPages() const {
+    std::vector<TfrPage*> pages;
+    for (size_t i = size_t(std::max(0, FirstSubReport)); i < Views.size(); ++i) {
+        auto* s = dynamic_cast<TfrSubReportView*>(Views[i]);
+        if (!s || !s->Visible || !CurrentReport || s->SubPage < 0 || s->SubPage >= CurrentReport->Pages.Count())
+            pages.push_back(nullptr);
+        else
+            pages.push_back(CurrentReport->Pages[s->SubPage]);
+    }
+    return pages;
+}
+
+// Each sub-page runs once to record what it would show; the records are
+// then shown beside each other, band by band, breaking the host's page
+// when one does not fit and going on there.
+void TfrBand::startSubReports() {
+    const std::vector<TfrPage*> pages = subPages();
+    SubReportDone.assign(pages.size(), false);
+    for (size_t k = 0; k < pages.size(); ++k) {
+        TfrPage* sub = pages[k];
+        if (!sub || !sub->Prepared || sub == Page) {
+            SubReportDone[k] = true;
+            continue;
+        }
+        TfrView* v = Views[size_t(FirstSubReport) + k];
+        sub->ClearReplayList();
+        sub->Recording = true;
+        TfrPage* current = CurrentPage;
+        CurrentPage = sub;
+        sub->RunPage();
+        CurrentPage = current;
+        sub->Recording = false;
+        sub->CurY = v->Top + Top;
+        sub->BottomY = Page->BottomY;
+        sub->ColumnX = Page->ColumnX + v->Left;
+        sub->MarginsOn = Page->MarginsOn;
+        sub->Margins = Page->Margins;
+        sub->Columns = 1;
+        sub->ReplayIndex = 0;
+    }
+    Page->SuspendedBand = nullptr;
+}
+
+void TfrBand::runSubReports() {
+    const std::vector<TfrPage*> pages = subPages();
+    bool first = true;
+    do {
+        if (!first)
+            for (size_t k = 0; k < pages.size(); ++k)
+                if (!SubReportDone[k]) {
+                    pages[k]->CurY = Page->CurY;
+                    pages[k]->BottomY = Page->BottomY;
+                }
+        first = false;
+        SubReportsFinished = true;
+        SubReportBottom = Page->CurY;
+        for (size_t k = 0; k < pages.size(); ++k) {
+            if (SubReportDone[k]) continue;
+            TfrPage* current = CurrentPage;
+            CurrentPage = pages[k];
+            const bool waits = pages[k]->Replay();
+            CurrentPage = current;
+            if (waits) {
+                SubReportsFinished = false;
+            } else {
+                SubReportDone[k] = true;
+                SubReportBottom = std::max(SubReportBottom, pages[k]->CurY);
+            }
+        }
+        if (!SubReportsFinished) {
+            if (Page->IsSubReportPage) {
+                Page->SuspendedBand = this;
+                return;
+            }
+            SkipScript = true;
+            Page->NewPage();
+            CurrentBand = this;
+        }
+    } while (!SubReportsFinished && !(OutputReport && OutputReport->Terminated));
+    for (TfrPage* p : pages)
+        if (p) p->ClearReplayList();
+    Page->CurY = SubReportBottom;
+    Page->SuspendedBand = nullptr;
 }
 
 void TfrBand::Draw() {

@@ -113,6 +113,9 @@ public:
 
 private:
     void memosForgetLastValue();
+    std::vector<TfrPage*> subPages() const;
+    void startSubReports();
+    void runSubReports();
     friend class TfrPage;
     std::vector<std::pair<int, int>> savedHeights_;
     bool subReportTookOver_ = false;

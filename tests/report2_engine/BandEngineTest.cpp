@@ -377,4 +377,34 @@ TEST_F(BandEngine, aPageMayContinueOnThePreviousOne) {
     EXPECT_EQ(p[0][2].Top, 80);
 }
 
+// A sub-report prints its own page's records inside the band that holds
+// it, below the object's top, and the host goes on below the longer of the
+// two.
+TEST_F(BandEngine, aSubReportPrintsItsPageInsideTheBand) {
+    band(btMasterData, 0, 30, "2");
+    text(40, 0, "M[LINE#]", 100);
+    auto* sub = static_cast<TfrSubReportView*>(page->Add(CreateReportObject(gtSubReport, "")));
+    sub->Name = "SubReport1";
+    sub->SetBounds(200, 5, 300, 20);
+    sub->SubPage = 1;
+    band(btReportSummary, 40, 20);
+    text(40, 40, "完");
+    TfrPage* second = report->Pages[report->Pages.Add()];
+    second->MarginsOn = true;
+    second->Margins = page->Margins;
+    page = second;
+    band(btMasterData, 40, 20, "3");
+    text(40, 40, "S[LINE#]", 100);
+    ASSERT_TRUE(report->BuildReport());
+    const auto p = pages();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(texts(p[0]), (Texts{"M1", "S1", "S2", "S3", "M2", "S1", "S2", "S3", "完"}));
+    // The first record's band at 40, its sub-report rows from 40 + 5 down.
+    EXPECT_EQ(p[0][0].Top, 40);
+    EXPECT_EQ(p[0][1].Top, 45);
+    EXPECT_EQ(p[0][3].Top, 85);
+    EXPECT_EQ(p[0][4].Top, 105);
+    EXPECT_EQ(p[0][8].Top, 170);
+}
+
 } // namespace
