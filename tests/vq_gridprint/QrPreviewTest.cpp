@@ -10,6 +10,7 @@
 #include "ComCtrls.h"
 #include "DialogSeam.h"
 #include "PageListView.h"
+#include "QueueCall.h"
 #include "Printers.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -108,6 +109,37 @@ TEST(GridPreview, turnsPagesFromTheKeyboardAndItsButtons) {
         EXPECT_NE(p->ModalResult(), mrNone) << "Esc closes the preview";
     });
     EXPECT_EQ(status, (std::vector<std::string>{"    第 1 页 / 共 3 页", "    第 2 页 / 共 3 页", "    第 3 页 / 共 3 页"}));
+}
+
+// The pages are made inside the preview: while they are, closing is
+// refused and 退出 reads 停止; Esc stops the run after the page at hand,
+// and the pages made so far stay to be seen.
+TEST(GridPreview, stopsMakingPagesOnEscAndRefusesToCloseMeanwhile) {
+    PrintRun run;
+    run.script.ExpectForm("TfrmNetScapePreview", mrCancel, {}, [&](TCustomForm* f) {
+        auto* p = static_cast<TfrmNetScapePreview*>(f);
+        // Reaches the window once its first page is made, before the run
+        // comes back: the run lets the window's events in after each page.
+        QueueCall(p, [p] {
+            EXPECT_TRUE(p->Generating());
+            EXPECT_EQ(p->btnClose->Text(), "停止");
+            EXPECT_EQ(p->StatusBar->Panels()->Items(0)->Text(), " 正在生成...");
+            EXPECT_FALSE(p->btnPrint->Enabled());
+            p->Close();
+            SendKey(p->QRPreview1, VK_ESCAPE);
+        });
+        // The run, queued when the window showed, comes first.
+        ProcessEvents();
+        EXPECT_FALSE(p->Generating());
+        EXPECT_EQ(p->ModalResult(), mrNone) << "the close asked for while pages were made was refused";
+        EXPECT_EQ(p->StatusBar->Panels()->Items(0)->Text(), " 用户终止");
+        EXPECT_EQ(p->QRPreview1->PageCount(), 1) << "the page made before the stop stays";
+        EXPECT_EQ(p->Text(), "馆藏清单 - 共 1 页");
+        EXPECT_TRUE(p->btnPrint->Enabled());
+        SendKey(p->QRPreview1, VK_ESCAPE);
+        EXPECT_NE(p->ModalResult(), mrNone) << "after the stop Esc closes";
+    });
+    run.pg.PrintReport(true);
 }
 
 struct CopiesRow {

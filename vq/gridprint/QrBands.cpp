@@ -116,10 +116,16 @@ int TQuickRep::FooterTop() const {
     return printer_.PageHeight() - BottomMargin - footer;
 }
 
+namespace {
+// Thrown through the bands when the run is stopped between pages.
+struct QrStop {};
+}  // namespace
+
 void TQuickRep::StartPage() {
     if (Filter && pageNumber_ > 0) Filter->EndPage();
     if (Filter) Filter->NewPage();
     printer_.NewPage();
+    if (pageNumber_ > 0 && OnPageAvailable && !OnPageAvailable(pageNumber_)) throw QrStop{};
     ++pageNumber_;
     y_ = TopMargin;
     if (pageHeader_) {
@@ -236,6 +242,21 @@ bool TQuickRep::Prepare() {
     printer_.BeginDoc();
     if (Filter) Filter->Start(printer_.PageWidth(), printer_.PageHeight());
     pageNumber_ = 0;
+    stopped_ = false;
+    try {
+        Run();
+    } catch (const QrStop&) {
+        // The page begun when the stop came is dropped; the others stay.
+        stopped_ = true;
+        printer_.DropLastPage();
+        printer_.EndDoc();
+        return true;
+    }
+    if (OnPageAvailable) OnPageAvailable(printer_.PageCount());
+    return true;
+}
+
+void TQuickRep::Run() {
     StartPage();
     if (title_) PrintBand(title_);
     auto runRecord = [this] {
@@ -257,7 +278,6 @@ bool TQuickRep::Prepare() {
         Filter->EndPage();
         Filter->Finish();
     }
-    return true;
 }
 
 }  // namespace vq::gridprint

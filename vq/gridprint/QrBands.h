@@ -206,6 +206,10 @@ public:
     // it, measured in columns of ExportCharWidth pixels.
     TQRExportFilter* Filter = nullptr;
     int ExportCharWidth = 7;
+    // Told the number of complete pages each time one is complete; false
+    // stops the run, which keeps the pages made so far.
+    std::function<bool(int completePages)> OnPageAvailable;
+    bool Stopped() const { return stopped_; }
 
 private:
     friend class TQRExpr;
@@ -214,6 +218,7 @@ private:
     void EndPage(bool last);
     void RunSubDetail(TQRSubDetail* sd);
     void RunChildren(TQRBand* master);
+    void Run();
     void FeedAggregates(TQRBand* master);
     int FooterTop() const;
 
@@ -228,6 +233,7 @@ private:
     int pageNumber_ = 0;
     int y_ = 0;
     int bodyTop_ = 0;  // where the page's bands start below its header
+    bool stopped_ = false;
     bool inPageBand_ = false;
 };
 

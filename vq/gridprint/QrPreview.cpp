@@ -67,7 +67,8 @@ TfrmNetScapePreview::TfrmNetScapePreview(TComponent* owner, TQRPrinter* printer,
     QRPreview1->SetName("QRPreview1");
     QRPreview1->SetParent(this);
     QRPreview1->SetAlign(alClient);
-    QRPreview1->SetPages([this] { return Pages()->PageCount(); },
+    // While pages are made only the complete ones show.
+    QRPreview1->SetPages([this] { return generating_ ? completePages_ : Pages()->PageCount(); },
                          [this](int i) { return const_cast<TMetafile*>(Pages()->Page(i)); });
     QRPreview1->OnPageChanged = [this](TObject*) { UpdateNavigation(); };
     // The bar sits over the status bar's third panel.
@@ -121,7 +122,7 @@ TfrmNetScapePreview::TfrmNetScapePreview(TComponent* owner, TQRPrinter* printer,
                              [this](TObject*) { btnOpenClick(); });
     btnSave = ToolButton(ToolBar1, this, "btnSave", "保存", "报表另存为：\r\n    *.QRP   ---- 报表文件",
                          [this](TObject*) { btnSaveClick(); });
-    btnClose = ToolButton(ToolBar1, this, "btnClose", "退出", "关闭预览窗口", [this](TObject*) { Close(); });
+    btnClose = ToolButton(ToolBar1, this, "btnClose", "退出", "关闭预览窗口", [this](TObject*) { btnCloseClick(); });
 
     SetText((title_.empty() ? std::string("无标题") : title_) + " - 共 " + std::to_string(printer_->PageCount()) +
             " 页");
@@ -139,7 +140,60 @@ void TfrmNetScapePreview::DoShow() {
     // The pages come up fitted to the width, as the run's first page did.
     ZoomTo(1);
     QRPreview1->SetFocus();
+    if (!make_) return;
+    // From the window's own loop, once it is up, so pages show as made.
+    QueueCall(this, [this] {
+        auto make = std::move(make_);
+        make_ = nullptr;
+        generating_ = true;
+        stopRequested_ = false;
+        completePages_ = 0;
+        statusText_ = " 正在生成...";
+        SetCloseButton(true);
+        UpdateNavigation();
+        make();
+        generating_ = false;
+        // A close asked for while the pages were made was refused, not
+        // put off until they were done.
+        if (!closeWhenMade_) SetModalResult(mrNone);
+        statusText_ = stopRequested_ ? " 用户终止" : " 预览处理完成";
+        SetCloseButton(false);
+        QRPreview1->PagesChanged();
+        SetText((title_.empty() ? std::string("无标题") : title_) + " - 共 " +
+                std::to_string(printer_->PageCount()) + " 页");
+        UpdateNavigation();
+        if (closeWhenMade_) Close();
+    });
 }
+
+bool TfrmNetScapePreview::PageAvailable(int completePages) {
+    completePages_ = completePages;
+    QRPreview1->PagesChanged();
+    SetText((title_.empty() ? std::string("无标题") : title_) + " - 共 " + std::to_string(completePages) + " 页");
+    UpdateNavigation();
+    Application->ProcessMessages();
+    return !stopRequested_;
+}
+
+void TfrmNetScapePreview::SetCloseButton(bool stop) {
+    btnClose->SetText(stop ? "停止" : "退出");
+    btnClose->SetHint(stop ? "终止预览处理" : "关闭预览窗口");
+    btnPrint->SetEnabled(!stop && QRPreview1->PageCount() > 0);
+}
+
+void TfrmNetScapePreview::btnCloseClick() {
+    if (!generating_) {
+        Close();
+        return;
+    }
+    stopRequested_ = true;
+    statusText_ = " 用户终止";
+    SetCloseButton(false);
+    UpdateNavigation();
+}
+
+// The window stays while its pages are being made: 停止 ends that first.
+bool TfrmNetScapePreview::CloseQuery() { return !generating_ && TForm::CloseQuery(); }
 
 void TfrmNetScapePreview::UpdateNavigation() {
     const int page = QRPreview1->PageNumber(), count = QRPreview1->PageCount();
@@ -147,7 +201,7 @@ void TfrmNetScapePreview::UpdateNavigation() {
     btnTop->SetEnabled(page > 1);
     btnNextPage->SetEnabled(page < count);
     btnLast->SetEnabled(page < count);
-    btnPrint->SetEnabled(count > 0);
+    btnPrint->SetEnabled(count > 0 && !generating_);
     StatusBar->Panels()->Items(0)->SetText(statusText_);
     StatusBar->Panels()->Items(1)->SetText("    第 " + std::to_string(page) + " 页 / 共 " + std::to_string(count) +
                                            " 页");
@@ -187,7 +241,7 @@ void TfrmNetScapePreview::KeyDown(Word& Key, TShiftState Shift) {
     case VK_RIGHT: QRPreview1->ScrollBy(stepX, 0); break;
     case VK_UP: QRPreview1->ScrollBy(0, -stepY); break;
     case VK_DOWN: QRPreview1->ScrollBy(0, stepY); break;
-    case VK_ESCAPE: Close(); break;
+    case VK_ESCAPE: btnCloseClick(); break;
     case VK_PRIOR: GoTo(QRPreview1->PageNumber() - 1); break;
     case VK_NEXT: GoTo(QRPreview1->PageNumber() + 1); break;
     case VK_HOME: GoTo(1); break;

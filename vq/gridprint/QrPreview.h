@@ -51,6 +51,18 @@ public:
     // The pages shown now: the run's, or those of a page file opened here.
     TQRPrinter* Pages() const;
 
+    // Runs make once the window is up: the run makes the pages and calls
+    // PageAvailable as each is complete. Meanwhile 退出 is 停止 and the
+    // window refuses to close.
+    void Generate(std::function<void()> make) { make_ = std::move(make); }
+    // A page is complete (count of them); false once the person stopped.
+    bool PageAvailable(int completePages);
+    bool Generating() const { return generating_; }
+    // Closes the window as soon as the run returns (a run that failed).
+    void CloseWhenMade() { closeWhenMade_ = true; }
+
+    bool CloseQuery() override;
+
 protected:
     void DoShow() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
@@ -62,8 +74,15 @@ private:
     void btnPrintClick();
     void btnOpenClick();
     void btnSaveClick();
+    void btnCloseClick();
+    void SetCloseButton(bool stop);
 
     TQRPrinter* printer_;
+    std::function<void()> make_;
+    bool generating_ = false;
+    bool stopRequested_ = false;
+    bool closeWhenMade_ = false;
+    int completePages_ = 0;
     std::unique_ptr<TQRPrinter> loaded_;
     std::string title_;
     std::string statusText_;

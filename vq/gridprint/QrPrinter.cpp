@@ -74,6 +74,11 @@ void TQRPrinter::EndDoc() {
     progress_ = 100;
 }
 
+void TQRPrinter::DropLastPage() {
+    ClosePage();
+    if (!pages_.empty()) pages_.pop_back();
+}
+
 void TQRPrinter::SetProgress(int percent) { progress_ = std::clamp(percent, 0, 100); }
 
 void TQRPrinter::SavePages(const std::string& fileName) const {

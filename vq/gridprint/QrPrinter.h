@@ -66,6 +66,8 @@ public:
     // before the first NewPage.
     TCanvas* Canvas() const { return canvas_.get(); }
     void EndDoc();
+    // Forgets the page being drawn (a run stopped before it was complete).
+    void DropLastPage();
 
     TQRPrinterStatus Status() const { return status_; }
     int Progress() const { return progress_; }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "DB.h"
 #include "Forms.h"
@@ -773,13 +774,28 @@ void TVQPrintGrid::PrintReport(bool preview) {
         return;
     }
     try {
-        report_->Prepare();
-        if (preview && GridPreviewHook()) {
-            GridPreviewHook()(report_->Printer(), report_->Title);
-        } else if (preview) {
+        if (preview && !GridPreviewHook()) {
+            // The pages are made inside the preview, which shows them as
+            // they come and can stop the run.
             TfrmNetScapePreview window(Application, &report_->Printer(), report_->Title);
+            std::exception_ptr failure;
+            window.Generate([this, &window, &failure] {
+                report_->OnPageAvailable = [&window](int pages) { return window.PageAvailable(pages); };
+                try {
+                    report_->Prepare();
+                } catch (...) {
+                    failure = std::current_exception();
+                    window.CloseWhenMade();
+                }
+                report_->OnPageAvailable = nullptr;
+            });
             window.ShowModal();
+            if (failure) std::rethrow_exception(failure);
+        } else if (preview) {
+            report_->Prepare();
+            GridPreviewHook()(report_->Printer(), report_->Title);
         } else {
+            report_->Prepare();
             PrintWithProgress(report_->Printer(), report_->Title);
         }
     } catch (...) {
