@@ -145,31 +145,28 @@ TField* TGridDataLinkEh::Fields(int i) const {
     return ds->Fields()[map_[size_t(i)]];
 }
 
+TGridDataLinkEh::TGridDataLinkEh(TCustomDBGridEh* grid) : TDBGridLink(grid), grid_(grid) {}
+
 void TGridDataLinkEh::Reset() {
-    if (modified_) {
-        modified_ = false;
+    if (Modified()) {
+        SetModified(false);
         grid_->InvalidateEditor();
     } else if (DataSet() && (DataSet()->State() == dsEdit || DataSet()->State() == dsInsert)) {
         DataSet()->Cancel();
     }
 }
 
-void TGridDataLinkEh::ActiveChanged() { grid_->LinkActive(Active()); }
 // Text typed into a cell belongs to the record as it was: a change of the
 // data set from elsewhere (a Cancel, a refresh) drops it, as a post does.
 void TGridDataLinkEh::DataSetChanged() {
-    grid_->DataChanged();
-    modified_ = false;
+    TDBGridLink::DataSetChanged();
+    SetModified(false);
 }
-void TGridDataLinkEh::DataSetScrolled(int distance) { grid_->Scroll(distance); }
-void TGridDataLinkEh::LayoutChanged() { grid_->LayoutChanged(); }
-void TGridDataLinkEh::EditingChanged() { grid_->EditingChanged(); }
-void TGridDataLinkEh::RecordChanged(TField* field) { grid_->RecordChanged(field); }
 void TGridDataLinkEh::UpdateData() {
     if (inUpdateData_) return;
     inUpdateData_ = true;
     ScopeExit restore([&] { inUpdateData_ = false; });
-    grid_->UpdateData();
+    TDBGridLink::UpdateData();
 }
 void TGridDataLinkEh::FocusControl(TField** field) {
     if (!field || !*field) return;
@@ -1000,17 +997,8 @@ void TCustomDBGridEh::UpdateScrollBar() {
 void TCustomDBGridEh::UpdateActive() {
     if (!incSearchMoving_) StopIncSearch();
     if (!dataLink_->Active() || inUpdateData_ || loading() || inLayout_) return;
-    const int r = titleOffset_ + std::max(0, dataLink_->ActiveRecord());
-    if (r != Row() && r < RowCount()) {
-        ForgetEditorCell();
-        if (!options_.Contains(dgAlwaysShowEditor)) HideEditor();
-        const bool was = inLayout_;
-        inLayout_ = true;
-        MoveCurrent(Col(), r, false, false);
-        inLayout_ = was;
-    }
-    if (TopRow() != titleOffset_ && RowCount() > titleOffset_) SetTopRow(titleOffset_);
-    InvalidateEditor();
+    TDBGridRows::FollowActiveRecord(*this, *dataLink_, titleOffset_, options_.Contains(dgAlwaysShowEditor), false,
+                                    inLayout_);
 }
 
 // ---- data link reactions
@@ -1059,10 +1047,7 @@ void TCustomDBGridEh::RecordChanged(TField* Field) {
 void TCustomDBGridEh::Scroll(int Distance) {
     if (inLayout_) return;
     UpdateRowCount();
-    if (Distance) {
-        ForgetEditorCell();
-        if (!options_.Contains(dgAlwaysShowEditor)) HideEditor();
-    }
+    if (Distance) TDBGridRows::LeaveRecord(*this, options_.Contains(dgAlwaysShowEditor));
     UpdateScrollBar();
     UpdateActive();
     // Footers stand below the rows that move: repaint the data area rather
@@ -1072,57 +1057,50 @@ void TCustomDBGridEh::Scroll(int Distance) {
 }
 
 void TCustomDBGridEh::UpdateData() {
-    if (!dataLink_->Modified() || inUpdateData_) return;
     TColumnEh* c = columnAt(Col());
     TField* f = c ? c->Field() : nullptr;
-    dataLink_->SetModified(false);
-    if (!f) return;
-    TDataSet* ds = dataLink_->DataSet();
-    if (ds->State() != dsEdit && ds->State() != dsInsert && !dataLink_->Edit()) return;
-    inUpdateData_ = true;
-    ScopeExit restore([&] { inUpdateData_ = false; });
-    // A refused text stays in the cell, still to be written.
-    ScopeExit refused([&] { dataLink_->SetModified(true); });
-    switch (c->GetColumnType()) {
-    case ctKeyPickList: {
-        // The editor shows texts; the field takes the key of the text.
-        int idx = c->PickList()->IndexOf(editText_);
-        if (idx < 0 && c->OnNotInList) {
-            bool recheck = false;
-            c->OnNotInList(c, editText_, recheck);
-            if (recheck) idx = c->PickList()->IndexOf(editText_);
+    TDBGridRows::WriteTyped(*dataLink_, f, inUpdateData_, [&] {
+        TDataSet* ds = dataLink_->DataSet();
+        switch (c->GetColumnType()) {
+        case ctKeyPickList: {
+            // The editor shows texts; the field takes the key of the text.
+            int idx = c->PickList()->IndexOf(editText_);
+            if (idx < 0 && c->OnNotInList) {
+                bool recheck = false;
+                c->OnNotInList(c, editText_, recheck);
+                if (recheck) idx = c->PickList()->IndexOf(editText_);
+            }
+            if (idx >= 0 && idx < c->KeyList()->Count()) {
+                std::string k = c->KeyList()->Strings(idx);
+                if (size_t p = k.find(';'); p != std::string::npos) k = k.substr(0, p);
+                c->UpdateDataValues(k, Null(), true);
+            } else {
+                c->UpdateDataValues("", Null(), false);
+            }
+            break;
         }
-        if (idx >= 0 && idx < c->KeyList()->Count()) {
-            std::string k = c->KeyList()->Strings(idx);
-            if (size_t p = k.find(';'); p != std::string::npos) k = k.substr(0, p);
-            c->UpdateDataValues(k, Null(), true);
-        } else {
-            c->UpdateDataValues("", Null(), false);
+        case ctLookupField: {
+            // Only a text outside the list is left to write: the column may
+            // take it into the list and ask to look again.
+            TDataSet* lookup = f->LookupDataSet();
+            if (!editText_.empty() && c->OnNotInList && lookup && VarIsNull(ds->FieldValues(f->KeyFields()))) {
+                bool recheck = false;
+                c->OnNotInList(c, editText_, recheck);
+                if (recheck && lookup->Locate(f->LookupResultField(), Variant(editText_), loCaseInsensitive))
+                    AssignFieldValues(ds, f->KeyFields(), lookup->FieldValues(f->LookupKeyFields()));
+            }
+            break;
         }
-        break;
-    }
-    case ctLookupField: {
-        // Only a text outside the list is left to write: the column may
-        // take it into the list and ask to look again.
-        TDataSet* lookup = f->LookupDataSet();
-        if (!editText_.empty() && c->OnNotInList && lookup && VarIsNull(ds->FieldValues(f->KeyFields()))) {
-            bool recheck = false;
-            c->OnNotInList(c, editText_, recheck);
-            if (recheck && lookup->Locate(f->LookupResultField(), Variant(editText_), loCaseInsensitive))
-                AssignFieldValues(ds, f->KeyFields(), lookup->FieldValues(f->LookupKeyFields()));
+        case ctPickList:
+            if (c->PickList()->IndexOf(editText_) < 0 && c->OnNotInList) {
+                bool recheck = false;
+                c->OnNotInList(c, editText_, recheck);
+            }
+            c->UpdateDataValues(editText_, Null(), true);
+            break;
+        default: c->UpdateDataValues(editText_, Null(), true); break;
         }
-        break;
-    }
-    case ctPickList:
-        if (c->PickList()->IndexOf(editText_) < 0 && c->OnNotInList) {
-            bool recheck = false;
-            c->OnNotInList(c, editText_, recheck);
-        }
-        c->UpdateDataValues(editText_, Null(), true);
-        break;
-    default: c->UpdateDataValues(editText_, Null(), true); break;
-    }
-    refused.Dismiss();
+    });
 }
 
 // ---- values
@@ -2667,14 +2645,7 @@ void TCustomDBGridEh::DblClick() {
 bool TCustomDBGridEh::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
     // While the editor's drop-down is open the wheel moves nothing.
     if (TDBGridInplaceEdit* e = InplaceEditorEh(); e && e->DroppedDown()) return true;
-    if (OnMouseWheel) {
-        bool handled = false;
-        OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
-        if (handled) return true;
-    }
-    // One record per notch.
-    if (dataLink_->Active()) moveRecordBy(WheelDelta < 0 ? 1 : -1, {});
-    return true;
+    return TDBGridRows::Wheel(*this, *dataLink_, Shift, WheelDelta, MousePos, [this](int d) { moveRecordBy(d, {}); });
 }
 
 void TCustomDBGridEh::TimedScroll(bool Left, bool Right, bool Up, bool Down) {
@@ -2693,25 +2664,15 @@ void TCustomDBGridEh::ScrollBarChanged(TScrollBarKind Kind, TScrollCode Code, in
     if (CanFocus() && !IsActiveControl()) SetFocus();
     TDataSet* ds = dataLink_->DataSet();
     UpdateData();
-    switch (Code) {
-    case scLineUp: ds->MoveBy(-1); break;
-    case scLineDown: ds->MoveBy(1); break;
-    case scPageUp: ds->MoveBy(-VisibleDataRowCount()); break;
-    case scPageDown: ds->MoveBy(VisibleDataRowCount()); break;
-    case scTop: ds->First(); break;
-    case scBottom: ds->Last(); break;
-    case scTrack:
-        if (!vertScrollBar_->Tracking() && !TCustomGrid::Options().Contains(goThumbTracking)) break;
-        [[fallthrough]];
-    case scPosition:
+    const bool thumb = Code == scPosition || (Code == scTrack && (vertScrollBar_->Tracking() ||
+                                                                  TCustomGrid::Options().Contains(goThumbTracking)));
+    if (!TDBGridRows::MoveByScrollBar(ds, Code, -1, 1, VisibleDataRowCount()) && thumb) {
         if (sumList_->IsSequenced())
             sumList_->SetRecNo(Pos + 1);
         else if (Pos <= 0)
             ds->First();
         else if (Pos >= 4)
             ds->Last();
-        break;
-    default: break;
     }
     UpdateScrollBar();
 }
@@ -3098,30 +3059,10 @@ void TCustomDBGridEh::drawIndicator(TCanvas* c, const TRect& r, int dataRow) {
         c->DrawEdge(e, BDR_RAISEDINNER, BF_RECT);
     }
     if (!hasRecord || dataRow != dataLink_->ActiveRecord()) return;
-    const TDataSetState st = dataLink_->DataSet()->State();
-    const int cx = r.Left + r.Width() / 2, cy = r.Top + r.Height() / 2;
     const TColor ink = rowSelected ? clWhite : clBlack;
-    c->Pen()->SetColor(ink);
-    c->Pen()->SetStyle(psSolid);
-    c->Pen()->SetWidth(1);
-    if (st == dsInsert) {
-        c->Brush()->SetStyle(bsClear);
-        c->Font()->SetColor(ink);
-        c->TextOut(cx - c->TextWidth("*") / 2, cy - c->TextHeight("*") / 2, "*");
-        c->Brush()->SetStyle(bsSolid);
-    } else if (st == dsEdit) {
-        c->MoveTo(cx, cy - 4);
-        c->LineTo(cx, cy + 5);
-        c->MoveTo(cx - 2, cy - 4);
-        c->LineTo(cx + 3, cy - 4);
-        c->MoveTo(cx - 2, cy + 4);
-        c->LineTo(cx + 3, cy + 4);
-    } else {
-        // The search marks its row in its own colour.
-        c->Brush()->SetColor(incSearching_ ? IncSearchColor : ink);
-        if (incSearching_) c->Pen()->SetColor(IncSearchFontColor);
-        c->Polygon({{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}});
-    }
+    // The search marks its row in its own colour.
+    TDBGridRows::DrawRecordGlyph(c, r.Left + r.Width() / 2, r.Top + r.Height() / 2, dataLink_->DataSet()->State(),
+                                 ink, incSearching_ ? IncSearchColor : ink, incSearching_ ? IncSearchFontColor : ink);
 }
 
 void TCustomDBGridEh::drawTitleCell(TCanvas* c, int ACol, const TRect& r, TGridDrawState st) {

@@ -665,9 +665,9 @@ public:
 
 // The grid's link: maps grid columns to fields and forwards the data set's
 // notifications to the grid.
-class TGridDataLinkEh : public TDataLink {
+class TGridDataLinkEh : public TDBGridLink {
 public:
-    explicit TGridDataLinkEh(TCustomDBGridEh* grid) : grid_(grid) {}
+    explicit TGridDataLinkEh(TCustomDBGridEh* grid);
     // Lenient: an unknown name maps to -1; strict: "Field '%s' not found".
     bool LenientMapping = false;
     bool AddMapping(const std::string& fieldName);
@@ -676,19 +676,12 @@ public:
     // The field of mapping i, null when unmapped.
     TField* Fields(int i) const;
     bool DefaultFields() const { return defaultFields_; }
-    bool Modified() const { return modified_; }
-    void SetModified(bool v) { modified_ = v; }
     // Reloads the current cell when it was edited, else cancels the record.
     void Reset();
     void UpdateDataPublic() { UpdateData(); }
 
 protected:
-    void ActiveChanged() override;
     void DataSetChanged() override;
-    void DataSetScrolled(int distance) override;
-    void LayoutChanged() override;
-    void EditingChanged() override;
-    void RecordChanged(TField* field) override;
     void UpdateData() override;
     void FocusControl(TField** field) override;
 
@@ -696,7 +689,6 @@ private:
     TCustomDBGridEh* grid_;
     std::vector<int> map_;
     bool defaultFields_ = true;
-    bool modified_ = false;
     bool inUpdateData_ = false;
 };
 
@@ -868,7 +860,7 @@ public:
 //   rows:    [title row] then the link's buffer rows, then, with footers,
 //            one separator row that fills down to FooterRowCount footer
 //            rows standing at the bottom of the client area.
-class TCustomDBGridEh : public TCustomGrid {
+class TCustomDBGridEh : public TCustomGrid, public TDBGridLinkClient {
     friend class THeadTreeNode;
 
 public:
@@ -1029,7 +1021,7 @@ public:
     bool AcquireLayoutLock();
     void BeginUpdate();
     void EndUpdate();
-    virtual void LayoutChanged();
+    void LayoutChanged() override;
     void DeferLayout();
     // Full layouts done so far.
     int LayoutCount() const { return layoutCount_; }
@@ -1168,13 +1160,13 @@ protected:
     friend class TDBGridInplaceEdit;
 
     // data link reactions
-    virtual void LinkActive(bool Value);
-    virtual void DataChanged();
-    virtual void EditingChanged();
-    virtual void RecordChanged(TField* Field);
-    virtual void Scroll(int Distance);
+    void LinkActive(bool Value) override;
+    void DataChanged() override;
+    void EditingChanged() override;
+    void RecordChanged(TField* Field) override;
+    void Scroll(int Distance) override;
     virtual void UpdateActive();
-    virtual void UpdateData();
+    void UpdateData() override;
     virtual void DefineFieldMap();
     virtual void UpdateRowCount();
     virtual void UpdateScrollBar();

@@ -216,14 +216,8 @@ void TDBGridColumns::move(int from, int to) {
 
 // ------------------------------------------------------------ TGridDataLink
 
-void TGridDataLink::Reset() { modified_ = false; }
-void TGridDataLink::ActiveChanged() { grid_->LinkActive(Active()); }
-void TGridDataLink::DataSetChanged() { grid_->DataChanged(); }
-void TGridDataLink::DataSetScrolled(int distance) { grid_->Scroll(distance); }
-void TGridDataLink::LayoutChanged() { grid_->LayoutChanged(); }
-void TGridDataLink::EditingChanged() { grid_->EditingChanged(); }
-void TGridDataLink::RecordChanged(TField* field) { grid_->RecordChanged(field); }
-void TGridDataLink::UpdateData() { grid_->UpdateData(); }
+TGridDataLink::TGridDataLink(TDBGrid* grid) : TDBGridLink(grid) {}
+void TGridDataLink::Reset() { SetModified(false); }
 void TGridDataLink::CheckBrowseMode() {}
 
 // ------------------------------------------------------------ TBookmarkList
@@ -409,36 +403,13 @@ void TDBGrid::LayoutChanged() {
 }
 
 void TDBGrid::updateRowCount() {
-    const int oldTop = TopRow();
-    int rows = titleOffset_ + 1;
-    if (dataLink_->Active() && dataLink_->DataSet() && !dataLink_->DataSet()->IsEmpty()) {
-        dataLink_->SetBufferCount(VisibleDataRowCount());
-        rows = titleOffset_ + std::max(1, dataLink_->RecordCount());
-    }
-    const bool wasInLayout = inLayout_;
-    inLayout_ = true;
-    if (rows != RowCount()) SetRowCount(rows);
-    if (FixedRows() != titleOffset_) SetFixedRows(titleOffset_);
-    if (TopRow() != titleOffset_ && oldTop != titleOffset_) SetTopRow(titleOffset_);
-    inLayout_ = wasInLayout;
+    TDBGridRows::Fit(*this, *dataLink_, titleOffset_, VisibleDataRowCount(), inLayout_);
 }
 
 void TDBGrid::updateActive() {
     if (!dataLink_->Active() || inUpdate_) return;
-    const int r = titleOffset_ + std::max(0, dataLink_->ActiveRecord());
-    if (r != Row() && r < RowCount()) {
-        // The editor's text belonged to the record just left (already
-        // written by UpdateData); it must not reach the new one.
-        ForgetEditorCell();
-        if (!dbOptions_.Contains(dgAlwaysShowEditor)) HideEditor();
-        const bool wasInLayout = inLayout_;
-        inLayout_ = true;
-        MoveCurrent(Col(), r, true, false);
-        inLayout_ = wasInLayout;
-    }
-    // The visible rows always fit, so the current row needs no scrolling.
-    if (TopRow() != titleOffset_) SetTopRow(titleOffset_);
-    InvalidateEditor();
+    TDBGridRows::FollowActiveRecord(*this, *dataLink_, titleOffset_, dbOptions_.Contains(dgAlwaysShowEditor), true,
+                                    inLayout_);
 }
 
 void TDBGrid::UpdateScrollRange() {
@@ -496,43 +467,17 @@ void TDBGrid::Scroll(int Distance) {
     if (inLayout_) return;
     const int oldRow = Row();
     updateRowCount();
-    if (Distance) {
-        ForgetEditorCell();
-        if (!dbOptions_.Contains(dgAlwaysShowEditor)) HideEditor();
-    }
+    if (Distance) TDBGridRows::LeaveRecord(*this, dbOptions_.Contains(dgAlwaysShowEditor));
     updateActive();
     UpdateScrollRange();
-    if (Distance == 0) {
-        InvalidateRow(oldRow);
-        InvalidateRow(Row());
-        return;
-    }
-    if (std::abs(Distance) >= VisibleDataRowCount()) {
-        Invalidate();
-        return;
-    }
-    // The window moved by Distance rows: move their pixels instead of
-    // painting them again; the rows that came in and the cursor rows repaint.
     const int lw = dbOptions_.Contains(dgRowLines) ? GridLineWidth() : 0;
-    ScrollData(0, -Distance * (DefaultRowHeight() + lw));
-    if (oldRow - Distance >= titleOffset_ && oldRow - Distance < RowCount()) InvalidateRow(oldRow - Distance);
-    InvalidateRow(Row());
+    TDBGridRows::MovePixels(*this, Distance, oldRow, titleOffset_, VisibleDataRowCount(), DefaultRowHeight() + lw);
 }
 
 void TDBGrid::UpdateData() {
-    if (!dataLink_->Modified() || inUpdate_) return;
     TColumn* c = columnAt(Col());
     TField* f = c ? c->Field() : nullptr;
-    dataLink_->Reset();
-    if (!f) return;
-    TDataSet* ds = dataLink_->DataSet();
-    if (ds->State() != dsEdit && ds->State() != dsInsert && !dataLink_->Edit()) return;
-    // A refused text stays pending, to be corrected in the editor.
-    ScopeExit refused([this] { dataLink_->SetModified(true); });
-    inUpdate_ = true;
-    ScopeExit done([this] { inUpdate_ = false; });
-    f->SetText(editText_);
-    refused.Dismiss();
+    TDBGridRows::WriteTyped(*dataLink_, f, inUpdate_, [&] { f->SetText(editText_); });
 }
 
 // ---- editing
@@ -817,13 +762,7 @@ void TDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 }
 
 bool TDBGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-    if (OnMouseWheel) {
-        bool handled = false;
-        OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
-        if (handled) return true;
-    }
-    if (dataLink_->Active()) moveRecordBy(WheelDelta < 0 ? 1 : -1, {});
-    return true;
+    return TDBGridRows::Wheel(*this, *dataLink_, Shift, WheelDelta, MousePos, [this](int d) { moveRecordBy(d, {}); });
 }
 
 void TDBGrid::TimedScroll(bool Left, bool Right, bool Up, bool Down) {
@@ -842,25 +781,14 @@ void TDBGrid::ScrollBarChanged(TScrollBarKind Kind, TScrollCode Code, int Pos) {
     if (CanFocus() && !IsActiveControl()) SetFocus();
     TDataSet* ds = dataLink_->DataSet();
     UpdateData();
-    switch (Code) {
-    case scLineUp: ds->MoveBy(-1); break;
-    case scLineDown: ds->MoveBy(1); break;
-    case scPageUp: ds->MoveBy(-VisibleDataRowCount()); break;
-    case scPageDown: ds->MoveBy(VisibleDataRowCount()); break;
-    case scTop: ds->First(); break;
-    case scBottom: ds->Last(); break;
-    case scTrack:
-        if (!TCustomGrid::Options().Contains(goThumbTracking)) break;
-        [[fallthrough]];
-    case scPosition:
+    const bool thumb = Code == scPosition || (Code == scTrack && TCustomGrid::Options().Contains(goThumbTracking));
+    if (!TDBGridRows::MoveByScrollBar(ds, Code, -1, 1, VisibleDataRowCount()) && thumb) {
         if (ds->IsSequenced())
             ds->SetRecNo(Pos + 1);
         else if (Pos <= 0)
             ds->First();
         else if (Pos >= 4)
             ds->Last();
-        break;
-    default: break;
     }
     UpdateScrollRange();
 }
@@ -924,28 +852,8 @@ void TDBGrid::FontChanged() {
 
 void TDBGrid::drawIndicator(const TRect& r, int dataRow) {
     if (!dataLink_->Active() || dataRow != dataLink_->ActiveRecord()) return;
-    TCanvas* c = Canvas();
-    const TDataSetState st = dataLink_->DataSet()->State();
-    const int cx = r.Left + r.Width() / 2, cy = r.Top + r.Height() / 2;
-    c->Pen()->SetColor(clBlack);
-    c->Pen()->SetStyle(psSolid);
-    c->Pen()->SetWidth(1);
-    if (st == dsInsert) {
-        c->Brush()->SetStyle(bsClear);
-        c->Font()->SetColor(clBlack);
-        c->TextOut(cx - c->TextWidth("*") / 2, cy - c->TextHeight("*") / 2, "*");
-        c->Brush()->SetStyle(bsSolid);
-    } else if (st == dsEdit) {
-        c->MoveTo(cx, cy - 4);
-        c->LineTo(cx, cy + 5);
-        c->MoveTo(cx - 2, cy - 4);
-        c->LineTo(cx + 3, cy - 4);
-        c->MoveTo(cx - 2, cy + 4);
-        c->LineTo(cx + 3, cy + 4);
-    } else {
-        c->Brush()->SetColor(clBlack);
-        c->Polygon({{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}});
-    }
+    TDBGridRows::DrawRecordGlyph(Canvas(), r.Left + r.Width() / 2, r.Top + r.Height() / 2,
+                                 dataLink_->DataSet()->State(), clBlack, clBlack, clBlack);
 }
 
 void TDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {

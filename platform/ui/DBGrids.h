@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DB.h"
+#include "DBGridPlumbing.h"
 #include "Grids.h"
 
 class TDBGrid;
@@ -139,28 +140,15 @@ private:
     TDBGridColumnsState state_ = csDefault;
 };
 
-// The grid's link: forwards the data set's notifications to the grid.
-class TGridDataLink : public TDataLink {
+// The grid's link.
+class TGridDataLink : public TDBGridLink {
 public:
-    explicit TGridDataLink(TDBGrid* grid) : grid_(grid) {}
-    bool Modified() const { return modified_; }
-    void SetModified(bool v) { modified_ = v; }
-    // Public face of the protected notifications for the grid.
+    explicit TGridDataLink(TDBGrid* grid);
+    // Drops the typed text that the field has not taken.
     void Reset();
 
 protected:
-    void ActiveChanged() override;
-    void DataSetChanged() override;
-    void DataSetScrolled(int distance) override;
-    void LayoutChanged() override;
-    void EditingChanged() override;
-    void RecordChanged(TField* field) override;
-    void UpdateData() override;
     void CheckBrowseMode() override;
-
-private:
-    TDBGrid* grid_;
-    bool modified_ = false;
 };
 
 // The records a multi-select grid has selected, as bookmarks.
@@ -202,7 +190,7 @@ using TMovedColumnEvent = std::function<void(TObject* Sender, int FromIndex, int
 // Editing: typing in a cell (dgEditing, not ReadOnly) puts the data set in
 // edit state; the editor's text is written to the field when the editor
 // hides or the record is left, and the data set posts as it moves on.
-class TDBGrid : public TCustomGrid {
+class TDBGrid : public TCustomGrid, public TDBGridLinkClient {
 public:
     explicit TDBGrid(TComponent* AOwner);
     ~TDBGrid() override;
@@ -275,13 +263,13 @@ protected:
     void FontChanged() override;
 
     // Data link reactions.
-    virtual void LinkActive(bool Active);
-    virtual void DataChanged();
-    virtual void EditingChanged();
-    virtual void RecordChanged(TField* Field);
-    virtual void Scroll(int Distance);
-    virtual void LayoutChanged();
-    virtual void UpdateData();
+    void LinkActive(bool Active) override;
+    void DataChanged() override;
+    void EditingChanged() override;
+    void RecordChanged(TField* Field) override;
+    void Scroll(int Distance) override;
+    void LayoutChanged() override;
+    void UpdateData() override;
     virtual void CellClick(TColumn* Column);
     virtual void TitleClick(TColumn* Column);
     virtual void ColEnter();

@@ -456,6 +456,7 @@ protected:
 private:
     friend class TInplaceEdit;
     friend struct TCustomGridPrivate;
+    friend class TDBGridRows;
     void calcAxis(TGridAxisDrawInfo& axis) const;
     int maxTopLeft(const TGridAxisDrawInfo& axis) const;
     bool cellStart(const TGridAxisDrawInfo& axis, int cell, int& start) const;

@@ -442,19 +442,16 @@ void TVQDBGridColumns::RebuildColumns() {
 
 // ------------------------------------------------------------ TVQGridDataLink
 
+TVQGridDataLink::TVQGridDataLink(TVQCustomDBGrid* grid) : TDBGridLink(grid) {}
+
 void TVQGridDataLink::ActiveChanged() {
-    grid_->LinkActive(Active());
-    modified_ = false;
+    TDBGridLink::ActiveChanged();
+    SetModified(false);
 }
 void TVQGridDataLink::DataSetChanged() {
-    grid_->DataChanged();
-    modified_ = false;
+    TDBGridLink::DataSetChanged();
+    SetModified(false);
 }
-void TVQGridDataLink::DataSetScrolled(int distance) { grid_->Scroll(distance); }
-void TVQGridDataLink::LayoutChanged() { grid_->LayoutChanged(); }
-void TVQGridDataLink::EditingChanged() { grid_->EditingChanged(); }
-void TVQGridDataLink::RecordChanged(TField* field) { grid_->RecordChanged(field); }
-void TVQGridDataLink::UpdateData() { grid_->UpdateData(); }
 
 // ------------------------------------------------------------ TVQBookmarkList
 
@@ -890,34 +887,13 @@ void TVQCustomDBGrid::buildHeadings() {
 }
 
 void TVQCustomDBGrid::updateRowCount() {
-    const int oldTop = TopRow();
-    int rows = titleOffset_ + 1;
-    TDataSet* ds = dataLink_->Active() ? DataSet() : nullptr;
-    if (ds && !ds->IsEmpty()) {
-        dataLink_->SetBufferCount(VisibleDataRowCount());
-        rows = titleOffset_ + std::max(1, dataLink_->RecordCount());
-    }
-    const bool wasInLayout = inLayout_;
-    inLayout_ = true;
-    if (rows != RowCount()) SetRowCount(rows);
-    if (FixedRows() != titleOffset_) SetFixedRows(titleOffset_);
-    if (TopRow() != titleOffset_ && oldTop != titleOffset_) SetTopRow(titleOffset_);
-    inLayout_ = wasInLayout;
+    TDBGridRows::Fit(*this, *dataLink_, titleOffset_, VisibleDataRowCount(), inLayout_);
 }
 
 void TVQCustomDBGrid::updateActive() {
     if (!dataLink_->Active() || inUpdate_) return;
-    const int r = titleOffset_ + std::max(0, dataLink_->ActiveRecord());
-    if (r != Row() && r < RowCount()) {
-        ForgetEditorCell();
-        if (!dbOptions_.Contains(dgAlwaysShowEditor)) HideEditor();
-        const bool wasInLayout = inLayout_;
-        inLayout_ = true;
-        MoveCurrent(Col(), r, true, false);
-        inLayout_ = wasInLayout;
-    }
-    if (TopRow() != titleOffset_) SetTopRow(titleOffset_);
-    InvalidateEditor();
+    TDBGridRows::FollowActiveRecord(*this, *dataLink_, titleOffset_, dbOptions_.Contains(dgAlwaysShowEditor), true,
+                                    inLayout_);
 }
 
 // A sequenced data set: range 1 .. count + visible rows - 1, page = the
@@ -1633,13 +1609,7 @@ void TVQCustomDBGrid::DblClick() {
 }
 
 bool TVQCustomDBGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-    if (OnMouseWheel) {
-        bool handled = false;
-        OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
-        if (handled) return true;
-    }
-    if (dataLink_->Active()) moveRecordBy(WheelDelta < 0 ? 1 : -1, {});
-    return true;
+    return TDBGridRows::Wheel(*this, *dataLink_, Shift, WheelDelta, MousePos, [this](int d) { moveRecordBy(d, {}); });
 }
 
 void TVQCustomDBGrid::TimedScroll(bool Left, bool Right, bool Up, bool Down) {
@@ -1658,17 +1628,10 @@ void TVQCustomDBGrid::ScrollBarChanged(TScrollBarKind Kind, TScrollCode Code, in
     if (CanFocus() && !IsActiveControl()) SetFocus();
     TDataSet* ds = DataSet();
     UpdateData();
-    switch (Code) {
-    case scLineUp: ds->MoveBy(-dataLink_->ActiveRecord() - 1); break;
-    case scLineDown: ds->MoveBy(dataLink_->RecordCount() - dataLink_->ActiveRecord()); break;
-    case scPageUp: ds->MoveBy(-VisibleDataRowCount()); break;
-    case scPageDown: ds->MoveBy(VisibleDataRowCount()); break;
-    case scTop: ds->First(); break;
-    case scBottom: ds->Last(); break;
-    case scTrack:
-        if (!TCustomGrid::Options().Contains(goThumbTracking)) break;
-        [[fallthrough]];
-    case scPosition:
+    // A line off the window: the arrows scroll by a row past its edge.
+    const int lineUp = -dataLink_->ActiveRecord() - 1, lineDown = dataLink_->RecordCount() - dataLink_->ActiveRecord();
+    const bool thumb = Code == scPosition || (Code == scTrack && TCustomGrid::Options().Contains(goThumbTracking));
+    if (!TDBGridRows::MoveByScrollBar(ds, Code, lineUp, lineDown, VisibleDataRowCount()) && thumb) {
         if (ds->IsSequenced()) {
             if (Pos >= ds->RecordCount())
                 ds->Last();
@@ -1684,8 +1647,6 @@ void TVQCustomDBGrid::ScrollBarChanged(TScrollBarKind Kind, TScrollCode Code, in
             ds->MoveBy(VisibleDataRowCount());
         else if (Pos >= 4)
             ds->Last();
-        break;
-    default: break;
     }
     UpdateScrollRange();
 }
@@ -1941,28 +1902,15 @@ void TVQCustomDBGrid::drawIndicator(const TRect& r, int dataRow) {
     const bool current = dataRow == saved;
     if (!current && !multiSelected) return;
     const int cx = r.Right - 9, cy = r.Top + r.Height() / 2 + 1;
-    c->Pen()->SetColor(clBlack);
-    c->Pen()->SetStyle(psSolid);
-    c->Pen()->SetWidth(1);
-    c->Brush()->SetColor(clBlack);
-    const TDataSetState st = DataSet()->State();
     if (multiSelected) {
+        c->Pen()->SetColor(clBlack);
+        c->Pen()->SetStyle(psSolid);
+        c->Pen()->SetWidth(1);
+        c->Brush()->SetColor(clBlack);
         c->Ellipse(cx - 3, cy - 3, cx + 3, cy + 3);
-    } else if (st == dsInsert) {
-        c->Brush()->SetStyle(bsClear);
-        c->Font()->SetColor(clBlack);
-        c->TextOut(cx - c->TextWidth("*") / 2, cy - c->TextHeight("*") / 2, "*");
-        c->Brush()->SetStyle(bsSolid);
-    } else if (st == dsEdit) {
-        c->MoveTo(cx, cy - 4);
-        c->LineTo(cx, cy + 5);
-        c->MoveTo(cx - 2, cy - 4);
-        c->LineTo(cx + 3, cy - 4);
-        c->MoveTo(cx - 2, cy + 4);
-        c->LineTo(cx + 3, cy + 4);
-    } else {
-        c->Polygon({{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}});
+        return;
     }
+    TDBGridRows::DrawRecordGlyph(c, cx, cy, DataSet()->State(), clBlack, clBlack, clBlack);
 }
 
 // A title cell: its own (last) caption word at the bottom, as high as its

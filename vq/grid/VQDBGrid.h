@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DB.h"
+#include "DBGridPlumbing.h"
 #include "Grids.h"
 #include "Menus.h"
 #include "StdCtrls.h"
@@ -235,25 +236,16 @@ private:
     std::vector<std::unique_ptr<TVQColumn>> items_;
 };
 
-class TVQGridDataLink : public TDataLink {
+// Typed text belongs to the record as it was: opening, closing or a change
+// of the whole data set drops it.
+class TVQGridDataLink : public TDBGridLink {
 public:
-    explicit TVQGridDataLink(TVQCustomDBGrid* grid) : grid_(grid) {}
-    bool Modified() const { return modified_; }
-    void SetModified(bool v) { modified_ = v; }
-    void Reset() { modified_ = false; }
+    explicit TVQGridDataLink(TVQCustomDBGrid* grid);
+    void Reset() { SetModified(false); }
 
 protected:
     void ActiveChanged() override;
     void DataSetChanged() override;
-    void DataSetScrolled(int distance) override;
-    void LayoutChanged() override;
-    void EditingChanged() override;
-    void RecordChanged(TField* field) override;
-    void UpdateData() override;
-
-private:
-    TVQCustomDBGrid* grid_;
-    bool modified_ = false;
 };
 
 // The multi-selected records: bookmarks kept sorted by the data set's own
@@ -367,7 +359,7 @@ struct TVQHeadNode {
 // Ctrl+Delete, only with dgAllowDelete and not ReadOnly, after
 // "您是否确定删除?" with dgConfirmDelete; the selected records, else the
 // current one.
-class TVQCustomDBGrid : public TVQCustomGrid {
+class TVQCustomDBGrid : public TVQCustomGrid, public TDBGridLinkClient {
 public:
     explicit TVQCustomDBGrid(TComponent* AOwner);
     static TVQDBGridOptions DefaultOptions();
@@ -430,7 +422,7 @@ public:
 
     void BeginLayout() { ++layoutLock_; }
     void EndLayout();
-    void LayoutChanged();
+    void LayoutChanged() override;
 
     TVQDBGridClickEvent OnCellClick;
     TVQDBGridClickEvent OnTitleClick;
@@ -495,12 +487,12 @@ protected:
     void DoExit() override;
     void FontChanged() override;
 
-    virtual void LinkActive(bool Active);
-    virtual void DataChanged();
-    virtual void EditingChanged();
-    virtual void RecordChanged(TField* Field);
-    virtual void Scroll(int Distance);
-    virtual void UpdateData();
+    void LinkActive(bool Active) override;
+    void DataChanged() override;
+    void EditingChanged() override;
+    void RecordChanged(TField* Field) override;
+    void Scroll(int Distance) override;
+    void UpdateData() override;
 
 private:
     TVQColumn* columnAt(int gridCol) const;

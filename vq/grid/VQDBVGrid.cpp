@@ -199,13 +199,7 @@ TVQDBGridColumnsState TVQDBVGridColumns::State() const {
 
 // ------------------------------------------------------------ TVGridDataLink
 
-void TVGridDataLink::ActiveChanged() { grid_->LinkActive(Active()); }
-void TVGridDataLink::DataSetChanged() { grid_->DataChanged(); }
-void TVGridDataLink::DataSetScrolled(int distance) { grid_->Scroll(distance); }
-void TVGridDataLink::LayoutChanged() { grid_->LayoutChanged(); }
-void TVGridDataLink::EditingChanged() { grid_->EditingChanged(); }
-void TVGridDataLink::RecordChanged(TField* field) { grid_->RecordChanged(field); }
-void TVGridDataLink::UpdateData() { grid_->UpdateData(); }
+TVGridDataLink::TVGridDataLink(TVQCustomDBVGrid* grid) : TDBGridLink(grid) {}
 
 // ------------------------------------------------------------ TVBookmarkList
 
@@ -464,29 +458,15 @@ void TVQCustomDBVGrid::RecordChanged(TField* Field) {
 void TVQCustomDBVGrid::Scroll(int Distance) {
     if (inLayout_) return;
     if (Distance) {
-        ForgetEditorCell();
-        if (!dbOptions_.Contains(dgAlwaysShowEditor)) HideEditor();
+        TDBGridRows::LeaveRecord(*this, dbOptions_.Contains(dgAlwaysShowEditor));
         InvalidateEditor();
     }
     Invalidate();
 }
 
 void TVQCustomDBVGrid::UpdateData() {
-    if (!dataLink_->Modified() || inUpdate_) return;
     TField* f = GetSelectedField();
-    dataLink_->Reset();
-    if (!f) return;
-    TDataSet* ds = DataSet();
-    if (ds->State() != dsEdit && ds->State() != dsInsert && !dataLink_->Edit()) return;
-    inUpdate_ = true;
-    try {
-        f->SetText(editText_);
-    } catch (...) {
-        inUpdate_ = false;
-        dataLink_->SetModified(true);
-        throw;
-    }
-    inUpdate_ = false;
+    TDBGridRows::WriteTyped(*dataLink_, f, inUpdate_, [&] { f->SetText(editText_); });
 }
 
 // ---- editing

@@ -127,25 +127,10 @@ private:
     std::vector<std::unique_ptr<TVColumn>> items_;
 };
 
-class TVGridDataLink : public TDataLink {
+class TVGridDataLink : public TDBGridLink {
 public:
-    explicit TVGridDataLink(TVQCustomDBVGrid* grid) : grid_(grid) {}
-    bool Modified() const { return modified_; }
-    void SetModified(bool v) { modified_ = v; }
-    void Reset() { modified_ = false; }
-
-protected:
-    void ActiveChanged() override;
-    void DataSetChanged() override;
-    void DataSetScrolled(int distance) override;
-    void LayoutChanged() override;
-    void EditingChanged() override;
-    void RecordChanged(TField* field) override;
-    void UpdateData() override;
-
-private:
-    TVQCustomDBVGrid* grid_;
-    bool modified_ = false;
+    explicit TVGridDataLink(TVQCustomDBVGrid* grid);
+    void Reset() { SetModified(false); }
 };
 
 // The multi-selected records, by bookmark.
@@ -176,6 +161,8 @@ public:
 
 protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    void DoExit() override;
 
 private:
     TVQCustomDBVGrid* grid_;
@@ -186,7 +173,7 @@ using TVDrawColumnCellEvent =
     std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TVColumn* Column, TGridDrawState State)>;
 using TVColExitEvent = std::function<void(TObject* Sender, bool& CanExit)>;
 
-class TVQCustomDBVGrid : public TVQCustomGrid {
+class TVQCustomDBVGrid : public TVQCustomGrid, public TDBGridLinkClient {
 public:
     explicit TVQCustomDBVGrid(TComponent* AOwner);
     ~TVQCustomDBVGrid() override;
@@ -228,7 +215,7 @@ public:
 
     void BeginLayout() { ++layoutLock_; }
     void EndLayout();
-    void LayoutChanged();
+    void LayoutChanged() override;
     // Ctrl+Delete: the selected records, else the current one (see the
     // gates in the unit); false when nothing was deleted.
     bool DeleteRecords();
@@ -276,12 +263,12 @@ protected:
     void DoExit() override;
     void FontChanged() override;
 
-    virtual void LinkActive(bool Active);
-    virtual void DataChanged();
-    virtual void EditingChanged();
-    virtual void RecordChanged(TField* Field);
-    virtual void Scroll(int Distance);
-    virtual void UpdateData();
+    void LinkActive(bool Active) override;
+    void DataChanged() override;
+    void EditingChanged() override;
+    void RecordChanged(TField* Field) override;
+    void Scroll(int Distance) override;
+    void UpdateData() override;
 
 private:
     TVColumn* columnAt(int gridRow) const;

@@ -1,0 +1,126 @@
+// The plumbing the data grids share; see DBGridPlumbing.h.
+#include "DBGridPlumbing.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ScopeExit.h"
+
+void TDBGridLink::ActiveChanged() { client_->LinkActive(Active()); }
+void TDBGridLink::DataSetChanged() { client_->DataChanged(); }
+void TDBGridLink::DataSetScrolled(int distance) { client_->Scroll(distance); }
+void TDBGridLink::LayoutChanged() { client_->LayoutChanged(); }
+void TDBGridLink::EditingChanged() { client_->EditingChanged(); }
+void TDBGridLink::RecordChanged(TField* field) { client_->RecordChanged(field); }
+void TDBGridLink::UpdateData() { client_->UpdateData(); }
+
+void TDBGridRows::Fit(TCustomGrid& grid, TDataLink& link, int titleOffset, int visibleRows, bool& inLayout) {
+    const int oldTop = grid.TopRow();
+    int rows = titleOffset + 1;
+    if (link.Active() && link.DataSet() && !link.DataSet()->IsEmpty()) {
+        link.SetBufferCount(visibleRows);
+        rows = titleOffset + std::max(1, link.RecordCount());
+    }
+    const bool wasInLayout = inLayout;
+    inLayout = true;
+    ScopeExit back([&] { inLayout = wasInLayout; });
+    if (rows != grid.RowCount()) grid.SetRowCount(rows);
+    if (grid.FixedRows() != titleOffset) grid.SetFixedRows(titleOffset);
+    if (grid.TopRow() != titleOffset && oldTop != titleOffset) grid.SetTopRow(titleOffset);
+}
+
+void TDBGridRows::LeaveRecord(TCustomGrid& grid, bool alwaysShowEditor) {
+    grid.ForgetEditorCell();
+    if (!alwaysShowEditor) grid.HideEditor();
+}
+
+void TDBGridRows::FollowActiveRecord(TCustomGrid& grid, TDataLink& link, int titleOffset, bool alwaysShowEditor,
+                                     bool moveAnchor, bool& inLayout) {
+    const int r = titleOffset + std::max(0, link.ActiveRecord());
+    if (r != grid.Row() && r < grid.RowCount()) {
+        LeaveRecord(grid, alwaysShowEditor);
+        const bool wasInLayout = inLayout;
+        inLayout = true;
+        ScopeExit back([&] { inLayout = wasInLayout; });
+        grid.MoveCurrent(grid.Col(), r, moveAnchor, false);
+    }
+    // The visible rows always fit, so the current row needs no scrolling.
+    if (grid.TopRow() != titleOffset && grid.RowCount() > titleOffset) grid.SetTopRow(titleOffset);
+    grid.InvalidateEditor();
+}
+
+void TDBGridRows::MovePixels(TCustomGrid& grid, int distance, int oldRow, int titleOffset, int visibleRows,
+                             int rowPitch) {
+    if (distance == 0) {
+        grid.InvalidateRow(oldRow);
+        grid.InvalidateRow(grid.Row());
+        return;
+    }
+    if (std::abs(distance) >= visibleRows) {
+        grid.Invalidate();
+        return;
+    }
+    grid.ScrollData(0, -distance * rowPitch);
+    if (oldRow - distance >= titleOffset && oldRow - distance < grid.RowCount()) grid.InvalidateRow(oldRow - distance);
+    grid.InvalidateRow(grid.Row());
+}
+
+void TDBGridRows::WriteTyped(TDBGridLink& link, TField* field, bool& inUpdate, const std::function<void()>& write) {
+    if (!link.Modified() || inUpdate) return;
+    link.SetModified(false);
+    if (!field) return;
+    TDataSet* ds = link.DataSet();
+    if (ds->State() != dsEdit && ds->State() != dsInsert && !link.Edit()) return;
+    inUpdate = true;
+    ScopeExit done([&] { inUpdate = false; });
+    ScopeExit refused([&] { link.SetModified(true); });
+    write();
+    refused.Dismiss();
+}
+
+bool TDBGridRows::MoveByScrollBar(TDataSet* ds, TScrollCode code, int lineUp, int lineDown, int page) {
+    switch (code) {
+    case scLineUp: ds->MoveBy(lineUp); return true;
+    case scLineDown: ds->MoveBy(lineDown); return true;
+    case scPageUp: ds->MoveBy(-page); return true;
+    case scPageDown: ds->MoveBy(page); return true;
+    case scTop: ds->First(); return true;
+    case scBottom: ds->Last(); return true;
+    default: return false;
+    }
+}
+
+bool TDBGridRows::Wheel(TControl& grid, TDataLink& link, TShiftState shift, int delta, TPoint pos,
+                        const std::function<void(int)>& moveBy) {
+    if (grid.OnMouseWheel) {
+        bool handled = false;
+        grid.OnMouseWheel(&grid, shift, delta, pos, handled);
+        if (handled) return true;
+    }
+    if (link.Active()) moveBy(delta < 0 ? 1 : -1);
+    return true;
+}
+
+void TDBGridRows::DrawRecordGlyph(TCanvas* c, int cx, int cy, TDataSetState state, TColor ink, TColor arrowFill,
+                                  TColor arrowOutline) {
+    c->Pen()->SetColor(ink);
+    c->Pen()->SetStyle(psSolid);
+    c->Pen()->SetWidth(1);
+    if (state == dsInsert) {
+        c->Brush()->SetStyle(bsClear);
+        c->Font()->SetColor(ink);
+        c->TextOut(cx - c->TextWidth("*") / 2, cy - c->TextHeight("*") / 2, "*");
+        c->Brush()->SetStyle(bsSolid);
+    } else if (state == dsEdit) {
+        c->MoveTo(cx, cy - 4);
+        c->LineTo(cx, cy + 5);
+        c->MoveTo(cx - 2, cy - 4);
+        c->LineTo(cx + 3, cy - 4);
+        c->MoveTo(cx - 2, cy + 4);
+        c->LineTo(cx + 3, cy + 4);
+    } else {
+        c->Brush()->SetColor(arrowFill);
+        c->Pen()->SetColor(arrowOutline);
+        c->Polygon({{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}});
+    }
+}
