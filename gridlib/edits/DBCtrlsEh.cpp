@@ -9,6 +9,7 @@
 #include "Gbk.h"
 #include "ImgList.h"
 #include "Menus.h"
+#include "OwnFrame.h"
 #include "Sound.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
@@ -150,9 +151,12 @@ TCustomDBEditEh::TCustomDBEditEh(TComponent* AOwner) : TMaskEdit(AOwner), link_(
     editImage_ = std::make_unique<TEditImageEh>(this);
     if (FlatEditButtonWidth == 0) FlatEditButtonWidth = CalcFlatButtonWidth();
     UpdateReadOnlyState();
+    AddControlHook(this, this);
+    updateHeight();
 }
 
 TCustomDBEditEh::~TCustomDBEditEh() {
+    RemoveControlHook(this, this);
     // The link must not call back into a half-destroyed edit.
     link_->OnDataChange = nullptr;
     link_->OnEditingChange = nullptr;
@@ -189,7 +193,64 @@ void TCustomDBEditEh::SetAlignment(TAlignment v) {
 void TCustomDBEditEh::SetFlat(bool v) {
     if (flat_ == v) return;
     flat_ = v;
+    SetOwnEditFrame(this, flat_);
+    updateHeight();
     LayoutEditButtons();
+}
+
+void TCustomDBEditEh::SetAutoSize(bool v) {
+    if (autoSize_ == v) return;
+    autoSize_ = v;
+    updateHeight();
+}
+
+void TCustomDBEditEh::updateHeight() {
+    if (autoSize_ && BorderStyle() == bsSingle) AdjustHeight();
+}
+
+void TCustomDBEditEh::AdjustHeight() {
+    TBitmap probe;
+    probe.SetSize(1, 1);
+    probe.Canvas()->Font()->Assign(Font());
+    TTextMetric tm;
+    probe.Canvas()->GetTextMetrics(tm);
+    // One-pixel system borders: 8 for a sunken 3D frame, 6 for a flat one.
+    const int borders = flat_ ? 6 : 8;
+    int content = tm.tmHeight;
+    if (editImage_->UseImageHeight() && editImage_->Images() && editImage_->Images()->Height() > content)
+        content = editImage_->Images()->Height();
+    SetHeight(borders + content);
+}
+
+void TCustomDBEditEh::FontChanged() {
+    TMaskEdit::FontChanged();
+    updateHeight();
+}
+
+void TCustomDBEditEh::MouseEnter() {
+    TMaskEdit::MouseEnter();
+    mouseInControl_ = true;
+    updateBorderActive();
+}
+
+void TCustomDBEditEh::MouseLeave() {
+    TMaskEdit::MouseLeave();
+    mouseInControl_ = false;
+    updateBorderActive();
+}
+
+void TCustomDBEditEh::AfterPaint(TControl*, TCanvas* c) {
+    if (!flat_ || BorderStyle() != bsSingle) return;
+    TRect r = Rect(0, 0, Width(), Height());
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(clBtnFace);
+    if (borderActive_)
+        c->DrawEdge(r, BDR_SUNKENOUTER, BF_RECT);
+    else
+        c->FrameRect(r);
+    r = Rect(1, 1, Width() - 1, Height() - 1);
+    c->Brush()->SetColor(clBtnFace);
+    c->FrameRect(r);
 }
 
 void TCustomDBEditEh::SetAlwaysShowBorder(bool v) {
@@ -383,9 +444,10 @@ void TCustomDBEditEh::DoExit() {
 }
 
 void TCustomDBEditEh::updateBorderActive() {
-    bool active = Focused() || editFocused_ || alwaysShowBorder_;
+    bool active = Focused() || editFocused_ || mouseInControl_ || alwaysShowBorder_;
     if (active == borderActive_) return;
     borderActive_ = active;
+    if (flat_) Invalidate();
     UpdateEditButtonsState();
 }
 
@@ -610,6 +672,8 @@ void TCustomDBEditEh::EditImageChanged() {
     bool shown = im->Visible() && im->Images();
     imageWidth_ = !shown ? 0 : (im->Width() > 0 ? im->Width() : im->Images()->Width()) + 4;
     SetTextMargins(imageWidth_, buttonsWidth_);
+    // A taller picture may make the edit taller (as a new window would be).
+    updateHeight();
     if (!shown) {
         if (imageBox_) imageBox_->SetVisible(false);
         return;

@@ -12,6 +12,7 @@
 //   SetDecimalPlaces(4); leaving the box writes the field.
 #pragma once
 
+#include "ControlHook.h"
 #include "Mask.h"
 #include "ToolCtrlsEh.h"
 #include "Variants.h"
@@ -117,7 +118,7 @@ private:
 //   unfocused (display text) --enter: reset link--> focused (edit text)
 //   focused --exit: UpdateData ok--> unfocused
 //   focused --exit: UpdateData raises--> focused, all text selected
-class TCustomDBEditEh : public TMaskEdit, public IDropDownOwnerEh {
+class TCustomDBEditEh : public TMaskEdit, public IDropDownOwnerEh, private TControlHook {
 public:
     explicit TCustomDBEditEh(TComponent* AOwner);
     ~TCustomDBEditEh() override;
@@ -146,7 +147,17 @@ public:
     void SetFlat(bool v);
     bool AlwaysShowBorder() const { return alwaysShowBorder_; }
     void SetAlwaysShowBorder(bool v);
+    // Focused, under the mouse or AlwaysShowBorder: a flat edit shows its
+    // sunken line and its buttons their hot face.
     bool BorderActive() const { return borderActive_; }
+    bool MouseInControl() const { return mouseInControl_; }
+    // On (the default) with a single border, the height follows the font:
+    // AdjustHeight runs on every change of font, flatness or this flag.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool v);
+    // Border pixels (6 flat, 8 otherwise) plus the font's height, or the
+    // image list's when the edit's image is taller and uses its height.
+    void AdjustHeight();
     bool EditFocused() const { return editFocused_; }
     TEditButtonEh* EditButton() const { return editButton_.get(); }
     TEditButtonsEh* EditButtons() const { return editButtons_.get(); }
@@ -231,6 +242,9 @@ protected:
     void DoExit() override;
     void Resize() override;
     void EnabledChanged() override;
+    void FontChanged() override;
+    void MouseEnter() override;
+    void MouseLeave() override;
     bool WantEscape() const override;
     bool WantReturns() const override { return droppedDown_; }
     // A press outside the edit and its open drop-down closes the drop-down
@@ -245,6 +259,10 @@ protected:
 private:
     void resetLink();
     void updateBorderActive();
+    void updateHeight();
+    // The flat border: a sunken outer line while active, else button face,
+    // and a button-face line inside it.
+    void AfterPaint(TControl* control, TCanvas* canvas) override;
     void fireUpdateData();
     std::unique_ptr<TEditButtonEh> editButton_;
     std::unique_ptr<TEditButtonsEh> editButtons_;
@@ -256,6 +274,8 @@ private:
     bool flat_ = false;
     bool alwaysShowBorder_ = false;
     bool borderActive_ = false;
+    bool mouseInControl_ = false;
+    bool autoSize_ = true;
     bool editFocused_ = false;
     bool refocusing_ = false;
     std::unique_ptr<TEditImageEh> editImage_;

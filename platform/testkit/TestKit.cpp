@@ -184,6 +184,26 @@ Qt::MouseButton QtButton(TMouseButton b) {
 
 enum class Mouse { Click, DoubleClick, Press, Move, Release };
 
+// The window the pointer rests over since the last move. A window system
+// tells a window that the pointer came in or went out, and the toolkit then
+// tells the widgets under it (their enter and leave); a synthetic move
+// alone reaches no widget's enter.
+QPointer<QWindow> g_pointerWindow;
+
+void PointerInto(QWindow* win, QPoint local) {
+    if (win == g_pointerWindow) return;
+    if (g_pointerWindow) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(g_pointerWindow, &leave);
+    }
+    g_pointerWindow = win;
+    if (win) {
+        const QPointF at(local);
+        QEnterEvent enter(at, at, QPointF(win->mapToGlobal(local)));
+        QCoreApplication::sendEvent(win, &enter);
+    }
+}
+
 // Delivers a mouse action at pos of w through w's window. Fails (sending
 // nothing) when a person could not point there: the window is not shown or
 // blocked, w is hidden or disabled, or another widget covers that point.
@@ -212,7 +232,10 @@ void MouseAt(QWidget* w, QPoint pos, Mouse action, Qt::MouseButton button, Qt::K
     case Mouse::DoubleClick: QTest::mouseDClick(win, button, mods, at); break;
     case Mouse::Press: QTest::mousePress(win, button, mods, at); break;
     // The keys held (Alt, Shift, Ctrl) travel with every move.
-    case Mouse::Move: QTest::mouseEvent(QTest::MouseMove, win, Qt::NoButton, mods, at); break;
+    case Mouse::Move:
+        PointerInto(win, at);
+        QTest::mouseEvent(QTest::MouseMove, win, Qt::NoButton, mods, at);
+        break;
     case Mouse::Release: QTest::mouseRelease(win, button, mods, at); break;
     }
     ProcessEvents();
@@ -349,6 +372,7 @@ void ParkPointer() {
     // last place becomes that point.
     QWindow nowhere;
     nowhere.setGeometry(-10000, -10000, 1, 1);
+    PointerInto(nullptr, QPoint());
     QTest::mouseMove(&nowhere, QPoint(0, 0));
     ProcessEvents();
 }

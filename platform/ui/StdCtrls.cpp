@@ -3,6 +3,7 @@
 // setters firing OnClick, radio buttons grouped by parent, owner-drawn list
 // items painted through TCanvas.
 #include "StdCtrls.h"
+#include "OwnFrame.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -330,7 +331,7 @@ void TCustomEdit::SetModified(bool v) {
 TBorderStyle TCustomEdit::BorderStyle() const { return ED(this)->border; }
 void TCustomEdit::SetBorderStyle(TBorderStyle v) {
     ED(this)->border = v;
-    if (auto* e = LineOf(this)) e->setFrame(v != bsNone);
+    if (auto* e = LineOf(this)) e->setFrame(v != bsNone && !ED(this)->ownFrame);
     if (auto* p = PlainOf(this))
         p->setFrameStyle(v == bsNone ? QFrame::NoFrame : int(QFrame::StyledPanel) | int(QFrame::Sunken));
 }
@@ -836,4 +837,10 @@ void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
     auto* b = Widget<QScrollBar>(this);
     b->setRange(AMin, AMax);
     b->setValue(APosition);
+}
+
+void SetOwnEditFrame(TCustomEdit* edit, bool own) {
+    ED(edit)->ownFrame = own;
+    if (auto* e = LineOf(edit)) e->setFrame(ED(edit)->border != bsNone && !own);
+    edit->Invalidate();
 }

@@ -12,4 +12,6 @@ public:
     TBorderStyle border = bsSingle;
     bool autoSelect = true;
     bool settingText = false;
+    // The control paints its border itself (see OwnFrame.h).
+    bool ownFrame = false;
 };
