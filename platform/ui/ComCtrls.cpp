@@ -22,6 +22,7 @@
 #include <cmath>
 #include <optional>
 
+#include "ControlHook.h"
 #include "ImgList.h"
 #include "Canvas_p.h"
 #include "DialogSeam.h"
@@ -357,7 +358,46 @@ void TToolButton::SetParent(TWinControl* AParent) {
     TControl::SetParent(AParent);
     Refresh();
     if (AParent) AParent->Realign();
-    if (auto* bar = dynamic_cast<TToolBar*>(AParent)) bar->updateKeyboardAccess();
+    if (auto* bar = dynamic_cast<TToolBar*>(AParent)) {
+        bar->updateKeyboardAccess();
+        bar->watchButton(this);
+    }
+}
+
+// The bar's custom drawing rides on the buttons' paint hooks: the toolkit
+// paints a button, then the bar's handler paints over it.
+class TToolBarDrawHook : public TControlHook {
+public:
+    explicit TToolBarDrawHook(TToolBar* bar) : bar_(bar) {}
+    void HookMessage(TControl* control, THookMessage Msg, Word, bool) override {
+        if (Msg == hmMouseEnter || Msg == hmMouseLeave) {
+            hot_ = Msg == hmMouseEnter ? control : (hot_ == control ? nullptr : hot_);
+            control->Invalidate();
+        } else if (Msg == hmDestroy && hot_ == control) {
+            hot_ = nullptr;
+        }
+    }
+    void AfterPaint(TControl* control, TCanvas* canvas) override {
+        auto* button = dynamic_cast<TToolButton*>(control);
+        if (!button || !bar_->OnCustomDrawButton || button->Parent() != bar_) return;
+        bool defaultDraw = true;
+        bar_->OnCustomDrawButton(bar_, button, canvas, Rect(0, 0, control->Width(), control->Height()),
+                                 hot_ == control && control->Enabled(), defaultDraw);
+    }
+
+private:
+    TToolBar* bar_;
+    TControl* hot_ = nullptr;
+};
+
+TToolBar::~TToolBar() {
+    if (drawHook_)
+        for (int i = 0; i < ControlCount(); ++i) RemoveControlHook(Controls(i), drawHook_.get());
+}
+
+void TToolBar::watchButton(TToolButton* button) {
+    if (!drawHook_) drawHook_ = std::make_unique<TToolBarDrawHook>(this);
+    AddControlHook(button, drawHook_.get());
 }
 
 void TToolButton::SetText(const std::string& v) {

@@ -197,9 +197,18 @@ private:
     TPopupMenu* dropdownMenu_ = nullptr;
 };
 
+class TToolBarDrawHook;
+
+// Paints a tool button on the button's own canvas (Rect: its client area),
+// over what the bar drew; Hot while the mouse is over the button. A handler
+// that answers DefaultDraw false paints the whole button.
+using TTBCustomDrawButtonEvent = std::function<void(TToolBar* Sender, TToolButton* Button, TCanvas* Canvas,
+                                                    const TRect& Rect, bool Hot, bool& DefaultDraw)>;
+
 class TToolBar : public TWinControl {
 public:
     explicit TToolBar(TComponent* AOwner);
+    ~TToolBar() override;
     std::string ClassName() const override { return "TToolBar"; }
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* v);
@@ -222,6 +231,10 @@ public:
     // A bar holding a drop-down button is a tab stop; Space, Enter or Down
     // on it drops that button's menu.
     void updateKeyboardAccess();
+    // A button joined the bar: its painting goes through OnCustomDrawButton.
+    void watchButton(TToolButton* button);
+
+    TTBCustomDrawButtonEvent OnCustomDrawButton;
 
 protected:
     void AlignControls(TRect& Rect) override;
@@ -236,6 +249,7 @@ private:
     bool showCaptions_ = false;
     bool flat_ = true;
     int buttonWidth_ = 23, buttonHeight_ = 22;
+    std::unique_ptr<TToolBarDrawHook> drawHook_;
 };
 
 // ------------------------------------------------------------ progress, up-down

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -231,6 +232,11 @@ void TMenuItemPrivate::refresh() {
     action->setCheckable(checked || radio || autoCheck);
     action->setChecked(checked);
     action->setStatusTip(ToQt(hint));
+    QFont f = action->font();
+    if (f.bold() != isDefault) {
+        f.setBold(isDefault);
+        action->setFont(f);
+    }
 }
 
 void TMenuItemPrivate::rebuildMenu() {
@@ -307,6 +313,12 @@ void TMenuItem::SetVisible(bool v) {
     d_->refresh();
 }
 bool TMenuItem::Checked() const { return d_->checked; }
+bool TMenuItem::Default() const { return d_->isDefault; }
+void TMenuItem::SetDefault(bool v) {
+    d_->isDefault = v;
+    d_->refresh();
+}
+
 void TMenuItem::SetChecked(bool v) {
     d_->checked = v;
     if (v && d_->radio && d_->parent) {

@@ -45,6 +45,9 @@ public:
     void SetVisible(bool v);
     bool Checked() const;
     void SetChecked(bool v);
+    // The item a double click on its menu's owner would choose; shown bold.
+    bool Default() const;
+    void SetDefault(bool v);
     bool RadioItem() const;
     void SetRadioItem(bool v);
     int GroupIndex() const;

@@ -25,6 +25,7 @@ public:
     bool enabled = true;
     bool visible = true;
     bool checked = false;
+    bool isDefault = false;
     bool radio = false;
     bool autoCheck = false;
     int groupIndex = 0;

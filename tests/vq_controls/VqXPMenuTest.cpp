@@ -2,6 +2,7 @@
 // its colour arithmetic, and a painted menu looked at as a picture.
 #include "vq/controls/VqXPMenu.h"
 
+#include "ComCtrls.h"
 #include "Forms.h"
 #include "Menus.h"
 #include "SysUtils.h"
@@ -9,6 +10,8 @@
 #include "support/TestNames.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <cmath>
 #include <cstdlib>
@@ -184,6 +187,35 @@ TEST_F(XPMenu, paintedItemsShowFaceIconColumnSelectionAndShortcut) {
     const std::string cmd = "convert " + dir + "vq-xp-menu.bmp -scale 200% " + dir + "vq-xp-menu.png";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     DeleteFile(dir + "vq-xp-menu.bmp");
+}
+
+TEST_F(XPMenu, aDefaultItemStandsEmbossedInShadesDarkenedFromTheFace) {
+    TMenuItem* plain = add("借书登记");
+    TMenuItem* chosen = add("还书登记");
+    chosen->SetDefault(true);
+    TMenuItem* greyed = add("权限设置");
+    greyed->SetDefault(true);
+    greyed->SetEnabled(false);
+    TVQXPMenu xp(&form);
+    xp.SetActive(true);
+    auto shades = [&](TMenuItem* item) {
+        auto [w, h] = measure(xp, item);
+        TBitmap b;
+        b.SetSize(220, h);
+        xp.DrawItem(item, b.Canvas(), Rect(0, 0, 220, h - 1), false);
+        const TColor face = ColorToRGB(xp.CurrentPalette().face);
+        std::map<int, int> count; // darkening -> pixels of that shade
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 220; ++x)
+                for (int d : {30, 40, 60})
+                    if (ColorToRGB(b.Canvas()->Pixels(x, y)) == XPDarken(face, d)) ++count[d];
+        return count;
+    };
+    const std::map<int, int> embossed = shades(chosen);
+    EXPECT_GT(embossed.count(60) ? embossed.at(60) : 0, 5);
+    EXPECT_GT(embossed.count(30) ? embossed.at(30) : 0, 5);
+    EXPECT_TRUE(shades(plain).empty());
+    EXPECT_TRUE(shades(greyed).empty()) << "only an enabled default item is embossed";
 }
 
 } // namespace
@@ -408,6 +440,59 @@ TEST(XPMenuBar, openMenuShowsItsBarItemRaised) {
     EXPECT_TRUE(SaveFormPng(&form, dir + "vq-xp-menubar.png"));
     EXPECT_TRUE(drawnSelected) << "the open item was painted by the menu painter as selected";
     SendKeyToMenu(VK_ESCAPE);
+}
+
+// A real tool bar on a form: the painter takes over its buttons once the
+// menu component is active, as the person sees them on the screen.
+TEST(XPRealToolBar, buttonsShowCheckedHotAndSeparatorAsThePainterDrawsThem) {
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 300, 120);
+    auto* bar = new TToolBar(&form);
+    bar->SetParent(&form);
+    bar->SetBounds(0, 0, 300, 30);
+    bar->SetFlat(false);
+    auto button = [&](TToolButtonStyle style, int tag) {
+        auto* b = new TToolButton(&form);
+        b->SetStyle(style);
+        b->SetTag(tag);
+        b->SetParent(bar);
+        return b;
+    };
+    TToolButton* checked = button(tbsCheck, 0);
+    checked->SetDown(true);
+    TToolButton* divider = button(tbsDivider, 1);
+    TToolButton* plain = button(tbsButton, 0);
+    TVQXPMenu xp(&form);
+    xp.SetActive(true);
+    EXPECT_TRUE(bar->Flat());
+    ParkPointer();
+    ShowAndActivate(&form);
+    ProcessEvents();
+    const TVQXPMenu::Palette& p = xp.CurrentPalette();
+    auto shown = [](TControl* c, int x, int y) {
+        ProcessEvents();
+        TBitmap b;
+        EXPECT_TRUE(GrabShown(c, &b));
+        return ColorToRGB(b.Canvas()->Pixels(x, y));
+    };
+    const int midY = checked->Height() / 2;
+    EXPECT_EQ(shown(checked, checked->Width() / 2, 3), ColorToRGB(p.checkedFill));
+    EXPECT_EQ(shown(checked, 0, midY), ColorToRGB(p.selectFrame));
+    EXPECT_EQ(shown(divider, divider->Width() / 2, divider->Height() / 2), XPDarken(bar->Color(), 30));
+    EXPECT_EQ(shown(divider, 0, divider->Height() / 2), XPLighten(bar->Color(), 16));
+    EXPECT_EQ(shown(plain, plain->Width() / 2, 3), XPLighten(bar->Color(), 16));
+
+    SendMouseMove(plain, plain->Width() / 2, midY);
+    const TColor hot = xp.UseSystemColors() ? p.selectFill : XPLighten(xp.SelectColor(), 68);
+    EXPECT_EQ(shown(plain, plain->Width() / 2, 3), ColorToRGB(hot))
+        << "under the mouse the button takes the hot colour";
+    EXPECT_EQ(shown(plain, 0, midY), ColorToRGB(p.selectFrame));
+    ParkPointer();
+    EXPECT_EQ(shown(plain, plain->Width() / 2, 3), XPLighten(bar->Color(), 16));
+
+    const std::string dir = BUILD_DIR "/test-output/screens/";
+    ForceDirectories(dir);
+    EXPECT_TRUE(SaveFormPng(&form, dir + "vq-xp-toolbar.png"));
 }
 
 } // namespace

@@ -63,6 +63,34 @@ void mapPixels(TBitmap* b, F f) {
     }
 }
 
+// A real tool bar's button as ToolbarDrawButton sees it. A separator or
+// divider paints as the gap before a button: an empty button after it.
+void DrawRealToolButton(TVQXPMenu* xp, TToolBar* bar, TToolButton* button, TCanvas* canvas, const TRect& r,
+                        bool hot, bool& defaultDraw) {
+    TVQXPToolBar b;
+    b.Color = bar->Color();
+    b.ShowCaptions = bar->ShowCaptions();
+    b.Images = bar->Images();
+    TVQXPToolButton t;
+    const TToolButtonStyle style = button->Style();
+    if (style == tbsSeparator || style == tbsDivider) {
+        t.Rect = TRect{r.Left, r.Top, r.Left, r.Top};
+        t.AfterSeparator = true;
+        t.SeparatorRect = r;
+        t.SeparatorTag = button->Tag();
+    } else {
+        t.Rect = r;
+        t.Hot = hot;
+        t.Down = button->Down();
+        t.Checked = style == tbsCheck && button->Down();
+        t.Enabled = button->Enabled();
+        t.DropDown = style == tbsDropDown;
+        t.ImageIndex = button->ImageIndex();
+        t.Caption = button->Caption();
+    }
+    xp->ToolbarDrawButton(canvas, b, t, defaultDraw);
+}
+
 } // namespace
 
 TVQXPMenu::TVQXPMenu(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {
@@ -196,6 +224,18 @@ void TVQXPMenu::walk(TComponent* root, bool install) {
             if (!xpControls_.Contains(xcPopupMenu)) continue;
             popup->SetOwnerDraw(install);
             for (int k = 0; k < popup->Items()->Count(); ++k) hookItem(popup->Items()->Items(k), install);
+        } else if (auto* bar = dynamic_cast<TToolBar*>(c)) {
+            if (!xpControls_.Contains(xcToolbar)) continue;
+            if (install) {
+                bar->SetFlat(true);
+                bar->OnCustomDrawButton = [this](TToolBar* b, TToolButton* button, TCanvas* canvas, const TRect& r,
+                                                 bool hot, bool& defaultDraw) {
+                    DrawRealToolButton(this, b, button, canvas, r, hot, defaultDraw);
+                };
+            } else {
+                bar->OnCustomDrawButton = nullptr;
+            }
+            for (int k = 0; k < bar->ControlCount(); ++k) bar->Controls(k)->Invalidate();
         } else if (dynamic_cast<TCustomForm*>(c)) {
             walk(c, install);
         }
@@ -385,6 +425,21 @@ void TVQXPMenu::DrawItem(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Se
         TRect t = textRect;
         const int th = c->TextHeight("W");
         t.Top += (t.Height() - th) / 2;
+        // The default item stands embossed: four darker copies behind it,
+        // each darkened from what lies under its own corner.
+        if (item->Default() && enabled) {
+            struct Shade {
+                int dx, dy, darken;
+                bool wider;
+            };
+            for (const Shade& e : {Shade{1, 0, 30, false}, Shade{1, 2, 30, true}, Shade{0, 1, 40, false},
+                                   Shade{1, 1, 60, true}}) {
+                TRect o{t.Left + e.dx, t.Top + e.dy, t.Right + e.dx + (e.wider ? 1 : 0), t.Bottom + e.dy};
+                c->Font()->SetColor(XPDarken(c->Pixels(o.Left, o.Top), e.darken));
+                c->DrawText(text, -1, o, DT_LEFT | DT_SINGLELINE);
+            }
+            c->Font()->SetColor(textColor);
+        }
         // Left-aligned on the bar too: the right end of a bar item is its
         // raised shadow's.
         c->DrawText(text, -1, t, DT_LEFT | DT_SINGLELINE);
