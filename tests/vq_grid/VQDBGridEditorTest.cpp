@@ -4,6 +4,7 @@
 #include "GridFixture.h"
 
 #include "db/ListDataSet.h"
+#include "vq/controls/VqPads.h"
 
 namespace {
 
@@ -175,6 +176,66 @@ TEST_F(VQDBGridEditorTest, typingIntoTheOpenListPicksTheFirstItemBeginningWithTh
 
 // A lookup column's list shows the lookup's names and writes the chosen
 // one's key into the key field.
+// In a column with the input method, the code typed into the cell brings
+// up the candidates under the cell editor; a click on one writes its code
+// into the field and the editor, which keeps the keyboard.
+TEST_F(VQDBGridEditorTest, imeCandidatesShowUnderTheCellAndAClickedOneIsWritten) {
+    AddColumn("Code", "编号");
+    AddColumn("Name", "书名", 120);
+    grid->Columns()->GetColumn(1)->IMEControl = true;
+    std::vector<std::string> texts;
+    grid->OnCellTextChange = [&](TObject*, const std::string& text, TVqIMEPad*& pad) {
+        texts.push_back(text);
+        if (text == "hl") {
+            pad->Items()->Add("红楼梦");
+            pad->Items()->Add("红岩");
+        }
+    };
+    std::vector<int> asked;
+    grid->OnCellImeCode = [&](TObject*, int index, std::string& code) {
+        asked.push_back(index);
+        code = index == 2 ? "红岩" : "红楼梦";
+    };
+    Open();
+    grid->SetSelectedIndex(1);
+    SendKey(grid, VK_F2);
+    SendKeyToFocus(grid, 'A', {ssCtrl});
+    SendTextToFocus(grid, "h");
+    ASSERT_NE(grid->ImePad(), nullptr);
+    EXPECT_FALSE(grid->ImePad()->Visible()) << "no candidates, no list";
+    SendTextToFocus(grid, "l");
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(texts.end() - 2, texts.end()), (std::vector<std::string>{"h", "hl"}));
+    ASSERT_TRUE(grid->ImePad()->Visible());
+    EXPECT_EQ(grid->ImePad()->LineCount(), 2);
+    EXPECT_EQ(grid->ImePad()->ClientToScreen(Point(0, 0)), Editor()->ClientToScreen(Point(0, Editor()->Height())))
+        << "directly under the editor, at its left";
+    // The second candidate's line: a 20-pixel title 5 pixels in, then 20
+    // pixels a line.
+    SendMouseMove(grid->ImePad(), 30, 50);
+    EXPECT_EQ(grid->ImePad()->ItemIndex(), 2);
+    SendClick(grid->ImePad(), 30, 50);
+    EXPECT_FALSE(grid->ImePad()->Visible());
+    EXPECT_EQ(asked, (std::vector<int>{2}));
+    EXPECT_EQ(table->FieldByName("Name")->AsString(), "红岩");
+    EXPECT_EQ(Editor()->GetText(), "红岩");
+    EXPECT_TRUE(Editor()->Focused());
+    EXPECT_EQ(grid->ImePad()->Items()->Count(), 0);
+}
+
+TEST_F(VQDBGridEditorTest, aColumnWithoutTheInputMethodAsksForNoCandidates) {
+    AddColumn("Code", "编号");
+    AddColumn("Name", "书名", 120);
+    int asked = 0;
+    grid->OnCellTextChange = [&](TObject*, const std::string&, TVqIMEPad*&) { ++asked; };
+    Open();
+    grid->SetSelectedIndex(1);
+    SendKey(grid, VK_F2);
+    SendTextToFocus(grid, "hl");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(grid->ImePad(), nullptr);
+}
+
 TEST(VQDBGridLookup, lookupListWritesTheChosenKeyIntoTheKeyField) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 420, 300);

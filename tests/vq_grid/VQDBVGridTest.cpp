@@ -3,6 +3,7 @@
 // check, the button rows and Boolean rows, all through the window system.
 #include "GridFixture.h"
 
+#include "vq/controls/VqPads.h"
 #include "vq/grid/VQDBVGrid.h"
 
 #include <QWidget>
@@ -192,6 +193,61 @@ TEST_F(VQDBVGridTest, typedTextReachesTheFieldOnEnter) {
     table->Post();
     table->First();
     EXPECT_EQ(Name(), "金瓶梅");
+}
+
+// The record grid's input method: the candidates of the typed code show
+// under the cell editor; Enter takes the highlighted candidate's code into
+// the field and steps on, a click takes the clicked one's.
+class VQDBVGridImeTest : public VQDBVGridTest {
+protected:
+    std::vector<int> asked;
+    void OpenWithIme() {
+        vgrid->SetDataSource(src);
+        vgrid->Columns()->GetColumn(1)->IMEControl = true;
+        vgrid->OnCellTextChange = [](TObject*, const std::string& text, TVqIMEPad*& pad) {
+            if (text == "hl") {
+                pad->Items()->Add("红楼梦");
+                pad->Items()->Add("红岩");
+            }
+        };
+        vgrid->OnCellImeCode = [this](TObject*, int index, std::string& code) {
+            asked.push_back(index);
+            code = index == 2 ? "红岩" : "红楼梦";
+        };
+        OpenV();
+        vgrid->SetSelectedIndex(1);
+        SendKey(vgrid, VK_F2);
+        SendKeyToFocus(vgrid, 'A', {ssCtrl});
+        SendTextToFocus(vgrid, "hl");
+    }
+};
+
+TEST_F(VQDBVGridImeTest, enterTakesTheHighlightedCandidateAndStepsOn) {
+    OpenWithIme();
+    ASSERT_NE(vgrid->ImePad(), nullptr);
+    ASSERT_TRUE(vgrid->ImePad()->Visible());
+    TInplaceEdit* e = vgrid->InplaceEditor();
+    EXPECT_EQ(vgrid->ImePad()->ClientToScreen(Point(0, 0)), e->ClientToScreen(Point(0, e->Height())));
+    SendMouseMove(vgrid->ImePad(), 30, 50);
+    SendKeyToFocus(vgrid, VK_RETURN);
+    EXPECT_EQ(asked, (std::vector<int>{2}));
+    EXPECT_EQ(Name(), "红岩");
+    EXPECT_EQ(vgrid->GetSelectedIndex(), 2);
+}
+
+TEST_F(VQDBVGridImeTest, aClickedCandidateIsWrittenAndTheEditorKeepsTheKeyboard) {
+    OpenWithIme();
+    ASSERT_TRUE(vgrid->ImePad()->Visible());
+    SendClick(vgrid->ImePad(), 30, 30);
+    EXPECT_FALSE(vgrid->ImePad()->Visible());
+    EXPECT_EQ(asked, (std::vector<int>{1}));
+    EXPECT_EQ(Name(), "红楼梦");
+    EXPECT_EQ(vgrid->InplaceEditor()->GetText(), "红楼梦");
+    EXPECT_TRUE(vgrid->InplaceEditor()->Focused());
+    // Picked: Enter now writes nothing more of the list.
+    SendKeyToFocus(vgrid, VK_RETURN);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Name(), "红楼梦");
 }
 
 TEST_F(VQDBVGridTest, ctrlDeleteNeedsDeleteModeAndAsksInEnglish) {

@@ -15,6 +15,8 @@
 #include "Sound.h"
 #include "VQDBGDlg.h"
 #include "SysUtils.h"
+#include "vq/controls/VqPads.h"
+#include "vq/grid/VQGridIme.h"
 #include "vq/controls/VqQueryDate.h"
 #include "vq/data/VqFieldLookup.h"
 #include "vq/export/VQWordExport.h"
@@ -590,7 +592,7 @@ TVQDBGridOptions TVQCustomDBGrid::DefaultOptions() {
 }
 
 TVQCustomDBGrid::TVQCustomDBGrid(TComponent* AOwner)
-    : TVQCustomGrid(AOwner), dataLink_(std::make_unique<TVQGridDataLink>(this)),
+    : TVQCustomGrid(AOwner), ime_(std::make_unique<TVQGridIme>(this)), dataLink_(std::make_unique<TVQGridDataLink>(this)),
       columns_(std::make_unique<TVQDBGridColumns>(this)), selectedRows_(std::make_unique<TVQBookmarkList>(this)),
       titleFont_(std::make_unique<TFont>()) {
     TCustomGrid::SetDefaultDrawing(false);
@@ -954,42 +956,41 @@ void TVQCustomDBGrid::Scroll(int Distance) {
     if (inLayout_) return;
     const int oldRow = Row();
     updateRowCount();
-    if (Distance) {
-        ForgetEditorCell();
-        if (!dbOptions_.Contains(dgAlwaysShowEditor)) HideEditor();
-    }
+    if (Distance) TDBGridRows::LeaveRecord(*this, dbOptions_.Contains(dgAlwaysShowEditor));
     updateActive();
     UpdateScrollRange();
-    if (Distance == 0) {
-        InvalidateRow(oldRow);
-        InvalidateRow(Row());
-        return;
-    }
-    if (std::abs(Distance) >= VisibleDataRowCount()) {
-        Invalidate();
-        return;
-    }
     const int lw = dbOptions_.Contains(dgRowLines) ? GridLineWidth() : 0;
-    ScrollData(0, -Distance * (DefaultRowHeight() + lw));
-    if (oldRow - Distance >= titleOffset_ && oldRow - Distance < RowCount()) InvalidateRow(oldRow - Distance);
-    InvalidateRow(Row());
-    if (indicatorOffset_) InvalidateCol(0);
+    const int visible = VisibleDataRowCount();
+    TDBGridRows::MovePixels(*this, Distance, oldRow, titleOffset_, visible, DefaultRowHeight() + lw);
+    // The indicator's marks of selected rows moved with the pixels too.
+    if (Distance && std::abs(Distance) < visible && indicatorOffset_) InvalidateCol(0);
+}
+
+TVqIMEPad* TVQCustomDBGrid::ImePad() const { return ime_->Pad(); }
+
+void TVQCustomDBGrid::imeTextChanged() {
+    ime_->TextChanged(this, InplaceEditor(), OnCellTextChange, [this] { imeCandidatePicked(); });
+}
+
+void TVQCustomDBGrid::imeCandidatePicked() {
+    TVQColumn* c = CurrentColumn();
+    std::string code;
+    if (c && c->IMEControl && ime_->ChosenCode(this, OnCellImeCode, code)) {
+        TField* f = c->Field();
+        TDataSet* ds = DataSet();
+        if (f && ds && (ds->State() == dsEdit || ds->State() == dsInsert || dataLink_->Edit())) f->SetAsString(code);
+        if (TInplaceEdit* editor = InplaceEditor()) editor->SetText(code);
+        // The editor shows what the field now holds: nothing is left to write.
+        dataLink_->Reset();
+    }
+    ime_->Clear();
+    if (TInplaceEdit* editor = InplaceEditor(); editor && editor->CanFocus()) editor->SetFocus();
 }
 
 void TVQCustomDBGrid::UpdateData() {
-    if (!dataLink_->Modified() || inUpdate_) return;
     TVQColumn* c = columnAt(Col());
     TField* f = c ? c->Field() : nullptr;
-    dataLink_->Reset();
-    if (!f) return;
-    TDataSet* ds = DataSet();
-    if (ds->State() != dsEdit && ds->State() != dsInsert && !dataLink_->Edit()) return;
-    inUpdate_ = true;
-    ScopeExit restore([&] { inUpdate_ = false; });
-    // A refused text stays in the cell, still to be written.
-    ScopeExit refused([&] { dataLink_->SetModified(true); });
-    f->SetText(editText_);
-    refused.Dismiss();
+    TDBGridRows::WriteTyped(*dataLink_, f, inUpdate_, [&] { f->SetText(editText_); });
 }
 
 // ---- editing
@@ -1188,6 +1189,12 @@ void TVQDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
             }
     }
     TInplaceEdit::KeyDown(Key, Shift);
+}
+
+void TVQDBGridInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
+    TInplaceEdit::KeyUp(Key, Shift);
+    TVQColumn* c = grid_->CurrentColumn();
+    if (TVQGridIme::TypingKey(Key) && c && c->IMEControl) grid_->imeTextChanged();
 }
 
 void TVQDBGridInplaceEdit::DoEnter() {

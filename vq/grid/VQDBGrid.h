@@ -22,6 +22,8 @@
 #include "vq/export/VQExportSource.h"
 
 class TVQCustomDBGrid;
+class TVqIMEPad;
+class TVQGridIme;
 class TVQDBGridColumns;
 class TVQColumn;
 
@@ -315,6 +317,9 @@ public:
 protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(char32_t& Key) override;
+    // In an IMEControl column a letter, digit, Insert, Delete, keypad or
+    // F1-F11 key released asks the grid for candidates of the text.
+    void KeyUp(Word& Key, TShiftState Shift) override;
     void DoEnter() override;
 
 private:
@@ -326,6 +331,11 @@ private:
 using TVQDBGridClickEvent = std::function<void(TVQColumn* Column)>;
 using TColExitEvent = std::function<void(TObject* Sender, bool& CanExit, std::string& Err)>;
 using THotKeyHintEvent = std::function<void(TObject* Sender, const std::string& Hint)>;
+// The grid's input method: OnCellTextChange fills the candidate list for
+// the text typed so far; OnCellImeCode gives the code of the candidate
+// clicked (lItemIndex from 1).
+using TCellTextChangeEvent = std::function<void(TObject* Sender, const std::string& CellText, TVqIMEPad*& ImePad)>;
+using TCellImeCodeEvent = std::function<void(TObject* Sender, int lItemIndex, std::string& Code)>;
 using TGetCellTextStyle =
     std::function<void(TObject* Sender, const std::string& FieldName, std::string& Text, TColor& Color)>;
 using TVQDrawColumnCellEvent =
@@ -430,6 +440,10 @@ public:
     TColExitEvent OnColExit;
     THotKeyHintEvent OnHotKeyHint;
     TGetCellTextStyle OnGetCellTextStyle;
+    TCellTextChangeEvent OnCellTextChange;
+    TCellImeCodeEvent OnCellImeCode;
+    // The candidate list under the cell editor (made when first needed).
+    TVqIMEPad* ImePad() const;
     TVQDrawColumnCellEvent OnDrawColumnCell;
     TNotifyEvent OnEditButtonClick;
     TNotifyEvent OnSaveTitleClick;
@@ -508,7 +522,13 @@ private:
     void stepColumn(bool back);
     void findStep();
     void closeFindBox();
+    // The editor's text changed by a key in an IMEControl column.
+    void imeTextChanged();
+    // A press on the candidate list: the clicked candidate's code goes
+    // into the field and the editor.
+    void imeCandidatePicked();
 
+    std::unique_ptr<TVQGridIme> ime_;
     std::unique_ptr<TVQGridDataLink> dataLink_;
     std::unique_ptr<TVQDBGridColumns> columns_;
     std::unique_ptr<TVQBookmarkList> selectedRows_;

@@ -8,7 +8,9 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "SysUtils.h"
+#include "vq/controls/VqPads.h"
 #include "vq/controls/VqQueryDate.h"
+#include "vq/grid/VQGridIme.h"
 #include "vq/data/VqFieldLookup.h"
 
 using enum TDBVGridOption;
@@ -259,6 +261,7 @@ void TDBVGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
             return;
         }
         if (Key == VK_RETURN && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
+            if (TVColumn* c = grid_->columnAt(grid_->Row()); c && c->IMEControl) grid_->writeImeCode(false);
             grid_->UpdateData();
             grid_->stepRow(Shift.Contains(ssShift));
             Key = 0;
@@ -268,7 +271,43 @@ void TDBVGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     TInplaceEdit::KeyDown(Key, Shift);
 }
 
+void TDBVGridInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
+    TInplaceEdit::KeyUp(Key, Shift);
+    TVColumn* c = grid_->columnAt(grid_->Row());
+    if (TVQGridIme::TypingKey(Key) && c && c->IMEControl)
+        grid_->ime_->TextChanged(grid_, this, grid_->OnCellTextChange, [g = grid_] {
+            g->writeImeCode(true);
+            if (TInplaceEdit* e = g->InplaceEditor(); e && e->CanFocus()) e->SetFocus();
+        });
+}
+
+void TDBVGridInplaceEdit::DoExit() {
+    // A press on the candidate list takes the keyboard for a moment: the
+    // list stays for the pick.
+    TVqIMEPad* pad = grid_->ImePad();
+    TCustomForm* form = ::GetParentForm(this);
+    if (pad && !(form && form->ActiveControl() == pad)) grid_->ime_->Hide();
+    TInplaceEdit::DoExit();
+    if (grid_->OnHotKeyHint) grid_->OnHotKeyHint(grid_, "");
+}
+
 // ------------------------------------------------------------ TVQCustomDBVGrid
+
+TVqIMEPad* TVQCustomDBVGrid::ImePad() const { return ime_->Pad(); }
+
+void TVQCustomDBVGrid::writeImeCode(bool clearEmpty) {
+    TVColumn* c = columnAt(Row());
+    std::string code;
+    if (c && c->IMEControl && ime_->ChosenCode(this, OnCellImeCode, code) && (clearEmpty || !code.empty())) {
+        TField* f = c->Field();
+        TDataSet* ds = DataSet();
+        if (f && ds && (ds->State() == dsEdit || ds->State() == dsInsert || dataLink_->Edit())) f->SetAsString(code);
+        if (TInplaceEdit* editor = InplaceEditor()) editor->SetText(code);
+        // The editor shows what the field now holds: nothing is left to write.
+        dataLink_->Reset();
+    }
+    ime_->Clear();
+}
 
 TDBVGridOptions TVQCustomDBVGrid::DefaultOptions() {
     return TDBVGridOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
@@ -276,7 +315,7 @@ TDBVGridOptions TVQCustomDBVGrid::DefaultOptions() {
 }
 
 TVQCustomDBVGrid::TVQCustomDBVGrid(TComponent* AOwner)
-    : TVQCustomGrid(AOwner), dataLink_(std::make_unique<TVGridDataLink>(this)),
+    : TVQCustomGrid(AOwner), ime_(std::make_unique<TVQGridIme>(this)), dataLink_(std::make_unique<TVGridDataLink>(this)),
       columns_(std::make_unique<TVQDBVGridColumns>(this)), selectedRows_(std::make_unique<TVBookmarkList>(this)),
       titleFont_(std::make_unique<TFont>()) {
     TCustomGrid::SetDefaultDrawing(false);

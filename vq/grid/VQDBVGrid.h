@@ -228,6 +228,10 @@ public:
     TVDrawColumnCellEvent OnDrawColumnCell;
     TNotifyEvent OnEditButtonClick;
     TMovedEvent OnColumnMoved;
+    TCellTextChangeEvent OnCellTextChange;
+    TCellImeCodeEvent OnCellImeCode;
+    // The candidate list under the cell editor (made when first needed).
+    TVqIMEPad* ImePad() const;
 
 protected:
     friend class TVGridDataLink;
@@ -280,7 +284,11 @@ private:
     bool recordMove(int distance, TShiftState shift);
     void setGridOptions();
     void toggleBoolean();
+    // The code of the candidate chosen on the list into the current field:
+    // an empty code clears the field only when clearEmpty.
+    void writeImeCode(bool clearEmpty);
 
+    std::unique_ptr<TVQGridIme> ime_;
     std::unique_ptr<TVGridDataLink> dataLink_;
     std::unique_ptr<TVQDBVGridColumns> columns_;
     std::unique_ptr<TVBookmarkList> selectedRows_;
