@@ -4,6 +4,7 @@
 # number of inputs through fuzz/FuzzMain.cpp), e.g.
 #   fuzz/build.sh && /tmp/vqfuzz/VqMemTableBinaryFuzz -max_total_time=180
 #   /tmp/vqfuzz/RMReportFuzz -max_total_time=600
+#   /tmp/vqfuzz/VqSheetFuzz -max_total_time=300 fuzz/corpus/VqSheetFuzz
 # The report readers' targets instrument the whole report engine.
 # The load target applies the readers to a live table, which reports
 # errors through the application object: it links the user-interface
@@ -45,4 +46,23 @@ for t in RMReportFuzz RMTemplateFuzz RMDictionaryFuzz RMPreparedFuzz; do
   clang++ $RFLAGS -o "$OUT/$t" "$ROOT/fuzz/$t.cpp" "$OUT"/report-obj/*.o \
     "$BUILD/libplatform_ui.a" "$BUILD/libplatform_db.a" "$BUILD/libplatform_core.a" \
     $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Charts) -lxlsxwriter -ljpeg -lsqlite3 -lcups -lxcb -lpthread
+done
+
+# The import's spreadsheet and dBase readers: the reader's own unit
+# instrumented, the rest of the tree as its build made it (the instrumented
+# unit comes first, so the library's copy of it is never linked).
+VFLAGS="$RFLAGS $(pkg-config --cflags libxml-2.0 libzip freexl)"
+for lib in vq; do
+  if [ ! -f "$BUILD/lib$lib.a" ]; then
+    echo "fuzz/build.sh: $BUILD/lib$lib.a is missing; run scripts/build.sh first" >&2
+    exit 1
+  fi
+done
+VLIBS="$BUILD/libvq.a $BUILD/libplatform_ui.a $BUILD/libplatform_db.a $BUILD/libplatform_core.a \
+  $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Charts libxml-2.0 libzip freexl) -lshp -lxlsxwriter \
+  -ljpeg -lsqlite3 -lcups -lxcb -lpthread"
+for t in VqSheetFuzz:vq/data/VqTableCopy.cpp VqDbfFuzz:vq/data/VqTableCopy.cpp; do
+  name=${t%%:*}
+  unit=${t#*:}
+  clang++ $VFLAGS -o "$OUT/$name" "$ROOT/fuzz/$name.cpp" "$ROOT/$unit" $VLIBS
 done

@@ -209,4 +209,36 @@ TEST_F(HostileFiles, dbfWhoseHeaderRunsPastTheFileIsRefused) {
     }
 }
 
+// A damaged header naming two fields alike (or one not at all) made two
+// columns share one store: reading them escaped as std::bad_variant_access.
+struct DbfNameRow {
+    const char* name;
+    const char* secondField; // what the second field's name becomes
+};
+
+class HostileDbfNames : public HostileFiles, public ::testing::WithParamInterface<DbfNameRow> {};
+
+TEST_P(HostileDbfNames, dbfWithoutOneNamePerFieldIsRefused) {
+    const std::string path = dir_ + "names.dbf";
+    std::string bytes = dbfOfThreeBooks(path);
+    // The second field's descriptor: 32 bytes after the first, name first.
+    const size_t at = 32 + 32;
+    for (size_t i = 0; i < 11; ++i) bytes[at + i] = '\0';
+    const std::string n = GetParam().secondField;
+    for (size_t i = 0; i < n.size(); ++i) bytes[at + i] = n[i];
+    writeBytes(path, bytes);
+    try {
+        CopyTableToMemTable(path, table_.get());
+        ADD_FAILURE() << "the damaged table was read";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("dBase 表已损坏"), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileDbfNames,
+                         ::testing::Values(DbfNameRow{"twoFieldsOfOneName", "NAME"},
+                                           DbfNameRow{"oneNameInTwoCases", "name"},
+                                           DbfNameRow{"fieldWithoutAName", ""}),
+                         RowName());
+
 } // namespace

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <map>
 #include <memory>
 
@@ -641,6 +642,16 @@ bool CopyTableToMemTable(const std::string& fileName, TVQCustomMemTable* table) 
     const int records =
         int(std::min<uintmax_t>(uintmax_t(dbf->nRecords), (fileSize - uintmax_t(dbf->nHeaderLength)) /
                                                                uintmax_t(dbf->nRecordLength)));
+    // Each field needs a name of its own: a damaged header's blank or
+    // repeated names would make two columns one, holding either's values.
+    std::set<std::string> names;
+    for (int i = 0; i < DBFGetFieldCount(dbf); ++i) {
+        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+        DBFGetFieldInfo(dbf, i, name, nullptr, nullptr);
+        const std::string utf8 = GbkToUtf8(name);
+        if (Trim(utf8).empty() || !names.insert(AnsiUpperCase(utf8)).second)
+            throw EDatabaseError("dBase 表已损坏: " + fileName);
+    }
     table->Close();
     table->FieldDefs().Clear();
     struct Source {
