@@ -280,3 +280,53 @@ TEST_F(VqEditForm, aSingleBorderDrawsNoFrameLines) {
 }
 
 } // namespace
+
+namespace {
+
+// The find type's button looks the value up by InPutType: the pinyin/wubi
+// name list for "BPYWB" (any case), the lookup dialog of the bill code
+// otherwise; left without a pick, the text stays. Without InPutField the
+// button opens nothing.
+struct FindRow {
+    const char* name;
+    const char* inPutType;
+    const char* inPutField;
+    const char* form; // the window that opens, "" for none
+    const char* caption;
+};
+
+class VqEditFind : public VqEditForm, public ::testing::WithParamInterface<FindRow> {
+protected:
+    TSeamScript script;
+};
+
+TEST_P(VqEditFind, buttonOpensTheLookupOfItsInputTypeAndNoPickKeepsTheText) {
+    const FindRow& r = GetParam();
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    first->SetDataType(edtFind);
+    first->SetInPutType(r.inPutType);
+    first->SetInPutField(r.inPutField);
+    first->SetText("螺栓");
+    ShowAndActivate(&form);
+    ASSERT_FALSE(IsRectEmpty(first->Button()->ButtonRect()));
+    std::string shownCaption;
+    if (*r.form)
+        script.ExpectForm(r.form, mrCancel, {}, [&](TCustomForm* f) {
+            shownCaption = f->Caption();
+            SendKeyToFocus(f, VK_ESCAPE);
+        });
+    SendClick(first->Button());
+    ProcessEvents();
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(shownCaption, r.caption);
+    EXPECT_EQ(first->Text(), "螺栓");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VqEditFind,
+    ::testing::Values(FindRow{"pinyinNameList", "bpywb", "ItemName", "FrmIME", "拼音五笔输入"},
+                      FindRow{"lookupDialogOfTheBillCode", "BMaterial", "ItemCode", "TFrmSelect", "请选择资料"},
+                      FindRow{"noInputFieldOpensNothing", "BPYWB", "", "", ""}),
+    RowName());
+
+} // namespace

@@ -7,6 +7,8 @@
 #include "vq/controls/VqPads.h"
 #include "vq/controls/VqStdCtrls.h"
 #include "vq/controls/VqStdUtils.h"
+#include "vq/data/VqFieldLookup.h"
+#include "vq/data/VqSelect.h"
 
 namespace {
 
@@ -213,10 +215,30 @@ void TVQEdit::SetDataType(TVQEditDataType v) {
     button_->SetVisible(Enabled());
 }
 
+void TVQEdit::findByInput() {
+    if (inPutType_.empty() || inPutField_.empty()) return;
+    // A lookup that fails leaves the text as it was and says nothing: the
+    // person may type the value instead.
+    try {
+        if (SameText(inPutType_, "BPYWB")) {
+            ShowImeNameList("I" + inPutField_, nullptr, "");
+            if (!ImeLastPick.empty()) SetText(ImeLastPick);
+            return;
+        }
+        std::string value;
+        if (PickConditionValue(inPutField_, inPutType_, value)) SetText(value);
+    } catch (const std::exception&) {
+    }
+}
+
 void TVQEdit::ButtonClick() {
     if (!EditCanModify()) return;
     if (OnButtonClick) {
         OnButtonClick(this);
+        return;
+    }
+    if (dataType_ == edtFind) {
+        findByInput();
         return;
     }
     if (dataType_ == edtDate) {

@@ -90,6 +90,14 @@ public:
         lineColor_ = v;
         Invalidate();
     }
+    // The find type's lookup: "BPYWB" (any case) opens the pinyin/wubi
+    // name list of field InPutField, any other InPutType the lookup dialog
+    // of that bill code for the field InPutField; the pick becomes the text.
+    // Nothing happens while either is empty.
+    const std::string& InPutType() const { return inPutType_; }
+    void SetInPutType(const std::string& v) { inPutType_ = v; }
+    const std::string& InPutField() const { return inPutField_; }
+    void SetInPutField(const std::string& v) { inPutField_ = v; }
     bool ImePadVisible() const { return imePadVisible_; }
     void SetImePadVisible(bool v) { imePadVisible_ = v; }
     const std::string& ImeText() const { return imeText_; }
@@ -117,6 +125,7 @@ private:
     // Notes that the pad now cancelling lost the focus (to a press, which
     // CancelModeFrom then names, or to the keyboard).
     void notePadClosing(bool onExit);
+    void findByInput();
     void AfterPaint(TControl* control, TCanvas* canvas) override;
 
     std::string validChars_;
@@ -129,6 +138,8 @@ private:
     TColor lineColor_ = clBlack;
     bool imePadVisible_ = false;
     std::string imeText_;
+    std::string inPutType_;
+    std::string inPutField_;
     bool padClosedOnExit_ = false;
     bool padClosedUnderButton_ = false;
     std::string savedText_;
