@@ -8,6 +8,7 @@
 #include "app/core/uMain.h"
 #include "app/core/uStartup.h"
 #include "report/designer/RM_DesignerForm.h"
+#include "report2/designer/FR_DesignerStartup.h"
 #include "report2/model/FR_Startup.h"
 #include "vq/export/VQTranOut.h"
 #include "vq/gridprint/QrFunctions.h"
@@ -18,6 +19,10 @@ int main() {
     // whole run; they need the application object, so they start here.
     frStartup();
     ScopeExit engineEnd([] { frShutdown(); });
+    // Its designer registers with it at every start, as the engine's own
+    // start-up does.
+    frDesignerStartup();
+    ScopeExit designerEnd([] { frDesignerShutdown(); });
     AppTitle = ProductName;
     Application->SetTitle(AppTitle);
     // The data grids' title menu opens the export and chart windows.
