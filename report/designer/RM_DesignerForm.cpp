@@ -243,6 +243,8 @@ void TRMDesignerForm::build() {
         Surface.SendToBack();
         RepaintPage();
     });
+    item(barEdit, "N6", "-", 0, nullptr);
+    padDeletePage = item(barEdit, "padDeletePage", "删除页(&R)", 0, [this] { DeletePageCommand(); });
     item(barEdit, "N4", "-", 0, nullptr);
     itmEditLockControls = item(barEdit, "itmEditLockControls", "锁定对象", 0, [this] { LockControls(); });
     auto* barTools = item(MainMenu1->Items(), "barTools", "工具(&T)", 0, nullptr);
@@ -325,6 +327,8 @@ void TRMDesignerForm::build() {
         RepaintPage();
     });
     button(ToolbarStandard, "btnSelectAll", "全选", "全选", [this] { SelectAll(); });
+    sep(ToolbarStandard);
+    button(ToolbarStandard, "btnDeletePage", "删除页", "删除页", [this] { DeletePageCommand(); });
     sep(ToolbarStandard);
     GB1 = button(ToolbarStandard, "GB1", "栅格", "栅格", [this] { SetGridShow(GB1->Down()); });
     GB1->GroupIndex = 1;
@@ -1194,6 +1198,46 @@ bool TRMDesignerForm::AskToSave() {
     case IDNO: return true;
     default: return false;
     }
+}
+
+void TRMDesignerForm::DeletePageCommand() {
+    if (!report_ || report_->Pages.Count() <= 1 || (RMDesignerRestrictions & RMdrDontDeletePage)) return;
+    if (Application->MessageBox(RMLoadStr(47005), RMLoadStr(47006), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        DeletePage(curPage_);
+}
+
+void TRMDesignerForm::DeletePage(int index) {
+    if (!report_ || (RMDesignerRestrictions & RMdrDontDeletePage)) return;
+    SetReportModified(true);
+    if (index >= 0 && index < report_->Pages.Count()) {
+        Surface.UnselectAll();
+        if (report_->Pages.Count() == 1) {
+            report_->Pages[0]->Clear();
+            RepaintPage();
+        } else {
+            Surface.SetPage(nullptr);
+            report_->Pages.Delete(index);
+            // Sub-reports that showed the page go; those of later pages
+            // follow their page down.
+            for (int p = 0; p < report_->Pages.Count(); ++p) {
+                TRMPage* page = report_->Pages[p];
+                std::vector<TRMView*> gone;
+                for (auto& o : page->Objects)
+                    if (auto* sub = dynamic_cast<TRMSubReportView*>(o.get())) {
+                        if (sub->SubPage == index)
+                            gone.push_back(sub);
+                        else if (sub->SubPage > index)
+                            --sub->SubPage;
+                    }
+                for (TRMView* v : gone) page->Delete(v);
+            }
+            curPage_ = -1;
+            SetCurPage(0);
+        }
+    }
+    // The entries name pages and objects that moved or went.
+    History.Clear();
+    SelectionChanged();
 }
 
 void TRMDesignerForm::EditReportProperty() {

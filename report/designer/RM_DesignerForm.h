@@ -108,6 +108,11 @@ public:
     // after the first give way to "/.../" one at a time, then all of them.
     std::string ShortenPath(const std::string& path, int maxWidth) const;
     TMenuItem *padFileOpen = nullptr, *padFileSaveAs = nullptr, *NRecent = nullptr, *padFileProperty = nullptr;
+    // Asks, then deletes the current page (the report keeps one page at
+    // least); sub-reports that showed it go, later pages' numbers follow.
+    void DeletePageCommand();
+    void DeletePage(int index);
+    TMenuItem* padDeletePage = nullptr;
     // The report's information; OK marks the report changed.
     void EditReportProperty();
     TMenuItem* itmFileFile[9] = {};

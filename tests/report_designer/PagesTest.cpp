@@ -1,0 +1,83 @@
+// Deleting a page in the designer: the question, the sub-reports that
+// showed the page removed and those of later pages following their page,
+// the histories emptied, and a report's only page never deleted.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "DialogSeam.h"
+#include "TestKit.h"
+#include "report/designer/RM_DesignerForm.h"
+#include "report/model/RM_Report.h"
+
+namespace {
+
+TRMSubReportView* AddSubReport(TRMPage* page, const std::string& name, int shows, int top) {
+    auto* s = static_cast<TRMSubReportView*>(page->Add(std::make_unique<TRMSubReportView>()));
+    s->Name = name;
+    s->SubPage = shows;
+    s->SetBounds(100, top, 120, 30);
+    return s;
+}
+
+TEST(DesignerPages, deletingTheSecondOfThreePagesRemovesItsSubReportAndRenumbersTheThird) {
+    TRMReport report;
+    report.Pages.Add();
+    report.Pages.Add();
+    TRMPage* first = report.Pages[0];
+    TRMSubReportView* toThird = AddSubReport(first, "SubReport1", 2, 100);
+    AddSubReport(first, "SubReport2", 1, 200);
+    auto* memo = report.Pages[2]->Add(std::make_unique<TRMMemoView>());
+    memo->Name = "OnThird";
+    RMRegisterDesigner();
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        auto* d = dynamic_cast<TRMDesignerForm*>(f);
+        ASSERT_TRUE(d);
+        // A change first, so that the history has something to forget.
+        SendClick(d->Page1, 105, 105);
+        SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
+        ASSERT_TRUE(d->padUndo->Enabled());
+        const TRect tab = d->Tab1->TabRect(1);
+        SendClick(d->Tab1, tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2);
+        ASSERT_EQ(d->CurPageIndex(), 1);
+        script.ExpectMessage("删除该页吗?", IDNO);
+        ChooseMenuItem(d, d->padDeletePage);
+        EXPECT_EQ(report.Pages.Count(), 3);
+        script.ExpectMessage("删除该页吗?", IDYES);
+        ChooseMenuItem(d, d->padDeletePage);
+        EXPECT_EQ(report.Pages.Count(), 2);
+        EXPECT_EQ(d->CurPageIndex(), 0);
+        EXPECT_EQ(report.FindObject("SubReport1"), toThird);
+        EXPECT_EQ(toThird->SubPage, 1);
+        EXPECT_FALSE(report.FindObject("SubReport2"));
+        EXPECT_TRUE(report.FindObject("OnThird"));
+        EXPECT_FALSE(d->padUndo->Enabled());
+        EXPECT_TRUE(report.Modified);
+        script.ExpectMessage("?", IDNO);
+    });
+    report.DesignReport();
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+TEST(DesignerPages, theOnlyPageIsNotOfferedForDeletion) {
+    TRMReport report;
+    auto* memo = report.Pages[0]->Add(std::make_unique<TRMMemoView>());
+    memo->Name = "Memo1";
+    RMRegisterDesigner();
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        auto* d = dynamic_cast<TRMDesignerForm*>(f);
+        SendClick(d->ToolButton("btnDeletePage"));
+        EXPECT_EQ(report.Pages.Count(), 1);
+        EXPECT_TRUE(report.FindObject("Memo1"));
+        EXPECT_FALSE(report.Modified);
+    });
+    report.DesignReport();
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+} // namespace
