@@ -278,6 +278,7 @@ class TVQBlobStream : public TMemoryStream {
 public:
     TVQBlobStream(TField* field, TVQCustomMemTable* table, TBlobStreamMode mode)
         : field_(field), table_(table), mode_(mode) {
+        plainMemory_ = false;
         if (mode == bmWrite) {
             modified_ = true;
             return;

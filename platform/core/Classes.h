@@ -6,7 +6,9 @@
 // Not here: windows and controls (platform/ui), data sets (platform/db).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -433,18 +435,28 @@ public:
     // Exactly count bytes or EReadError "Stream read error" /
     // EWriteError "Stream write error".
     void ReadBuffer(void* buffer, int64_t count);
-    void WriteBuffer(const void* buffer, int64_t count);
+    inline void WriteBuffer(const void* buffer, int64_t count);
     void WriteBuffer(std::string_view bytes) { WriteBuffer(bytes.data(), int64_t(bytes.size())); }
     // count bytes from source's position; count 0 copies the whole source
     // from its start. Returns the bytes copied.
     int64_t CopyFrom(TStream* source, int64_t count);
     // The bytes from the position to the end.
     std::string ReadRest();
+
+protected:
+    // True while Write is TMemoryStream's own: WriteBuffer then appends
+    // inline, which is most of the cost of writing a built page's many small
+    // fixed-size fields. A memory stream that overrides Write clears it.
+    bool plainMemory_ = false;
+
+private:
+    void WriteBufferSlow(const void* buffer, int64_t count);
 };
 
 // Bytes in memory. Memory() stays valid until the size changes.
 class TMemoryStream : public TStream {
 public:
+    TMemoryStream() { plainMemory_ = true; }
     std::string ClassName() const override { return "TMemoryStream"; }
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
@@ -460,10 +472,30 @@ public:
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName);
 
+    // Appends or overwrites at the position; the buffer at least doubles
+    // when it grows, so a page of small writes moves its bytes a few times,
+    // not once a write.
+    void Put(const void* buffer, size_t count) {
+        size_t at = size_t(pos_), end = at + count;
+        if (end > data_.size()) {
+            if (end > data_.capacity()) data_.reserve(std::max(end, data_.capacity() * 2));
+            data_.resize(end);
+        }
+        std::memcpy(data_.data() + at, buffer, count);
+        pos_ = int64_t(end);
+    }
+
 protected:
     std::string data_;
     int64_t pos_ = 0;
 };
+
+inline void TStream::WriteBuffer(const void* buffer, int64_t count) {
+    if (plainMemory_ && count > 0)
+        static_cast<TMemoryStream*>(this)->Put(buffer, size_t(count));
+    else
+        WriteBufferSlow(buffer, count);
+}
 
 // A string as a stream; DataString is the whole content.
 class TStringStream : public TMemoryStream {

@@ -23,7 +23,7 @@ void TStream::ReadBuffer(void* buffer, int64_t count) {
     if (count > 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
 }
 
-void TStream::WriteBuffer(const void* buffer, int64_t count) {
+void TStream::WriteBufferSlow(const void* buffer, int64_t count) {
     if (count > 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
 }
 
@@ -66,9 +66,7 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
     if (count <= 0) return 0;
-    if (pos_ + count > int64_t(data_.size())) data_.resize(size_t(pos_ + count));
-    std::memcpy(data_.data() + pos_, buffer, size_t(count));
-    pos_ += count;
+    Put(buffer, size_t(count));
     return count;
 }
 

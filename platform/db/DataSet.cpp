@@ -39,6 +39,7 @@ struct StateGuard {
 class TFieldBlobStream : public TMemoryStream {
 public:
     TFieldBlobStream(TField* field, TBlobStreamMode mode) : field_(field), mode_(mode) {
+        plainMemory_ = false;
         if (mode == bmWrite) {
             modified_ = true;
         } else if (!field->IsNull()) {

@@ -201,6 +201,23 @@ TEST(Streams, memoryStreamReadWriteSeek) {
     EXPECT_EQ(s.ReadString(3), "ell");
 }
 
+// Many small writes (a built page's fields) and a write past the end after
+// a seek, through the buffer's quick path, against what was written.
+TEST(Streams, memoryStreamKeepsEverySmallWriteInOrder) {
+    TMemoryStream m;
+    std::string expected;
+    for (uint32_t i = 0; i < 100000; ++i) {
+        const uint8_t b[4] = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), uint8_t(i >> 24)};
+        m.WriteBuffer(b, 1 + i % 4);
+        expected.append(reinterpret_cast<const char*>(b), 1 + i % 4);
+    }
+    EXPECT_EQ(m.Bytes(), expected);
+    m.Seek(3, soFromEnd);
+    m.WriteBuffer("ab");
+    EXPECT_EQ(m.Size(), int64_t(expected.size()) + 5);
+    EXPECT_EQ(m.Bytes().substr(expected.size()), std::string("\0\0\0ab", 5));
+}
+
 TEST(Streams, fileStreamModesAndErrors) {
     std::string path = GetTempFileName();
     {

@@ -508,6 +508,9 @@ TEST_F(DataSetTest, blobStreamWritesOnDestruction) {
     EXPECT_EQ(pic->DisplayText(), "(GRAPHIC)");
     auto r = ds.CreateBlobStream(pic, bmRead);
     EXPECT_EQ(r->Size(), 4);
+    // A blob opened for reading takes no bytes, however they are written.
+    EXPECT_EQ(errorOf([&] { r->WriteBuffer(std::string_view("x")); }), "Stream write error");
+    EXPECT_EQ(r->Size(), 4);
 }
 
 // Counts every notification a grid would get.
