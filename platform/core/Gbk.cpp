@@ -2,18 +2,16 @@
 // GBK character ('?' when GBK has none), which is what lets the byte
 // counting below map GBK byte positions back onto UTF-8.
 //
-// Towards GBK a table of the 64K basic-plane code points is built once from
-// glibc's iconv; lengths, slices and locale comparisons then walk the UTF-8
-// text without converting it (sorting a catalogue compares names millions
-// of times). From GBK the conversion goes through iconv directly.
+// Both directions go through constant tables the build makes from the
+// system's iconv (tools/MakeGbkTable.cpp): nothing is built at run time,
+// and lengths, slices and locale comparisons walk the UTF-8 text without
+// converting it (sorting a catalogue compares names millions of times).
 #include "Gbk.h"
 
-#include <errno.h>
-#include <iconv.h>
-
-#include <memory>
-#include <mutex>
-#include <stdexcept>
+// The generated tables (GbkTables.cpp in the build folder).
+extern const uint16_t kGbkOfCodePoint[0x10000];
+extern const uint16_t kCodePointOfGbk[126 * 191];
+extern const uint16_t kCodePointOfGbkByte[0x80];
 
 namespace {
 
@@ -23,85 +21,11 @@ bool isAscii(std::string_view s) {
     return true;
 }
 
-// One converter per thread and direction; iconv handles keep shift state
-// and are not safe to share.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == (iconv_t)-1) throw std::runtime_error("iconv cannot convert GBK");
-    }
-    ~Converter() { iconv_close(cd_); }
-
-    // Converts `in`; on a byte sequence it cannot convert, writes '?' and
-    // skips `skip(in, pos)` bytes.
-    template <class Skip>
-    std::string run(std::string_view in, Skip skip) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        std::string out;
-        out.resize(in.size() * 2 + 16);
-        char* src = const_cast<char*>(in.data());
-        size_t srcLeft = in.size();
-        size_t used = 0;
-        while (srcLeft > 0) {
-            char* dst = out.data() + used;
-            size_t dstLeft = out.size() - used;
-            size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            used = size_t(dst - out.data());
-            if (r != (size_t)-1) break;
-            if (errno == E2BIG) {
-                out.resize(out.size() * 2 + 16);
-                continue;
-            }
-            // EILSEQ or EINVAL (cut short at the end): one '?', skip on.
-            if (used + 1 > out.size()) out.resize(out.size() * 2 + 16);
-            out[used++] = '?';
-            size_t n = skip(std::string_view(src, srcLeft));
-            src += n;
-            srcLeft -= n;
-            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        }
-        out.resize(used);
-        return out;
-    }
-
-private:
-    iconv_t cd_;
-};
-
 // gbkOf[cp]: the GBK code of a basic-plane code point: below 0x100 a single
 // byte, else lead byte * 256 + trail byte; 0 when GBK has no such character.
-//
-// Built one code point per call. Converting all of them in one text made
-// iconv redo its first step over the rest of its buffer at each of the
-// 40,000 code points GBK lacks: a second and a half at the first sort or
-// comparison of Chinese text, which came at a desk's second scan.
-const uint16_t* gbkTable() {
-    static std::unique_ptr<uint16_t[]> table;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        table.reset(new uint16_t[0x10000]());
-        for (char32_t cp = 0; cp < 0x80; ++cp) table[cp] = uint16_t(cp);
-        iconv_t cd = iconv_open("GBK", "UTF-8");
-        if (cd == (iconv_t)-1) throw std::runtime_error("iconv cannot convert GBK");
-        std::string in;
-        for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
-            if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-            in.clear();
-            Utf8Append(in, cp);
-            char out[4];
-            char* src = in.data();
-            char* dst = out;
-            size_t srcLeft = in.size(), dstLeft = sizeof out;
-            const bool converted = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != (size_t)-1 && srcLeft == 0;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            const size_t n = size_t(dst - out);
-            if (!converted || n == 0 || n > 2) continue;
-            table[cp] = n == 2 ? uint16_t(uint8_t(out[0]) << 8 | uint8_t(out[1])) : uint8_t(out[0]);
-        }
-        iconv_close(cd);
-    });
-    return table.get();
-}
+const uint16_t* gbkTable() { return kGbkOfCodePoint; }
+
+bool isTrailByte(uint8_t b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 // The GBK code of one code point, 0 when unmappable.
 uint16_t gbkCode(const uint16_t* table, char32_t cp) { return cp < 0x10000 ? table[cp] : 0; }
@@ -173,15 +97,33 @@ int CompareGbk(std::string_view a, std::string_view b, bool ignoreCase) {
 
 std::string GbkToUtf8(std::string_view gbk) {
     if (isAscii(gbk)) return std::string(gbk);
-    thread_local Converter conv("UTF-8", "GBK");
-    return conv.run(gbk, [](std::string_view rest) -> size_t {
-        // A well-formed pair GBK does not map is one character; a stray
-        // lead byte alone is one.
-        if (rest.size() >= 2 && IsDBCSLeadByte(uint8_t(rest[0])) && uint8_t(rest[1]) >= 0x40 &&
-            uint8_t(rest[1]) != 0x7F && uint8_t(rest[1]) != 0xFF)
-            return 2;
-        return 1;
-    });
+    std::string out;
+    out.reserve(gbk.size() + gbk.size() / 2);
+    const size_t n = gbk.size();
+    for (size_t i = 0; i < n;) {
+        const uint8_t b = uint8_t(gbk[i]);
+        if (b < 0x80) {
+            out += char(b);
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        size_t used = 1;
+        // A well-formed pair GBK does not map is one '?'; a stray lead byte
+        // alone is one, and the byte after it is read again on its own.
+        if (IsDBCSLeadByte(b) && i + 1 < n && isTrailByte(uint8_t(gbk[i + 1]))) {
+            cp = kCodePointOfGbk[(b - 0x81) * 191 + (uint8_t(gbk[i + 1]) - 0x40)];
+            used = 2;
+        } else if (!IsDBCSLeadByte(b)) {
+            cp = kCodePointOfGbkByte[b - 0x80];
+        }
+        if (cp == 0)
+            out += '?';
+        else
+            Utf8Append(out, cp);
+        i += used;
+    }
+    return out;
 }
 
 std::string FileTextToUtf8(std::string_view bytes) {
