@@ -1,6 +1,7 @@
 // The MARC record reader; see Marc.h.
 #include "app/catalogue/Marc.h"
 
+#include "Classes.h"
 #include "Gbk.h"
 
 #include <algorithm>
@@ -52,6 +53,20 @@ std::optional<std::string_view> subfield(std::string_view field, char code) {
     return std::nullopt;
 }
 
+// The longest prefix of GBK bytes that takes at most width bytes without
+// cutting a double-byte character.
+std::string_view gbkLeft(std::string_view gbk, int width) {
+    size_t i = 0;
+    while (i < gbk.size()) {
+        const uint8_t b = uint8_t(gbk[i]);
+        const uint8_t next = i + 1 < gbk.size() ? uint8_t(gbk[i + 1]) : 0;
+        const size_t w = IsDBCSLeadByte(b) && next >= 0x40 && next != 0x7F && next != 0xFF ? 2 : 1;
+        if (i + w > size_t(width)) break;
+        i += w;
+    }
+    return gbk.substr(0, i);
+}
+
 void setColumn(TMarcBook& out, const std::string& column, std::string value) {
     for (auto& [c, v] : out.Columns)
         if (c == column) {
@@ -71,20 +86,66 @@ std::string TMarcBook::Value(const std::string& column) const {
 
 std::vector<TMarcChunk> SplitMarcRecords(std::string_view file) {
     std::vector<TMarcChunk> out;
-    int number = 0;
-    size_t start = 0;
-    for (size_t i = 0; i <= file.size(); ++i) {
-        const bool end = i == file.size();
-        if (!end && file[i] != '\n' && file[i] != RecordEnd) continue;
-        // A record ended by 0x1D and then a line break is one record.
-        const bool afterTerminator =
-            !end && file[i] == '\n' && i > 0 &&
-            (file[i - 1] == RecordEnd || (file[i - 1] == '\r' && i > 1 && file[i - 2] == RecordEnd));
-        if (!afterTerminator && !(end && start == file.size()))
-            out.push_back({++number, file.substr(start, i - start)});
-        start = i + 1;
-    }
+    TMarcReader reader(file);
+    for (TMarcChunk c; reader.Next(c);) out.push_back(c);
     return out;
+}
+
+TMarcReader::TMarcReader(std::string_view bytes) : data_(bytes) {}
+
+TMarcReader::TMarcReader(const std::string& fileName, size_t blockBytes)
+    : file_(std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite)),
+      block_(std::max<size_t>(blockBytes, 1)), eof_(false) {}
+
+TMarcReader::~TMarcReader() = default;
+
+void TMarcReader::refill() {
+    // Two bytes before the record stay: a line break right after a record
+    // terminator (and a carriage return) belongs to that record.
+    const size_t drop = start_ >= 2 ? start_ - 2 : 0;
+    buf_.erase(0, drop);
+    base_ += int64_t(drop);
+    start_ -= drop;
+    scan_ = buf_.size();
+    const size_t had = buf_.size();
+    buf_.resize(had + block_);
+    const int64_t got = file_->Read(buf_.data() + had, int64_t(block_));
+    buf_.resize(had + size_t(std::max<int64_t>(got, 0)));
+    if (got <= 0) eof_ = true;
+    data_ = buf_;
+}
+
+bool TMarcReader::Next(TMarcChunk& chunk) {
+    for (;;) {
+        size_t i = scan_;
+        while (i < data_.size() && data_[i] != '\n' && data_[i] != RecordEnd) ++i;
+        if (i == data_.size()) {
+            if (!eof_) {
+                scan_ = i;
+                refill();
+                continue;
+            }
+            // The end: what follows the last break is a record unless empty.
+            if (finished_) return false;
+            finished_ = true;
+            if (start_ == data_.size()) return false;
+            chunk = {++number_, data_.substr(start_)};
+            start_ = scan_ = data_.size();
+            return true;
+        }
+        // A record ended by 0x1D and then a line break is one record.
+        const int64_t at = base_ + int64_t(i);
+        const bool afterTerminator =
+            data_[i] == '\n' && at > 0 &&
+            (data_[i - 1] == RecordEnd || (data_[i - 1] == '\r' && at > 1 && data_[i - 2] == RecordEnd));
+        const size_t from = start_;
+        start_ = scan_ = i + 1;
+        if (data_[i] == '\n') lineBreak_ = true;
+        if (!afterTerminator) {
+            chunk = {++number_, data_.substr(from, i - from)};
+            return true;
+        }
+    }
 }
 
 std::optional<Currency> MarcPrice(const std::string& value) {
@@ -125,10 +186,14 @@ TMarcParse ParseMarcRecord(std::string_view record, TMarcBook& out) {
     std::string_view data = described;
     while (!data.empty() && isBlank(data.back())) data.remove_suffix(1);
 
+    // The values are cut on their GBK bytes and gathered, 0x1F between
+    // them (no value holds one), to be converted in one pass.
+    std::string gathered;
+    std::vector<const char*> columns;
     const size_t entries = directory.size() / EntryBytes;
     for (size_t i = 0; i < entries; ++i) {
         const std::string_view entry = directory.substr(i * EntryBytes, EntryBytes);
-        const std::string tag(entry.substr(0, 3));
+        const std::string_view tag = entry.substr(0, 3);
         const auto length = number(entry.substr(3, 4));
         const auto start = number(entry.substr(7, 5));
         if (!length || !start) return TMarcParse::Damaged;
@@ -139,12 +204,19 @@ TMarcParse ParseMarcRecord(std::string_view record, TMarcBook& out) {
             if (tag != row.Tag) continue;
             const auto raw = subfield(field, row.Code);
             if (!raw) continue;
-            std::string text = GbkToUtf8(*raw);
-            if (row.Width > 0) text = GbkLeftBytes(text, row.Width);
-            setColumn(out, row.Column, std::move(text));
+            if (!columns.empty()) gathered += SubfieldMark;
+            gathered += row.Width > 0 ? gbkLeft(*raw, row.Width) : *raw;
+            columns.push_back(row.Column);
         }
         if (tag == "010")
             if (const auto raw = subfield(field, 'd')) out.Price = MarcPrice(std::string(*raw));
+    }
+    const std::string text = GbkToUtf8(gathered);
+    size_t from = 0;
+    for (const char* column : columns) {
+        const size_t end = std::min(text.find(SubfieldMark, from), text.size());
+        setColumn(out, column, text.substr(from, end - from));
+        from = end + 1;
     }
     return TMarcParse::Ok;
 }

@@ -8,6 +8,7 @@
 
 #include "System.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,38 @@ struct TMarcChunk {
 // terminator 0x1D (both forms of file, and a mix, read the same).
 std::vector<TMarcChunk> SplitMarcRecords(std::string_view file);
 
+class TStream;
+
+// The records of a MARC file one at a time, split as SplitMarcRecords
+// splits them: a file is read in blocks, so only the record at hand and one
+// block are in memory however large the file is.
+class TMarcReader {
+public:
+    // Over bytes the caller keeps alive.
+    explicit TMarcReader(std::string_view bytes);
+    // Over a file; raises EFOpenError when it cannot be opened.
+    explicit TMarcReader(const std::string& fileName, size_t blockBytes = size_t(1) << 16);
+    ~TMarcReader();
+    TMarcReader(const TMarcReader&) = delete;
+    TMarcReader& operator=(const TMarcReader&) = delete;
+    // The next record, false after the last; its bytes stay valid until the
+    // next call.
+    bool Next(TMarcChunk& chunk);
+    // Whether a line break ended any record read so far.
+    bool SawLineBreak() const { return lineBreak_; }
+
+private:
+    void refill();
+    std::unique_ptr<TStream> file_;
+    size_t block_ = 0;
+    std::string buf_;
+    std::string_view data_;
+    size_t start_ = 0, scan_ = 0; // in data_
+    int64_t base_ = 0;            // the file offset of data_[0]
+    bool eof_ = true, finished_ = false, lineBreak_ = false;
+    int number_ = 0;
+};
+
 // The columns of BookinfoPre one record fills, in UTF-8, cut to the
 // columns' widths in GBK bytes at a character boundary; a subfield the
 // record does not have is absent. Price is separate: see MarcPrice.
@@ -38,7 +71,8 @@ struct TMarcBook {
 
 enum class TMarcParse { Ok, Blank, Damaged };
 
-// Parses one record: the 24-byte leader is skipped, blanks and control
+// Parses one record (its text converted from GBK in one pass, each value
+// cut to its column on the GBK bytes): the 24-byte leader is skipped, blanks and control
 // bytes are trimmed from both ends, the directory runs to the first 0x1E
 // and holds floor(length / 12) entries (an incomplete last entry is
 // passed over). A later field of the same tag overwrites only the

@@ -50,35 +50,60 @@ void insertBook(TADOConnection* c, const TMarcBook& book, TDateTime regDate, con
 // three-byte characters split into pairs GBK accepts), so a file that is
 // valid UTF-8 with characters past ASCII, or starts with its byte-order
 // mark, is taken for what it is; GBK text of any length is almost never
-// valid UTF-8.
-bool isGbkFile(std::string_view bytes) {
-    if (bytes.size() >= 3 && uint8_t(bytes[0]) == 0xEF && uint8_t(bytes[1]) == 0xBB && uint8_t(bytes[2]) == 0xBF)
-        return false;
-    bool wide = false;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const uint8_t b = uint8_t(bytes[i]);
-        if (b < 0x80) continue;
-        wide = true;
-        if (!IsDBCSLeadByte(b) || i + 1 == bytes.size()) return false;
-        const uint8_t trail = uint8_t(bytes[++i]);
-        if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+// valid UTF-8. The file is judged record by record as it is read: the
+// breaks between records (0x1D, line feeds) are ASCII and never inside a
+// GBK pair or a UTF-8 character, so the records' bytes judge as the whole.
+class TGbkCheck {
+public:
+    void Feed(const TMarcChunk& chunk) {
+        const std::string_view bytes = chunk.Bytes;
+        if (chunk.Number == 1 && bytes.size() >= 3 && uint8_t(bytes[0]) == 0xEF && uint8_t(bytes[1]) == 0xBB &&
+            uint8_t(bytes[2]) == 0xBF)
+            pairs_ = false;
+        bool wide = false;
+        for (size_t i = 0; pairs_ && i < bytes.size(); ++i) {
+            const uint8_t b = uint8_t(bytes[i]);
+            if (b < 0x80) continue;
+            wide = true;
+            if (!IsDBCSLeadByte(b) || i + 1 == bytes.size()) {
+                pairs_ = false;
+                break;
+            }
+            const uint8_t trail = uint8_t(bytes[++i]);
+            if (trail < 0x40 || trail == 0x7F || trail == 0xFF) pairs_ = false;
+        }
+        if (wide) {
+            wide_ = true;
+            if (utf8_ && !IsValidUtf8(bytes)) utf8_ = false;
+        }
     }
-    return !(wide && IsValidUtf8(bytes));
-}
+    // Known as soon as a byte breaks a GBK pair.
+    bool Refused() const { return !pairs_; }
+    bool Gbk() const { return pairs_ && !(wide_ && utf8_); }
+
+private:
+    bool pairs_ = true, wide_ = false, utf8_ = true;
+};
 
 } // namespace
 
 TMarcImportResult ImportMarc(TADOConnection* c, std::string_view fileBytes, TDateTime regDate) {
+    TMarcReader records(fileBytes);
+    return ImportMarc(c, records, regDate);
+}
+
+TMarcImportResult ImportMarc(TADOConnection* c, TMarcReader& records, TDateTime regDate) {
+    TMarcImportResult refused;
+    refused.NotGbk = true;
     TMarcImportResult result;
-    // Numbers count lines only where there are lines to count.
-    result.ByLine = fileBytes.find('\n') != std::string_view::npos;
-    if (!isGbkFile(fileBytes)) {
-        result.NotGbk = true;
-        return result;
-    }
+    TGbkCheck check;
     const TInputCodeDictionary codes;
+    // A file found not to be GBK on the way is rolled back whole, so
+    // nothing of it stays.
     TTransaction transaction(c);
-    for (const TMarcChunk& chunk : SplitMarcRecords(fileBytes)) {
+    for (TMarcChunk chunk; records.Next(chunk);) {
+        check.Feed(chunk);
+        if (check.Refused()) return refused;
         TMarcBook book;
         const TMarcParse parsed = ParseMarcRecord(chunk.Bytes, book);
         if (parsed == TMarcParse::Blank) continue;
@@ -93,6 +118,9 @@ TMarcImportResult ImportMarc(TADOConnection* c, std::string_view fileBytes, TDat
             result.Skipped.push_back(chunk.Number);
         }
     }
+    if (!check.Gbk()) return refused;
+    // Numbers count lines only where there are lines to count.
+    result.ByLine = records.SawLineBreak();
     transaction.Commit();
     return result;
 }
@@ -146,9 +174,11 @@ void TFrmMarcIn::BtConfirmClick(TObject*) {
         ShowInfoBox("请选择要导入的Marc文件!");
         return;
     }
-    std::string bytes;
+    // Read record by record as the import goes: a file of any size takes
+    // the memory of one block.
+    std::unique_ptr<TMarcReader> records;
     try {
-        bytes = ReadFileBytes(file);
+        records = std::make_unique<TMarcReader>(file);
     } catch (const Exception&) {
         ShowInfoBox("无法读取文件: " + file);
         return;
@@ -158,7 +188,7 @@ void TFrmMarcIn::BtConfirmClick(TObject*) {
     Screen->SetCursor(crHourGlass);
     TMarcImportResult result;
     try {
-        result = ImportMarc(DMData->ADOConnection1, bytes, Date());
+        result = ImportMarc(DMData->ADOConnection1, *records, Date());
     } catch (const Exception&) {
         Screen->SetCursor(crDefault);
         Label1->SetVisible(false);

@@ -22,8 +22,8 @@ class TOpenDialog;
 // What an import did: records written, and the numbers (line numbers of a
 // one-record-per-line file, record numbers of a file without line breaks)
 // of the records skipped as damaged or refused by the database. Blank
-// lines are neither. A file not in GBK (UTF-8 text, say) is not read at
-// all: NotGbk, nothing written.
+// lines are neither. A file not in GBK (UTF-8 text, say) writes nothing:
+// NotGbk.
 struct TMarcImportResult {
     int Imported = 0;
     std::vector<int> Skipped;
@@ -36,6 +36,9 @@ struct TMarcImportResult {
 // EDatabaseError, writing nothing, when the transaction cannot be had or
 // committed.
 TMarcImportResult ImportMarc(TADOConnection* c, std::string_view fileBytes, TDateTime regDate);
+// The same for the records of a reader (a file read as it goes).
+class TMarcReader;
+TMarcImportResult ImportMarc(TADOConnection* c, TMarcReader& records, TDateTime regDate);
 
 // The closing message: "导入完成: 共导入 N 条记录。" and, when any were
 // skipped, "跳过 M 条损坏的记录(第 a,b,c 行)。" (at most 20 numbers, then "...";

@@ -89,3 +89,24 @@ TEST_F(MarcInCatalogueTest, fileWithoutLineBreaksNamesSkippedRecordsNotLines) {
 }
 
 } // namespace
+
+namespace {
+
+// The file is read as it is imported: a byte no GBK text has, found far
+// past the first block, still refuses the whole file and leaves none of the
+// records before it.
+TEST_F(MarcInCatalogueTest, byteNotInGbkLateInALargeFileImportsNothing) {
+    std::string bytes;
+    for (int i = 0; i < 2000; ++i) bytes += record("红楼梦", "I242.4", "25") + "\r\n";
+    ASSERT_GT(bytes.size(), size_t(1) << 17);
+    bytes += record("三国演义", "I242.3", "30") + "\x80" + "\r\n";
+    const std::string file = dir_ + "late.iso";
+    AtomicWriteFile(file, bytes);
+    SendText(form->EditFile, file);
+    script.ExpectMessage("文件不是GBK编码的Marc文件，没有导入任何记录!", IDOK);
+    SendClick(form->BtConfirm);
+    EXPECT_EQ(Scalar("select count(*) from BookinfoPre"), "0");
+    EXPECT_TRUE(form->Visible());
+}
+
+} // namespace

@@ -1,9 +1,13 @@
 // The catalogue's key rules and the MARC reader, as plain functions: class
 // keys, call numbers, the publisher of an ISBN, MARC prices, records cut
-// from GBK bytes.
+// from GBK bytes, files read record by record.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "Classes.h"
 #include "Gbk.h"
+#include "SysUtils.h"
 #include "app/catalogue/Catalogue.h"
 #include "app/catalogue/Marc.h"
 
@@ -199,6 +203,48 @@ TEST(MarcFile, splitsAtLineBreaksAndAtRecordTerminators) {
     const std::vector<TMarcChunk> packed = SplitMarcRecords(packedFile);
     ASSERT_EQ(packed.size(), 2u);
     EXPECT_EQ(parsed(std::string(packed[1].Bytes)).Value("Name"), "乙");
+}
+
+} // namespace
+
+namespace {
+
+// A file read in blocks of every small size, so that each break, each
+// record terminator and each terminator followed by a line break falls on
+// a block's edge at least once.
+struct MarcBlockRow {
+    const char* name;
+    size_t blockBytes;
+};
+
+class MarcFileStreamed : public ::testing::TestWithParam<MarcBlockRow> {};
+
+TEST_P(MarcFileStreamed, splitsAsTheWholeFileSplits) {
+    const std::string a = MarcRecord({{"200", {{'a', "甲"}}}}), b = MarcRecord({{"200", {{'a', "乙"}}}});
+    // Lines, a blank line, records packed one after another, a terminator
+    // with CR LF after it, and a last record with no break after it.
+    const std::string bytes = a + "\r\n\r\n" + b + a + "\r\n" + b + "\n" + a;
+    const std::string path = std::string(BUILD_DIR) + "/marc-streamed-" + std::to_string(getpid()) + "-" +
+                             std::to_string(GetParam().blockBytes) + ".iso";
+    AtomicWriteFile(path, bytes);
+    TMarcReader reader(path, GetParam().blockBytes);
+    std::vector<std::pair<int, std::string>> got;
+    for (TMarcChunk c; reader.Next(c);) got.emplace_back(c.Number, std::string(c.Bytes));
+    DeleteFile(path);
+    // a's and b's own bytes end in 0x1D, which the split takes off.
+    const std::string ra = a.substr(0, a.size() - 1), rb = b.substr(0, b.size() - 1);
+    const std::vector<std::pair<int, std::string>> expected = {{1, ra}, {2, "\r"}, {3, rb}, {4, ra}, {5, rb}, {6, ra}};
+    EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MarcFileStreamed,
+                         ::testing::Values(MarcBlockRow{"oneByte", 1}, MarcBlockRow{"twoBytes", 2},
+                                           MarcBlockRow{"threeBytes", 3}, MarcBlockRow{"sevenBytes", 7},
+                                           MarcBlockRow{"wholeFile", 1 << 16}),
+                         RowName());
+
+TEST(MarcFileStreamed, aFileThatCannotBeOpenedIsRefused) {
+    EXPECT_THROW(TMarcReader(std::string(BUILD_DIR) + "/no-such-marc-file.iso"), EFOpenError);
 }
 
 } // namespace
