@@ -185,6 +185,10 @@ void TADOConnection::removeDataSet(TCustomADODataSet* ds) {
     dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), ds), dataSets_.end());
 }
 
+void TADOConnection::finishReads() {
+    for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(dataSets_)) ds->finishReading();
+}
+
 void TADOConnection::SetConnectionString(const std::string& s) {
     if (Connected()) Close();
     connectionString_ = s;
@@ -255,6 +259,7 @@ void TADOConnection::Close() {
 int TADOConnection::BeginTrans() {
     OpenHandle(this);
     if (inTransaction_) throw EDatabaseError("A transaction is already open on this connection");
+    finishReads();
     // IMMEDIATE takes the write lock now (waiting for another writer), so
     // the save cannot fail half-way for want of it.
     runKept(TADOConnectionPrivate::get(this), "BEGIN IMMEDIATE", "BEGIN TRANSACTION");
@@ -272,6 +277,8 @@ void TADOConnection::CommitTrans() {
 void TADOConnection::RollbackTrans() {
     sqlite3* db = OpenHandle(this);
     if (!inTransaction_) throw EDatabaseError("No transaction is open on this connection");
+    // A rollback would cut short a result read since the transaction began.
+    finishReads();
     inTransaction_ = false;
     // The engine may already have rolled back after a failed statement.
     if (!sqlite3_get_autocommit(db)) runKept(TADOConnectionPrivate::get(this), "ROLLBACK", "ROLLBACK TRANSACTION");
@@ -294,6 +301,7 @@ void TADOConnection::GetTableNames(TStrings* list, bool systemTables) {
 
 int ExecuteStatements(TADOConnection* c, const std::string& sql, const PlaceholderValues& values) {
     sqlite3* db = OpenHandle(c);
+    TADOConnectionPrivate::finishReads(c);
     StatementCache& cache = TADOConnectionPrivate::get(c)->statements;
     // Queries keep theirs under another key (ADODataSet.cpp).
     const std::string key = "E" + sql;

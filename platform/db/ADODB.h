@@ -175,6 +175,9 @@ private:
     friend class TADOConnectionPrivate;
     void addDataSet(TCustomADODataSet* ds);
     void removeDataSet(TCustomADODataSet* ds);
+    // Reads to their end the results its data sets are still reading: a
+    // write or a transaction must not run beside a half-read statement.
+    void finishReads();
     std::unique_ptr<TADOConnectionPrivate> d_;
     std::string connectionString_;
     bool loginPrompt_ = true;
@@ -264,6 +267,8 @@ protected:
     TRecordId StorePost(const PostRequest& request) override;
     void StoreDelete(TRecordId id) override;
     void StoreRefresh() override;
+    bool StoreReading() const override;
+    void StoreFetch(int count) override;
     bool GetCanModify() const override { return lockType_ != ltReadOnly; }
 
     int rowsAffected_ = -1;
@@ -273,7 +278,13 @@ private:
     struct Row;
     struct Column;
     struct Rows;
+    struct Reader;
     void checkConnection() const;
+    void readRows(Rows& rows, size_t limit);
+    void finishRead(Rows& rows);
+    bool readSlice();
+    // Reads the rest of a result still being read.
+    void finishReading();
     void applySort();
     void writeInsert(Row& row);
     void writeUpdate(Row& row, const std::vector<Variant>& old);

@@ -2,10 +2,25 @@
 // from the declared column types, client-side sorting, and writing posted
 // rows back to the single table a query reads (by rowid), at once or in a
 // batch.
+//
+// A large result is read as it is wanted: the open reads the first block,
+// which is all a window shows, and the rest is read in slices while the
+// program waits for the person, or at once by whatever needs the whole
+// result. The statement is kept only until its last row is read: an open
+// statement holds the file's read lock, and other desks cannot save while
+// it is held.
 // Not here: the connection and statement helpers (ADODB.cpp).
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "IdleWork.h"
 
 #include "ADOPrivate.h"
 #include "JetSql.h"
@@ -155,8 +170,74 @@ bool isTextType(TFieldType t) {
     return t == ftString || t == ftFixedChar || t == ftWideString || t == ftMemo || t == ftFmtMemo;
 }
 
+// ------------------------------------------------------- memory in blocks
+
+// Rows are stored in blocks of a megabyte that never move: reading a result
+// copies nothing already read, however large it grows. Blocks come from a
+// pool and go back to it when a query closes, so that the next query fills
+// memory the process has touched before: touching fresh pages costs several
+// times what filling them does. A fresh block's pages are touched only as
+// they fill, so a small result costs a few pages, not a megabyte.
+constexpr size_t kBlockBytes = size_t(1) << 20;
+// Kept between queries; more is given back to the system.
+constexpr size_t kKeptBlocks = 64;
+
+thread_local bool poolGone = false;
+
+class BlockPool {
+public:
+    static BlockPool& get() {
+        static thread_local BlockPool pool;
+        return pool;
+    }
+    ~BlockPool() {
+        for (char* b : free_) munmap(b, kBlockBytes);
+        poolGone = true;
+    }
+    char* take() {
+        if (!poolGone && !free_.empty()) {
+            char* b = free_.back();
+            free_.pop_back();
+            return b;
+        }
+        void* m = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<char*>(m);
+    }
+    static void give(char* b) {
+        // A data set closed after its thread's pool is gone gives straight back.
+        if (!poolGone && get().free_.size() < kKeptBlocks)
+            get().free_.push_back(b);
+        else
+            munmap(b, kBlockBytes);
+    }
+
+private:
+    std::vector<char*> free_;
+};
+
+// Blocks of a pool owned by one store.
+class Blocks {
+public:
+    Blocks() = default;
+    Blocks(const Blocks&) = delete;
+    Blocks& operator=(const Blocks&) = delete;
+    ~Blocks() {
+        for (char* b : blocks_) BlockPool::give(b);
+    }
+    char* add() {
+        blocks_.reserve(blocks_.size() + 1);
+        char* b = BlockPool::get().take();
+        blocks_.push_back(b);
+        return b;
+    }
+
+private:
+    std::vector<char*> blocks_;
+};
+
 // One stored value of a query row: rows are kept as 16-byte cells with
-// their text in one shared buffer, so that reading 100,000 rows costs no
+// their text in blocks of their own, so that reading 100,000 rows costs no
 // allocation per value; a Variant is made only when a value is read.
 struct Cell {
     enum Kind : uint8_t { Null, Int, Int64, Double, Money, Date, Bool, Text, Bytes } kind = Null;
@@ -164,22 +245,114 @@ struct Cell {
     union {
         int64_t i;
         double d;
-        uint64_t off;
+        const char* p;
     };
     Cell() : i(0) {}
 };
+static_assert(sizeof(Cell) == 16);
 
-Cell textCell(std::string& arena, const void* p, int len, Cell::Kind kind) {
+// The cells of the rows: each row's cells side by side in one block.
+class CellStore {
+public:
+    Cell* alloc(size_t n) {
+        if (n > left_) {
+            next_ = reinterpret_cast<Cell*>(blocks_.add());
+            left_ = kBlockBytes / sizeof(Cell);
+            if (n > left_) throw std::length_error("too many columns");
+        }
+        Cell* c = next_;
+        next_ += n;
+        left_ -= n;
+        return c;
+    }
+
+private:
+    Blocks blocks_;
+    Cell* next_ = nullptr;
+    size_t left_ = 0;
+};
+
+// The bytes of text and blob values; a value too large for a block's
+// remainder starts the next block, and one larger than an eighth of a block
+// has memory of its own.
+class TextStore {
+public:
+    const char* put(const void* p, size_t n) {
+        if (n > kBlockBytes / 8) {
+            auto& big = big_.emplace_back(new char[n]);
+            std::memcpy(big.get(), p, n);
+            return big.get();
+        }
+        if (n > left_) {
+            next_ = blocks_.add();
+            left_ = kBlockBytes;
+        }
+        char* at = next_;
+        if (n) std::memcpy(at, p, n);
+        next_ += n;
+        left_ -= n;
+        return at;
+    }
+
+private:
+    Blocks blocks_;
+    std::vector<std::unique_ptr<char[]>> big_;
+    char* next_ = nullptr;
+    size_t left_ = 0;
+};
+
+// A vector in chunks of fixed size that never move (the rows of a query).
+template <class T, size_t Chunk = 8192>
+class ChunkVector {
+public:
+    size_t size() const { return size_; }
+    size_t capacity() const { return chunks_.size() * Chunk; }
+    T& operator[](size_t i) { return chunks_[i / Chunk][i % Chunk]; }
+    const T& operator[](size_t i) const { return chunks_[i / Chunk][i % Chunk]; }
+    T& emplace_back() {
+        if (size_ == capacity()) chunks_.emplace_back(new T[Chunk]());
+        return (*this)[size_++];
+    }
+    void pop_back() { (*this)[--size_] = T(); }
+    void clear() {
+        for (size_t i = 0; i < size_; ++i) (*this)[i] = T();
+        size_ = 0;
+    }
+    void swap(ChunkVector& o) noexcept {
+        chunks_.swap(o.chunks_);
+        std::swap(size_, o.size_);
+    }
+    template <class V, class P>
+    struct Iter {
+        P* v;
+        size_t i;
+        V& operator*() const { return (*v)[i]; }
+        Iter& operator++() {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const Iter& o) const { return i != o.i; }
+    };
+    Iter<T, ChunkVector> begin() { return {this, 0}; }
+    Iter<T, ChunkVector> end() { return {this, size_}; }
+    Iter<const T, const ChunkVector> begin() const { return {this, 0}; }
+    Iter<const T, const ChunkVector> end() const { return {this, size_}; }
+
+private:
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    size_t size_ = 0;
+};
+
+Cell textCell(TextStore& text, const void* p, int len, Cell::Kind kind) {
     Cell c;
     c.kind = kind;
-    c.off = arena.size();
     c.len = uint32_t(len);
-    arena.append(static_cast<const char*>(p), size_t(len));
+    c.p = text.put(p, size_t(len));
     return c;
 }
 
 // One column of the current result row as the field type wants it.
-Cell readCell(sqlite3_stmt* st, int i, TFieldType t, std::string& arena) {
+Cell readCell(sqlite3_stmt* st, int i, TFieldType t, TextStore& arena) {
     Cell c;
     if (isTextType(t)) {
         // NULL comes back as a null pointer, which saves asking for the type.
@@ -268,7 +441,7 @@ Cell readCell(sqlite3_stmt* st, int i, TFieldType t, std::string& arena) {
     }
 }
 
-Variant cellValue(const Cell& c, const std::string& arena) {
+Variant cellValue(const Cell& c) {
     switch (c.kind) {
     case Cell::Null: return Null();
     case Cell::Int: return Variant(int(c.i));
@@ -278,29 +451,24 @@ Variant cellValue(const Cell& c, const std::string& arena) {
     case Cell::Date: return Variant(TDateTime(c.d));
     case Cell::Bool: return Variant(c.i != 0);
     case Cell::Text:
-    case Cell::Bytes: return Variant(std::string_view(arena.data() + c.off, c.len));
+    case Cell::Bytes: return Variant(std::string_view(c.p, c.len));
     }
     return Null();
 }
 
-// The cell and text buffers of the last closed query, kept for the next:
-// filling memory the process has touched before is several times faster
-// than faulting in fresh pages, and queries are opened over and over.
-struct SpareBuffers {
-    std::vector<Cell> cells;
-    std::string arena;
-};
-SpareBuffers& spareBuffers() {
-    static thread_local SpareBuffers spare;
-    return spare;
-}
-// A buffer larger than this is given back rather than kept.
+// Rows the open reads before it returns: more than any window shows, and
+// all of most results, which are then read at once as before.
+constexpr size_t kFirstBlock = 2048;
+// Rows read between two looks at the clock.
+constexpr size_t kSliceRows = 4096;
+
+// A row vector larger than this is given back rather than kept.
 constexpr size_t kMaxSpareBytes = size_t(64) << 20;
 
 // One column of the current result row as a value (for rows read back).
 Variant readValue(sqlite3_stmt* st, int i, TFieldType t) {
-    std::string arena;
-    return cellValue(readCell(st, i, t, arena), arena);
+    TextStore text;
+    return cellValue(readCell(st, i, t, text));
 }
 
 void bindValue(sqlite3_stmt* st, int i, const Variant& v, TFieldType t) {
@@ -493,9 +661,9 @@ struct TCustomADODataSet::Row {
         std::vector<Variant> vals, original;
     };
     TRecordId id = 0;
-    // The values as read are cells [firstCell, firstCell + columns); once a
-    // row is changed its values live in vals() instead.
-    size_t firstCell = 0;
+    // The values as read, one cell a column; once a row is changed its
+    // values live in vals() instead.
+    const Cell* cells = nullptr;
     int64_t rowid = 0;
     std::unique_ptr<Changes> ch;
     Status status = Unchanged;
@@ -515,29 +683,40 @@ struct TCustomADODataSet::Row {
     }
 };
 
+// The statement of a result not yet read to its end.
+struct TCustomADODataSet::Reader {
+    SqlStatement st;
+    std::string key;
+    StatementCache::Entry kept; // what the cache keeps with it (no statement)
+    bool cacheable = false;
+    int first = 0;
+    std::vector<TFieldType> types;
+};
+
 struct TCustomADODataSet::Rows {
     std::vector<Column> cols;
-    std::vector<Cell> cells;
-    std::string arena;
+    std::unique_ptr<Reader> reader;
+    CellStore cells;
+    TextStore text;
     Variant value(const Row& r, size_t c) const {
         if (r.hasVals()) return c < r.ch->vals.size() ? r.ch->vals[c] : Null();
-        return cellValue(cells[r.firstCell + c], arena);
+        return cellValue(r.cells[c]);
     }
     std::vector<Variant> values(const Row& r) const {
         if (r.hasVals()) return r.ch->vals;
         std::vector<Variant> out;
         out.reserve(cols.size());
-        for (size_t c = 0; c < cols.size(); ++c) out.push_back(cellValue(cells[r.firstCell + c], arena));
+        for (size_t c = 0; c < cols.size(); ++c) out.push_back(cellValue(r.cells[c]));
         return out;
     }
     void materialise(Row& r) const {
         if (!r.hasVals()) r.vals() = values(r);
     }
-    std::vector<Row> all;        // all[id - 1]
+    ChunkVector<Row> all;        // all[id - 1]
     std::vector<uint32_t> order; // presented rows, as indexes into all
     // The row and order vectors of the last closed query (see SpareBuffers).
-    static std::vector<Row>& spareRows() {
-        static thread_local std::vector<Row> v;
+    static ChunkVector<Row>& spareRows() {
+        static thread_local ChunkVector<Row> v;
         return v;
     }
     static std::vector<uint32_t>& spareOrder() {
@@ -547,6 +726,8 @@ struct TCustomADODataSet::Rows {
     mutable std::vector<int> posOf;
     mutable bool posDirty = true;
     bool updatable = false;
+    // The reader's statement stands on a row not stored yet.
+    bool pendingRow = false;
 };
 
 TCustomADODataSet::TCustomADODataSet(TComponent* owner) : TDataSet(owner) {}
@@ -582,8 +763,6 @@ void TCustomADODataSet::StoreOpen() {
     std::string shown = Trim(CommandSql());
     if (shown.empty()) DatabaseError("CommandText does not return a result set", this);
     auto rows = std::make_unique<Rows>();
-    rows->cells.swap(spareBuffers().cells);
-    rows->arena.swap(spareBuffers().arena);
     rows->all.swap(Rows::spareRows());
     rows->order.swap(Rows::spareOrder());
 
@@ -668,30 +847,42 @@ void TCustomADODataSet::StoreOpen() {
         }
     }
     size_t ncols = rows->cols.size();
-    std::vector<TFieldType> types;
-    for (const Column& c : rows->cols) types.push_back(c.type);
-    for (; more; more = st.step()) {
-        Row& r = rows->all.emplace_back();
-        r.id = TRecordId(rows->all.size());
-        r.firstCell = rows->cells.size();
-        if (injected) {
-            r.rowid = sqlite3_column_int64(s, 0);
-            r.hasRowid = sqlite3_column_type(s, 0) != SQLITE_NULL;
-        }
-        size_t at = rows->cells.size();
-        rows->cells.resize(at + ncols);
-        Cell* out = rows->cells.data() + at;
-        for (size_t c = 0; c < ncols; ++c) out[c] = readCell(s, int(c) + first, types[c], rows->arena);
+    auto reader = std::make_unique<Reader>();
+    for (const Column& c : rows->cols) reader->types.push_back(c.type);
+    reader->first = first;
+    reader->key = key;
+    reader->kept.rowidFirst = injected;
+    reader->kept.table = singleTable;
+    reader->cacheable = KindOf(s) == StatementKind::Rows;
+    reader->st = std::move(st);
+    rows->reader = std::move(reader);
+    if (!more) {
+        finishRead(*rows);
+    } else {
+        rows->pendingRow = true;
+        readRows(*rows, kFirstBlock);
     }
     // Columns without a declared type (expressions, aggregates) take the
-    // kind of their first value.
+    // kind of their first value; a column with none yet in the first block
+    // waits for the rest.
+    auto untyped = [&] {
+        for (size_t c = 0; c < ncols; ++c) {
+            if (rows->cols[c].type != ftUnknown) continue;
+            bool seen = false;
+            for (const Row& r : rows->all)
+                if (r.cells[c].kind != Cell::Null) seen = true;
+            if (!seen) return true;
+        }
+        return false;
+    };
+    if (rows->reader && untyped()) readRows(*rows, SIZE_MAX);
     for (size_t c = 0; c < ncols; ++c) {
         Column& col = rows->cols[c];
         if (col.type != ftUnknown) continue;
         col.type = ftString;
         col.size = 255;
         for (const Row& r : rows->all) {
-            const Cell& v = rows->cells[r.firstCell + c];
+            const Cell& v = r.cells[c];
             if (v.kind == Cell::Null) continue;
             if (v.kind == Cell::Int)
                 col.type = ftInteger;
@@ -704,39 +895,112 @@ void TCustomADODataSet::StoreOpen() {
             break;
         }
     }
-    rows->order.reserve(rows->all.size());
-    for (size_t i = 0; i < rows->all.size(); ++i) rows->order.push_back(uint32_t(i));
-
     FieldDefs().Clear();
     for (const Column& c : rows->cols) {
         TFieldDef& d = FieldDefs().Add(c.name, c.type, isTextType(c.type) && c.type != ftMemo ? c.size : 0, c.required);
         if (c.type == ftCurrency) d.Precision = 19;
     }
-    if (KindOf(s) == StatementKind::Rows) {
-        StatementCache::Entry e;
-        e.rowidFirst = injected;
-        e.table = singleTable;
-        e.stmt = st.release();
-        cache.Give(key, std::move(e));
-    }
     baseTable_ = injected ? singleTable : std::string();
     rows_ = std::move(rows);
     rowsAffected_ = int(rows_->all.size());
     if (!sort_.empty()) applySort();
+    if (rows_->reader) IdleWork::Add(this, [this] { return readSlice(); });
+}
+
+// Reads up to `limit` more rows; gives the statement back once it is done.
+void TCustomADODataSet::readRows(Rows& rows, size_t limit) {
+    Reader& rd = *rows.reader;
+    sqlite3_stmt* s = rd.st.get();
+    const size_t ncols = rows.cols.size();
+    const int first = rd.first;
+    const bool injected = rd.kept.rowidFirst;
+    const TFieldType* types = rd.types.data();
+    bool more = rows.pendingRow;
+    // A failed step (the file gone, a read error) ends the reading with the
+    // rows read so far, and the caller hears of it.
+    ScopeExit failed([&] {
+        rows.reader.reset();
+        rows.pendingRow = false;
+        IdleWork::Remove(this);
+    });
+    for (size_t n = 0; more && n < limit; ++n) {
+        Row& r = rows.all.emplace_back();
+        r.id = TRecordId(rows.all.size());
+        Cell* out = rows.cells.alloc(ncols);
+        r.cells = out;
+        if (injected) {
+            r.rowid = sqlite3_column_int64(s, 0);
+            r.hasRowid = sqlite3_column_type(s, 0) != SQLITE_NULL;
+        }
+        for (size_t c = 0; c < ncols; ++c) out[c] = readCell(s, int(c) + first, types[c], rows.text);
+        // Unsorted, a row read is presented at the end; a sort waits for
+        // all of them.
+        rows.order.push_back(uint32_t(rows.all.size() - 1));
+        if (!rows.posDirty && rows.posOf.size() == rows.all.size()) rows.posOf.push_back(int(rows.order.size() - 1));
+        more = rd.st.step();
+    }
+    failed.Dismiss();
+    rows.pendingRow = more;
+    if (!more) finishRead(rows);
+}
+
+void TCustomADODataSet::finishRead(Rows& rows) {
+    if (!rows.reader) return;
+    Reader& rd = *rows.reader;
+    if (rd.cacheable && connection_ && connection_->Connected()) {
+        StatementCache::Entry e = std::move(rd.kept);
+        e.stmt = rd.st.release();
+        TADOConnectionPrivate::get(connection_)->statements.Give(rd.key, std::move(e));
+    }
+    rows.reader.reset();
+    rows.pendingRow = false;
+    IdleWork::Remove(this);
+}
+
+bool TCustomADODataSet::readSlice() {
+    if (!rows_ || !rows_->reader) return false;
+    // About a frame's worth at a time, so keys and painting wait no longer.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(8);
+    do {
+        readRows(*rows_, kSliceRows);
+    } while (rows_->reader && std::chrono::steady_clock::now() < until);
+    if (rows_->reader) return true;
+    rowsAffected_ = int(rows_->all.size());
+    // The grids learn that the count is now exact (their scroll bars).
+    if (State() == dsBrowse) Resync(ActiveRecordId());
+    return false;
+}
+
+bool TCustomADODataSet::StoreReading() const { return rows_ && rows_->reader; }
+
+void TCustomADODataSet::StoreFetch(int count) {
+    if (!rows_ || !rows_->reader) return;
+    if (count < 0) {
+        readRows(*rows_, SIZE_MAX);
+    } else if (size_t(count) > rows_->all.size()) {
+        // Whole slices, so that a grid stepping down reads now and then.
+        readRows(*rows_, std::max<size_t>(size_t(count) - rows_->all.size(), kSliceRows));
+    }
+    if (rows_->reader) return;
+    rowsAffected_ = int(rows_->all.size());
+    // Finished by a caller that needed the whole result: the grids hear of
+    // it once the caller is done.
+    IdleWork::Add(this, [this] {
+        if (Active() && State() == dsBrowse) Resync(ActiveRecordId());
+        return false;
+    });
+}
+
+void TCustomADODataSet::finishReading() {
+    if (rows_ && rows_->reader) StoreFetch(-1);
 }
 
 void TCustomADODataSet::StoreClose() {
+    IdleWork::Remove(this);
     if (rows_) {
-        SpareBuffers& spare = spareBuffers();
-        if (rows_->cells.capacity() > spare.cells.capacity() &&
-            rows_->cells.capacity() * sizeof(Cell) <= kMaxSpareBytes) {
-            rows_->cells.clear();
-            spare.cells.swap(rows_->cells);
-        }
-        if (rows_->arena.capacity() > spare.arena.capacity() && rows_->arena.capacity() <= kMaxSpareBytes) {
-            rows_->arena.clear();
-            spare.arena.swap(rows_->arena);
-        }
+        // Closed before its end: the statement lets go of the file now.
+        finishRead(*rows_);
+        // The cell and text blocks go back to the pool with rows_.
         if (rows_->all.capacity() > Rows::spareRows().capacity() &&
             rows_->all.capacity() * sizeof(Row) <= kMaxSpareBytes) {
             rows_->all.clear();
@@ -762,6 +1026,10 @@ TRecordId TCustomADODataSet::StoreRecordId(int pos) const { return TRecordId(row
 
 int TCustomADODataSet::StorePosition(TRecordId id) const {
     if (!rows_) return -1;
+    // Ids are the order of reading: a record asked for by an id not read
+    // yet (kept over a refresh) is read first.
+    if (rows_->reader && id > 0 && size_t(id) > rows_->all.size())
+        const_cast<TCustomADODataSet*>(this)->StoreFetch(int(std::min<TRecordId>(id, INT32_MAX)));
     if (rows_->posDirty) {
         rows_->posOf.assign(rows_->all.size() + 1, -1);
         for (size_t i = 0; i < rows_->order.size(); ++i) rows_->posOf[size_t(rows_->order[i]) + 1] = int(i);
@@ -873,6 +1141,7 @@ void TCustomADODataSet::writeDelete(Row& row) {
 
 TRecordId TCustomADODataSet::StorePost(const PostRequest& req) {
     bool batch = lockType_ == ltBatchOptimistic;
+    if (connection_ && connection_->Connected()) connection_->finishReads();
     size_t ncols = rows_->cols.size();
     auto fitted = [&](const std::vector<Variant>& v) {
         std::vector<Variant> out(v.begin(), v.begin() + std::min(v.size(), ncols));
@@ -924,6 +1193,7 @@ TRecordId TCustomADODataSet::StorePost(const PostRequest& req) {
 }
 
 void TCustomADODataSet::StoreDelete(TRecordId id) {
+    if (connection_ && connection_->Connected()) connection_->finishReads();
     Row* r = rowOf(id);
     if (!r) return;
     if (lockType_ == ltBatchOptimistic) {
@@ -950,6 +1220,7 @@ void TCustomADODataSet::UpdateBatch() {
     if (!HasPendingChanges()) return;
     if (!rows_->updatable) DatabaseError("Insufficient key column information for updating or refreshing.", this);
     sqlite3* db = OpenHandle(connection_);
+    connection_->finishReads();
     SqlStatement(db, "SAVEPOINT update_batch", "").run();
     std::vector<std::pair<Row*, int64_t>> inserted;
     try {
@@ -987,6 +1258,7 @@ void TCustomADODataSet::CancelBatch() {
     CheckActive();
     if (State() == dsEdit || State() == dsInsert) Cancel();
     if (!rows_) return;
+    finishReading();
     TRecordId current = ActiveRecordId();
     for (Row& r : rows_->all) {
         switch (r.status) {
@@ -1012,6 +1284,7 @@ void TCustomADODataSet::CancelBatch() {
 
 void TCustomADODataSet::applySort() {
     if (!rows_) return;
+    finishReading();
     struct Key {
         size_t col;
         bool desc;

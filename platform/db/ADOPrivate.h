@@ -59,6 +59,7 @@ StatementKind KindOf(sqlite3_stmt* st);
 class TADOConnectionPrivate {
 public:
     static TADOConnectionPrivate* get(const TADOConnection* c) { return c ? c->d_.get() : nullptr; }
+    static void finishReads(TADOConnection* c) { c->finishReads(); }
     sqlite3* db = nullptr;
     StatementCache statements;
     // The sharing lock held while the connection is open (DatabaseFile.h);

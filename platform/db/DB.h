@@ -626,6 +626,10 @@ private:
 // StoreNeedsFilter/StoreAcceptRecord (extra record filters such as a
 // master-detail key), the bookmark trio, GetCanModify, GetDataSource,
 // Locate/Lookup (to use an index), CreateBlobStream and IsSequenced.
+// A store may read its records as they are wanted (StoreReading/StoreFetch):
+// StoreRecordCount is then what it has read so far, and the base asks for
+// more before it moves past them, and for all of them before anything that
+// needs the whole (RecordCount, Last, a filter, Locate, an edit).
 // When the stored records change outside Post/Delete (a re-sort, a master
 // scroll, a refresh), the derived class calls Resync(). A derived class calls
 // Close() in its own destructor: by the time ~TDataSet runs, StoreClose is
@@ -736,8 +740,10 @@ public:
     // field when the stream is destroyed.
     virtual std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode);
 
-    // Whether RecNo and RecordCount are exact positions (false while filtered).
-    virtual bool IsSequenced() const { return !filterActive(); }
+    // Whether RecNo and RecordCount are exact positions (false while
+    // filtered, and while the store is still reading its records: asking
+    // RecordCount then finishes the reading).
+    virtual bool IsSequenced() const { return !filterActive() && !StoreReading(); }
     // Whether this data set (or its master chain) is fed by the data source.
     bool IsLinkedTo(TDataSource* source) const;
     // The master data source of a detail data set; nullptr when none.
@@ -794,6 +800,11 @@ protected:
     virtual void StoreCancel() {}
     // Re-reads the records; default does nothing.
     virtual void StoreRefresh() {}
+    // Whether records remain to be read; StoreFetch reads until at least
+    // `count` are stored or none remain (-1: all of them). Default: a store
+    // that has all its records from the start.
+    virtual bool StoreReading() const { return false; }
+    virtual void StoreFetch(int count) {}
     // An extra record filter of the derived class (e.g. a master key); the
     // base filters with it when StoreNeedsFilter() says so.
     virtual bool StoreNeedsFilter() const { return false; }
@@ -881,6 +892,9 @@ private:
     bool filterActive() const;
     bool evalFilter() const;
     int presentedCount() const;        // stored records passing the filter
+    // Has the store read at least `count` records (-1: all) when it reads
+    // them as they are wanted.
+    void fetchTo(int count) const;
     TRecordId idAt(int index) const;   // presented index -> id
     int indexOfId(TRecordId id) const; // id -> presented index, -1
     void rebuildView();

@@ -105,6 +105,8 @@ void TDataLink::releaseRead() {
 int TDataLink::presented() const {
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active()) return 0;
+    // The window's rows are read before it shows them.
+    ds->fetchTo(std::max(first_, ds->CursorIndex()) + bufferCount_ + 1);
     return ds->presentedCount() + (ds->State() == dsInsert ? 1 : 0);
 }
 

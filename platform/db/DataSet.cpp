@@ -259,6 +259,10 @@ void TDataSet::setCursor(int index) {
     d_->cursor_ = index;
 }
 
+void TDataSet::fetchTo(int count) const {
+    if (d_->state_ != dsInactive && StoreReading()) const_cast<TDataSet*>(this)->StoreFetch(count);
+}
+
 int TDataSet::presentedCount() const {
     if (d_->state_ == dsInactive) return 0;
     return d_->viewActive_ ? int(d_->view_.size()) : StoreRecordCount();
@@ -305,6 +309,7 @@ void TDataSet::rebuildView() {
     }
     // Built aside so that the filter reads the store, not a half-made view.
     d_->viewActive_ = false;
+    fetchTo(-1);
     std::vector<int> v;
     int n = StoreRecordCount();
     for (int i = 0; i < n; ++i)
@@ -317,6 +322,7 @@ bool TDataSet::IsEmpty() const { return d_->state_ == dsInactive || (presentedCo
 
 int TDataSet::RecordCount() const {
     CheckActive();
+    fetchTo(-1);
     return presentedCount();
 }
 
@@ -338,6 +344,7 @@ int TDataSet::RecNo() const {
 void TDataSet::SetRecNo(int n) {
     CheckActive();
     CheckBrowseMode();
+    fetchTo(n);
     if (n < 1 || n > presentedCount() || n == d_->cursor_ + 1) return;
     DoBeforeScroll();
     setCursor(n - 1);
@@ -368,6 +375,7 @@ void TDataSet::Last() {
     CheckActive();
     CheckBrowseMode();
     DoBeforeScroll();
+    fetchTo(-1);
     if (d_->viewActive_ || filterActive()) rebuildView();
     int n = presentedCount();
     setCursor(n - 1);
@@ -384,6 +392,7 @@ int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
     if (distance == 0) return 0;
     DoBeforeScroll();
+    if (distance > 0) fetchTo(int(std::min<int64_t>(int64_t(d_->cursor_) + distance + 1, INT32_MAX)));
     int n = presentedCount();
     int moved = 0;
     if (n == 0) {
@@ -463,6 +472,9 @@ void TDataSet::beginInsert(bool append) {
     if (!CanModify()) DatabaseError("Cannot modify a read-only dataset", this);
     if (BeforeInsert) BeforeInsert(this);
     DoBeforeScroll();
+    // A record is inserted among all of them, and saved to a file no read
+    // of this data set still holds.
+    fetchTo(-1);
     int n = presentedCount();
     d_->insertIndex_ = append || d_->cursor_ < 0 ? n : d_->cursor_;
     d_->editBuffer_.assign(size_t(d_->storeFieldCount_), Null());
@@ -506,6 +518,7 @@ void TDataSet::Edit() {
     CheckBrowseMode();
     if (!CanModify()) DatabaseError("Cannot modify a read-only dataset", this);
     if (BeforeEdit) BeforeEdit(this);
+    fetchTo(-1);
     TRecordId id = idAt(d_->cursor_);
     for (;;) {
         try {
@@ -627,6 +640,7 @@ void TDataSet::Delete() {
     }
     DoBeforeDelete();
     DoBeforeScroll();
+    fetchTo(-1);
     TRecordId id = idAt(d_->cursor_);
     for (;;) {
         try {
@@ -955,6 +969,7 @@ bool TDataSet::Locate(const std::string& keyFields, const Variant& keyValues, TL
     CheckBrowseMode();
     auto keys = fieldList(keyFields);
     auto values = keyValueList(keyValues, keys.size());
+    fetchTo(-1);
     int n = presentedCount();
     for (int i = 0; i < n; ++i) {
         TRecordId id = idAt(i);
@@ -976,6 +991,7 @@ Variant TDataSet::Lookup(const std::string& keyFields, const Variant& keyValues,
     auto keys = fieldList(keyFields);
     auto values = keyValueList(keyValues, keys.size());
     auto results = fieldList(resultFields);
+    fetchTo(-1);
     int n = presentedCount();
     for (int i = 0; i < n; ++i) {
         TRecordId id = idAt(i);

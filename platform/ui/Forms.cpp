@@ -15,6 +15,8 @@
 #include <QStyleOptionTitleBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
@@ -33,6 +35,7 @@
 #include "Canvas_p.h"
 #include "DialogKeys.h"
 #include "DialogSeam.h"
+#include "IdleWork.h"
 #include "KeyViolation.h"
 #include "Menus_p.h"
 #include "QueueCall.h"
@@ -87,6 +90,29 @@ void LoadToolkitTranslations(const std::string& dir) {
             delete t;
     }
 }
+// Idle work (a large query read in slices) runs from a zero timer, which
+// fires once the window system's queue is empty, and stops when no work is
+// left. Only the thread that runs the windows has such a queue.
+void WakeIdleWork() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(app);
+        timer->setInterval(0);
+        QObject::connect(timer.data(), &QTimer::timeout, [] {
+            try {
+                if (!IdleWork::RunSlices() && timer) timer->stop();
+            } catch (const Exception& e) {
+                // A result that could not be read to its end (the file gone
+                // from the share): said as any other error is.
+                Application->HandleException(nullptr, e);
+            }
+        });
+    }
+    if (!timer->isActive()) timer->start();
+}
+[[maybe_unused]] const bool g_idleWakeInstalled = (IdleWork::SetWake(WakeIdleWork), true);
 } // namespace
 
 class TApplicationPrivate {

@@ -45,11 +45,17 @@ public:
 
     // Runs one statement there: "ok", or "error " and the engine's message.
     std::string Run(const std::string& sql) {
-        if (!in_) return "error not running";
+        Send(sql);
+        return Reply();
+    }
+    // The same in two halves, for a statement that waits on this program:
+    // Send returns at once, Reply waits for the answer.
+    void Send(const std::string& sql) {
+        if (!in_) return;
         std::fprintf(in_, "%s\n", sql.c_str());
         std::fflush(in_);
-        return readLine();
     }
+    std::string Reply() { return in_ ? readLine() : "error not running"; }
 
     // Ends the program as a crash would (SIGKILL): nothing is closed.
     void Kill() {

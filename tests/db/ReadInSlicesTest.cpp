@@ -1,0 +1,180 @@
+// A query over more rows than a window shows: the open reads the first
+// block, the rest is read while the program is idle or as soon as something
+// needs it. Whatever the moment the rest is read, the data set behaves as
+// one that had every row from the start, and no half-read statement keeps
+// another desk from saving.
+#include "AdoFixture.h"
+
+#include <cstdio>
+
+#include "IdleWork.h"
+#include "support/OtherProgram.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+
+std::string code(int i) {
+    char b[16];
+    std::snprintf(b, sizeof b, "B%05d", i);
+    return b;
+}
+
+class ReadInSlices : public AdoTest {
+protected:
+    TADOQuery q;
+    void SetUp() override {
+        AdoTest::SetUp();
+        conn.BeginTrans();
+        for (int i = 0; i < kRows; ++i)
+            conn.Execute("insert into Bookinfo(Code,Name,BookPrice) values(?,?,?)",
+                         {code(i), "书" + std::to_string(i), i % 100});
+        conn.CommitTrans();
+        q.SetConnection(&conn);
+        q.SQL()->SetText("select Code, BookPrice from Bookinfo order by Code");
+        q.Open();
+        // Every test starts with most of the result still unread.
+        ASSERT_FALSE(q.IsSequenced());
+    }
+    void TearDown() override {
+        q.Close();
+        AdoTest::TearDown();
+    }
+    std::string current() const { return q.FieldByName("Code")->AsString(); }
+    // What the message loop does while the person looks at the screen.
+    static void waitIdle() {
+        while (IdleWork::RunSlices()) {}
+    }
+};
+
+TEST_F(ReadInSlices, theFirstRowsAreThereAtOnce) {
+    EXPECT_EQ(current(), code(0));
+    EXPECT_EQ(q.RecNo(), 1);
+    EXPECT_TRUE(q.Bof());
+    EXPECT_FALSE(q.Eof());
+}
+
+TEST_F(ReadInSlices, recordCountReadsTheWholeResult) {
+    EXPECT_EQ(q.RecordCount(), kRows);
+    EXPECT_TRUE(q.IsSequenced());
+    EXPECT_EQ(current(), code(0));
+}
+
+TEST_F(ReadInSlices, lastGoesToTheLastRowOfTheWholeResult) {
+    q.Last();
+    EXPECT_EQ(current(), code(kRows - 1));
+    EXPECT_EQ(q.RecNo(), kRows);
+    EXPECT_TRUE(q.Eof());
+    q.Next();
+    EXPECT_EQ(current(), code(kRows - 1));
+}
+
+TEST_F(ReadInSlices, steppingAcrossTheEdgesOfTheSlicesAndBackSeesEveryRowInTurn) {
+    const int far = 7000; // past the first block and a slice after it
+    for (int i = 1; i < far; ++i) {
+        q.Next();
+        ASSERT_EQ(current(), code(i));
+    }
+    for (int i = far - 2; i >= 0; --i) {
+        q.Prior();
+        ASSERT_EQ(current(), code(i));
+        ASSERT_EQ(q.RecNo(), i + 1);
+    }
+    EXPECT_TRUE(q.Bof() || q.RecNo() == 1);
+}
+
+TEST_F(ReadInSlices, aBookmarkTakenBeforeTheRestIsReadStillFindsItsRow) {
+    q.MoveBy(1500);
+    const TBookmark mark = q.GetBookmark();
+    q.Last();
+    q.GotoBookmark(mark);
+    EXPECT_EQ(current(), code(1500));
+    EXPECT_EQ(q.RecNo(), 1501);
+}
+
+TEST_F(ReadInSlices, aFilterAskedHalfwayFiltersTheWholeResult) {
+    q.MoveBy(100);
+    q.SetFilter("BookPrice = 7");
+    q.SetFiltered(true);
+    EXPECT_EQ(q.RecordCount(), kRows / 100);
+    q.First();
+    EXPECT_EQ(current(), code(7));
+    q.Last();
+    EXPECT_EQ(current(), code(kRows - 93));
+}
+
+TEST_F(ReadInSlices, aSortAskedHalfwaySortsTheWholeResultAndKeepsTheRow) {
+    q.MoveBy(10);
+    q.SetSort("Code DESC");
+    EXPECT_EQ(current(), code(10));
+    EXPECT_EQ(q.RecNo(), kRows - 10);
+    q.First();
+    EXPECT_EQ(current(), code(kRows - 1));
+}
+
+TEST_F(ReadInSlices, locateFindsARowNotReadYet) {
+    EXPECT_TRUE(q.Locate("Code", code(9000)));
+    EXPECT_EQ(current(), code(9000));
+    EXPECT_EQ(q.RecNo(), 9001);
+}
+
+TEST_F(ReadInSlices, theIdleLoopReadsTheRestAndTellsTheControls) {
+    TDataSource source(nullptr);
+    source.SetDataSet(&q);
+    int changes = 0;
+    source.OnDataChange = [&](TObject*, TField*) { ++changes; };
+    q.MoveBy(3);
+    changes = 0;
+    waitIdle();
+    EXPECT_TRUE(q.IsSequenced());
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(current(), code(3));
+    EXPECT_EQ(q.RecordCount(), kRows);
+}
+
+TEST_F(ReadInSlices, aDataSetClosedHalfwayLetsGoOfTheFile) {
+    q.Close();
+    TOtherProgram other(connectionString(path));
+    ASSERT_TRUE(other.Opened()) << other.Status();
+    EXPECT_EQ(other.Run("update Bookinfo set BookPrice=500 where Code='B00000'"), "ok");
+    other.End();
+    q.Open();
+    EXPECT_EQ(q.FieldByName("BookPrice")->AsInteger(), 500);
+    EXPECT_EQ(q.RecordCount(), kRows);
+}
+
+TEST_F(ReadInSlices, anotherDeskSavesWhileTheSetIsReadAndTheSetShowsOneState) {
+    TOtherProgram other(connectionString(path));
+    ASSERT_TRUE(other.Opened()) << other.Status();
+    other.Send("update Bookinfo set BookPrice=BookPrice+1000");
+    waitIdle();
+    EXPECT_EQ(other.Reply(), "ok");
+    // Every row as it was when the set was opened.
+    q.First();
+    EXPECT_EQ(q.FieldByName("BookPrice")->AsInteger(), 0);
+    q.Last();
+    EXPECT_EQ(q.FieldByName("BookPrice")->AsInteger(), 99);
+    EXPECT_FALSE(q.Locate("BookPrice", 1000));
+    q.Requery();
+    q.Last();
+    EXPECT_EQ(q.FieldByName("BookPrice")->AsInteger(), 1099);
+}
+
+TEST_F(ReadInSlices, aSaveOnTheSameConnectionWaitsForTheReadingToEnd) {
+    conn.Execute("insert into Bookinfo(Code,Name) values('A00000','新书')");
+    EXPECT_TRUE(q.IsSequenced());
+    EXPECT_EQ(q.RecordCount(), kRows);
+    EXPECT_EQ(current(), code(0));
+}
+
+TEST_F(ReadInSlices, editingReadsTheRestFirstAndSavesTheRow) {
+    q.MoveBy(5);
+    q.Edit();
+    EXPECT_TRUE(q.IsSequenced());
+    q.FieldByName("BookPrice")->SetAsInteger(77);
+    q.Post();
+    EXPECT_EQ(scalar("select BookPrice from Bookinfo where Code='B00005'"), "77");
+    EXPECT_EQ(q.RecordCount(), kRows);
+}
+
+} // namespace
