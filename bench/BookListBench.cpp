@@ -1,7 +1,8 @@
-// The book catalogue list over 200,000 copies: the window opening (its
-// statement, columns and counters) against the same statement run raw, and
-// a title click sorting the unfiltered list against the same in-memory sort
-// of a raw query. Run with QT_QPA_PLATFORM=offscreen.
+// The book catalogue list over the 200,000 books of the generated library
+// (tools/LargeLibrary.h): the window opening (its statement, columns and
+// counters) against the same statement run raw, and a title click sorting
+// the unfiltered list against the same in-memory sort of a raw query. Run
+// with QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,33 +15,21 @@
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
 #include "vq/grid/VQDBGrid.h"
+#include "tools/LargeLibrary.h"
 
 namespace {
 
-constexpr int kBooks = 200000;
+const char* const kDbPath = "/tmp/quillory-dblayer-bench.dat";
+const char* const kProgramDir = "/tmp/quillory-booklist-bench/";
 
-// A program folder with the shipped database and 200,000 copies, made once.
+// The program folder the data module reads, over the generated library.
 struct Library {
-    std::string dir;
     TDMData* dm = nullptr;
     Library() {
-        dir = GetTempFileName() + "-books/";
-        ForceDirectories(dir + "Data");
-        CreateDatabaseFile(dir + "Data/ombry.dat", ShippedDatabaseScript());
-        AtomicWriteFile(dir + "ConSQL.ini", "[Server]\r\nPath=\r\n");
-        SetExeDirForTesting(dir);
+        GenerateLargeLibrary(kDbPath, ShippedDatabaseScript());
         Application->Title();
-        dm = new TDMData(nullptr);
-        TADOConnection* c = dm->ADOConnection1;
-        TTransaction tx(c);
-        for (int i = 0; i < kBooks; ++i) {
-            const std::string n = std::to_string(i);
-            c->Execute("insert into Bookinfo (Code, Name, Writer, Publisher, SortCode, Scode, BookPrice) "
-                       "values (?,?,?,?,?,?,?)",
-                       {Format("B%.7d", i), "图书名称" + std::to_string((i * 7919) % kBooks), "作者" + n.substr(0, 3),
-                        std::string("出版社"), "TP" + std::to_string(i % 90), "TP/" + n, double(10 + i % 90)});
-        }
-        tx.Commit();
+        UseLargeLibrary(kDbPath, kProgramDir);
+        dm = DMData;
     }
 };
 

@@ -7,6 +7,7 @@
 // The raw side of each comparison calls the engine itself.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -15,108 +16,16 @@
 #include "JetSql.h"
 #include "SysUtils.h"
 #include "BenchDatabase.h"
+#include "tools/LargeLibrary.h"
 
 namespace {
 
 const char* const kDbPath = "/tmp/quillory-dblayer-bench.dat";
 const char* const kPassword = "mopu284617";
 
-void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
+void check(int rc, sqlite3* db) { CheckLargeLibraryStep(rc, db); }
 
-void generate() {
-    if (FileExists(kDbPath)) return;
-    std::string tmp = std::string(kDbPath) + ".tmp";
-    DeleteFile(tmp);
-    CreateDatabaseFile(tmp, ShippedDatabaseScript());
-    sqlite3* db = nullptr;
-    check(sqlite3_open(tmp.c_str(), &db), db);
-    check(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db);
-    std::mt19937 rng(42);
-    char buf[64];
-    {
-        sqlite3_stmt* st;
-        check(sqlite3_prepare_v2(
-                  db,
-                  "INSERT INTO Bookinfo(Code,Name,Writer,Publisher,SortCode,BookPrice,RegDate,IsOut,Times) "
-                  "VALUES(?,?,?,?,?,?,?,?,0)",
-                  -1, &st, nullptr),
-              db);
-        for (int i = 0; i < 200000; ++i) {
-            std::snprintf(buf, sizeof buf, "B%06d", i);
-            sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
-            std::string name = "图书名称" + std::to_string(i);
-            sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            std::string writer = "作者" + std::to_string(i % 5000);
-            sqlite3_bind_text(st, 3, writer.c_str(), -1, SQLITE_TRANSIENT);
-            std::string pub = "出版社" + std::to_string(i % 300);
-            sqlite3_bind_text(st, 4, pub.c_str(), -1, SQLITE_TRANSIENT);
-            std::string sort = "TP" + std::to_string(i % 90);
-            sqlite3_bind_text(st, 5, sort.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(st, 6, 10 + (i % 900) / 10.0);
-            std::snprintf(buf, sizeof buf, "20%02d-%02d-%02d", 10 + i % 14, 1 + i % 12, 1 + i % 28);
-            sqlite3_bind_text(st, 7, buf, -1, SQLITE_TRANSIENT);
-            if (i % 10 == 0)
-                sqlite3_bind_text(st, 8, "外借", -1, SQLITE_STATIC);
-            else
-                sqlite3_bind_null(st, 8);
-            check(sqlite3_step(st), db);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-    }
-    {
-        sqlite3_stmt* st;
-        check(sqlite3_prepare_v2(db, "INSERT INTO Readerinfo(Code,Name,SortCode,Department) VALUES(?,?,?,?)", -1, &st,
-                                 nullptr),
-              db);
-        for (int i = 0; i < 20000; ++i) {
-            std::snprintf(buf, sizeof buf, "R%05d", i);
-            sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
-            std::string name = "读者" + std::to_string(i);
-            sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, "学生", -1, SQLITE_STATIC);
-            std::string dept = "系" + std::to_string(i % 40);
-            sqlite3_bind_text(st, 4, dept.c_str(), -1, SQLITE_TRANSIENT);
-            check(sqlite3_step(st), db);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-    }
-    {
-        sqlite3_stmt* st;
-        check(sqlite3_prepare_v2(
-                  db,
-                  "INSERT INTO Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay,Operator) "
-                  "VALUES(?,?,?,?,?,?,?,?,?)",
-                  -1, &st, nullptr),
-              db);
-        for (int i = 0; i < 1000000; ++i) {
-            std::snprintf(buf, sizeof buf, "B%06d", int(rng() % 200000));
-            sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
-            std::snprintf(buf, sizeof buf, "R%05d", int(rng() % 20000));
-            sqlite3_bind_text(st, 2, buf, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, i % 20 == 0 ? "未还" : "已还", -1, SQLITE_STATIC);
-            std::snprintf(buf, sizeof buf, "20%02d-%02d-%02d", 10 + i % 14, 1 + i % 12, 1 + i % 28);
-            sqlite3_bind_text(st, 4, buf, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 5, buf, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(st, 6, i % 7);
-            sqlite3_bind_double(st, 7, (i % 7) * 0.1);
-            sqlite3_bind_int(st, 8, i % 2);
-            sqlite3_bind_text(st, 9, "张三", -1, SQLITE_STATIC);
-            check(sqlite3_step(st), db);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-    }
-    check(sqlite3_exec(db, "COMMIT; ANALYZE", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
-    RenameFile(tmp, kDbPath);
-}
+void generate() { GenerateLargeLibrary(kDbPath, ShippedDatabaseScript()); }
 
 std::string connectionString() {
     return std::string("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=") + kDbPath +
@@ -180,27 +89,44 @@ void BM_WalkRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkRaw)->Unit(benchmark::kMillisecond);
 
+size_t walkLayer(TADOConnection& conn) {
+    TADOQuery q;
+    q.SetConnection(&conn);
+    q.SQL()->SetText(kWalkSql);
+    q.Open();
+    size_t rows = 0, bytes = 0;
+    int n = q.FieldCount();
+    for (q.First(); !q.Eof(); q.Next()) {
+        for (int i = 0; i < n; ++i) {
+            Variant v = q.Fields()[i]->Value();
+            bytes += v.Type() == varString ? 1 : 0;
+        }
+        ++rows;
+    }
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
 void BM_WalkLayer(benchmark::State& state) {
     TADOConnection& conn = connection();
-    for (auto _ : state) {
-        TADOQuery q;
-        q.SetConnection(&conn);
-        q.SQL()->SetText(kWalkSql);
-        q.Open();
-        size_t rows = 0, bytes = 0;
-        int n = q.FieldCount();
-        for (q.First(); !q.Eof(); q.Next()) {
-            for (int i = 0; i < n; ++i) {
-                Variant v = q.Fields()[i]->Value();
-                bytes += v.Type() == varString ? 1 : 0;
-            }
-            ++rows;
-        }
-        benchmark::DoNotOptimize(bytes);
-        state.counters["rows"] = double(rows);
-    }
+    for (auto _ : state) state.counters["rows"] = double(walkLayer(conn));
 }
 BENCHMARK(BM_WalkLayer)->Unit(benchmark::kMillisecond);
+
+// The first walk of a process: the same walk in a fresh copy of this
+// program (main's --walk-once), timed there from the query's open to its
+// last row; the warm walk above is what it compares with.
+void BM_WalkLayerFreshProcess(benchmark::State& state) {
+    connection();
+    for (auto _ : state) {
+        FILE* child = popen("/proc/self/exe --walk-once", "r");
+        double seconds = 0;
+        if (!child || std::fscanf(child, "%lf", &seconds) != 1) state.SkipWithError("the walking copy failed");
+        if (child) pclose(child);
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_WalkLayerFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The statements of one lending bill of ten loans, as the desk writes them.
 std::vector<std::string> lendingStatements(int round) {
@@ -330,4 +256,17 @@ BENCHMARK(BM_PrefixTop20SimpleLayer)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--walk-once") {
+        TADOConnection& conn = connection();
+        const auto start = std::chrono::steady_clock::now();
+        walkLayer(conn);
+        std::printf("%.9f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,11 +1,18 @@
 // The MARC import of 10,000 records: the parse alone, the parse with the
 // database writes (one transaction, as the import runs), and the raw side
 // of the comparison: the same parse with one prepared insert on SQLite
-// itself, in one transaction. Records per second.
+// itself, in one transaction. Records per second. And a file of 100,000
+// records read record by record from the disk, beside yaz-marcdump -n
+// (installed by scripts/install-deps.sh) parsing the same file, with the
+// memory each takes at its peak.
 #include <benchmark/benchmark.h>
 
 // The raw side calls the engine itself.
 #include <sqlite3.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -66,7 +73,11 @@ std::string record(int i) {
                      std::to_string(i % 90) +
                      "\x1F"
                      "v4");
-    return "00000nam  2200000   450 " + directory + "\x1E" + data + "\x1D";
+    // The record's length and the data's start, as a standard file has them.
+    char leader[32];
+    std::snprintf(leader, sizeof leader, "%05zunam  22%05zu   450 ", 24 + directory.size() + 1 + data.size() + 1,
+                  24 + directory.size() + 1);
+    return leader + directory + "\x1E" + data + "\x1D";
 }
 
 const std::string& file() {
@@ -160,6 +171,60 @@ void BM_MarcRawInsert10000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_MarcRawInsert10000)->Unit(benchmark::kMillisecond);
+
+constexpr int kFileRecords = 100000;
+
+// The records one after another, as a cataloguing system exports them.
+const std::string& largeFile() {
+    static const std::string path = [] {
+        const std::string p = "/tmp/quillory-marc-bench-" + std::to_string(kFileRecords) + ".iso";
+        if (!FileExists(p)) {
+            std::string all;
+            for (int i = 0; i < kFileRecords; ++i) all += record(i);
+            AtomicWriteFile(p, all);
+        }
+        return p;
+    }();
+    return path;
+}
+
+// The largest resident size of the children waited for so far, in KB.
+long childrenPeakKb() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return u.ru_maxrss;
+}
+
+void BM_MarcParseFile100000(benchmark::State& state) {
+    const std::string& path = largeFile();
+    for (auto _ : state) {
+        // In a child, so that its peak memory is the parse's alone.
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int ok = 0;
+            TMarcReader reader(path);
+            for (TMarcChunk c; reader.Next(c);) {
+                TMarcBook book;
+                ok += ParseMarcRecord(c.Bytes, book) == TMarcParse::Ok;
+            }
+            _exit(ok == kFileRecords ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("records were not parsed");
+    }
+    state.counters["peakKB"] = double(childrenPeakKb());
+    state.SetItemsProcessed(state.iterations() * kFileRecords);
+}
+BENCHMARK(BM_MarcParseFile100000)->Unit(benchmark::kMillisecond);
+
+void BM_YazMarcdump100000(benchmark::State& state) {
+    const std::string command = "yaz-marcdump -n '" + largeFile() + "' >/dev/null 2>&1";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("yaz-marcdump failed (scripts/install-deps.sh)");
+    state.SetItemsProcessed(state.iterations() * kFileRecords);
+}
+BENCHMARK(BM_YazMarcdump100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

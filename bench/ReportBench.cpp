@@ -1,8 +1,10 @@
 // The report engine: building list reports (pages per second, and the cost
-// per row at 1,000 against 10,000 rows), loading and saving a report file,
-// and one expression evaluated against the same arithmetic in C++.
+// per row at 1,000 against 10,000 rows), the same rows in the six-column
+// layout the book list prints, loading and saving a report file, and one
+// expression evaluated against the same arithmetic in C++.
 #include <benchmark/benchmark.h>
 
+#include "SysUtils.h"
 #include "report/model/RM_Report.h"
 
 namespace {
@@ -18,9 +20,10 @@ struct ListReport {
         rows.OnNext = [this] { ++i; };
         rows.OnPrior = [this] { --i; };
         rows.OnCheckEOF = [this](bool& eof) { eof = i >= n; };
+        // The engine asks for field names as the parser upper-cases them.
         rows.OnGetField = [this](const std::string& f) -> Variant {
-            if (f == "Name") return std::string("图书") + std::to_string(i);
-            if (f == "Price") return 10.5 + i % 7;
+            if (SameText(f, "Name")) return std::string("图书") + std::to_string(i);
+            if (SameText(f, "Price")) return 10.5 + i % 7;
             return Variant();
         };
         TRMPage* p = report.Pages[0];
@@ -49,11 +52,30 @@ struct ListReport {
     }
 };
 
+// The text of the first built cell whose text starts with `prefix`, "" when
+// none: a benchmark that built empty cells would time the wrong work.
+std::string firstCell(TRMReport& report, const std::string& prefix) {
+    if (report.EMFPages.Count() == 0) return {};
+    TRMPage* p = report.EMFPages.UnpackPage(0);
+    std::string found;
+    for (auto& o : p->Objects) {
+        std::string t;
+        for (auto& l : o->Memo) t += l;
+        if (found.empty() && t.rfind(prefix, 0) == 0) found = t;
+    }
+    report.EMFPages.FreeUnpacked(0);
+    return found;
+}
+
 void BM_BuildList(benchmark::State& state) {
     ListReport r(int(state.range(0)));
     // The first build also fills the platform's font and text caches;
     // the timed ones are the builds a user waits for afterwards.
     r.report.PrepareReport();
+    if (firstCell(r.report, "图书") != "图书0") {
+        state.SkipWithError("the list's cells are not filled");
+        return;
+    }
     int pages = 0;
     for (auto _ : state) {
         r.report.PrepareReport();
@@ -64,6 +86,105 @@ void BM_BuildList(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()) * state.range(0), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BuildList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The book list as the library prints it: landscape, the library's name
+// and the title, a framed header row on every page, six framed columns a
+// row (the price right-aligned with two decimals), the count and the total,
+// and "page n of m", which takes a second pass.
+struct BookListReport {
+    TComponent owner{nullptr};
+    TRMUserDataset rows{&owner};
+    TRMReport report{&owner};
+    int n, i = 0;
+    explicit BookListReport(int count) : n(count) {
+        rows.SetName("RMDBDataSet1");
+        rows.OnFirst = [this] { i = 0; };
+        rows.OnNext = [this] { ++i; };
+        rows.OnPrior = [this] { --i; };
+        rows.OnCheckEOF = [this](bool& eof) { eof = i >= n; };
+        rows.OnGetField = [this](const std::string& f) -> Variant {
+            if (SameText(f, "Code")) return Format("B%.7d", i);
+            if (SameText(f, "Name")) return "图书名称" + std::to_string(i);
+            if (SameText(f, "Writer")) return "作者" + std::to_string(i % 500);
+            if (SameText(f, "Publisher")) return "出版社" + std::to_string(i % 300);
+            if (SameText(f, "SortCode")) return "TP" + std::to_string(i % 90);
+            if (SameText(f, "BookPrice")) return Currency::FromRaw(int64_t(10 + i % 90) * 10000 + 5000);
+            return Variant();
+        };
+        report.Variables["馆名"] = std::string("市图书馆");
+        report.DoublePass = true;
+        TRMPage* p = report.Pages[0];
+        p->Orientation = 1;
+        p->MarginLeft = p->MarginRight = 15000;
+        p->MarginTop = p->MarginBottom = 12000;
+        auto band = [&](TRMBandKind k, int top, int h, const char* ds = "") {
+            auto* b = static_cast<TRMBandView*>(p->Add(std::make_unique<TRMBandView>()));
+            b->SetBandType(k);
+            b->CreateUniqueName(&report);
+            b->SetBounds(0, top, p->PaperWidthPx(), h);
+            b->SetDataSet(ds);
+            return b;
+        };
+        auto memo = [&](int l, int t, int w, int h, const std::string& text, int align, bool frame) {
+            auto* m = static_cast<TRMMemoView*>(p->Add(std::make_unique<TRMMemoView>()));
+            m->CreateUniqueName(&report);
+            m->SetBounds(l, t, w, h);
+            m->Memo = {text};
+            m->Font.Name = "宋体";
+            m->SetAlignment(align);
+            m->SetLayout(1);
+            if (frame) m->SetFrameAll(true);
+            return m;
+        };
+        const int left = p->PrintableLeft(), width = p->PrintableWidth();
+        band(bkTitle, 20, 62);
+        memo(left, 22, width, 24, "[馆名]", 2, false);
+        memo(left, 48, width, 30, "图书清单", 2, false);
+        band(bkPageHeader, 100, 26)->Flags |= bfOnFirstPage;
+        band(bkMasterData, 140, 22, "RMDBDataSet1")->Name = "MasterData1";
+        struct Col {
+            const char* field;
+            const char* caption;
+            int width;
+            bool amount;
+        };
+        const Col cols[] = {{"Code", "条码号", 80, false},      {"Name", "书名", 210, false},
+                            {"Writer", "作者", 90, false},      {"Publisher", "出版社", 140, false},
+                            {"SortCode", "分类号", 80, false}, {"BookPrice", "定价", 60, true}};
+        int total = 0;
+        for (const Col& c : cols) total += c.width;
+        int x = left;
+        for (size_t k = 0; k < std::size(cols); ++k) {
+            const int w = k + 1 == std::size(cols) ? left + width - x : cols[k].width * width / total;
+            memo(x, 101, w, 24, cols[k].caption, 2, true)->FillColor = TColor(0xEEEEEE);
+            memo(x, 140, w, 22, std::string("[") + cols[k].field + (cols[k].amount ? " #N0.00]" : "]"),
+                 cols[k].amount ? 1 : 0, true);
+            x += w;
+        }
+        band(bkSummary, 180, 28);
+        memo(left, 184, width, 22, "共 [COUNT(MasterData1)] 条    合计金额：[SUM([BookPrice]) #N0.00] 元", 1, false);
+        band(bkPageFooter, 220, 26);
+        memo(left, 224, width, 18, "第 [Page#] 页 共 [TotalPages#] 页", 2, false);
+    }
+};
+
+void BM_BuildBookList(benchmark::State& state) {
+    BookListReport r(int(state.range(0)));
+    r.report.PrepareReport();
+    if (firstCell(r.report, "B") != "B0000000") {
+        state.SkipWithError("the book list's cells are not filled");
+        return;
+    }
+    int pages = 0;
+    for (auto _ : state) {
+        r.report.PrepareReport();
+        pages += r.report.EMFPages.Count();
+    }
+    state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(double(state.iterations()) * state.range(0), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BuildBookList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveReportFile(benchmark::State& state) {
     ListReport r(1);

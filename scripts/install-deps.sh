@@ -16,6 +16,9 @@ PKGS=(
   libcups2-dev
   libfreexl-dev libshp-dev libxml2-dev libzip-dev libxlsxwriter-dev python3-openpyxl python3-dbfread
   rime-data-wubi rime-data-stroke rime-data-luna-pinyin
+  # The benchmarks' peers: a Qt table view over a Qt SQL model, and a
+  # standard MARC dump tool on the same records.
+  libqt6sql6-sqlite yaz
 )
 
 missing=()

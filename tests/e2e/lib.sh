@@ -78,6 +78,11 @@ make_fixture() {
   rm -rf "$E2E_APP/Backup" && mkdir -p "$E2E_APP/Backup"
   local shipped="$E2E_PROGRAM_DIR/../db/ombry.dat"
   [ -f "$shipped" ] || shipped="$E2E_PROGRAM_DIR/Data/ombry.dat"
+  # The stories run on a large library as well (opt-in, slower):
+  #   E2E_LARGE_LIBRARY=$(scripts/make-large-library.sh) ctest -L e2e
+  # takes the generated library of 200,000 books, 20,000 readers and
+  # 1,000,000 loans in place of the shipped database.
+  [ -z "${E2E_LARGE_LIBRARY:-}" ] || shipped=$E2E_LARGE_LIBRARY
   cp "$shipped" "$E2E_DB"
   rm -f "$E2E_APP"/Data/ombry.dat-* "$E2E_APP"/Data/*.tmp* "$E2E_APP"/Data/DBtmp.mdb*
   printf '[Server]\nPath=\n' >"$E2E_APP/ConSQL.ini"

@@ -1,0 +1,115 @@
+// A generated library of 200,000 books, 20,000 readers and 1,000,000 loans
+// on the shipped schema, for the benchmarks and for the end-to-end stories
+// run on a large library (scripts/make-large-library.sh). Made under another
+// name and renamed, so a run cut short never leaves half a library behind;
+// a file already there is kept.
+#pragma once
+
+// The rows go in through the engine itself: a million loans in seconds.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "ADODB.h"
+#include "SysUtils.h"
+
+inline void CheckLargeLibraryStep(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+inline void GenerateLargeLibrary(const std::string& path, const std::string& schemaScript) {
+    if (FileExists(path)) return;
+    std::string tmp = path + ".tmp";
+    DeleteFile(tmp);
+    CreateDatabaseFile(tmp, schemaScript);
+    sqlite3* db = nullptr;
+    CheckLargeLibraryStep(sqlite3_open(tmp.c_str(), &db), db);
+    CheckLargeLibraryStep(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db);
+    std::mt19937 rng(42);
+    char buf[64];
+    {
+        sqlite3_stmt* st;
+        CheckLargeLibraryStep(sqlite3_prepare_v2(
+                  db,
+                  "INSERT INTO Bookinfo(Code,Name,Writer,Publisher,SortCode,BookPrice,RegDate,IsOut,Times) "
+                  "VALUES(?,?,?,?,?,?,?,?,0)",
+                  -1, &st, nullptr),
+              db);
+        for (int i = 0; i < 200000; ++i) {
+            std::snprintf(buf, sizeof buf, "B%06d", i);
+            sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
+            std::string name = "图书名称" + std::to_string(i);
+            sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            std::string writer = "作者" + std::to_string(i % 5000);
+            sqlite3_bind_text(st, 3, writer.c_str(), -1, SQLITE_TRANSIENT);
+            std::string pub = "出版社" + std::to_string(i % 300);
+            sqlite3_bind_text(st, 4, pub.c_str(), -1, SQLITE_TRANSIENT);
+            std::string sort = "TP" + std::to_string(i % 90);
+            sqlite3_bind_text(st, 5, sort.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(st, 6, 10 + (i % 900) / 10.0);
+            std::snprintf(buf, sizeof buf, "20%02d-%02d-%02d", 10 + i % 14, 1 + i % 12, 1 + i % 28);
+            sqlite3_bind_text(st, 7, buf, -1, SQLITE_TRANSIENT);
+            if (i % 10 == 0)
+                sqlite3_bind_text(st, 8, "外借", -1, SQLITE_STATIC);
+            else
+                sqlite3_bind_null(st, 8);
+            CheckLargeLibraryStep(sqlite3_step(st), db);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    {
+        sqlite3_stmt* st;
+        CheckLargeLibraryStep(sqlite3_prepare_v2(db, "INSERT INTO Readerinfo(Code,Name,SortCode,Department) VALUES(?,?,?,?)", -1, &st,
+                                 nullptr),
+              db);
+        for (int i = 0; i < 20000; ++i) {
+            std::snprintf(buf, sizeof buf, "R%05d", i);
+            sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
+            std::string name = "读者" + std::to_string(i);
+            sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, "学生", -1, SQLITE_STATIC);
+            std::string dept = "系" + std::to_string(i % 40);
+            sqlite3_bind_text(st, 4, dept.c_str(), -1, SQLITE_TRANSIENT);
+            CheckLargeLibraryStep(sqlite3_step(st), db);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    {
+        sqlite3_stmt* st;
+        CheckLargeLibraryStep(sqlite3_prepare_v2(
+                  db,
+                  "INSERT INTO Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay,Operator) "
+                  "VALUES(?,?,?,?,?,?,?,?,?)",
+                  -1, &st, nullptr),
+              db);
+        for (int i = 0; i < 1000000; ++i) {
+            std::snprintf(buf, sizeof buf, "B%06d", int(rng() % 200000));
+            sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
+            std::snprintf(buf, sizeof buf, "R%05d", int(rng() % 20000));
+            sqlite3_bind_text(st, 2, buf, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, i % 20 == 0 ? "未还" : "已还", -1, SQLITE_STATIC);
+            std::snprintf(buf, sizeof buf, "20%02d-%02d-%02d", 10 + i % 14, 1 + i % 12, 1 + i % 28);
+            sqlite3_bind_text(st, 4, buf, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 5, buf, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 6, i % 7);
+            sqlite3_bind_double(st, 7, (i % 7) * 0.1);
+            sqlite3_bind_int(st, 8, i % 2);
+            sqlite3_bind_text(st, 9, "张三", -1, SQLITE_STATIC);
+            CheckLargeLibraryStep(sqlite3_step(st), db);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    CheckLargeLibraryStep(sqlite3_exec(db, "COMMIT; ANALYZE", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+    RenameFile(tmp, path);
+}
+
