@@ -4,6 +4,7 @@
 #include "ADODB.h"
 #include "Build.h"
 #include "ComCtrls.h"
+#include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Menus.h"
 #include "Shell.h"
@@ -18,6 +19,10 @@
 #include "app/core/uMDIBase.h"
 #include "vq/export/VQExcelExport.h"
 #include "vq/grid/VQDBGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -282,9 +287,55 @@ void TMDIBaseData::N2Click(TObject*) {
 
 std::string TMDIBaseData::reportPath() const { return ExeDir() + "report/" + ReportFile; }
 
-void TMDIBaseData::N4Click(TObject*) { RMShowReportFile(reportPath(), 0, this, {{"馆名", Variant(CorpName)}}); }
+namespace {
+// A list template is laid across the printable width of the paper it was
+// saved with, and the preview's page setup may set another paper or turn it
+// (纵向 on a landscape list). Every build spreads the page's objects over the
+// width the page has then, so no column runs off the paper and none leaves
+// half of it empty. The build keeps the design and restores it afterwards,
+// so each build scales from the saved layout.
+void FollowPrintableWidth(TRMReport& r) {
+    struct Span {
+        int Left, Right;
+    };
+    std::vector<Span> saved;
+    for (int i = 0; i < r.Pages.Count(); ++i) saved.push_back({r.Pages[i]->PrintableLeft(), r.Pages[i]->GetPrintableRight()});
+    r.OnBeginDoc = [&r, saved] {
+        for (int i = 0; i < std::min(r.Pages.Count(), int(saved.size())); ++i) {
+            TRMPage* p = r.Pages[i];
+            const Span was = saved[size_t(i)];
+            const Span now{p->PrintableLeft(), p->GetPrintableRight()};
+            if (p->PageType != 0 || was.Right <= was.Left || (now.Left == was.Left && now.Right == was.Right)) continue;
+            const double k = double(now.Right - now.Left) / (was.Right - was.Left);
+            // Edges are mapped, not widths, so cells that touched still touch.
+            auto at = [&](int x) { return now.Left + int(std::lround((x - was.Left) * k)); };
+            for (auto& o : p->Objects) {
+                if (o->ObjectType == rmgtBand) continue;
+                const int left = at(o->Left), right = at(o->Left + o->Width);
+                o->SetBounds(left, o->Top, right - left, o->Height);
+            }
+        }
+    };
+}
+} // namespace
 
-void TMDIBaseData::N3Click(TObject*) { RMShowReportFile(reportPath(), 1, this, {{"馆名", Variant(CorpName)}}); }
+void TMDIBaseData::showReport(bool print) {
+    TRMReport r(this);
+    r.Variables[UpperCase("馆名")] = Variant(CorpName);
+    if (!r.LoadFromFile(reportPath())) {
+        if (!FileExists(r.FileName)) ShowMessage("报表文件不存在：" + r.FileName);
+        return;
+    }
+    FollowPrintableWidth(r);
+    if (print)
+        r.PrintReport();
+    else
+        r.ShowReport();
+}
+
+void TMDIBaseData::N4Click(TObject*) { showReport(false); }
+
+void TMDIBaseData::N3Click(TObject*) { showReport(true); }
 
 void TMDIBaseData::N5Click(TObject*) {
     TRMReport report(this);

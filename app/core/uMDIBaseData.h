@@ -128,6 +128,8 @@ protected:
     bool DeleteCurrentRow();
     // The report template's full path.
     std::string reportPath() const;
+    // Loads the window's template and previews or prints it over the list.
+    void showReport(bool print);
 
 private:
     void buildColumns(const std::vector<TLayoutRow>& rows);

@@ -24,6 +24,7 @@
 #include "app/core/uGlobal.h"
 #include "gridlib/edits/DBCtrlsEh.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -396,6 +397,52 @@ TEST_F(BookReportCatalogueTest, bookListPrintsTheListedCopies) {
     EXPECT_NE(text.find("围城"), std::string::npos) << text;
     EXPECT_EQ(text.find("史记"), std::string::npos) << text;
     IndexReport("bookListWindow.pdf", "BookData.rmf", 1, "图书清单");
+}
+
+// 纵向 in the preview's page setup turns the landscape book list upright:
+// its seven columns then share the portrait page's width, and every caption
+// and cell lies on the A4 sheet (595 x 842 points).
+TEST_F(BookReportCatalogueTest, portraitPageSetupKeepsEveryColumnOnThePage) {
+    const std::string name = "bookListPortrait.pdf";
+    const std::string pdf = ReportsFolder() + name;
+    ForceDirectories(dir_ + "report");
+    ASSERT_TRUE(CopyFile(std::string(BUILD_DIR) + "/program/report/BookData.rmf", dir_ + "report/BookData.rmf", false));
+    Exec("insert into Bookinfo (Code, Name, Writer, Publisher, SortCode, BookPosi, BookPrice) values "
+         "('P1','红楼梦','曹雪芹','人民文学出版社','I24','三楼东','59.7')");
+    TFrmBookData list(nullptr);
+    ShowAndActivate(&list);
+    remove(pdf.c_str());
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(pdf);
+    script.ExpectForm("TRMPreviewForm", mrOk, {}, [](TCustomForm* preview) {
+        SendKeyToFocus(preview, 'U', TShiftState{} << ssCtrl);
+        SendKeyToFocus(preview, 'P', TShiftState{} << ssCtrl);
+    });
+    script.ExpectForm("TRMPageSetupForm", mrOk, {}, [](TCustomForm* f) {
+        SendClickTo(f, "rdbPortrait");
+        SendClickTo(f, "btnOK");
+    });
+    script.ExpectForm("TRMPrintDialogForm", mrOk, {}, [](TCustomForm* f) { SendClickTo(f, "BtnOK"); });
+    SendClick(list.BtPrint);
+    ClickMenuItem("报表预览");
+    EXPECT_TRUE(script.Unused().empty());
+    ASSERT_TRUE(FileExists(pdf));
+    IndexReport(name, "BookData.rmf", 1, "图书清单");
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
+    // pdftotext -bbox: one <word xMin=".." yMin=".." xMax=".." yMax=".."> a word.
+    const std::string words = CommandOutput("pdftotext -bbox '" + pdf + "' -");
+    std::vector<std::string> seen;
+    for (size_t at = words.find("<word "); at != std::string::npos; at = words.find("<word ", at + 1)) {
+        const size_t x = words.find("xMax=\"", at) + 6;
+        const double xMax = std::stod(words.substr(x));
+        const size_t open = words.find('>', at) + 1;
+        const std::string word = words.substr(open, words.find("</word>", open) - open);
+        EXPECT_LE(xMax, 595 - 10) << word; // inside the sheet, clear of its edge
+        seen.push_back(word);
+    }
+    for (const char* t : {"条码号", "书名", "作者", "出版社", "分类号", "馆藏位置", "定价", "红楼梦", "三楼东", "59.70"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), t), seen.end()) << t << "\n" << words;
 }
 
 } // namespace
