@@ -17,6 +17,7 @@
 
 #include "Clipbrd.h"
 #include "Dialogs.h"
+#include "FieldTyping.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "ImgList.h"
@@ -2244,6 +2245,15 @@ void TCustomDBGridEh::KeyPress(char32_t& Key) {
     if (Key == '\r' && EditorMode() && dataLink_->Modified()) {
         TCustomGrid::KeyPress(Key);
         UpdateData();
+        return;
+    }
+    // A letter in a number cell is refused in words, as a box refuses it,
+    // rather than dropped without a word.
+    const TDBGridInplaceEdit* ed = InplaceEditorEh();
+    const bool forcedReadOnly = ed && ed->ReadOnlyOverridden() && ed->ForcedReadOnly();
+    if (Key >= 32 && columnEditable && !forcedReadOnly && col->KeyList()->Count() == 0 &&
+        RefuseTypedChar(col->Field(), Key)) {
+        Key = 0;
         return;
     }
     TCustomGrid::KeyPress(Key);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FieldTyping.h"
 #include "ImgList.h"
 #include "Menus.h"
 #include "SysUtils.h"
@@ -1119,7 +1120,7 @@ void TColumnEh::UpdateDataValues(const std::string& Text, const Variant& Value, 
     if (OnUpdateData) OnUpdateData(this, text, value, useText, handled);
     if (handled) return;
     if (useText)
-        f->SetText(text);
+        SetTypedFieldText(f, text);
     else
         f->SetValue(value);
 }

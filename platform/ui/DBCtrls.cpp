@@ -56,6 +56,25 @@ bool RefuseTypedNumber(TField* f, const std::string& text) {
     return true;
 }
 
+void SetTypedFieldText(TField* f, const std::string& text) {
+    // A field that converts its text itself (OnSetText) judges it itself.
+    if (dynamic_cast<TNumericField*>(f) && !f->OnSetText) {
+        const std::string t = Trim(text);
+        bool number = true;
+        for (size_t at = 0; at < t.size() && number;) number = f->IsValidChar(Utf8Next(t, at));
+        std::string plain = t;
+        std::replace(plain.begin(), plain.end(), char(FormatSettings.DecimalSeparator), '.');
+        char* end = nullptr;
+        std::strtod(plain.c_str(), &end);
+        if (!t.empty() && (!number || end != plain.c_str() + plain.size())) {
+            tellTyping("此处只能输入数字!");
+            Abort();
+        }
+        if (RefuseTypedNumber(f, plain)) Abort();
+    }
+    f->SetText(text);
+}
+
 // ------------------------------------------------------------ edit
 
 TDBEdit::TDBEdit(TComponent* AOwner) : TEdit(AOwner), data_(this) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Application.h"
+#include "FieldTyping.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
 
@@ -477,7 +478,7 @@ void TDBGrid::Scroll(int Distance) {
 void TDBGrid::UpdateData() {
     TColumn* c = columnAt(Col());
     TField* f = c ? c->Field() : nullptr;
-    TDBGridRows::WriteTyped(*dataLink_, f, inUpdate_, [&] { f->SetText(editText_); });
+    TDBGridRows::WriteTyped(*dataLink_, f, inUpdate_, [&] { SetTypedFieldText(f, editText_); });
 }
 
 // ---- editing

@@ -17,3 +17,8 @@ bool RefuseTypedChar(TField* f, char32_t key);
 // any number of a field given a MinValue/MaxValue of its own: that range
 // is checked, in its own words, when the value is written.
 bool RefuseTypedNumber(TField* f, const std::string& text);
+// What a grid's cell posts through its field: the text written with the
+// same refusals, said the same way, when the cell is left or Enter is
+// pressed; a refused text raises a silent abort, so the cell keeps it to be
+// corrected and nothing moves on.
+void SetTypedFieldText(TField* f, const std::string& text);

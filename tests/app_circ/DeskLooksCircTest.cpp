@@ -10,6 +10,9 @@
 #include "app/circulation/uBorrowBill.h"
 #include "app/circulation/uBorrowBill1.h"
 #include "app/core/uGlobal.h"
+#include "app/core/uSetInterface.h"
+#include "gridlib/grid/DBGridEh.h"
+#include "support/TestNames.h"
 #include "TestKit.h"
 
 namespace {
@@ -117,5 +120,54 @@ TEST_F(PeriodicalDeskLooks, modeButtonsLeaveNoGapForTheMissingRenewal) {
     EXPECT_EQ(desk->Rb3->Left(), desk->Rb2->Left());
     EXPECT_LT(desk->Rb1->Left() + desk->Rb1->Width(), desk->Rb3->Left());
 }
+
+// 界面设置's 列宽 cell (F8 on the desk) holds a small whole number: what
+// it cannot hold is refused in the words a box uses, the letter as it is
+// typed, the number when Enter posts the cell, and the width stays as it
+// was. The letter was dropped without a word; the number brought the
+// engine's English.
+struct WidthCellRow {
+    const char* name;
+    const char* typed;
+    const char* message;
+};
+
+class LayoutWidthCell : public DeskFixture<TFrmBorrowBill>, public ::testing::WithParamInterface<WidthCellRow> {};
+
+TEST_P(LayoutWidthCell, numberCellRefusesWhatItsFieldCannotHold) {
+    const WidthCellRow& row = GetParam();
+    std::string id, before, after;
+    script_->ExpectForm("TFrmSetInterface", mrCancel, {}, [&](TCustomForm* f) {
+        TDBGridEh* g = static_cast<TFrmSetInterface*>(f)->DBGridEh1;
+        // 列名, 显示否, then 列宽.
+        SendKeyToFocus(f, VK_RIGHT);
+        SendKeyToFocus(f, VK_RIGHT);
+        ASSERT_EQ(g->SelectedField()->FieldName(), "ColumnsLength");
+        id = g->SelectedField()->DataSet()->FieldByName("Id")->AsString();
+        before = g->SelectedField()->AsString();
+        SendTextToFocus(f, row.typed);
+        SendKeyToFocus(f, VK_RETURN);
+        after = g->SelectedField()->AsString();
+        // Out as a person leaves: Esc ends the cell, the next closes.
+        SendKeyToFocus(f, VK_ESCAPE);
+        SendKeyToFocus(f, VK_ESCAPE);
+    });
+    script_->ExpectMessage(row.message, IDOK);
+    SendKeyToFocus(desk, VK_F8);
+    EXPECT_TRUE(script_->Unused().empty());
+    ASSERT_FALSE(id.empty());
+    std::vector<std::string> messages;
+    for (const TSeamRecord& r : script_->Shown())
+        if (r.Kind == TSeamKind::MessageBox) messages.push_back(r.Text);
+    EXPECT_EQ(messages, (std::vector<std::string>{row.message}));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Scalar("select ColumnsLength from TableStructure where Id=" + id), before);
+}
+
+const WidthCellRow kWidthCells[] = {
+    {"letter", "a", "此处只能输入数字!"},
+    {"pastSmallint", "99999", "输入的数值超出范围,只能在-32768到32767之间!"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, LayoutWidthCell, ::testing::ValuesIn(kWidthCells), RowName());
 
 } // namespace

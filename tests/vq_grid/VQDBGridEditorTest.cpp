@@ -289,4 +289,47 @@ TEST(VQDBGridLookup, lookupListWritesTheChosenKeyIntoTheKeyField) {
     EXPECT_EQ(books->FieldByName("KindName")->AsString(), "报纸");
 }
 
+// A number cell refuses what its field cannot hold in the words a box uses:
+// a letter as it is typed, a number past the field's range when Enter posts
+// the cell, which keeps the typed text and the field its value. The letter
+// was dropped without a word and the number came back in the engine's
+// English.
+struct NumberCellRow {
+    const char* name;
+    const char* typed;
+    const char* message;
+    const char* cellAfter; // the typed text when it reached the cell, to be posted with Enter
+};
+
+class VQDBGridNumberCell : public VQDBGridTest, public ::testing::WithParamInterface<NumberCellRow> {};
+
+TEST_P(VQDBGridNumberCell, refusesWhatTheFieldCannotHold) {
+    const NumberCellRow& row = GetParam();
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    AddColumn("Code", "编号");
+    AddColumn("Copies", "册数");
+    grid->SetOptions(grid->Options() << TVQDBGridOption::dgEditing);
+    Open();
+    grid->SetSelectedIndex(1);
+    script.ExpectMessage(row.message, IDOK);
+    SendKey(grid, VK_F2);
+    SendKeyToFocus(grid, 'A', TShiftState() << ssCtrl);
+    SendTextToFocus(grid, row.typed);
+    if (std::string(row.cellAfter) == row.typed) SendKeyToFocus(grid, VK_RETURN);
+    EXPECT_TRUE(script.Unused().empty());
+    // A refused number stays in the open cell of the same record, which
+    // keeps its value; the refused letter left nothing to post.
+    EXPECT_EQ(grid->InplaceEditor()->GetText(), row.cellAfter);
+    EXPECT_EQ(table->FieldByName("Code")->AsString(), "B001");
+    EXPECT_EQ(table->FieldByName("Copies")->AsInteger(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, VQDBGridNumberCell,
+                         ::testing::Values(NumberCellRow{"letter", "x", "此处只能输入数字!", "1"},
+                                           NumberCellRow{"pastInteger", "99999999999",
+                                                         "输入的数值超出范围,只能在-2147483648到2147483647之间!",
+                                                         "99999999999"}),
+                         RowName());
+
 } // namespace

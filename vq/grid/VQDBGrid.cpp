@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "Dialogs.h"
+#include "FieldTyping.h"
 #include "Forms.h"
 #include "Gbk.h"
 #include "ScopeExit.h"
@@ -990,7 +991,7 @@ void TVQCustomDBGrid::imeCandidatePicked() {
 void TVQCustomDBGrid::UpdateData() {
     TVQColumn* c = columnAt(Col());
     TField* f = c ? c->Field() : nullptr;
-    TDBGridRows::WriteTyped(*dataLink_, f, inUpdate_, [&] { f->SetText(editText_); });
+    TDBGridRows::WriteTyped(*dataLink_, f, inUpdate_, [&] { SetTypedFieldText(f, editText_); });
 }
 
 // ---- editing
@@ -1515,6 +1516,17 @@ void TVQCustomDBGrid::KeyPress(char32_t& Key) {
         TVQCustomGrid::KeyPress(Key);
         UpdateData();
         return;
+    }
+    // A letter in a number cell is refused in words, as a box refuses it,
+    // rather than dropped without a word.
+    if (Key >= 32 && dataLink_->Active() && dbOptions_.Contains(dgEditing) &&
+        !readOnly_ && !dataLink_->ReadOnly()) {
+        TVQColumn* c = columnAt(Col());
+        TField* f = c ? c->Field() : nullptr;
+        if (f && !c->ReadOnly() && f->CanModify() && RefuseTypedChar(f, Key)) {
+            Key = 0;
+            return;
+        }
     }
     TVQCustomGrid::KeyPress(Key);
 }
