@@ -14,6 +14,7 @@
 #include "Build.h"
 #include "DialogSeam.h"
 #include "ExtCtrls.h"
+#include "Gbk.h"
 #include "Printers.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -33,13 +34,37 @@ std::string StatusText(const TPrinterQueueInfo& info) {
 }
 
 // "<home>/<title>.pdf": a name the person sees and can change, never the
-// working folder the program happened to start in.
+// working folder the program happened to start in. A file name holds 255
+// bytes at most, so a long title is cut to leave room for ".pdf", on a
+// whole character: half a character would make the name no text at all.
 std::string DefaultPdfName(const TPrinter* printer) {
     std::string title = printer->Title().empty() ? "output" : printer->Title();
     for (char& c : title)
         if (c == '/') c = '_';
+    constexpr size_t kRoom = 255 - 4;
+    size_t end = 0;
+    for (size_t at = 0; at < title.size();) {
+        Utf8Next(title, at);
+        if (at > kRoom) break;
+        end = at;
+    }
+    title.resize(end);
     const char* home = std::getenv("HOME");
     return (fs::path(home && *home ? home : ".") / (title + ".pdf")).string();
+}
+
+// The save dialog of the PDF printer's file, proposing proposed; the file
+// dialog asks before an existing file is chosen. Empty when cancelled.
+std::string ChoosePdfFile(const std::string& proposed) {
+    TSaveDialog save(nullptr);
+    save.SetTitle("打印到文件");
+    save.SetFilter("PDF 文件 (*.pdf)|*.pdf");
+    save.SetDefaultExt("pdf");
+    const fs::path current(proposed);
+    save.SetInitialDir(current.parent_path().string());
+    save.SetFileName(current.filename().string());
+    save.SetOptions({ofOverwritePrompt});
+    return save.Execute() ? save.FileName() : std::string();
 }
 
 class TPrintDialogForm : public TForm {
@@ -209,17 +234,10 @@ private:
     }
 
     void browse() {
-        TSaveDialog save(this);
-        save.SetTitle("打印到文件");
-        save.SetFilter("PDF 文件 (*.pdf)|*.pdf");
-        save.SetDefaultExt("pdf");
-        const fs::path current(EdtFileName->Text());
-        save.SetInitialDir(current.parent_path().string());
-        save.SetFileName(current.filename().string());
-        save.SetOptions({ofOverwritePrompt});
-        if (!save.Execute()) return;
-        EdtFileName->SetText(save.FileName());
-        confirmed_ = save.FileName();
+        const std::string chosen = ChoosePdfFile(EdtFileName->Text());
+        if (chosen.empty()) return;
+        EdtFileName->SetText(chosen);
+        confirmed_ = chosen;
     }
 
     bool refuse(const std::string& message, TWinControl* focus) {
@@ -305,6 +323,13 @@ private:
 };
 
 } // namespace
+
+bool AskPdfFileName(TPrinter* printer) {
+    const std::string chosen = ChoosePdfFile(DefaultPdfName(printer));
+    if (chosen.empty()) return false;
+    printer->SetFileName(chosen);
+    return true;
+}
 
 TPrinter* TPrintDialog::Target() const { return target_ ? target_ : Printer(); }
 

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cups/cups.h>
 
+#include "Dialogs.h"
 #include "SysUtils.h"
 #include "Canvas_p.h"
 
@@ -320,7 +321,12 @@ void TPrinter::BeginDoc() {
     QPageLayout::Orientation orient = orientation_ == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     QPaintDevice* device = nullptr;
     if (IsPdfPrinter()) {
-        std::string file = fileName_.empty() ? (title_.empty() ? "output" : title_) + ".pdf" : fileName_;
+        // Asked before anything is opened, so Cancel leaves no document.
+        if (fileName_.empty()) {
+            if (!AskPdfFileName(this)) ::Abort();
+            fileAsked_ = true;
+        }
+        const std::string file = fileName_;
         impl_->pdf = std::make_unique<QPdfWriter>(QString::fromStdString(file));
         impl_->pdf->setResolution(kPdfDpi);
         impl_->pdf->setTitle(QString::fromStdString(title_));
@@ -397,6 +403,7 @@ void TPrinter::EndDoc() {
     impl_->printer.reset();
     impl_->writing.clear();
     printing_ = false;
+    forgetAskedFile();
 }
 
 void TPrinter::Abort() {
@@ -413,6 +420,13 @@ void TPrinter::Abort() {
     impl_->writing.clear();
     printing_ = false;
     aborted_ = true;
+    forgetAskedFile();
+}
+
+void TPrinter::forgetAskedFile() {
+    if (!fileAsked_) return;
+    fileAsked_ = false;
+    fileName_.clear();
 }
 
 namespace {

@@ -87,10 +87,15 @@ public:
     int PdfPrinterIndex() const;
     bool IsPdfPrinter() const;
 
-    // The file the PDF printer writes; default "<Title or 'output'>.pdf" in
-    // the current folder.
+    // The file the PDF printer writes. With none set, BeginDoc asks for one
+    // (AskPdfFileName) and a name so given serves that one document: the
+    // next document without a name is asked about again, so no file is
+    // written over without the person saying so.
     const std::string& FileName() const { return fileName_; }
-    void SetFileName(const std::string& v) { fileName_ = v; }
+    void SetFileName(const std::string& v) {
+        fileName_ = v;
+        fileAsked_ = false;
+    }
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& v) { title_ = v; }
     int Copies() const { return copies_; }
@@ -155,6 +160,8 @@ private:
     std::unique_ptr<Impl> impl_;
     int index_ = -1;
     std::string fileName_;
+    bool fileAsked_ = false; // fileName_ answers BeginDoc's question
+    void forgetAskedFile();
     std::string title_;
     int copies_ = 1;
     TPrinterOrientation orientation_ = poPortrait;
@@ -167,5 +174,12 @@ private:
 
 // The process-wide printer, created on first use.
 TPrinter* Printer();
+
+// Asks, through the dialog seam's save dialog, for the file the PDF
+// printer writes, proposing "<home>/<title>.pdf"; the file dialog asks
+// before it lets an existing file be chosen. True and the name set on
+// printer when chosen; false, and nothing changed, when cancelled.
+bool AskPdfFileName(TPrinter* printer);
+
 // Replaces the process-wide printer (takes ownership); returns the old one.
 std::unique_ptr<TPrinter> SetPrinter(std::unique_ptr<TPrinter> p);

@@ -776,8 +776,12 @@ TRMProgressForm::TRMProgressForm(TComponent* owner) : TForm(owner) {
 void TRMProgressForm::runWork() {
     if (started_) return;
     started_ = true;
+    // The window closes however the work ends: a printer that fails or a
+    // file question answered with Cancel must not leave it open for ever.
+    ScopeExit close([this] {
+        if (Modal() && ModalResult() == mrNone) SetModalResult(report_ && report_->Terminated ? mrCancel : mrOk);
+    });
     if (OnWork) OnWork(this);
-    if (Modal() && ModalResult() == mrNone) SetModalResult(report_ && report_->Terminated ? mrCancel : mrOk);
 }
 
 TModalResult TRMProgressForm::Execute(TRMReport* report) {

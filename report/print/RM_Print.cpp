@@ -412,6 +412,7 @@ bool TRMReport::PrintPreparedReport(const std::string& pages, int copies, int co
     // one on its paper. The PDF printer writes one file a job, so a later
     // job goes to a file numbered after the first rather than over it.
     const std::string firstFile = pr->FileName();
+    std::string firstWritten = firstFile;
     ScopeExit fileBack([&] { pr->SetFileName(firstFile); });
     bool printed = false;
     auto work = [&] {
@@ -431,8 +432,10 @@ bool TRMReport::PrintPreparedReport(const std::string& pages, int copies, int co
                 if (pr->Printing()) pr->EndDoc();
                 RMApplyJobPaper(pr, paper);
                 if (jobs > 0 && pr->IsPdfPrinter())
-                    pr->SetFileName(RMNumberedJobFile(firstFile, pr->Title(), jobs + 1));
+                    pr->SetFileName(RMNumberedJobFile(firstWritten, pr->Title(), jobs + 1));
                 pr->BeginDoc();
+                // The first file may be the one the person was just asked for.
+                if (jobs == 0) firstWritten = pr->FileName();
                 canvas.emplace(pr, RMPrinter()->IsColor());
                 ++jobs;
                 current = paper;

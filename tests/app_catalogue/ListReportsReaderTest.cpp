@@ -19,6 +19,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -118,6 +120,47 @@ TEST_F(ListReportsTest, listPrintRunsUnderTheProgressWindow) {
     EXPECT_EQ(shown, (std::vector<std::string>{"TRMProgressForm 正在准备报表 - 读者清单", "TRMPrintDialogForm 打印",
                                                "TRMProgressForm 正在准备报表 - 读者清单"}));
     remove(pdf.c_str());
+}
+
+// The PDF printer with no file chosen asks for one, proposing the report's
+// title in the home folder, and writes where the person says; the next
+// print asks again rather than writing over the last file, and Cancel
+// writes nothing. It wrote "读者清单.pdf" into the working folder unasked.
+TEST_F(ListReportsTest, pdfPrinterAsksForItsFileEveryPrint) {
+    std::unique_ptr<TMDIBaseData> list(new TFrmReaderData(nullptr));
+    ShowAndActivate(list.get());
+    ProcessEvents();
+    ForceDirectories(dir_ + "report");
+    ASSERT_TRUE(CopyFile(std::string(BUILD_DIR) + "/program/report/" + list->ReportFile,
+                         dir_ + "report/" + list->ReportFile, false));
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName("");
+    const std::string unasked = GetCurrentDir() + "/读者清单.pdf";
+    remove(unasked.c_str());
+    auto print = [&](const std::string& answer) {
+        script.ExpectForm("TRMPrintDialogForm", mrOk, {}, [](TCustomForm* f) { SendClickTo(f, "BtnOK"); });
+        script.ExpectFile(TSeamKind::SaveDialog, answer, !answer.empty());
+        SendClick(list->BtPrint);
+        ClickMenuItem("报表打印");
+        EXPECT_TRUE(script.Unused().empty());
+    };
+    const std::string first = ReportsFolder() + "readersAskedFirst.pdf";
+    const std::string second = ReportsFolder() + "readersAskedSecond.pdf";
+    remove(first.c_str());
+    remove(second.c_str());
+    print(first);
+    EXPECT_TRUE(FileExists(first));
+    print(second);
+    EXPECT_TRUE(FileExists(second));
+    print("");
+    std::vector<std::string> asked;
+    for (const TSeamRecord& r : script.Shown())
+        if (r.Kind == TSeamKind::SaveDialog) asked.push_back(r.Caption + " " + r.FormName);
+    EXPECT_EQ(asked, (std::vector<std::string>(3, "打印到文件 读者清单.pdf")));
+    EXPECT_FALSE(FileExists(unasked));
+    EXPECT_TRUE(script.Failures().empty());
+    remove(first.c_str());
+    remove(second.c_str());
 }
 
 const ListCase kLists[] = {

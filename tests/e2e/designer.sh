@@ -14,9 +14,10 @@ key ctrl+F2 # 图书编目
 sleep 1
 expect_focus_back "$E2E_MAIN"
 
-# The list's 打印 ▸ 报表打印 on the PDF printer (the last one); echoes the
-# left edge of the title's text on the page, in points.
-pdf="$E2E_SCRATCH/图书清单.pdf"
+# The list's 打印 ▸ 报表打印 on the PDF printer (the last one), which asks
+# for its file; sets title_x to the left edge of the title's text on the
+# page, in points (in this shell: the file question is counted).
+pdf="$E2E_SCRATCH/booklist.pdf"
 print_title_x() {
   local dlg end
   rm -f "$pdf"
@@ -27,14 +28,16 @@ print_title_x() {
   expect_focus_back "$dlg"
   key End Return
   wait_id_gone "$dlg"
+  answer_file_dialog '打印到文件' "$pdf"
   end=$(deadline 15)
   while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
   [ -s "$pdf" ] || fail "no PDF written at $pdf"
   sleep 0.5
-  pdftotext -bbox "$pdf" - | grep '<word .*>图书清单</word>' | head -n 1 | sed 's/.*xMin="\([0-9.]*\)".*/\1/'
+  title_x=$(pdftotext -bbox "$pdf" - | grep '<word .*>图书清单</word>' | head -n 1 | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
 }
 
-before_x=$(print_title_x)
+print_title_x
+before_x=$title_x
 [ -n "$before_x" ] || fail "the list's title is not on the printed page"
 expect_focus_back "$E2E_MAIN"
 
@@ -68,7 +71,8 @@ key alt+f x # 文件 ▸ 退出: saved, so nothing is asked
 wait_id_gone "$des"
 expect_focus_back "$E2E_MAIN"
 
-after_x=$(print_title_x)
+print_title_x
+after_x=$title_x
 [ -n "$after_x" ] || fail "the list's title is not on the page printed after the design"
 say "the title's left edge: $before_x pt before, $after_x pt after"
 # 82 pixels are 61.5 points; the printer's own rounding of positions may

@@ -45,13 +45,14 @@ wait_id_gone "$preview"
 expect_focus_back "$win"
 
 # 打印 on the PDF printer, the last in the printer list; Enter is OK. The
-# PDF printer writes the report's title as the file name.
-pdf="$E2E_SCRATCH/条码标签.pdf"
+# PDF printer asks where to write the file, as a person saves one.
+pdf="$E2E_SCRATCH/labels.pdf"
 key Tab space
 dlg=$(wait_dialog '打印' "$win")
 expect_focus_back "$dlg"
 key End Return
 wait_id_gone "$dlg"
+answer_file_dialog '打印到文件' "$pdf"
 end=$(deadline 10)
 while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
 [ -s "$pdf" ] || fail "no PDF written at $pdf"
@@ -89,6 +90,7 @@ dlg=$(wait_dialog '打印' "$win")
 expect_focus_back "$dlg"
 key End Return
 wait_id_gone "$dlg"
+answer_file_dialog '打印到文件' "$pdf"
 end=$(deadline 10)
 while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
 [ -s "$pdf" ] || fail "no PDF of the reprinted labels at $pdf"
