@@ -489,6 +489,10 @@ void TPopupMenu::Popup(int X, int Y, TControl* Owner, std::function<void()> Clos
         if (owner && Closed) DispatchSafely(Owner, Closed);
         QTimer::singleShot(0, from, [from] {
             if (!from || !from->isVisible() || QApplication::activePopupWidget()) return;
+            // A dialog the chosen item opened keeps the keyboard: taken
+            // back by the window behind it, it went where typing is
+            // blocked.
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != from->window()) return;
             if (QGuiApplication::focusWindow() != from->windowHandle()) ActivateTopLevel(from);
         });
     });

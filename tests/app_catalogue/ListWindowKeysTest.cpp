@@ -1,6 +1,7 @@
 // The list windows from the keyboard: the keyboard starts in the search
 // panel's first box (it started on a tool button, and Enter dropped the
-// print menu), and Alt+E closes the window as the hint of 关闭(E) says.
+// print menu), Alt+E closes the window as the hint of 关闭(E) says, and a
+// dialog chosen from its menus has the keyboard.
 #include "CatalogueFixture.h"
 
 #include "ComCtrls.h"
@@ -67,6 +68,24 @@ TEST_F(CatalogueFixture, listExportOffersTheWorkbookUnderTheWindowsName) {
     ASSERT_FALSE(script.Shown().empty());
     EXPECT_EQ(script.Shown().back().Kind, TSeamKind::SaveDialog);
     EXPECT_EQ(script.Shown().back().FormName, "图书编目.xlsx");
+}
+
+// 显示控制 from the list's 界面 menu: the layout dialog it opens has the
+// keyboard, and Esc there closes it. The menu, as it closed, gave the
+// keyboard back to the list behind the dialog, where typing is blocked.
+TEST_F(CatalogueFixture, aDialogChosenFromTheListsMenuHasTheKeyboard) {
+    std::unique_ptr<TFrmBookData> list(new TFrmBookData(nullptr));
+    ShowAndActivate(list.get());
+    TModalResult afterEsc = mrNone;
+    script.ExpectForm("TFrmSetInterface", mrOk, {}, [&](TCustomForm* f) {
+        ProcessEvents();
+        SendKeyToFocus(f, VK_ESCAPE);
+        afterEsc = f->ModalResult();
+    });
+    SendClick(list->BtInterface);
+    ClickMenuItem("显示控制");
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(afterEsc, mrCancel);
 }
 
 } // namespace
