@@ -57,7 +57,8 @@ wait_id_gone "$dlg"
 sleep 0.3
 import -window "$win" "$shots/report2-preview-found.png"
 
-# Ctrl+P: the print dialog, the PDF printer (the last in the list), Enter.
+# Ctrl+P: the print dialog, the PDF printer (the last in the list), Enter;
+# the printer asks for its file.
 pdf="$E2E_SCRATCH/lending.pdf"
 rm -f "$pdf"
 key ctrl+p
@@ -66,6 +67,7 @@ expect_focus_back "$dlg"
 import -window "$dlg" "$shots/report2-print.png"
 key End Return
 wait_id_gone "$dlg"
+answer_file_dialog '打印到文件' "$pdf"
 end=$(deadline 20)
 while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
 [ -s "$pdf" ] || fail "no PDF written at $pdf"
