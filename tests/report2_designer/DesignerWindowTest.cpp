@@ -157,6 +157,29 @@ TEST_F(DesignerWindow, aTextObjectInsertedWithTheToolTakesItsTypedTextAndIsSaved
     CurrentReport = report.get();
 }
 
+TEST_F(DesignerWindow, aDoubleClickOnATextOpensItsEditorAndTheChangeIsOneUndoStep) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        TfrView* m = find("Memo1");
+        script.ExpectForm("TfrEditorForm", mrNone, {}, [&](TCustomForm* e) {
+            auto* m1 = dynamic_cast<TMemo*>(FindControl(e, "M1"));
+            ASSERT_TRUE(m1);
+            EXPECT_EQ(m1->Text(), "书名");
+            SendKey(m1, 'A', TShiftState{ssCtrl});
+            SendText(m1, "题名");
+            SendKey(m1, VK_RETURN, TShiftState{ssCtrl});
+        });
+        SendDoubleClick(d->PageBox, 110, 210);
+        EXPECT_EQ(m->Memo, TfrLines{"题名"});
+        EXPECT_EQ(rectOf(m), Bounds(100, 200, 96, 20));
+        SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
+        EXPECT_EQ(find("Memo1")->Memo, TfrLines{"书名"});
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 TEST_F(DesignerWindow, aSaveWithoutChangesWritesTheSameBytes) {
     const std::string before = fileBytes(file);
     script.ExpectForm("TfrDesignerForm", mrCancel, {},
