@@ -12,6 +12,7 @@
 #include "SysUtils.h"
 #include "BenchDatabase.h"
 #include "app/catalogue/uBookData.h"
+#include "gridlib/edits/DBCtrlsEh.h"
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
 #include "vq/grid/VQDBGrid.h"
@@ -87,6 +88,34 @@ void BM_BookListSortRaw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BookListSortRaw)->Unit(benchmark::kMillisecond);
+
+// 查询 with both boxes empty: the whole catalogue, to its first screen and
+// its counters, against the bare statement's first rows.
+void BM_BookListFindAllRaw(benchmark::State& state) {
+    TADOConnection* c = library().dm->ADOConnection1;
+    for (auto _ : state) {
+        TADOQuery q;
+        q.SetConnection(c);
+        q.SQL()->SetText(kAll);
+        q.Open();
+        benchmark::DoNotOptimize(q.FieldByName("Name")->AsString());
+    }
+}
+BENCHMARK(BM_BookListFindAllRaw)->Unit(benchmark::kMillisecond);
+
+void BM_BookListFindAll(benchmark::State& state) {
+    library();
+    TFrmBookData list(nullptr);
+    list.InitForm();
+    for (auto _ : state) {
+        list.SbtFindClick(nullptr);
+        benchmark::DoNotOptimize(list.EditQty->Value());
+        state.PauseTiming();
+        list.ADOqData->Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BookListFindAll)->Unit(benchmark::kMillisecond);
 
 // The unfiltered list (all 200,000 rows), sorted by a click on the title
 // column, which alternates ascending and descending as the raw loop does.

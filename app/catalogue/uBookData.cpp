@@ -72,9 +72,9 @@ TFrmBookData::TFrmBookData(TComponent* AOwner, std::string table, const std::str
     TDBSum* sum = DBSumList1->SumCollection()->Add();
     sum->SetFieldName("BookPrice");
     sum->SetGroupOperation(goSum);
-    DBSumList1->SetSumListChanged([this](TObject*) {
-        EditPrice->SetValue(Variant(Currency::FromRaw(DBSumList1->SumCollection()->Items(0)->SumValue)));
-    });
+    // Kept off: walking the rows to add them up would read the whole list
+    // before its first screen; the counters ask the engine (RefreshCounters).
+    DBSumList1->SetActive(false);
 }
 
 void TFrmBookData::InitForm() {
@@ -88,11 +88,11 @@ void TFrmBookData::InitForm() {
 }
 
 void TFrmBookData::RefreshCounters() {
-    // Active, the sum list adds the prices up again at each opening of the
-    // list and follows each edit: switching it off and on would walk the
-    // rows a second time.
-    DBSumList1->SetActive(true);
-    EditQty->SetValue(Variant(ADOqData->RecordCount()));
+    // The engine counts and adds up: the list's record count and an active
+    // sum list would both read the whole catalogue before its first screen.
+    const TListTotals totals = ListTotals(ADOqData, "BookPrice");
+    EditQty->SetValue(Variant(totals.Count));
+    EditPrice->SetValue(Variant(totals.Sum));
 }
 
 void TFrmBookData::EditcodeEnter(TObject*) { EditSort->SetText(""); }

@@ -57,6 +57,9 @@ TFrmMagzData::TFrmMagzData(TComponent* AOwner) : TMDIBaseData(AOwner) {
     DBSumList1 = b.Add<TDBSumList>("DBSumList1");
     DBSumList1->SetDataSet(ADOqData);
     DBSumList1->SumCollection()->Add()->SetFieldName("BookPrice");
+    // Kept off: walking the rows to add them up would read the whole list
+    // before its first screen; the counters ask the engine (refreshCounters).
+    DBSumList1->SetActive(false);
 }
 
 void TFrmMagzData::InitForm() {
@@ -72,12 +75,11 @@ void TFrmMagzData::BtExcelClick(TObject*) {
 }
 
 void TFrmMagzData::refreshCounters() {
-    // Active, the sum list adds the prices up again at each opening of the
-    // list and follows each edit: switching it off and on would walk the
-    // rows a second time.
-    DBSumList1->SetActive(true);
-    EditPrice->SetValue(Variant(Currency::FromRaw(DBSumList1->SumCollection()->Items(0)->SumValue)));
-    EditQty->SetValue(Variant(ADOqData->RecordCount()));
+    // The engine counts and adds up: the list's record count and an active
+    // sum list would both read the whole result before its first screen.
+    const TListTotals totals = ListTotals(ADOqData, "BookPrice");
+    EditPrice->SetValue(Variant(totals.Sum));
+    EditQty->SetValue(Variant(totals.Count));
 }
 
 void TFrmMagzData::reload(const TBoundSql& statement) {

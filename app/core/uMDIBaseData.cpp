@@ -2,6 +2,7 @@
 #include "app/core/uMDIBaseData.h"
 
 #include "ADODB.h"
+#include "JetSql.h"
 #include "Build.h"
 #include "ComCtrls.h"
 #include "Dialogs.h"
@@ -42,6 +43,16 @@ std::string withoutMark(std::string title) {
 }
 
 } // namespace
+
+TListTotals ListTotals(TADOQuery* list, const std::string& moneyColumn) {
+    TBoundSql s;
+    s.Text = "select count(*) as N, sum(cast(round(" + moneyColumn + "*10000) as integer)) as S from (" +
+             JetWithoutOrderBy(list->SQL()->Text()) + ")";
+    const TParameters* params = list->Parameters();
+    for (int i = 0; i < params->Count(); ++i) s.Values.push_back(params->Items(i)->Value());
+    TRowLookup row(list->Connection(), s);
+    return {row["N"]->AsInteger(), Currency::FromRaw(row["S"]->AsLargeInt())};
+}
 
 TMDIBaseData::TMDIBaseData(TComponent* AOwner) : TFrmBaseD(AOwner) {
     SetName("MDIBaseData");

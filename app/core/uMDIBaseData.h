@@ -31,6 +31,21 @@ class TRMDBDataSet;
 class TRMDesigner;
 struct TLayoutRow;
 
+// The counters under a list: how many rows its statement returns and the
+// sum of one money column over them, asked of the engine in one aggregate
+// statement over the list's own text and values. The list shows its first
+// rows before it has read the rest, and counting or summing in memory
+// would read them all first. Run while the list is still being read, the
+// aggregate sees the rows the list will show: both are read under the one
+// shared lock the unfinished list statement holds. Each price is rounded
+// to the fixed point before it is added, as a sum over the fields does.
+// Raises EDatabaseError as the list's own Open does.
+struct TListTotals {
+    int Count = 0;
+    Currency Sum;
+};
+TListTotals ListTotals(TADOQuery* list, const std::string& moneyColumn);
+
 class TMDIBaseData : public TFrmBaseD {
 public:
     explicit TMDIBaseData(TComponent* AOwner);

@@ -385,3 +385,25 @@ std::vector<std::string> JetPlaceholders(std::string_view jetSql) {
     }
     return out;
 }
+
+std::string JetWithoutOrderBy(std::string_view jetSql) {
+    const std::vector<Token> t = tokenize(jetSql);
+    int depth = 0;
+    std::size_t orderAt = t.size();
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const Token& tk = t[i];
+        if (tk.kind == Kind::Punct && tk.text == "(") ++depth;
+        if (tk.kind == Kind::Punct && tk.text == ")") --depth;
+        if (orderAt < i && tk.kind == Kind::Punct && (tk.text == "?" || tk.text == ":")) return std::string(jetSql);
+        if (depth != 0) continue;
+        if (tk.kind == Kind::Name && (sameWord(tk.text, "top") || sameWord(tk.text, "limit")))
+            return std::string(jetSql);
+        if (tk.kind == Kind::Name && sameWord(tk.text, "order")) orderAt = i;
+    }
+    std::size_t by = orderAt + 1;
+    while (by < t.size() && t[by].kind == Kind::Blank) ++by;
+    if (by >= t.size() || t[by].kind != Kind::Name || !sameWord(t[by].text, "by")) return std::string(jetSql);
+    std::string out;
+    for (std::size_t i = 0; i < orderAt; ++i) out += t[i].text;
+    return out;
+}

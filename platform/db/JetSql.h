@@ -26,3 +26,11 @@ std::string JetToSqlite(std::string_view jetSql);
 // (without the colon) and "" for each "?". A name that appears twice is
 // listed twice.
 std::vector<std::string> JetPlaceholders(std::string_view jetSql);
+
+// The statement without the ORDER BY that ends it, for counting or adding
+// up its rows: the engine can then fold the statement into the aggregate
+// around it instead of producing every row of it first. The text comes
+// back unchanged when the order decides which rows there are (a TOP or a
+// LIMIT) or when the ORDER BY holds a placeholder, whose value would no
+// longer have a place.
+std::string JetWithoutOrderBy(std::string_view jetSql);

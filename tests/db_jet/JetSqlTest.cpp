@@ -217,6 +217,34 @@ TEST_P(JetTranslationRuns, onShippedSchema) {
 INSTANTIATE_TEST_SUITE_P(Statements, JetTranslationRuns, ::testing::ValuesIn(runnable()),
                          RowName());
 
+// A statement's trailing ORDER BY goes only where the order cannot change
+// which rows there are or what a placeholder binds.
+struct OrderCase {
+    const char* name;
+    const char* jet;
+    const char* expected;
+};
+
+const OrderCase kOrder[] = {
+    {"TrailingOrderGoes", "select * from Bookinfo where Code like ? order by Id", "select * from Bookinfo where Code like ? "},
+    {"OrderWordsInAnyCase", "select * from Bookinfo ORDER  By Id desc, Name", "select * from Bookinfo "},
+    {"OrderInsideASubSelectStays", "select * from (select * from Bookinfo order by Id) where Id>3",
+     "select * from (select * from Bookinfo order by Id) where Id>3"},
+    {"OrderWithinQuotesStays", "select * from Bookinfo where Name='x order by y'",
+     "select * from Bookinfo where Name='x order by y'"},
+    {"TopKeepsItsOrder", "select top 1000 * from Bookinfo order by Id", "select top 1000 * from Bookinfo order by Id"},
+    {"LimitKeepsItsOrder", "select * from Bookinfo order by Id limit 5", "select * from Bookinfo order by Id limit 5"},
+    {"PlaceholderInTheOrderStays", "select * from Bookinfo order by iif(Code=?, 0, 1)",
+     "select * from Bookinfo order by iif(Code=?, 0, 1)"},
+    {"NoOrder", "select * from Bookinfo where Id=:Id", "select * from Bookinfo where Id=:Id"},
+};
+
+class JetOrderDropped : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(JetOrderDropped, givesExactText) { EXPECT_EQ(JetWithoutOrderBy(GetParam().jet), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(Statements, JetOrderDropped, ::testing::ValuesIn(kOrder), RowName());
+
 struct BadCase {
     const char* name;
     const char* jet;
