@@ -47,7 +47,7 @@ std::string withoutMark(std::string title) {
 TListTotals ListTotals(TADOQuery* list, const std::string& moneyColumn) {
     TBoundSql s;
     s.Text = "select count(*) as N, sum(cast(round(" + moneyColumn + "*10000) as integer)) as S from (" +
-             JetWithoutOrderBy(list->SQL()->Text()) + ")";
+             JetSelectingOnly(JetWithoutOrderBy(list->SQL()->Text()), moneyColumn) + ")";
     const TParameters* params = list->Parameters();
     for (int i = 0; i < params->Count(); ++i) s.Values.push_back(params->Items(i)->Value());
     TRowLookup row(list->Connection(), s);

@@ -39,7 +39,8 @@ struct TLayoutRow;
 // aggregate sees the rows the list will show: both are read under the one
 // shared lock the unfinished list statement holds. Each price is rounded
 // to the fixed point before it is added, as a sum over the fields does.
-// Raises EDatabaseError as the list's own Open does.
+// The list is a select over one table (the money column must name one
+// column). Raises EDatabaseError as the list's own Open does.
 struct TListTotals {
     int Count = 0;
     Currency Sum;

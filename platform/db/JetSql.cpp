@@ -407,3 +407,27 @@ std::string JetWithoutOrderBy(std::string_view jetSql) {
     for (std::size_t i = 0; i < orderAt; ++i) out += t[i].text;
     return out;
 }
+
+std::string JetSelectingOnly(std::string_view jetSql, const std::string& columns) {
+    const std::vector<Token> t = tokenize(jetSql);
+    auto next = [&](std::size_t i) {
+        while (i < t.size() && t[i].kind == Kind::Blank) ++i;
+        return i;
+    };
+    std::size_t i = next(0);
+    if (i >= t.size() || t[i].kind != Kind::Name || !sameWord(t[i].text, "select")) return std::string(jetSql);
+    i = next(i + 1);
+    if (i < t.size() && t[i].kind == Kind::Name && sameWord(t[i].text, "top")) {
+        i = next(i + 1);
+        if (i >= t.size() || t[i].kind != Kind::Number) return std::string(jetSql);
+        i = next(i + 1);
+    }
+    if (i >= t.size() || t[i].kind != Kind::Punct || t[i].text != "*") return std::string(jetSql);
+    const std::size_t from = next(i + 1);
+    if (from >= t.size() || t[from].kind != Kind::Name || !sameWord(t[from].text, "from")) return std::string(jetSql);
+    std::string out;
+    for (std::size_t k = 0; k < i; ++k) out += t[k].text;
+    out += columns;
+    for (std::size_t k = i + 1; k < t.size(); ++k) out += t[k].text;
+    return out;
+}

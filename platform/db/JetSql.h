@@ -34,3 +34,11 @@ std::vector<std::string> JetPlaceholders(std::string_view jetSql);
 // LIMIT) or when the ORDER BY holds a placeholder, whose value would no
 // longer have a place.
 std::string JetWithoutOrderBy(std::string_view jetSql);
+
+// The statement selecting `columns` in place of a select list that is
+// only "*" (after a TOP N), for an aggregate over a few of its columns: the
+// engine then does not produce every column of every row it reads. The
+// text comes back unchanged for any other select list, and behind DISTINCT,
+// whose rows depend on every column. The columns must name one column
+// each of the statement's tables, or the engine refuses the statement.
+std::string JetSelectingOnly(std::string_view jetSql, const std::string& columns);

@@ -245,6 +245,24 @@ TEST_P(JetOrderDropped, givesExactText) { EXPECT_EQ(JetWithoutOrderBy(GetParam()
 
 INSTANTIATE_TEST_SUITE_P(Statements, JetOrderDropped, ::testing::ValuesIn(kOrder), RowName());
 
+// Only a bare "*" gives way to the columns an aggregate needs.
+const OrderCase kSelecting[] = {
+    {"StarGivesWay", "select * from Bookinfo where Code like ?", "select BookPrice from Bookinfo where Code like ?"},
+    {"StarBehindTop", "SELECT TOP 1000 * FROM Bookinfo ORDER BY Id", "SELECT TOP 1000 BookPrice FROM Bookinfo ORDER BY Id"},
+    {"DistinctStays", "select distinct * from Bookinfo", "select distinct * from Bookinfo"},
+    {"NamedColumnsStay", "select Code, BookPrice from Bookinfo", "select Code, BookPrice from Bookinfo"},
+    {"QualifiedStarStays", "select b.* from Bookinfo b", "select b.* from Bookinfo b"},
+    {"StarAndMoreStays", "select *, 1 as x from Bookinfo", "select *, 1 as x from Bookinfo"},
+};
+
+class JetSelectList : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(JetSelectList, givesExactText) {
+    EXPECT_EQ(JetSelectingOnly(GetParam().jet, "BookPrice"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, JetSelectList, ::testing::ValuesIn(kSelecting), RowName());
+
 struct BadCase {
     const char* name;
     const char* jet;
