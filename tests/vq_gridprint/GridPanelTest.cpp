@@ -3,6 +3,8 @@
 // gives, and the text lines the RTF export makes of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Gbk.h"
@@ -114,6 +116,81 @@ TEST(GridPanel, aHeadPanelStandsInsteadOfTheHeadLines) {
     for (const TMetafileRecord* r : pg.Report()->Printer().Page(0)->TextRecords()) texts.push_back(r->Text);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "借阅统计表"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "不印这一行"), texts.end());
+    pg.SetActive(false);
+}
+
+// Shapes and pictures of the head and foot panels print with the report:
+// a shape as a rectangle or an ellipse in its own colours behind the texts
+// of its band, a picture at its own size, centred or stretched, each at
+// its place on the panel measured from the band's top.
+TEST(GridPanel, shapesAndPicturesOfThePanelsPrintAtTheirPlaces) {
+    PanelForm head;
+    head.Add<TLabel>(100, 12, 100, 16)->SetCaption("借阅统计表");
+    auto* ring = head.Add<TShape>(20, 8, 60, 30);
+    ring->SetShape(stEllipse);
+    ring->Brush()->SetColor(clYellow);
+    ring->Pen()->SetColor(clRed);
+    ring->Pen()->SetWidth(2);
+    auto* box = head.Add<TShape>(90, 5, 150, 26);
+    box->SetShape(stRoundRect);
+    box->Brush()->SetStyle(bsClear);
+    auto* logo = head.Add<TImage>(300, 4, 40, 20);
+    logo->Picture()->Bitmap()->SetSize(8, 6);
+    logo->SetStretch(true);
+    PanelForm foot;
+    auto* stamp = foot.Add<TImage>(10, 2, 30, 30);
+    stamp->Picture()->Bitmap()->SetSize(10, 10);
+    stamp->SetCenter(true);
+    auto* square = foot.Add<TShape>(300, 10, 20, 20);
+    square->SetShape(stSquare);
+    square->SetVisible(false);
+
+    auto data = GridTable(1, 2);
+    TVQPrintGrid pg(nullptr);
+    PlainPage(pg);
+    pg.Page.LeftMargin = 10;
+    pg.SetDataSet(data.get());
+    pg.GridHeadPanel = head.panel;
+    pg.GridFootPanel = foot.panel;
+    pg.SetActive(true);
+    ASSERT_TRUE(pg.Active());
+    pg.Report()->Prepare();
+    const TMetafile& page = *pg.Report()->Printer().Page(0);
+    const int left = int(std::lround(10 / 25.4 * 96)), top = int(std::lround(10 / 25.4 * 96));
+
+    // The head panel fills the page header from its top.
+    std::vector<const TMetafileRecord*> figures, pictures;
+    int firstText = -1, index = 0;
+    for (const TMetafileRecord& r : page.Records()) {
+        if (r.Kind == mrEllipse || r.Kind == mrRectangle) figures.push_back(&r);
+        if (r.Kind == mrImage) pictures.push_back(&r);
+        if (r.Kind == mrText && firstText < 0) firstText = index;
+        ++index;
+    }
+    ASSERT_EQ(figures.size(), 2u) << "an invisible shape prints nothing";
+    EXPECT_EQ(figures[0]->Kind, mrEllipse);
+    EXPECT_EQ(figures[0]->Bounds, (TRect{left + 20, top + 8, left + 80, top + 38}));
+    EXPECT_EQ(figures[0]->BrushColor, clYellow);
+    EXPECT_EQ(figures[0]->PenColor, clRed);
+    EXPECT_EQ(figures[0]->PenWidth, 2);
+    EXPECT_EQ(figures[1]->Kind, mrRectangle) << "a rounded rectangle prints as a rectangle";
+    EXPECT_EQ(figures[1]->Bounds, (TRect{left + 90, top + 5, left + 240, top + 31}));
+    EXPECT_EQ(figures[1]->BrushStyle, bsClear);
+    EXPECT_LT(figures[1] - page.Records().data(), firstText) << "shapes lie behind the label";
+
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0]->Bounds, (TRect{left + 300, top + 4, left + 340, top + 24})) << "stretched over its box";
+    ASSERT_TRUE(pictures[0]->Image);
+    // The foot panel lands in the band under the rows, its picture centred
+    // in its 30 pixels.
+    const TMetafileRecord* lastRow = nullptr;
+    for (const TMetafileRecord* r : page.TextRecords())
+        if (r->Text == "r2c0") lastRow = r;
+    ASSERT_NE(lastRow, nullptr);
+    EXPECT_EQ(pictures[1]->Bounds.Left, left + 10 + 10);
+    EXPECT_EQ(pictures[1]->Bounds.Width(), 10);
+    EXPECT_EQ(pictures[1]->Bounds.Height(), 10);
+    EXPECT_GT(pictures[1]->Bounds.Top, lastRow->Clip.Bottom) << "below the rows";
     pg.SetActive(false);
 }
 

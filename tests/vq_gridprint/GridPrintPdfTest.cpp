@@ -3,11 +3,14 @@
 // sums and total in money. Both are listed in the output folder's index.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <regex>
 
 #include "Printers.h"
 #include "SysUtils.h"
 #include "support/PrintIndex.h"
+#include "support/TestNames.h"
 #include "vq/gridprint/QrPrinter.h"
 #include "vq_gridprint/GridPrintFixture.h"
 
@@ -36,6 +39,39 @@ std::vector<std::string> PrintToPdf(TVQPrintGrid& pg, const std::string& file) {
     PrintQrPages(pg.Report()->Printer(), Printer(), pg.Report()->Title, 0, 0, 1, true);
     pg.SetActive(false);
     return PdfPageTexts(file);
+}
+
+// The words pdftotext places on page 1, in points from the sheet's corner.
+struct PdfWord {
+    std::string Text;
+    double XMin, YMin;
+};
+
+std::vector<PdfWord> FirstPageWords(const std::string& pdf) {
+    std::string html;
+    FILE* p = popen(("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -").c_str(), "r");
+    char buf[4096];
+    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) html.append(buf, n);
+    if (p) pclose(p);
+    std::vector<PdfWord> out;
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        out.push_back({(*it)[3], std::stod((*it)[1]), std::stod((*it)[2])});
+    return out;
+}
+
+double MmToPoints(double mm) { return mm / 25.4 * 72; }
+
+// The first page's width and height in points, as pdfinfo reads them.
+std::pair<double, double> PdfPageSize(const std::string& pdf) {
+    std::string info;
+    FILE* p = popen(("pdfinfo '" + pdf + "'").c_str(), "r");
+    char buf[4096];
+    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) info.append(buf, n);
+    if (p) pclose(p);
+    std::smatch m;
+    if (!std::regex_search(info, m, std::regex(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"))) return {0, 0};
+    return {std::stod(m[1]), std::stod(m[2])};
 }
 
 std::unique_ptr<TVqMemTable> Holdings() {
@@ -115,5 +151,78 @@ TEST(GridPrintPdf, aGroupedListShowsItsGroupSumsAndTotalInYuan) {
     ListInPrintIndex(OutDir(), fs::path(file).filename().string(), "grid report: grouped list with group sums and a total",
                      1, "合计");
 }
+
+// The page's margins are measured from the sheet's edges: the first
+// column's cells start at the left margin on the recorded page and on the
+// printed sheet, and the title sits below the top margin, on any paper and
+// also after a wide list turned the page to landscape.
+struct MarginRow {
+    const char* name;
+    TQRPaperSize paper;
+    double width, length;  // Custom paper only
+    double left, top;
+    int columnWidth;       // four columns this wide
+    double sheetWidth, sheetLength;  // the sheet as it lies, in mm
+};
+
+class GridPrintMargins : public ::testing::TestWithParam<MarginRow> {};
+
+TEST_P(GridPrintMargins, placeTheTableInsideTheSheetsMargins) {
+    const MarginRow& row = GetParam();
+    RegisterGridReportFunctions();
+    auto data = Holdings();
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(data.get());
+    pg.PageTitle1 = "馆藏图书清单";
+    pg.Page.SetPaperSize(row.paper);
+    if (row.paper == qrpCustom) pg.Page.Width = row.width, pg.Page.Length = row.length;
+    pg.Page.LeftMargin = row.left;
+    pg.Page.TopMargin = row.top;
+    for (const char* name : {"索书号", "书名", "作者", "出版社"})
+        pg.ColumnsLayout.Add(std::string(name) + "," + std::to_string(row.columnWidth));
+    pg.SetActive(true);
+    ASSERT_TRUE(pg.Active());
+    pg.Report()->Prepare();
+    const int leftPixels = int(std::lround(row.left / 25.4 * 96));
+    bool cellSeen = false;
+    for (const TMetafileRecord* r : pg.Report()->Printer().Page(0)->TextRecords()) {
+        if (r->Text == "索书号" || r->Text == "I247.5/12") {
+            cellSeen = true;
+            EXPECT_EQ(r->Clip.Left, leftPixels) << "the recorded page's cell of " << r->Text;
+        }
+    }
+    EXPECT_TRUE(cellSeen);
+    pg.SetActive(false);
+
+    const std::string file = OutDir() + "qr-margins-" + row.name + ".pdf";
+    PrintToPdf(pg, file);
+    const auto [sheetWidth, sheetLength] = PdfPageSize(file);
+    EXPECT_NEAR(sheetWidth, MmToPoints(row.sheetWidth), 1);
+    EXPECT_NEAR(sheetLength, MmToPoints(row.sheetLength), 1);
+    const auto words = FirstPageWords(file);
+    auto find = [&](const std::string& text) {
+        for (const PdfWord& w : words)
+            if (w.Text == text) return w;
+        ADD_FAILURE() << text << " is not on the sheet";
+        return PdfWord{};
+    };
+    // A cell's text stands one pixel (0.75 point) inside its left rule; the
+    // margins are laid in whole pixels (0.4 point off at most).
+    const double left = MmToPoints(row.left), top = MmToPoints(row.top);
+    for (const char* text : {"I247.5/12", "TP312/66"}) {
+        EXPECT_GE(find(text).XMin, left - 0.4) << text;
+        EXPECT_LE(find(text).XMin, left + 1.2) << text;
+    }
+    EXPECT_GE(find("馆藏图书清单").YMin, top - 0.4) << "the title starts at the top margin";
+    EXPECT_LE(find("馆藏图书清单").YMin, top + 1.2) << "the title starts at the top margin";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GridPrintMargins,
+    ::testing::Values(MarginRow{"a4Portrait", qrpA4, 0, 0, 15, 20, 120, 210, 297},
+                      MarginRow{"wideMargins", qrpA4, 0, 0, 40, 35, 120, 210, 297},
+                      MarginRow{"turnedToLandscape", qrpA4, 0, 0, 25, 20, 200, 297, 210},
+                      MarginRow{"customPaper", qrpCustom, 160, 120, 10, 12, 100, 160, 120}),
+    RowName());
 
 }  // namespace

@@ -44,13 +44,15 @@ std::string ScreenFile(const std::string& what) {
     return dir + "gridprint-" + what + "-" + Lane() + ".png";
 }
 
-// Five rows, two a page: three pages whose rows show which page is which.
+// Five rows, two a page: three pages whose rows show which page is which,
+// on a sheet with margins all round, as the screenshots show it.
 struct PrintRun {
     std::unique_ptr<TVqMemTable> data = GridTable(2, 5);
     TVQPrintGrid pg{nullptr};
     TSeamScript script;
     PrintRun() {
         PlainPage(pg);
+        pg.Page.LeftMargin = pg.Page.RightMargin = 15;
         pg.SetDataSet(data.get());
         pg.RowsPerPage = 2;
         pg.ColumnsLayout.Add("C0,100");

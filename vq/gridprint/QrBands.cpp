@@ -30,10 +30,44 @@ int QrTextHeight(const std::string& fontName, int fontSize, const std::string& t
 void TQRShape::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
     if (report.Filter) return;
     const int x = bandLeft + Left, y = bandTop + Top;
-    canvas->Pen()->SetColor(PenColor);
-    canvas->MoveTo(x, y);
-    canvas->LineTo(x + Width, y);
-    canvas->Pen()->SetColor(clBlack);
+    TPen* pen = canvas->Pen();
+    pen->SetColor(PenColor);
+    pen->SetWidth(PenWidth);
+    pen->SetStyle(PenStyle);
+    pen->SetMode(PenMode);
+    if (Shape == qrsHorLine) {
+        canvas->MoveTo(x, y);
+        canvas->LineTo(x + Width, y);
+    } else {
+        canvas->Brush()->SetColor(BrushColor);
+        canvas->Brush()->SetStyle(BrushStyle);
+        if (Shape == qrsCircle)
+            canvas->Ellipse(x, y, x + Width, y + Height);
+        else
+            canvas->Rectangle(x, y, x + Width, y + Height);
+        canvas->Brush()->SetStyle(bsSolid);
+    }
+    // The cells after it draw their rules with the canvas's pen as it was.
+    pen->SetColor(clBlack);
+    pen->SetWidth(1);
+    pen->SetStyle(psSolid);
+    pen->SetMode(pmCopy);
+}
+
+void TQRImage::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
+    TGraphic* g = Picture->Graphic();
+    if (report.Filter || !g || g->Empty()) return;
+    const int x = bandLeft + Left, y = bandTop + Top;
+    TRect dest{x, y, x + g->Width(), y + g->Height()};
+    if (Stretch)
+        dest = TRect{x, y, x + Width, y + Height};
+    else if (Center)
+        dest = TRect{x + (Width - g->Width()) / 2, y + (Height - g->Height()) / 2, 0, 0},
+        dest.Right = dest.Left + g->Width(), dest.Bottom = dest.Top + g->Height();
+    // A picture larger than its printable shows only what lies inside it.
+    canvas->SetClipRect(TRect{x, y, x + Width, y + Height});
+    canvas->StretchDraw(dest, g);
+    canvas->ResetClip();
 }
 
 void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
@@ -60,7 +94,7 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
     }
     if (!Transparent) {
         canvas->Brush()->SetColor(Color);
-        canvas->FillRect(TRect(x, y, x + Width, y + Height));
+        canvas->FillRect(TRect{x, y, x + Width, y + Height});
     }
     if (!text.empty()) {
         canvas->Font()->SetName(FontName);
@@ -70,7 +104,7 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
         int tx = x + 1;
         if (Alignment == taRightJustify) tx = x + Width - w - 1;
         if (Alignment == taCenter) tx = x + (Width - w) / 2;
-        canvas->TextRect(TRect(x, y, x + Width, y + Height), tx, y + (Height - canvas->TextHeight(text)) / 2, text);
+        canvas->TextRect(TRect{x, y, x + Width, y + Height}, tx, y + (Height - canvas->TextHeight(text)) / 2, text);
     }
     // Rules lie on the cell's own last row and column, so a neighbour that
     // overlaps it by one pixel draws its rule on the same line.

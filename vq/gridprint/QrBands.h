@@ -60,10 +60,31 @@ public:
     std::string Text(TQuickRep&) override { return Caption; }
 };
 
-// A rule across the band (a horizontal line shape).
+enum TQRShapeType { qrsRectangle, qrsCircle, qrsHorLine };
+
+// A figure in its printable's rectangle: a rectangle, an ellipse filling
+// it, or a rule across its top. Nothing of it goes into a text export.
 class TQRShape : public TQRPrintable {
 public:
+    TQRShapeType Shape = qrsRectangle;
     TColor PenColor = clBlack;
+    int PenWidth = 1;
+    TPenStyle PenStyle = psSolid;
+    TPenMode PenMode = pmCopy;
+    TColor BrushColor = clWhite;
+    TBrushStyle BrushStyle = bsSolid;
+    void Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) override;
+};
+
+// A picture of its own, drawn at its size from the printable's corner,
+// centred in it, or stretched over it. Nothing of it goes into a text
+// export.
+class TQRImage : public TQRPrintable {
+public:
+    TQRImage() : Picture(std::make_unique<TPicture>()) {}
+    std::unique_ptr<TPicture> Picture;
+    bool Center = false;
+    bool Stretch = false;
     void Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) override;
 };
 

@@ -196,10 +196,17 @@ void PrintQrPages(const TQRPrinter& pages, TPrinter* printer, const std::string&
     printer->SetCustomPaper(std::min(w, l), std::max(w, l));
     printer->SetTitle(title);
     printer->BeginDoc();
+    // A recorded page is the whole sheet, margins included; a real printer
+    // draws from the corner of what it can print, so the sheet is laid that
+    // far up and left at its own size rather than squeezed into the
+    // printable part, which would shift and shrink every margin.
+    const int offX = printer->GetDeviceCaps(PHYSICALOFFSETX), offY = printer->GetDeviceCaps(PHYSICALOFFSETY);
+    const TRect sheet{-offX, -offY, printer->GetDeviceCaps(PHYSICALWIDTH) - offX,
+                      printer->GetDeviceCaps(PHYSICALHEIGHT) - offY};
     for (std::size_t k = 0; k < sequence.size(); ++k) {
         if (k > 0) printer->NewPage();
         TMetafile* m = const_cast<TMetafile*>(pages.Page(sequence[k] - 1));
-        m->Draw(printer->Canvas(), TRect(0, 0, printer->PageWidth(), printer->PageHeight()));
+        m->Draw(printer->Canvas(), sheet);
         if (progress && !progress(int((k + 1) * 100 / sequence.size()))) {
             printer->Abort();
             return;

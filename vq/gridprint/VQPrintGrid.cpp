@@ -196,8 +196,11 @@ void TVQPrintGrid::AddLineParts(TQRBand* band, const std::string& line, const TF
 }
 
 void TVQPrintGrid::BuildPageHeader() {
-    TQRBand* band = report_->PageHeader() ? report_->PageHeader() : report_->CreateBand(rbPageHeader);
-    if (!report_->PageHeader()) band->Height = 0;
+    TQRBand* band = report_->PageHeader();
+    if (!band) {
+        band = report_->CreateBand(rbPageHeader);
+        band->Height = 0;
+    }
     if (PageHeadExpr.Count() == 0) return;
     int y = 0;
     for (const std::string& line : Lines(PageHeadExpr)) {
@@ -561,6 +564,7 @@ void TVQPrintGrid::Build::FinishSpanPage() {
         foot->Height += 20;
         if (pg.PrintGridLine) {
             auto* line = foot->Add<TQRShape>(0, -1, gridRight + 1, 1);
+            line->Shape = qrsHorLine;
             line->PenColor = TColor(0x808080);
         }
         if (!rep.PageFooter()) pg.BuildPageFooter();

@@ -1,6 +1,6 @@
 // A form panel as the grid report's head or foot content: its controls
-// copied into a band as labels at their places, or turned into text lines
-// for the RTF export. Shapes and pictures on the panel are not copied.
+// copied into a band at their places (texts as labels, shapes and pictures
+// as themselves), or turned into text lines for the RTF export.
 #include <algorithm>
 
 #include "ComCtrls.h"
@@ -64,7 +64,31 @@ void TVQPrintGrid::PanelToBand(TWinControl* panel, int startY, TQRBand* band, in
     if (!panel || endY < startY) return;
     const int h0 = band->Height;
     band->Height += startY == 0 && endY == 0 ? panel->Height() : endY - startY;
+    // Shapes go behind everything else of the band, in the panel's order.
+    std::size_t behind = 0;
     for (TControl* c : Selected(panel, startY, endY)) {
+        const int place = c->Top() + h0 - startY;
+        if (auto* shape = dynamic_cast<TShape*>(c)) {
+            auto p = std::make_unique<TQRShape>();
+            p->Left = c->Left(), p->Top = place, p->Width = c->Width(), p->Height = c->Height();
+            const TShapeType kind = shape->Shape();
+            p->Shape = kind == stEllipse || kind == stCircle ? qrsCircle : qrsRectangle;
+            p->BrushColor = shape->Brush()->Color();
+            p->BrushStyle = shape->Brush()->Style();
+            p->PenColor = shape->Pen()->Color();
+            p->PenMode = shape->Pen()->Mode();
+            p->PenStyle = shape->Pen()->Style();
+            p->PenWidth = shape->Pen()->Width();
+            band->Printables.insert(band->Printables.begin() + long(behind++), std::move(p));
+            continue;
+        }
+        if (auto* image = dynamic_cast<TImage*>(c)) {
+            auto* p = band->Add<TQRImage>(c->Left(), place, c->Width(), c->Height());
+            p->Center = image->Center();
+            p->Stretch = image->Stretch();
+            p->Picture->Assign(image->Picture());
+            continue;
+        }
         bool centred = false;
         int radioShift = 0;
         const std::string text = ControlText(c, true, centred, radioShift);
