@@ -283,6 +283,110 @@ TEST(PrintGridLayout, groupsPrintTheirTitleColumnTitlesAndSums) {
                                         "类别：C", "Class", "Qty", "C", "6", "C", "7", "小计 13", "合计 28"}));
 }
 
+// Books of three classes under a table of the classes: the books follow
+// the class the master table stands on.
+struct ClassesAndBooks {
+    TVqMemTable classes{nullptr};
+    TVqMemTable books{nullptr};
+    TDataSource link{nullptr};
+    ClassesAndBooks() {
+        classes.FieldDefs().Add("Class", ftString, 4);
+        classes.FieldDefs().Add("Name", ftString, 10);
+        classes.Open();
+        for (const auto& [code, name] : {std::pair{"A", "文学"}, {"B", "历史"}, {"C", "科技"}}) {
+            classes.Append();
+            classes.FieldByName("Class")->SetAsString(code);
+            classes.FieldByName("Name")->SetAsString(name);
+            classes.Post();
+        }
+        books.FieldDefs().Add("Class", ftString, 4);
+        books.FieldDefs().Add("C0", ftString, 20);
+        books.FieldDefs().Add("Qty", ftInteger);
+        books.IndexDefs().Add("ByClass", "Class", 0);
+        books.SetIndexName("ByClass");
+        books.Open();
+        const char* of = "AAABBCC";
+        for (int r = 0; r < 7; ++r) {
+            books.Append();
+            books.FieldByName("Class")->SetAsString(std::string(1, of[r]));
+            books.FieldByName("C0")->SetAsString("r" + std::to_string(r + 1) + "c0");
+            books.FieldByName("Qty")->SetAsInteger(r + 1);
+            books.Post();
+        }
+        link.SetDataSet(&classes);
+        books.SetMasterFields("Class");
+        books.SetMasterSource(&link);
+        classes.First();
+    }
+    ~ClassesAndBooks() { books.SetMasterSource(nullptr); }
+    // Prints the books under their classes in the columns of layout.
+    void Print(TVQPrintGrid& pg, std::vector<std::string> layout) {
+        PlainPage(pg);
+        pg.SetDataSet(&books);
+        pg.MasterDataSet = &classes;
+        pg.PageTitle1 = "分类书目";
+        pg.GridHeadExpr.Add("'类别：'+Name");
+        for (const std::string& line : layout) pg.ColumnsLayout.Add(line);
+    }
+};
+
+std::vector<std::string> ClassBlock(const char* name, std::vector<std::string> columns,
+                                    const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::string> out = {"分类书目", std::string("类别：") + name};
+    out.insert(out.end(), columns.begin(), columns.end());
+    for (const auto& r : rows) out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+TEST(PrintGridMaster, eachMasterRecordStartsAPageWithItsTitlesAndOnlyItsRows) {
+    ClassesAndBooks data;
+    TVQPrintGrid pg(nullptr);
+    data.Print(pg, {"C0,100", "Qty,100"});
+    const auto pages = Cells(Prepared(pg));
+    ASSERT_EQ(pages.size(), 3u);
+    auto with = [](std::vector<std::string> v, const std::string& foot) {
+        v.push_back(foot);
+        return v;
+    };
+    EXPECT_EQ(Texts(pages[0]), with(ClassBlock("文学", {"C0", "Qty"}, {{"r1c0", "1"}, {"r2c0", "2"}, {"r3c0", "3"}}),
+                                    "第 1 页 "));
+    EXPECT_EQ(Texts(pages[1]), with(ClassBlock("历史", {"C0", "Qty"}, {{"r4c0", "4"}, {"r5c0", "5"}}), "第 2 页 "));
+    EXPECT_EQ(Texts(pages[2]), with(ClassBlock("科技", {"C0", "Qty"}, {{"r6c0", "6"}, {"r7c0", "7"}}), "第 3 页 "));
+    EXPECT_EQ(Find(pages[1], "C0")->Top, Find(pages[0], "C0")->Top) << "every block starts at the page's top";
+}
+
+TEST(PrintGridMaster, notForcedApartTheMasterRecordsFollowOneAnother) {
+    ClassesAndBooks data;
+    TVQPrintGrid pg(nullptr);
+    data.Print(pg, {"C0,100"});
+    pg.MasterForceNewPage = false;
+    pg.GridFootExpr.Clear();
+    const auto pages = Cells(Prepared(pg));
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<std::string> expected = ClassBlock("文学", {"C0"}, {{"r1c0"}, {"r2c0"}, {"r3c0"}});
+    for (const auto& more : {ClassBlock("历史", {"C0"}, {{"r4c0"}, {"r5c0"}}), ClassBlock("科技", {"C0"}, {{"r6c0"}, {"r7c0"}})})
+        expected.insert(expected.end(), more.begin(), more.end());
+    EXPECT_EQ(Texts(pages[0]), expected);
+}
+
+TEST(PrintGridMaster, spanPagesOfOneMasterRecordShareItsPageNumber) {
+    ClassesAndBooks data;
+    TVQPrintGrid pg(nullptr);
+    data.Print(pg, {"C0,300", "Qty,300"});
+    const auto pages = Cells(Prepared(pg));
+    ASSERT_EQ(pages.size(), 6u) << "two span pages for each of three classes";
+    const char* names[] = {"文学", "历史", "科技"};
+    for (int p = 0; p < 6; ++p) {
+        const bool second = p % 2 == 1;
+        const std::string number = "第 " + std::to_string(p / 2 + 1) + " 页" + (second ? " (续页)" : " ");
+        ASSERT_FALSE(pages[p].empty());
+        EXPECT_EQ(pages[p].back().Text, number) << "page " << p + 1;
+        EXPECT_TRUE(Find(pages[p], std::string("类别：") + names[p / 2])) << "page " << p + 1;
+        EXPECT_TRUE(Find(pages[p], second ? "Qty" : "C0")) << "page " << p + 1;
+        EXPECT_FALSE(Find(pages[p], second ? "C0" : "Qty")) << "page " << p + 1;
+    }
+}
+
 // Pages of a print run, caught where the preview would show them.
 struct CaughtPreview {
     std::vector<PageCells> pages;
