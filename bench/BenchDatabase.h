@@ -12,7 +12,7 @@
 inline std::string ShippedDatabaseScript() {
     std::string script;
     for (const char* f : {"/db/schema.sql", "/db/views.sql", "/db/rows.sql"})
-        script += ReadFileBytes(ExtractFileDir(ExtractFileDir(__FILE__)) + f) + "\n";
+        script += ReadFileBytes(std::string(BENCH_SOURCE_DIR) + f) + "\n";
     return script;
 }
 

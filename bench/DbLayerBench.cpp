@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 #include "ADODB.h"
 #include "JetSql.h"
 #include "SysUtils.h"
@@ -118,8 +120,17 @@ BENCHMARK(BM_WalkLayer)->Unit(benchmark::kMillisecond);
 // last row; the warm walk above is what it compares with.
 void BM_WalkLayerFreshProcess(benchmark::State& state) {
     connection();
+    // popen runs its command through the shell, where /proc/self/exe is the
+    // shell itself: the copy is named by this program's own path.
+    char self[4096];
+    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (len <= 0) {
+        state.SkipWithError("this program's path is unknown");
+        return;
+    }
+    const std::string command = "'" + std::string(self, size_t(len)) + "' --walk-once";
     for (auto _ : state) {
-        FILE* child = popen("/proc/self/exe --walk-once", "r");
+        FILE* child = popen(command.c_str(), "r");
         double seconds = 0;
         if (!child || std::fscanf(child, "%lf", &seconds) != 1) state.SkipWithError("the walking copy failed");
         if (child) pclose(child);

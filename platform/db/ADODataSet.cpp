@@ -172,15 +172,17 @@ bool isTextType(TFieldType t) {
 
 // ------------------------------------------------------- memory in blocks
 
-// Rows are stored in blocks of a megabyte that never move: reading a result
-// copies nothing already read, however large it grows. Blocks come from a
-// pool and go back to it when a query closes, so that the next query fills
-// memory the process has touched before: touching fresh pages costs several
-// times what filling them does. A fresh block's pages are touched only as
-// they fill, so a small result costs a few pages, not a megabyte.
-constexpr size_t kBlockBytes = size_t(1) << 20;
+// Rows are stored in blocks of two megabytes (a huge page) that never move:
+// reading a result copies nothing already read, however large it grows.
+// Blocks come from a pool and go back to it when a query closes, so that
+// the next query fills memory the process has touched before: touching
+// fresh pages costs several times what filling them does, and on a virtual
+// machine whose host backs memory only when it is first touched, a hundred
+// times. A store's first fresh block has its pages touched only as they
+// fill, so a small result costs a few pages, not a block.
+constexpr size_t kBlockBytes = size_t(2) << 20;
 // Kept between queries; more is given back to the system.
-constexpr size_t kKeptBlocks = 64;
+constexpr size_t kKeptBlocks = 32;
 
 thread_local bool poolGone = false;
 
@@ -194,15 +196,26 @@ public:
         for (char* b : free_) munmap(b, kBlockBytes);
         poolGone = true;
     }
-    char* take() {
+    // `large`: for a store already past its first block. Its fresh block
+    // is backed by a huge page, whose one fault stands for the 512 a block
+    // of small pages takes; a store's first block keeps small pages, so a
+    // result of a few rows holds a few pages, not a whole block.
+    char* take(bool large) {
         if (!poolGone && !free_.empty()) {
             char* b = free_.back();
             free_.pop_back();
             return b;
         }
-        void* m = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Mapped with room to align it on a huge page.
+        void* m = mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (m == MAP_FAILED) throw std::bad_alloc();
-        return static_cast<char*>(m);
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(m) + kBlockBytes - 1) & ~uintptr_t(kBlockBytes - 1);
+        char* b = reinterpret_cast<char*>(at);
+        if (b != m) munmap(m, size_t(b - static_cast<char*>(m)));
+        if (b + kBlockBytes != static_cast<char*>(m) + 2 * kBlockBytes)
+            munmap(b + kBlockBytes, size_t(static_cast<char*>(m) + 2 * kBlockBytes - (b + kBlockBytes)));
+        if (large) madvise(b, kBlockBytes, MADV_HUGEPAGE);
+        return b;
     }
     static void give(char* b) {
         // A data set closed after its thread's pool is gone gives straight back.
@@ -227,7 +240,7 @@ public:
     }
     char* add() {
         blocks_.reserve(blocks_.size() + 1);
-        char* b = BlockPool::get().take();
+        char* b = BlockPool::get().take(!blocks_.empty());
         blocks_.push_back(b);
         return b;
     }
