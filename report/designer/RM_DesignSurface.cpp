@@ -17,18 +17,9 @@ TRMBandKind KindOf(const TRMView* v) { return static_cast<const TRMBandView*>(v)
 bool IsCrossBand(const TRMView* v) {
     return IsBand(v) && KindOf(v) >= bkCrossHeader && KindOf(v) <= bkCrossFooter;
 }
-bool IsSizeCursor(TCursor c) { return c == crSizeNWSE || c == crSizeNESW || c == crSizeNS || c == crSizeWE; }
-bool Near(int p, int at, int e) { return p >= at - e && p <= at + e + 1; }
-bool NearPoint(int x, int y, int hx, int hy, int e) { return Near(x, hx, e) && Near(y, hy, e); }
-// Halves to even, as the group resize rounds.
-int RoundEven(double v) { return int(std::nearbyint(v)); }
-TRect Normalised(TRect r) {
-    if (r.Left > r.Right) std::swap(r.Left, r.Right);
-    if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
-    return r;
-}
-// The rectangle of a 5-pixel dot and of a 1-pixel track outline.
-TRect DotRect(TPoint p) { return TRect(p.X - 3, p.Y - 3, p.X + 4, p.Y + 4); }
+using designkit::IsSizeCursor;
+using designkit::NearPoint;
+using designkit::Normalised;
 
 } // namespace
 
@@ -61,14 +52,8 @@ TSize TRMDesignSurface::DefaultObjectSize() const {
 
 bool TRMDesignSurface::snapOn(TShiftState shift) const { return GridAlign != shift.Contains(ssAlt); }
 
-// Below one grid step nothing moves; above it the movement is cut down to
-// whole steps, and what is left over waits for the next move.
 bool TRMDesignSurface::applyStep(int& dx, int& dy, bool snap) const {
-    if (!snap) return dx != 0 || dy != 0;
-    if (std::abs(dx) < GridSize && std::abs(dy) < GridSize) return false;
-    dx -= dx % GridSize;
-    dy -= dy % GridSize;
-    return true;
+    return designkit::GridStep(dx, dy, GridSize, snap);
 }
 
 bool TRMDesignSurface::restricted(uint16_t designer) const { return (RMDesignerRestrictions & designer) != 0; }
@@ -130,22 +115,14 @@ bool TRMDesignSurface::isSubReportPage() const {
 
 // ------------------------------------------------------------ selection
 
-int TRMDesignSurface::SelectionCount() const {
-    if (!page_) return 0;
-    return int(std::count_if(page_->Objects.begin(), page_->Objects.end(), [](auto& o) { return o->Selected; }));
-}
+int TRMDesignSurface::SelectionCount() const { return page_ ? designkit::SelectedCountOf(page_->Objects) : 0; }
 
 std::vector<TRMView*> TRMDesignSurface::Selection() const {
-    std::vector<TRMView*> out;
-    if (page_)
-        for (auto& o : page_->Objects)
-            if (o->Selected) out.push_back(o.get());
-    return out;
+    return page_ ? designkit::SelectedOf(page_->Objects) : std::vector<TRMView*>{};
 }
 
 void TRMDesignSurface::UnselectAll() {
-    if (page_)
-        for (auto& o : page_->Objects) o->Selected = false;
+    if (page_) designkit::SelectNone(page_->Objects);
     SelectionAnchor = nullptr;
     clearSelectionMeasures();
 }
@@ -158,12 +135,7 @@ void TRMDesignSurface::SelectOnly(TRMView* view) {
     overlayChanged(before);
 }
 
-int TRMDesignSurface::TopSelectedIndex() const {
-    if (!page_) return -1;
-    for (int i = int(page_->Objects.size()) - 1; i >= 0; --i)
-        if (page_->Objects[size_t(i)]->Selected) return i;
-    return int(page_->Objects.size()) - 1;
-}
+int TRMDesignSurface::TopSelectedIndex() const { return page_ ? designkit::TopSelectedIndexOf(page_->Objects) : -1; }
 
 TRMView* TRMDesignSurface::TopSelected() const {
     int i = TopSelectedIndex();
@@ -185,22 +157,13 @@ bool TRMDesignSurface::BandTypeExists(TRMBandKind kind) const {
 
 void TRMDesignSurface::CalcSelectionBounds() {
     clearSelectionMeasures();
-    if (SelectionCount() < 2) return;
-    int bestRight = 0, bestBottom = 0;
-    for (int i = 0; i < int(page_->Objects.size()); ++i) {
-        TRMView* v = page_->Objects[size_t(i)].get();
-        if (!v->Selected) continue;
-        v->SaveRect();
-        const int r = v->Left + v->Width, b = v->Top + v->Height;
-        if (r > bestRight || (r == bestRight && b > bestBottom)) {
-            bestRight = r;
-            bestBottom = b;
-            CornerIndex = i;
-        }
-        GroupLeft = std::min(GroupLeft, v->Left);
-        GroupTop = std::min(GroupTop, v->Top);
-    }
-    TrackRect = SavedTrackRect = TRect(GroupLeft, GroupTop, bestRight, bestBottom);
+    if (!page_) return;
+    const designkit::TGroupMeasure g = designkit::MeasureGroup(page_->Objects);
+    if (!g.Valid) return;
+    CornerIndex = g.Corner;
+    GroupLeft = g.Left;
+    GroupTop = g.Top;
+    TrackRect = SavedTrackRect = g.Bounds;
     SelectionBoundsValid = true;
 }
 
@@ -213,13 +176,8 @@ void TRMDesignSurface::SaveSelectionRegion() {
 // band first of all, the cross bands last among the bands.
 void TRMDesignSurface::ArrangeBands() {
     if (!page_) return;
-    auto& list = page_->Objects;
-    std::stable_partition(list.begin(), list.end(), [](auto& o) { return IsBand(o.get()); });
-    auto overlay = std::find_if(list.begin(), list.end(),
-                                [](auto& o) { return IsBand(o.get()) && KindOf(o.get()) == bkOverlay; });
-    if (overlay != list.end()) std::rotate(list.begin(), overlay, overlay + 1);
-    auto bandsEnd = std::find_if(list.begin(), list.end(), [](auto& o) { return !IsBand(o.get()); });
-    std::stable_partition(list.begin(), bandsEnd, [](auto& o) { return !IsCrossBand(o.get()); });
+    designkit::SortBandsFirst(
+        page_->Objects, IsBand, [](const TRMView* v) { return KindOf(v) == bkOverlay; }, IsCrossBand);
 }
 
 void TRMDesignSurface::SelectAllInContext() {
@@ -252,58 +210,18 @@ void TRMDesignSurface::SelectAllInContext() {
 
 void TRMDesignSurface::AlignToGrid(int& x, int& y, bool altHeld) const {
     if (GridAlign == altHeld) return;
-    x = GridSize * (x / GridSize);
-    y = GridSize * (y / GridSize);
+    designkit::TruncateToGrid(x, y, GridSize);
 }
 
 bool TRMDesignSurface::SnapToCorner(int& x, int& y) const {
-    if (!page_) return false;
-    bool found = false;
-    double best = GridSize;
-    TPoint at{x, y};
-    for (auto& o : page_->Objects) {
-        const TPoint corners[] = {{o->Left, o->Top},
-                                  {o->Left + o->Width, o->Top},
-                                  {o->Left + o->Width, o->Top + o->Height},
-                                  {o->Left, o->Top + o->Height}};
-        for (const TPoint& c : corners) {
-            double d = std::hypot(double(c.X - x), double(c.Y - y));
-            if (d < best) {
-                best = d;
-                at = c;
-                found = true;
-            }
-        }
-    }
-    x = at.X;
-    y = at.Y;
-    return found;
+    return page_ && designkit::SnapToNearestCorner(page_->Objects, GridSize, x, y);
 }
 
 // ------------------------------------------------------------ overlay
 
 std::vector<TRMSelectionHandle> TRMDesignSurface::Handles() const {
-    std::vector<TRMSelectionHandle> out;
-    if (!page_ || Down || RMPreparedMode) return out;
-    const int count = SelectionCount();
-    for (int i = 0; i < int(page_->Objects.size()); ++i) {
-        TRMView* v = page_->Objects[size_t(i)].get();
-        if (!v->Selected) continue;
-        const int x = v->Left, y = v->Top, w = v->Width, h = v->Height;
-        out.push_back({{x, y}});
-        out.push_back({{x + w, y + h}, i == CornerIndex});
-        if (w != 0 && h != 0) {
-            out.push_back({{x + w, y}});
-            out.push_back({{x, y + h}});
-            if (count == 1) {
-                out.push_back({{x + w / 2, y}});
-                out.push_back({{x + w / 2, y + h}});
-                out.push_back({{x, y + h / 2}});
-                out.push_back({{x + w, y + h / 2}});
-            }
-        }
-    }
-    return out;
+    if (!page_ || Down || RMPreparedMode) return {};
+    return designkit::SelectionHandles(page_->Objects, CornerIndex);
 }
 
 std::vector<TRect> TRMDesignSurface::Outlines() const {
@@ -322,18 +240,12 @@ bool TRMDesignSurface::LinePreviewShown() const { return Down && Cursor == Penci
 
 bool TRMDesignSurface::SplitShown() const { return Down && Cursor == crHSplit && SelectionBoundsValid; }
 
-TRegion TRMDesignSurface::OverlayArea() const {
-    TRegion r;
-    for (const TRMSelectionHandle& h : Handles()) r += DotRect(h.At);
-    for (const TRect& o : Outlines()) r += TRect(o.Left - 1, o.Top - 1, o.Right + 1, o.Bottom + 1);
-    if (TrackShown() || LinePreviewShown()) {
-        TRect t = Normalised(TrackRect);
-        const int pen = LinePreviewShown() ? int(std::lround(LineToolWidth)) + 1 : 1;
-        r += TRect(t.Left - pen, t.Top - pen, t.Right + pen + 1, t.Bottom + pen + 1);
-    }
-    if (SplitShown()) r += TRect(Split.Line.Left - 1, Split.Line.Top, Split.Line.Left + 2, Split.Line.Bottom + 1);
-    return r;
+designkit::TOverlay TRMDesignSurface::Overlay() const {
+    return {Handles(),          Outlines(),    TrackShown(), TrackRect,
+            LinePreviewShown(), LineToolWidth, SplitShown(), Split.Line};
 }
+
+TRegion TRMDesignSurface::OverlayArea() const { return designkit::OverlayArea(Overlay()); }
 
 // ------------------------------------------------------------ mouse down
 
@@ -421,18 +333,7 @@ void TRMDesignSurface::MouseDown(TMouseButton button, TShiftState shift, int x, 
 
 TCursor TRMDesignSurface::handleCursorAt(int x, int y) {
     const std::vector<TRMView*> sel = Selection();
-    if (sel.size() == 1) {
-        TRMView* v = sel.front();
-        const int l = v->Left, t = v->Top, r = v->Left + v->Width, b = v->Top + v->Height;
-        const int e = 2;
-        if (NearPoint(x, y, l, t, e) || NearPoint(x, y, r, b, e)) return crSizeNWSE;
-        if (v->Width != 0 && v->Height != 0) {
-            if (NearPoint(x, y, r, t, e) || NearPoint(x, y, l, b, e)) return crSizeNESW;
-            if (NearPoint(x, y, l + v->Width / 2, t, e) || NearPoint(x, y, l + v->Width / 2, b, e)) return crSizeNS;
-            if (NearPoint(x, y, l, t + v->Height / 2, e) || NearPoint(x, y, r, t + v->Height / 2, e)) return crSizeWE;
-        }
-        return crDefault;
-    }
+    if (sel.size() == 1) return designkit::SingleHandleCursor(sel.front()->Rect(), x, y);
     if (sel.size() < 2) return crDefault;
     TCursor c = crDefault;
     if (CornerIndex >= 0) {
@@ -585,19 +486,11 @@ void TRMDesignSurface::groupResizeStep(TShiftState shift, int x, int y) {
     TRegion old = ShowContentsWhileMoving ? selectionRegion() : TRegion();
     if (TrackRect.Right + dx >= TrackRect.Left) TrackRect.Right += dx;
     if (TrackRect.Bottom + dy >= TrackRect.Top) TrackRect.Bottom += dy;
-    // A group of no width (lines one above the other) or no height keeps
-    // its scale in that direction.
-    const double kx = SavedTrackRect.Width() ? double(TrackRect.Width()) / SavedTrackRect.Width() : 1.0;
-    const double ky = SavedTrackRect.Height() ? double(TrackRect.Height()) / SavedTrackRect.Height() : 1.0;
+    const double kx = designkit::GroupScale(SavedTrackRect.Width(), TrackRect.Width());
+    const double ky = designkit::GroupScale(SavedTrackRect.Height(), TrackRect.Height());
     for (TRMView* v : Selection()) {
         if (restricted(RMdrDontSizeObj) || (v->Restrictions & rsDontSize)) continue;
-        const TRect& s = v->SavedRect;
-        const double nx = (s.Left - GroupLeft) * kx, nw = s.Width() * kx;
-        const double ny = (s.Top - GroupTop) * ky, nh = s.Height() * ky;
-        v->Left = RoundEven(nx) + GroupLeft;
-        v->Width = RoundEven(nx + nw) - RoundEven(nx);
-        v->Top = RoundEven(ny) + GroupTop;
-        v->Height = RoundEven(ny + nh) - RoundEven(ny);
+        designkit::ScaleIntoGroup(v->SavedRect, GroupLeft, GroupTop, kx, ky, v->Left, v->Top, v->Width, v->Height);
     }
     if (ShowContentsWhileMoving) repaint(old.United(selectionRegion()));
     LastX += dx;
@@ -611,25 +504,8 @@ void TRMDesignSurface::singleResizeStep(TShiftState shift, int x, int y) {
     TRMView* v = Selection().front();
     TRegion old = ShowContentsWhileMoving ? selectionRegion() : TRegion();
     if (!restricted(RMdrDontSizeObj) && !(v->Restrictions & rsDontSize)) {
-        if (ResizeCorner == 0) {
-            auto atFirst = [&](int hx, int hy) { return NearPoint(LastX, LastY, hx, hy, 3); };
-            const int l = v->Left, t = v->Top;
-            if (Cursor == crSizeNWSE) ResizeCorner = atFirst(l, t) ? 1 : 2;
-            if (Cursor == crSizeNESW) ResizeCorner = atFirst(l + v->Width, t) ? 3 : 4;
-            if (Cursor == crSizeWE) ResizeCorner = atFirst(l, t + v->Height / 2) ? 5 : 6;
-            if (Cursor == crSizeNS) ResizeCorner = atFirst(l + v->Width / 2, t) ? 7 : 8;
-        }
-        switch (ResizeCorner) {
-        case 1: v->Left += dx, v->Width -= dx, v->Top += dy, v->Height -= dy; break;
-        case 2: v->Width += dx, v->Height += dy; break;
-        case 3: v->Top += dy, v->Width += dx, v->Height -= dy; break;
-        case 4: v->Left += dx, v->Width -= dx, v->Height += dy; break;
-        case 5: v->Left += dx, v->Width -= dx; break;
-        case 6: v->Width += dx; break;
-        case 7: v->Top += dy, v->Height -= dy; break;
-        case 8: v->Height += dy; break;
-        default: break;
-        }
+        if (ResizeCorner == 0) ResizeCorner = designkit::ResizeModeAt(Cursor, v->Rect(), LastX, LastY);
+        designkit::ApplyResize(ResizeCorner, v->Left, v->Top, v->Width, v->Height, dx, dy);
         // Past the opposite edge the object turns over and the other
         // edge of the pair follows the mouse from then on.
         auto opposite = [&] {
@@ -985,50 +861,13 @@ void TRMDesignSurface::ArrowKey(int dx, int dy, TShiftState shift) {
     }
     if (SelectionCount() != 1) return;
     TRMView* s = Selection().front();
-    const int L = s->Left, Rt = s->Left + s->Width, T = s->Top, B = s->Top + s->Height;
-    TRMView* best = nullptr;
-    int bestScore = 10000;
-    for (auto& o : page_->Objects) {
-        TRMView* v = o.get();
-        if (v->Selected || IsBand(v)) continue;
-        const int l = v->Left, r = v->Left + v->Width, t = v->Top, b = v->Top + v->Height;
-        int gap, score;
-        if (dx != 0) {
-            if (b < T) gap = T - b;
-            else if (t > B) gap = t - B;
-            else gap = (t <= T && b >= B) ? 0 : t - T;
-            // An object on the wrong side of the arrow never wins, however
-            // its distances add up.
-            if ((dx > 0 && l <= L) || (dx < 0 && r >= Rt)) continue;
-            if (dx > 0) score = gap + (l >= Rt ? l - Rt : l - L);
-            else score = gap + (r > L ? Rt - r : L - r);
-        } else {
-            if (r < L) gap = L - r;
-            else if (l > Rt) gap = l - Rt;
-            else gap = (l <= L && r >= Rt) ? 0 : l - L;
-            if ((dy > 0 && t <= T) || (dy < 0 && b >= B)) continue;
-            if (dy > 0) score = gap + (t >= B ? t - B : t - T);
-            else score = gap + (b > T ? B - b : T - b);
-        }
-        if (score < bestScore) {
-            bestScore = score;
-            best = v;
-        }
-    }
+    TRMView* best = designkit::NearestInDirection(page_->Objects, s, dx, dy, IsBand);
     if (!best) return;
     if (!shift.Contains(ssAlt)) {
         SelectOnly(best);
     } else if (!restricted(RMdrDontMoveObj) && !(s->Restrictions & rsDontMove)) {
         TRegion old = selectionRegion();
-        TRMView* r = best;
-        if (dx > 0 && Rt <= r->Left)
-            s->Left = r->Left - s->Width;
-        else if (dy > 0 && B < r->Top)
-            s->Top = r->Top - s->Height;
-        else if (dx < 0 && r->Left + r->Width <= L)
-            s->Left = r->Left + r->Width;
-        else if (dy < 0 && r->Top + r->Height <= T)
-            s->Top = r->Top + r->Height;
+        designkit::PlaceAgainst(s, best, dx, dy);
         repaint(old.United(selectionRegion()));
     }
     selectionChanged();

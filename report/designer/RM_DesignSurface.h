@@ -13,6 +13,7 @@
 
 #include "Controls.h"
 #include "Region.h"
+#include "designkit/DesignKit.h"
 #include "report/model/RM_Class.h"
 #include "report/model/RM_Page.h"
 
@@ -36,10 +37,7 @@ enum : uint16_t {
 
 // A selection mark: a 5 x 5 dot centred on At; the corner object's
 // bottom-right one is teal.
-struct TRMSelectionHandle {
-    TPoint At;
-    bool Teal = false;
-};
+using TRMSelectionHandle = designkit::THandle;
 
 class TRMDesignSurface {
 public:
@@ -204,6 +202,8 @@ public:
     bool SplitShown() const;
     // Everything the overlay covers now.
     TRegion OverlayArea() const;
+    // All of the overlay, as the page control paints it.
+    designkit::TOverlay Overlay() const;
 
 private:
     bool snapOn(TShiftState shift) const;

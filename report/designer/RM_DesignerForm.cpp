@@ -19,7 +19,6 @@ namespace {
 
 // The page's edge on the surface: white paper on the grey box.
 constexpr TColor kMarginGrey = RGB(128, 128, 128);
-constexpr TColor kTeal = RGB(0, 128, 128);
 
 std::string NamePart(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -31,7 +30,7 @@ std::string NamePart(const std::string& path) {
 // ------------------------------------------------------------ surface
 
 TRMDesignerPage::TRMDesignerPage(TComponent* owner, TRMDesignerForm* designer)
-    : TLayeredBox(owner), Designer(designer) {
+    : TDesignPageBox(owner), Designer(designer) {
     SetColor(clWhite);
     OnPaintContent = [this](TObject*, TCanvas* c, const TRegion& area) { paintContent(c, area); };
     OnPaintOverlay = [this](TObject*, TCanvas* c, const TRect& r) { paintOverlay(c, r); };
@@ -78,37 +77,7 @@ void TRMDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
     TRMPage* page = Designer->Surface.Page();
     if (!page) return;
     const int g = Designer->Surface.GridSize;
-    const TColor ground = page->PageType == 1 ? page->Color : clWhite;
-    if (!Designer->GridShow()) {
-        c->Brush()->SetColor(ground);
-        FillRegion(c, area);
-    } else if (g == 4 || g == 8) {
-        // The 4 and 8 grids are a pattern the brush repeats from the
-        // surface's corner: a dot at (0, 0), for 4 also at the three
-        // other quarters of the 8 x 8 tile.
-        if (!gridPattern_ || gridPatternStep_ != g || gridPatternGround_ != ground) {
-            gridPattern_ = std::make_unique<TBitmap>();
-            gridPattern_->SetSize(8, 8);
-            gridPattern_->Canvas()->Brush()->SetColor(ground);
-            gridPattern_->Canvas()->FillRect(TRect(0, 0, 8, 8));
-            gridPattern_->Canvas()->SetPixels(0, 0, clBlack);
-            if (g == 4)
-                for (TPoint p : {TPoint{4, 0}, TPoint{0, 4}, TPoint{4, 4}}) gridPattern_->Canvas()->SetPixels(p.X, p.Y, clBlack);
-            gridPatternStep_ = g;
-            gridPatternGround_ = ground;
-        }
-        c->Brush()->SetBitmap(gridPattern_.get());
-        FillRegion(c, area);
-        c->Brush()->SetBitmap(nullptr);
-    } else {
-        c->Brush()->SetColor(ground);
-        FillRegion(c, area);
-        // The 18 grid dot by dot, only where the area shows.
-        const TRect box = area.BoundsRect();
-        for (int y = (box.Top / g) * g; y < box.Bottom; y += g)
-            for (int x = (box.Left / g) * g; x < box.Right; x += g)
-                if (area.Contains({x, y})) c->SetPixels(x, y, clBlack);
-    }
+    PaintGround(c, area, g, Designer->GridShow(), page->PageType == 1 ? page->Color : clWhite);
     const bool was = std::exchange(RMPreparedMode, false);
     for (auto& o : page->Objects) {
         if (!area.Intersects(o->GetClipRgn(true))) continue;
@@ -128,44 +97,7 @@ void TRMDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
     }
 }
 
-void TRMDesignerPage::paintOverlay(TCanvas* c, const TRect&) {
-    TRMDesignSurface& s = Designer->Surface;
-    c->Brush()->SetStyle(bsClear);
-    c->Pen()->SetWidth(1);
-    c->Pen()->SetStyle(psSolid);
-    c->Pen()->SetColor(clGray);
-    for (const TRect& o : s.Outlines()) c->Rectangle(o);
-    if (s.TrackShown()) {
-        TRect t = s.TrackRect;
-        if (t.Left > t.Right) std::swap(t.Left, t.Right);
-        if (t.Top > t.Bottom) std::swap(t.Top, t.Bottom);
-        c->Rectangle(t.Left, t.Top, t.Right + 1, t.Bottom + 1);
-    }
-    if (s.LinePreviewShown()) {
-        const TRect& t = s.TrackRect;
-        c->Pen()->SetColor(clBlack);
-        c->Pen()->SetWidth(std::max(1, int(std::lround(s.LineToolWidth))));
-        c->MoveTo(t.Left, t.Top);
-        if (std::abs(t.Bottom - t.Top) >= std::abs(t.Right - t.Left))
-            c->LineTo(t.Left, t.Bottom);
-        else
-            c->LineTo(t.Right, t.Top);
-        c->Pen()->SetWidth(1);
-    }
-    if (s.SplitShown()) {
-        c->Pen()->SetColor(clGray);
-        c->MoveTo(s.Split.Line.Left, s.Split.Line.Top);
-        c->LineTo(s.Split.Line.Left, s.Split.Line.Bottom);
-    }
-    c->Brush()->SetStyle(bsSolid);
-    for (const TRMSelectionHandle& h : s.Handles()) {
-        // Dark dots with a white centre stand out on paper and on bands.
-        c->Brush()->SetColor(h.Teal ? kTeal : clBlack);
-        c->FillRect(TRect(h.At.X - 2, h.At.Y - 2, h.At.X + 3, h.At.Y + 3));
-        c->Brush()->SetColor(clWhite);
-        c->FillRect(TRect(h.At.X - 1, h.At.Y - 1, h.At.X + 2, h.At.Y + 2));
-    }
-}
+void TRMDesignerPage::paintOverlay(TCanvas* c, const TRect&) { PaintOverlay(c, Designer->Surface.Overlay(), clGray); }
 
 // ------------------------------------------------------------ window
 

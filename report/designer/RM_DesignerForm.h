@@ -15,6 +15,7 @@
 #include "LayeredBox.h"
 #include "Menus.h"
 #include "TabsAndLists.h"
+#include "designkit/DesignPageBox.h"
 #include "report/designer/RM_AlignTools.h"
 #include "report/designer/RM_DesignHistory.h"
 #include "report/designer/RM_DesignSurface.h"
@@ -28,7 +29,7 @@ class TRMDesignerForm;
 // The surface control: paints the page (grid, margins, objects) into its
 // kept picture and the selection marks and drag outlines over it, and
 // hands the mouse to the surface model.
-class TRMDesignerPage : public TLayeredBox {
+class TRMDesignerPage : public designkit::TDesignPageBox {
 public:
     TRMDesignerPage(TComponent* owner, TRMDesignerForm* designer);
     std::string ClassName() const override { return "TRMDesignerPage"; }
@@ -48,9 +49,6 @@ private:
     void paintContent(TCanvas* canvas, const TRegion& area);
     void paintOverlay(TCanvas* canvas, const TRect& rect);
     void follow();
-    std::unique_ptr<TBitmap> gridPattern_;
-    int gridPatternStep_ = 0;
-    TColor gridPatternGround_ = clWhite;
 };
 
 class TRMDesignerForm : public TForm, public TRMReportDesigner {

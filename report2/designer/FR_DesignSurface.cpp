@@ -18,17 +18,10 @@ int BandTypeOf(const TfrView* v) { return static_cast<const TfrBandView*>(v)->Ge
 bool IsCrossBand(const TfrView* v) {
     return IsBand(v) && BandTypeOf(v) >= btCrossHeader && BandTypeOf(v) <= btCrossFooter;
 }
-bool IsSizeCursor(TCursor c) { return c == crSizeNWSE || c == crSizeNESW || c == crSizeNS || c == crSizeWE; }
-// hx - e <= p <= hx + e + 1: the handle's tolerance.
-bool Near(int p, int at, int e) { return p >= at - e && p <= at + e + 1; }
-bool NearPoint(int x, int y, int hx, int hy, int e) { return Near(x, hx, e) && Near(y, hy, e); }
-int RoundEven(double v) { return int(std::nearbyint(v)); }
-TRect Normalised(TRect r) {
-    if (r.Left > r.Right) std::swap(r.Left, r.Right);
-    if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
-    return r;
-}
-TRect DotRect(TPoint p) { return TRect(p.X - 3, p.Y - 3, p.X + 4, p.Y + 4); }
+using designkit::IsSizeCursor;
+using designkit::NearPoint;
+using designkit::Normalised;
+using designkit::RoundEven;
 TRect ObjectRect(const TfrView* v) { return TRect(v->Left, v->Top, v->Left + v->Width + 1, v->Top + v->Height + 1); }
 
 // "Master data" -> "MasterData": a new band's base name.
@@ -89,14 +82,8 @@ TSize TfrDesignSurface::DefaultObjectSize() const {
 
 bool TfrDesignSurface::snapOn(TShiftState shift) const { return GridAlign != shift.Contains(ssAlt); }
 
-// Below one grid step nothing happens; above it the step is cut to whole
-// grid steps and the rest waits for the next move.
 bool TfrDesignSurface::gridStep(int& dx, int& dy, bool snap) const {
-    if (!snap) return dx != 0 || dy != 0;
-    if (std::abs(dx) < GridSize && std::abs(dy) < GridSize) return false;
-    dx -= dx % GridSize;
-    dy -= dy % GridSize;
-    return true;
+    return designkit::GridStep(dx, dy, GridSize, snap);
 }
 
 bool TfrDesignSurface::mayMove(const TfrView* v) const {
@@ -162,22 +149,14 @@ bool TfrDesignSurface::isSubReportPage() const {
 
 // ------------------------------------------------------------ selection
 
-int TfrDesignSurface::SelectedCount() const {
-    if (!page_) return 0;
-    return int(std::count_if(page_->Views.begin(), page_->Views.end(), [](auto& o) { return o->Selected; }));
-}
+int TfrDesignSurface::SelectedCount() const { return page_ ? designkit::SelectedCountOf(page_->Views) : 0; }
 
 std::vector<TfrView*> TfrDesignSurface::Selection() const {
-    std::vector<TfrView*> out;
-    if (page_)
-        for (auto& o : page_->Views)
-            if (o->Selected) out.push_back(o.get());
-    return out;
+    return page_ ? designkit::SelectedOf(page_->Views) : std::vector<TfrView*>{};
 }
 
 void TfrDesignSurface::UnselectAll() {
-    if (page_)
-        for (auto& o : page_->Views) o->Selected = false;
+    if (page_) designkit::SelectNone(page_->Views);
     SelectedObject = nullptr;
     clearGroup();
 }
@@ -200,12 +179,7 @@ void TfrDesignSurface::SelectOnly(TfrView* view) {
     overlayChanged(before);
 }
 
-int TfrDesignSurface::TopSelectedIndex() const {
-    if (!page_) return -1;
-    for (int i = page_->Count() - 1; i >= 0; --i)
-        if (page_->View(i)->Selected) return i;
-    return page_->Count() - 1;
-}
+int TfrDesignSurface::TopSelectedIndex() const { return page_ ? designkit::TopSelectedIndexOf(page_->Views) : -1; }
 
 TfrView* TfrDesignSurface::TopSelected() const {
     const int i = TopSelectedIndex();
@@ -227,66 +201,31 @@ bool TfrDesignSurface::BandTypeExists(int bandType) const {
 
 void TfrDesignSurface::ComputeGroupBounds() {
     clearGroup();
-    if (SelectedCount() < 2) return;
-    int bestRight = 0, bestBottom = 0;
-    for (int i = 0; i < page_->Count(); ++i) {
-        TfrView* v = page_->View(i);
-        if (!v->Selected) continue;
-        v->SavedRect = TRect(v->Left, v->Top, v->Left + v->Width, v->Top + v->Height);
-        const int r = v->Left + v->Width, b = v->Top + v->Height;
-        if (r > bestRight || (r == bestRight && b > bestBottom)) {
-            bestRight = r;
-            bestBottom = b;
-            ReferenceIndex = i;
-        }
-        GroupLeft = std::min(GroupLeft, v->Left);
-        GroupTop = std::min(GroupTop, v->Top);
-    }
-    WorkRect = SavedWorkRect = TRect(GroupLeft, GroupTop, bestRight, bestBottom);
+    if (!page_) return;
+    const designkit::TGroupMeasure g = designkit::MeasureGroup(page_->Views);
+    if (!g.Valid) return;
+    ReferenceIndex = g.Corner;
+    GroupLeft = g.Left;
+    GroupTop = g.Top;
+    WorkRect = SavedWorkRect = g.Bounds;
     GroupBoundsValid = true;
 }
 
 void TfrDesignSurface::SortBands() {
     if (!page_) return;
-    auto& list = page_->Views;
-    std::stable_partition(list.begin(), list.end(), [](auto& o) { return IsBand(o.get()); });
-    auto overlay = std::find_if(list.begin(), list.end(),
-                                [](auto& o) { return IsBand(o.get()) && BandTypeOf(o.get()) == btOverlay; });
-    if (overlay != list.end()) std::rotate(list.begin(), overlay, overlay + 1);
-    auto bandsEnd = std::find_if(list.begin(), list.end(), [](auto& o) { return !IsBand(o.get()); });
-    std::stable_partition(list.begin(), bandsEnd, [](auto& o) { return !IsCrossBand(o.get()); });
+    designkit::SortBandsFirst(
+        page_->Views, IsBand, [](const TfrView* v) { return BandTypeOf(v) == btOverlay; }, IsCrossBand);
 }
 
 void TfrDesignSurface::SnapToGrid(int& x, int& y) const {
-    if (!GridAlign) return;
-    x = GridSize * (x / GridSize);
-    y = GridSize * (y / GridSize);
+    if (GridAlign) designkit::TruncateToGrid(x, y, GridSize);
 }
 
 // ------------------------------------------------------------ overlay
 
 std::vector<TfrSelectionHandle> TfrDesignSurface::Handles() const {
-    std::vector<TfrSelectionHandle> out;
-    if (!page_ || Down || PrintingMode) return out;
-    const int count = SelectedCount();
-    for (int i = 0; i < page_->Count(); ++i) {
-        TfrView* v = page_->View(i);
-        if (!v->Selected) continue;
-        const int x = v->Left, y = v->Top, w = v->Width, h = v->Height;
-        out.push_back({{x, y}});
-        out.push_back({{x + w, y + h}, i == ReferenceIndex && GroupBoundsValid});
-        if (w != 0 && h != 0) {
-            out.push_back({{x + w, y}});
-            out.push_back({{x, y + h}});
-            if (count == 1) {
-                out.push_back({{x + w / 2, y}});
-                out.push_back({{x + w / 2, y + h}});
-                out.push_back({{x, y + h / 2}});
-                out.push_back({{x + w, y + h / 2}});
-            }
-        }
-    }
-    return out;
+    if (!page_ || Down || PrintingMode) return {};
+    return designkit::SelectionHandles(page_->Views, GroupBoundsValid ? ReferenceIndex : -1);
 }
 
 std::vector<TRect> TfrDesignSurface::Outlines() const {
@@ -301,19 +240,12 @@ bool TfrDesignSurface::InsertPreviewShown() const {
     return (!PointerTool && !Down && Cursor == crCross) || FieldDragging;
 }
 
-TRegion TfrDesignSurface::OverlayArea() const {
-    TRegion r;
-    for (const TfrSelectionHandle& h : Handles()) r += DotRect(h.At);
-    for (const TRect& o : Outlines()) r += TRect(o.Left - 1, o.Top - 1, o.Right + 1, o.Bottom + 1);
-    if (RubberBandShown() || InsertPreviewShown() || LinePreviewShown()) {
-        const TRect t = Normalised(WorkRect);
-        const int pen = LinePreviewShown() ? int(std::lround(LastLineWidth)) + 1 : 1;
-        r += TRect(t.Left - pen, t.Top - pen, t.Right + pen + 1, t.Bottom + pen + 1);
-    }
-    if (SplitterShown())
-        r += TRect(Splitter.Line.Left - 1, Splitter.Line.Top, Splitter.Line.Left + 2, Splitter.Line.Bottom + 1);
-    return r;
+designkit::TOverlay TfrDesignSurface::Overlay() const {
+    return {Handles(), Outlines(), RubberBandShown() || InsertPreviewShown(), WorkRect, LinePreviewShown(),
+            LastLineWidth, SplitterShown(), Splitter.Line};
 }
+
+TRegion TfrDesignSurface::OverlayArea() const { return designkit::OverlayArea(Overlay()); }
 
 // ------------------------------------------------------------ press
 
@@ -343,27 +275,7 @@ void TfrDesignSurface::MouseDown(TMouseButton button, TShiftState shift, int x, 
         if (GridAlign) {
             // The nearest object corner closer than a grid step, else the
             // nearest grid point.
-            double best = GridSize;
-            bool found = false;
-            TPoint at{x, y};
-            for (auto& o : page_->Views) {
-                const TPoint corners[] = {{o->Left, o->Top},
-                                          {o->Left + o->Width, o->Top},
-                                          {o->Left + o->Width, o->Top + o->Height},
-                                          {o->Left, o->Top + o->Height}};
-                for (const TPoint& c : corners) {
-                    const double d = std::hypot(double(c.X - x), double(c.Y - y));
-                    if (d < best) {
-                        best = d;
-                        at = c;
-                        found = true;
-                    }
-                }
-            }
-            if (found) {
-                x = at.X;
-                y = at.Y;
-            } else {
+            if (!designkit::SnapToNearestCorner(page_->Views, GridSize, x, y)) {
                 x = RoundEven(double(x) / GridSize) * GridSize;
                 y = RoundEven(double(y) / GridSize) * GridSize;
             }
@@ -427,15 +339,8 @@ TCursor TfrDesignSurface::handleCursorAt(int x, int y) {
     const std::vector<TfrView*> sel = Selection();
     if (sel.size() == 1) {
         if (Tool == dtLine) return PencilCursor;
-        TfrView* v = sel.front();
-        const int l = v->Left, t = v->Top, r = v->Left + v->Width, b = v->Top + v->Height;
-        if (NearPoint(x, y, l, t, 2) || NearPoint(x, y, r, b, 2)) return crSizeNWSE;
-        if (v->Width != 0 && v->Height != 0) {
-            if (NearPoint(x, y, r, t, 2) || NearPoint(x, y, l, b, 2)) return crSizeNESW;
-            if (NearPoint(x, y, l + v->Width / 2, t, 2) || NearPoint(x, y, l + v->Width / 2, b, 2)) return crSizeNS;
-            if (NearPoint(x, y, l, t + v->Height / 2, 2) || NearPoint(x, y, r, t + v->Height / 2, 2)) return crSizeWE;
-        }
-        return crDefault;
+        const TfrView* v = sel.front();
+        return designkit::SingleHandleCursor(TRect(v->Left, v->Top, v->Left + v->Width, v->Top + v->Height), x, y);
     }
     const TCursor rest = Tool == dtLine ? PencilCursor : crDefault;
     if (sel.size() < 2) return rest;
@@ -584,18 +489,11 @@ void TfrDesignSurface::groupResizeStep(TShiftState shift, int x, int y) {
     }
     // A group without width (lines one under the other) or height keeps
     // its scale on that axis instead of dividing by zero.
-    const double kx = SavedWorkRect.Width() ? double(WorkRect.Width()) / SavedWorkRect.Width() : 1.0;
-    const double ky = SavedWorkRect.Height() ? double(WorkRect.Height()) / SavedWorkRect.Height() : 1.0;
-    for (TfrView* v : Selection()) {
-        if (!maySize(v)) continue;
-        const TRect& s = v->SavedRect;
-        const double bx = (s.Left - GroupLeft) * kx, ax = kx * s.Width();
-        const double by = (s.Top - GroupTop) * ky, ay = ky * s.Height();
-        v->Left = RoundEven(bx) + GroupLeft;
-        v->Width = RoundEven(bx + ax) - RoundEven(bx);
-        v->Top = RoundEven(by) + GroupTop;
-        v->Height = RoundEven(by + ay) - RoundEven(by);
-    }
+    const double kx = designkit::GroupScale(SavedWorkRect.Width(), WorkRect.Width());
+    const double ky = designkit::GroupScale(SavedWorkRect.Height(), WorkRect.Height());
+    for (TfrView* v : Selection())
+        if (maySize(v))
+            designkit::ScaleIntoGroup(v->SavedRect, GroupLeft, GroupTop, kx, ky, v->Left, v->Top, v->Width, v->Height);
     if (ShowContentsWhileMoving) repaint(old.United(RegionOfSelection()));
     LastX += dx;
     LastY += dy;
@@ -608,25 +506,10 @@ void TfrDesignSurface::singleResizeStep(TShiftState shift, int x, int y) {
     TfrView* v = TopSelected();
     const TRegion old = RegionOfSelection();
     if (maySize(v)) {
-        if (ResizeMode == 0) {
-            auto atPress = [&](int hx, int hy) { return NearPoint(LastX, LastY, hx, hy, 3); };
-            const int l = v->Left, t = v->Top;
-            if (Cursor == crSizeNWSE) ResizeMode = atPress(l, t) ? 1 : 2;
-            if (Cursor == crSizeNESW) ResizeMode = atPress(l + v->Width, t) ? 3 : 4;
-            if (Cursor == crSizeWE) ResizeMode = atPress(l, t + v->Height / 2) ? 5 : 6;
-            if (Cursor == crSizeNS) ResizeMode = atPress(l + v->Width / 2, t) ? 7 : 8;
-        }
-        switch (ResizeMode) {
-        case 1: v->Left += dx, v->Width -= dx, v->Top += dy, v->Height -= dy; break;
-        case 2: v->Width += dx, v->Height += dy; break;
-        case 3: v->Top += dy, v->Width += dx, v->Height -= dy; break;
-        case 4: v->Left += dx, v->Width -= dx, v->Height += dy; break;
-        case 5: v->Left += dx, v->Width -= dx; break;
-        case 6: v->Width += dx; break;
-        case 7: v->Top += dy, v->Height -= dy; break;
-        case 8: v->Height += dy; break;
-        default: break;
-        }
+        if (ResizeMode == 0)
+            ResizeMode = designkit::ResizeModeAt(Cursor, TRect(v->Left, v->Top, v->Left + v->Width, v->Top + v->Height),
+                                                 LastX, LastY);
+        designkit::ApplyResize(ResizeMode, v->Left, v->Top, v->Width, v->Height, dx, dy);
         // Past the opposite edge the object turns over and the handle on
         // the other side follows the pointer from then on.
         auto flip = [&] { ResizeMode = uint8_t(ResizeMode % 2 ? ResizeMode + 1 : ResizeMode - 1); };
@@ -911,60 +794,13 @@ void TfrDesignSurface::ArrowKey(int dx, int dy, TShiftState shift) {
     }
     if (SelectedCount() != 1) return;
     TfrView* s = TopSelected();
-    const int l = s->Left, t = s->Top, r = l + s->Width, b = t + s->Height;
-    TfrView* best = nullptr;
-    int bestDistance = 10000;
-    for (auto& o : page_->Views) {
-        TfrView* q = o.get();
-        if (q->Selected || IsBand(q)) continue;
-        const int ql = q->Left, qt = q->Top, qr = ql + q->Width, qb = qt + q->Height;
-        int distance;
-        if (dx != 0) {
-            int g;
-            if (qb < t)
-                g = t - qb;
-            else if (qt > b)
-                g = qt - b;
-            else
-                g = (qt <= t && qb >= b) ? 0 : qt - t;
-            if ((dx > 0 && ql <= l) || (dx < 0 && qr >= r)) g = 10000;
-            if (dx > 0)
-                distance = g + (ql < r ? ql - l : ql - r);
-            else
-                distance = g + (qr > l ? r : l) - qr;
-        } else {
-            int h;
-            if (qr < l)
-                h = l - qr;
-            else if (ql > r)
-                h = ql - r;
-            else
-                h = (ql <= l && qr >= r) ? 0 : ql - l;
-            if ((dy > 0 && qt <= t) || (dy < 0 && qb >= b)) h = 10000;
-            if (dy > 0)
-                distance = h + (qt < b ? qt - t : qt - b);
-            else
-                distance = h + (qb > t ? b : t) - qb;
-        }
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = q;
-        }
-    }
+    TfrView* best = designkit::NearestInDirection(page_->Views, s, dx, dy, IsBand);
     if (!best) return;
     if (!shift.Contains(ssAlt)) {
         SelectOnly(best);
     } else if (mayMove(s)) {
         const TRegion old = RegionOfSelection();
-        const int ql = best->Left, qt = best->Top, qr = ql + best->Width, qb = qt + best->Height;
-        if (dx > 0 && ql >= r)
-            s->Left = ql - s->Width;
-        else if (dy > 0 && b < qt)
-            s->Top = qt - s->Height;
-        else if (dx < 0 && l >= qr)
-            s->Left = qr;
-        else if (dy < 0 && t >= qb)
-            s->Top = qb;
+        designkit::PlaceAgainst(s, best, dx, dy);
         repaint(old.United(RegionOfSelection()));
     }
     selectionChanged();

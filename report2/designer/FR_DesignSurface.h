@@ -13,6 +13,7 @@
 
 #include "Controls.h"
 #include "Region.h"
+#include "designkit/DesignKit.h"
 #include "report2/model/FR_Class.h"
 #include "report2/model/FR_Page.h"
 
@@ -46,10 +47,7 @@ enum TfrUndoKind : uint8_t { ukInsert = 0, ukDelete = 1, ukChange = 2, ukOrder =
 
 // A 5 x 5 selection mark centred on At; the group's reference object has
 // a teal bottom-right one.
-struct TfrSelectionHandle {
-    TPoint At;
-    bool Teal = false;
-};
+using TfrSelectionHandle = designkit::THandle;
 
 // The print limits of a design page in pixels: the margins, or the
 // printer's offsets and printable area where a margin is 0.
@@ -213,6 +211,8 @@ public:
     bool LinePreviewShown() const { return Down && Cursor == PencilCursor && !RubberBand; }
     bool SplitterShown() const { return Down && Cursor == crHSplit && GroupBoundsValid; }
     TRegion OverlayArea() const;
+    // All of the overlay, as the page control paints it.
+    designkit::TOverlay Overlay() const;
     TRegion RegionOfSelection() const;
 
 private:

@@ -13,11 +13,8 @@
 namespace {
 
 constexpr TColor kWhite = TColor(0xFFFFFF);
-constexpr TColor kBlack = TColor(0);
 constexpr TColor kGrey = TColor(0x808080);
 constexpr TColor kSilver = TColor(0xC0C0C0);
-// Teal as the engine stores colours (blue in the high byte).
-constexpr TColor kTeal = TColor(0x808000);
 
 std::string NamePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -30,7 +27,7 @@ TRect ObjectArea(const TfrView* v) {
 // ------------------------------------------------------------ surface
 
 TfrDesignerPage::TfrDesignerPage(TComponent* owner, TfrDesignerForm* designer)
-    : TLayeredBox(owner), Designer(designer) {
+    : TDesignPageBox(owner), Designer(designer) {
     SetColor(kWhite);
     OnPaintContent = [this](TObject*, TCanvas* c, const TRegion& area) { paintContent(c, area); };
     OnPaintOverlay = [this](TObject*, TCanvas* c, const TRect& r) { paintOverlay(c, r); };
@@ -71,35 +68,7 @@ void TfrDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
     TfrPage* page = Designer->Surface.Page();
     if (!page) return;
     const int g = Designer->Surface.GridSize;
-    const TColor ground = page->Type == ptDialog ? page->Color : kWhite;
-    if (Designer->ShowGrid() && g != 18) {
-        // Grids 4 and 8 are an 8 x 8 tile the brush repeats: a dot at
-        // (0, 0), for 4 also at the other three quarters.
-        if (!gridPattern_ || gridPatternStep_ != g || gridPatternGround_ != ground) {
-            gridPattern_ = std::make_unique<TBitmap>();
-            gridPattern_->SetSize(8, 8);
-            gridPattern_->Canvas()->Brush()->SetColor(ground);
-            gridPattern_->Canvas()->FillRect(TRect(0, 0, 8, 8));
-            gridPattern_->Canvas()->SetPixels(0, 0, kBlack);
-            if (g == 4)
-                for (TPoint p : {TPoint{4, 0}, TPoint{0, 4}, TPoint{4, 4}})
-                    gridPattern_->Canvas()->SetPixels(p.X, p.Y, kBlack);
-            gridPatternStep_ = g;
-            gridPatternGround_ = ground;
-        }
-        c->Brush()->SetBitmap(gridPattern_.get());
-        FillRegion(c, area);
-        c->Brush()->SetBitmap(nullptr);
-    } else {
-        c->Brush()->SetColor(ground);
-        FillRegion(c, area);
-        if (Designer->ShowGrid()) {
-            const TRect box = area.BoundsRect();
-            for (int y = (box.Top / g) * g; y < box.Bottom; y += g)
-                for (int x = (box.Left / g) * g; x < box.Right; x += g)
-                    if (area.Contains({x, y})) c->SetPixels(x, y, kBlack);
-        }
-    }
+    PaintGround(c, area, g, Designer->ShowGrid(), page->Type == ptDialog ? page->Color : kWhite);
     const bool was = std::exchange(PrintingMode, false);
     for (auto& o : page->Views) {
         if (!area.Intersects(ObjectArea(o.get()))) continue;
@@ -126,45 +95,7 @@ void TfrDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
     }
 }
 
-void TfrDesignerPage::paintOverlay(TCanvas* c, const TRect&) {
-    TfrDesignSurface& s = Designer->Surface;
-    c->Brush()->SetStyle(bsClear);
-    c->Pen()->SetWidth(1);
-    c->Pen()->SetStyle(psSolid);
-    c->Pen()->SetColor(kSilver);
-    for (const TRect& o : s.Outlines()) c->Rectangle(o);
-    if (s.RubberBandShown() || s.InsertPreviewShown()) {
-        TRect t = s.WorkRect;
-        if (t.Left > t.Right) std::swap(t.Left, t.Right);
-        if (t.Top > t.Bottom) std::swap(t.Top, t.Bottom);
-        c->Pen()->SetColor(kGrey);
-        c->Rectangle(t.Left, t.Top, t.Right + 1, t.Bottom + 1);
-    }
-    if (s.LinePreviewShown()) {
-        const TRect& t = s.WorkRect;
-        c->Pen()->SetColor(kBlack);
-        c->Pen()->SetWidth(std::max(1, int(std::lround(s.LastLineWidth))));
-        c->MoveTo(t.Left, t.Top);
-        if (std::abs(t.Bottom - t.Top) >= std::abs(t.Right - t.Left))
-            c->LineTo(t.Left, t.Bottom);
-        else
-            c->LineTo(t.Right, t.Top);
-        c->Pen()->SetWidth(1);
-    }
-    if (s.SplitterShown()) {
-        c->Pen()->SetColor(kGrey);
-        c->MoveTo(s.Splitter.Line.Left, s.Splitter.Line.Top);
-        c->LineTo(s.Splitter.Line.Left, s.Splitter.Line.Bottom);
-    }
-    c->Brush()->SetStyle(bsSolid);
-    for (const TfrSelectionHandle& h : s.Handles()) {
-        // A dark rim keeps the white dot visible on white paper.
-        c->Brush()->SetColor(h.Teal ? kTeal : kBlack);
-        c->FillRect(TRect(h.At.X - 2, h.At.Y - 2, h.At.X + 3, h.At.Y + 3));
-        c->Brush()->SetColor(kWhite);
-        c->FillRect(TRect(h.At.X - 1, h.At.Y - 1, h.At.X + 2, h.At.Y + 2));
-    }
-}
+void TfrDesignerPage::paintOverlay(TCanvas* c, const TRect&) { PaintOverlay(c, Designer->Surface.Overlay(), kSilver); }
 
 // ------------------------------------------------------------ text editor
 

@@ -15,6 +15,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "LayeredBox.h"
+#include "designkit/DesignPageBox.h"
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "TabsAndLists.h"
@@ -31,7 +32,7 @@ class TfrDesignerForm;
 // last to the first so each pixel is the topmost object's, margins and
 // columns) into its kept picture and the handles and drag figures over it,
 // and hands the mouse to the model.
-class TfrDesignerPage : public TLayeredBox {
+class TfrDesignerPage : public designkit::TDesignPageBox {
 public:
     TfrDesignerPage(TComponent* owner, TfrDesignerForm* designer);
     std::string ClassName() const override { return "TfrDesignerPage"; }
@@ -47,9 +48,6 @@ protected:
 private:
     void paintContent(TCanvas* canvas, const TRegion& area);
     void paintOverlay(TCanvas* canvas, const TRect& rect);
-    std::unique_ptr<TBitmap> gridPattern_;
-    int gridPatternStep_ = 0;
-    TColor gridPatternGround_ = TColor(0xFFFFFF);
 };
 
 // The text editor of a text object: its lines in M1; Ctrl+Enter is OK,

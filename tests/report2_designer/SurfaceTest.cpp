@@ -316,6 +316,20 @@ TEST_F(Surface, arrowKeysMoveWithCtrlSizeWithShiftAndElseSelectTheNearestObject)
     (void)right;
 }
 
+// An object behind the selection, level with it, is no answer to an
+// arrow pointing away from it, however near it stands.
+TEST_F(Surface, anArrowNeverSelectsAnObjectOnTheOtherSide) {
+    TfrView* s = add(gtMemo, 100, 100, 50, 20, "S");
+    add(gtMemo, 40, 100, 50, 20, "Behind");
+    surface.SelectOnly(s);
+    surface.ArrowKey(1, 0, {});
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"S"}));
+    surface.ArrowKey(1, 0, TShiftState{ssAlt});
+    EXPECT_EQ(s->Left, 100);
+    surface.ArrowKey(-1, 0, {});
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"Behind"}));
+}
+
 TEST_F(Surface, theSelectionOnlyCountsObjectsThatAreThere) {
     add(gtMemo, 0, 0, 10, 10, "A");
     add(gtMemo, 20, 0, 10, 10, "B");

@@ -1,0 +1,96 @@
+#include "designkit/DesignKit.h"
+
+namespace designkit {
+
+bool IsSizeCursor(TCursor c) { return c == crSizeNWSE || c == crSizeNESW || c == crSizeNS || c == crSizeWE; }
+
+static bool Near(int p, int at, int e) { return p >= at - e && p <= at + e + 1; }
+
+bool NearPoint(int x, int y, int hx, int hy, int e) { return Near(x, hx, e) && Near(y, hy, e); }
+
+int RoundEven(double v) { return int(std::nearbyint(v)); }
+
+TRect Normalised(TRect r) {
+    if (r.Left > r.Right) std::swap(r.Left, r.Right);
+    if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+    return r;
+}
+
+TRect DotRect(TPoint p) { return TRect(p.X - 3, p.Y - 3, p.X + 4, p.Y + 4); }
+
+bool GridStep(int& dx, int& dy, int grid, bool snap) {
+    if (!snap) return dx != 0 || dy != 0;
+    if (std::abs(dx) < grid && std::abs(dy) < grid) return false;
+    dx -= dx % grid;
+    dy -= dy % grid;
+    return true;
+}
+
+void TruncateToGrid(int& x, int& y, int grid) {
+    x = grid * (x / grid);
+    y = grid * (y / grid);
+}
+
+TCursor SingleHandleCursor(const TRect& box, int x, int y) {
+    const int l = box.Left, t = box.Top, r = box.Right, b = box.Bottom;
+    const int w = r - l, h = b - t;
+    const int e = 2;
+    if (NearPoint(x, y, l, t, e) || NearPoint(x, y, r, b, e)) return crSizeNWSE;
+    if (w != 0 && h != 0) {
+        if (NearPoint(x, y, r, t, e) || NearPoint(x, y, l, b, e)) return crSizeNESW;
+        if (NearPoint(x, y, l + w / 2, t, e) || NearPoint(x, y, l + w / 2, b, e)) return crSizeNS;
+        if (NearPoint(x, y, l, t + h / 2, e) || NearPoint(x, y, r, t + h / 2, e)) return crSizeWE;
+    }
+    return crDefault;
+}
+
+uint8_t ResizeModeAt(TCursor cursor, const TRect& box, int x, int y) {
+    auto at = [&](int hx, int hy) { return NearPoint(x, y, hx, hy, 3); };
+    const int l = box.Left, t = box.Top, w = box.Width(), h = box.Height();
+    if (cursor == crSizeNWSE) return at(l, t) ? 1 : 2;
+    if (cursor == crSizeNESW) return at(l + w, t) ? 3 : 4;
+    if (cursor == crSizeWE) return at(l, t + h / 2) ? 5 : 6;
+    if (cursor == crSizeNS) return at(l + w / 2, t) ? 7 : 8;
+    return 0;
+}
+
+void ApplyResize(uint8_t mode, int& left, int& top, int& width, int& height, int dx, int dy) {
+    switch (mode) {
+    case 1: left += dx, width -= dx, top += dy, height -= dy; break;
+    case 2: width += dx, height += dy; break;
+    case 3: top += dy, width += dx, height -= dy; break;
+    case 4: left += dx, width -= dx, height += dy; break;
+    case 5: left += dx, width -= dx; break;
+    case 6: width += dx; break;
+    case 7: top += dy, height -= dy; break;
+    case 8: height += dy; break;
+    default: break;
+    }
+}
+
+double GroupScale(int savedExtent, int extent) { return savedExtent ? double(extent) / savedExtent : 1.0; }
+
+void ScaleIntoGroup(const TRect& s, int groupLeft, int groupTop, double kx, double ky, int& left, int& top,
+                    int& width, int& height) {
+    const double nx = (s.Left - groupLeft) * kx, nw = kx * s.Width();
+    const double ny = (s.Top - groupTop) * ky, nh = ky * s.Height();
+    left = RoundEven(nx) + groupLeft;
+    width = RoundEven(nx + nw) - RoundEven(nx);
+    top = RoundEven(ny) + groupTop;
+    height = RoundEven(ny + nh) - RoundEven(ny);
+}
+
+TRegion OverlayArea(const TOverlay& o) {
+    TRegion r;
+    for (const THandle& h : o.Handles) r += DotRect(h.At);
+    for (const TRect& b : o.Outlines) r += TRect(b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1);
+    if (o.Track || o.LinePreview) {
+        const TRect t = Normalised(o.TrackRect);
+        const int pen = o.LinePreview ? int(std::lround(o.LineWidth)) + 1 : 1;
+        r += TRect(t.Left - pen, t.Top - pen, t.Right + pen + 1, t.Bottom + pen + 1);
+    }
+    if (o.Split) r += TRect(o.SplitLine.Left - 1, o.SplitLine.Top, o.SplitLine.Left + 2, o.SplitLine.Bottom + 1);
+    return r;
+}
+
+} // namespace designkit
