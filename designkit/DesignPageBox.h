@@ -5,6 +5,7 @@
 // objects and hands the mouse to its own surface model.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Graphics.h"
@@ -33,6 +34,54 @@ private:
     std::unique_ptr<TBitmap> gridPattern_;
     int gridPatternStep_ = 0;
     TColor gridPatternGround_ = TColor(0xFFFFFF);
+};
+
+// The page control over a surface model of type Surface (MouseDown,
+// MouseMove, MouseUp, DblClick, MouseLeave and its Cursor): a press takes
+// the keyboard, the pointer's cursor follows the model after every event,
+// and the window's status box after a move and a release.
+template <class Surface> class TDesignPage : public TDesignPageBox {
+public:
+    TDesignPage(TComponent* owner, Surface* surface) : TDesignPageBox(owner), surface_(surface) {}
+    // Where the pointer last was, in the surface's pixels (a paste goes
+    // there).
+    TPoint LastPointer{0, 0};
+    std::function<void()> OnStatusChanged;
+
+protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+        TLayeredBox::MouseDown(Button, Shift, X, Y);
+        if (CanFocus()) SetFocus();
+        LastPointer = {X, Y};
+        surface_->MouseDown(Button, Shift, X, Y);
+        SetCursor(surface_->Cursor);
+    }
+    void MouseMove(TShiftState Shift, int X, int Y) override {
+        TLayeredBox::MouseMove(Shift, X, Y);
+        LastPointer = {X, Y};
+        surface_->MouseMove(Shift, X, Y);
+        afterGesture();
+    }
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+        TLayeredBox::MouseUp(Button, Shift, X, Y);
+        surface_->MouseUp(Button, Shift, X, Y);
+        afterGesture();
+    }
+    void DblClick() override {
+        TLayeredBox::DblClick();
+        surface_->DblClick();
+    }
+    void MouseLeave() override {
+        TLayeredBox::MouseLeave();
+        surface_->MouseLeave();
+    }
+
+private:
+    void afterGesture() {
+        SetCursor(surface_->Cursor);
+        if (OnStatusChanged) OnStatusChanged();
+    }
+    Surface* surface_;
 };
 
 } // namespace designkit

@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "report/designer/RM_BandEditors.h"
+#include "designkit/DesignMenus.h"
 #include "Region.h"
 #include "Gbk.h"
 #include "Classes.h"
@@ -30,45 +31,11 @@ std::string NamePart(const std::string& path) {
 // ------------------------------------------------------------ surface
 
 TRMDesignerPage::TRMDesignerPage(TComponent* owner, TRMDesignerForm* designer)
-    : TDesignPageBox(owner), Designer(designer) {
+    : TDesignPage(owner, &designer->Surface), Designer(designer) {
     SetColor(clWhite);
     OnPaintContent = [this](TObject*, TCanvas* c, const TRegion& area) { paintContent(c, area); };
     OnPaintOverlay = [this](TObject*, TCanvas* c, const TRect& r) { paintOverlay(c, r); };
-}
-
-void TRMDesignerPage::follow() { SetCursor(Designer->Surface.Cursor); }
-
-void TRMDesignerPage::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TLayeredBox::MouseDown(Button, Shift, X, Y);
-    if (CanFocus()) SetFocus();
-    LastPointer = {X, Y};
-    Designer->Surface.MouseDown(Button, Shift, X, Y);
-    follow();
-}
-
-void TRMDesignerPage::MouseMove(TShiftState Shift, int X, int Y) {
-    TLayeredBox::MouseMove(Shift, X, Y);
-    LastPointer = {X, Y};
-    Designer->Surface.MouseMove(Shift, X, Y);
-    follow();
-    Designer->UpdateStatus();
-}
-
-void TRMDesignerPage::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TLayeredBox::MouseUp(Button, Shift, X, Y);
-    Designer->Surface.MouseUp(Button, Shift, X, Y);
-    follow();
-    Designer->UpdateStatus();
-}
-
-void TRMDesignerPage::DblClick() {
-    TLayeredBox::DblClick();
-    Designer->Surface.DblClick();
-}
-
-void TRMDesignerPage::MouseLeave() {
-    TLayeredBox::MouseLeave();
-    Designer->Surface.MouseLeave();
+    OnStatusChanged = [this] { Designer->UpdateStatus(); };
 }
 
 // The page as it prints, objects later in the list over earlier ones,
@@ -128,13 +95,7 @@ void TRMDesignerForm::build() {
     MainMenu1->SetName("MainMenu1");
     auto item = [this](TMenuItem* parent, const char* name, const std::string& caption, TShortCut key,
                        std::function<void()> run) {
-        auto* it = new TMenuItem(this);
-        it->SetName(name);
-        it->SetCaption(caption);
-        if (key) it->SetShortCut(key);
-        if (run) it->OnClick = [run](TObject*) { run(); };
-        parent->Add(it);
-        return it;
+        return designkit::AddMenuItem(this, parent, name, caption, key, std::move(run));
     };
     auto* barFile = item(MainMenu1->Items(), "barFile", "文件(&F)", 0, nullptr);
     padFileOpen = item(barFile, "padFileOpen", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { FileOpen(); });

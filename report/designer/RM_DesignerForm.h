@@ -29,26 +29,15 @@ class TRMDesignerForm;
 // The surface control: paints the page (grid, margins, objects) into its
 // kept picture and the selection marks and drag outlines over it, and
 // hands the mouse to the surface model.
-class TRMDesignerPage : public designkit::TDesignPageBox {
+class TRMDesignerPage : public designkit::TDesignPage<TRMDesignSurface> {
 public:
     TRMDesignerPage(TComponent* owner, TRMDesignerForm* designer);
     std::string ClassName() const override { return "TRMDesignerPage"; }
     TRMDesignerForm* Designer;
-    // Where the pointer last was, in the surface's pixels (a paste goes
-    // there).
-    TPoint LastPointer{0, 0};
-
-protected:
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    void MouseMove(TShiftState Shift, int X, int Y) override;
-    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    void DblClick() override;
-    void MouseLeave() override;
 
 private:
     void paintContent(TCanvas* canvas, const TRegion& area);
     void paintOverlay(TCanvas* canvas, const TRect& rect);
-    void follow();
 };
 
 class TRMDesignerForm : public TForm, public TRMReportDesigner {

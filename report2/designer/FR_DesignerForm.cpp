@@ -8,6 +8,7 @@
 #include "Gbk.h"
 #include "Registry.h"
 #include "Region.h"
+#include "designkit/DesignMenus.h"
 #include "SysUtils.h"
 
 namespace {
@@ -27,41 +28,11 @@ TRect ObjectArea(const TfrView* v) {
 // ------------------------------------------------------------ surface
 
 TfrDesignerPage::TfrDesignerPage(TComponent* owner, TfrDesignerForm* designer)
-    : TDesignPageBox(owner), Designer(designer) {
+    : TDesignPage(owner, &designer->Surface), Designer(designer) {
     SetColor(kWhite);
     OnPaintContent = [this](TObject*, TCanvas* c, const TRegion& area) { paintContent(c, area); };
     OnPaintOverlay = [this](TObject*, TCanvas* c, const TRect& r) { paintOverlay(c, r); };
-}
-
-void TfrDesignerPage::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TLayeredBox::MouseDown(Button, Shift, X, Y);
-    if (CanFocus()) SetFocus();
-    Designer->Surface.MouseDown(Button, Shift, X, Y);
-    SetCursor(Designer->Surface.Cursor);
-}
-
-void TfrDesignerPage::MouseMove(TShiftState Shift, int X, int Y) {
-    TLayeredBox::MouseMove(Shift, X, Y);
-    Designer->Surface.MouseMove(Shift, X, Y);
-    SetCursor(Designer->Surface.Cursor);
-    Designer->UpdateStatus();
-}
-
-void TfrDesignerPage::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TLayeredBox::MouseUp(Button, Shift, X, Y);
-    Designer->Surface.MouseUp(Button, Shift, X, Y);
-    SetCursor(Designer->Surface.Cursor);
-    Designer->UpdateStatus();
-}
-
-void TfrDesignerPage::DblClick() {
-    TLayeredBox::DblClick();
-    Designer->Surface.DblClick();
-}
-
-void TfrDesignerPage::MouseLeave() {
-    TLayeredBox::MouseLeave();
-    Designer->Surface.MouseLeave();
+    OnStatusChanged = [this] { Designer->UpdateStatus(); };
 }
 
 void TfrDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
@@ -163,13 +134,7 @@ void TfrDesignerForm::build() {
     MainMenu1->SetName("MainMenu1");
     auto item = [this](TMenuItem* parent, const char* name, const std::string& caption, TShortCut key,
                        std::function<void()> run) {
-        auto* it = new TMenuItem(this);
-        it->SetName(name);
-        it->SetCaption(caption);
-        if (key) it->SetShortCut(key);
-        if (run) it->OnClick = [run](TObject*) { run(); };
-        parent->Add(it);
-        return it;
+        return designkit::AddMenuItem(this, parent, name, caption, key, std::move(run));
     };
     auto* fileMenu = item(MainMenu1->Items(), "N9", "文件(&F)", 0, nullptr);
     N19 = item(fileMenu, "N19", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { OpenFile(); });

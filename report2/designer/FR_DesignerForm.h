@@ -32,18 +32,11 @@ class TfrDesignerForm;
 // last to the first so each pixel is the topmost object's, margins and
 // columns) into its kept picture and the handles and drag figures over it,
 // and hands the mouse to the model.
-class TfrDesignerPage : public designkit::TDesignPageBox {
+class TfrDesignerPage : public designkit::TDesignPage<TfrDesignSurface> {
 public:
     TfrDesignerPage(TComponent* owner, TfrDesignerForm* designer);
     std::string ClassName() const override { return "TfrDesignerPage"; }
     TfrDesignerForm* Designer;
-
-protected:
-    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    void MouseMove(TShiftState Shift, int X, int Y) override;
-    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    void DblClick() override;
-    void MouseLeave() override;
 
 private:
     void paintContent(TCanvas* canvas, const TRegion& area);
