@@ -1,9 +1,12 @@
 // A tester's window onto the second report engine, beside the program: it
 // opens a report file (.frf), builds it and shows the pages in the
-// engine's preview, or shows a prepared report (.frp) as it was saved.
+// engine's preview, or shows a prepared report (.frp) as it was saved, or
+// opens a report file in the engine's designer as a whole report (no
+// window of the program does: this is the way in for testers).
 //
 //   report2view FILE.frf [DATABASE TABLE]
 //   report2view FILE.frp
+//   report2view --design FILE.frf
 //
 // With a database (an SQLite file) and a table, the report's bands run over
 // that table: its data set carries the table's name (fields are
@@ -19,12 +22,15 @@
 #include "SysUtils.h"
 #include "report2/model/FR_DataSet.h"
 #include "report2/model/FR_Report.h"
+#include "report2/designer/FR_DesignerForm.h"
+#include "report2/designer/FR_DesignerStartup.h"
 #include "report2/model/FR_Startup.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: report2view FILE.frf [DATABASE TABLE]\n       report2view FILE.frp\n");
+    std::fprintf(stderr, "usage: report2view FILE.frf [DATABASE TABLE]\n       report2view FILE.frp\n"
+                         "       report2view --design FILE.frf\n");
     return 2;
 }
 
@@ -39,15 +45,21 @@ std::string quotedIdentifier(const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 4) return usage();
-    const std::string file = argv[1];
+    const bool design = argc == 3 && std::string(argv[1]) == "--design";
+    if (argc != 2 && argc != 4 && !design) return usage();
+    const std::string file = argv[design ? 2 : 1];
     const std::string ext = LowerCase(ExtractFileExt(file));
-    if (ext != ".frf" && ext != ".frp") return usage();
+    if (ext != ".frf" && (ext != ".frp" || design)) return usage();
 
     Application->Initialize();
-    Application->SetTitle("报表预览");
+    Application->SetTitle(design ? "报表设计" : "报表预览");
     frStartup();
     ScopeExit engineEnd([] { frShutdown(); });
+    // The designer ends before the engine it stands on.
+    if (design) frDesignerStartup();
+    ScopeExit designerEnd([design] {
+        if (design) frDesignerShutdown();
+    });
     FormatSettings.ShortDateFormat = "yyyy-MM-dd";
 
     TComponent owner(nullptr);
@@ -77,13 +89,15 @@ int main(int argc, char** argv) {
         report.ShowPrepared();
         return 0;
     }
-    // A template opened in the engine's designer instead of its preview
-    // comes in here, once the designer offers its own entry point.
     if (!FileExists(file)) {
         Application->MessageBox("报表文件不存在：" + file, "错误", MB_OK | MB_ICONERROR);
         return 1;
     }
     if (!report.ReadReportFile(file)) return 1;
+    if (design) {
+        frDesignReport(&report);
+        return 0;
+    }
     if (report.Title.empty()) report.Title = ChangeFileExt(ExtractFileName(file), "");
     if (!report.BuildReport()) return 1;
     report.ShowPrepared();

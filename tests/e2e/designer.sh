@@ -19,20 +19,11 @@ expect_focus_back "$E2E_MAIN"
 # page, in points (in this shell: the file question is counted).
 pdf="$E2E_SCRATCH/booklist.pdf"
 print_title_x() {
-  local dlg end
   rm -f "$pdf"
   key alt+p
   sleep 0.5
   key Down Down Return # the menu opens with no item chosen: 报表预览, 报表打印
-  dlg=$(wait_dialog '打印' "$E2E_MAIN")
-  expect_focus_back "$dlg"
-  key End Return
-  wait_id_gone "$dlg"
-  answer_file_dialog '打印到文件' "$pdf"
-  end=$(deadline 15)
-  while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
-  [ -s "$pdf" ] || fail "no PDF written at $pdf"
-  sleep 0.5
+  print_dialog_to_pdf "$E2E_MAIN" "$pdf"
   title_x=$(pdftotext -bbox "$pdf" - | grep '<word .*>图书清单</word>' | head -n 1 | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
 }
 

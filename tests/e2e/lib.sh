@@ -170,6 +170,59 @@ stop_program() {
   E2E_PID=""
 }
 
+# ------------------------------------------------------------ the second engine
+
+# The lending list of the second report engine in the scratch folder
+# (lending.frf) and the table its bands run over (lending.db: 120 loans,
+# 30 for each of four readers), for its small preview program.
+make_lending() {
+  local readers=(张伟 王芳 李娜 刘洋)
+  local titles=(三国演义 红楼梦 水浒传 西游记 史记 资治通鉴 数据库原理 C++程序设计)
+  cp "$(dirname "${BASH_SOURCE[0]}")/data/lending.frf" "$E2E_SCRATCH/lending.frf"
+  {
+    echo "create table Lending (Reader text, Title text, Category text, Price real);"
+    for i in $(seq 0 119); do
+      echo "insert into Lending values ('${readers[$((i / 30))]}', '${titles[$((i % 8))]}', '类', $((20 + i % 8)));"
+    done
+  } | sqlite3 -bail "$E2E_SCRATCH/lending.db"
+}
+
+# Starts the second engine's preview program in the scratch folder with
+# the arguments given.
+start_report2view() {
+  : >>"$E2E_LOG"
+  (cd "$E2E_SCRATCH" && QT_QPA_PLATFORM=xcb QUILLORY_LOG_DIALOGS=1 \
+    exec "$E2E_PROGRAM_DIR/report2view" "$@" >>"$E2E_LOG" 2>&1) &
+  E2E_PID=$!
+  say "report2view $* started (pid $E2E_PID)"
+}
+
+# The print dialog the keys just asked for over window $1: the PDF printer
+# (the last in the list), Enter, and the file $2 given to the printer's
+# question; waits for the PDF. $3, if given, is where a picture of the
+# print dialog goes.
+print_dialog_to_pdf() {
+  local opener=$1 pdf=$2 shot=${3:-} dlg end
+  dlg=$(wait_dialog '打印' "$opener")
+  expect_focus_back "$dlg"
+  [ -z "$shot" ] || import -window "$dlg" "$shot"
+  key End Return
+  wait_id_gone "$dlg"
+  answer_file_dialog '打印到文件' "$pdf"
+  end=$(deadline 20)
+  while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
+  [ -s "$pdf" ] || fail "no PDF written at $pdf"
+  sleep 0.5
+}
+
+# Ctrl+P in the second engine's preview window $1, then as
+# print_dialog_to_pdf.
+print_report2_pdf() {
+  rm -f "$2"
+  key ctrl+p
+  print_dialog_to_pdf "$@"
+}
+
 # ------------------------------------------------------------ windows
 
 # Qt adds the program's name to every window title ("信息 — Quillory…"):

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# A tester opens the second engine's lending list in its designer (the
+# engine's small preview program, --design): picks the text tool, moves the
+# pointer onto the report's title band and drags a text there, types its
+# text into the editor that opens, moves it two pixels right with
+# Ctrl+Right, double-clicks it and changes the text, takes the change back
+# with Ctrl+Z (and saves: the file holds the first text) and gives it again
+# with Ctrl+Y (and saves: the file holds the second), quits, opens the
+# designer again on the saved file and quits without a question, then builds
+# the list in the preview and prints it on the PDF printer. Judged by the
+# saved file's bytes (texts are GBK on disk) and by the PDF's text.
+source "$(dirname "$0")/lib.sh"
+
+make_lending
+frf="$E2E_SCRATCH/lending.frf"
+shots="${E2E_SCREENS:-$E2E_PROGRAM_DIR/../test-output/screens}"
+mkdir -p "$shots"
+
+# Whether the saved report holds the text $1, in the file's own GBK.
+saved_has() { LC_ALL=C grep -qaF "$(printf '%s' "$1" | iconv -f UTF-8 -t GBK)" "$frf"; }
+
+# The text editor opens over the designer; $1 is typed over what it holds
+# and Ctrl+Enter takes it.
+edit_text() {
+  local ed
+  ed=$(wait_window '文本编辑器')
+  expect_focus_back "$ed"
+  key ctrl+a
+  type_text "$1"
+  key ctrl+Return
+  wait_id_gone "$ed"
+}
+
+start_report2view --design lending.frf
+des=$(wait_window '设计器 - lending.frf' 60)
+expect_focus_back "$des"
+sleep 0.5
+
+# The page stands 120 pixels right of the window's edge and 80 down, below
+# the menu and the toolbar; the title band runs across its top, the
+# title's text in its middle. The text tool is the second button of the
+# object tools on the left. An insert tool takes effect once the pointer
+# has moved over the page.
+click_in "$des" 14 86
+xdotool mousemove --window "$des" 140 86
+sleep 0.1
+xdotool mousemove --window "$des" 142 88
+sleep 0.1
+xdotool mousedown 1
+for x in 170 200 230 246; do
+  sleep 0.05
+  xdotool mousemove --window "$des" "$x" 104
+done
+sleep 0.1
+xdotool mouseup 1
+edit_text '新书到馆'
+expect_focus_back "$des"
+
+key ctrl+Right ctrl+Right
+xdotool mousemove --window "$des" 190 96 click --repeat 2 --delay 80 1
+edit_text '试读本'
+expect_focus_back "$des"
+
+key ctrl+z ctrl+s
+sleep 0.5
+saved_has '新书到馆' || fail "after Ctrl+Z and Ctrl+S the file does not hold the first text"
+saved_has '试读本' && fail "after Ctrl+Z the file still holds the changed text"
+say "ok: undone and saved, the file holds the first text"
+key ctrl+y ctrl+s
+sleep 0.5
+saved_has '试读本' || fail "after Ctrl+Y and Ctrl+S the file does not hold the changed text"
+saved_has '新书到馆' && fail "after Ctrl+Y the file still holds the first text"
+say "ok: redone and saved, the file holds the changed text"
+import -window "$des" "$shots/report2-designer.png"
+say "screenshot: $shots/report2-designer.png"
+
+key alt+f x # 文件 ▸ 退出: saved, so nothing is asked
+wait_program_end 20
+
+# Opened again, the designer shows the saved text; its editor opens on it
+# and Esc leaves it as it is, so quitting asks nothing.
+start_report2view --design lending.frf
+des=$(wait_window '设计器 - lending.frf' 60)
+expect_focus_back "$des"
+sleep 0.5
+xdotool mousemove --window "$des" 190 96 click --repeat 2 --delay 80 1
+ed=$(wait_window '文本编辑器')
+expect_focus_back "$ed"
+key Escape
+wait_id_gone "$ed"
+import -window "$des" "$shots/report2-designer-reopened.png"
+key alt+f x
+wait_program_end 20
+
+# Built over the loans and printed: the text stands on the pages.
+start_report2view lending.frf lending.db Lending
+win=$(wait_window '预览 - lending' 60)
+expect_focus_back "$win"
+pdf="$E2E_SCRATCH/lending.pdf"
+print_report2_pdf "$win" "$pdf"
+text=$(pdftotext -layout "$pdf" -)
+case "$text" in
+*试读本*) say "ok: the PDF shows the text put in the designer" ;;
+*) fail "the PDF does not show '试读本'" ;;
+esac
+case "$text" in
+*新书到馆*) fail "the PDF shows the text that was changed" ;;
+esac
+expect_focus_back "$win"
+key Escape
+wait_program_end 20
+done_story
