@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Dialogs.h"
+#include "ModalWork.h"
 #include "Printers.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
@@ -764,42 +765,13 @@ TRMProgressForm::TRMProgressForm(TComponent* owner) : TForm(owner) {
         if (report_) report_->Terminated = true;
         SetModalResult(mrCancel);
     };
-    start_ = new TTimer(this);
-    start_->SetEnabled(false);
-    start_->SetInterval(1);
-    start_->OnTimer = [this](TObject*) {
-        start_->SetEnabled(false);
-        runWork();
-    };
-}
-
-void TRMProgressForm::runWork() {
-    if (started_) return;
-    started_ = true;
-    // The window closes however the work ends: a printer that fails or a
-    // file question answered with Cancel must not leave it open for ever.
-    ScopeExit close([this] {
-        if (Modal() && ModalResult() == mrNone) SetModalResult(report_ && report_->Terminated ? mrCancel : mrOk);
-    });
-    if (OnWork) OnWork(this);
 }
 
 TModalResult TRMProgressForm::Execute(TRMReport* report) {
     report_ = report;
-    started_ = false;
     Label2->SetCaption("");
-    // The work starts from inside the modal loop, so the window shows and
-    // Cancel can be pressed while it runs.
-    start_->SetEnabled(true);
-    TModalResult r = ShowModal();
-    start_->SetEnabled(false);
-    // A modal loop answered without running (a scripted dialog) still does
-    // the work, only without the window.
-    if (!started_) {
-        runWork();
-        if (report_ && report_->Terminated) r = mrCancel;
-    }
-    return r;
+    return ShowModalRunning(
+        this, [this] { if (OnWork) OnWork(this); }, [this] { return report_ && report_->Terminated; });
 }
 
 std::string RMProgressText(const TRMReport& report, int pageNo) {

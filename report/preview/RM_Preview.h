@@ -118,9 +118,6 @@ public:
 
 private:
     TRMReport* report_ = nullptr;
-    TTimer* start_;
-    bool started_ = false;
-    void runWork();
 };
 
 // The progress window's line for page n of a build: "进行第一次处理:  n"

@@ -15,18 +15,13 @@ TfrOutputHooks& OutputHooks() {
     return hooks;
 }
 
-namespace {
-// The line prefix of the progress window for the pass being run.
-std::string progressPrefix;
-} // namespace
-
 void TfrReport::DoProgress(int n) {
     if (OnProgress) {
         OnProgress(n);
         return;
     }
     if (!ShowProgress || !OutputHooks().ProgressLine) return;
-    std::string line = progressPrefix + "  " + IntToStr(n);
+    std::string line = ProgressPrefix + "  " + IntToStr(n);
     if ((TwoPass && FinalPass && !CountingPass) && TotalPages > 0) line += " 从 " + IntToStr(TotalPages);
     OutputHooks().ProgressLine(line);
     Application->ProcessMessages();
@@ -106,21 +101,21 @@ bool TfrReport::prepare() {
                 EMFPages.Clear();
             } else {
                 reset();
-                progressPrefix = "正在处理页:";
+                ProgressPrefix = "正在处理页:";
                 TwoPass = true;
                 BuildPages();
             }
             TwoPass = true;
             close();
         };
-        progressPrefix = "进行第一次处理:";
+        ProgressPrefix = "进行第一次处理:";
         if (!window) {
             passes();
             return !Terminated;
         }
-        return OutputHooks().RunWithProgress(this, caption, progressPrefix, passes) && !Terminated;
+        return OutputHooks().RunWithProgress(this, caption, ProgressPrefix, passes) && !Terminated;
     }
-    progressPrefix = "正在处理页:";
+    ProgressPrefix = "正在处理页:";
     auto pass = [this, close] {
         BuildPages();
         close();
@@ -129,7 +124,7 @@ bool TfrReport::prepare() {
         pass();
         return !Terminated;
     }
-    return OutputHooks().RunWithProgress(this, caption, progressPrefix, pass) && !Terminated;
+    return OutputHooks().RunWithProgress(this, caption, ProgressPrefix, pass) && !Terminated;
 }
 
 void TfrReport::BuildPages() {

@@ -115,6 +115,9 @@ public:
     // n is the page being made (or printed); OnProgress hears it, else the
     // progress window shows it.
     void DoProgress(int n);
+    // What the progress line puts before the page number for the work
+    // under way (preparing, the first of two passes, printing).
+    std::string ProgressPrefix;
     virtual void BuildPages();
     // Whether this is the second pass of a two-pass build.
     bool TwoPassRequested = false;
@@ -177,8 +180,9 @@ struct TfrOutputHooks {
     std::function<bool(TfrReport*, const std::string& caption, const std::string& prefix,
                        const std::function<void()>& job)>
         RunWithProgress;
-    // The progress window's line while it is up.
-    std::function<void(const std::string&)> ProgressLine;
+    // The progress window's line while it is up, and its second line (a
+    // script's PROGRESS).
+    std::function<void(const std::string&)> ProgressLine, ProgressNote;
     // Closes the progress window from inside its job (true: as cancelled).
     std::function<void(bool cancelled)> CloseProgress;
 };

@@ -2,6 +2,8 @@
 
 #include "Printers.h"
 #include "report2/model/FR_Class.h"
+#include "report2/model/FR_Report.h"
+#include "report2/preview/FR_Progress.h"
 #include "report2/print/FR_Printer.h"
 #include "report2/script/FR_Functions.h"
 #include "report2/script/FR_Globals.h"
@@ -50,10 +52,16 @@ void frStartup() {
     EngineConstants->SetSorted(true);
     fillConstants(*EngineConstants);
     EngineEvaluate = [](const std::string& expression) { return EngineParser->Evaluate(expression); };
+    frInstallProgressWindow();
 }
 
 void frShutdown() {
     if (starts == 0 || --starts > 0) return;
+    TfrOutputHooks& hooks = OutputHooks();
+    hooks.RunWithProgress = nullptr;
+    hooks.ProgressLine = hooks.ProgressNote = nullptr;
+    hooks.CloseProgress = nullptr;
+    frFreeProgressWindow();
     EngineEvaluate = nullptr;
     delete EngineConstants;
     EngineConstants = nullptr;

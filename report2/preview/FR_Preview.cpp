@@ -8,6 +8,7 @@
 #include "Printers.h"
 #include "SysUtils.h"
 #include "report2/model/FR_Report.h"
+#include "report2/print/FR_Printer.h"
 
 double TfrPreviewForm::LastZoom = 1.0;
 TfrPreviewZoom TfrPreviewForm::LastZoomMode = pzDefault;
@@ -534,7 +535,9 @@ void TfrPreviewForm::print() {
     std::string list;
     if (f.RB2->Checked()) list = std::to_string(CurrentPage);
     else if (f.RB3->Checked()) list = f.E2->Text();
-    const int copies = std::max(1, StrToIntDef(Trim(f.E1->Text()), 1));
+    int copies = 0;
+    if (!f.ReadCopies(copies)) return;
+    copies = std::max(1, copies);
     ReturnPages();
     TfrReport* report = Report;
     report->PrintPrepared(list, copies, f.CollateCB->Checked(), std::max(0, f.CB2->ItemIndex()));
@@ -611,34 +614,132 @@ TfrPrintForm::TfrPrintForm(TComponent* owner) : TForm(owner) {
     SetClientHeight(226);
     auto* g1 = place<TGroupBox>(this, this, "GroupBox1", 8, 4, 469, 52, "打印机");
     place<TLabel>(this, g1, "Label4", 10, 22, 60, 16, "名称(&N):");
-    CB1 = place<TComboBox>(this, g1, "CB1", 72, 18, 380, 21, "");
+    CB1 = place<TComboBox>(this, g1, "CB1", 72, 18, 300, 21, "");
     CB1->SetStyle(csDropDownList);
     for (const std::string& p : Printer()->Printers()) CB1->Items()->Add(p);
-    CB1->SetItemIndex(Printer()->PrinterIndex());
+    // The engine may be on its virtual printer, which the system's list
+    // does not hold: nothing is chosen then, and Cancel goes back to it.
+    SavedPrinterIndex = EnginePrinter ? EnginePrinter->PrinterIndex : Printer()->PrinterIndex();
+    CB1->SetItemIndex(EnginePrinter && EnginePrinter->IsVirtual() ? -1 : Printer()->PrinterIndex());
     CB1->OnChange = [this](TObject*) {
-        if (CB1->ItemIndex() >= 0) Printer()->SetPrinterIndex(CB1->ItemIndex());
+        if (CB1->ItemIndex() >= 0 && EnginePrinter) EnginePrinter->SetPrinterIndex(CB1->ItemIndex());
     };
+    PropButton = place<TButton>(this, g1, "PropButton", 380, 17, 75, 23, "属性");
+    // The platform's printer settings stand in for the driver's own.
+    PropButton->OnClick = [this](TObject*) {
+        TPrinterSetupDialog d(this);
+        d.Execute();
+    };
+
     auto* g3 = place<TGroupBox>(this, this, "GroupBox3", 8, 62, 200, 110, "打印份数");
-    place<TLabel>(this, g3, "Label1", 10, 26, 90, 16, "打印份数(&c):");
-    E1 = place<TEdit>(this, g3, "E1", 104, 22, 60, 21, "");
+    auto* l1 = place<TLabel>(this, g3, "Label1", 10, 26, 82, 16, "打印份数(&c):");
+    E1 = place<TEdit>(this, g3, "E1", 94, 22, 44, 21, "");
     E1->SetText("1");
-    CollateCB = place<TCheckBox>(this, g3, "CollateCB", 10, 56, 150, 18, "对齐(&l)");
+    l1->SetFocusControl(E1);
+    auto* panel = place<TPanel>(this, g3, "Panel1", 138, 24, 17, 16, "");
+    panel->SetBevelOuter(bvNone);
+    frSpeedButton1 = place<TSpeedButton>(this, panel, "frSpeedButton1", 0, 0, 17, 8, "");
+    frSpeedButton2 = place<TSpeedButton>(this, panel, "frSpeedButton2", 0, 8, 17, 8, "");
+    for (TSpeedButton* b : {frSpeedButton1, frSpeedButton2}) {
+        const bool up = b == frSpeedButton1;
+        TBitmap bmp;
+        bmp.SetSize(5, 3);
+        bmp.Canvas()->Brush()->SetColor(clFuchsia);
+        bmp.Canvas()->FillRect(TRect(0, 0, 5, 3));
+        bmp.Canvas()->Brush()->SetColor(clBlack);
+        bmp.Canvas()->Pen()->SetColor(clBlack);
+        if (up)
+            bmp.Canvas()->Polygon({TPoint(2, 0), TPoint(4, 2), TPoint(0, 2)});
+        else
+            bmp.Canvas()->Polygon({TPoint(0, 0), TPoint(4, 0), TPoint(2, 2)});
+        bmp.SetTransparentMode(tmFixed);
+        bmp.SetTransparentColor(clFuchsia);
+        b->SetGlyph(&bmp);
+    }
+    frSpeedButton1->OnClick = [this](TObject*) { stepCopies(1); };
+    frSpeedButton2->OnClick = [this](TObject*) { stepCopies(-1); };
+    CollateCB = place<TCheckBox>(this, g3, "CollateCB", 10, 62, 16, 18, "");
     CollateCB->SetChecked(true);
+    Label3 = place<TLabel>(this, g3, "Label3", 28, 63, 60, 16, "对齐(&l)");
+    Label3->SetFocusControl(CollateCB);
+    Label3->OnClick = [this](TObject*) { CollateCB->SetChecked(!CollateCB->Checked()); };
+    Label3->OnDblClick = Label3->OnClick;
+    PB1 = place<TPaintBox>(this, g3, "PB1", 100, 50, 92, 53, "");
+    PB1->OnPaint = [this](TObject*) { paintCollate(); };
+    CollateCB->OnClick = [this](TObject*) { PB1->Invalidate(); };
+
     auto* g2 = place<TGroupBox>(this, this, "GroupBox2", 216, 62, 261, 110, "页范围");
     RB1 = place<TRadioButton>(this, g2, "RB1", 10, 18, 120, 18, "全部(&A)");
     RB1->SetChecked(true);
     RB2 = place<TRadioButton>(this, g2, "RB2", 10, 38, 120, 18, "当前页(&g)");
     RB3 = place<TRadioButton>(this, g2, "RB3", 10, 58, 60, 18, "页(&P):");
     E2 = place<TEdit>(this, g2, "E2", 72, 56, 176, 21, "");
+    E2->OnEnter = [this](TObject*) { RB3->SetChecked(true); };
     E2->OnChange = [this](TObject*) { RB3->SetChecked(true); };
+    RB3->OnClick = [this](TObject*) {
+        if (E2->CanFocus()) E2->SetFocus();
+    };
     place<TLabel>(this, g2, "Label2", 10, 82, 245, 24, "输入页号或页范围,逗号分隔.例如: 1,3,5-12")->SetWordWrap(true);
-    place<TLabel>(this, this, "Label5", 8, 188, 50, 16, "打印(&r)");
-    CB2 = place<TComboBox>(this, this, "CB2", 69, 184, 120, 21, "");
+    auto* l5 = place<TLabel>(this, this, "Label5", 8, 188, 50, 16, "打印(&r)");
+    CB2 = place<TComboBox>(this, this, "CB2", 8 + 50 + 11, 184, 120, 21, "");
     CB2->SetStyle(csDropDownList);
     for (const char* s : {"全部页", "奇数页", "偶数页"}) CB2->Items()->Add(s);
     CB2->SetItemIndex(0);
+    l5->SetFocusControl(CB2);
     Button1 = okCancel(this, 190, 485, true);
     Button2 = okCancel(this, 190, 485, false);
+}
+
+void TfrPrintForm::stepCopies(int by) {
+    int n = 0;
+    if (!ReadCopies(n)) return;
+    E1->SetText(std::to_string(std::max(1, n + by)));
+}
+
+bool TfrPrintForm::ReadCopies(int& copies) {
+    try {
+        copies = StrToInt(Trim(E1->Text()));
+        return true;
+    } catch (const EConvertError& e) {
+        Application->MessageBox(e.Message, "错误", MB_OK | MB_ICONERROR);
+        return false;
+    }
+}
+
+void TfrPrintForm::DoClose(TCloseAction& a) {
+    if (ModalResult() != mrOk && EnginePrinter && EnginePrinter->PrinterIndex != SavedPrinterIndex) {
+        EnginePrinter->SetPrinterIndex(SavedPrinterIndex);
+    }
+    TForm::DoClose(a);
+}
+
+// Two sets of three sheets one after the other when collated, else each
+// sheet twice; the sheets of a pile overlap down and to the right, each
+// number at the corner the next sheet leaves uncovered.
+void TfrPrintForm::paintCollate() {
+    TCanvas* c = PB1->Canvas();
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(TRect(0, 0, PB1->Width(), PB1->Height()));
+    c->Font()->SetName("Arial");
+    c->Font()->SetSize(7);
+    c->Pen()->SetColor(clBlack);
+    auto sheet = [c](int x, int y, int number) {
+        c->Brush()->SetColor(clWhite);
+        c->Rectangle(x, y, x + 18, y + 24);
+        c->Brush()->SetStyle(bsClear);
+        const std::string t = std::to_string(number);
+        c->TextOut(x + 3, y + 1, t);
+        c->Brush()->SetStyle(bsSolid);
+    };
+    if (CollateCB->Checked()) {
+        // 74 x 53 at (8, 0): piles "1 2 3" and "1 2 3".
+        for (int pile = 0; pile < 2; ++pile)
+            for (int i = 0; i < 3; ++i) sheet(8 + pile * 38 + i * 9, i * 14, i + 1);
+    } else {
+        // 92 x 40 at (0, 8): piles "1 1", "2 2" and "3 3".
+        for (int pile = 0; pile < 3; ++pile)
+            for (int i = 0; i < 2; ++i) sheet(pile * 32 + i * 10, 8 + i * 16, pile + 1);
+    }
 }
 
 TfrPreviewSearchForm::TfrPreviewSearchForm(TComponent* owner) : TForm(owner) {

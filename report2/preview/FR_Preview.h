@@ -108,19 +108,36 @@ private:
     void save();
 };
 
-// The print dialog: printer, copies with collation, all pages, the current
-// page or a list of pages, and all, odd or even ones.
+// The print dialog: printer (switched at once, put back on Cancel), copies
+// with collation and a picture of how the sheets come out, all pages, the
+// current page or a list of pages, and all, odd or even ones.
 class TfrPrintForm : public TForm {
 public:
     explicit TfrPrintForm(TComponent* owner);
     std::string ClassName() const override { return "TfrPrintForm"; }
     TComboBox* CB1;
+    TButton* PropButton;
     TEdit* E1;
+    TSpeedButton *frSpeedButton1, *frSpeedButton2;
     TCheckBox* CollateCB;
+    TLabel* Label3;
+    TPaintBox* PB1;
     TRadioButton *RB1, *RB2, *RB3;
     TEdit* E2;
     TComboBox* CB2;
     TButton *Button1, *Button2;
+    // The engine printer's entry when the dialog opened.
+    int SavedPrinterIndex = 0;
+    // The copies typed; false, after saying why, when they are no whole
+    // number.
+    bool ReadCopies(int& copies);
+
+protected:
+    void DoClose(TCloseAction& a) override;
+
+private:
+    void stepCopies(int by);
+    void paintCollate();
 };
 
 class TfrPreviewSearchForm : public TForm {

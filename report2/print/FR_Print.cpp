@@ -45,7 +45,18 @@ double mm(int tenths) { return tenths / 10.0; }
 void TfrReport::PrintPrepared(const std::string& pageList, int copies, bool collate, int pageChoice) {
     CurrentReport = OutputReport = this;
     Terminated = false;
-    SendToPrinter(pageList, copies, pageChoice, collate);
+    const bool window = !OnProgress && ShowProgress && OutputHooks().RunWithProgress;
+    ProgressPrefix = "正在打印页:";
+    if (!window) {
+        SendToPrinter(pageList, copies, pageChoice, collate);
+        return;
+    }
+    const std::string caption = "正在准备报表" + (Title.empty() ? std::string() : " - " + Title);
+    OutputHooks().RunWithProgress(this, caption, ProgressPrefix, [&] {
+        if (OutputHooks().ProgressLine) OutputHooks().ProgressLine(ProgressPrefix);
+        SendToPrinter(pageList, copies, pageChoice, collate);
+        if (OutputHooks().CloseProgress) OutputHooks().CloseProgress(Terminated);
+    });
 }
 
 void TfrReport::SendToPrinter(const std::string& pageList, int copies, int pageChoice, bool collate) {
@@ -100,6 +111,7 @@ void TfrReport::SendToPrinter(const std::string& pageList, int copies, int pageC
                           printer->PageHeight() - int(std::lround(info.Margins.Bottom * ky))};
             }
             EMFPages.DrawPage(number - 1, canvas, r, true);
+            DoProgress(number);
             if (Terminated) {
                 printer->Abort();
                 return;

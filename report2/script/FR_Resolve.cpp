@@ -171,7 +171,12 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
         if (CurrentBand) CurrentBand->KeepCurY = true;
         return;
     }
-    if (upper == "PROGRESS" || upper == "MODALRESULT") return;
+    if (upper == "PROGRESS") {
+        if (OutputHooks().ProgressNote) OutputHooks().ProgressNote(VarToStr(value));
+        Application->ProcessMessages();
+        return;
+    }
+    if (upper == "MODALRESULT") return;
     const TfrObjectProperty op = ResolveObjectProperty(name);
     if (op.Object && op.Object->PropRecByName(op.Property)) {
         op.Object->SetProperty(op.Property, value);

@@ -42,12 +42,7 @@ protected:
         books->Open();
     }
     TfrBandView* band(int type, int top, int height, const std::string& source = "") {
-        auto* b = static_cast<TfrBandView*>(page->Add(CreateReportObject(gtBand, "")));
-        b->SetBandType(type);
-        b->Name = "Band" + std::to_string(page->Count());
-        b->SetBounds(0, top, 700, height);
-        b->FormatStr = source;
-        return b;
+        return AddBand(page, type, top, height, source);
     }
     TfrMemoView* text(int left, int top, const std::string& line, int width = 300, int height = 18) {
         auto* m = static_cast<TfrMemoView*>(page->Add(CreateReportObject(gtMemo, "")));

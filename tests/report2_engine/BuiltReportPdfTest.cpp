@@ -76,12 +76,7 @@ protected:
         Report2Test::TearDown();
     }
     TfrBandView* band(int type, int top, int height, const std::string& source = "") {
-        auto* b = static_cast<TfrBandView*>(page->Add(CreateReportObject(gtBand, "")));
-        b->SetBandType(type);
-        b->Name = "Band" + std::to_string(page->Count());
-        b->SetBounds(0, top, 700, height);
-        b->FormatStr = source;
-        return b;
+        return AddBand(page, type, top, height, source);
     }
     TfrMemoView* text(int left, int top, int width, const std::string& line, int frame = 0) {
         auto* m = static_cast<TfrMemoView*>(page->Add(CreateReportObject(gtMemo, "")));

@@ -24,6 +24,17 @@ protected:
     void TearDown() override { frShutdown(); }
 };
 
+// A band object across the page (700 wide) whose data source or group
+// condition is source.
+inline TfrBandView* AddBand(TfrPage* page, int type, int top, int height, const std::string& source = "") {
+    auto* b = static_cast<TfrBandView*>(page->Add(CreateReportObject(gtBand, "")));
+    b->SetBandType(type);
+    b->Name = "Band" + std::to_string(page->Count());
+    b->SetBounds(0, top, 700, height);
+    b->FormatStr = source;
+    return b;
+}
+
 // Little-endian fields in the order a test writes them.
 struct Bytes {
     std::string b;

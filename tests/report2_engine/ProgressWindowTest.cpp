@@ -1,0 +1,283 @@
+// The second engine's progress window, shown for real: a build and a print
+// job run inside it, its lines name the page at hand, a script's PROGRESS
+// shows in its second line, and its 取消, clicked while the work runs,
+// stops the work. Also the print dialog's copies buttons, its collate
+// picture and its printer put back on Cancel.
+#include "EngineFixture.h"
+
+#include "DialogSeam.h"
+#include "Printers.h"
+#include "Screen.h"
+#include "SysUtils.h"
+#include "TestKit.h"
+#include "report2/build/FR_Band.h"
+#include "report2/preview/FR_Preview.h"
+#include "report2/preview/FR_Progress.h"
+#include "report2/print/FR_Printer.h"
+#include "support/ReportOutput.h"
+
+namespace {
+
+class ProgressShown : public Report2Test {
+protected:
+    void SetUp() override {
+        Report2Test::SetUp();
+        TDialogSeam::Instance().Uninstall(); // the real modal window, not a scripted answer
+        report = new TfrReport(&owner);
+        report->Title = "借阅清单";
+        page = report->Pages[report->Pages.Add()];
+        band(btPageHeader, 0, 20);
+        text(40, 0, "借阅清单 第[PAGE#]页");
+        // Two hundred lines fill several pages.
+        rows = band(btMasterData, 30, 20, "200");
+        text(40, 30, "[LINE#]");
+    }
+    TfrBandView* band(int type, int top, int height, const std::string& source = "") {
+        return AddBand(page, type, top, height, source);
+    }
+    void text(int left, int top, const std::string& line) {
+        auto* m = static_cast<TfrMemoView*>(page->Add(CreateReportObject(gtMemo, "")));
+        m->Name = "Memo" + std::to_string(page->Count());
+        m->SetBounds(left, top, 300, 18);
+        m->Memo = {line};
+    }
+    // The progress window while it is up and takes input, else nullptr.
+    static TfrProgressForm* shown(bool takingInput = false) {
+        TfrProgressForm* p = ProgressWindow();
+        if (!p->Visible() || (takingInput && !TakesKeys(p))) return nullptr;
+        return p;
+    }
+    TComponent owner{nullptr};
+    TfrReport* report;
+    TfrPage* page;
+    TfrBandView* rows;
+};
+
+// Two passes: the first counts the pages, the second names the page total
+// too. The build says 1 as it starts and each page break the number of the
+// page it leaves, before the next page begins.
+TEST_F(ProgressShown, aBuildRunsInsideTheWindowAndNamesEachPage) {
+    report->TwoPass = true;
+    std::string caption;
+    std::vector<std::string> lines;
+    bool pictured = false;
+    report->OnBeginPage = [&](int) {
+        TfrProgressForm* p = shown();
+        if (!p) return;
+        caption = p->Caption();
+        lines.push_back(p->Label1->Caption());
+        if (lines.size() == 3 && !pictured) {
+            ProcessEvents();
+            pictured = SaveFormPng(p, OutputFolder("screens") + "report2-progress-window.png");
+        }
+    };
+    ASSERT_TRUE(report->BuildReport());
+    const int n = report->EMFPages.Count();
+    ASSERT_GE(n, 3);
+    EXPECT_EQ(caption, "正在准备报表 - 借阅清单");
+    std::vector<std::string> expected;
+    for (int i = 0; i < n; ++i) expected.push_back("进行第一次处理:  " + std::to_string(std::max(i, 1)));
+    for (int i = 0; i < n; ++i)
+        expected.push_back("正在处理页:  " + std::to_string(std::max(i, 1)) + " 从 " + std::to_string(n));
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(pictured);
+    EXPECT_FALSE(ProgressWindow()->Visible());
+}
+
+// 取消 clicked while the pages are made: the build stops short and says it
+// failed; the next build runs to its end again.
+TEST_F(ProgressShown, cancelStopsTheBuild) {
+    ASSERT_TRUE(report->BuildReport());
+    const int all = report->EMFPages.Count();
+    bool cancelled = false;
+    int begun = 0;
+    report->OnBeginPage = [&](int) {
+        ++begun;
+        // A real display reports the window's activation a little later, so
+        // the click goes in at the first page whose window takes input.
+        if (TfrProgressForm* p = shown(true); p && !cancelled) {
+            cancelled = true;
+            SendClick(p->Button1);
+        }
+    };
+    EXPECT_FALSE(report->BuildReport());
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(report->Terminated);
+    EXPECT_LT(report->EMFPages.Count(), all);
+    EXPECT_FALSE(ProgressWindow()->Visible());
+    report->OnBeginPage = nullptr;
+    EXPECT_TRUE(report->BuildReport());
+    EXPECT_EQ(report->EMFPages.Count(), all);
+}
+
+// A band's script writes PROGRESS; the window's second line shows it while
+// the first line goes on counting pages.
+TEST_F(ProgressShown, progressFromAScriptShowsInTheSecondLine) {
+    rows->Script = {"PROGRESS := '正在写借阅行'"};
+    std::vector<std::string> notes;
+    report->OnBeginPage = [&](int) {
+        if (TfrProgressForm* p = shown()) notes.push_back(p->Label2->Caption());
+    };
+    ASSERT_TRUE(report->BuildReport());
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[0], "");
+    EXPECT_EQ(notes[1], "正在写借阅行");
+}
+
+// Printing runs inside the window under "正在打印页:"; 取消 before the
+// first page is through aborts the job, and the PDF printer writes nothing.
+TEST_F(ProgressShown, printingRunsInsideTheWindowAndCancelAbortsIt) {
+    ASSERT_TRUE(report->BuildReport());
+    TPrinter* printer = Printer();
+    const int before = printer->PrinterIndex();
+    printer->SetPrinterIndex(printer->PdfPrinterIndex());
+    const std::string pdf = OutputFolder("reports2") + "progress-print.pdf";
+    DeleteFile(pdf);
+    printer->SetFileName(pdf);
+    std::string line, caption;
+    report->OnPrintReport = [&] {
+        if (TfrProgressForm* p = shown()) {
+            line = p->Label1->Caption();
+            caption = p->Caption();
+        }
+    };
+    report->PrintPrepared("", 1, true, 0);
+    EXPECT_EQ(caption, "正在准备报表 - 借阅清单");
+    EXPECT_EQ(line, "正在打印页:");
+    ASSERT_TRUE(FileExists(pdf));
+    EXPECT_EQ(CommandOutput("pdfinfo '" + pdf + "' | grep Pages: | tr -s ' ' | cut -d' ' -f2"),
+              std::to_string(report->EMFPages.Count()) + "\n");
+    IndexOutput(OutputFolder("reports2"), "shows", "progress-print.pdf", "进度窗口中打印的借阅清单",
+                report->EMFPages.Count(), "借阅清单 第1页");
+
+    DeleteFile(pdf);
+    printer->SetFileName(pdf);
+    bool cancelled = false;
+    report->OnPrintReport = [&] {
+        for (int i = 0; i < 1000 && !shown(true); ++i) ProcessEvents();
+        if (TfrProgressForm* p = shown(true)) {
+            cancelled = true;
+            SendClick(p->Button1);
+        }
+    };
+    report->PrintPrepared("", 1, true, 0);
+    printer->SetFileName("");
+    printer->SetPrinterIndex(before);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(report->Terminated);
+    EXPECT_FALSE(FileExists(pdf));
+    EXPECT_FALSE(ProgressWindow()->Visible());
+}
+
+// ----------------------------------------------------------- print dialog
+
+class PrintDialog : public Report2Test {
+protected:
+    void SetUp() override {
+        Report2Test::SetUp();
+        form = std::make_unique<TfrPrintForm>(nullptr);
+        form->Show();
+        ProcessEvents();
+    }
+    void TearDown() override {
+        form.reset();
+        Report2Test::TearDown();
+    }
+    // Whether the picture has a sheet's pixel (not the button face) at x, y.
+    bool sheetAt(int x, int y) {
+        TBitmap b;
+        if (!GrabShown(form->PB1, &b)) return false;
+        return b.Canvas()->Pixels(x, y) != ColorToRGB(clBtnFace);
+    }
+    std::unique_ptr<TfrPrintForm> form;
+};
+
+struct CopiesCase {
+    const char* name;
+    const char* typed;
+    const char* button;
+    const char* after;
+};
+void PrintTo(const CopiesCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintDialogCopies : public PrintDialog, public testing::WithParamInterface<CopiesCase> {};
+
+TEST_P(PrintDialogCopies, upAndDownStepTheCopies) {
+    const CopiesCase& c = GetParam();
+    form->E1->SetText(c.typed);
+    SendClickTo(form.get(), c.button);
+    EXPECT_EQ(form->E1->Text(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintDialogCopies,
+                         testing::Values(CopiesCase{"upFromFive", "5", "frSpeedButton1", "6"},
+                                         CopiesCase{"downFromThree", "3", "frSpeedButton2", "2"},
+                                         CopiesCase{"downStaysAtOne", "1", "frSpeedButton2", "1"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A copies text that is no whole number: the buttons say so and leave it.
+TEST_F(PrintDialog, copiesThatAreNoNumberAreRefused) {
+    TSeamScript seam;
+    seam.ExpectMessage("'两' is not a valid integer value", IDOK);
+    form->E1->SetText("两");
+    SendClickTo(form.get(), "frSpeedButton1");
+    EXPECT_TRUE(seam.Unused().empty());
+    EXPECT_EQ(form->E1->Text(), "两");
+}
+
+// Clicking the collate caption toggles the box; the picture shows two
+// sets one after the other (drawn from (8, 0)) or each sheet repeated
+// (drawn from (0, 8)).
+TEST_F(PrintDialog, theCollateCaptionTogglesTheBoxAndThePicture) {
+    ASSERT_TRUE(form->CollateCB->Checked());
+    EXPECT_TRUE(sheetAt(8, 0));
+    EXPECT_FALSE(sheetAt(2, 10));
+    SaveFormPng(form.get(), OutputFolder("screens") + "report2-print-dialog.png");
+    SendClick(form->Label3);
+    ProcessEvents();
+    EXPECT_FALSE(form->CollateCB->Checked());
+    EXPECT_FALSE(sheetAt(8, 2));
+    EXPECT_TRUE(sheetAt(0, 8));
+    SendClick(form->Label3);
+    ProcessEvents();
+    EXPECT_TRUE(form->CollateCB->Checked());
+    EXPECT_TRUE(sheetAt(8, 0));
+}
+
+// Typing a page list chooses "pages"; the 当前页 button still wins when
+// clicked after.
+TEST_F(PrintDialog, typingAPageListChoosesPages) {
+    SendClick(form->E2);
+    SendText(form->E2, "2-3");
+    EXPECT_TRUE(form->RB3->Checked());
+    SendClick(form->RB2);
+    EXPECT_TRUE(form->RB2->Checked());
+}
+
+// The engine on its virtual printer, the PDF printer chosen and then 取消:
+// the engine is back on the virtual printer; with 确认 it stays on the PDF
+// printer.
+TEST_F(PrintDialog, cancelPutsThePrinterBack) {
+    form.reset();
+    const int pdf = Printer()->PdfPrinterIndex();
+    for (const TModalResult answer : {mrCancel, mrOk}) {
+        SCOPED_TRACE(answer);
+        EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
+        TfrPrintForm d(nullptr);
+        EXPECT_EQ(d.CB1->ItemIndex(), -1);
+        TSeamScript seam;
+        seam.ExpectForm("TfrPrintForm", answer, {}, [&](TCustomForm* f) {
+            auto* p = static_cast<TfrPrintForm*>(f);
+            p->CB1->SetFocus();
+            for (int i = 0; i < 8 && p->CB1->ItemIndex() != pdf; ++i) SendKey(p->CB1, VK_DOWN);
+            EXPECT_EQ(EnginePrinter->PrinterIndex, pdf);
+            SendClickTo(f, answer == mrOk ? "Button1" : "Button2");
+        });
+        d.ShowModal();
+        EXPECT_TRUE(seam.Unused().empty());
+        EXPECT_EQ(EnginePrinter->PrinterIndex, answer == mrOk ? pdf : EnginePrinter->VirtualPrinterIndex);
+    }
+    EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
+}
+
+} // namespace
