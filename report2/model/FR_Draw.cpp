@@ -5,6 +5,9 @@
 // canvas all go through these.
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "Graphics.h"
 #include "Jpeg.h"
@@ -29,6 +32,24 @@ TCanvas* measureCanvas() {
 }
 
 int fontPixels(int size) { return -roundEven(size * 96.0 / 72); }
+
+// A line wrapped on the measuring canvas always breaks the same way for the
+// same font, width and spacing, and the designer draws every text again at
+// each repaint: the breaks are kept, up to a bound, instead of measured
+// again character by character.
+const std::vector<std::string>& WrapOnMeasureCanvas(TCanvas* c, const std::string& line, int width, bool wordBreak,
+                                                    int charExtra) {
+    static std::unordered_map<std::string, std::vector<std::string>> kept;
+    std::string key = c->Font()->Name();
+    for (long long n : {(long long)c->Font()->Style().Bits(), (long long)c->Font()->Height(), (long long)width,
+                        (long long)wordBreak, (long long)charExtra})
+        key += '\x1f' + std::to_string(n);
+    key += '\x1f' + line;
+    auto found = kept.find(key);
+    if (found != kept.end()) return found->second;
+    if (kept.size() >= 20000) kept.clear();
+    return kept.emplace(std::move(key), WrapLine(c, line, width, wordBreak, charExtra)).first->second;
+}
 
 } // namespace
 
@@ -183,7 +204,8 @@ TfrLines TfrMemoView::MeasureText() {
         if (HasLineMarks) {
             out.push_back(line);
         } else if (Flags & flWordWrap) {
-            for (std::string& l : WrapLine(c, line, available, Flags & flWordBreak, CharSpacing)) out.push_back(l);
+            for (const std::string& l : WrapOnMeasureCanvas(c, line, available, Flags & flWordBreak, CharSpacing))
+                out.push_back(l);
         } else {
             out.push_back(rotated ? line : line + frParagraphMark);
         }
@@ -233,13 +255,14 @@ void TfrMemoView::drawText(const TfrLines& lines) {
             std::string text = raw;
             const bool paragraphEnd = text.empty() || text.back() == frParagraphMark;
             if (!text.empty() && text.back() == frParagraphMark) text.pop_back();
-            const int w = TextWidthSpaced(Canvas, text, charExtra);
+            // Text set from the left needs no measuring.
+            auto w = [&] { return TextWidthSpaced(Canvas, text, charExtra); };
             const int width = DRect.Width();
             int x = Left + GapX, spare = 0;
-            if (horizontal == frtaRight) x = Left + width - 1 - GapX - w;
-            else if (horizontal == frtaCenter) x = Left + GapX + (width - 2 * GapX - w) / 2;
+            if (horizontal == frtaRight) x = Left + width - 1 - GapX - w();
+            else if (horizontal == frtaCenter) x = Left + GapX + (width - 2 * GapX - w()) / 2;
             else if (horizontal == frtaJustify && !paragraphEnd && CountBlanks(text) > 0)
-                spare = std::max(0, width - 2 * GapX - w);
+                spare = std::max(0, width - 2 * GapX - w());
             TextOutSpaced(Canvas, x, y, text, charExtra, spare);
             ++LinesDrawn;
             y += step;
@@ -257,13 +280,13 @@ void TfrMemoView::drawText(const TfrLines& lines) {
         std::string text = raw;
         const bool paragraphEnd = text.empty() || text.back() == frParagraphMark;
         if (!text.empty() && text.back() == frParagraphMark) text.pop_back();
-        const int w = TextWidthSpaced(Canvas, text, charExtra);
+        auto w = [&] { return TextWidthSpaced(Canvas, text, charExtra); };
         const int height = DRect.Height();
         int y = DRect.Bottom - GapY, spare = 0;
-        if (horizontal == frtaRight) y = w + Top + GapY;
-        else if (horizontal == frtaCenter) y = DRect.Bottom - GapY - (height - 2 * GapY - w) / 2 - 1;
+        if (horizontal == frtaRight) y = w() + Top + GapY;
+        else if (horizontal == frtaCenter) y = DRect.Bottom - GapY - (height - 2 * GapY - w()) / 2 - 1;
         else if (horizontal == frtaJustify && !paragraphEnd && CountBlanks(text) > 0)
-            spare = std::max(0, height - 2 * GapY - w);
+            spare = std::max(0, height - 2 * GapY - w());
         TextOutSpaced(Canvas, x, y, text, charExtra, spare);
         ++LinesDrawn;
         x += step;

@@ -75,9 +75,35 @@ std::vector<std::string> WrapLine(TCanvas* canvas, const std::string& source, in
         out.push_back(source + frParagraphMark);
         return out;
     }
+    // The characters before the line's overflow cannot break it, so they
+    // are passed in one leap: a line grows wider with every character, and
+    // the overflow is the first character whose line measures too wide,
+    // found by halving instead of measuring each longer line in turn.
+    auto leap = [&](size_t lineStart, size_t& i, size_t& breakPos) {
+        size_t end = i;
+        while (end < n && !isLineEnd(s[end])) ++end;
+        size_t lo = std::max(i, lineStart + 1);
+        if (lo + 2 >= end) return;
+        size_t hi = end - 1;
+        if (widthOf(lineStart, hi) <= width) {
+            hi = end;
+        } else {
+            while (lo < hi) {
+                const size_t mid = lo + (hi - lo) / 2;
+                if (widthOf(lineStart, mid) > width)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+        }
+        for (; i < hi; ++i)
+            if (s[i] == " ") breakPos = i;
+    };
     // 0-based: lineStart, breakPos and i index characters.
     size_t lineStart = 0, breakPos = 0, i = 0;
     while (i < n) {
+        if (!isLineEnd(s[i])) leap(lineStart, i, breakPos);
+        if (i >= n) break;
         if (isLineEnd(s[i])) {
             out.push_back((i > lineStart ? join(s, lineStart, i - 1) : std::string()) + frParagraphMark);
             while (i + 1 < n && isLineEnd(s[i])) ++i;
