@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report2/model/FR_DataSet.h"
 #include "report2/model/FR_Report.h"
@@ -21,6 +22,16 @@ namespace {
 
 bool isDataBand(int t) { return t == btMasterData || t == btDetailData || t == btSubDetailData; }
 bool keepsPosition(int t) { return t == btPageFooter || t == btOverlay || t == btNone; }
+
+// Set while a band prints its cross columns.
+bool crossInProgress = false;
+
+// A key that begins with a column number ("0" for the template the
+// columns copy).
+bool isColumnKey(const std::string& key) {
+    const std::string first = AggregateKeyField(key, 0);
+    return !first.empty() && std::all_of(first.begin(), first.end(), ::isdigit);
+}
 
 Variant zeroIfClear(const Variant& v) { return VarIsClear(v) ? Variant(0) : v; }
 
@@ -99,6 +110,12 @@ void TfrBand::FreeDataSources() {
     }
     DataSet = nullptr;
     OwnsDataSet = false;
+    if (CrossDataSet) {
+        CrossDataSet->EndRun();
+        if (OwnsCrossDataSet) delete CrossDataSet;
+    }
+    CrossDataSet = nullptr;
+    OwnsCrossDataSet = false;
 }
 
 void TfrBand::SetDataSource(const std::string& text) {
@@ -215,16 +232,40 @@ bool TfrBand::Show() {
 
 int TfrBand::StretchedHeight() {
     savedHeights_.clear();
-    int h = Height;
-    for (size_t i = 0; i < Views.size(); ++i) {
-        TfrView* v = Views[i];
-        if (v->ParentBand != this) continue;
-        savedHeights_.emplace_back(int(i), v->Height);
-        auto* s = dynamic_cast<TfrStretcheable*>(v);
-        if (s && v->Stretched() && v->Height > 0) {
-            CurrentView = v;
-            h = std::max(h, v->Top + s->MeasureHeight());
+    for (size_t i = 0; i < Views.size(); ++i) savedHeights_.emplace_back(int(i), Views[i]->Height);
+    auto measure = [this](bool crossToo) {
+        int h = Height;
+        for (TfrView* v : Views) {
+            if (v->ParentBand != this && !crossToo) continue;
+            auto* s = dynamic_cast<TfrStretcheable*>(v);
+            if (s && v->Stretched() && v->Height > 0) {
+                CurrentView = v;
+                h = std::max(h, v->Top + s->MeasureHeight());
+            }
         }
+        return h;
+    };
+    int h = Height;
+    TfrBand* data = Page->Bands[btCrossData];
+    if (HasCrossObjects() && BandType != btPageFooter && !crossInProgress) {
+        // The tallest column decides: every record of the cross source is
+        // measured with the band's own objects and the cross ones.
+        Page->CrossColumnNumber = 1;
+        if (CurrentReport && CurrentReport->OnBeginColumn) CurrentReport->OnBeginColumn(this);
+        TfrDataset* source = TfrPage::BandInUse(data) ? crossSource() : nullptr;
+        if (source) {
+            for (source->MoveFirst(); !source->AtEnd(); source->MoveNext()) {
+                if (OutputReport && OutputReport->Terminated) break;
+                int w = data->Width;
+                if (CurrentReport && CurrentReport->OnPrintColumn) CurrentReport->OnPrintColumn(Page->CrossColumnNumber, w);
+                h = std::max(h, measure(true));
+                ++Page->CrossColumnNumber;
+            }
+        } else {
+            h = measure(true);
+        }
+    } else {
+        h = measure(false);
     }
     CurrentView = View;
     NeededHeight = h;
@@ -270,21 +311,7 @@ void TfrBand::WriteObject(TfrView* v) {
     auto* memo = dynamic_cast<TfrMemoView*>(v);
     try {
         if (Breaked || !CountingPass) {
-            if (!OutputReport || PageIndex < 0 || PageIndex >= OutputReport->EMFPages.Count()) return;
-            const int dx = Page->ColumnX - Page->LeftLimit();
-            v->Left += dx;
-            v->Top += Top;
-            TMemoryStream& s = *OutputReport->EMFPages[PageIndex].Stream;
-            s.SetPosition(s.Size());
-            try {
-                v->WritePrepared(s);
-            } catch (...) {
-                v->Left -= dx;
-                v->Top -= Top;
-                throw;
-            }
-            v->Left -= dx;
-            v->Top -= Top;
+            writeAt(v, Page->ColumnX - Page->LeftLimit(), Top);
         } else if (memo && memo->DrawMode != 0) {
             memo->DrawMode = 0;
         } else if (!v->Script.empty() && EngineInterpreter) {
@@ -295,6 +322,19 @@ void TfrBand::WriteObject(TfrView* v) {
         CurrentView = v;
         RecordBuildError(e.Message);
     }
+}
+
+void TfrBand::writeAt(TfrView* v, int dx, int dy) {
+    if (!OutputReport || PageIndex < 0 || PageIndex >= OutputReport->EMFPages.Count()) return;
+    v->Left += dx;
+    v->Top += dy;
+    ScopeExit back([&] {
+        v->Left -= dx;
+        v->Top -= dy;
+    });
+    TMemoryStream& s = *OutputReport->EMFPages[PageIndex].Stream;
+    s.SetPosition(s.Size());
+    v->WritePrepared(s);
 }
 
 bool TfrBand::DrawObjects() {
@@ -423,6 +463,7 @@ void TfrBand::Draw() {
             DrawSplit();
         } else {
             tookOver = DrawObjects();
+            if (!tookOver && HasCrossObjects() && BandType != btPageFooter && !crossInProgress) DrawCrossColumns();
         }
         for (auto [i, height] : savedHeights_) Views[size_t(i)]->Height = height;
         savedHeights_.clear();
@@ -437,6 +478,7 @@ void TfrBand::Draw() {
             DrawSplit();
         } else {
             tookOver = DrawObjects();
+            if (!tookOver && HasCrossObjects() && BandType != btPageFooter && !crossInProgress) DrawCrossColumns();
             if (!keepsPosition(BandType) && !tookOver) Page->CurY += Height;
         }
         savedHeights_.clear();
@@ -572,6 +614,141 @@ void TfrBand::DrawSplit() {
     Page->CurY += DrawnHeight;
 }
 
+// ------------------------------------------------------------ cross columns
+
+TfrDataset* TfrBand::crossSource() {
+    TfrBand* data = Page->Bands[btCrossData];
+    return data && data->DataSet ? data->DataSet : CrossDataSet;
+}
+
+namespace {
+void runBandScript(TfrBand* b) {
+    CurrentBand = b;
+    CurrentView = b->View;
+    if (b->Script.empty() || !EngineInterpreter) return;
+    try {
+        EngineInterpreter->RunScript(b->Script);
+    } catch (const Exception& e) {
+        RecordBuildError(e.Message);
+    }
+}
+} // namespace
+
+void TfrBand::DrawCrossColumns() {
+    TfrReport* report = CurrentReport;
+    TfrBand* header = Page->Bands[btCrossHeader];
+    TfrBand* data = Page->Bands[btCrossData];
+    TfrBand* footer = Page->Bands[btCrossFooter];
+    Page->CrossColumnNumber = 1;
+    int x = 0;
+    const int savedIndex = PageIndex;
+    crossFirstPage_ = PageIndex;
+    crossInProgress = true;
+    ScopeExit done([&] {
+        PageIndex = savedIndex;
+        crossInProgress = false;
+        CurrentBand = this;
+        CurrentView = View;
+    });
+    if (report && report->OnBeginColumn) report->OnBeginColumn(this);
+    auto stopped = [report] { return report && report->Terminated; };
+
+    if (TfrPage::BandInUse(header)) {
+        runBandScript(header);
+        DrawCrossObjects(header, header->Left);
+        x = header->Left + header->Width;
+    }
+    if (TfrPage::BandInUse(data) && !stopped()) {
+        if (x == 0) x = data->Left;
+        TfrDataset* source = crossSource();
+        if (source) {
+            source->MoveFirst();
+            // A footer under a cross source that ran out with the last
+            // record still gets as many columns as the widest row had.
+            TfrDataset* spare = nullptr;
+            bool owned = false;
+            if (BandType == btMasterFooter && source->AtEnd() && data->MaxCrossColumns > 0) {
+                ResolveDataSource(IntToStr(data->MaxCrossColumns), spare, owned);
+                if (spare) {
+                    spare->MoveFirst();
+                    source = spare;
+                }
+            }
+            while (!source->AtEnd() && !stopped()) {
+                int w = data->Width;
+                if (report && report->OnPrintColumn) report->OnPrintColumn(Page->CrossColumnNumber, w);
+                data->Width = w;
+                runBandScript(data);
+                CrossPageBreak(x, data->Width);
+                DrawCrossObjects(data, x);
+                CurrentBand = data;
+                data->AccumulateAggregates();
+                if (isDataBand(BandType)) AccumulateAggregates();
+                x += data->Width;
+                ++Page->CrossColumnNumber;
+                source->MoveNext();
+            }
+            data->MaxCrossColumns = std::max(data->MaxCrossColumns, source->RecNo);
+            if (spare) {
+                spare->EndRun();
+                if (owned) delete spare;
+            }
+        }
+    }
+    if (TfrPage::BandInUse(footer) && !stopped()) {
+        if (x == 0) x = footer->Left;
+        runBandScript(footer);
+        CrossPageBreak(x, footer->Width);
+        DrawCrossObjects(footer, x);
+        footer->ResetGroupsAndAggregates();
+    }
+}
+
+void TfrBand::CrossPageBreak(int& x, int w) {
+    if (x + w <= Page->RightLimit()) return;
+    x = Page->LeftLimit();
+    ++PageIndex;
+    if (OutputReport && PageIndex >= OutputReport->EMFPages.Count()) {
+        TfrBand* band = CurrentBand;
+        const int y = Page->CurY;
+        OutputReport->EMFPages.Add(Page);
+        Page->ShowBand(Page->Bands[btOverlay]);
+        TfrBand* pageHeader = Page->Bands[btPageHeader];
+        if (!(crossFirstPage_ == 0 && pageHeader && !(pageHeader->Flags & bfOnFirstPage))) {
+            Page->CurY = Page->TopLimit();
+            Page->ShowBand(pageHeader);
+        }
+        Page->CurY = y;
+        CurrentBand = band;
+        if (CurrentReport) CurrentReport->DoProgress(PageIndex);
+    }
+    TfrBand* header = Page->Bands[btCrossHeader];
+    if (TfrPage::BandInUse(header) && (header->Flags & bfRepeatHeader)) {
+        DrawCrossObjects(header, x);
+        x += header->Width;
+    }
+}
+
+void TfrBand::DrawCrossObjects(TfrBand* cross, int x) {
+    cross->LineNumber = LineNumber;
+    cross->LineThroughNumber = LineThroughNumber;
+    if (cross->BandType == btCrossData) cross->AggregateSource = this;
+    CurrentBand = cross;
+    for (TfrView* v : cross->Views) {
+        if (std::find(Views.begin(), Views.end(), v) == Views.end()) continue;
+        CurrentView = v;
+        try {
+            if (!CountingPass)
+                writeAt(v, x, Top);
+            else if (!v->Script.empty() && EngineInterpreter)
+                EngineInterpreter->RunScript(v->Script);
+        } catch (const Exception& e) {
+            RecordBuildError(e.Message);
+            break;
+        }
+    }
+}
+
 // ------------------------------------------------------------- aggregates
 
 void TfrBand::SetAggregate(const std::string& key, const Variant& value) {
@@ -584,7 +761,8 @@ Variant TfrBand::GetAggregate(const std::string& key) {
     for (Accumulator& a : Aggregates) {
         if (a.Key != key) continue;
         if (a.Count == 0) return Variant(0);
-        if (AggregateKeyField(key, 1) == std::string(1, agAvg)) return Variant(a.Value.AsDouble() / a.Count);
+        if (AggregateKeyField(key, isColumnKey(key) ? 2 : 1) == std::string(1, agAvg))
+            return Variant(a.Value.AsDouble() / a.Count);
         return a.Value;
     }
     return Variant(0);
@@ -597,13 +775,32 @@ void TfrBand::AccumulateAggregates() {
     }
     TfrBand* band = CurrentBand;
     CurrentBand = this;
+    // A band with cross objects keeps its column keys apart: inside the
+    // cross columns only those of the current column take the record,
+    // each column's copy made from the template "0" when first met;
+    // outside them only the keys without a column.
+    const bool cross = HasCrossObjects();
+    const std::string column = IntToStr(Page->CrossColumnNumber);
+    if (cross && crossInProgress) {
+        const size_t n = Aggregates.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (AggregateKeyField(Aggregates[i].Key, 0) != "0") continue;
+            const std::string copy = column + Aggregates[i].Key.substr(1);
+            if (std::none_of(Aggregates.begin(), Aggregates.end(), [&](const Accumulator& a) { return a.Key == copy; }))
+                Aggregates.push_back({copy, Variant(), 0});
+        }
+    }
     std::string previousExpression;
     Variant previous;
     bool havePrevious = false;
     for (Accumulator& a : Aggregates) {
-        const char code = AggregateKeyField(a.Key, 1).empty() ? 0 : AggregateKeyField(a.Key, 1)[0];
-        const std::string expression = AggregateKeyField(a.Key, 2);
-        const std::string flag = AggregateKeyField(a.Key, 3);
+        const bool columnKey = isColumnKey(a.Key);
+        if (cross && (columnKey != crossInProgress || (columnKey && AggregateKeyField(a.Key, 0) != column))) continue;
+        const int o = columnKey ? 1 : 0;
+        const std::string codeField = AggregateKeyField(a.Key, 1 + o);
+        const char code = codeField.empty() ? 0 : codeField[0];
+        const std::string expression = AggregateKeyField(a.Key, 2 + o);
+        const std::string flag = AggregateKeyField(a.Key, 3 + o);
         Variant v;
         if (code != agCount) {
             if (havePrevious && expression == previousExpression) {

@@ -55,6 +55,13 @@ public:
     TfrLines Memo, Script;
     TfrDataset* DataSet = nullptr;
     bool OwnsDataSet = false;
+    // The source of this band's cross columns when not the cross data
+    // band's own (a "name=source;" pair of the cross data band).
+    TfrDataset* CrossDataSet = nullptr;
+    bool OwnsCrossDataSet = false;
+    // Cross data band: the most columns any band printed, which a master
+    // footer whose source has run out still prints.
+    int MaxCrossColumns = 0;
     std::string GroupCondition;
     Variant LastGroupValue;
     TfrBand *Next = nullptr, *Prev = nullptr, *LastInChain = nullptr;
@@ -103,6 +110,16 @@ public:
     bool DrawObjects();
     void DrawSplit();
     bool HasCrossObjects() const;
+    // The band's cross columns beside its own objects: the cross header,
+    // one column per record of the cross source, the cross footer, going
+    // on at the same height on the next prepared page past the right
+    // limit.
+    void DrawCrossColumns();
+    // Moves x to the next prepared page's left limit when a column w wide
+    // passes the right limit there.
+    void CrossPageBreak(int& x, int w);
+    // Writes the objects of cross that this band holds, x to the right.
+    void DrawCrossObjects(TfrBand* cross, int x);
 
     void AccumulateAggregates();
     void ResetGroupsAndAggregates();
@@ -119,6 +136,9 @@ private:
     friend class TfrPage;
     std::vector<std::pair<int, int>> savedHeights_;
     bool subReportTookOver_ = false;
+    int crossFirstPage_ = 0;
+    TfrDataset* crossSource();
+    void writeAt(TfrView* v, int dx, int dy);
 };
 
 // A data source by its text: a number N gives an owned virtual source of N

@@ -154,6 +154,38 @@ void TfrPage::PrepareObjects() {
                 CurrentReport->Pages[s->SubPage]->IsSubReportPage = true;
     }
 
+    // The cross bands are vertical strips: their objects are made relative
+    // to the strip and stay free, so that the horizontal band each lies in
+    // takes it as well.
+    bool anyCross = false;
+    for (auto& p : Views) {
+        auto* bv = dynamic_cast<TfrBandView*>(p.get());
+        if (!bv || bv->GetBandType() < btCrossHeader || bv->GetBandType() > btCrossFooter) continue;
+        TfrBand* b = Bands[bv->GetBandType()];
+        b->Memo = bv->Memo;
+        b->Script = bv->Script;
+        b->Left = bv->Left;
+        b->Width = bv->Width;
+        b->SetDataSource(bv->FormatStr);
+        b->View = bv;
+        bv->Band = b;
+        b->Flags = bv->Flags;
+        b->Visible = bv->Visible != 0;
+        b->Name = bv->Name;
+        anyCross = true;
+    }
+    if (anyCross)
+        for (int t : {btCrossHeader, btCrossData, btCrossFooter}) {
+            TfrBand* b = Bands[t];
+            if (!b->View) continue;
+            for (auto& q : Views)
+                if (q->IsFree && !q->ParentBand && b->Left <= q->Left && q->Left + q->Width <= b->Left + b->Width) {
+                    q->Left -= b->Left;
+                    q->ParentBand = b;
+                    b->Views.push_back(q.get());
+                }
+        }
+
     for (int t = 0; t <= btChild; ++t) {
         if (t >= btCrossHeader && t <= btCrossFooter) continue;
         std::vector<TfrBand*> chain;
@@ -279,6 +311,23 @@ void TfrPage::PrepareObjects() {
             }
         }
 
+    // "band=source;" pairs of the cross data band give single bands their
+    // own cross source.
+    if (TfrBand* cross = Bands[btCrossData]; BandInUse(cross) && cross->View->FormatStr.find(';') != std::string::npos) {
+        const std::string& text = cross->View->FormatStr;
+        for (size_t i = 0; i < text.size();) {
+            const size_t eq = text.find('=', i);
+            const size_t end = eq == std::string::npos ? std::string::npos : text.find(';', eq);
+            if (end == std::string::npos) break;
+            const std::string key = Trim(text.substr(i, eq - i)), source = text.substr(eq + 1, end - eq - 1);
+            i = end + 1;
+            for (int t = btMasterHeader; t <= btChild; ++t)
+                for (TfrBand* b = Bands[t]; b; b = b->Next)
+                    if (b->View && SameText(b->View->Name, key) && !b->CrossDataSet)
+                        ResolveDataSource(source, b->CrossDataSet, b->OwnsCrossDataSet);
+        }
+    }
+
     if (Columns <= 0) Columns = 1;
     PageColumnWidth = (RightLimit() - LeftLimit() - (Columns - 1) * ColumnGap) / Columns;
 }
@@ -298,8 +347,9 @@ void TfrPage::PrepareBindings() {
             for (const std::string& call : it->second) EngineParser->Evaluate(call);
         };
         if (band->View) run(band->View);
-        for (TfrView* v : band->Views)
-            if (v->ParentBand == band) run(v);
+        // Objects of cross bands too: a column's total is registered by
+        // the band it prints in.
+        for (TfrView* v : band->Views) run(v);
     };
     try {
         const std::vector<std::vector<int>> showing = {
@@ -321,6 +371,10 @@ void TfrPage::PrepareBindings() {
                     for (TfrBand* o = Bands[t] ? Bands[t]->Next : nullptr; o; o = o->Next) collect(o);
                 }
             }
+        if (Bands[btCrossData] && Bands[btCrossData]->View) {
+            AggregateSourceBand = Bands[btCrossData];
+            collect(Bands[btCrossFooter]);
+        }
     } catch (const Exception& e) {
         RecordBuildError(e.Message);
     }

@@ -64,6 +64,10 @@ public:
     std::function<void()> OnBeginDoc, OnEndDoc;
     std::function<void(int)> OnBeginPage, OnEndPage;
     std::function<void(TfrBand*)> OnBeginBand, OnEndBand;
+    // Before a band's cross columns, and before each column with its
+    // number and the cross data band's width, which the handler may change.
+    std::function<void(TfrBand*)> OnBeginColumn;
+    std::function<void(int column, int& width)> OnPrintColumn;
     // Replaces the progress window while building and printing.
     std::function<void(int)> OnProgress;
     // Replaces a page's data loop: the handler shows the bands itself.

@@ -226,6 +226,16 @@ void aggregate(int fn, const std::string& a1, const std::string& a2, const std::
         CurrentBand->AggregateSource = AggregateSourceBand;
         return;
     }
+    if (CurrentBand->BandType == btCrossData) {
+        // A column of a cross-tab reads the copy of its column that the
+        // band it prints in registered on that band's source.
+        TfrBand* showing = CurrentBand->AggregateSource;
+        if (showing && showing->AggregateSource && CurrentPage)
+            value = showing->AggregateSource->GetAggregate(IntToStr(CurrentPage->CrossColumnNumber) + '\1' +
+                                                           showing->Name + '\1' + std::string(1, code) + '\1' + a1 +
+                                                           '\1' + flag + '\1');
+        return;
+    }
     if (CurrentBand->AggregateSource) value = CurrentBand->AggregateSource->GetAggregate(keyOf(CurrentBand->Name));
 }
 

@@ -2,7 +2,7 @@
 // by page: where each band lands, what its texts say, page and column
 // breaks, groups, data levels, aggregates, band columns, bands split over
 // pages, scripts that break pages, and what a build leaves behind.
-#include "EngineFixture.h"
+#include "PreparedPages.h"
 
 #include "DialogSeam.h"
 #include "SysUtils.h"
@@ -12,11 +12,6 @@
 #include "report2/model/FR_TextLayout.h"
 
 namespace {
-
-struct Placed {
-    std::string Text;
-    int Left, Top;
-};
 
 class BandEngine : public Report2Test {
 protected:
@@ -52,24 +47,7 @@ protected:
         return m;
     }
     // Every text object of every prepared page, in the order written.
-    std::vector<std::vector<Placed>> pages() {
-        std::vector<std::vector<Placed>> out;
-        for (int i = 0; i < report->EMFPages.Count(); ++i) {
-            report->EMFPages.ReadPageObjects(i);
-            out.emplace_back();
-            for (auto& v : report->EMFPages[i].Page->Views) {
-                std::string t;
-                for (const std::string& l : v->Memo) {
-                    std::string s = l;
-                    s.erase(std::remove(s.begin(), s.end(), frParagraphMark), s.end());
-                    if (!t.empty() && !s.empty()) t += "\n";
-                    t += s;
-                }
-                out.back().push_back({t, v->Left, v->Top});
-            }
-        }
-        return out;
-    }
+    std::vector<std::vector<Placed>> pages() { return PlacedObjects(*report); }
     static std::vector<std::string> texts(const std::vector<Placed>& page) {
         std::vector<std::string> t;
         for (const Placed& p : page) t.push_back(p.Text);
