@@ -174,7 +174,10 @@ TRMInspForm::TRMInspForm(TComponent* owner) : TRMResizeableToolWindow(owner) {
     RowBox->SetAlign(alClient);
     RowBox->SetBorderStyle(bsNone);
     RowBox->SetColor(clBtnFace);
-    RowBox->OnResize = [this](TObject*) { layout(); };
+    RowBox->OnResize = [this](TObject*) {
+        fitNames();
+        layout();
+    };
 
     RowPaint = new TPaintBox(this);
     RowPaint->SetName("RowPaint");
@@ -182,7 +185,7 @@ TRMInspForm::TRMInspForm(TComponent* owner) : TRMResizeableToolWindow(owner) {
     RowPaint->OnPaint = [this](TObject*) { paintRows(); };
     RowPaint->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int x, int y) {
         if (HideProperties || b != mbLeft) return;
-        if (x > splitPos_ - 2 && x < splitPos_ + 2) {
+        if (x > ShownSplitPos() - 2 && x < ShownSplitPos() + 2) {
             draggingSplit_ = true;
             return;
         }
@@ -193,12 +196,13 @@ TRMInspForm::TRMInspForm(TComponent* owner) : TRMResizeableToolWindow(owner) {
     RowPaint->OnMouseMove = [this](TObject*, TShiftState, int x, int) {
         if (draggingSplit_) {
             if (x > 5) {
+                splitChosen_ = true;
                 SetSplitPos(x);
                 layout();
             }
             return;
         }
-        RowPaint->SetCursor(x > splitPos_ - 2 && x < splitPos_ + 2 ? crHSplit : crDefault);
+        RowPaint->SetCursor(x > ShownSplitPos() - 2 && x < ShownSplitPos() + 2 ? crHSplit : crDefault);
     };
     RowPaint->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { draggingSplit_ = false; };
     RowPaint->OnDblClick = [this](TObject*) {
@@ -365,14 +369,29 @@ void TRMInspForm::layout() {
     EditorButton->SetBounds(right - kButtonSize, top + 1, kButtonSize, h - 2);
     DropButton->SetBounds(right - kButtonSize, top + 1, kButtonSize, h - 2);
     const int buttons = (editor ? 15 : 0) + (drop ? 15 : 0);
-    Edit->SetBounds(splitPos_ + 2, top + 1, std::max(10, right - 2 - splitPos_ - 2 - buttons), h - 2);
+    Edit->SetBounds(ShownSplitPos() + 2, top + 1, std::max(10, right - 2 - ShownSplitPos() - 2 - buttons), h - 2);
     RowPaint->Invalidate();
+}
+
+void TRMInspForm::fitNames() {
+    fit_ = 0;
+    if (splitChosen_ || HideProperties || rows_.empty()) return;
+    TCanvas* c = RowPaint->Canvas();
+    c->Font()->Assign(Font());
+    const bool local = RMGetLocale()->LocalPropNames;
+    int widest = 0;
+    for (const TRMInspRow& r : rows_) widest = std::max(widest, c->TextWidth(local ? CaptionOf(r.Name).first : r.Name));
+    // Names are drawn from x 5 and clipped 4 short of the divider; a third
+    // of the width (60 pixels at least) stays for the values.
+    const int width = RowBox->ClientWidth();
+    fit_ = std::min(widest + 9, width - std::max(60, width / 3));
 }
 
 void TRMInspForm::UpdateRows() {
     current_ = -1;
     int i = IndexOfRow(currentName_);
     if (i < 0) i = 0;
+    fitNames();
     layout();
     if (!rows_.empty())
         SelectRow(i);
@@ -551,8 +570,8 @@ void TRMInspForm::toggleDropList() {
     const int itemHeight = 16;
     const int shown = std::min(int(items.size()), kDropRows);
     int width = widest + 12 + (int(items.size()) > kDropRows ? 16 : 0);
-    const int column = RowPaint->Width() - splitPos_;
-    int left = splitPos_ + 1;
+    const int column = RowPaint->Width() - ShownSplitPos();
+    int left = ShownSplitPos() + 1;
     if (width < column)
         width = column + 1;
     else
@@ -587,7 +606,7 @@ void TRMInspForm::paintRows() {
         c->Brush()->SetStyle(bsClear);
         c->Font()->SetColor(clBlack);
         const std::string name = local ? CaptionOf(r.Name).first : r.Name;
-        c->TextRect(TRect(5, t + 1, splitPos_ - 4, t + h - 1), 5, t + 1, name);
+        c->TextRect(TRect(5, t + 1, ShownSplitPos() - 4, t + h - 1), 5, t + 1, name);
         c->Pen()->SetColor(clBtnShadow);
         if (i == current_) {
             // Sunken: the edit shows the value.
@@ -603,11 +622,11 @@ void TRMInspForm::paintRows() {
         }
         c->MoveTo(0, t + h - 1);
         c->LineTo(w, t + h - 1);
-        c->MoveTo(splitPos_ - 1, t);
-        c->LineTo(splitPos_ - 1, t + h);
+        c->MoveTo(ShownSplitPos() - 1, t);
+        c->LineTo(ShownSplitPos() - 1, t + h);
         c->Pen()->SetColor(clBtnHighlight);
-        c->MoveTo(splitPos_, t);
-        c->LineTo(splitPos_, t + h);
+        c->MoveTo(ShownSplitPos(), t);
+        c->LineTo(ShownSplitPos(), t + h);
         c->Font()->SetColor(clNavy);
         const std::string text = DisplayText(i);
         if (r.Type & rmdtColor) {
@@ -622,11 +641,11 @@ void TRMInspForm::paintRows() {
             c->Brush()->SetStyle(bsSolid);
             c->Brush()->SetColor(colour);
             c->Pen()->SetColor(clBlack);
-            c->Rectangle(splitPos_ + 2, t + 1, splitPos_ + h - 1, t + h - 2);
+            c->Rectangle(ShownSplitPos() + 2, t + 1, ShownSplitPos() + h - 1, t + h - 2);
             c->Brush()->SetStyle(bsClear);
-            c->TextOut(splitPos_ + h + 2, t + 1, text);
+            c->TextOut(ShownSplitPos() + h + 2, t + 1, text);
         } else {
-            c->TextOut(splitPos_ + 2, t + 1, text);
+            c->TextOut(ShownSplitPos() + 2, t + 1, text);
         }
     }
     c->Brush()->SetStyle(bsSolid);

@@ -6,6 +6,7 @@
 // applies what OnModify reports.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -51,7 +52,11 @@ public:
     Variant GetRowValue(int i) const;
     int CurrentRow() const { return current_; }
     void SelectRow(int i);
+    // The divider as set (and kept in the settings).
     int SplitPos() const { return splitPos_; }
+    // Where it stands: further right while the names need it, until the
+    // person drags it.
+    int ShownSplitPos() const { return splitChosen_ ? splitPos_ : std::max(splitPos_, fit_); }
     // Refused unless 10 < x < the row area's width - 10.
     void SetSplitPos(int x);
     int RowHeight() const;
@@ -90,6 +95,8 @@ public:
 
 private:
     void layout();
+    // The name column the longest name shown needs.
+    void fitNames();
     void paintRows();
     void commitText();
     void valueDoubleClick();
@@ -105,4 +112,6 @@ private:
     int splitPos_ = 75;
     bool updating_ = false;
     bool draggingSplit_ = false;
+    bool splitChosen_ = false;
+    int fit_ = 0;
 };

@@ -20,8 +20,7 @@ expect_focus_back "$E2E_MAIN"
 pdf="$E2E_SCRATCH/booklist.pdf"
 print_title_x() {
   rm -f "$pdf"
-  key alt+p
-  sleep 0.5
+  open_menu alt+p
   key Down Down Return # the menu opens with no item chosen: 报表预览, 报表打印
   print_dialog_to_pdf "$E2E_MAIN" "$pdf"
   title_x=$(pdftotext -bbox "$pdf" - | grep '<word .*>图书清单</word>' | head -n 1 | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
@@ -33,8 +32,7 @@ before_x=$title_x
 expect_focus_back "$E2E_MAIN"
 
 # 打印 ▸ 报表设计, the third item.
-key alt+p
-sleep 0.5
+open_menu alt+p
 key Down Down Down Return
 des=$(wait_window '设计器 - BookData.rmf')
 sleep 1

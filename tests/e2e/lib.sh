@@ -328,6 +328,23 @@ expect_focus_back() {
   fail "the keyboard is on '$(xdotool getwindowname "$got" 2>/dev/null || echo "$got")', not on '$(xdotool getwindowname "$want")'"
 }
 
+# Presses the keys $@ that open a menu (alt+p) and waits until the menu's
+# window is shown: keys sent before that go to the window under it. A menu
+# is a window of the program's that no window manager may place
+# (override-redirect).
+open_menu() {
+  local end w
+  key "$@"
+  end=$(deadline 10)
+  while before "$end"; do
+    for w in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null || true); do
+      xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    sleep 0.05
+  done
+  fail "no menu shown after $*"
+}
+
 # Runs item $2 (counted from 1, separators not counted) of menu $1 of the
 # main menu bar, from the keyboard: Alt, arrows, Enter.
 menu() {

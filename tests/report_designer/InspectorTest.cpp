@@ -147,6 +147,33 @@ TEST(Inspector, withoutRowsTheEditIsHiddenAndTheDividerKeepsItsLimits) {
     EXPECT_EQ(h.insp->SplitPos(), 11);
 }
 
+// A page's rows hold names like PrintToPrevPage, wider than the column's
+// first 75 pixels: the divider stands further right so that a person reads
+// them whole (the setting keeps 75), until the person drags it, which then
+// stays where it was put.
+TEST(Inspector, longNamesWidenTheNameColumnUntilThePersonDragsTheDivider) {
+    Host h;
+    const std::vector<std::string> names = {"BottomMargin", "PrintToPrevPage", "Width"};
+    for (const std::string& n : names) h.insp->AddRow(n, Variant(1), nullptr, {}, {}, rmdtInteger);
+    h.insp->UpdateRows();
+    TCanvas* c = h.insp->RowPaint->Canvas();
+    c->Font()->Assign(h.insp->Font());
+    for (const std::string& n : names)
+        EXPECT_LE(5 + c->TextWidth(n), h.insp->ShownSplitPos() - 4) << n << " is cut at the divider";
+    EXPECT_GE(h.insp->RowBox->ClientWidth() - h.insp->ShownSplitPos(), 60) << "the values keep their room";
+    EXPECT_EQ(h.insp->SplitPos(), 75);
+    EXPECT_EQ(h.insp->Edit->Left(), h.insp->ShownSplitPos() + 2) << "the value's edit right of the names";
+
+    SendMouseDown(h.insp->RowPaint, h.insp->ShownSplitPos(), 3);
+    SendMouseMove(h.insp->RowPaint, 50, 3, TShiftState{ssLeft});
+    SendMouseUp(h.insp->RowPaint, 50, 3);
+    EXPECT_EQ(h.insp->SplitPos(), 50);
+    h.insp->ClearRows();
+    for (const std::string& n : names) h.insp->AddRow(n, Variant(2), nullptr, {}, {}, rmdtInteger);
+    h.insp->UpdateRows();
+    EXPECT_EQ(h.insp->ShownSplitPos(), 50);
+}
+
 TEST(Inspector, upAndDownStepThroughTheRowsWithinTheirEnds) {
     Host h;
     h.addFrameRows();
