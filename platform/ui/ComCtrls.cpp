@@ -4,6 +4,7 @@
 // class library's do.
 #include "ComCtrls.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCoreApplication>
@@ -974,10 +975,38 @@ TTreeView::TTreeView(TComponent* AOwner)
             if (OnCollapsed) OnCollapsed(this, n);
         });
     });
+    // Only EditText opens the editor: a double click is the program's.
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QObject::connect(t, &QTreeWidget::itemChanged, t, [this](QTreeWidgetItem* it, int) {
+        if (it != editing_) return;
+        editing_ = nullptr;
+        it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        TTreeNode* n = NodeOfItem(it);
+        const std::string typed = FromQt(it->text(0));
+        // The handler sees the node as it was, the typed text in S.
+        it->setText(0, ToQt(editingOld_));
+        std::string s = typed;
+        DispatchSafely(this, [&] {
+            if (OnEdited) OnEdited(this, n, s);
+        });
+        it->setText(0, ToQt(s));
+    });
+    QObject::connect(t->itemDelegate(), &QAbstractItemDelegate::closeEditor, t, [this](QWidget*, auto) {
+        // Esc: nothing was changed, so itemChanged never came. A flag
+        // change is an itemChanged too: the edit is over before it.
+        auto* it = static_cast<QTreeWidgetItem*>(std::exchange(editing_, nullptr));
+        if (it) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+    });
     SetBounds(0, 0, 121, 97);
 }
 
-TTreeView::~TTreeView() { items_->Clear(); }
+TTreeView::~TTreeView() {
+    // Emptying moves the current node: the form's other controls that the
+    // handlers touch may be gone already.
+    OnChange = nullptr;
+    OnEdited = nullptr;
+    items_->Clear();
+}
 
 TTreeNode* TTreeView::NodeOfItem(void* item) const {
     auto* it = static_cast<QTreeWidgetItem*>(item);
@@ -1073,6 +1102,18 @@ TTreeNode* TTreeNodes::Item(int i) const {
 
 void TTreeNodes::BeginUpdate() { Tree(owner_)->setUpdatesEnabled(false); }
 void TTreeNodes::EndUpdate() { Tree(owner_)->setUpdatesEnabled(true); }
+
+void TTreeNode::EditText() {
+    auto* it = static_cast<QTreeWidgetItem*>(item_);
+    QTreeWidget* t = it->treeWidget();
+    if (!t) return;
+    it->setFlags(it->flags() | Qt::ItemIsEditable);
+    // The old text stands until the edit ends.
+    owner_->editing_ = it;
+    owner_->editingOld_ = Text();
+    t->setCurrentItem(it);
+    t->editItem(it, 0);
+}
 
 std::string TTreeNode::Text() const { return FromQt(static_cast<QTreeWidgetItem*>(item_)->text(0)); }
 void TTreeNode::SetText(const std::string& v) { static_cast<QTreeWidgetItem*>(item_)->setText(0, ToQt(v)); }

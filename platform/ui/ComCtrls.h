@@ -400,6 +400,9 @@ public:
     // The next node in display order (children first), or nullptr.
     TTreeNode* GetNext() const;
     void MakeVisible();
+    // Opens the in-place editor on the node's text; the view's OnEdited
+    // decides what the text becomes.
+    void EditText();
     void Delete();
     void DeleteChildren();
     TTreeView* TreeView() const { return owner_; }
@@ -447,6 +450,8 @@ private:
 using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
 using TTVExpandingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
 using TTVExpandedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+// S is the text typed; setting it back to the node's text refuses the edit.
+using TTVEditedEvent = std::function<void(TObject* Sender, TTreeNode* Node, std::string& S)>;
 
 class TTreeView : public TWinControl {
 public:
@@ -477,6 +482,9 @@ public:
     TTVExpandedEvent OnExpanded;
     TTVExpandingEvent OnCollapsing;
     TTVExpandedEvent OnCollapsed;
+    TTVEditedEvent OnEdited;
+    // Whether a node's in-place editor is open.
+    bool IsEditing() const { return editing_ != nullptr; }
 
     // Platform code finds nodes from their items through this.
     TTreeNode* NodeOfItem(void* item) const;
@@ -488,4 +496,6 @@ private:
     TImageList* images_ = nullptr;
     bool readOnly_ = false, hideSelection_ = true, rowSelect_ = false, showLines_ = true;
     bool expanding_ = false;
+    void* editing_ = nullptr;
+    std::string editingOld_;
 };

@@ -202,6 +202,58 @@ TEST(TreeView, childrenAreAddedWhenANodeIsFirstExpanded) {
     EXPECT_EQ(root->Count(), 1);
 }
 
+// A node renamed in place: what the handler leaves is the node's text, so
+// it may refuse a name; Esc changes nothing and asks nothing.
+TEST(TreeView, aNodeRenamedInPlaceTakesWhatTheHandlerLeaves) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* tv = new TTreeView(&form);
+    tv->SetParent(&form);
+    tv->SetBounds(0, 0, 300, 200);
+    TTreeNode* a = tv->Items()->Add(nullptr, "Category1");
+    TTreeNode* b = tv->Items()->Add(nullptr, "Category2");
+    std::vector<std::string> asked;
+    tv->OnEdited = [&](TObject*, TTreeNode* n, std::string& s) {
+        asked.push_back(s);
+        if (s == "Category2") s = n->Text(); // taken
+    };
+    ShowAndActivate(&form);
+    a->EditText();
+    EXPECT_TRUE(tv->IsEditing());
+    SendKeyToFocus(tv, 'A', TShiftState{ssCtrl});
+    SendTextToFocus(tv, "合计");
+    SendKeyToFocus(tv, VK_RETURN);
+    EXPECT_FALSE(tv->IsEditing());
+    EXPECT_EQ(a->Text(), "合计");
+    b->EditText();
+    SendKeyToFocus(tv, 'A', TShiftState{ssCtrl});
+    SendTextToFocus(tv, "Category1x");
+    SendKeyToFocus(tv, VK_ESCAPE);
+    EXPECT_FALSE(tv->IsEditing());
+    EXPECT_EQ(b->Text(), "Category2");
+    a->EditText();
+    SendKeyToFocus(tv, 'A', TShiftState{ssCtrl});
+    SendTextToFocus(tv, "Category2");
+    SendKeyToFocus(tv, VK_RETURN);
+    EXPECT_EQ(a->Text(), "合计");
+    EXPECT_EQ(asked, (std::vector<std::string>{"合计", "Category2"}));
+}
+
+// A form frees its controls in turn: a tree going after the list its
+// OnChange fills must not call it while it empties itself.
+TEST(TreeView, goingAwayItCallsNoHandler) {
+    auto* form = new TForm(nullptr);
+    auto* tv = new TTreeView(form);
+    tv->SetParent(form);
+    TTreeNode* a = tv->Items()->Add(nullptr, "A");
+    tv->Items()->Add(nullptr, "B");
+    tv->SetSelected(a);
+    int calls = 0;
+    tv->OnChange = [&](TObject*, TTreeNode*) { ++calls; };
+    delete form;
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(TreeView, expandingCanBeRefused) {
     TForm form(nullptr);
     auto* tv = new TTreeView(&form);
