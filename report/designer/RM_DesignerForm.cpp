@@ -10,6 +10,12 @@
 #include "Classes.h"
 #include "Registry.h"
 #include "report/designer/RM_DesOptions.h"
+#include "report/designer/RM_BandEditor.h"
+#include "report/designer/RM_DictForm.h"
+#include "report/designer/RM_FieldsForm.h"
+#include "report/designer/RM_GroupEditor.h"
+#include "report/designer/RM_ReportExprSource.h"
+#include "report/designer/RM_VBandEditor.h"
 #include "report/toolkit/RM_Common.h"
 #include "SysUtils.h"
 #include "report/model/RM_Designer.h"
@@ -101,6 +107,22 @@ void TRMDesignerForm::build() {
     padFileOpen = item(barFile, "padFileOpen", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { FileOpen(); });
     padFileSave = item(barFile, "padFileSave", "保存(&S)", ShortCut('S', TShiftState{ssCtrl}), [this] { Save(); });
     padFileSaveAs = item(barFile, "padFileSaveAs", "另存为(&a)...", 0, [this] { FileSaveAs(); });
+    item(barFile, "N7", "-", 0, nullptr);
+    padVarList = item(barFile, "padVarList", "数据字典(&D)...", 0, [this] {
+        if (RMEditDictionary(report_)) SetReportModified(true);
+    });
+    // A dictionary read in changes the report as much as one edited.
+    LoadDictionary1 = item(barFile, "LoadDictionary1", "引入数据字典...", 0, [this] {
+        if (!(RMDesignerRestrictions & RMdrDontLoadReport) && RMImportDictionary(report_, false))
+            SetReportModified(true);
+    });
+    MergeDictionary1 = item(barFile, "MergeDictionary1", "合并数据字典...", 0, [this] {
+        if (!(RMDesignerRestrictions & RMdrDontLoadReport) && RMImportDictionary(report_, true))
+            SetReportModified(true);
+    });
+    SaveAsDictionary1 = item(barFile, "SaveAsDictionary1", "导出数据字典...", 0, [this] {
+        if (!(RMDesignerRestrictions & RMdrDontSaveReport)) RMExportDictionary(report_, FileName);
+    });
     item(barFile, "N1", "-", 0, nullptr);
     padFileProperty = item(barFile, "padFileProperty", "属性...", 0, [this] { EditReportProperty(); });
     item(barFile, "N5", "-", 0, nullptr);
@@ -439,6 +461,19 @@ void TRMDesignerForm::installEditorHooks() {
         if (!v) v = Surface.TopSelected();
         if (v && TextEditor()->ShowScriptEditor(v->OnAfterPrint) == mrOk) ChangeDone();
     };
+    RMEditorHooks.DataFieldEditor = [this](TRMView*) { EditDataField(); };
+    auto band = [this](TRMView* v) { return dynamic_cast<TRMBandView*>(v ? v : Surface.TopSelected()); };
+    auto done = [this](int r) {
+        if (r == mrOk) ChangeDone();
+    };
+    RMEditorHooks.BandDataSourceEditor = [=, this](TRMView* v) { done(RMEditBandDataSource(band(v), report_)); };
+    RMEditorHooks.CrossDataSourceEditor = [=, this](TRMView* v) {
+        done(RMEditCrossDataSource(band(v), Surface.Page(), report_));
+    };
+    RMEditorHooks.GroupEditor = [=, this](TRMView* v) { done(RMEditGroupCondition(band(v), report_, UseTableName)); };
+    RMEditorHooks.TagEditor = [=, this](TRMView* v) {
+        done(RMEditObjectTag(v ? v : Surface.TopSelected(), report_, UseTableName));
+    };
 }
 
 TRMEditorForm* TRMDesignerForm::TextEditor() {
@@ -461,6 +496,27 @@ void TRMDesignerForm::EditSelected(TRMView* view) {
     // A band's editors and the other objects' own come with their dialogs;
     // text objects open the text editor.
     if (dynamic_cast<TRMMemoView*>(view)) ShowMemoEditor(view);
+    if (auto* b = dynamic_cast<TRMBandView*>(view)) {
+        const TRMBandKind k = b->BandType();
+        if (k == bkMasterData || k == bkDetailData || k == bkSubDetailData)
+            TRMEditorHooksRec::Call(&RMEditorHooks.BandDataSourceEditor, b);
+        else if (k == bkGroupHeader)
+            TRMEditorHooksRec::Call(&RMEditorHooks.GroupEditor, b);
+        else if (k == bkCrossData)
+            TRMEditorHooksRec::Call(&RMEditorHooks.CrossDataSourceEditor, b);
+    }
+}
+
+void TRMDesignerForm::EditDataField() {
+    TRMView* v = Surface.TopSelected();
+    if (!v || (RMDesignerRestrictions & RMdrDontEditObj) || (v->Restrictions & rsDontEditContents)) return;
+    const std::string field = PickDbField("");
+    if (field.empty()) return;
+    RecordChangeForUndo();
+    v->SetPropValue("DataField", field);
+    SetReportModified(true);
+    Page1->InvalidateContent(TRegion(v->GetClipRgn(true)));
+    SelectionChanged();
 }
 
 void TRMDesignerForm::Attach(TRMReport* report) {
@@ -547,6 +603,12 @@ void TRMDesignerForm::ChangeDone() {
 }
 
 void TRMDesignerForm::RepaintPage() { Page1->InvalidateContent(); }
+
+std::string TRMDesignerForm::PickExpression(const std::string&) { return RMPickExpression(report_, UseTableName); }
+
+std::string TRMDesignerForm::PickDbField(const std::string&) {
+    return RMPickDbField(TRMReportExprSource(report_), UseTableName);
+}
 
 void TRMDesignerForm::SelectObjectByName(const std::string& name) {
     if (TRMPage* page = Surface.Page())

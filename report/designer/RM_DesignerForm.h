@@ -60,6 +60,8 @@ public:
     void ChangeDone() override;
     void RepaintPage() override;
     void SelectObjectByName(const std::string& name) override;
+    std::string PickExpression(const std::string& text) override;
+    std::string PickDbField(const std::string& text) override;
 
     TRMReport* Report() const { return report_; }
     TRMDesignSurface Surface;
@@ -107,6 +109,10 @@ public:
     // the editor that fits the object.
     void ShowMemoEditor(TRMView* view);
     void EditSelected(TRMView* view);
+    // The data-field picker for the top selected object's DataField.
+    void EditDataField();
+    TMenuItem *padVarList = nullptr, *LoadDictionary1 = nullptr, *MergeDictionary1 = nullptr,
+              *SaveAsDictionary1 = nullptr;
     // Made on first use and kept.
     TRMEditorForm* TextEditor();
 

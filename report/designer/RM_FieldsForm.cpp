@@ -1,0 +1,86 @@
+#include "report/designer/RM_FieldsForm.h"
+
+#include "Build.h"
+
+namespace {
+
+// Offered first at the next opening.
+std::string lastDataSet;
+
+std::string chosen(const TListBox* list) {
+    const int i = list->ItemIndex();
+    return i >= 0 ? list->Items()->Strings(i) : std::string();
+}
+
+} // namespace
+
+TRMFieldsForm::TRMFieldsForm(const TRMExprSource& source, bool useTableName) : TForm(nullptr), source_(source) {
+    SetName("RMFieldsForm");
+    SetCaption("插入数据字段");
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(400);
+    SetClientHeight(300);
+    auto list = [this](const char* name, int left) {
+        auto* l = new TListBox(this);
+        l->SetName(name);
+        l->SetParent(this);
+        l->SetBounds(left, 8, 188, 230);
+        return l;
+    };
+    DataSetList = list("DataSetList", 8);
+    FieldList = list("FieldList", 204);
+    UseTableBox = new TCheckBox(this);
+    UseTableBox->SetName("UseTableBox");
+    UseTableBox->SetParent(this);
+    UseTableBox->SetCaption("使用表名");
+    UseTableBox->SetBounds(8, 246, 150, 20);
+    UseTableBox->SetChecked(useTableName);
+    auto [ok, cancel] = TBuild<TForm>(this).OkCancel<TButton>({"BtnOk", "确认", 236, mrOk},
+                                                              {"BtnCancel", "取消", 317, mrCancel}, 268, 75, 25);
+    BtnOk = ok;
+    BtnCancel = cancel;
+    BtnOk->SetDefault(true);
+    DataSetList->OnClick = [this](TObject*) { fillFields(); };
+    FieldList->OnDblClick = [this](TObject*) {
+        if (FieldList->ItemIndex() >= 0) SetModalResult(mrOk);
+    };
+}
+
+void TRMFieldsForm::DoShow() {
+    TForm::DoShow();
+    DataSetList->Items()->Clear();
+    for (const std::string& s : source_.DataSets()) DataSetList->Items()->Add(s);
+    const int i = DataSetList->Items()->IndexOf(lastDataSet);
+    DataSetList->SetItemIndex(i >= 0 ? i : (DataSetList->Items()->Count() > 0 ? 0 : -1));
+    fillFields();
+    if (FieldList->CanFocus()) FieldList->SetFocus();
+}
+
+void TRMFieldsForm::fillFields() {
+    FieldList->Items()->Clear();
+    const std::string ds = chosen(DataSetList);
+    if (!ds.empty())
+        for (const std::string& s : source_.Fields(ds)) FieldList->Items()->Add(s);
+    if (FieldList->Items()->Count() > 0) FieldList->SetItemIndex(0);
+}
+
+void TRMFieldsForm::DoClose(TCloseAction& action) {
+    TakeChoice();
+    TForm::DoClose(action);
+}
+
+void TRMFieldsForm::TakeChoice() {
+    if (DataSetList->Items()->Count() > 0) lastDataSet = chosen(DataSetList);
+    const std::string field = chosen(FieldList);
+    DBField.clear();
+    if (!field.empty()) DBField = (UseTableBox->Checked() ? lastDataSet + "." : std::string()) + "\"" + field + "\"";
+}
+
+std::string RMPickDbField(const TRMExprSource& source, bool& useTableName) {
+    TRMFieldsForm f(source, useTableName);
+    const bool ok = f.ShowModal() == mrOk;
+    f.TakeChoice();
+    useTableName = f.UseTableBox->Checked();
+    return ok && !f.DBField.empty() ? "[" + f.DBField + "]" : std::string();
+}
