@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "report/designer/RM_BandEditors.h"
+#include "designkit/DesignKeys.h"
 #include "designkit/DesignMenus.h"
 #include "Region.h"
 #include "Gbk.h"
@@ -1333,20 +1334,10 @@ std::string TRMDesignerForm::ShortenPath(const std::string& path, int maxWidth) 
     return result;
 }
 
-bool TRMDesignerForm::focusInInspector() {
-    for (TControl* c = ActiveControl(); c; c = c->Parent())
-        if (c == Inspector) return true;
-    return false;
-}
+bool TRMDesignerForm::focusInInspector() { return designkit::FocusWithin(this, Inspector); }
 
 bool TRMDesignerForm::IsShortCut(Word key, TShiftState shift) {
-    if (focusInInspector()) {
-        const bool ctrl = shift.Contains(ssCtrl), sh = shift.Contains(ssShift);
-        const bool editing = (ctrl && (key == 'A' || key == 'C' || key == 'V' || key == 'X' || key == 'Z' ||
-                                       key == 'Y' || key == VK_INSERT || key == VK_DELETE)) ||
-                             (sh && (key == VK_INSERT || key == VK_DELETE));
-        if (editing) return false;
-    }
+    if (focusInInspector() && designkit::IsTextEditingKey(key, shift)) return false;
     return TForm::IsShortCut(key, shift);
 }
 

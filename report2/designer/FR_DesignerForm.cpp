@@ -8,6 +8,7 @@
 #include "Gbk.h"
 #include "Registry.h"
 #include "Region.h"
+#include "designkit/DesignKeys.h"
 #include "designkit/DesignMenus.h"
 #include "SysUtils.h"
 
@@ -224,6 +225,17 @@ void TfrDesignerForm::build() {
     GB1->SetDown(true);
     GB2->SetDown(true);
 
+    ColorSelector = new designkit::TColorSelector(this, frClNone);
+    Panel1 = new TfrFrameToolbar(this, ColorSelector);
+    Panel1->SetParent(this);
+    Panel1->SetAlign(alTop);
+    Panel1->OnClick = [this](const TfrDesignSurface::TfrPropertyClick& click) {
+        if (Surface.DoClick(click)) RepaintPage();
+        SelectionChanged();
+        // The keys go back to the page, not to the box or button pressed.
+        if (PageBox->CanFocus()) PageBox->SetFocus();
+    };
+
     Panel4 = bar("Panel4", alLeft, 30);
     struct Tool {
         const char* name;
@@ -329,6 +341,9 @@ void TfrDesignerForm::build() {
     Surface.OnEditText = [this](TfrView* v) { EditText(v); };
     Surface.OnPagesChanged = [this] { updateTabs(); };
     History.OnModified = [this] { MarkModified(true); };
+    // Last, so that the palette stands over the page when it drops.
+    ColorSelector->SetParent(this);
+    ColorSelector->Hide();
 }
 
 void TfrDesignerForm::toolPressed(TSpeedButton* b, TShiftState shift) {
@@ -460,6 +475,7 @@ std::string TfrDesignerForm::PickExpression(const std::string& text) {
 
 void TfrDesignerForm::SelectionChanged() {
     enableCommands();
+    Panel1->Sync(Surface);
     UpdateStatus();
 }
 
@@ -752,8 +768,15 @@ void TfrDesignerForm::OpenFile() {
     MarkModified(false);
 }
 
+// The frame width box keeps the keys typed into it: Delete, the arrows
+// and the editing keys act on its text, not on the objects.
+bool TfrDesignerForm::IsShortCut(Word key, TShiftState shift) {
+    if (designkit::FocusWithin(this, Panel1) && designkit::IsTextEditingKey(key, shift)) return false;
+    return TForm::IsShortCut(key, shift);
+}
+
 void TfrDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
-    if (Surface.Down) return;
+    if (Surface.Down || designkit::FocusWithin(this, Panel1)) return;
     int dx = 0, dy = 0;
     switch (key) {
     case VK_LEFT: dx = -1; break;

@@ -23,6 +23,7 @@
 #include "report2/designer/FR_DesignPages.h"
 #include "report2/designer/FR_DesignerStartup.h"
 #include "report2/designer/FR_DesignSurface.h"
+#include "report2/designer/FR_FrameToolbar.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/model/FR_Report.h"
 
@@ -61,6 +62,7 @@ public:
     explicit TfrDesignerForm(bool wholeReport);
     ~TfrDesignerForm() override;
     std::string ClassName() const override { return "TfrDesignerForm"; }
+    bool IsShortCut(Word key, TShiftState shift) override;
 
     // Designs CurrentReport; the file name goes back into the report only
     // when the whole report was designed.
@@ -129,6 +131,9 @@ public:
     // OB1 selection, OB2 text, OB3 band, OB4 picture, OB5 sub-report, OB6
     // line.
     std::vector<TSpeedButton*> ObjectButtons;
+    // The frame toolbar, and the colour palette its colour buttons drop.
+    TfrFrameToolbar* Panel1 = nullptr;
+    designkit::TColorSelector* ColorSelector = nullptr;
     TTabControl* Tab1 = nullptr;
     TScrollBox* ScrollBox1 = nullptr;
     TfrDesignerPage* PageBox = nullptr;

@@ -117,6 +117,56 @@ TEST_F(DesignerWindow, theMouseAndTheArrowsMoveAndUndoAndRedoFollow) {
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// The frame toolbar on the selected text: frame lines by their buttons
+// (top is bit 8, right bit 1), the fill colour from the palette dropped 26
+// pixels under its button (a second press takes it away), and a frame
+// width typed into its box with either separator; each change one undo
+// step.
+TEST_F(DesignerWindow, theFrameToolbarSetsTheLinesColoursAndWidthOfTheSelection) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        TfrView* m = find("Memo1");
+        EXPECT_FALSE(d->Panel1->FrB1->Enabled());
+        SendClick(d->PageBox, 110, 210);
+        ASSERT_TRUE(d->Panel1->FrB1->Enabled());
+        SendClick(d->Panel1->FrB1);
+        EXPECT_EQ(m->FrameTyp, 8);
+        SendClick(d->Panel1->FrB4);
+        EXPECT_EQ(m->FrameTyp, 9);
+        SendClick(d->Panel1->FrB1);
+        EXPECT_EQ(m->FrameTyp, 1);
+
+        SendClick(d->Panel1->ClB1);
+        ASSERT_TRUE(d->ColorSelector->Visible());
+        const TPoint at = f->ScreenToClient(d->Panel1->ClB1->ClientToScreen({0, 0}));
+        EXPECT_EQ(d->ColorSelector->Left(), at.X);
+        EXPECT_EQ(d->ColorSelector->Top(), at.Y + 26);
+        SaveFormPng(f, BUILD_DIR "/test-output/screens/report2-designer-colour-selector.png");
+        SendClick(d->ColorSelector->Button(10));
+        EXPECT_FALSE(d->ColorSelector->Visible());
+        EXPECT_EQ(m->FillColor, RGB(255, 0, 0));
+        EXPECT_EQ(d->Panel1->FillColor(), RGB(255, 0, 0));
+        SendClick(d->Panel1->ClB3);
+        EXPECT_TRUE(d->ColorSelector->Visible());
+        SendClick(d->Panel1->ClB3);
+        EXPECT_FALSE(d->ColorSelector->Visible());
+        EXPECT_EQ(m->FrameColor, TColor(0));
+
+        // Ctrl+A and Delete in the box edit its text, not the page.
+        SendKey(d->Panel1->C4, 'A', TShiftState{ssCtrl});
+        SendKey(d->Panel1->C4, VK_DELETE);
+        EXPECT_FALSE(find("MasterData1")->Selected);
+        EXPECT_TRUE(find("Memo1"));
+        SendText(d->Panel1->C4, "2,5");
+        SendKey(d->Panel1->C4, VK_RETURN);
+        EXPECT_FLOAT_EQ(m->FrameWidth, 2.5f);
+        EXPECT_EQ(d->History.UndoCount(), 5);
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 TEST_F(DesignerWindow, aTextObjectInsertedWithTheToolTakesItsTypedTextAndIsSaved) {
     script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
         TfrDesignerForm* d = designer(f);
