@@ -14,6 +14,8 @@ TfrBand* CurrentBand = nullptr;
 TfrBand* AggregateSourceBand = nullptr;
 bool CountingPass = false;
 bool DialogCancelled = false;
+int ScriptModalResult = 0;
+TForm* RunningDialog = nullptr;
 bool AppendToPrevious = false, AppendFooterDone = false;
 int AppendY = 0, AppendBottomY = 0;
 std::vector<TfrView*> ViewNotifyList;

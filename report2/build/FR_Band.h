@@ -154,6 +154,11 @@ extern TfrBand* CurrentBand;
 extern TfrBand* AggregateSourceBand;
 extern bool CountingPass;
 extern bool DialogCancelled;
+// What a dialog page's script set MODALRESULT to (mrNone when it did not),
+// and the dialog form while it is up.
+extern int ScriptModalResult;
+class TForm;
+extern TForm* RunningDialog;
 extern bool AppendToPrevious, AppendFooterDone;
 extern int AppendY, AppendBottomY;
 extern std::vector<TfrView*> ViewNotifyList;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <map>
 
+#include "Application.h"
+#include "Forms.h"
+#include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
 #include "report2/model/FR_DataSet.h"
@@ -112,7 +115,7 @@ void TfrPage::StartBuild() {
     if (CurrentReport && CurrentReport->TwoPass && CurrentReport->FinalPass) return;
     if (Type == ptDialog) {
         CurrentPage = this;
-        RunScript(Script);
+        runDialog();
     } else {
         bandStore_.clear();
         for (int t = 0; t <= btNone; ++t) Bands[t] = newBand(t);
@@ -121,6 +124,49 @@ void TfrPage::StartBuild() {
         CrossColumnNumber = 1;
     }
     Prepared = true;
+}
+
+// A dialog page with controls to show is a form shown before the report
+// pages are built; its script runs once as it comes up and may settle the
+// answer itself through MODALRESULT. Cancel on it cancels the build. The
+// controls stay their classes': they are taken off the form before it goes.
+void TfrPage::runDialog() {
+    std::vector<TfrControl*> controls;
+    for (auto& v : Views)
+        if (auto* c = dynamic_cast<TfrControl*>(v.get()); c && !dynamic_cast<TfrNonVisualControl*>(c) && c->Control)
+            controls.push_back(c);
+    if (controls.empty() || !Visible) {
+        RunScript(Script);
+        return;
+    }
+    TForm form(nullptr);
+    form.SetName("frDialogForm");
+    form.SetBorderStyle(TFormBorderStyle(std::min<int>(BorderStyle, bsSizeToolWin)));
+    form.SetCaption(Caption);
+    form.SetColor(Color);
+    form.SetBounds(Left, Top, Width, Height);
+    form.SetPosition(Position == 4 ? poScreenCenter : poDesigned);
+    for (TfrControl* c : controls) c->PlaceControl(&form);
+    ScriptModalResult = mrNone;
+    RunningDialog = &form;
+    ScopeExit done([&] {
+        RunningDialog = nullptr;
+        for (TfrControl* c : controls) c->Control->SetParent(nullptr);
+    });
+    // Errors of the script are shown and the dialog still comes up.
+    if (!Script.empty() && EngineInterpreter) {
+        try {
+            TfrLines coded, errors;
+            EngineInterpreter->CompileScript(Script, coded, errors);
+            EngineInterpreter->RunScript(coded);
+        } catch (const Exception& e) {
+            Application->MessageBox(e.Message, "错误", MB_OK | MB_ICONERROR);
+        }
+    }
+    if (ScriptModalResult != mrNone)
+        DialogCancelled = ScriptModalResult == mrCancel;
+    else
+        DialogCancelled = form.ShowModal() == mrCancel;
 }
 
 void TfrPage::EndBuild() {

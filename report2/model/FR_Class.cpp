@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Controls.h"
 #include "SysUtils.h"
 #include "report2/model/FR_Report.h"
 
@@ -637,6 +638,12 @@ void TfrControl::BuildPropList() {
     for (const char* n : {"Left", "Top", "Width", "Height"}) AddProperty(n, propUnits);
     AddProperty("Visible", propBoolean);
     AddProperty("Restrictions", propEditor);
+}
+
+void TfrControl::PlaceControl(TWinControl* form) {
+    if (!Control) return;
+    Control->SetParent(form);
+    Control->SetBounds(Left, Top, Width, Height);
 }
 
 TfrNonVisualControl::TfrNonVisualControl() {

@@ -385,12 +385,19 @@ public:
     void Draw(TCanvas* canvas) override;
 };
 
+class TControl;
+class TWinControl;
+
 // Bases of dialog-page controls; concrete controls are add-ins.
 class TfrControl : public TfrView {
 public:
     TfrControl();
     std::string ClassName() const override { return "TfrControl"; }
     void BuildPropList() override;
+    // The wrapped control, made and owned by the concrete class.
+    TControl* Control = nullptr;
+    // Puts the control on the dialog form at the object's place.
+    virtual void PlaceControl(TWinControl* form);
 };
 
 class TfrNonVisualControl : public TfrControl {

@@ -119,6 +119,7 @@ private:
     std::vector<std::unique_ptr<TfrBand>> bandStore_;
     std::vector<TfrBand*> pending_;
     void runDataLevel(int level, int deepest);
+    void runDialog();
     void showPending();
     TfrBand* newBand(int type);
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Application.h"
+#include "Forms.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
 #include "report2/model/FR_Report.h"
@@ -176,7 +177,11 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
         Application->ProcessMessages();
         return;
     }
-    if (upper == "MODALRESULT") return;
+    if (upper == "MODALRESULT") {
+        ScriptModalResult = VarIsClear(value) ? 0 : value.AsInteger();
+        if (RunningDialog && RunningDialog->Modal()) RunningDialog->SetModalResult(ScriptModalResult);
+        return;
+    }
     const TfrObjectProperty op = ResolveObjectProperty(name);
     if (op.Object && op.Object->PropRecByName(op.Property)) {
         op.Object->SetProperty(op.Property, value);
