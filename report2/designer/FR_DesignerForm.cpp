@@ -229,12 +229,16 @@ void TfrDesignerForm::build() {
     Panel1 = new TfrFrameToolbar(this, ColorSelector);
     Panel1->SetParent(this);
     Panel1->SetAlign(alTop);
-    Panel1->OnClick = [this](const TfrDesignSurface::TfrPropertyClick& click) {
-        if (Surface.DoClick(click)) RepaintPage();
-        SelectionChanged();
-        // The keys go back to the page, not to the box or button pressed.
-        if (PageBox->CanFocus()) PageBox->SetFocus();
-    };
+    Panel3 = new TfrTextToolbar(this, Panel1);
+    Panel3->SetParent(this);
+    Panel3->SetAlign(alTop);
+    for (auto* handler : {&Panel1->OnClick, &Panel3->OnClick})
+        *handler = [this](const TfrDesignSurface::TfrPropertyClick& click) {
+            if (Surface.DoClick(click)) RepaintPage();
+            SelectionChanged();
+            // The keys go back to the page, not to the box or button pressed.
+            if (PageBox->CanFocus()) PageBox->SetFocus();
+        };
 
     Panel4 = bar("Panel4", alLeft, 30);
     struct Tool {
@@ -476,6 +480,7 @@ std::string TfrDesignerForm::PickExpression(const std::string& text) {
 void TfrDesignerForm::SelectionChanged() {
     enableCommands();
     Panel1->Sync(Surface);
+    Panel3->Sync(Surface);
     UpdateStatus();
 }
 
@@ -768,15 +773,17 @@ void TfrDesignerForm::OpenFile() {
     MarkModified(false);
 }
 
-// The frame width box keeps the keys typed into it: Delete, the arrows
+bool TfrDesignerForm::toolbarHasKeys() { return designkit::FocusWithin(this, Panel1) || designkit::FocusWithin(this, Panel3); }
+
+// The frame width and font size boxes keep the keys typed into them: Delete, the arrows
 // and the editing keys act on its text, not on the objects.
 bool TfrDesignerForm::IsShortCut(Word key, TShiftState shift) {
-    if (designkit::FocusWithin(this, Panel1) && designkit::IsTextEditingKey(key, shift)) return false;
+    if (toolbarHasKeys() && designkit::IsTextEditingKey(key, shift)) return false;
     return TForm::IsShortCut(key, shift);
 }
 
 void TfrDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
-    if (Surface.Down || designkit::FocusWithin(this, Panel1)) return;
+    if (Surface.Down || toolbarHasKeys()) return;
     int dx = 0, dy = 0;
     switch (key) {
     case VK_LEFT: dx = -1; break;

@@ -24,6 +24,7 @@
 #include "report2/designer/FR_DesignerStartup.h"
 #include "report2/designer/FR_DesignSurface.h"
 #include "report2/designer/FR_FrameToolbar.h"
+#include "report2/designer/FR_TextToolbar.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/model/FR_Report.h"
 
@@ -133,6 +134,7 @@ public:
     std::vector<TSpeedButton*> ObjectButtons;
     // The frame toolbar, and the colour palette its colour buttons drop.
     TfrFrameToolbar* Panel1 = nullptr;
+    TfrTextToolbar* Panel3 = nullptr;
     designkit::TColorSelector* ColorSelector = nullptr;
     TTabControl* Tab1 = nullptr;
     TScrollBox* ScrollBox1 = nullptr;
@@ -167,6 +169,7 @@ private:
     void build();
     void toolPressed(TSpeedButton* button, TShiftState shift);
     void formKeyDown(TObject* sender, Word& key, TShiftState shift);
+    bool toolbarHasKeys();
     void formCloseQuery(TObject* sender, bool& canClose);
     void enableCommands();
     void updateCaption();

@@ -24,24 +24,52 @@ std::unique_ptr<TBitmap> ColorBar(TColor color) {
 
 } // namespace
 
-TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* palette)
-    : TPanel(owner), palette_(palette) {
-    SetName("Panel1");
+TfrPropertyToolbar::TfrPropertyToolbar(TComponent* owner, const char* name) : TPanel(owner) {
+    SetName(name);
     SetCaption("");
     SetHeight(28);
-    int x = 2;
-    auto button = [&](const char* name, const std::string& caption, const std::string& hint, int tag, int w = 26) {
-        auto* b = new TSpeedButton(this);
-        b->SetName(name);
-        b->SetParent(this);
-        b->SetBounds(x, 2, w, 24);
-        b->SetCaption(caption);
-        b->SetHint(hint);
-        b->SetShowHint(true);
-        b->SetTag(tag);
-        x += w + 1;
-        return b;
+}
+
+TSpeedButton* TfrPropertyToolbar::AddButton(const char* name, const std::string& caption, const std::string& hint,
+                                            int tag, int group, int width) {
+    auto* b = new TSpeedButton(this);
+    b->SetName(name);
+    b->SetParent(this);
+    b->SetBounds(x_, 2, width, 24);
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    b->SetShowHint(true);
+    b->SetTag(tag);
+    if (group) b->SetGroupIndex(group);
+    x_ += width + 1;
+    return b;
+}
+
+TComboBox* TfrPropertyToolbar::AddBox(const char* name, const std::string& hint, int tag, int width,
+                                      const std::vector<std::string>& items) {
+    auto* box = new TComboBox(this);
+    box->SetName(name);
+    box->SetParent(this);
+    box->SetBounds(x_, 3, width, 22);
+    box->SetHint(hint);
+    box->SetShowHint(true);
+    box->SetTag(tag);
+    for (const std::string& item : items) box->Items()->Add(item);
+    auto apply = [this, box, tag] {
+        if (OnClick) OnClick({tag, false, box->GetText()});
     };
+    box->OnSelect = [apply](TObject*) { apply(); };
+    box->OnKeyDown = [apply](TObject*, Word& key, TShiftState) {
+        if (key != VK_RETURN) return;
+        key = 0;
+        apply();
+    };
+    x_ += width + 1;
+    return box;
+}
+
+TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* palette)
+    : TfrPropertyToolbar(owner, "Panel1"), palette_(palette) {
     const struct {
         TSpeedButton** to;
         const char *name, *caption, *hint;
@@ -50,72 +78,61 @@ TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* p
                  {&FrB3, "FrB3", "底", "底框线"},
                  {&FrB4, "FrB4", "右", "右框线"}};
     for (int i = 0; i < 4; ++i) {
-        TSpeedButton* b = *lines[i].to = button(lines[i].name, lines[i].caption, lines[i].hint, i + 1);
         // Each line is a toggle of its own.
-        b->SetGroupIndex(10 + i);
+        TSpeedButton* b = *lines[i].to = AddButton(lines[i].name, lines[i].caption, lines[i].hint, i + 1, 10 + i);
         b->SetAllowAllUp(true);
         b->OnClick = [this, b](TObject*) {
             if (OnClick) OnClick({int(b->Tag()), b->Down()});
         };
     }
-    FrB5 = button("FrB5", "全框", "有框线", 20, 38);
-    FrB6 = button("FrB6", "无框", "无框线", 21, 38);
+    FrB5 = AddButton("FrB5", "全框", "有框线", 20, 0, 38);
+    FrB6 = AddButton("FrB6", "无框", "无框线", 21, 0, 38);
     for (TSpeedButton* b : {FrB5, FrB6})
         b->OnClick = [this, b](TObject*) {
             if (OnClick) OnClick({int(b->Tag())});
         };
-    x += 6;
-    ClB1 = button("ClB1", "底色", "背景色", 5, 48);
-    ClB3 = button("ClB3", "线色", "框线色", 19, 48);
-    for (TSpeedButton* b : {ClB1, ClB3}) b->OnClick = [this, b](TObject*) { colorPressed(b); };
+    Gap();
+    ClB1 = AddButton("ClB1", "底色", "背景色", 5, 0, 48);
+    ClB3 = AddButton("ClB3", "线色", "框线色", 19, 0, 48);
+    for (TSpeedButton* b : {ClB1, ClB3})
+        b->OnClick = [this, b](TObject*) {
+            DropPalette(b, b == ClB1 ? fill_ : frame_, [this, b](TColor c) {
+                showColor(b, c);
+                if (OnClick) OnClick({int(b->Tag()), false, {}, c});
+            });
+        };
     showColor(ClB1, fill_);
     showColor(ClB3, frame_);
-    x += 6;
-    C4 = new TComboBox(this);
-    C4->SetName("C4");
-    C4->SetParent(this);
-    C4->SetBounds(x, 3, 56, 22);
-    C4->SetHint("框线宽");
-    C4->SetShowHint(true);
-    C4->SetTag(6);
-    for (const char* w : {"0,1", "0,5", "1", "1,5", "2"}) C4->Items()->Add(w);
-    for (int w = 3; w <= 10; ++w) C4->Items()->Add(std::to_string(w));
+    Gap();
+    C4 = AddBox("C4", "框线宽", 6, 56, {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
     C4->SetText("1");
-    auto width = [this] {
-        if (OnClick) OnClick({6, false, C4->GetText()});
-    };
-    C4->OnSelect = [width](TObject*) { width(); };
-    C4->OnKeyDown = [width](TObject*, Word& key, TShiftState) {
-        if (key != VK_RETURN) return;
-        key = 0;
-        width();
-    };
     palette_->Hide();
     palette_->OnColorSelected = [this](TObject*) {
-        TSpeedButton* b = std::exchange(dropped_, nullptr);
-        if (!b) return;
-        showColor(b, palette_->SelectedColor);
-        if (OnClick) OnClick({int(b->Tag()), false, {}, palette_->SelectedColor});
+        dropped_ = nullptr;
+        if (auto chosen = std::exchange(chosen_, nullptr)) chosen(palette_->SelectedColor);
     };
 }
+
+void TfrFrameToolbar::ShowColor(TSpeedButton* button, TColor color) { button->SetGlyph(ColorBar(color).get()); }
 
 void TfrFrameToolbar::showColor(TSpeedButton* button, TColor color) {
     (button == ClB1 ? fill_ : frame_) = color;
-    button->SetGlyph(ColorBar(color).get());
+    ShowColor(button, color);
 }
 
-// A second press on the button that dropped the palette takes it away.
-void TfrFrameToolbar::colorPressed(TSpeedButton* button) {
+void TfrFrameToolbar::DropPalette(TSpeedButton* button, TColor shown, std::function<void(TColor)> chosen) {
     if (palette_->Visible() && dropped_ == button) {
         palette_->Hide();
         dropped_ = nullptr;
+        chosen_ = nullptr;
         return;
     }
     dropped_ = button;
+    chosen_ = std::move(chosen);
     TWinControl* host = palette_->Parent();
     const TPoint at = host->ScreenToClient(button->ClientToScreen({0, 0}));
     palette_->SetBounds(at.X, at.Y + 26, palette_->Width(), palette_->Height());
-    palette_->SetSelectedColor(button == ClB1 ? fill_ : frame_);
+    palette_->SetSelectedColor(shown);
     palette_->Show();
     palette_->BringToFront();
 }

@@ -6,13 +6,36 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "designkit/ColorSelector.h"
 #include "report2/designer/FR_DesignSurface.h"
 
-class TfrFrameToolbar : public TPanel {
+// A row of the designer's property buttons and boxes, laid out from the
+// left; what they change goes out through OnClick.
+class TfrPropertyToolbar : public TPanel {
+public:
+    std::function<void(const TfrDesignSurface::TfrPropertyClick&)> OnClick;
+
+protected:
+    TfrPropertyToolbar(TComponent* owner, const char* name);
+    // The next button: its group (0 none) and width.
+    TSpeedButton* AddButton(const char* name, const std::string& caption, const std::string& hint, int tag,
+                            int group = 0, int width = 26);
+    // The next box with its items: a choice or Enter reports its text
+    // under its tag.
+    TComboBox* AddBox(const char* name, const std::string& hint, int tag, int width,
+                      const std::vector<std::string>& items);
+    void Gap() { x_ += 6; }
+
+private:
+    int x_ = 2;
+};
+
+class TfrFrameToolbar : public TfrPropertyToolbar {
 public:
     // palette: the colour selector to drop, whose parent is the window
     // (so it stands over the page).
@@ -29,17 +52,21 @@ public:
     TColor FillColor() const { return fill_; }
     TColor FrameColor() const { return frame_; }
 
-    std::function<void(const TfrDesignSurface::TfrPropertyClick&)> OnClick;
-
     // One object other than a band: its frame lines, width and colours;
     // several: lines up, black fill, width 1. Enabled when anything but a
     // band alone is selected on a report page.
     void Sync(const TfrDesignSurface& surface);
 
+    // Drops the palette 26 pixels under button, showing shown; a second
+    // press on the same button takes it away. A choice goes to chosen.
+    void DropPalette(TSpeedButton* button, TColor shown, std::function<void(TColor)> chosen);
+    // The colour as a bar across the foot of a colour button.
+    static void ShowColor(TSpeedButton* button, TColor color);
+
 private:
-    void colorPressed(TSpeedButton* button);
     void showColor(TSpeedButton* button, TColor color);
     designkit::TColorSelector* palette_;
     TSpeedButton* dropped_ = nullptr;
+    std::function<void(TColor)> chosen_;
     TColor fill_ = frClNone, frame_ = TColor(0);
 };

@@ -36,20 +36,20 @@ des=$(wait_window '设计器 - lending.frf' 60)
 expect_focus_back "$des"
 sleep 0.5
 
-# The page stands 120 pixels right of the window's edge and 108 down, below
-# the menu and the two toolbars; the title band runs across its top, the
+# The page stands 120 pixels right of the window's edge and 136 down, below
+# the menu and the three toolbars; the title band runs across its top, the
 # title's text in its middle. The text tool is the second button of the
 # object tools on the left. An insert tool takes effect once the pointer
 # has moved over the page.
-click_in "$des" 14 114
-xdotool mousemove --window "$des" 140 114
+click_in "$des" 14 142
+xdotool mousemove --window "$des" 140 142
 sleep 0.1
-xdotool mousemove --window "$des" 142 116
+xdotool mousemove --window "$des" 142 144
 sleep 0.1
 xdotool mousedown 1
 for x in 170 200 230 246; do
   sleep 0.05
-  xdotool mousemove --window "$des" "$x" 132
+  xdotool mousemove --window "$des" "$x" 160
 done
 sleep 0.1
 xdotool mouseup 1
@@ -57,7 +57,7 @@ edit_text '新书到馆'
 expect_focus_back "$des"
 
 key ctrl+Right ctrl+Right
-xdotool mousemove --window "$des" 190 124 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$des" 190 152 click --repeat 2 --delay 80 1
 edit_text '试读本'
 expect_focus_back "$des"
 
@@ -83,7 +83,7 @@ start_report2view --design lending.frf
 des=$(wait_window '设计器 - lending.frf' 60)
 expect_focus_back "$des"
 sleep 0.5
-xdotool mousemove --window "$des" 190 124 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$des" 190 152 click --repeat 2 --delay 80 1
 ed=$(wait_window '文本编辑器')
 expect_focus_back "$ed"
 key Escape

@@ -167,6 +167,49 @@ TEST_F(DesignerWindow, theFrameToolbarSetsTheLinesColoursAndWidthOfTheSelection)
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// The text toolbar on the selected text: centred (alignment bits 0-1 = 2),
+// middle (bits 3-4 = 1), turned, bold, the font colour from the palette and
+// a size typed into its box; it shows the text it was given when the text
+// is selected again.
+TEST_F(DesignerWindow, theTextToolbarSetsAlignmentStyleColourAndSizeOfTheText) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        auto* m = dynamic_cast<TfrMemoView*>(find("Memo1"));
+        ASSERT_TRUE(m);
+        EXPECT_FALSE(d->Panel3->AlB3->Enabled());
+        SendClick(d->PageBox, 110, 210);
+        ASSERT_TRUE(d->Panel3->AlB3->Enabled());
+        EXPECT_TRUE(d->Panel3->AlB1->Down());
+        SendClick(d->Panel3->AlB3);
+        SendClick(d->Panel3->AlB5);
+        SendClick(d->Panel3->AlB4);
+        EXPECT_EQ(m->Alignment, 2 | 8 | 4);
+        SendClick(d->Panel3->FnB1);
+        EXPECT_TRUE(m->Font.Style().Contains(fsBold));
+        SendClick(d->Panel3->ClB2);
+        ASSERT_TRUE(d->ColorSelector->Visible());
+        SendClick(d->ColorSelector->Button(13));
+        EXPECT_EQ(m->Font.Color(), RGB(0, 0, 255));
+        SendKey(d->Panel3->C3, 'A', TShiftState{ssCtrl});
+        SendText(d->Panel3->C3, "14");
+        SendKey(d->Panel3->C3, VK_RETURN);
+        EXPECT_EQ(m->Font.Size(), 14);
+
+        SendClick(d->PageBox, 400, 400);
+        SendClick(d->PageBox, 110, 210);
+        EXPECT_TRUE(d->Panel3->AlB3->Down());
+        EXPECT_TRUE(d->Panel3->AlB5->Down());
+        EXPECT_TRUE(d->Panel3->AlB4->Down());
+        EXPECT_TRUE(d->Panel3->FnB1->Down());
+        EXPECT_FALSE(d->Panel3->FnB2->Down());
+        EXPECT_EQ(d->Panel3->C3->GetText(), "14");
+        SaveFormPng(f, BUILD_DIR "/test-output/screens/report2-designer-text-toolbar.png");
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 TEST_F(DesignerWindow, aTextObjectInsertedWithTheToolTakesItsTypedTextAndIsSaved) {
     script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
         TfrDesignerForm* d = designer(f);
