@@ -318,13 +318,7 @@ bool TCustomDBGridEh::columnPopupRelease(TShiftState Shift, int X, int Y) {
     return true;
 }
 
-void TCustomDBGridEh::popupColumnMenu(TColumnEh* c, int X, int Y) {
-    CancelMode();
-    TPopupMenu* menu = c->PopupMenu();
-    menu->SetPopupComponent(this);
-    const TPoint at = ClientToScreen({X, Y});
-    menu->Popup(at.X, at.Y);
-}
+void TCustomDBGridEh::popupColumnMenu(TColumnEh* c, int X, int Y) { TDBGridRows::PopupMenuAt(*this, c->PopupMenu(), X, Y); }
 
 bool TCustomDBGridEh::DoContextPopup(TPoint MousePos) {
     // The column's menu comes up on the release; neither the grid's own

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Menus.h"
 #include "ScopeExit.h"
 
 void TDBGridLink::ActiveChanged() { client_->LinkActive(Active()); }
@@ -123,4 +124,81 @@ void TDBGridRows::DrawRecordGlyph(TCanvas* c, int cx, int cy, TDataSetState stat
         c->Pen()->SetColor(arrowOutline);
         c->Polygon({{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}});
     }
+}
+
+void TDBGridRows::Refresh(TCustomGrid& grid, TDataLink& link, int titleOffset, int visibleRows, bool alwaysShowEditor,
+                          bool& inLayout, bool inUpdate) {
+    if (inLayout) return;
+    Fit(grid, link, titleOffset, visibleRows, inLayout);
+    if (link.Active() && !inUpdate) FollowActiveRecord(grid, link, titleOffset, alwaysShowEditor, true, inLayout);
+    grid.UpdateScrollRange();
+    grid.Invalidate();
+}
+
+void TDBGridRows::Scrolled(TCustomGrid& grid, TDataLink& link, int distance, int titleOffset, int visibleRows,
+                           int rowPitch, bool alwaysShowEditor, bool& inLayout, bool inUpdate) {
+    if (inLayout) return;
+    const int oldRow = grid.Row();
+    Fit(grid, link, titleOffset, visibleRows, inLayout);
+    if (distance) LeaveRecord(grid, alwaysShowEditor);
+    if (link.Active() && !inUpdate) FollowActiveRecord(grid, link, titleOffset, alwaysShowEditor, true, inLayout);
+    grid.UpdateScrollRange();
+    MovePixels(grid, distance, oldRow, titleOffset, visibleRows, rowPitch);
+}
+
+void TDBGridRows::FieldChanged(TCustomGrid& grid, TDBGridLink& link, TField* changed, TField* cellField,
+                               bool inUpdate) {
+    grid.InvalidateRow(grid.Row());
+    if (!inUpdate && (!changed || (cellField && cellField == changed))) {
+        link.SetModified(false);
+        grid.InvalidateEditor();
+    }
+}
+
+bool TDBGridRows::ScrollRangeWithoutRecNo(TCustomGrid& grid, TDataSet* ds) {
+    if (!ds || ds->IsEmpty()) {
+        grid.SetScrollRange(sbVertical, 0, 0, 1);
+        grid.SetScrollPos(sbVertical, 0);
+        return true;
+    }
+    if (ds->IsSequenced()) return false;
+    grid.SetScrollRange(sbVertical, 0, 4, 1);
+    grid.SetScrollPos(sbVertical, ds->Bof() ? 0 : ds->Eof() ? 4 : 2);
+    return true;
+}
+
+std::string TDBGridRows::EditText(const TDBGridLink& link, TField* field, bool current, const std::string& typed) {
+    if (!field) return {};
+    return link.Modified() && current ? typed : field->Text();
+}
+
+bool TDBGridRows::KeepTyped(TDBGridLink& link, TField* field, const std::string& value, std::string& typed) {
+    if (!field) return false;
+    if (!link.Modified() && value == field->Text()) return false;
+    typed = value;
+    link.SetModified(true);
+    return true;
+}
+
+std::string TDBGridRows::EditMask(TField* field) { return field ? field->EditMask() : std::string(); }
+
+int TDBGridRows::EditLimit(TField* field) {
+    return field && dynamic_cast<TStringField*>(field) ? field->Size() : 0;
+}
+
+TCanvas* TDBGridRows::MeasureCanvas(const TFont* font) {
+    static TBitmap* bmp = [] {
+        auto* b = new TBitmap;
+        b->SetSize(1, 1);
+        return b;
+    }();
+    if (font) bmp->Canvas()->Font()->Assign(const_cast<TFont*>(font));
+    return bmp->Canvas();
+}
+
+void TDBGridRows::PopupMenuAt(TCustomGrid& grid, TPopupMenu* menu, int X, int Y) {
+    grid.CancelMode();
+    menu->SetPopupComponent(&grid);
+    const TPoint at = grid.ClientToScreen({X, Y});
+    menu->Popup(at.X, at.Y);
 }

@@ -13,6 +13,8 @@
 #include "DB.h"
 #include "Grids.h"
 
+class TPopupMenu;
+
 // The reactions a grid gives to its data link. A grid implements them; the
 // link calls them and nothing else of the grid.
 class TDBGridLinkClient {
@@ -90,4 +92,41 @@ public:
     // I-beam editing, a star inserting.
     static void DrawRecordGlyph(TCanvas* c, int cx, int cy, TDataSetState state, TColor ink, TColor arrowFill,
                                 TColor arrowOutline);
+
+    // The link's reactions of a grid whose rows are the record window:
+    // resize the window, put the current row on the active record (unless
+    // a write is under way), set the bar and repaint. inLayout stops them
+    // while the grid is moving its own rows.
+    static void Refresh(TCustomGrid& grid, TDataLink& link, int titleOffset, int visibleRows, bool alwaysShowEditor,
+                        bool& inLayout, bool inUpdate);
+    // As Refresh, after the window moved by distance rows: the record left
+    // takes its editor along, and the pixels of the rows that stay move.
+    static void Scrolled(TCustomGrid& grid, TDataLink& link, int distance, int titleOffset, int visibleRows,
+                         int rowPitch, bool alwaysShowEditor, bool& inLayout, bool inUpdate);
+    // A field of the current record changed (changed null: any): repaints
+    // the row, and when the field is the cell's own and no write of ours
+    // caused it, the typed text yields to the new value.
+    static void FieldChanged(TCustomGrid& grid, TDBGridLink& link, TField* changed, TField* cellField, bool inUpdate);
+    // The vertical bar where RecNo cannot place it: a closed or empty data
+    // set has nothing to scroll, one that is not sequenced shows top,
+    // middle or bottom. False for a sequenced one, which the grid sets.
+    static bool ScrollRangeWithoutRecNo(TCustomGrid& grid, TDataSet* ds);
+
+    // The typed text of the current cell. EditText: what the editor shows
+    // for field (the typed text while it is pending in the current cell).
+    // KeepTyped: keeps value as typed; false when there is no field or the
+    // value is the field's own untouched text.
+    static std::string EditText(const TDBGridLink& link, TField* field, bool current, const std::string& typed);
+    static bool KeepTyped(TDBGridLink& link, TField* field, const std::string& value, std::string& typed);
+    static std::string EditMask(TField* field);
+    // A text field's size in bytes; 0 (no limit) for any other.
+    static int EditLimit(TField* field);
+
+    // Brings menu up at (X, Y) of grid, with the grid as its popup
+    // component, after ending whatever the mouse was doing in the grid.
+    static void PopupMenuAt(TCustomGrid& grid, TPopupMenu* menu, int X, int Y);
+
+    // A canvas for measuring text outside a paint in font (null: the font
+    // it had last).
+    static TCanvas* MeasureCanvas(const TFont* font);
 };

@@ -14,16 +14,7 @@ namespace {
 
 constexpr int kIndicatorWidth = 11;
 
-// Text measurements outside a paint: a canvas over a 1x1 bitmap.
-TCanvas* MeasureCanvas(const TFont* font) {
-    static TBitmap* bmp = [] {
-        auto* b = new TBitmap;
-        b->SetSize(1, 1);
-        return b;
-    }();
-    bmp->Canvas()->Font()->Assign(const_cast<TFont*>(font));
-    return bmp->Canvas();
-}
+TCanvas* MeasureCanvas(const TFont* font) { return TDBGridRows::MeasureCanvas(font); }
 
 TAlignment FromFieldAlignment(TFieldAlignment a) {
     switch (a) {
@@ -418,18 +409,9 @@ void TDBGrid::UpdateScrollRange() {
     const TScrollStyle bars = ScrollBars();
     if (bars != ssVertical && bars != ssBoth) return;
     TDataSet* ds = dataLink_ && dataLink_->Active() ? dataLink_->DataSet() : nullptr;
-    if (!ds || ds->IsEmpty()) {
-        SetScrollRange(sbVertical, 0, 0, 1);
-        SetScrollPos(sbVertical, 0);
-        return;
-    }
-    if (ds->IsSequenced()) {
-        SetScrollRange(sbVertical, 0, std::max(0, ds->RecordCount() - 1), 1);
-        SetScrollPos(sbVertical, std::max(0, ds->RecNo() - 1));
-    } else {
-        SetScrollRange(sbVertical, 0, 4, 1);
-        SetScrollPos(sbVertical, ds->Bof() ? 0 : ds->Eof() ? 4 : 2);
-    }
+    if (TDBGridRows::ScrollRangeWithoutRecNo(*this, ds)) return;
+    SetScrollRange(sbVertical, 0, std::max(0, ds->RecordCount() - 1), 1);
+    SetScrollPos(sbVertical, std::max(0, ds->RecNo() - 1));
 }
 
 // ---- data link reactions
@@ -442,11 +424,8 @@ void TDBGrid::LinkActive(bool Active) {
 }
 
 void TDBGrid::DataChanged() {
-    if (inLayout_) return;
-    updateRowCount();
-    updateActive();
-    UpdateScrollRange();
-    Invalidate();
+    TDBGridRows::Refresh(*this, *dataLink_, titleOffset_, VisibleDataRowCount(), dbOptions_.Contains(dgAlwaysShowEditor),
+                         inLayout_, inUpdate_);
 }
 
 void TDBGrid::EditingChanged() {
@@ -455,24 +434,13 @@ void TDBGrid::EditingChanged() {
 }
 
 void TDBGrid::RecordChanged(TField* Field) {
-    if (inLayout_) return;
-    InvalidateRow(Row());
-    TColumn* c = columnAt(Col());
-    if (!inUpdate_ && (!Field || (c && c->Field() == Field))) {
-        dataLink_->Reset();
-        InvalidateEditor();
-    }
+    if (!inLayout_) TDBGridRows::FieldChanged(*this, *dataLink_, Field, SelectedField(), inUpdate_);
 }
 
 void TDBGrid::Scroll(int Distance) {
-    if (inLayout_) return;
-    const int oldRow = Row();
-    updateRowCount();
-    if (Distance) TDBGridRows::LeaveRecord(*this, dbOptions_.Contains(dgAlwaysShowEditor));
-    updateActive();
-    UpdateScrollRange();
     const int lw = dbOptions_.Contains(dgRowLines) ? GridLineWidth() : 0;
-    TDBGridRows::MovePixels(*this, Distance, oldRow, titleOffset_, VisibleDataRowCount(), DefaultRowHeight() + lw);
+    TDBGridRows::Scrolled(*this, *dataLink_, Distance, titleOffset_, VisibleDataRowCount(), DefaultRowHeight() + lw,
+                          dbOptions_.Contains(dgAlwaysShowEditor), inLayout_, inUpdate_);
 }
 
 void TDBGrid::UpdateData() {
@@ -483,35 +451,22 @@ void TDBGrid::UpdateData() {
 
 // ---- editing
 
+TField* TDBGrid::fieldAt(int gridCol) const {
+    TColumn* c = columnAt(gridCol);
+    return c ? c->Field() : nullptr;
+}
+
 std::string TDBGrid::GetEditText(int ACol, int) {
-    TColumn* c = columnAt(ACol);
-    TField* f = c ? c->Field() : nullptr;
-    if (!f) return {};
-    return dataLink_->Modified() && ACol == Col() ? editText_ : f->Text();
+    return TDBGridRows::EditText(*dataLink_, fieldAt(ACol), ACol == Col(), editText_);
 }
 
 void TDBGrid::SetEditText(int ACol, int, const std::string& Value) {
-    TColumn* c = columnAt(ACol);
-    TField* f = c ? c->Field() : nullptr;
-    if (!f) return;
-    if (!dataLink_->Modified() && Value == f->Text()) return;
-    editText_ = Value;
-    dataLink_->SetModified(true);
-    InvalidateCell(ACol, Row());
+    if (TDBGridRows::KeepTyped(*dataLink_, fieldAt(ACol), Value, editText_)) InvalidateCell(ACol, Row());
 }
 
-std::string TDBGrid::GetEditMask(int ACol, int) {
-    TColumn* c = columnAt(ACol);
-    TField* f = c ? c->Field() : nullptr;
-    return f ? f->EditMask() : std::string();
-}
+std::string TDBGrid::GetEditMask(int ACol, int) { return TDBGridRows::EditMask(fieldAt(ACol)); }
 
-int TDBGrid::GetEditLimit() {
-    TColumn* c = columnAt(Col());
-    TField* f = c ? c->Field() : nullptr;
-    if (f && dynamic_cast<TStringField*>(f)) return f->Size();
-    return 0;
-}
+int TDBGrid::GetEditLimit() { return TDBGridRows::EditLimit(fieldAt(Col())); }
 
 TEditStyle TDBGrid::GetEditStyle(int ACol, int) {
     TColumn* c = columnAt(ACol);

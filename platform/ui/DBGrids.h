@@ -283,6 +283,7 @@ private:
     void updateActive();
     void setGridOptions();
     TColumn* columnAt(int gridCol) const;
+    TField* fieldAt(int gridCol) const;
     void moveRecordBy(int distance, TShiftState shift);
     void moveToColumn(int gridCol);
     void deleteCurrent();

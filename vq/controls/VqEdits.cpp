@@ -44,40 +44,6 @@ public:
     }
 };
 
-// The button glyphs, drawn here: the program carries no bitmap resources.
-void drawGlyph(TVQEditDataType type, TBitmap* b) {
-    b->SetSize(12, 12);
-    TCanvas* c = b->Canvas();
-    c->Brush()->SetColor(clFuchsia);
-    c->FillRect(Rect(0, 0, 12, 12));
-    c->Pen()->SetColor(clBlack);
-    c->Brush()->SetColor(clBlack);
-    switch (type) {
-    case edtNumber: // a calculator
-        c->Brush()->SetStyle(bsClear);
-        c->Rectangle(2, 0, 10, 12);
-        c->Brush()->SetStyle(bsSolid);
-        c->FillRect(Rect(3, 1, 9, 4));
-        for (int y = 6; y <= 9; y += 3)
-            for (int x = 3; x <= 7; x += 2) c->SetPixels(x, y, clBlack);
-        break;
-    case edtDate: // a calendar sheet
-        c->Brush()->SetStyle(bsClear);
-        c->Rectangle(0, 1, 12, 12);
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(clRed);
-        c->FillRect(Rect(1, 2, 11, 4));
-        for (int y = 6; y <= 9; y += 3)
-            for (int x = 2; x <= 9; x += 3) c->SetPixels(x, y, clBlack);
-        break;
-    default: // three dots: look something up
-        for (int x = 2; x <= 8; x += 3) c->FillRect(Rect(x, 8, x + 2, 10));
-        break;
-    }
-    b->SetTransparentMode(tmFixed);
-    b->SetTransparentColor(clFuchsia);
-}
-
 } // namespace
 
 TVQNumPad* SharedNumPad() { return g_numPad; }
@@ -210,7 +176,7 @@ void TVQEdit::SetDataType(TVQEditDataType v) {
         return;
     }
     TBitmap glyph;
-    drawGlyph(v, &glyph);
+    LoadButtonGlyph(v == edtNumber ? "VQCALBMP" : v == edtDate ? "VQDATEBMP" : "VQFINDBMP", &glyph);
     button_->SetGlyph(&glyph);
     button_->SetVisible(Enabled());
 }

@@ -3,7 +3,9 @@
 
 #include "Gbk.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -60,6 +62,49 @@ void DrawButtonFace(TCanvas* canvas, const TRect& r, bool pressed) {
         Frame3D(canvas, edge, clBtnShadow, clBtnHighlight, 1);
     else
         Frame3D(canvas, edge, clBtnHighlight, clBtnShadow, 1);
+}
+
+void LoadButtonGlyph(const std::string& name, TBitmap* b) {
+    static const char* const names[] = {"VQCALBMP", "VQDATEBMP", "VQFINDBMP", "VQMEMOBMP", "VQBUTTONBMP"};
+    const auto* known = std::find(std::begin(names), std::end(names), name);
+    if (known == std::end(names)) {
+        b->SetSize(0, 0);
+        return;
+    }
+    b->SetSize(12, 12);
+    TCanvas* c = b->Canvas();
+    c->Brush()->SetColor(clFuchsia);
+    c->Brush()->SetStyle(bsSolid);
+    c->FillRect(Rect(0, 0, 12, 12));
+    c->Pen()->SetColor(clBlack);
+    c->Brush()->SetColor(clBlack);
+    if (name == "VQCALBMP") {
+        c->Brush()->SetStyle(bsClear);
+        c->Rectangle(2, 0, 10, 12);
+        c->Brush()->SetStyle(bsSolid);
+        c->FillRect(Rect(3, 1, 9, 4));
+        for (int y = 6; y <= 9; y += 3)
+            for (int x = 3; x <= 7; x += 2) c->SetPixels(x, y, clBlack);
+    } else if (name == "VQDATEBMP") {
+        c->Brush()->SetStyle(bsClear);
+        c->Rectangle(0, 1, 12, 12);
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(clRed);
+        c->FillRect(Rect(1, 2, 11, 4));
+        for (int y = 6; y <= 9; y += 3)
+            for (int x = 2; x <= 9; x += 3) c->SetPixels(x, y, clBlack);
+    } else if (name == "VQFINDBMP") {
+        for (int x = 2; x <= 8; x += 3) c->FillRect(Rect(x, 8, x + 2, 10));
+    } else if (name == "VQMEMOBMP") {
+        c->Brush()->SetStyle(bsClear);
+        c->Rectangle(1, 0, 11, 12);
+        c->Brush()->SetStyle(bsSolid);
+        for (int y = 3; y <= 9; y += 2) c->FillRect(Rect(3, y, y == 9 ? 7 : 9, y + 1));
+    } else {
+        for (int x = 1; x <= 9; x += 4) c->FillRect(Rect(x, 5, x + 2, 7));
+    }
+    b->SetTransparentMode(tmFixed);
+    b->SetTransparentColor(clFuchsia);
 }
 
 void DrawTextFormat(TCanvas* canvas, const std::string& text, int length, unsigned format, TRect r) {

@@ -26,6 +26,13 @@ void BroadcastToSiblings(TControl* control, unsigned msg, intptr_t param);
 // Fills r with the button face and draws a one-pixel raised (or, pressed,
 // sunken) inner edge.
 void DrawButtonFace(TCanvas* canvas, const TRect& r, bool pressed);
+// The small button glyphs the edits and grid cells show, by name:
+// "VQCALBMP" (a calculator), "VQDATEBMP" (a calendar sheet), "VQFINDBMP"
+// (look something up), "VQMEMOBMP" (lines of text) and "VQBUTTONBMP" (an
+// ellipsis). b becomes the 12 x 12 picture, transparent where it is
+// fuchsia; an unknown name leaves it empty. The program carries no bitmap
+// resources, so the pictures are drawn.
+void LoadButtonGlyph(const std::string& name, TBitmap* b);
 void DrawTextFormat(TCanvas* canvas, const std::string& text, int length, unsigned format, TRect r);
 // Transparent colour arguments of StretchBitmap.
 constexpr TColor clTransparentNone = clNone;

@@ -19,6 +19,7 @@
 #include "vq/controls/VqPads.h"
 #include "vq/grid/VQGridIme.h"
 #include "vq/controls/VqQueryDate.h"
+#include "vq/controls/VqStdUtils.h"
 #include "vq/data/VqFieldLookup.h"
 #include "vq/export/VQWordExport.h"
 
@@ -29,16 +30,7 @@ namespace {
 constexpr int kIndicatorWidth = 20;
 constexpr int kHeadingGap = 5;
 
-// Text measurements outside a paint: a canvas over a 1x1 bitmap.
-TCanvas* MeasureCanvas(const TFont* font) {
-    static TBitmap* bmp = [] {
-        auto* b = new TBitmap;
-        b->SetSize(1, 1);
-        return b;
-    }();
-    if (font) bmp->Canvas()->Font()->Assign(const_cast<TFont*>(font));
-    return bmp->Canvas();
-}
+TCanvas* MeasureCanvas(const TFont* font) { return TDBGridRows::MeasureCanvas(font); }
 
 TAlignment FromFieldAlignment(TFieldAlignment a) {
     switch (a) {
@@ -55,19 +47,6 @@ std::string Lower(std::string s) {
 }
 
 bool SameTextCI(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
-
-// Data cells 2 pixels in; right-aligned text ends 3 pixels before the edge;
-// vertically centred.
-void WriteCellText(TCanvas* c, const TRect& r, const std::string& text, TAlignment align, int offset) {
-    const int w = c->TextWidth(text);
-    int x = r.Left + offset;
-    if (align == taRightJustify)
-        x = r.Right - w - 3;
-    else if (align == taCenter)
-        x = r.Left + (r.Width() - w) / 2;
-    const int y = r.Top + (r.Height() - c->TextHeight(text)) / 2;
-    c->TextRect(r, x, y, text);
-}
 
 // A heading's own height: its caption wrapped to (width - 4) pixels + 5.
 int CaptionHeight(const std::string& caption, int width, const TFont* font) {
@@ -303,7 +282,14 @@ std::vector<std::string>* TVQColumnCore::GetPickList() {
 
 void TVQColumnCore::SetButtonStyle(TVQColumnButtonStyle v) {
     buttonStyle_ = v;
+    buttonStyleSet();
     changed();
+}
+
+void TVQColumnCore::SetPopupMenu(TPopupMenu* v) {
+    if (v == popupMenu_) return;
+    popupMenu_ = v;
+    if (TVQCustomGrid* g = hostGrid(); g && v) v->FreeNotification(g);
 }
 
 void TVQColumnCore::RestoreDefaults() {
@@ -317,7 +303,26 @@ void TVQColumnCore::RestoreDefaults() {
 // ------------------------------------------------------------ TVQColumn
 
 TVQColumn::TVQColumn(TVQDBGridColumns* owner, bool stored)
-    : TVQColumnCore(!stored), owner_(owner), title_(std::make_unique<TVQColumnTitle>(this)) {}
+    : TVQColumnCore(!stored), owner_(owner), title_(std::make_unique<TVQColumnTitle>(this)),
+      glyph_(std::make_unique<TBitmap>()) {}
+
+void TVQColumn::SetGlyph(TBitmap* v) {
+    if (v)
+        glyph_->Assign(v);
+    else
+        glyph_ = std::make_unique<TBitmap>();
+    changed();
+}
+
+void TVQColumn::buttonStyleSet() {
+    if (buttonStyle_ != TVQColumnButtonStyle::cbsEllipsis || !glyph_->Empty()) return;
+    TField* f = Field();
+    if (!f) return;
+    const char* name = dynamic_cast<TDateTimeField*>(f) ? "VQDATEBMP"
+                       : dynamic_cast<TMemoField*>(f)   ? "VQMEMOBMP"
+                                                        : "VQBUTTONBMP";
+    LoadButtonGlyph(name, glyph_.get());
+}
 
 TVQColumn::~TVQColumn() = default;
 
@@ -585,6 +590,148 @@ void TFindEdit::DoExit() {
     if (Visible()) grid_->closeFindBox();
 }
 
+// ------------------------------------------------------------ TVQCustomDataGrid
+
+TVQCustomDataGrid::TVQCustomDataGrid(TComponent* AOwner)
+    : TVQCustomGrid(AOwner), ime_(std::make_unique<TVQGridIme>(this)), titleFont_(std::make_unique<TFont>()) {
+    TCustomGrid::SetDefaultDrawing(false);
+    titleFont_->Assign(Font());
+}
+
+TVQCustomDataGrid::~TVQCustomDataGrid() = default;
+
+TDataSet* TVQCustomDataGrid::DataSet() const {
+    return gridLink().DataSource() ? gridLink().DataSet() : nullptr;
+}
+
+void TVQCustomDataGrid::EndLayout() {
+    if (layoutLock_ > 0 && --layoutLock_ == 0) LayoutChanged();
+}
+
+TVqIMEPad* TVQCustomDataGrid::ImePad() const { return ime_->Pad(); }
+
+std::string TVQCustomDataGrid::GetEditText(int ACol, int ARow) {
+    return TDBGridRows::EditText(gridLink(), cellField(ACol, ARow), ACol == Col() && ARow == Row(), editText_);
+}
+
+void TVQCustomDataGrid::SetEditText(int ACol, int ARow, const std::string& Value) {
+    if (TDBGridRows::KeepTyped(gridLink(), cellField(ACol, ARow), Value, editText_)) InvalidateCell(ACol, ARow);
+}
+
+std::string TVQCustomDataGrid::GetEditMask(int ACol, int ARow) {
+    return TDBGridRows::EditMask(cellField(ACol, ARow));
+}
+
+int TVQCustomDataGrid::GetEditLimit() { return TDBGridRows::EditLimit(cellField(Col(), Row())); }
+
+void TVQCustomDataGrid::cancelTyped() {
+    TDataSet* ds = DataSet();
+    if (gridLink().Modified()) {
+        gridLink().SetModified(false);
+        InvalidateEditor();
+    } else if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+        ds->Cancel();
+    }
+}
+
+std::vector<std::string> TVQCustomDataGrid::lookupItems(TField* f, std::vector<Variant>* keys) {
+    std::vector<std::string> items;
+    if (keys) keys->clear();
+    TDataSet* lds = f->LookupDataSet();
+    TField* kf = lds->FindField(f->LookupKeyFields());
+    if (TField* rf = lds->FindField(f->LookupResultField())) {
+        const TBookmark b = lds->GetBookmark();
+        TDisableControls still(lds);
+        for (lds->First(); !lds->Eof(); lds->Next()) {
+            items.push_back(rf->AsString());
+            if (keys) keys->push_back(kf ? kf->Value() : Variant());
+        }
+        if (!b.empty()) lds->GotoBookmark(b);
+    }
+    return items;
+}
+
+void TVQCustomDataGrid::openInputHelp(TField* f) {
+    if (readOnly_ || !f) return;
+    if (f->DataType() == ftTime || f->DataType() == ftDateTime)
+        SelectFieldDate(f, this);
+    else
+        ShowFieldLookup(this);
+}
+
+void TVQCustomDataGrid::takeImeCode(TVQColumnCore* c, bool clearEmpty) {
+    std::string code;
+    if (c && c->IMEControl && ime_->ChosenCode(this, OnCellImeCode, code) && (clearEmpty || !code.empty())) {
+        TField* f = c->Field();
+        TDataSet* ds = DataSet();
+        if (f && ds && (ds->State() == dsEdit || ds->State() == dsInsert || gridLink().Edit())) f->SetAsString(code);
+        if (TInplaceEdit* editor = InplaceEditor()) editor->SetText(code);
+        // The editor shows what the field now holds: nothing is left to write.
+        gridLink().SetModified(false);
+    }
+    ime_->Clear();
+}
+
+void TVQCustomDataGrid::Notification(TComponent* component, TOperation operation) {
+    TVQCustomGrid::Notification(component, operation);
+    if (operation != opRemove) return;
+    for (int i = 0; i < columnCount(); ++i)
+        if (TVQColumnCore* c = columnCore(i); c->PopupMenu() == component) c->SetPopupMenu(nullptr);
+}
+
+TVQColumnCore* TVQCustomDataGrid::popupColumnAt(int X, int Y) const {
+    TVQColumnCore* c = cellColumn(MouseCoord(X, Y));
+    return c && c->PopupMenu() && c->PopupMenu()->AutoPopup() ? c : nullptr;
+}
+
+// The column's menu comes up on the release; neither the grid's own menu
+// nor a parent's shows over that column.
+bool TVQCustomDataGrid::DoContextPopup(TPoint MousePos) { return popupColumnAt(MousePos.X, MousePos.Y) != nullptr; }
+
+void TVQCustomDataGrid::popupColumnMenu(TVQColumnCore* c, int X, int Y) {
+    TDBGridRows::PopupMenuAt(*this, c->PopupMenu(), X, Y);
+}
+
+void TVQCustomDataGrid::drawDataCell(const TRect& r, TField* f, TGridDrawState state, bool generated) {
+    if (generated && OnDrawDataCell) OnDrawDataCell(this, r, f, state);
+}
+
+void TVQCustomDataGrid::drawValue(TCanvas* c, const TRect& r, TField* f, bool box, const std::string& text,
+                                  TAlignment align, int rightMargin, TColor back, bool focusFrame) {
+    c->FillRect(r);
+    if (box) {
+        const int x = r.Left + (r.Width() - 13) / 2, y = r.Top + (r.Height() - 13) / 2;
+        c->Pen()->SetColor(clBlack);
+        c->Pen()->SetWidth(1);
+        c->Brush()->SetColor(clWindow);
+        c->Rectangle(x, y, x + 13, y + 13);
+        if (!f->IsNull() && f->AsBoolean()) {
+            c->Pen()->SetWidth(2);
+            c->MoveTo(x + 3, y + 6);
+            c->LineTo(x + 5, y + 9);
+            c->LineTo(x + 10, y + 3);
+            c->Pen()->SetWidth(1);
+        }
+        c->Brush()->SetColor(back);
+    } else {
+        writeCellText(c, r, text, align, 2, rightMargin);
+    }
+    if (focusFrame) c->DrawFocusRect(r);
+}
+
+// Vertically centred, margin pixels in from the aligned side.
+void TVQCustomDataGrid::writeCellText(TCanvas* c, const TRect& r, const std::string& text, TAlignment align,
+                                      int margin, int rightMargin) {
+    const int w = c->TextWidth(text);
+    int x = r.Left + margin;
+    if (align == taRightJustify)
+        x = r.Right - w - rightMargin;
+    else if (align == taCenter)
+        x = r.Left + (r.Width() - w) / 2;
+    const int y = r.Top + (r.Height() - c->TextHeight(text)) / 2;
+    c->TextRect(r, x, y, text);
+}
+
 // ------------------------------------------------------------ TVQCustomDBGrid
 
 TVQDBGridOptions TVQCustomDBGrid::DefaultOptions() {
@@ -593,11 +740,8 @@ TVQDBGridOptions TVQCustomDBGrid::DefaultOptions() {
 }
 
 TVQCustomDBGrid::TVQCustomDBGrid(TComponent* AOwner)
-    : TVQCustomGrid(AOwner), ime_(std::make_unique<TVQGridIme>(this)), dataLink_(std::make_unique<TVQGridDataLink>(this)),
-      columns_(std::make_unique<TVQDBGridColumns>(this)), selectedRows_(std::make_unique<TVQBookmarkList>(this)),
-      titleFont_(std::make_unique<TFont>()) {
-    TCustomGrid::SetDefaultDrawing(false);
-    titleFont_->Assign(Font());
+    : TVQCustomDataGrid(AOwner), dataLink_(std::make_unique<TVQGridDataLink>(this)),
+      columns_(std::make_unique<TVQDBGridColumns>(this)), selectedRows_(std::make_unique<TVQBookmarkList>(this)) {
     SetScrollBars(ssBoth);
     headRoot_.Caption = "根接点";
     headRoot_.Height = 10;
@@ -609,8 +753,6 @@ TVQCustomDBGrid::~TVQCustomDBGrid() {
     inLayout_ = true;
     dataLink_->SetDataSource(nullptr);
 }
-
-TDataSet* TVQCustomDBGrid::DataSet() const { return dataLink_->DataSource() ? dataLink_->DataSet() : nullptr; }
 
 void TVQCustomDBGrid::SetDataSource(TDataSource* v) {
     selectedRows_->Clear();
@@ -722,10 +864,6 @@ int TVQCustomDBGrid::VisibleDataRowCount() const {
     if (titleOffset_ && RowCount() > 0) avail -= RowHeights(0) + lw;
     const int step = std::max(1, DefaultRowHeight() + lw);
     return std::max(1, avail / step);
-}
-
-void TVQCustomDBGrid::EndLayout() {
-    if (layoutLock_ > 0 && --layoutLock_ == 0) LayoutChanged();
 }
 
 // Rebuilds axes, options, widths, heights and headings from the columns,
@@ -906,19 +1044,10 @@ void TVQCustomDBGrid::UpdateScrollRange() {
     const TScrollStyle bars = ScrollBars();
     if (bars != ssVertical && bars != ssBoth) return;
     TDataSet* ds = dataLink_ && dataLink_->Active() ? DataSet() : nullptr;
-    if (!ds || ds->IsEmpty()) {
-        SetScrollRange(sbVertical, 0, 0, 1);
-        SetScrollPos(sbVertical, 0);
-        return;
-    }
-    if (ds->IsSequenced()) {
-        const int page = VisibleDataRowCount();
-        SetScrollRange(sbVertical, 1, ds->RecordCount() + page - 1, page);
-        if (ds->State() != dsInsert) SetScrollPos(sbVertical, ds->RecNo());
-    } else {
-        SetScrollRange(sbVertical, 0, 4, 1);
-        SetScrollPos(sbVertical, ds->Bof() ? 0 : ds->Eof() ? 4 : 2);
-    }
+    if (TDBGridRows::ScrollRangeWithoutRecNo(*this, ds)) return;
+    const int page = VisibleDataRowCount();
+    SetScrollRange(sbVertical, 1, ds->RecordCount() + page - 1, page);
+    if (ds->State() != dsInsert) SetScrollPos(sbVertical, ds->RecNo());
 }
 
 // ---- data link reactions
@@ -931,11 +1060,8 @@ void TVQCustomDBGrid::LinkActive(bool Active) {
 }
 
 void TVQCustomDBGrid::DataChanged() {
-    if (inLayout_) return;
-    updateRowCount();
-    updateActive();
-    UpdateScrollRange();
-    Invalidate();
+    TDBGridRows::Refresh(*this, *dataLink_, titleOffset_, VisibleDataRowCount(), dbOptions_.Contains(dgAlwaysShowEditor),
+                         inLayout_, inUpdate_);
 }
 
 void TVQCustomDBGrid::EditingChanged() {
@@ -944,47 +1070,25 @@ void TVQCustomDBGrid::EditingChanged() {
 }
 
 void TVQCustomDBGrid::RecordChanged(TField* Field) {
-    if (inLayout_) return;
-    InvalidateRow(Row());
-    TVQColumn* c = columnAt(Col());
-    if (!inUpdate_ && (!Field || (c && c->Field() == Field))) {
-        dataLink_->Reset();
-        InvalidateEditor();
-    }
+    if (!inLayout_) TDBGridRows::FieldChanged(*this, *dataLink_, Field, SelectedField(), inUpdate_);
 }
 
 void TVQCustomDBGrid::Scroll(int Distance) {
     if (inLayout_) return;
-    const int oldRow = Row();
-    updateRowCount();
-    if (Distance) TDBGridRows::LeaveRecord(*this, dbOptions_.Contains(dgAlwaysShowEditor));
-    updateActive();
-    UpdateScrollRange();
     const int lw = dbOptions_.Contains(dgRowLines) ? GridLineWidth() : 0;
     const int visible = VisibleDataRowCount();
-    TDBGridRows::MovePixels(*this, Distance, oldRow, titleOffset_, visible, DefaultRowHeight() + lw);
+    TDBGridRows::Scrolled(*this, *dataLink_, Distance, titleOffset_, visible, DefaultRowHeight() + lw,
+                          dbOptions_.Contains(dgAlwaysShowEditor), inLayout_, inUpdate_);
     // The indicator's marks of selected rows moved with the pixels too.
     if (Distance && std::abs(Distance) < visible && indicatorOffset_) InvalidateCol(0);
 }
-
-TVqIMEPad* TVQCustomDBGrid::ImePad() const { return ime_->Pad(); }
 
 void TVQCustomDBGrid::imeTextChanged() {
     ime_->TextChanged(this, InplaceEditor(), OnCellTextChange, [this] { imeCandidatePicked(); });
 }
 
 void TVQCustomDBGrid::imeCandidatePicked() {
-    TVQColumn* c = CurrentColumn();
-    std::string code;
-    if (c && c->IMEControl && ime_->ChosenCode(this, OnCellImeCode, code)) {
-        TField* f = c->Field();
-        TDataSet* ds = DataSet();
-        if (f && ds && (ds->State() == dsEdit || ds->State() == dsInsert || dataLink_->Edit())) f->SetAsString(code);
-        if (TInplaceEdit* editor = InplaceEditor()) editor->SetText(code);
-        // The editor shows what the field now holds: nothing is left to write.
-        dataLink_->Reset();
-    }
-    ime_->Clear();
+    takeImeCode(CurrentColumn(), true);
     if (TInplaceEdit* editor = InplaceEditor(); editor && editor->CanFocus()) editor->SetFocus();
 }
 
@@ -996,35 +1100,14 @@ void TVQCustomDBGrid::UpdateData() {
 
 // ---- editing
 
-std::string TVQCustomDBGrid::GetEditText(int ACol, int) {
+TField* TVQCustomDBGrid::cellField(int ACol, int) const {
     TVQColumn* c = columnAt(ACol);
-    TField* f = c ? c->Field() : nullptr;
-    if (!f) return {};
-    return dataLink_->Modified() && ACol == Col() ? editText_ : f->Text();
+    return c ? c->Field() : nullptr;
 }
 
-void TVQCustomDBGrid::SetEditText(int ACol, int, const std::string& Value) {
-    TVQColumn* c = columnAt(ACol);
-    TField* f = c ? c->Field() : nullptr;
-    if (!f) return;
-    if (!dataLink_->Modified() && Value == f->Text()) return;
-    editText_ = Value;
-    dataLink_->SetModified(true);
-    InvalidateCell(ACol, Row());
-}
-
-std::string TVQCustomDBGrid::GetEditMask(int ACol, int) {
-    TVQColumn* c = columnAt(ACol);
-    TField* f = c ? c->Field() : nullptr;
-    return f ? f->EditMask() : std::string();
-}
-
-int TVQCustomDBGrid::GetEditLimit() {
-    TVQColumn* c = columnAt(Col());
-    TField* f = c ? c->Field() : nullptr;
-    if (f && dynamic_cast<TStringField*>(f)) return f->Size();
-    return 0;
-}
+TVQColumnCore* TVQCustomDBGrid::cellColumn(TGridCoord cell) const { return cell.Y >= 0 ? columnAt(cell.X) : nullptr; }
+int TVQCustomDBGrid::columnCount() const { return columns_ ? columns_->Count() : 0; }
+TVQColumnCore* TVQCustomDBGrid::columnCore(int i) const { return columns_->items_[size_t(i)].get(); }
 
 // cbsAuto: a lookup field or a pick list drops a list; cbsEllipsis shows
 // the button.
@@ -1052,24 +1135,7 @@ std::vector<std::string> TVQCustomDBGrid::GetPickList(int ACol, int) {
     TVQColumn* c = columnAt(ACol);
     if (!c) return {};
     TField* f = c->Field();
-    if (c->GetPickList()->empty() && f && f->Lookup() && f->LookupDataSet()) {
-        // A lookup field lists the lookup data set's result values.
-        std::vector<std::string> items;
-        lookupKeys_.clear();
-        TDataSet* lds = f->LookupDataSet();
-        TField* kf = lds->FindField(f->LookupKeyFields());
-        if (TField* rf = lds->FindField(f->LookupResultField())) {
-            const TBookmark b = lds->GetBookmark();
-            lds->DisableControls();
-            for (lds->First(); !lds->Eof(); lds->Next()) {
-                items.push_back(rf->AsString());
-                lookupKeys_.push_back(kf ? kf->Value() : Variant());
-            }
-            if (!b.empty()) lds->GotoBookmark(b);
-            lds->EnableControls();
-        }
-        return items;
-    }
+    if (c->GetPickList()->empty() && f && f->Lookup() && f->LookupDataSet()) return lookupItems(f, &lookupKeys_);
     return *c->GetPickList();
 }
 
@@ -1080,13 +1146,7 @@ void TVQCustomDBGrid::EditButtonClick() {
     }
     // A read-only grid would open a nested data set's sub-grid; this
     // platform's data sets have no nested ones.
-    if (readOnly_) return;
-    TField* f = SelectedField();
-    if (!f) return;
-    if (f->DataType() == ftTime || f->DataType() == ftDateTime)
-        SelectFieldDate(f, this);
-    else
-        ShowFieldLookup(this);
+    openInputHelp(SelectedField());
 }
 
 // A lookup cell's list writes the chosen row's key into the key field; a
@@ -1112,6 +1172,24 @@ TInplaceEdit* TVQCustomDBGrid::CreateEditor() { return new TVQDBGridInplaceEdit(
 
 TVQDBGridInplaceEdit::TVQDBGridInplaceEdit(TVQCustomDBGrid* grid) : TInplaceEdit(grid), grid_(grid) {
     SetColor(clInfoBk);
+    AddControlHook(this, &buttonPainter_);
+}
+
+TVQDBGridInplaceEdit::~TVQDBGridInplaceEdit() { RemoveControlHook(this, &buttonPainter_); }
+
+void TVQDBGridInplaceEdit::ButtonPainter::AfterPaint(TControl* control, TCanvas* canvas) {
+    auto* editor = static_cast<TVQDBGridInplaceEdit*>(control);
+    if (editor->EditStyle() != esEllipsis) return;
+    const TRect r = editor->ButtonRect();
+    const bool down = editor->ButtonDown();
+    DrawButtonFace(canvas, r, down);
+    TVQColumn* c = editor->grid_->CurrentColumn();
+    TBitmap* glyph = c ? c->Glyph() : nullptr;
+    if (!glyph || glyph->Empty()) return;
+    glyph->SetTransparent(true);
+    const int shift = down ? 1 : 0;
+    canvas->Draw(r.Left + (r.Width() - glyph->Width()) / 2 + shift, r.Top + (r.Height() - glyph->Height()) / 2 + shift,
+                 glyph);
 }
 
 void TVQDBGridInplaceEdit::UpdateContents() {
@@ -1470,12 +1548,7 @@ void TVQCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         stepColumn(Shift.Contains(ssShift));
         return;
     case VK_ESCAPE:
-        if (dataLink_->Modified()) {
-            dataLink_->Reset();
-            InvalidateEditor();
-        } else if (ds->State() == dsEdit || ds->State() == dsInsert) {
-            ds->Cancel();
-        }
+        cancelTyped();
         if (!dbOptions_.Contains(dgAlwaysShowEditor)) HideEditor();
         selectedRows_->Clear();
         break;
@@ -1612,6 +1685,10 @@ void TVQCustomDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     titleClickCol_ = -1;
     const bool wasSizing = GridState() == gsColSizing || GridState() == gsRowSizing;
     TVQCustomGrid::MouseUp(Button, Shift, X, Y);
+    if (!wasSizing && Button == mbRight) {
+        if (TVQColumnCore* c = popupColumnAt(X, Y)) popupColumnMenu(c, X, Y);
+        return;
+    }
     if (wasSizing || Button != mbLeft) return;
     const TGridCoord cell = MouseCoord(X, Y);
     if (titleCol >= 0) {
@@ -2090,27 +2167,9 @@ void TVQCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDraw
     c->Brush()->SetColor(back);
     c->Brush()->SetStyle(bsSolid);
     c->Font()->SetColor(fore);
-    if (defaultDrawing_) {
-        c->FillRect(ARect);
-        if (f && f->DataType() == ftBoolean) {
-            const int x = ARect.Left + (ARect.Width() - 13) / 2, y = ARect.Top + (ARect.Height() - 13) / 2;
-            c->Pen()->SetColor(clBlack);
-            c->Pen()->SetWidth(1);
-            c->Brush()->SetColor(clWindow);
-            c->Rectangle(x, y, x + 13, y + 13);
-            if (!f->IsNull() && f->AsBoolean()) {
-                c->Pen()->SetWidth(2);
-                c->MoveTo(x + 3, y + 6);
-                c->LineTo(x + 5, y + 9);
-                c->LineTo(x + 10, y + 3);
-                c->Pen()->SetWidth(1);
-            }
-            c->Brush()->SetColor(back);
-        } else {
-            WriteCellText(c, ARect, text, col->Alignment(), 2);
-        }
-        if (AState.Contains(gdFocused) && !dbOptions_.Contains(dgRowSelect) && IsActiveControl())
-            c->DrawFocusRect(ARect);
-    }
+    if (defaultDrawing_)
+        drawValue(c, ARect, f, f && f->DataType() == ftBoolean, text, col->Alignment(), 3, back,
+                  AState.Contains(gdFocused) && !dbOptions_.Contains(dgRowSelect) && IsActiveControl());
+    drawDataCell(ARect, f, AState, columns_->State() == vcsDefault);
     if (OnDrawColumnCell) OnDrawColumnCell(this, ARect, dataCol, col, AState);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlHook.h"
 #include "DB.h"
 #include "DBGridPlumbing.h"
 #include "Grids.h"
@@ -118,6 +119,10 @@ public:
     std::vector<std::string>& PickList() { return *GetPickList(); }
     TVQColumnButtonStyle ButtonStyle() const { return buttonStyle_; }
     void SetButtonStyle(TVQColumnButtonStyle v);
+    // A right-button release over the column pops this menu up when it
+    // pops up automatically (not owned: the grid forgets a menu that goes).
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* v);
     unsigned DropDownRows = 7;
     bool IMEControl = false;
     TVQColumnValues AssignedValues() const { return assigned_; }
@@ -132,10 +137,12 @@ protected:
     virtual bool writesThrough() const = 0;
     virtual void restoreTitleDefaults() = 0;
     virtual void changed(bool all = false) = 0;
+    virtual void buttonStyleSet() {}
     // The width of DisplayWidth digits in the column's font.
     int fieldTextWidth(TField* f) const;
 
     bool generated_;
+    TPopupMenu* popupMenu_ = nullptr;
     std::string fieldName_;
     std::unique_ptr<std::vector<std::string>> pickList_;
     TVQColumnValues assigned_;
@@ -192,6 +199,11 @@ public:
     void SetTabStop(bool v) { tabStop_ = v; }
     bool FixedColumns = false;
     bool Stored() const { return !generated_; }
+    // The picture on the cell editor's ellipsis button (never null; empty
+    // until set). Choosing the ellipsis style for a bound column without
+    // one loads the picture of its field's kind.
+    TBitmap* Glyph() const { return glyph_.get(); }
+    void SetGlyph(TBitmap* v);
 
 private:
     friend class TVQDBGridColumns;
@@ -204,8 +216,10 @@ private:
     bool writesThrough() const override { return generated_; }
     void restoreTitleDefaults() override;
     void changed(bool all = false) override;
+    void buttonStyleSet() override;
     TVQDBGridColumns* owner_;
     std::unique_ptr<TVQColumnTitle> title_;
+    std::unique_ptr<TBitmap> glyph_;
     bool visible_ = true;
     bool tabStop_ = true;
 };
@@ -309,6 +323,7 @@ private:
 class TVQDBGridInplaceEdit : public TInplaceEdit {
 public:
     explicit TVQDBGridInplaceEdit(TVQCustomDBGrid* grid);
+    ~TVQDBGridInplaceEdit() override;
     std::string ClassName() const override { return "TVQDBGridInplaceEdit"; }
     void UpdateContents() override;
     // What has been typed into the open list so far.
@@ -323,9 +338,16 @@ protected:
     void DoEnter() override;
 
 private:
+    // Paints the column's glyph on the ellipsis button over the editor's
+    // own painting.
+    class ButtonPainter : public TControlHook {
+    public:
+        void AfterPaint(TControl* control, TCanvas* canvas) override;
+    };
     TVQCustomDBGrid* grid_;
     std::u32string searchText_;
     uint64_t lastTyped_ = 0;
+    ButtonPainter buttonPainter_;
 };
 
 using TVQDBGridClickEvent = std::function<void(TVQColumn* Column)>;
@@ -338,8 +360,107 @@ using TCellTextChangeEvent = std::function<void(TObject* Sender, const std::stri
 using TCellImeCodeEvent = std::function<void(TObject* Sender, int lItemIndex, std::string& Code)>;
 using TGetCellTextStyle =
     std::function<void(TObject* Sender, const std::string& FieldName, std::string& Text, TColor& Color)>;
+using TDrawDataCellEvent =
+    std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
 using TVQDrawColumnCellEvent =
     std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TVQColumn* Column, TGridDrawState State)>;
+
+// What the data grid and the record grid share: the data source behind
+// their own link, the title font, the fixed bands' offsets, the layout
+// lock, the text typed into the current cell, the input method's list and
+// how a cell's value is drawn and helped. Each grid keeps its link, axes,
+// columns, options, keys and painting of the rest.
+class TVQCustomDataGrid : public TVQCustomGrid, public TDBGridLinkClient {
+public:
+    ~TVQCustomDataGrid() override;
+    TDataSource* GetDataSource() const { return gridLink().DataSource(); }
+    TDataSource* DataSource() const { return GetDataSource(); }
+    TDataSet* DataSet() const;
+    bool ReadOnly() const { return readOnly_; }
+    TFont* TitleFont() const { return titleFont_.get(); }
+    bool DefaultDrawing() const { return defaultDrawing_; }
+    void SetDefaultDrawing(bool v) {
+        defaultDrawing_ = v;
+        Invalidate();
+    }
+    int TitleOffset() const { return titleOffset_; }
+    int IndicatorOffset() const { return indicatorOffset_; }
+    void BeginLayout() { ++layoutLock_; }
+    void EndLayout();
+    // The candidate list under the cell editor (made when first needed).
+    TVqIMEPad* ImePad() const;
+
+    TNotifyEvent OnColEnter;
+    THotKeyHintEvent OnHotKeyHint;
+    TNotifyEvent OnEditButtonClick;
+    TMovedEvent OnColumnMoved;
+    TCellTextChangeEvent OnCellTextChange;
+    TCellImeCodeEvent OnCellImeCode;
+    // Each data cell's own drawing while the columns are generated from the
+    // data set, before OnDrawColumnCell.
+    TDrawDataCellEvent OnDrawDataCell;
+
+protected:
+    explicit TVQCustomDataGrid(TComponent* AOwner);
+    virtual TDBGridLink& gridLink() const = 0;
+    // The field a cell shows; null outside the data cells.
+    virtual TField* cellField(int ACol, int ARow) const = 0;
+    // The column (a row in the record grid) a cell belongs to, titles
+    // included; null outside. While the grid is being taken apart (a
+    // component it owns may go then and be heard of) there are none.
+    virtual TVQColumnCore* cellColumn(TGridCoord) const { return nullptr; }
+    virtual int columnCount() const { return 0; }
+    virtual TVQColumnCore* columnCore(int) const { return nullptr; }
+
+    void Notification(TComponent* component, TOperation operation) override;
+    bool DoContextPopup(TPoint MousePos) override;
+    // The column under (X, Y) whose own menu pops up automatically.
+    TVQColumnCore* popupColumnAt(int X, int Y) const;
+    // Brings c's menu up at (X, Y), the grid as its popup component.
+    void popupColumnMenu(TVQColumnCore* c, int X, int Y);
+    // Runs OnDrawDataCell for a data cell of generated columns.
+    void drawDataCell(const TRect& r, TField* f, TGridDrawState state, bool generated);
+
+    std::string GetEditText(int ACol, int ARow) override;
+    void SetEditText(int ACol, int ARow, const std::string& Value) override;
+    std::string GetEditMask(int ACol, int ARow) override;
+    int GetEditLimit() override;
+
+    // Esc: typed text gives way to the field's value; without any, the
+    // record's changes are cancelled.
+    void cancelTyped();
+    // The result values of a lookup field's data set, in its order, with
+    // each row's key into keys when asked; the lookup set stays where it
+    // was.
+    static std::vector<std::string> lookupItems(TField* f, std::vector<Variant>* keys);
+    // The edit button's help for f when no handler is set: the date pad for
+    // a time field, the field's lookup otherwise; nothing while read-only.
+    void openInputHelp(TField* f);
+    // The code of the candidate chosen on the list into column c's field
+    // (the data set goes into edit) and the editor; an empty code only
+    // when clearEmpty. The list is emptied either way.
+    void takeImeCode(TVQColumnCore* c, bool clearEmpty);
+    // A data cell's value over back: a Boolean as a check box when box,
+    // else text aligned 2 pixels in (rightMargin at the right), with the
+    // focus frame when focusFrame.
+    static void drawValue(TCanvas* c, const TRect& r, TField* f, bool box, const std::string& text, TAlignment align,
+                          int rightMargin, TColor back, bool focusFrame);
+    static void writeCellText(TCanvas* c, const TRect& r, const std::string& text, TAlignment align, int margin,
+                              int rightMargin);
+
+    std::unique_ptr<TVQGridIme> ime_;
+    std::unique_ptr<TFont> titleFont_;
+    bool readOnly_ = false;
+    bool defaultDrawing_ = true;
+    int titleOffset_ = 1;
+    int indicatorOffset_ = 1;
+    int layoutLock_ = 0;
+    bool inLayout_ = false;
+    bool inUpdate_ = false;
+    bool selecting_ = false;
+    std::string editText_;
+    TBookmark selectionAnchor_;
+};
 
 // One heading above the titles (a node of the "_" tree).
 struct TVQHeadNode {
@@ -369,39 +490,28 @@ struct TVQHeadNode {
 // Ctrl+Delete, only with dgAllowDelete and not ReadOnly, after
 // "您是否确定删除?" with dgConfirmDelete; the selected records, else the
 // current one.
-class TVQCustomDBGrid : public TVQCustomGrid, public TDBGridLinkClient {
+class TVQCustomDBGrid : public TVQCustomDataGrid {
 public:
     explicit TVQCustomDBGrid(TComponent* AOwner);
     static TVQDBGridOptions DefaultOptions();
     ~TVQCustomDBGrid() override;
     std::string ClassName() const override { return "TVQCustomDBGrid"; }
 
-    TDataSource* GetDataSource() const { return dataLink_->DataSource(); }
-    TDataSource* DataSource() const { return GetDataSource(); }
     void SetDataSource(TDataSource* v);
     TVQGridDataLink* DataLink() const { return dataLink_.get(); }
-    TDataSet* DataSet() const;
     TVQDBGridColumns* Columns() const { return columns_.get(); }
     TVQDBGridOptions Options() const { return dbOptions_; }
     void SetOptions(TVQDBGridOptions v);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v);
-    TFont* TitleFont() const { return titleFont_.get(); }
     void SetTitleFont(const TFont* v);
     int FrozenCols() const { return frozenCols_; }
     void SetFrozenCols(int v);
-    bool DefaultDrawing() const { return defaultDrawing_; }
-    void SetDefaultDrawing(bool v) {
-        defaultDrawing_ = v;
-        Invalidate();
-    }
     int SelectedIndex() const;
     void SetSelectedIndex(int v);
     TField* SelectedField() const;
     TVQColumn* CurrentColumn() const { return columnAt(Col()); }
     TVQBookmarkList* SelectedRows() const { return selectedRows_.get(); }
-    int TitleOffset() const { return titleOffset_; }
-    int IndicatorOffset() const { return indicatorOffset_; }
     int VisibleDataRowCount() const;
     // The grid column of a data column and back.
     int GridColumnOf(const TVQColumn* c) const;
@@ -430,24 +540,14 @@ public:
     // comment); false when nothing was deleted.
     bool DeleteRecords();
 
-    void BeginLayout() { ++layoutLock_; }
-    void EndLayout();
     void LayoutChanged() override;
 
     TVQDBGridClickEvent OnCellClick;
     TVQDBGridClickEvent OnTitleClick;
-    TNotifyEvent OnColEnter;
     TColExitEvent OnColExit;
-    THotKeyHintEvent OnHotKeyHint;
     TGetCellTextStyle OnGetCellTextStyle;
-    TCellTextChangeEvent OnCellTextChange;
-    TCellImeCodeEvent OnCellImeCode;
-    // The candidate list under the cell editor (made when first needed).
-    TVqIMEPad* ImePad() const;
     TVQDrawColumnCellEvent OnDrawColumnCell;
-    TNotifyEvent OnEditButtonClick;
     TNotifyEvent OnSaveTitleClick;
-    TMovedEvent OnColumnMoved;
     // The title menu's entries that open windows. Unassigned, the column
     // dialog is the grid's own (VQDBGDlg.h); the export and chart windows
     // live above the grid (vq/export) and come through the defaults that
@@ -467,12 +567,13 @@ protected:
     friend class TFindEdit;
     friend class TVQDBGridInplaceEdit;
 
+    TDBGridLink& gridLink() const override { return *dataLink_; }
+    TField* cellField(int ACol, int) const override;
+    TVQColumnCore* cellColumn(TGridCoord cell) const override;
+    int columnCount() const override;
+    TVQColumnCore* columnCore(int i) const override;
     TInplaceEdit* CreateEditor() override;
     void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
-    std::string GetEditText(int ACol, int ARow) override;
-    void SetEditText(int ACol, int ARow, const std::string& Value) override;
-    std::string GetEditMask(int ACol, int ARow) override;
-    int GetEditLimit() override;
     TEditStyle GetEditStyle(int ACol, int ARow) override;
     std::vector<std::string> GetPickList(int ACol, int ARow) override;
     // The lookup keys behind the items of a lookup column's list, in the
@@ -528,27 +629,15 @@ private:
     // into the field and the editor.
     void imeCandidatePicked();
 
-    std::unique_ptr<TVQGridIme> ime_;
     std::unique_ptr<TVQGridDataLink> dataLink_;
     std::unique_ptr<TVQDBGridColumns> columns_;
     std::unique_ptr<TVQBookmarkList> selectedRows_;
-    std::unique_ptr<TFont> titleFont_;
     TVQDBGridOptions dbOptions_ = DefaultOptions();
-    bool readOnly_ = false;
-    bool defaultDrawing_ = true;
     int frozenCols_ = 0;
-    int titleOffset_ = 1;
-    int indicatorOffset_ = 1;
-    int layoutLock_ = 0;
-    bool inLayout_ = false;
-    bool inUpdate_ = false;
     bool inColExit_ = false;
-    std::string editText_;
     int titleClickCol_ = -1;
     bool titleRightClick_ = false;
     int lastCol_ = -1;
-    TBookmark selectionAnchor_;
-    bool selecting_ = false;
     TVQHeadNode headRoot_;
     TPopupMenu* titleMenu_ = nullptr;
     TFindEdit* findBox_ = nullptr;

@@ -17,28 +17,9 @@ using enum TDBVGridOption;
 
 namespace {
 
-TCanvas* MeasureCanvas(const TFont* font) {
-    static TBitmap* bmp = [] {
-        auto* b = new TBitmap;
-        b->SetSize(1, 1);
-        return b;
-    }();
-    if (font) bmp->Canvas()->Font()->Assign(const_cast<TFont*>(font));
-    return bmp->Canvas();
-}
+TCanvas* MeasureCanvas(const TFont* font) { return TDBGridRows::MeasureCanvas(font); }
 
 bool SameTextCI(const std::string& a, const std::string& b) { return AnsiCompareText(a, b) == 0; }
-
-void WriteText(TCanvas* c, const TRect& r, const std::string& text, TAlignment align, int margin) {
-    const int w = c->TextWidth(text);
-    int x = r.Left + margin;
-    if (align == taRightJustify)
-        x = r.Right - w - margin;
-    else if (align == taCenter)
-        x = r.Left + (r.Width() - w) / 2;
-    const int y = r.Top + (r.Height() - c->TextHeight(text)) / 2;
-    c->TextRect(r, x, y, text);
-}
 
 std::vector<std::string> SplitFieldNames(const std::string& names) {
     std::vector<std::string> out;
@@ -53,8 +34,6 @@ std::vector<std::string> SplitFieldNames(const std::string& names) {
     }
     return out;
 }
-
-bool DateKind(TField* f) { return f && (f->DataType() == ftTime || f->DataType() == ftDateTime); }
 
 } // namespace
 
@@ -293,21 +272,7 @@ void TDBVGridInplaceEdit::DoExit() {
 
 // ------------------------------------------------------------ TVQCustomDBVGrid
 
-TVqIMEPad* TVQCustomDBVGrid::ImePad() const { return ime_->Pad(); }
-
-void TVQCustomDBVGrid::writeImeCode(bool clearEmpty) {
-    TVColumn* c = columnAt(Row());
-    std::string code;
-    if (c && c->IMEControl && ime_->ChosenCode(this, OnCellImeCode, code) && (clearEmpty || !code.empty())) {
-        TField* f = c->Field();
-        TDataSet* ds = DataSet();
-        if (f && ds && (ds->State() == dsEdit || ds->State() == dsInsert || dataLink_->Edit())) f->SetAsString(code);
-        if (TInplaceEdit* editor = InplaceEditor()) editor->SetText(code);
-        // The editor shows what the field now holds: nothing is left to write.
-        dataLink_->Reset();
-    }
-    ime_->Clear();
-}
+void TVQCustomDBVGrid::writeImeCode(bool clearEmpty) { takeImeCode(columnAt(Row()), clearEmpty); }
 
 TDBVGridOptions TVQCustomDBVGrid::DefaultOptions() {
     return TDBVGridOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
@@ -315,11 +280,8 @@ TDBVGridOptions TVQCustomDBVGrid::DefaultOptions() {
 }
 
 TVQCustomDBVGrid::TVQCustomDBVGrid(TComponent* AOwner)
-    : TVQCustomGrid(AOwner), ime_(std::make_unique<TVQGridIme>(this)), dataLink_(std::make_unique<TVGridDataLink>(this)),
-      columns_(std::make_unique<TVQDBVGridColumns>(this)), selectedRows_(std::make_unique<TVBookmarkList>(this)),
-      titleFont_(std::make_unique<TFont>()) {
-    TCustomGrid::SetDefaultDrawing(false);
-    titleFont_->Assign(Font());
+    : TVQCustomDataGrid(AOwner), dataLink_(std::make_unique<TVGridDataLink>(this)),
+      columns_(std::make_unique<TVQDBVGridColumns>(this)), selectedRows_(std::make_unique<TVBookmarkList>(this)) {
     SetScrollBars(ssNone);
     SetColCount(2);
     SetRowCount(2);
@@ -332,8 +294,6 @@ TVQCustomDBVGrid::~TVQCustomDBVGrid() {
     inLayout_ = true;
     dataLink_->SetDataSource(nullptr);
 }
-
-TDataSet* TVQCustomDBVGrid::DataSet() const { return dataLink_->DataSource() ? dataLink_->DataSet() : nullptr; }
 
 void TVQCustomDBVGrid::SetDataSource(TDataSource* v) {
     selectedRows_->Clear();
@@ -388,10 +348,6 @@ void TVQCustomDBVGrid::setGridOptions() {
     if (dbOptions_.Contains(dgEditing)) o << goEditing;
     if (dbOptions_.Contains(dgAlwaysShowEditor)) o << goAlwaysShowEditor;
     TCustomGrid::SetOptions(o);
-}
-
-void TVQCustomDBVGrid::EndLayout() {
-    if (layoutLock_ > 0 && --layoutLock_ == 0) LayoutChanged();
 }
 
 // Rows from the columns (generated ones from the visible fields), the two
@@ -510,34 +466,14 @@ void TVQCustomDBVGrid::UpdateData() {
 
 // ---- editing
 
-std::string TVQCustomDBVGrid::GetEditText(int, int ARow) {
+TField* TVQCustomDBVGrid::cellField(int, int ARow) const {
     TVColumn* c = columnAt(ARow);
-    TField* f = c ? c->Field() : nullptr;
-    if (!f) return {};
-    return dataLink_->Modified() && ARow == Row() ? editText_ : f->Text();
+    return c ? c->Field() : nullptr;
 }
 
-void TVQCustomDBVGrid::SetEditText(int, int ARow, const std::string& Value) {
-    TVColumn* c = columnAt(ARow);
-    TField* f = c ? c->Field() : nullptr;
-    if (!f) return;
-    if (!dataLink_->Modified() && Value == f->Text()) return;
-    editText_ = Value;
-    dataLink_->SetModified(true);
-    InvalidateCell(titleOffset_, ARow);
-}
-
-std::string TVQCustomDBVGrid::GetEditMask(int, int ARow) {
-    TVColumn* c = columnAt(ARow);
-    TField* f = c ? c->Field() : nullptr;
-    return f ? f->EditMask() : std::string();
-}
-
-int TVQCustomDBVGrid::GetEditLimit() {
-    TField* f = GetSelectedField();
-    if (f && dynamic_cast<TStringField*>(f)) return f->Size();
-    return 0;
-}
+TVQColumnCore* TVQCustomDBVGrid::cellColumn(TGridCoord cell) const { return cell.X >= 0 ? columnAt(cell.Y) : nullptr; }
+int TVQCustomDBVGrid::columnCount() const { return columns_ ? columns_->Count() : 0; }
+TVQColumnCore* TVQCustomDBVGrid::columnCore(int i) const { return columns_->items_[size_t(i)].get(); }
 
 // cbsEllipsis shows the button; cbsAuto drops a list for a lookup field or
 // a pick list.
@@ -557,17 +493,7 @@ std::vector<std::string> TVQCustomDBVGrid::GetPickList(int, int ARow) {
     TVColumn* c = columnAt(ARow);
     if (!c) return {};
     TField* f = c->Field();
-    if (c->GetPickList()->empty() && f && f->Lookup() && f->LookupDataSet()) {
-        std::vector<std::string> items;
-        TDataSet* lds = f->LookupDataSet();
-        if (TField* rf = lds->FindField(f->LookupResultField())) {
-            const TBookmark b = lds->GetBookmark();
-            TDisableControls still(lds);
-            for (lds->First(); !lds->Eof(); lds->Next()) items.push_back(rf->AsString());
-            if (!b.empty()) lds->GotoBookmark(b);
-        }
-        return items;
-    }
+    if (c->GetPickList()->empty() && f && f->Lookup() && f->LookupDataSet()) return lookupItems(f, nullptr);
     return *c->GetPickList();
 }
 
@@ -576,13 +502,7 @@ void TVQCustomDBVGrid::EditButtonClick() {
         OnEditButtonClick(this);
         return;
     }
-    if (readOnly_) return;
-    TField* f = GetSelectedField();
-    if (!f) return;
-    if (DateKind(f))
-        SelectFieldDate(f, this);
-    else
-        ShowFieldLookup(this);
+    openInputHelp(GetSelectedField());
 }
 
 TInplaceEdit* TVQCustomDBVGrid::CreateEditor() { return new TDBVGridInplaceEdit(this); }
@@ -818,12 +738,7 @@ void TVQCustomDBVGrid::KeyDown(Word& Key, TShiftState Shift) {
         stepRow(Shift.Contains(ssShift));
         return;
     case VK_ESCAPE:
-        if (dataLink_->Modified()) {
-            dataLink_->Reset();
-            InvalidateEditor();
-        } else if (ds->State() == dsEdit || ds->State() == dsInsert) {
-            ds->Cancel();
-        }
+        cancelTyped();
         if (multi) selectedRows_->Clear();
         if (!dbOptions_.Contains(dgAlwaysShowEditor)) HideEditor();
         break;
@@ -952,11 +867,7 @@ void TVQCustomDBVGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
     if (cell.Y < indicatorOffset_) return;
     TVColumn* c = columnAt(cell.Y);
     if (Button == mbRight) {
-        if (c && c->PopupMenu && c->PopupMenu->AutoPopup()) {
-            const TPoint p = ClientToScreen({X, Y});
-            c->PopupMenu->SetPopupComponent(this);
-            c->PopupMenu->Popup(p.X, p.Y);
-        }
+        if (TVQColumnCore* menuColumn = popupColumnAt(X, Y)) popupColumnMenu(menuColumn, X, Y);
         return;
     }
     if (Button != mbLeft) return;
@@ -1059,7 +970,8 @@ void TVQCustomDBVGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDra
         if (!col) return;
         c->SetFont(col->Title()->Font());
         c->Brush()->SetStyle(bsClear);
-        WriteText(c, r, col->Title()->GetCaption(), col->Title()->Alignment(), bothLines ? 1 : 2);
+        const int margin = bothLines ? 1 : 2;
+        writeCellText(c, r, col->Title()->GetCaption(), col->Title()->Alignment(), margin, margin);
         c->Brush()->SetStyle(bsSolid);
         return;
     }
@@ -1084,28 +996,10 @@ void TVQCustomDBVGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDra
     if (!Enabled()) fore = clGrayText;
     c->Brush()->SetColor(back);
     c->Font()->SetColor(fore);
-    if (defaultDrawing_) {
-        c->FillRect(ARect);
-        if (f && f->DataType() == ftBoolean && ARow == Row()) {
-            // The current Boolean row shows its check box, centred.
-            const int x = ARect.Left + (ARect.Width() - 13) / 2, y = ARect.Top + (ARect.Height() - 13) / 2;
-            c->Pen()->SetColor(clBlack);
-            c->Pen()->SetWidth(1);
-            c->Brush()->SetColor(clWindow);
-            c->Rectangle(x, y, x + 13, y + 13);
-            if (!f->IsNull() && f->AsBoolean()) {
-                c->Pen()->SetWidth(2);
-                c->MoveTo(x + 3, y + 6);
-                c->LineTo(x + 5, y + 9);
-                c->LineTo(x + 10, y + 3);
-                c->Pen()->SetWidth(1);
-            }
-            c->Brush()->SetColor(back);
-        } else {
-            WriteText(c, ARect, text, col->Alignment(), 2);
-        }
-        if (AState.Contains(gdFocused) && IsActiveControl() && !dbOptions_.Contains(dgRowSelect))
-            c->DrawFocusRect(ARect);
-    }
+    // The current Boolean row shows its check box, centred.
+    if (defaultDrawing_)
+        drawValue(c, ARect, f, f && f->DataType() == ftBoolean && ARow == Row(), text, col->Alignment(), 2, back,
+                  AState.Contains(gdFocused) && IsActiveControl() && !dbOptions_.Contains(dgRowSelect));
+    drawDataCell(ARect, f, AState, columns_->State() == vcsDefault);
     if (OnDrawColumnCell) OnDrawColumnCell(this, ARect, ACol - titleOffset_, col, AState);
 }

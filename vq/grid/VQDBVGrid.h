@@ -86,8 +86,6 @@ public:
     int GetWidth() const;
     int Width() const { return GetWidth(); }
     int DefaultWidth() const override;
-    // A right-button release on the row pops this menu up (AutoPopup).
-    TPopupMenu* PopupMenu = nullptr;
 
 private:
     friend class TVQDBVGridColumns;
@@ -173,34 +171,25 @@ using TVDrawColumnCellEvent =
     std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TVColumn* Column, TGridDrawState State)>;
 using TVColExitEvent = std::function<void(TObject* Sender, bool& CanExit)>;
 
-class TVQCustomDBVGrid : public TVQCustomGrid, public TDBGridLinkClient {
+class TVQCustomDBVGrid : public TVQCustomDataGrid {
 public:
     explicit TVQCustomDBVGrid(TComponent* AOwner);
     ~TVQCustomDBVGrid() override;
     std::string ClassName() const override { return "TVQCustomDBVGrid"; }
     static TDBVGridOptions DefaultOptions();
 
-    TDataSource* GetDataSource() const { return dataLink_->DataSource(); }
-    TDataSource* DataSource() const { return GetDataSource(); }
     void SetDataSource(TDataSource* v);
     TVGridDataLink* DataLink() const { return dataLink_.get(); }
-    TDataSet* DataSet() const;
     TVQDBVGridColumns* Columns() const { return columns_.get(); }
     TDBVGridOptions Options() const { return dbOptions_; }
     void SetOptions(TDBVGridOptions v);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v);
-    TFont* TitleFont() const { return titleFont_.get(); }
     void SetTitleFont(const TFont* v);
     int TitlesWidth() const { return titlesWidth_; }
     void SetTitlesWidth(int v);
     TDBGridMode DBGridMode() const { return gridMode_; }
     void SetDBGridMode(TDBGridMode v) { gridMode_ = v; }
-    bool DefaultDrawing() const { return defaultDrawing_; }
-    void SetDefaultDrawing(bool v) {
-        defaultDrawing_ = v;
-        Invalidate();
-    }
     // The current field row, counted from 0.
     int GetSelectedIndex() const { return Row() - indicatorOffset_; }
     void SetSelectedIndex(int i);
@@ -208,13 +197,9 @@ public:
     TField* SelectedField() const { return GetSelectedField(); }
     TVColumn* CurrentColumn() const { return columnAt(Row()); }
     TVBookmarkList* SelectedRows() const { return selectedRows_.get(); }
-    int TitleOffset() const { return titleOffset_; }
-    int IndicatorOffset() const { return indicatorOffset_; }
     // The grid row of a field row and back.
     int GridRowOf(const TVColumn* c) const { return c ? c->Index() + indicatorOffset_ : -1; }
 
-    void BeginLayout() { ++layoutLock_; }
-    void EndLayout();
     void LayoutChanged() override;
     // Ctrl+Delete: the selected records, else the current one (see the
     // gates in the unit); false when nothing was deleted.
@@ -222,16 +207,8 @@ public:
 
     TVColumnClickEvent OnCellClick;
     TVColumnClickEvent OnTitleClick;
-    TNotifyEvent OnColEnter;
     TVColExitEvent OnColExit;
-    THotKeyHintEvent OnHotKeyHint;
     TVDrawColumnCellEvent OnDrawColumnCell;
-    TNotifyEvent OnEditButtonClick;
-    TMovedEvent OnColumnMoved;
-    TCellTextChangeEvent OnCellTextChange;
-    TCellImeCodeEvent OnCellImeCode;
-    // The candidate list under the cell editor (made when first needed).
-    TVqIMEPad* ImePad() const;
 
 protected:
     friend class TVGridDataLink;
@@ -241,12 +218,13 @@ protected:
     friend class TVBookmarkList;
     friend class TDBVGridInplaceEdit;
 
+    TDBGridLink& gridLink() const override { return *dataLink_; }
+    TField* cellField(int, int ARow) const override;
+    TVQColumnCore* cellColumn(TGridCoord cell) const override;
+    int columnCount() const override;
+    TVQColumnCore* columnCore(int i) const override;
     TInplaceEdit* CreateEditor() override;
     void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
-    std::string GetEditText(int ACol, int ARow) override;
-    void SetEditText(int ACol, int ARow, const std::string& Value) override;
-    std::string GetEditMask(int ACol, int ARow) override;
-    int GetEditLimit() override;
     TEditStyle GetEditStyle(int ACol, int ARow) override;
     std::vector<std::string> GetPickList(int ACol, int ARow) override;
     void EditButtonClick() override;
@@ -288,26 +266,14 @@ private:
     // an empty code clears the field only when clearEmpty.
     void writeImeCode(bool clearEmpty);
 
-    std::unique_ptr<TVQGridIme> ime_;
     std::unique_ptr<TVGridDataLink> dataLink_;
     std::unique_ptr<TVQDBVGridColumns> columns_;
     std::unique_ptr<TVBookmarkList> selectedRows_;
-    std::unique_ptr<TFont> titleFont_;
     TDBVGridOptions dbOptions_ = DefaultOptions();
     TDBGridMode gridMode_{dmDelete, dmAppend, dmInsert};
-    bool readOnly_ = false;
-    bool defaultDrawing_ = true;
     int titlesWidth_ = 100;
-    int titleOffset_ = 1;
-    int indicatorOffset_ = 1;
-    int layoutLock_ = 0;
-    bool inLayout_ = false;
-    bool inUpdate_ = false;
     bool inRowExit_ = false;
-    bool selecting_ = false;
     int titleClickRow_ = -1;
-    std::string editText_;
-    TBookmark selectionAnchor_;
 };
 
 class TVQDBVGrid : public TVQCustomDBVGrid {
