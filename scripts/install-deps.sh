@@ -10,6 +10,9 @@ PKGS=(
   libsqlite3-dev sqlite3 libjpeg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
+  # Arial, Times New Roman and Courier New of stored reports are measured
+  # with the faces made to their widths.
+  fonts-liberation2
   xvfb xauth zbar-tools poppler-utils unrtf
   xdotool x11-utils imagemagick python3
   qt6-translations-l10n

@@ -339,11 +339,13 @@ void InstallFontSubstitutions() {
         QFont::insertSubstitutions("SimHei", {hei, song});
         QFont::insertSubstitutions("楷体_GB2312", {kai, song});
         QFont::insertSubstitutions("楷体", {kai, song});
-        QFont::insertSubstitutions("Arial", {"DejaVu Sans", hei});
+        // The Western faces of stored reports go to the free faces made to
+        // their widths, where installed, so text breaks where it broke.
+        QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans", hei});
         QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", hei});
         QFont::insertSubstitutions("Tahoma", {"DejaVu Sans", hei});
-        QFont::insertSubstitutions("Times New Roman", {"DejaVu Serif", song});
-        QFont::insertSubstitutions("Courier New", {"DejaVu Sans Mono", heiMono});
+        QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "DejaVu Serif", song});
+        QFont::insertSubstitutions("Courier New", {"Liberation Mono", "DejaVu Sans Mono", heiMono});
         QFont::insertSubstitutions("Fixedsys", {"DejaVu Sans Mono", heiMono});
     });
 }

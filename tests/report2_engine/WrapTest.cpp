@@ -61,4 +61,35 @@ TEST(Wrap, cyrillicWordsHyphenateAtTheLastPlaceThatFits) {
     EXPECT_EQ(latin[0].find('-'), std::string::npos);
 }
 
+// The Western faces stored reports name are measured with the free faces
+// made to the same widths, not with whatever face the system would put in
+// their place, so lines break where they broke when the report was made.
+struct FaceCase {
+    const char* name;
+    const char* stored;
+    const char* sameWidths;
+};
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
+
+class WesternFace : public testing::TestWithParam<FaceCase> {};
+
+TEST_P(WesternFace, measuresAsItsMetricTwin) {
+    const FaceCase& f = GetParam();
+    const std::string text = "Reader 0123456789 WMiil";
+    auto width = [&](const char* face) {
+        TMetafileCanvas c(nullptr);
+        c.Font()->SetName(face);
+        c.Font()->SetSize(20);
+        return c.TextWidth(text);
+    };
+    EXPECT_EQ(width(f.stored), width(f.sameWidths));
+    EXPECT_NE(width(f.stored), width("DejaVu Sans"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, WesternFace,
+                         testing::Values(FaceCase{"arial", "Arial", "Liberation Sans"},
+                                         FaceCase{"timesNewRoman", "Times New Roman", "Liberation Serif"},
+                                         FaceCase{"courierNew", "Courier New", "Liberation Mono"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 } // namespace

@@ -1,6 +1,7 @@
 // The family names windows ask for resolve to installed faces that cover
 // Chinese: a Song/Ming face for "宋体", Hei for "黑体", Kai for "楷体_GB2312",
-// and Latin faces backed by a Chinese one for the Western names.
+// and Latin faces backed by a Chinese one for the Western names (Arial,
+// Times New Roman and Courier New by the free faces made to their widths).
 #include <gtest/gtest.h>
 
 #include "support/TestNames.h"
@@ -27,17 +28,18 @@ TEST_P(FontMapping, resolvesToInstalledFace) {
     QFont q = ToQFont(f, 96);
     EXPECT_EQ(QFontInfo(q).family().toStdString(), GetParam().family);
     // Chinese text has glyphs in the resolved font or its fallback.
-    EXPECT_TRUE(QFontMetrics(q).inFontUcs4(U'图') || QFontInfo(q).family().startsWith("DejaVu"));
+    const QString family = QFontInfo(q).family();
+    EXPECT_TRUE(QFontMetrics(q).inFontUcs4(U'图') || family.startsWith("DejaVu") || family.startsWith("Liberation"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FontMapping,
                          testing::Values(FontRow{"Song", "宋体", "AR PL UMing CN"},
                                          FontRow{"Hei", "黑体", "WenQuanYi Zen Hei"},
                                          FontRow{"Kai", "楷体_GB2312", "AR PL UKai CN"},
-                                         FontRow{"Arial", "Arial", "DejaVu Sans"},
-                                         FontRow{"Times", "Times New Roman", "DejaVu Serif"},
+                                         FontRow{"Arial", "Arial", "Liberation Sans"},
+                                         FontRow{"Times", "Times New Roman", "Liberation Serif"},
                                          FontRow{"MsSansSerif", "MS Sans Serif", "DejaVu Sans"},
-                                         FontRow{"CourierNew", "Courier New", "DejaVu Sans Mono"}),
+                                         FontRow{"CourierNew", "Courier New", "Liberation Mono"}),
                          RowName());
 
 TEST(FontMapping, songNinePointIsTwelvePixelsOnScreen) {
