@@ -14,6 +14,7 @@
 #include "report/designer/RM_BandEditor.h"
 #include "report/designer/RM_DictForm.h"
 #include "report/designer/RM_FieldsForm.h"
+#include "report/designer/RM_PageOptions.h"
 #include "report/designer/RM_GroupEditor.h"
 #include "report/designer/RM_ReportExprSource.h"
 #include "report/designer/RM_VBandEditor.h"
@@ -124,6 +125,8 @@ void TRMDesignerForm::build() {
     SaveAsDictionary1 = item(barFile, "SaveAsDictionary1", "导出数据字典...", 0, [this] {
         if (!(RMDesignerRestrictions & RMdrDontSaveReport)) RMExportDictionary(report_, FileName);
     });
+    item(barFile, "N8", "-", 0, nullptr);
+    padPageSetup = item(barFile, "padPageSetup", "页面设置(&P)...", 0, [this] { PageOptions(); });
     item(barFile, "N1", "-", 0, nullptr);
     padFileProperty = item(barFile, "padFileProperty", "属性...", 0, [this] { EditReportProperty(); });
     item(barFile, "N5", "-", 0, nullptr);
@@ -450,6 +453,7 @@ void TRMDesignerForm::build() {
     History.OnModified = [this] { SetReportModified(true); };
     Surface.OnEditMemo = [this](TRMView* v) { ShowMemoEditor(v); };
     Surface.OnEditObject = [this](TRMView* v) { EditSelected(v); };
+    Surface.OnPageOptions = [this] { PageOptions(); };
 }
 
 void TRMDesignerForm::installEditorHooks() {
@@ -506,6 +510,14 @@ void TRMDesignerForm::EditSelected(TRMView* view) {
         else if (k == bkCrossData)
             TRMEditorHooksRec::Call(&RMEditorHooks.CrossDataSourceEditor, b);
     }
+}
+
+void TRMDesignerForm::PageOptions() {
+    if (!report_ || !FullDesigner || (RMDesignerRestrictions & (RMdrDontEditPage | RMdrDontChangeReportOptions)))
+        return;
+    if (!RMEditPageOptions(report_, Surface.Page())) return;
+    SetReportModified(true);
+    SetCurPage(curPage_);
 }
 
 void TRMDesignerForm::EditDataField() {

@@ -111,6 +111,10 @@ public:
     void EditSelected(TRMView* view);
     // The data-field picker for the top selected object's DataField.
     void EditDataField();
+    // The page setup dialog over the current page (文件 ▸ 页面设置, a
+    // double click where nothing is).
+    void PageOptions();
+    TMenuItem* padPageSetup = nullptr;
     TMenuItem *padVarList = nullptr, *LoadDictionary1 = nullptr, *MergeDictionary1 = nullptr,
               *SaveAsDictionary1 = nullptr;
     // Made on first use and kept.

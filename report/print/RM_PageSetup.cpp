@@ -310,30 +310,30 @@ TRMPageSetupForm::TRMPageSetupForm(TComponent* owner, TRMReport* report) : TForm
     box(chkPrintBackColor, &TRMPageSetting::PrintBackColor);
     edtTitle->OnExit = [this](TObject*) { Setting.Title = edtTitle->Text(); };
 
-    if (report_) {
-        // The report's first page gives the setting; built pages may have
-        // been set up already, so the first of them wins when there is one.
-        TRMPage* p = report_->Pages.Count() ? report_->Pages[0] : nullptr;
-        if (p) {
-            Setting.PaperSize = RMPaperCodeOf(p->PaperWidth / 100, p->PaperHeight / 100);
-            Setting.Orientation = p->Orientation;
-            Setting.PaperWidth = (p->Orientation ? p->PaperHeight : p->PaperWidth) / 100;
-            Setting.PaperHeight = (p->Orientation ? p->PaperWidth : p->PaperHeight) / 100;
-            Setting.MarginLeft = p->MarginLeft / 1000.0;
-            Setting.MarginTop = p->MarginTop / 1000.0;
-            Setting.MarginRight = p->MarginRight / 1000.0;
-            Setting.MarginBottom = p->MarginBottom / 1000.0;
-            Setting.ColCount = p->Columns;
-            Setting.ColGap = p->ColumnGap / 1000.0;
-            Setting.PrintToPrevPage = p->PrintToPrevPage;
-            Setting.Bin = p->Bin;
-        }
-        Setting.Title = report_->ReportInfo.Title;
-        Setting.DoublePass = report_->DoublePass;
-        Setting.PrintVisible = report_->PrintVisibleDefault;
-        Setting.PrintBackColor = report_->PrintBackColor;
-    }
+    // The report's first page gives the setting.
+    if (report_) ReadPage(report_, report_->Pages.Count() ? report_->Pages[0] : nullptr);
     fill();
+}
+
+void TRMPageSetupForm::ReadPage(const TRMReport* report, const TRMPage* p) {
+    if (p) {
+        Setting.PaperSize = RMPaperCodeOf(p->PaperWidth / 100, p->PaperHeight / 100);
+        Setting.Orientation = p->Orientation;
+        Setting.PaperWidth = (p->Orientation ? p->PaperHeight : p->PaperWidth) / 100;
+        Setting.PaperHeight = (p->Orientation ? p->PaperWidth : p->PaperHeight) / 100;
+        Setting.MarginLeft = p->MarginLeft / 1000.0;
+        Setting.MarginTop = p->MarginTop / 1000.0;
+        Setting.MarginRight = p->MarginRight / 1000.0;
+        Setting.MarginBottom = p->MarginBottom / 1000.0;
+        Setting.ColCount = p->Columns;
+        Setting.ColGap = p->ColumnGap / 1000.0;
+        Setting.PrintToPrevPage = p->PrintToPrevPage;
+        Setting.Bin = p->Bin;
+    }
+    Setting.Title = report->ReportInfo.Title;
+    Setting.DoublePass = report->DoublePass;
+    Setting.PrintVisible = report->PrintVisibleDefault;
+    Setting.PrintBackColor = report->PrintBackColor;
 }
 
 bool TRMPageSetupForm::cancelling() const { return ActiveControl() == btnCancel; }

@@ -9,6 +9,7 @@
 #include "report/print/RM_Printer.h"
 
 class TRMReport;
+class TRMPage;
 
 // Printer (switched as soon as it is chosen, and back on Cancel), what
 // its queue says of itself, its properties; copies, collate and the
@@ -163,6 +164,9 @@ public:
 
     // Fills the controls from Setting (call after changing Setting).
     void ShowSetting();
+    // Setting from a page's paper, margins, columns and options (none:
+    // those stay) and from the report's title and build options.
+    void ReadPage(const TRMReport* report, const TRMPage* page);
     void PrinterChanged();
     void ReadPaperSize();
     void ReadMargins();
