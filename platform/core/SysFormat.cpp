@@ -6,6 +6,7 @@
 // double contributes its digits rounded to the precision asked for (15 for
 // FormatFloat), a Currency its exact digits. So FormatFloat("0.00", 1.005)
 // is "1.01", and money never passes through binary fractions.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cctype>
@@ -58,8 +59,11 @@ Dec fromDouble(double v, int precision) {
     if (precision < 1) precision = 1;
     if (precision > 18) precision = 18;
     d.neg = std::signbit(v);
+    // The text printf's "%.*e" gives, without printf's cost: a built
+    // report formats a number in every cell.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(v));
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, precision - 1);
+    *r.ptr = '\0';
     char* e = std::strchr(buf, 'e');
     int exp10 = std::atoi(e + 1);
     for (char* p = buf; p < e; ++p)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -148,8 +149,14 @@ std::string RMFormatValue(const Variant& v, int code, const std::string& ftext) 
     try {
         switch (kind) {
         case fkNumber: {
-            TFormatSettings fs = FormatSettings;
-            if (sep) fs.DecimalSeparator = sep;
+            // A copy of the settings only for another separator: a built
+            // list formats a number in every cell.
+            std::optional<TFormatSettings> own;
+            if (sep && sep != FormatSettings.DecimalSeparator) {
+                own = FormatSettings;
+                own->DecimalSeparator = sep;
+            }
+            const TFormatSettings& fs = own ? *own : FormatSettings;
             double d = VarIsStr(v) ? StrToFloat(VarToStr(v)) : v.AsDouble();
             switch (sub) {
             case 0: return FormatFloat("##0." + std::string(size_t(dec), '#'), d, fs);
