@@ -13,6 +13,9 @@
 # list below in step with platform_ui's in CMakeLists.txt. Only the
 # table's own sources are instrumented.
 set -e
+# clang 16 or later takes the tree's C++ as gcc does (FUZZ=1
+# scripts/install-deps.sh brings it).
+CXX=${CXX:-clang++-16}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT=${OUT:-/tmp/vqfuzz}
 BUILD=${BUILD:-$ROOT/build}
@@ -27,9 +30,9 @@ for lib in platform_ui platform_db platform_core; do
 done
 # The file format's dates use the core's civil-date conversion.
 for t in VqMemTableTextFuzz VqMemTableBinaryFuzz; do
-  clang++ $FLAGS -o "$OUT/$t" "$ROOT/fuzz/$t.cpp" $SRCS "$BUILD/libplatform_core.a"
+  "$CXX" $FLAGS -o "$OUT/$t" "$ROOT/fuzz/$t.cpp" $SRCS "$BUILD/libplatform_core.a"
 done
-clang++ $FLAGS -I$ROOT/platform/db -I$ROOT/platform/ui -o "$OUT/VqMemTableLoadFuzz" \
+"$CXX" $FLAGS -I$ROOT/platform/db -I$ROOT/platform/ui -o "$OUT/VqMemTableLoadFuzz" \
   "$ROOT/fuzz/VqMemTableLoadFuzz.cpp" "$ROOT/vq/VqMemTable.cpp" "$ROOT/vq/VqMemTableFormat.cpp" \
   "$BUILD/libplatform_ui.a" "$BUILD/libplatform_db.a" "$BUILD/libplatform_core.a" \
   $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Charts) -ljpeg -lsqlite3 -lcups -lxcb -lpthread
@@ -40,10 +43,10 @@ RFLAGS="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I$ROOT -I$ROOT/pl
 mkdir -p "$OUT/report-obj"
 for src in $(find "$ROOT/report" -name '*.cpp') "$ROOT/fuzz/FuzzSupport.cpp"; do
   obj="$OUT/report-obj/$(echo "$src" | sed "s|$ROOT/||; s|/|_|g").o"
-  [ "$obj" -nt "$src" ] || clang++ $RFLAGS -c "$src" -o "$obj"
+  [ "$obj" -nt "$src" ] || "$CXX" $RFLAGS -c "$src" -o "$obj"
 done
 for t in RMReportFuzz RMTemplateFuzz RMDictionaryFuzz RMPreparedFuzz; do
-  clang++ $RFLAGS -o "$OUT/$t" "$ROOT/fuzz/$t.cpp" "$OUT"/report-obj/*.o \
+  "$CXX" $RFLAGS -o "$OUT/$t" "$ROOT/fuzz/$t.cpp" "$OUT"/report-obj/*.o \
     "$BUILD/libplatform_ui.a" "$BUILD/libplatform_db.a" "$BUILD/libplatform_core.a" \
     $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Charts) -lxlsxwriter -ljpeg -lsqlite3 -lcups -lxcb -lpthread
 done
@@ -64,5 +67,5 @@ VLIBS="$BUILD/libvq.a $BUILD/libplatform_ui.a $BUILD/libplatform_db.a $BUILD/lib
 for t in VqSheetFuzz:vq/data/VqTableCopy.cpp VqDbfFuzz:vq/data/VqTableCopy.cpp; do
   name=${t%%:*}
   unit=${t#*:}
-  clang++ $VFLAGS -o "$OUT/$name" "$ROOT/fuzz/$name.cpp" "$ROOT/$unit" $VLIBS
+  "$CXX" $VFLAGS -o "$OUT/$name" "$ROOT/fuzz/$name.cpp" "$ROOT/$unit" $VLIBS
 done

@@ -23,6 +23,10 @@ PKGS=(
   # standard MARC dump tool on the same records.
   libqt6sql6-sqlite yaz
 )
+# The coverage-guided fuzz build, by hand (fuzz/CMakeLists.txt): FUZZ=1.
+if [ -n "${FUZZ:-}" ]; then
+  PKGS+=(clang-16 libclang-rt-16-dev)
+fi
 
 missing=()
 for p in "${PKGS[@]}"; do

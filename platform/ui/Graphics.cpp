@@ -9,6 +9,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "SysUtils.h"
@@ -201,8 +202,16 @@ void TFont::SetHeight(int v) {
         Changed();
     }
 }
-int TFont::Size() const { return -int(std::lround(double(height_) * 72.0 / ppi_)); }
-void TFont::SetSize(int points) { SetHeight(-int(std::lround(double(points) * ppi_ / 72.0))); }
+namespace {
+// A size or height read from a file may be any integer: the conversion
+// stops at the largest magnitude an int can be negated from.
+int SaturatedRound(double v) {
+    constexpr double kMax = std::numeric_limits<int>::max();
+    return int(std::round(std::clamp(v, -kMax, kMax)));
+}
+} // namespace
+int TFont::Size() const { return -SaturatedRound(double(height_) * 72.0 / ppi_); }
+void TFont::SetSize(int points) { SetHeight(-SaturatedRound(double(points) * ppi_ / 72.0)); }
 void TFont::SetStyle(TFontStyles v) {
     if (!(v == style_)) {
         style_ = v;

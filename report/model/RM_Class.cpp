@@ -1036,11 +1036,13 @@ void TRMMemoView::ReadMemoFields(TStream& s) {
     if (ClassVersion > 10) FontScaleWidth = RMReadWord(s);
     if (ClassVersion > 11) MasterMemoView = RMReadString(s);
     if (V == 21) Flags |= 0x0002;
+    // Old codes move up by the kinds added since; a damaged code at the top
+    // of the range wraps round as the old program's did, never overflows.
     if (!PreparedForm) {
         if (V < 32)
-            FormatCode += 3;
+            FormatCode = int(uint32_t(FormatCode) + 3u);
         else if (V == 32)
-            FormatCode += 2;
+            FormatCode = int(uint32_t(FormatCode) + 2u);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "Dialogs.h"
@@ -410,14 +411,19 @@ void TRMReport::SaveToStream(TStream& s) {
 
 // Streams of older versions keep object coordinates in the old unit;
 // they are converted once, on reading.
-static int oldUnitToPixels(int64_t a) { return int(std::lround(std::nearbyint(double(a) * 50.0 / 18.0) * 96.0 / 254.0)); }
+// A damaged stream's coordinates may be any integers: results stop at the
+// ends of the int range instead of overflowing.
+static int saturated(double v) {
+    return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+static int oldUnitToPixels(int64_t a) { return saturated(std::round(std::nearbyint(double(a) * 50.0 / 18.0) * 96.0 / 254.0)); }
 
 static void convertOldUnits(TRMView& o) {
     int r = oldUnitToPixels(int64_t(o.Left) + o.Width), bt = oldUnitToPixels(int64_t(o.Top) + o.Height);
     o.Left = oldUnitToPixels(o.Left);
     o.Top = oldUnitToPixels(o.Top);
-    o.Width = r - o.Left;
-    o.Height = bt - o.Top;
+    o.Width = saturated(double(r) - o.Left);
+    o.Height = saturated(double(bt) - o.Top);
 }
 
 // An object's end field is where its record stops. A damaged one that
@@ -1018,6 +1024,10 @@ bool TRMEMFPages::LoadFromStream(TStream& s) {
             r->PaperSize = RMReadWord(s);
             r->PaperWidth = RMReadInteger(s);
             r->PaperHeight = RMReadInteger(s);
+            // Tenths of a millimetre, thousandths once the page is unpacked:
+            // a size no paper has is a damaged file, as in a page's record.
+            for (int32_t tenths : {r->PaperWidth, r->PaperHeight})
+                if (tenths > INT32_MAX / 100 || tenths < INT32_MIN / 100) throw EReadError("Stream read error");
             r->Orientation = RMReadByte(s);
             r->Bin = V > 28 ? RMReadInteger(s) : -1;
             if (V * 10 + S < 401) RMReadByte(s);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "TestKit.h"
 
@@ -92,6 +93,43 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"pastTheFile", [](int32_t, int32_t size) { return size + 1; }},
                       EndCase{"negative", [](int32_t, int32_t) { return int32_t(-7); }}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A file the fuzz target found, kept among its seeds, loaded as the
+// program loads a report; every message it gives is answered.
+struct SeedReport {
+    TSeamScript seam;
+    TRMReport report;
+    explicit SeedReport(const std::string& file) {
+        TSeamAnswer any;
+        any.Result = IDOK;
+        any.Repeat = true;
+        seam.Expect(any);
+        TFileStream f(std::string(SOURCE_DIR "/fuzz/corpus/RMReportFuzz/") + file, fmOpenRead);
+        auto m = streamOf(f.ReadRest());
+        report.LoadFromStream(m);
+    }
+    std::vector<TRMView*> objects() {
+        std::vector<TRMView*> out;
+        for (int p = 0; p < report.Pages.Count(); ++p)
+            for (auto& o : report.Pages[p]->Objects) out.push_back(o.get());
+        return out;
+    }
+};
+
+// An older file's coordinates are converted to pixels on reading; in a
+// damaged one they may be any integers, and an object's right or bottom
+// edge must still be a coordinate (an int), not a sum that wrapped round.
+TEST(ReportFile, oldCoordinatesPastTheIntegerRangeStopAtItsEnds) {
+    SeedReport f("old-coordinates-past-int.rmf");
+    ASSERT_FALSE(f.objects().empty()) << "the file's objects are read";
+    for (TRMView* o : f.objects()) {
+        const int64_t right = int64_t(o->Left) + o->Width, bottom = int64_t(o->Top) + o->Height;
+        EXPECT_GE(right, std::numeric_limits<int>::min()) << o->Name;
+        EXPECT_LE(right, std::numeric_limits<int>::max()) << o->Name;
+        EXPECT_GE(bottom, std::numeric_limits<int>::min()) << o->Name;
+        EXPECT_LE(bottom, std::numeric_limits<int>::max()) << o->Name;
+    }
+}
 
 // Older files keep the paper in tenths of a millimetre; a width that has
 // no value in thousandths is a damaged page, not a paper.
@@ -188,6 +226,18 @@ INSTANTIATE_TEST_SUITE_P(ReportFile, PreparedVersions,
                                            VersionCase{"v38NoSubVersion", 38, 0, 7},
                                            VersionCase{"v28NoBin", 28, 0, -1}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// A built page keeps its paper in tenths of a millimetre and gets it in
+// thousandths when unpacked: a size with no value in thousandths is a
+// damaged file, as in a page's own record.
+TEST(ReportFile, preparedPaperBeyondThirtyTwoBitsInThousandthsIsADamagedFile) {
+    std::string b = preparedFile(43, 10);
+    putI32(b, b.find(std::string("\x34\x08\x00\x00", 4)), 30000000);  // the width, 2100
+    TRMReport r;
+    auto m = streamOf(b);
+    EXPECT_FALSE(r.EMFPages.LoadFromStream(m));
+    EXPECT_EQ(r.EMFPages.Count(), 0);
+}
 
 // A file that is not a prepared report says so, through the report's own
 // loader as through the preview's, and leaves no built page behind.

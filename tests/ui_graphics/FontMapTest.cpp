@@ -4,6 +4,8 @@
 // Times New Roman and Courier New by the free faces made to their widths).
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/TestNames.h"
 
 #include <QFontInfo>
@@ -47,5 +49,30 @@ TEST(FontMapping, songNinePointIsTwelvePixelsOnScreen) {
     QFont q = ToQFont(f, 96);
     EXPECT_EQ(q.pixelSize(), 12);
 }
+
+// A size read from a damaged file may be any integer: the height stops at
+// the largest an int can hold either way, as a size of a 96 dpi screen
+// (points × 96 / 72), instead of overflowing.
+struct SizeRow {
+    const char* name;
+    int points;
+    int height;
+};
+
+class FontSize : public testing::TestWithParam<SizeRow> {};
+
+TEST_P(FontSize, becomesAHeightThatAnIntHolds) {
+    TFont f;
+    f.SetSize(GetParam().points);
+    EXPECT_EQ(f.Height(), GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FontSize,
+                         testing::Values(SizeRow{"nine", 9, -12}, SizeRow{"negativeNine", -9, 12},
+                                         SizeRow{"leastInteger", std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::max()},
+                                         SizeRow{"greatestInteger", std::numeric_limits<int>::max(),
+                                                 -std::numeric_limits<int>::max()}),
+                         RowName());
 
 } // namespace
