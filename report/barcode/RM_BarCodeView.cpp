@@ -51,6 +51,27 @@ Variant TRMBarCodeView::GetPropValue(const std::string& name) {
     return TRMView::GetPropValue(name);
 }
 
+bool TRMBarCodeView::ExpandOwnLines(TRMReport& report, TRMLines& lines) {
+    if (lines.empty() || lines[0].empty() || lines[0][0] != '[') return true;
+    // A line that is one bracket is its expression, as a memo's bracket
+    // is (a name alone in brackets that names nothing would be no value
+    // rather than a failure).
+    const std::string& line = lines[0];
+    std::size_t close = 0;
+    for (int depth = 0; close < line.size(); ++close) {
+        if (line[close] == '\'') close = std::min(line.find('\'', close + 1), line.size() - 1);
+        if (line[close] == '[') ++depth;
+        if (line[close] == ']' && --depth == 0) break;
+    }
+    const std::string expression = close == line.size() - 1 ? line.substr(1, close - 1) : line;
+    try {
+        lines[0] = RMFormatValue(report.Calc(expression), 0, "");
+    } catch (const std::exception&) {
+        lines[0] = "0";
+    }
+    return true;
+}
+
 std::string TRMBarCodeView::CodeText() const {
     const TRMLines& m = Memo1.empty() ? Memo : Memo1;
     if (m.empty() || m[0].empty() || m[0][0] == '[') return "12345678";

@@ -36,6 +36,10 @@ public:
     // turned upright), then paints the bars and the line of text under
     // them into the room inside its gaps and frame.
     void Draw(TCanvas* canvas) override;
+    // A first line that is an expression becomes its value's text; one
+    // that cannot be evaluated becomes "0" (which draws no symbol, or the
+    // zeros of an EAN or UPC one), and the build goes on.
+    bool ExpandOwnLines(TRMReport& report, TRMLines& lines) override;
     void LoadFromStream(TStream& s) override;
     void SaveToStream(TStream& s) override;
     // Adds nothing, not even the common items.

@@ -180,9 +180,10 @@ public:
     // The lines of an object that is not a memo.
     TRMLines expandLines(TRMView* o) {
         TRMLines out;
-        if (ownLines(o, out)) return out;
-        out.clear();
-        for (auto& l : o->Memo) out.push_back(R->ExpandVariables(l, o));
+        const bool handled = ownLines(o, out);
+        if (!handled) out = o->Memo;
+        if (o->ExpandOwnLines(*R, out) || handled) return out;
+        for (auto& l : out) l = R->ExpandVariables(l, o);
         return out;
     }
 

@@ -263,6 +263,11 @@ public:
     virtual void ExportData(class TRMExportFilter* filter);
     // Writes the object's built form into a built page (Part of a build).
     virtual void StreamOut(TStream& s);
+    // For an object with its own rule for the lines a built page keeps:
+    // turns lines (its memo, as the before-print handler left it) into
+    // them and says true. False leaves every [bracketed] expression of
+    // every line to the report's usual expansion.
+    virtual bool ExpandOwnLines(TRMReport& report, TRMLines& lines) { return false; }
     virtual void LoadFromStream(TStream& s);
     virtual void SaveToStream(TStream& s);
     virtual void AfterLoad() {}

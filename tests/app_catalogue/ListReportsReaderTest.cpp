@@ -7,6 +7,7 @@
 
 #include "ComCtrls.h"
 #include "Printers.h"
+#include "QueueCall.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "app/catalogue/uBookRejectData.h"
@@ -15,9 +16,12 @@
 #include "app/catalogue/uMagzOrderData.h"
 #include "app/catalogue/uMagzRejectData.h"
 #include "app/catalogue/uReaderData.h"
+#include "report/preview/RM_Preview.h"
 #include "support/ReportOutput.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,6 +124,67 @@ TEST_F(ListReportsTest, listPrintRunsUnderTheProgressWindow) {
     EXPECT_EQ(shown, (std::vector<std::string>{"TRMProgressForm 正在准备报表 - 读者清单", "TRMPrintDialogForm 打印",
                                                "TRMProgressForm 正在准备报表 - 读者清单"}));
     remove(pdf.c_str());
+}
+
+// Cancel in the progress window, pressed while a long list's report is
+// being built, stops it: no print dialog comes and nothing is printed.
+TEST_F(ListReportsTest, cancelInTheProgressWindowStopsTheListPrint) {
+    // Readers enough for a report of several pages.
+    for (int from = 3; from < 400; from += 50) {
+        std::string rows;
+        for (int i = from; i < std::min(from + 50, 400); ++i)
+            rows += std::string(rows.empty() ? "" : ", ") + "('R" + std::to_string(1000 + i) + "', '读者" +
+                    std::to_string(i) + "', '学生', '2024-01-02')";
+        Exec("insert into Readerinfo (Code, Name, SortCode, RegDate) values " + rows);
+    }
+    std::unique_ptr<TMDIBaseData> list(new TFrmReaderData(nullptr));
+    ShowAndActivate(list.get());
+    ProcessEvents();
+    ASSERT_EQ(list->ADOqData->RecordCount(), 399);
+    ForceDirectories(dir_ + "report");
+    ASSERT_TRUE(CopyFile(std::string(BUILD_DIR) + "/program/report/" + list->ReportFile,
+                         dir_ + "report/" + list->ReportFile, false));
+    const std::string pdf = ReportsFolder() + "readersListCancelled.pdf";
+    remove(pdf.c_str());
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(pdf);
+
+    // Only this test's answer: the person watches the window count the
+    // pages and presses 取消 once the second is under way.
+    TDialogSeam::Instance().Install();
+    std::string seenAtCancel;
+    script.ExpectForm("TRMProgressForm", mrNone, {}, [&](TCustomForm* f) {
+        auto* p = static_cast<TRMProgressForm*>(f);
+        // Lives while the window is up; a look still queued after it
+        // finds it gone and does nothing.
+        auto watch = std::make_shared<std::function<void()>>();
+        *watch = [&seenAtCancel, p, alive = std::weak_ptr(watch)] {
+            const auto self = alive.lock();
+            if (!self) return;
+            const std::string line = p->Label1->Caption();
+            const std::size_t colon = line.find(':');
+            const int page = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
+            if (page >= 2 && TakesKeys(p)) {
+                seenAtCancel = line;
+                SendClick(p->btnCancel);
+                return;
+            }
+            QueueCall(p, *self);
+        };
+        QueueCall(p, *watch);
+        // The build starts from the window's own loop, and the watch looks
+        // each time the build lets the window take its events.
+        while (p->ModalResult() == mrNone) ProcessEvents();
+    });
+    SendClick(list->BtPrint);
+    ClickMenuItem("报表打印");
+    EXPECT_NE(seenAtCancel, "") << "the build ended before 取消 could be pressed";
+    std::vector<std::string> shown;
+    for (const TSeamRecord& r : script.Shown())
+        if (r.Kind == TSeamKind::ModalForm) shown.push_back(r.FormClass + " " + r.Caption);
+    EXPECT_EQ(shown, (std::vector<std::string>{"TRMProgressForm 正在准备报表 - 读者清单"})) << "no print dialog";
+    EXPECT_FALSE(FileExists(pdf));
+    EXPECT_TRUE(script.Unused().empty());
 }
 
 // The PDF printer with no file chosen asks for one, proposing the report's

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "DesignPage.h"
 #include "Metafile.h"
+#include "db/ListDataSet.h"
 #include "ScopeExit.h"
 #include "TestKit.h"
 #include "report/barcode/RM_BarCodeForm.h"
 #include "report/barcode/RM_BarCodeView.h"
 #include "report/model/RM_Report.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -114,6 +117,62 @@ TEST(BarcodeObject, numericTypeWithATextThatIsNoNumberShowsTheSample) {
 
 // The editor opens on the object's settings; what is typed and clicked
 // there comes back with OK, as one undoable change.
+// A barcode whose code is an expression prints the expression's value on
+// each record; one whose expression cannot be evaluated prints the code
+// "0", which is no symbol at all (an EAN or UPC symbol pads it with zeros),
+// and the build goes on with the records after it.
+struct ExpressionCase {
+    const char* name;
+    TRMBarcodeType type;
+    std::string line;
+    std::vector<std::string> printed;  // the text under each record's bars
+};
+
+class BarcodeExpression : public ::testing::TestWithParam<ExpressionCase> {};
+
+TEST_P(BarcodeExpression, printsItsValueOrZeroWhenItFails) {
+    const ExpressionCase& c = GetParam();
+    TComponent owner(nullptr);
+    TListDataSet books(nullptr);
+    books.FieldDefs().Add("Code", ftString, 20);
+    books.FieldDefs().Add("Title", ftString, 20);
+    books.AddRow({std::string("123"), std::string("红楼梦")});
+    books.AddRow({std::string("4567"), std::string("史记")});
+    books.Open();
+    auto* source = new TRMDBDataSet(&owner);
+    source->SetName("RMBooks");
+    source->SetDataSet(&books);
+    TRMReport report(&owner);
+    TRMPage* page = report.Pages[0];
+    AddBand(report, page, bkMasterData, 100, 120, "RMBooks");
+    AddMemo(report, page, 0, 100, "[Title]", 200);
+    auto* bar = static_cast<TRMBarCodeView*>(page->Add(std::make_unique<TRMBarCodeView>()));
+    bar->CreateUniqueName(&report);
+    bar->SetBounds(250, 100, 200, 80);
+    bar->Settings.BarType = uint8_t(c.type);
+    bar->Memo = {c.line};
+    ASSERT_TRUE(report.PrepareReport()) << (report.BuildErrors.empty() ? "" : report.BuildErrors[0]);
+    EXPECT_TRUE(report.BuildErrors.empty()) << report.BuildErrors[0];
+    std::vector<std::string> texts;
+    for (int i = 0; i < report.EMFPages.Count(); ++i)
+        for (const std::string& t : PageTexts(report, i)) texts.push_back(t);
+    std::vector<std::string> expected;
+    for (std::size_t r = 0; r < 2; ++r) {
+        expected.push_back(r == 0 ? "红楼梦" : "史记");
+        if (!c.printed[r].empty()) expected.push_back(c.printed[r]);
+    }
+    EXPECT_EQ(texts, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BarcodeExpression,
+    ::testing::Values(ExpressionCase{"ean13TakesTheFieldOfEachRecord", bcCodeEAN13, "[Code]",
+                                     {"0000000001236", "0000000045674"}},
+                      ExpressionCase{"ean13OfAFailingExpressionIsZeros", bcCodeEAN13, "[Code +* 1]",
+                                     {"0000000000000", "0000000000000"}},
+                      ExpressionCase{"code39OfAFailingExpressionDrawsNothing", bcCode39, "[Code +* 1]", {"", ""}}),
+    RowName());
+
 TEST(BarcodeEditor, okWritesTheCodeAndSettingsBack) {
     struct Designer : TRMReportDesigner {
         int undo = 0, done = 0;
