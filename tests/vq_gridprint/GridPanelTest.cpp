@@ -195,3 +195,40 @@ TEST(GridPanel, shapesAndPicturesOfThePanelsPrintAtTheirPlaces) {
 }
 
 }  // namespace
+
+// A label of the panel and the page title print in a copy of their font:
+// its style and colour too, not only its face and size.
+TEST(GridPanel, labelsAndTitlesPrintInTheirFontsStyleAndColour) {
+    PanelForm head;
+    auto* label = head.Add<TLabel>(10, 4, 100, 16);
+    label->SetCaption("借阅统计表");
+    label->Font()->SetStyle(TFontStyles() << fsBold << fsItalic);
+    label->Font()->SetColor(clRed);
+
+    auto data = GridTable(1, 2);
+    TVQPrintGrid pg(nullptr);
+    PlainPage(pg);
+    pg.SetDataSet(data.get());
+    pg.PageTitle1 = "馆藏清单";
+    pg.PageTitle1Font.SetStyle(TFontStyles() << fsBold);
+    pg.PageTitle1Font.SetColor(clBlue);
+    pg.GridHeadPanel = head.panel;
+    pg.SetActive(true);
+    ASSERT_TRUE(pg.Active());
+    pg.Report()->Prepare();
+    const TMetafile& page = *pg.Report()->Printer().Page(0);
+    const TMetafileRecord* title = nullptr;
+    const TMetafileRecord* caption = nullptr;
+    for (const TMetafileRecord& r : page.Records()) {
+        if (r.Kind != mrText) continue;
+        if (r.Text == "馆藏清单") title = &r;
+        if (r.Text == "借阅统计表") caption = &r;
+    }
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->FontStyle.Contains(fsBold));
+    EXPECT_EQ(title->FontColor, clBlue);
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(caption->FontStyle.Contains(fsBold));
+    EXPECT_TRUE(caption->FontStyle.Contains(fsItalic));
+    EXPECT_EQ(caption->FontColor, clRed);
+}

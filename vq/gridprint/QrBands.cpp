@@ -11,11 +11,12 @@
 
 namespace vq::gridprint {
 
-int QrTextWidth(const std::string& fontName, int fontSize, const std::string& text) {
+int QrTextWidth(const std::string& fontName, int fontSize, const std::string& text, TFontStyles style) {
     static TMetafile sink;
     static TMetafileCanvas canvas(&sink);
     canvas.Font()->SetName(fontName);
     canvas.Font()->SetSize(fontSize);
+    canvas.Font()->SetStyle(style);
     return canvas.TextWidth(text);
 }
 
@@ -73,7 +74,7 @@ void TQRImage::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& repo
 void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
     const std::string text = Text(report);
     if (AutoSize) {
-        Width = QrTextWidth(FontName, FontSize, text) + 2;
+        Width = QrTextWidth(FontName, FontSize, text, FontStyle) + 2;
         Height = std::max(Height, QrTextHeight(FontName, FontSize, "W") + 1);
     }
     int left = Left;
@@ -99,6 +100,8 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
     if (!text.empty()) {
         canvas->Font()->SetName(FontName);
         canvas->Font()->SetSize(FontSize);
+        canvas->Font()->SetStyle(FontStyle);
+        canvas->Font()->SetColor(FontColor);
         canvas->Brush()->SetStyle(bsClear);
         const int w = canvas->TextWidth(text);
         int tx = x + 1;

@@ -40,6 +40,8 @@ public:
     TColor Color = clWhite;
     std::string FontName = "宋体";
     int FontSize = 9;
+    TFontStyles FontStyle;
+    TColor FontColor = clBlack;
     // Auto-size: as wide as the text it prints, at least a line high.
     // Aligned to the band: placed by Alignment across the band's width.
     bool AutoSize = false;
@@ -259,7 +261,7 @@ private:
 };
 
 // Text metrics of a 96 dpi screen, as the layout measures its cells.
-int QrTextWidth(const std::string& fontName, int fontSize, const std::string& text);
+int QrTextWidth(const std::string& fontName, int fontSize, const std::string& text, TFontStyles style = {});
 int QrTextHeight(const std::string& fontName, int fontSize, const std::string& text);
 
 }  // namespace vq::gridprint

@@ -34,11 +34,13 @@ int MmToPixels(double mm) { return Round(mm / 25.4 * kScreenDpi); }
 
 // The height an auto-sized printable takes in the font.
 int TextHeight(const TFont& f) { return QrTextHeight(f.Name(), f.Size(), "W") + 1; }
-int TextWidth(const TFont& f, const std::string& text) { return QrTextWidth(f.Name(), f.Size(), text); }
+int TextWidth(const TFont& f, const std::string& text) { return QrTextWidth(f.Name(), f.Size(), text, f.Style()); }
 
 void ApplyFont(TQRPrintable* p, const TFont& f) {
     p->FontName = f.Name();
     p->FontSize = f.Size();
+    p->FontStyle = f.Style();
+    p->FontColor = f.Color();
 }
 
 TAlignment FromField(TFieldAlignment a) {

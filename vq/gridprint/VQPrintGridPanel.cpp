@@ -100,6 +100,8 @@ void TVQPrintGrid::PanelToBand(TWinControl* panel, int startY, TQRBand* band, in
         label->Caption = text;
         label->FontName = f->Name();
         label->FontSize = f->Size();
+        label->FontStyle = f->Style();
+        label->FontColor = f->Color();
         label->AutoSize = true;
     }
 }
