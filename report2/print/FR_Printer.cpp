@@ -41,7 +41,9 @@ void TfrPrinter::SetPrinterInfo(int paperSize, int width, int height, int orient
     if (system_ && system_->Printing()) return;
     if (!force) {
         if (paperSize == frCustomPaper) {
-            if (PaperSize == frCustomPaper && std::abs(width - PaperWidth) <= 1 && std::abs(height - PaperHeight) <= 1 &&
+            // A damaged file can give any int: differences are taken wide.
+            if (PaperSize == frCustomPaper && std::llabs(int64_t(width) - PaperWidth) <= 1 &&
+                std::llabs(int64_t(height) - PaperHeight) <= 1 &&
                 orientation == Orientation)
                 return;
         } else if (paperSize == PaperSize && orientation == Orientation && (bin == Bin || bin == frDefaultBin)) {
