@@ -18,6 +18,7 @@
 #include "JetSql.h"
 #include "SysUtils.h"
 #include "BenchDatabase.h"
+#include "side/RawWalk.h"
 #include "tools/LargeLibrary.h"
 
 namespace {
@@ -63,30 +64,9 @@ const char* const kWalkSql = "select * from Borrowinfo where Id <= 100000";
 void BM_WalkRaw(benchmark::State& state) {
     sqlite3* db = rawDb();
     for (auto _ : state) {
-        sqlite3_stmt* st;
-        std::string sql = JetToSqlite(kWalkSql);
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        int n = sqlite3_column_count(st);
-        size_t rows = 0, bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: bytes += size_t(sqlite3_column_int64(st, i) & 1); break;
-                case SQLITE_FLOAT: bytes += size_t(sqlite3_column_double(st, i) > 0); break;
-                case SQLITE_TEXT: {
-                    std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                  size_t(sqlite3_column_bytes(st, i)));
-                    bytes += s.size();
-                    break;
-                }
-                default: break;
-                }
-            }
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(bytes);
-        state.counters["rows"] = double(rows);
+        const RawWalk w = WalkRaw(db, JetToSqlite(kWalkSql));
+        benchmark::DoNotOptimize(w.bytes);
+        state.counters["rows"] = double(w.rows);
     }
 }
 BENCHMARK(BM_WalkRaw)->Unit(benchmark::kMillisecond);

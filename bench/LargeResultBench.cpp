@@ -20,6 +20,7 @@
 
 #include "ADODB.h"
 #include "BenchDatabase.h"
+#include "side/RawWalk.h"
 #include "Forms.h"
 #include "JetSql.h"
 #include "TestKit.h"
@@ -165,29 +166,9 @@ void BM_ReadAllRaw(benchmark::State& state) {
     sqlite3_open_v2(kDbPath, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const std::string sql = JetToSqlite(kAllLoans);
     for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        const int n = sqlite3_column_count(st);
-        size_t rows = 0, bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: bytes += size_t(sqlite3_column_int64(st, i) & 1); break;
-                case SQLITE_FLOAT: bytes += size_t(sqlite3_column_double(st, i) > 0); break;
-                case SQLITE_TEXT: {
-                    std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                  size_t(sqlite3_column_bytes(st, i)));
-                    bytes += s.size();
-                    break;
-                }
-                default: break;
-                }
-            }
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(bytes);
-        state.counters["rows"] = double(rows);
+        const RawWalk w = WalkRaw(db, sql);
+        benchmark::DoNotOptimize(w.bytes);
+        state.counters["rows"] = double(w.rows);
     }
     sqlite3_close(db);
 }

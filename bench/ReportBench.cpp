@@ -24,23 +24,29 @@ std::string firstCell(TRMReport& report, const std::string& prefix) {
     return found;
 }
 
-void BM_BuildList(benchmark::State& state) {
-    ListReport r(int(state.range(0)));
-    // The first build also fills the platform's font and text caches;
-    // the timed ones are the builds a user waits for afterwards.
-    r.report.PrepareReport();
-    if (firstCell(r.report, "图书") != "图书0") {
-        state.SkipWithError("the list's cells are not filled");
+// Times the builds of a report of state.range(0) rows whose first cell
+// starting with `prefix` must read `first`. The first build also fills the
+// platform's font and text caches; the timed ones are the builds a user
+// waits for afterwards.
+void timeBuilds(benchmark::State& state, TRMReport& report, const std::string& prefix, const std::string& first) {
+    report.PrepareReport();
+    if (firstCell(report, prefix) != first) {
+        state.SkipWithError("the report's cells are not filled");
         return;
     }
     int pages = 0;
     for (auto _ : state) {
-        r.report.PrepareReport();
-        pages += r.report.EMFPages.Count();
+        report.PrepareReport();
+        pages += report.EMFPages.Count();
     }
     state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
     state.counters["rows/s"] =
         benchmark::Counter(double(state.iterations()) * state.range(0), benchmark::Counter::kIsRate);
+}
+
+void BM_BuildList(benchmark::State& state) {
+    ListReport r(int(state.range(0)));
+    timeBuilds(state, r.report, "图书", "图书0");
 }
 BENCHMARK(BM_BuildList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -127,19 +133,7 @@ struct BookListReport {
 
 void BM_BuildBookList(benchmark::State& state) {
     BookListReport r(int(state.range(0)));
-    r.report.PrepareReport();
-    if (firstCell(r.report, "B") != "B0000000") {
-        state.SkipWithError("the book list's cells are not filled");
-        return;
-    }
-    int pages = 0;
-    for (auto _ : state) {
-        r.report.PrepareReport();
-        pages += r.report.EMFPages.Count();
-    }
-    state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
-    state.counters["rows/s"] =
-        benchmark::Counter(double(state.iterations()) * state.range(0), benchmark::Counter::kIsRate);
+    timeBuilds(state, r.report, "B", "B0000000");
 }
 BENCHMARK(BM_BuildBookList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
