@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "MouseDrag.h"
 #include "TestKit.h"
@@ -27,10 +28,9 @@ struct Obj {
 struct Designing {
     std::string file;
     TRMReport report;
-    TSeamScript script;
+    DesignerScript script;
     std::vector<TRMView*> objects;
     explicit Designing(const std::string& name, const std::vector<Obj>& list) {
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
         file = (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".rmf")).string();
         for (const Obj& o : list) {
             auto* m = report.Pages[0]->Add(std::make_unique<TRMMemoView>());
@@ -39,17 +39,13 @@ struct Designing {
             m->Restrictions = o.restrictions;
             objects.push_back(m);
         }
-        RMRegisterDesigner();
     }
     ~Designing() { std::filesystem::remove(file); }
     void run(const std::function<void(TRMDesignerForm*)>& drive) {
-        script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-            auto* d = dynamic_cast<TRMDesignerForm*>(f);
-            ASSERT_TRUE(d);
+        script.design(report, [&](TRMDesignerForm* d) {
             drive(d);
             if (report.Modified) script.ExpectMessage("?", IDNO);
         });
-        report.DesignReport();
         EXPECT_TRUE(script.Unused().empty());
     }
     std::vector<int> lefts() const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
 #include "report_designer/ListClicks.h"
@@ -262,12 +263,8 @@ TEST(DesignerBandEditors, aDoubleClickOnADataBandOpensItsSourceAndCtrlZTakesItBa
     b->SetBounds(0, 120, 700, 40);
     lib.report.SaveToFile(file);
     lib.report.LoadFromFile(file);
-    RMRegisterDesigner();
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        auto* d = dynamic_cast<TRMDesignerForm*>(f);
-        ASSERT_TRUE(d);
+    DesignerScript script;
+    script.design(lib.report, [&](TRMDesignerForm* d) {
         script.ExpectForm("TRMBandEditorForm", mrCancel, {}, [&](TCustomForm* g) {
             auto* e = dynamic_cast<TRMBandEditorForm*>(g);
             ASSERT_TRUE(e);
@@ -276,7 +273,7 @@ TEST(DesignerBandEditors, aDoubleClickOnADataBandOpensItsSourceAndCtrlZTakesItBa
             SendClick(e->BtnOk);
         });
         // The page as it shows before anyone can click on it.
-        SaveFormPng(f, BUILD_DIR "/test-output/screens/report-designer-band.png");
+        SaveFormPng(d, BUILD_DIR "/test-output/screens/report-designer-band.png");
         SendDoubleClick(d->Page1, 300, 140);
         auto* band = dynamic_cast<TRMBandView*>(lib.report.FindObject("MasterData1"));
         ASSERT_TRUE(band);
@@ -288,7 +285,6 @@ TEST(DesignerBandEditors, aDoubleClickOnADataBandOpensItsSourceAndCtrlZTakesItBa
         EXPECT_EQ(band->DataSet(), "");
         script.ExpectMessage("?", IDNO);
     });
-    lib.report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
     std::filesystem::remove(file);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "MouseDrag.h"
 #include "TestKit.h"
@@ -35,22 +36,16 @@ struct Template {
         memo->Font.Name = "宋体";
         report.SaveToFile(file);
         report.LoadFromFile(file);
-        RMRegisterDesigner();
     }
     ~Template() { std::filesystem::remove(file); }
     TRMView* find(const std::string& name) { return report.FindObject(name); }
 };
 
-TRMDesignerForm* Designer(TCustomForm* f) { return dynamic_cast<TRMDesignerForm*>(f); }
-
 TEST(DesignerWindow, theMouseMovesTheArrowsMoveAndUndoRedoFollow) {
     Template t("designer-move");
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
-        ASSERT_TRUE(d);
-        EXPECT_EQ(f->Caption(), "设计器 - " + std::filesystem::path(t.file).filename().string());
+    DesignerScript script;
+    script.design(t.report, [&](TRMDesignerForm* d) {
+        EXPECT_EQ(d->Caption(), "设计器 - " + std::filesystem::path(t.file).filename().string());
         TRMView* m = t.find("Memo1");
         ASSERT_TRUE(m);
         SendClick(d->Page1, 110, 210);
@@ -75,10 +70,9 @@ TEST(DesignerWindow, theMouseMovesTheArrowsMoveAndUndoRedoFollow) {
         EXPECT_TRUE(d->padRedo->Enabled());
         // A selection with its handles, for the eye.
         SendClick(d->Page1, 120, 220);
-        SaveFormPng(f, BUILD_DIR "/test-output/screens/report-designer-selection.png");
+        SaveFormPng(d, BUILD_DIR "/test-output/screens/report-designer-selection.png");
         script.ExpectMessage(std::filesystem::path(t.file).filename().string() + "?", IDNO);
     });
-    t.report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
 }
 
@@ -90,26 +84,19 @@ TEST(DesignerWindow, ctrlSWritesTheFileAndAnUnchangedSaveKeepsItsBytes) {
         m.LoadFromFile(t.file);
         before = m.Bytes();
     }
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
-        d->Save();
-    });
-    t.report.DesignReport();
+    DesignerScript script;
+    script.design(t.report, [&](TRMDesignerForm* d) { d->Save(); });
     {
         TMemoryStream m;
         m.LoadFromFile(t.file);
         EXPECT_EQ(m.Bytes(), before);
     }
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    script.design(t.report, [&](TRMDesignerForm* d) {
         SendClick(d->Page1, 110, 210);
         SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
         SendKey(d->Page1, 'S', TShiftState{ssCtrl});
         EXPECT_FALSE(t.report.Modified);
     });
-    t.report.DesignReport();
     TRMReport again;
     ASSERT_TRUE(again.LoadFromFile(t.file));
     ASSERT_TRUE(again.FindObject("Memo1"));
@@ -119,19 +106,16 @@ TEST(DesignerWindow, ctrlSWritesTheFileAndAnUnchangedSaveKeepsItsBytes) {
 TEST(DesignerWindow, closingAModifiedReportAsksAndCancelKeepsTheWindow) {
     Template t("designer-close");
     const std::string name = std::filesystem::path(t.file).filename().string();
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrNone, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    DesignerScript script;
+    script.design(t.report, mrNone, [&](TRMDesignerForm* d) {
         SendClick(d->Page1, 110, 210);
         SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
         script.ExpectMessage(name + "?", IDCANCEL);
-        SendCloseBox(f);
-        EXPECT_TRUE(f->Visible());
+        SendCloseBox(d);
+        EXPECT_TRUE(d->Visible());
         script.ExpectMessage(name + "?", IDNO);
-        SendCloseBox(f);
+        SendCloseBox(d);
     });
-    t.report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
     TRMReport again;
     ASSERT_TRUE(again.LoadFromFile(t.file));
@@ -141,10 +125,8 @@ TEST(DesignerWindow, closingAModifiedReportAsksAndCancelKeepsTheWindow) {
 TEST(DesignerWindow, enterOnATextObjectOpensTheTextEditorAndUndoTakesTheTextBack) {
     Template t("designer-memo");
     const std::string name = std::filesystem::path(t.file).filename().string();
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    DesignerScript script;
+    script.design(t.report, [&](TRMDesignerForm* d) {
         SendClick(d->Page1, 110, 210);
         script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* e) {
             auto* m1 = dynamic_cast<TMemo*>(FindControl(e, "M1"));
@@ -159,18 +141,15 @@ TEST(DesignerWindow, enterOnATextObjectOpensTheTextEditorAndUndoTakesTheTextBack
         EXPECT_EQ(static_cast<TRMMemoView*>(t.find("Memo1"))->Memo, TRMLines{"书名"});
         script.ExpectMessage(name + "?", IDNO);
     });
-    t.report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
 }
 
 TEST(DesignerWindow, theBandToolAsksTheKindAndAKindOnceOnThePageIsOffTheNextTime) {
     Template t("designer-band");
     const std::string name = std::filesystem::path(t.file).filename().string();
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
-        auto* bandTool = dynamic_cast<TSpeedButton*>(FindControl(f, "OBBand"));
+    DesignerScript script;
+    script.design(t.report, [&](TRMDesignerForm* d) {
+        auto* bandTool = dynamic_cast<TSpeedButton*>(FindControl(d, "OBBand"));
         ASSERT_TRUE(bandTool);
         for (int round = 0; round < 2; ++round) {
             script.ExpectForm("TRMBandTypesForm", mrNone, {}, [&](TCustomForm* dlg) {
@@ -194,7 +173,6 @@ TEST(DesignerWindow, theBandToolAsksTheKindAndAKindOnceOnThePageIsOffTheNextTime
         EXPECT_EQ(t.report.Pages[0]->Objects[1].get(), header); // among the bands, before the text
         script.ExpectMessage(name + "?", IDNO);
     });
-    t.report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
 }
 
@@ -212,10 +190,8 @@ class DesignerUnits : public ::testing::TestWithParam<UnitsRow> {};
 TEST_P(DesignerUnits, aDoubleClickOnTheUnitsPanelStepsTheUnitAndThePositionBoxFollows) {
     const UnitsRow& row = GetParam();
     Template t(std::string("designer-units-") + row.name);
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    DesignerScript script;
+    script.design(t.report, [&](TRMDesignerForm* d) {
         EXPECT_EQ(d->StatusBar1->Panels()->Items(0)->Text(), "象素");
         SendClick(d->Page1, 110, 210);
         // The position panel is none of the units'.
@@ -226,7 +202,6 @@ TEST_P(DesignerUnits, aDoubleClickOnTheUnitsPanelStepsTheUnitAndThePositionBoxFo
         EXPECT_EQ(d->PositionText(), row.position);
         EXPECT_EQ(d->StatusBar1->Panels()->Items(1)->Text(), row.position);
     });
-    t.report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
 }
 
@@ -240,10 +215,8 @@ INSTANTIATE_TEST_SUITE_P(Units, DesignerUnits,
 TEST(DesignerWindow, bandCaptionsStandInATabAboveTheBandWhileDesigning) {
     Template t("designer-band-titles");
     ASSERT_FALSE(RMShowBandTitles);
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    DesignerScript script;
+    script.design(t.report, [&](TRMDesignerForm* d) {
         EXPECT_TRUE(RMShowBandTitles);
         TBitmap shown;
         ASSERT_TRUE(GrabShown(d->Page1, &shown));
@@ -253,7 +226,6 @@ TEST(DesignerWindow, bandCaptionsStandInATabAboveTheBandWhileDesigning) {
         EXPECT_EQ(ColorToRGB(shown.Canvas()->Pixels(401, 103)), ColorToRGB(clBtnFace));
         EXPECT_NE(ColorToRGB(shown.Canvas()->Pixels(401, 99)), ColorToRGB(clBtnFace));
     });
-    t.report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_FALSE(RMShowBandTitles);
 }

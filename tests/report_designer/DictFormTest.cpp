@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
 #include "report_designer/ListClicks.h"
@@ -262,12 +263,8 @@ TEST(DesignerDictionary, okMarksTheReportChanged) {
         (std::filesystem::temp_directory_path() / ("designer-dict-" + std::to_string(::getpid()) + ".rmf")).string();
     lib.report.SaveToFile(file);
     lib.report.LoadFromFile(file);
-    RMRegisterDesigner();
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        auto* d = dynamic_cast<TRMDesignerForm*>(f);
-        ASSERT_TRUE(d);
+    DesignerScript script;
+    script.design(lib.report, [&](TRMDesignerForm* d) {
         EXPECT_FALSE(lib.report.Modified);
         script.ExpectForm("TRMDictForm", mrCancel, {}, [&](TCustomForm* g) {
             auto* e = dynamic_cast<TRMDictForm*>(g);
@@ -277,12 +274,11 @@ TEST(DesignerDictionary, okMarksTheReportChanged) {
             SaveFormPng(g, BUILD_DIR "/test-output/screens/report-designer-dictionary.png");
             SendClick(e->BtnOk);
         });
-        ChooseMenuItem(f, d->padVarList);
+        ChooseMenuItem(d, d->padVarList);
         EXPECT_TRUE(lib.report.Modified);
         EXPECT_EQ(vars(lib.report.Dictionary.Variables), (Vars{{" Category1", ""}}));
         script.ExpectMessage("?", IDNO);
     });
-    lib.report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
     std::filesystem::remove(file);
 }
@@ -302,21 +298,16 @@ TEST(DesignerDictionary, aMergedFileMarksTheReportChangedAndTheExportWritesIt) {
     lib.d.Variables = {{" A", ""}, {"X", "2"}};
     lib.report.SaveToFile(file);
     lib.report.LoadFromFile(file);
-    RMRegisterDesigner();
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        auto* d = dynamic_cast<TRMDesignerForm*>(f);
-        ASSERT_TRUE(d);
+    DesignerScript script;
+    script.design(lib.report, [&](TRMDesignerForm* d) {
         script.ExpectFile(TSeamKind::OpenDialog, stem + "-in.rmd");
-        ChooseMenuItem(f, d->MergeDictionary1);
+        ChooseMenuItem(d, d->MergeDictionary1);
         EXPECT_TRUE(lib.report.Modified);
         EXPECT_EQ(vars(lib.report.Dictionary.Variables), (Vars{{" A", ""}, {"X", "2"}, {" 合计", ""}, {"Total", "1"}}));
         script.ExpectFile(TSeamKind::SaveDialog, stem + "-out");
-        ChooseMenuItem(f, d->SaveAsDictionary1);
+        ChooseMenuItem(d, d->SaveAsDictionary1);
         script.ExpectMessage("?", IDNO);
     });
-    lib.report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
     TRMReport back;
     ASSERT_TRUE(back.Dictionary.LoadFromFile(stem + "-out.rmd"));

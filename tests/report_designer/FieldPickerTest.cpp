@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
 #include "report_designer/ListClicks.h"
@@ -143,12 +144,8 @@ TEST(DesignerDataField, thePicturesFieldComesFromThePickerAndCtrlZTakesItBack) {
     pic->SetBounds(100, 200, 80, 60);
     lib.report.SaveToFile(file);
     lib.report.LoadFromFile(file);
-    RMRegisterDesigner();
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        auto* d = dynamic_cast<TRMDesignerForm*>(f);
-        ASSERT_TRUE(d);
+    DesignerScript script;
+    script.design(lib.report, [&](TRMDesignerForm* d) {
         SendClick(d->Page1, 120, 220);
         TRMView* v = lib.report.FindObject("Picture1");
         ASSERT_TRUE(v && v->Selected);
@@ -172,7 +169,6 @@ TEST(DesignerDataField, thePicturesFieldComesFromThePickerAndCtrlZTakesItBack) {
         EXPECT_EQ(lib.report.FindObject("Picture1")->GetPropValue("DataField").AsString(), "");
         script.ExpectMessage("?", IDNO);
     });
-    lib.report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
     std::filesystem::remove(file);
 }

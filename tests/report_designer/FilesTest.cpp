@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "Registry.h"
 #include "TestKit.h"
@@ -45,18 +46,9 @@ struct Files {
 
 struct Designing {
     TRMReport report;
-    TSeamScript script;
-    Designing() {
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-        RMRegisterDesigner();
-    }
+    DesignerScript script;
     void run(const std::function<void(TRMDesignerForm*)>& drive) {
-        script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-            auto* d = dynamic_cast<TRMDesignerForm*>(f);
-            ASSERT_TRUE(d);
-            drive(d);
-        });
-        report.DesignReport();
+        script.design(report, [&](TRMDesignerForm* d) { drive(d); });
         EXPECT_TRUE(script.Unused().empty());
     }
 };
@@ -179,19 +171,17 @@ TEST(DesignerFiles, aSaveTheHandlerRefusesKeepsTheWindowAsking) {
     auto* m = t.report.Pages[0]->Add(std::make_unique<TRMMemoView>());
     m->Name = "Memo1";
     m->SetBounds(100, 100, 96, 20);
-    t.script.ExpectForm("TRMDesignerForm", mrNone, {}, [&](TCustomForm* f) {
-        auto* d = dynamic_cast<TRMDesignerForm*>(f);
+    t.script.design(t.report, mrNone, [&](TRMDesignerForm* d) {
         SendClick(d->Page1, 105, 105);
         SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
         t.script.ExpectMessage("保存变动?", IDYES);
-        SendCloseBox(f);
+        SendCloseBox(d);
         ASSERT_EQ(calls, 1);
-        EXPECT_TRUE(f->Visible());
+        EXPECT_TRUE(d->Visible());
         EXPECT_TRUE(t.report.Modified);
         t.script.ExpectMessage("保存变动?", IDNO);
-        SendCloseBox(f);
+        SendCloseBox(d);
     });
-    t.report.DesignReport();
     EXPECT_GE(calls, 1);
     EXPECT_TRUE(t.script.Unused().empty());
 }

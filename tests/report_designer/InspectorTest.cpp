@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
 #include "report/designer/RM_DesignerForm.h"
@@ -273,9 +274,8 @@ struct TwoMemos {
     TRMReport report;
     TRMMemoView* a = nullptr;
     TRMMemoView* b = nullptr;
-    TSeamScript script;
+    DesignerScript script;
     explicit TwoMemos(const std::string& name) {
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
         file = (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".rmf")).string();
         TRMPage* p = report.Pages[0];
         auto add = [&](int left, int top) {
@@ -290,12 +290,9 @@ struct TwoMemos {
         report.LoadFromFile(file);
         a = static_cast<TRMMemoView*>(report.FindObject("Memo1"));
         b = static_cast<TRMMemoView*>(report.FindObject("Memo2"));
-        RMRegisterDesigner();
     }
     ~TwoMemos() { std::filesystem::remove(file); }
 };
-
-TRMDesignerForm* Designer(TCustomForm* f) { return dynamic_cast<TRMDesignerForm*>(f); }
 
 void ShiftClick(TControl* c, int x, int y) {
     SendMouseDown(c, x, y, mbLeft, TShiftState{ssShift});
@@ -322,8 +319,7 @@ void TypeInto(TRMInspForm* insp, const std::string& row, const std::string& text
 
 TEST(DesignerInspector, twoObjectsShowTheirCommonRowsAndATypedLeftMovesBoth) {
     TwoMemos t("insp-two");
-    t.script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
         TRMInspForm* insp = d->Inspector;
         ASSERT_TRUE(insp->Visible());
         // Nothing selected: the page.
@@ -354,14 +350,12 @@ TEST(DesignerInspector, twoObjectsShowTheirCommonRowsAndATypedLeftMovesBoth) {
         EXPECT_EQ(t.report.FindObject("Memo2")->Left, 20);
         t.script.ExpectMessage(std::filesystem::path(t.file).filename().string() + "?", IDNO);
     });
-    t.report.DesignReport();
     EXPECT_TRUE(t.script.Unused().empty());
 }
 
 TEST(DesignerInspector, inMillimetresAMeasureShowsTwoDecimalsAndATypedOneIsStoredInPixels) {
     TwoMemos t("insp-mm");
-    t.script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
         TRMInspForm* insp = d->Inspector;
         SendDoubleClick(d->StatusBar1, 30, 5);
         ASSERT_EQ(d->Units(), 1);
@@ -373,15 +367,13 @@ TEST(DesignerInspector, inMillimetresAMeasureShowsTwoDecimalsAndATypedOneIsStore
         EXPECT_EQ(insp->Row(insp->IndexOfRow("Left")).Text, "50.01");
         t.script.ExpectMessage(std::filesystem::path(t.file).filename().string() + "?", IDNO);
     });
-    t.report.DesignReport();
     EXPECT_TRUE(t.script.Unused().empty());
 }
 
 TEST(DesignerInspector, anObjectThatMayNotMoveKeepsItsPlaceWhileTheOtherMoves) {
     TwoMemos t("insp-restricted");
     t.b->Restrictions = rsDontMove;
-    t.script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
         SendClick(d->Page1, 30, 210);
         ShiftClick(d->Page1, 40, 270);
         TypeInto(d->Inspector, "Left", "60");
@@ -392,7 +384,6 @@ TEST(DesignerInspector, anObjectThatMayNotMoveKeepsItsPlaceWhileTheOtherMoves) {
         EXPECT_EQ(t.b->Width, 50);
         t.script.ExpectMessage(std::filesystem::path(t.file).filename().string() + "?", IDNO);
     });
-    t.report.DesignReport();
     EXPECT_TRUE(t.script.Unused().empty());
 }
 
@@ -411,8 +402,7 @@ TEST_P(DesignerRename, aNameTheReportHasOrAnEmptyOneIsRefused) {
     TRMPage* second = t.report.Pages.Add();
     auto* other = static_cast<TRMMemoView*>(second->Add(std::make_unique<TRMMemoView>()));
     other->Name = "Other";
-    t.script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
         SendClick(d->Page1, 30, 210);
         TypeInto(d->Inspector, "Name", r.typed);
         EXPECT_EQ(t.a->Name, r.result);
@@ -420,7 +410,6 @@ TEST_P(DesignerRename, aNameTheReportHasOrAnEmptyOneIsRefused) {
         if (t.report.Modified)
             t.script.ExpectMessage(std::filesystem::path(t.file).filename().string() + "?", IDNO);
     });
-    t.report.DesignReport();
     EXPECT_TRUE(t.script.Unused().empty());
 }
 
@@ -443,8 +432,7 @@ TEST(DesignerInspector, renamingAChildBandCarriesTheLinkAlong) {
     child->Name = "Child1";
     child->SetBounds(0, 120, 700, 30);
     master->ChildBand = "Child1";
-    t.script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
         SendClick(d->Page1, 400, 135);
         ASSERT_TRUE(child->Selected);
         TypeInto(d->Inspector, "Name", "Notes");
@@ -452,14 +440,12 @@ TEST(DesignerInspector, renamingAChildBandCarriesTheLinkAlong) {
         EXPECT_EQ(master->ChildBand, "Notes");
         t.script.ExpectMessage(std::filesystem::path(t.file).filename().string() + "?", IDNO);
     });
-    t.report.DesignReport();
     EXPECT_TRUE(t.script.Unused().empty());
 }
 
 TEST(DesignerInspector, thePageTypeOnAPageWithObjectsAsksAndNoKeepsEverything) {
     TwoMemos t("insp-page-type");
-    t.script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
         TRMInspForm* insp = d->Inspector;
         ASSERT_EQ(insp->InspectedName, "Page1");
         const int row = insp->IndexOfRow("Type");
@@ -483,14 +469,12 @@ TEST(DesignerInspector, thePageTypeOnAPageWithObjectsAsksAndNoKeepsEverything) {
         EXPECT_FALSE(d->padUndo->Enabled());
         t.script.ExpectMessage(std::filesystem::path(t.file).filename().string() + "?", IDNO);
     });
-    t.report.DesignReport();
     EXPECT_TRUE(t.script.Unused().empty());
 }
 
 TEST(DesignerInspector, theObjectBoxListsThePagesObjectsThenThePagesAndSelectsTheChosenOne) {
     TwoMemos t("insp-combo");
-    t.script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
         std::vector<std::string> names;
         d->ListObjectNames(names);
         EXPECT_EQ(names, (std::vector<std::string>{"Memo1", "Memo2", "Page1"}));
@@ -500,21 +484,18 @@ TEST(DesignerInspector, theObjectBoxListsThePagesObjectsThenThePagesAndSelectsTh
         EXPECT_TRUE(t.b->Selected);
         EXPECT_EQ(d->Inspector->InspectedName, "Memo2");
     });
-    t.report.DesignReport();
     EXPECT_TRUE(t.script.Unused().empty());
 }
 
 TEST(DesignerInspector, f11HidesAndShowsTheInspector) {
     TwoMemos t("insp-f11");
-    t.script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        TRMDesignerForm* d = Designer(f);
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
         ASSERT_TRUE(d->Inspector->Visible());
         SendKey(d->Page1, VK_F11);
         EXPECT_FALSE(d->Inspector->Visible());
         SendKey(d->Page1, VK_F11);
         EXPECT_TRUE(d->Inspector->Visible());
     });
-    t.report.DesignReport();
     EXPECT_TRUE(t.script.Unused().empty());
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
 #include "report/designer/RM_DesignerForm.h"
@@ -37,18 +38,11 @@ struct Paged {
         }
         report.SaveToFile(file);
         report.LoadFromFile(file);
-        RMRegisterDesigner();
     }
     ~Paged() { std::filesystem::remove(file); }
     void design(const std::function<void(TRMDesignerForm*, TSeamScript&)>& steps) {
-        TSeamScript script;
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-        script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-            auto* d = dynamic_cast<TRMDesignerForm*>(f);
-            ASSERT_TRUE(d);
-            steps(d, script);
-        });
-        report.DesignReport();
+        DesignerScript script;
+        script.design(report, [&](TRMDesignerForm* d) { steps(d, script); });
         EXPECT_TRUE(script.Unused().empty());
     }
 };

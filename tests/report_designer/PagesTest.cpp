@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
 #include "report/designer/RM_DesignerForm.h"
@@ -30,12 +31,8 @@ TEST(DesignerPages, deletingTheSecondOfThreePagesRemovesItsSubReportAndRenumbers
     AddSubReport(first, "SubReport2", 1, 200);
     auto* memo = report.Pages[2]->Add(std::make_unique<TRMMemoView>());
     memo->Name = "OnThird";
-    RMRegisterDesigner();
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        auto* d = dynamic_cast<TRMDesignerForm*>(f);
-        ASSERT_TRUE(d);
+    DesignerScript script;
+    script.design(report, [&](TRMDesignerForm* d) {
         // A change first, so that the history has something to forget.
         SendClick(d->Page1, 105, 105);
         SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
@@ -58,7 +55,6 @@ TEST(DesignerPages, deletingTheSecondOfThreePagesRemovesItsSubReportAndRenumbers
         EXPECT_TRUE(report.Modified);
         script.ExpectMessage("?", IDNO);
     });
-    report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
 }
 
@@ -66,17 +62,13 @@ TEST(DesignerPages, theOnlyPageIsNotOfferedForDeletion) {
     TRMReport report;
     auto* memo = report.Pages[0]->Add(std::make_unique<TRMMemoView>());
     memo->Name = "Memo1";
-    RMRegisterDesigner();
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        auto* d = dynamic_cast<TRMDesignerForm*>(f);
+    DesignerScript script;
+    script.design(report, [&](TRMDesignerForm* d) {
         SendClick(d->ToolButton("btnDeletePage"));
         EXPECT_EQ(report.Pages.Count(), 1);
         EXPECT_TRUE(report.FindObject("Memo1"));
         EXPECT_FALSE(report.Modified);
     });
-    report.DesignReport();
     EXPECT_TRUE(script.Unused().empty());
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
 #include "report/designer/RM_DesignerForm.h"
@@ -77,9 +78,8 @@ TEST(Ruler, scrollingShiftsTheTicksAndNeverGoesBeforeThePage) {
 struct OneMemo {
     std::string file;
     TRMReport report;
-    TSeamScript script;
+    DesignerScript script;
     explicit OneMemo(const std::string& name) {
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
         file = (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".rmf")).string();
         TRMPage* p = report.Pages[0];
         auto* m = static_cast<TRMMemoView*>(p->Add(std::make_unique<TRMMemoView>()));
@@ -89,16 +89,13 @@ struct OneMemo {
         dialog->PageType = 1;
         report.SaveToFile(file);
         report.LoadFromFile(file);
-        RMRegisterDesigner();
     }
     ~OneMemo() { std::filesystem::remove(file); }
 };
 
 TEST(DesignerRulers, followTheUnitTheSelectionAndTheScrollingAndStayOffDialogPages) {
     OneMemo t("rulers");
-    t.script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        auto* d = dynamic_cast<TRMDesignerForm*>(f);
-        ASSERT_TRUE(d);
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
         ASSERT_TRUE(d->HorzRuler->Visible() && d->pnlHorizontalRuler->Visible());
         // The rulers' zero stands over the page's left and top edge.
         EXPECT_EQ(d->HorzRuler->ClientToScreen({0, 0}).X, d->Page1->ClientToScreen({0, 0}).X);
@@ -117,7 +114,6 @@ TEST(DesignerRulers, followTheUnitTheSelectionAndTheScrollingAndStayOffDialogPag
         EXPECT_FALSE(d->pnlHorizontalRuler->Visible());
         EXPECT_FALSE(d->pnlVerticalRuler->Visible());
     });
-    t.report.DesignReport();
     EXPECT_TRUE(t.script.Unused().empty());
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "Registry.h"
 #include "TestKit.h"
@@ -22,21 +23,14 @@ const char* const kSection = "Form\\RMDesignerForm";
 
 struct Opened {
     TRMReport report;
-    TSeamScript script;
+    DesignerScript script;
     Opened() {
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
         auto* m = report.Pages[0]->Add(std::make_unique<TRMMemoView>());
         m->CreateUniqueName(&report);
         m->SetBounds(100, 100, 96, 20);
-        RMRegisterDesigner();
     }
     void run(const std::function<void(TRMDesignerForm*)>& drive) {
-        script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-            auto* d = dynamic_cast<TRMDesignerForm*>(f);
-            ASSERT_TRUE(d);
-            drive(d);
-        });
-        report.DesignReport();
+        script.design(report, [&](TRMDesignerForm* d) { drive(d); });
         EXPECT_TRUE(script.Unused().empty());
     }
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
 #include "report/designer/RM_DesignerForm.h"
@@ -39,17 +40,12 @@ TEST_P(TemplateInDesigner, savedUnchangedItKeepsEveryByte) {
     std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
     TRMReport report;
     ASSERT_TRUE(report.LoadFromFile(copy));
-    RMRegisterDesigner();
-    TSeamScript script;
-    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-        auto* d = dynamic_cast<TRMDesignerForm*>(f);
-        ASSERT_TRUE(d);
+    DesignerScript script;
+    script.design(report, [&](TRMDesignerForm* d) {
         SendKey(d->Page1, 'S', TShiftState{ssCtrl});
         if (std::string(GetParam()) == "BookData.rmf")
-            SaveFormPng(f, BUILD_DIR "/test-output/screens/report-designer-book-list.png");
+            SaveFormPng(d, BUILD_DIR "/test-output/screens/report-designer-book-list.png");
     });
-    report.DesignReport();
     EXPECT_EQ(Bytes(copy), Bytes(file));
     std::filesystem::remove(copy);
 }

@@ -1,0 +1,32 @@
+// The designer opened over a report as every "报表设计" entry opens it,
+// its window driven by a test's steps while it is up. Dialogs the steps do
+// not expect fail the test instead of waiting for a person.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "DialogSeam.h"
+#include "report/designer/RM_DesignerForm.h"
+#include "report/model/RM_Report.h"
+
+struct DesignerScript : TSeamScript {
+    DesignerScript() {
+        OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        RMRegisterDesigner();
+    }
+    // Returns when the window has closed: by the steps, or else with result.
+    void design(TRMReport& report, TModalResult result, const std::function<void(TRMDesignerForm*)>& steps) {
+        ExpectForm("TRMDesignerForm", result, {}, [&](TCustomForm* f) {
+            auto* d = dynamic_cast<TRMDesignerForm*>(f);
+            ASSERT_TRUE(d);
+            steps(d);
+        });
+        report.DesignReport();
+    }
+    void design(TRMReport& report, const std::function<void(TRMDesignerForm*)>& steps) {
+        design(report, mrCancel, steps);
+    }
+};
