@@ -4,9 +4,11 @@
 // The drivers that press keys and click for a test live in the test kit,
 // which the program does not link.
 #include "DialogSeam.h"
+#include "FileDialogFilter.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -313,6 +315,22 @@ static QString QtFilter(const std::string& filter) {
     return out.join(";;");
 }
 
+static int fileDialogFilter = 1;
+void SetFileDialogFilterIndex(int index) { fileDialogFilter = index; }
+int FileDialogFilterIndex() { return fileDialogFilter; }
+
+int FilterIndexOfFile(const std::string& filter, const std::string& fileName) {
+    const QString name = ToQt(fileName).section('/', -1);
+    const QStringList parts = ToQt(filter).split('|');
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        for (const QString& pattern : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+            const QString p = pattern.trimmed();
+            if (p == "*.*" || p == "*") continue;
+            if (QDir::match(p, name)) return i / 2 + 1;
+        }
+    return 0;
+}
+
 bool TDialogSeam::FileDialog(TSeamKind kind, const std::string& title, const std::string& filter,
                              const std::string& initialDir, std::string& fileName, bool confirmOverwrite) {
     if (!scripted_) {
@@ -325,8 +343,13 @@ bool TDialogSeam::FileDialog(TSeamKind kind, const std::string& title, const std
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (save && !confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setProxyModel(new ProgramLocaleDates(&dialog));
+        const QStringList filters = dialog.nameFilters();
+        if (fileDialogFilter >= 1 && fileDialogFilter <= filters.size())
+            dialog.selectNameFilter(filters[fileDialogFilter - 1]);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         fileName = FromQt(dialog.selectedFiles().constFirst());
+        if (const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter()); chosen >= 0)
+            fileDialogFilter = int(chosen) + 1;
         return !fileName.empty();
     }
     // The name the program proposed stands where a form's name would: a
@@ -335,6 +358,9 @@ bool TDialogSeam::FileDialog(TSeamKind kind, const std::string& title, const std
     if (TSeamAnswer* a = match(kind, title, title, nullptr)) {
         if (a->Result == 0) return false;
         fileName = a->Value;
+        // A script names the file with the extension of the filter a
+        // person would have chosen.
+        if (const int chosen = FilterIndexOfFile(filter, fileName)) fileDialogFilter = chosen;
         return true;
     }
     fail(std::string("unexpected ") + (kind == TSeamKind::SaveDialog ? "save" : "open") + " dialog: " + title);

@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 
 #include "DialogSeam.h"
+#include "FileDialogFilter.h"
 
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons b, int) {
     static const char* const kCaptions[] = {"Warning", "Error", "Information", "Confirm"};
@@ -54,9 +55,11 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 
 bool TOpenDialog::run(bool save) {
     std::string name = fileName_;
+    SetFileDialogFilterIndex(filterIndex_);
     if (!TDialogSeam::Instance().FileDialog(save ? TSeamKind::SaveDialog : TSeamKind::OpenDialog, title_, filter_,
                                             initialDir_, name, save && options_.Contains(ofOverwritePrompt)))
         return false;
+    filterIndex_ = FileDialogFilterIndex();
     if (!defaultExt_.empty()) {
         size_t slash = name.find_last_of('/');
         size_t dot = name.find_last_of('.');

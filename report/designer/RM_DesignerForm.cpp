@@ -14,6 +14,7 @@
 #include "report/designer/RM_BandEditor.h"
 #include "report/designer/RM_DictForm.h"
 #include "report/designer/RM_FieldsForm.h"
+#include "report/designer/RM_NewReport.h"
 #include "report/designer/RM_PageOptions.h"
 #include "report/designer/RM_GroupEditor.h"
 #include "report/designer/RM_ReportExprSource.h"
@@ -106,6 +107,8 @@ void TRMDesignerForm::build() {
         return designkit::AddMenuItem(this, parent, name, caption, key, std::move(run));
     };
     auto* barFile = item(MainMenu1->Items(), "barFile", "文件(&F)", 0, nullptr);
+    padFileNew = item(barFile, "padFileNew", "新建(&N)...", ShortCut('N', TShiftState{ssCtrl}),
+                      [this] { FileNewFromTemplate(); });
     padFileOpen = item(barFile, "padFileOpen", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { FileOpen(); });
     padFileSave = item(barFile, "padFileSave", "保存(&S)", ShortCut('S', TShiftState{ssCtrl}), [this] { Save(); });
     padFileSaveAs = item(barFile, "padFileSaveAs", "另存为(&a)...", 0, [this] { FileSaveAs(); });
@@ -127,6 +130,9 @@ void TRMDesignerForm::build() {
     });
     item(barFile, "N8", "-", 0, nullptr);
     padPageSetup = item(barFile, "padPageSetup", "页面设置(&P)...", 0, [this] { PageOptions(); });
+    padPreview = item(barFile, "padPreview", "打印预览(&V)...", ShortCut('P', TShiftState{ssCtrl}),
+                      [this] { DesignerPreview(); });
+    padPrint = item(barFile, "padPrint", "打印(&P)", 0, [this] { PrintNow(); });
     item(barFile, "N1", "-", 0, nullptr);
     padFileProperty = item(barFile, "padFileProperty", "属性...", 0, [this] { EditReportProperty(); });
     item(barFile, "N5", "-", 0, nullptr);
@@ -228,6 +234,9 @@ void TRMDesignerForm::build() {
     button(ToolbarStandard, "BtnFileNew", "新建", "新建报表", [this] { FileNewBlank(); });
     button(ToolbarStandard, "btnFileOpen", "打开", "打开报表...", [this] { FileOpen(); });
     button(ToolbarStandard, "btnFileSave", "保存", "保存报表", [this] { Save(); });
+    sep(ToolbarStandard);
+    button(ToolbarStandard, "btnPrint", "打印", "打印(&P)...", [this] { PrintNow(); });
+    button(ToolbarStandard, "btnPreview", "预览", "预览报表", [this] { DesignerPreview(); });
     sep(ToolbarStandard);
     button(ToolbarStandard, "btnCut", "剪切", "剪切", [this] { CutSelection(); });
     button(ToolbarStandard, "btnCopy", "复制", "复制", [this] { CopySelection(); });
@@ -1144,11 +1153,12 @@ bool TRMDesignerForm::FileSaveAs() {
         }
     }
     TSaveDialog dlg(this);
-    dlg.SetFilter(RMLoadStr(47213) + " (*.rmf)|*.rmf");
-    dlg.SetDefaultExt("rmf");
+    dlg.SetFilter(RMLoadStr(47213) + " (*.rmf)|*.rmf|" + RMLoadStr(47214) + " (*.rmt)|*.rmt");
+    dlg.SetFilterIndex(1);
     if (!FileName.empty() && !SameText(FileName, "Untitled")) dlg.SetFileName(FileName);
     if (comp && !comp->SaveDir.empty()) dlg.SetInitialDir(comp->SaveDir);
     if (!dlg.Execute() || dlg.FileName().empty()) return false;
+    if (dlg.FilterIndex() == 2) return SaveAsTemplate(dlg.FileName());
     const std::string name = ChangeFileExt(dlg.FileName(), ".rmf");
     report_->SaveToFile(name);
     FileName = name;
@@ -1238,6 +1248,57 @@ void TRMDesignerForm::FileNewBlank() {
         FileName = name;
         SetCaption("设计器 - " + NamePart(FileName));
     }
+}
+
+void TRMDesignerForm::FileNewFromTemplate() {
+    if (!report_ || (RMDesignerRestrictions & RMdrDontCreateReport)) return;
+    if (TRMDesigner* comp = RMDesignerComp()) RMTemplateDirectory = comp->TemplateDir;
+    TRMTemplForm dlg;
+    if (dlg.Execute(RMTemplateDirectory) != mrOk) return;
+    if (dlg.Kind == nrTemplate && dlg.TemplateFile.empty()) {
+        FileNewBlank();
+        return;
+    }
+    // A template or a wizard replaces the report as New does: what was
+    // changed is offered for saving first.
+    if (dlg.Kind == nrNone || !AskToSave()) return;
+    Surface.CancelGesture();
+    ObjectButtons.front()->SetDown(true);
+    Surface.Tool = dtSelect;
+    Surface.SetPage(nullptr);
+    if (dlg.Kind == nrWizard) {
+        const auto& wizards = ReportWizardList();
+        if (dlg.Wizard >= 0 && dlg.Wizard < int(wizards.size()) && wizards[size_t(dlg.Wizard)].Run)
+            wizards[size_t(dlg.Wizard)].Run(report_);
+    } else {
+        report_->NewReport();
+        report_->LoadTemplate(dlg.TemplateFile, nullptr, nullptr, true);
+    }
+    if (report_->Pages.Count() == 0) report_->Pages.Add();
+    // Objects were replaced outside the history.
+    History.Clear();
+    FileName = RMLoadStr(47209);
+    SetCaption("设计器 - " + FileName);
+    SetReportModified(false);
+    report_->DesignChanged = true;
+    curPage_ = -1;
+    SetCurPage(0);
+}
+
+bool TRMDesignerForm::SaveAsTemplate(const std::string& chosen) {
+    if (TRMDesigner* comp = RMDesignerComp()) RMTemplateDirectory = comp->TemplateDir;
+    std::string name = ChangeFileExt(chosen, ".rmt");
+    if (!RMTemplateDirectory.empty()) {
+        std::string dir = RMTemplateDirectory;
+        if (dir.back() != '/') dir += '/';
+        name = dir + ExtractFileName(name);
+    }
+    TRMTemplNewForm dlg;
+    if (dlg.Execute() != mrOk) return false;
+    report_->SaveTemplate(name, dlg.Description(), dlg.PictureBytes);
+    // The report file itself was not written: its name, the recent files
+    // and the question on closing stay as they were.
+    return true;
 }
 
 void TRMDesignerForm::FileOpen(const std::string& given) {

@@ -84,6 +84,14 @@ public:
     // ---- files.
     // A blank report, after asking about unsaved changes.
     void FileNewBlank();
+    // The new-report dialog: a blank report, a template's report or a
+    // wizard's, after asking about unsaved changes.
+    void FileNewFromTemplate();
+    // Writes the report as a template named after chosen (into the
+    // template folder when one is set) with the description and picture
+    // asked for; the report's own file and state stay as they were.
+    bool SaveAsTemplate(const std::string& chosen);
+    TMenuItem* padFileNew = nullptr;
     // Opens name (the Open dialog when empty); a file that does not load
     // leaves the report, its name and the recent files as they were.
     void FileOpen(const std::string& name = {});
@@ -115,6 +123,11 @@ public:
     // double click where nothing is).
     void PageOptions();
     TMenuItem* padPageSetup = nullptr;
+    // The report being designed built and shown in the preview, or
+    // printed; the window comes back on its page with its history.
+    void DesignerPreview();
+    void PrintNow();
+    TMenuItem *padPreview = nullptr, *padPrint = nullptr;
     TMenuItem *padVarList = nullptr, *LoadDictionary1 = nullptr, *MergeDictionary1 = nullptr,
               *SaveAsDictionary1 = nullptr;
     // Made on first use and kept.
@@ -205,6 +218,7 @@ private:
     void enableCommands();
 
     void installEditorHooks();
+    void runBuilt(const std::function<void()>& run);
     TRMReport* report_ = nullptr;
     int curPage_ = 0;
     std::unique_ptr<TRMEditorForm> textEditor_;

@@ -1,0 +1,92 @@
+// The designer's preview and print commands: the report being designed is
+// built and shown or printed while the window waits, and then the window
+// comes back on the same page with the same history.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "ScopeExit.h"
+#include "SysUtils.h"
+#include "report/designer/RM_DesignerForm.h"
+#include "report/model/RM_Designer.h"
+#include "report/print/RM_Printer.h"
+
+namespace {
+
+// A build reads the design back from the copy it kept, so every object
+// is made again under a new ID; the history finds objects by ID.
+using PageIds = std::vector<std::vector<uint32_t>>;
+
+PageIds objectIds(TRMReport* r) {
+    PageIds ids;
+    for (int p = 0; p < r->Pages.Count(); ++p) {
+        ids.emplace_back();
+        for (auto& o : r->Pages[p]->Objects) ids.back().push_back(o->ID);
+    }
+    return ids;
+}
+
+void giveIdsBack(TRMReport* r, const PageIds& ids) {
+    if (int(ids.size()) != r->Pages.Count()) return;
+    for (int p = 0; p < r->Pages.Count(); ++p)
+        if (r->Pages[p]->Objects.size() != ids[size_t(p)].size()) return;
+    for (int p = 0; p < r->Pages.Count(); ++p) {
+        size_t i = 0;
+        for (auto& o : r->Pages[p]->Objects) o->ID = ids[size_t(p)][i++];
+    }
+}
+
+} // namespace
+
+void TRMDesignerForm::runBuilt(const std::function<void()>& run) {
+    Surface.CancelGesture();
+    ObjectButtons.front()->SetDown(true);
+    Surface.Tool = dtSelect;
+    Surface.UnselectAll();
+    const bool modalPreview = report_->ModalPreview;
+    const bool inspector = Inspector->Visible();
+    const bool modified = report_->Modified;
+    const PageIds ids = objectIds(report_);
+    const int page = curPage_;
+    report_->ModalPreview = true;
+    Inspector->SetVisible(false);
+    // The page the surface shows is replaced by the build's copy of the
+    // design: nothing may reach the old one meanwhile.
+    Surface.SetPage(nullptr);
+    Page = nullptr;
+    ScopeExit back([&] {
+        report_->ModalPreview = modalPreview;
+        report_->PreviewOpened = false;
+        giveIdsBack(report_, ids);
+        report_->Modified = modified;
+        Inspector->SetVisible(inspector);
+        curPage_ = -1;
+        SetCurPage(std::min(page, report_->Pages.Count() - 1));
+        SetReportModified(modified);
+        // The preview may have put another designer's editors in place.
+        installEditorHooks();
+        if (TRMDesigner* comp = RMDesignerComp(); comp && comp->OnShow) comp->OnShow(this);
+        if (Visible()) SetFocus();
+    });
+    run();
+}
+
+void TRMDesignerForm::DesignerPreview() {
+    if (!report_ || !FullDesigner || dynamic_cast<TRMCompositeReport*>(report_) ||
+        (RMDesignerRestrictions & RMdrDontPreviewReport))
+        return;
+    // Opened from the preview: the preview builds and shows the report
+    // again once the designer has gone.
+    if (FromPreview) {
+        Close();
+        return;
+    }
+    runBuilt([this] { report_->ShowReport(); });
+}
+
+void TRMDesignerForm::PrintNow() {
+    if (!report_ || !FullDesigner || dynamic_cast<TRMCompositeReport*>(report_) || RMPrinters()->Count() < 2 ||
+        (RMDesignerRestrictions & RMdrDontPreviewReport))
+        return;
+    runBuilt([this] { report_->PrintReport(); });
+}
