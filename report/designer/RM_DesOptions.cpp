@@ -1,4 +1,5 @@
 #include "report/designer/RM_DesOptions.h"
+#include "report/designer/RM_MakeControl.h"
 
 #include "Registry.h"
 #include "Screen.h"
@@ -10,17 +11,6 @@ namespace {
 
 // The editor fonts live in the section of the designer window's class.
 const char* const kEditorSection = "Form\\TRMDesignerForm";
-
-template <class T>
-T* make(TForm* owner, TWinControl* parent, const std::string& name, const std::string& caption, int l, int t,
-        int w, int h) {
-    auto* c = new T(owner);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(l, t, w, h);
-    if (!caption.empty()) c->SetCaption(caption);
-    return c;
-}
 
 std::vector<std::string> fontNames() {
     std::vector<std::string> names;
@@ -39,7 +29,7 @@ TRMDesOptionsForm::TRMDesOptionsForm() : TForm(nullptr) {
     SetClientWidth(370);
     SetClientHeight(352);
 
-    PageControl1 = make<TPageControl>(this, this, "PageControl1", "", 6, 6, 358, 304);
+    PageControl1 = RMMakeControl<TPageControl>(this, this, "PageControl1", "", 6, 6, 358, 304);
     Tab1 = new TTabSheet(this);
     Tab1->SetName("Tab1");
     Tab1->SetPageControl(PageControl1);
@@ -49,49 +39,50 @@ TRMDesOptionsForm::TRMDesOptionsForm() : TForm(nullptr) {
     Tab2->SetPageControl(PageControl1);
     Tab2->SetCaption(RMLoadStr(45304));
 
-    auto* grid = make<TGroupBox>(this, Tab1, "GroupGrid", RMLoadStr(45282), 6, 4, 168, 70);
-    CB1 = make<TCheckBox>(this, grid, "CB1", RMLoadStr(45286), 10, 2, 150, 17);
-    CB2 = make<TCheckBox>(this, grid, "CB2", RMLoadStr(45287), 10, 24, 150, 17);
-    auto* size = make<TGroupBox>(this, Tab1, "GroupSize", RMLoadStr(45285), 180, 4, 166, 92);
-    RB1 = make<TRadioButton>(this, size, "RB1", RMLoadStr(45289), 10, 2, 150, 17);
-    RB2 = make<TRadioButton>(this, size, "RB2", RMLoadStr(45290), 10, 24, 150, 17);
-    RB3 = make<TRadioButton>(this, size, "RB3", RMLoadStr(45291), 10, 46, 150, 17);
-    auto* units = make<TGroupBox>(this, Tab1, "GroupUnits", RMLoadStr(45284), 180, 100, 166, 92);
-    RB6 = make<TRadioButton>(this, units, "RB6", RMLoadStr(45294), 10, 2, 150, 17);
-    RB7 = make<TRadioButton>(this, units, "RB7", RMLoadStr(45295), 10, 24, 150, 17);
-    RB8 = make<TRadioButton>(this, units, "RB8", RMLoadStr(45296), 10, 46, 150, 17);
-    auto* drawing = make<TGroupBox>(this, Tab1, "GroupDrawing", RMLoadStr(45283), 6, 78, 168, 64);
-    CB6 = make<TCheckBox>(this, drawing, "CB6", "", 10, 2, 17, 17);
-    LabelMoving = make<TLabel>(this, drawing, "LabelMoving", RMLoadStr(45293), 30, 2, 132, 34);
+    auto* grid = RMMakeControl<TGroupBox>(this, Tab1, "GroupGrid", RMLoadStr(45282), 6, 4, 168, 70);
+    CB1 = RMMakeControl<TCheckBox>(this, grid, "CB1", RMLoadStr(45286), 10, 2, 150, 17);
+    CB2 = RMMakeControl<TCheckBox>(this, grid, "CB2", RMLoadStr(45287), 10, 24, 150, 17);
+    auto* size = RMMakeControl<TGroupBox>(this, Tab1, "GroupSize", RMLoadStr(45285), 180, 4, 166, 92);
+    RB1 = RMMakeControl<TRadioButton>(this, size, "RB1", RMLoadStr(45289), 10, 2, 150, 17);
+    RB2 = RMMakeControl<TRadioButton>(this, size, "RB2", RMLoadStr(45290), 10, 24, 150, 17);
+    RB3 = RMMakeControl<TRadioButton>(this, size, "RB3", RMLoadStr(45291), 10, 46, 150, 17);
+    auto* units = RMMakeControl<TGroupBox>(this, Tab1, "GroupUnits", RMLoadStr(45284), 180, 100, 166, 92);
+    RB6 = RMMakeControl<TRadioButton>(this, units, "RB6", RMLoadStr(45294), 10, 2, 150, 17);
+    RB7 = RMMakeControl<TRadioButton>(this, units, "RB7", RMLoadStr(45295), 10, 24, 150, 17);
+    RB8 = RMMakeControl<TRadioButton>(this, units, "RB8", RMLoadStr(45296), 10, 46, 150, 17);
+    auto* drawing = RMMakeControl<TGroupBox>(this, Tab1, "GroupDrawing", RMLoadStr(45283), 6, 78, 168, 64);
+    CB6 = RMMakeControl<TCheckBox>(this, drawing, "CB6", "", 10, 2, 17, 17);
+    LabelMoving = RMMakeControl<TLabel>(this, drawing, "LabelMoving", RMLoadStr(45293), 30, 2, 132, 34);
     LabelMoving->SetAutoSize(false);
     LabelMoving->SetWordWrap(true);
     LabelMoving->SetBounds(30, 2, 132, 34);
     // The box has no caption of its own: its label ticks it.
     LabelMoving->OnClick = [this](TObject*) { CB6->SetChecked(!CB6->Checked()); };
-    auto* other = make<TGroupBox>(this, Tab1, "GroupOther", RMLoadStr(45297), 6, 146, 168, 114);
-    CB4 = make<TCheckBox>(this, other, "CB4", RMLoadStr(45298), 10, 2, 150, 17);
-    CB5 = make<TCheckBox>(this, other, "CB5", RMLoadStr(45299), 10, 24, 150, 17);
-    CB7 = make<TCheckBox>(this, other, "CB7", RMLoadStr(45311), 10, 46, 150, 17);
-    chkAutoOpenLastFile = make<TCheckBox>(this, other, "chkAutoOpenLastFile", RMLoadStr(45312), 10, 68, 150, 17);
-    auto* place = make<TGroupBox>(this, Tab1, "GroupPlace", RMLoadStr(45300), 180, 196, 166, 64);
-    RB9 = make<TRadioButton>(this, place, "RB9", RMLoadStr(45301), 10, 2, 70, 17);
-    RB10 = make<TRadioButton>(this, place, "RB10", RMLoadStr(45302), 10, 24, 70, 17);
-    RB11 = make<TRadioButton>(this, place, "RB11", RMLoadStr(45303), 84, 2, 70, 17);
+    auto* other = RMMakeControl<TGroupBox>(this, Tab1, "GroupOther", RMLoadStr(45297), 6, 146, 168, 114);
+    CB4 = RMMakeControl<TCheckBox>(this, other, "CB4", RMLoadStr(45298), 10, 2, 150, 17);
+    CB5 = RMMakeControl<TCheckBox>(this, other, "CB5", RMLoadStr(45299), 10, 24, 150, 17);
+    CB7 = RMMakeControl<TCheckBox>(this, other, "CB7", RMLoadStr(45311), 10, 46, 150, 17);
+    chkAutoOpenLastFile =
+        RMMakeControl<TCheckBox>(this, other, "chkAutoOpenLastFile", RMLoadStr(45312), 10, 68, 150, 17);
+    auto* place = RMMakeControl<TGroupBox>(this, Tab1, "GroupPlace", RMLoadStr(45300), 180, 196, 166, 64);
+    RB9 = RMMakeControl<TRadioButton>(this, place, "RB9", RMLoadStr(45301), 10, 2, 70, 17);
+    RB10 = RMMakeControl<TRadioButton>(this, place, "RB10", RMLoadStr(45302), 10, 24, 70, 17);
+    RB11 = RMMakeControl<TRadioButton>(this, place, "RB11", RMLoadStr(45303), 84, 2, 70, 17);
 
-    auto* text = make<TGroupBox>(this, Tab2, "GroupText", RMLoadStr(45305), 6, 4, 340, 124);
-    RBDefaultFont = make<TRadioButton>(this, text, "RBDefaultFont", RMLoadStr(45306), 10, 2, 300, 17);
-    RBFixedFont = make<TRadioButton>(this, text, "RBFixedFont", RMLoadStr(45307), 10, 22, 300, 17);
-    TextFontLabel = make<TLabel>(this, text, "TextFontLabel", RMLoadStr(45308), 10, 46, 66, 17);
-    TextFontName = make<TComboBox>(this, text, "TextFontName", "", 80, 44, 133, 19);
-    TextSizeLabel = make<TLabel>(this, text, "TextSizeLabel", RMLoadStr(45309), 10, 74, 66, 17);
-    TextFontSize = make<TComboBox>(this, text, "TextFontSize", "", 80, 88, 44, 19);
-    TextSample = make<TPanel>(this, text, "TextSample", "AaBb", 230, 44, 100, 50);
-    auto* script = make<TGroupBox>(this, Tab2, "GroupScript", RMLoadStr(45310), 6, 132, 340, 90);
-    make<TLabel>(this, script, "ScriptFontLabel", RMLoadStr(45308), 10, 6, 66, 17);
-    ScriptFontName = make<TComboBox>(this, script, "ScriptFontName", "", 80, 4, 133, 19);
-    make<TLabel>(this, script, "ScriptSizeLabel", RMLoadStr(45309), 10, 34, 66, 17);
-    ScriptFontSize = make<TComboBox>(this, script, "ScriptFontSize", "", 80, 48, 44, 19);
-    ScriptSample = make<TPanel>(this, script, "ScriptSample", "AaBb", 230, 4, 100, 50);
+    auto* text = RMMakeControl<TGroupBox>(this, Tab2, "GroupText", RMLoadStr(45305), 6, 4, 340, 124);
+    RBDefaultFont = RMMakeControl<TRadioButton>(this, text, "RBDefaultFont", RMLoadStr(45306), 10, 2, 300, 17);
+    RBFixedFont = RMMakeControl<TRadioButton>(this, text, "RBFixedFont", RMLoadStr(45307), 10, 22, 300, 17);
+    TextFontLabel = RMMakeControl<TLabel>(this, text, "TextFontLabel", RMLoadStr(45308), 10, 46, 66, 17);
+    TextFontName = RMMakeControl<TComboBox>(this, text, "TextFontName", "", 80, 44, 133, 19);
+    TextSizeLabel = RMMakeControl<TLabel>(this, text, "TextSizeLabel", RMLoadStr(45309), 10, 74, 66, 17);
+    TextFontSize = RMMakeControl<TComboBox>(this, text, "TextFontSize", "", 80, 88, 44, 19);
+    TextSample = RMMakeControl<TPanel>(this, text, "TextSample", "AaBb", 230, 44, 100, 50);
+    auto* script = RMMakeControl<TGroupBox>(this, Tab2, "GroupScript", RMLoadStr(45310), 6, 132, 340, 90);
+    RMMakeControl<TLabel>(this, script, "ScriptFontLabel", RMLoadStr(45308), 10, 6, 66, 17);
+    ScriptFontName = RMMakeControl<TComboBox>(this, script, "ScriptFontName", "", 80, 4, 133, 19);
+    RMMakeControl<TLabel>(this, script, "ScriptSizeLabel", RMLoadStr(45309), 10, 34, 66, 17);
+    ScriptFontSize = RMMakeControl<TComboBox>(this, script, "ScriptFontSize", "", 80, 48, 44, 19);
+    ScriptSample = RMMakeControl<TPanel>(this, script, "ScriptSample", "AaBb", 230, 4, 100, 50);
     for (TComboBox* c : {TextFontName, ScriptFontName}) {
         for (const std::string& n : fontNames()) c->Items()->Add(n);
         c->OnChange = [this](TObject*) { samples(); };
@@ -103,10 +94,10 @@ TRMDesOptionsForm::TRMDesOptionsForm() : TForm(nullptr) {
     RBDefaultFont->OnClick = [this](TObject*) { radioState(); };
     RBFixedFont->OnClick = [this](TObject*) { radioState(); };
 
-    BtnOk = make<TButton>(this, this, "BtnOk", RMLoadStr(47000), 200, 318, 75, 25);
+    BtnOk = RMMakeControl<TButton>(this, this, "BtnOk", RMLoadStr(47000), 200, 318, 75, 25);
     BtnOk->SetModalResult(mrOk);
     BtnOk->SetDefault(true);
-    BtnCancel = make<TButton>(this, this, "BtnCancel", RMLoadStr(47001), 284, 318, 75, 25);
+    BtnCancel = RMMakeControl<TButton>(this, this, "BtnCancel", RMLoadStr(47001), 284, 318, 75, 25);
     BtnCancel->SetModalResult(mrCancel);
     BtnCancel->SetCancel(true);
 
@@ -192,16 +183,16 @@ TRMReportProperty::TRMReportProperty() : TForm(nullptr) {
                 {45818, &edtCopyright, "edtCopyright"}};
     int top = 10;
     for (const auto& r : rows) {
-        make<TLabel>(this, this, std::string(r.name) + "Label", RMLoadStr(r.text), 10, top + 3, 60, 17);
-        *r.edit = make<TEdit>(this, this, r.name, "", 74, top, 276, 21);
+        RMMakeControl<TLabel>(this, this, std::string(r.name) + "Label", RMLoadStr(r.text), 10, top + 3, 60, 17);
+        *r.edit = RMMakeControl<TEdit>(this, this, r.name, "", 74, top, 276, 21);
         top += 28;
     }
-    make<TLabel>(this, this, "memCommentLabel", RMLoadStr(45819), 10, top + 3, 60, 17);
-    memComment = make<TMemo>(this, this, "memComment", "", 74, top, 276, 76);
-    BtnOk = make<TButton>(this, this, "BtnOk", RMLoadStr(47000), 194, 226, 75, 25);
+    RMMakeControl<TLabel>(this, this, "memCommentLabel", RMLoadStr(45819), 10, top + 3, 60, 17);
+    memComment = RMMakeControl<TMemo>(this, this, "memComment", "", 74, top, 276, 76);
+    BtnOk = RMMakeControl<TButton>(this, this, "BtnOk", RMLoadStr(47000), 194, 226, 75, 25);
     BtnOk->SetModalResult(mrOk);
     BtnOk->SetDefault(true);
-    BtnCancel = make<TButton>(this, this, "BtnCancel", RMLoadStr(47001), 276, 226, 75, 25);
+    BtnCancel = RMMakeControl<TButton>(this, this, "BtnCancel", RMLoadStr(47001), 276, 226, 75, 25);
     BtnCancel->SetModalResult(mrCancel);
     BtnCancel->SetCancel(true);
 }

@@ -1,4 +1,5 @@
 #include "report/designer/RM_NewReport.h"
+#include "report/designer/RM_MakeControl.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,17 +22,6 @@ void RMRegisterReportWizard(TRMReportWizard wizard) { ReportWizardList().push_ba
 
 namespace {
 
-template <class T>
-T* make(TForm* owner, TWinControl* parent, const std::string& name, const std::string& caption, int l, int t,
-        int w, int h) {
-    auto* c = new T(owner);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(l, t, w, h);
-    if (!caption.empty()) c->SetCaption(caption);
-    return c;
-}
-
 // A bitmap file's bytes into the picture; bytes that are no bitmap leave
 // it empty.
 void showPicture(TImage* image, const std::string& bytes) {
@@ -44,8 +34,7 @@ void showPicture(TImage* image, const std::string& bytes) {
         TBitmap bmp;
         bmp.LoadFromStream(m);
         image->Picture()->SetGraphic(&bmp);
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
 }
 
 } // namespace
@@ -57,13 +46,13 @@ TRMTemplForm::TRMTemplForm() : TForm(nullptr) {
     SetPosition(poScreenCenter);
     SetClientWidth(520);
     SetClientHeight(330);
-    TabControl1 = make<TTabControl>(this, this, "TabControl1", "", 8, 8, 300, 314);
+    TabControl1 = RMMakeControl<TTabControl>(this, this, "TabControl1", "", 8, 8, 300, 314);
     TabControl1->SetTabs({RMLoadStr(45782), RMLoadStr(45783)});
     TabControl1->SetTabIndex(0);
     TabControl1->OnChange = [this](TObject*) { tabChanged(); };
     const int top = TabControl1->TabHeight() + 4;
     auto list = [&](const char* name) {
-        auto* l = make<TListView>(this, TabControl1, name, "", 4, top, 292, 314 - top - 4);
+        auto* l = RMMakeControl<TListView>(this, TabControl1, name, "", 4, top, 292, 314 - top - 4);
         l->AddColumn(RMLoadStr(45782), 270);
         return l;
     };
@@ -77,16 +66,16 @@ TRMTemplForm::TRMTemplForm() : TForm(nullptr) {
         l->OnDblClick = [this](TObject*) {
             if (btnOK->Enabled()) SetModalResult(mrOk);
         };
-    GroupBox1 = make<TGroupBox>(this, this, "GroupBox1", RMLoadStr(45781), 316, 8, 196, 276);
-    memDescription = make<TMemo>(this, GroupBox1, "memDescription", "", 8, 20, 180, 120);
+    GroupBox1 = RMMakeControl<TGroupBox>(this, this, "GroupBox1", RMLoadStr(45781), 316, 8, 196, 276);
+    memDescription = RMMakeControl<TMemo>(this, GroupBox1, "memDescription", "", 8, 20, 180, 120);
     memDescription->SetReadOnly(true);
-    imgPicture = make<TImage>(this, GroupBox1, "imgPicture", "", 8, 148, 180, 120);
+    imgPicture = RMMakeControl<TImage>(this, GroupBox1, "imgPicture", "", 8, 148, 180, 120);
     imgPicture->SetCenter(true);
     imgPicture->SetProportional(true);
-    btnOK = make<TButton>(this, this, "btnOK", RMLoadStr(47000), 356, 296, 75, 25);
+    btnOK = RMMakeControl<TButton>(this, this, "btnOK", RMLoadStr(47000), 356, 296, 75, 25);
     btnOK->SetModalResult(mrOk);
     btnOK->SetDefault(true);
-    btnCancel = make<TButton>(this, this, "btnCancel", RMLoadStr(47001), 437, 296, 75, 25);
+    btnCancel = RMMakeControl<TButton>(this, this, "btnCancel", RMLoadStr(47001), 437, 296, 75, 25);
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
 }
@@ -161,18 +150,18 @@ TRMTemplNewForm::TRMTemplNewForm() : TForm(nullptr) {
     SetPosition(poScreenCenter);
     SetClientWidth(400);
     SetClientHeight(240);
-    Label1 = make<TLabel>(this, this, "Label1", RMLoadStr(45321), 8, 8, 200, 17);
-    memComment = make<TMemo>(this, this, "memComment", "", 8, 28, 200, 168);
+    Label1 = RMMakeControl<TLabel>(this, this, "Label1", RMLoadStr(45321), 8, 8, 200, 17);
+    memComment = RMMakeControl<TMemo>(this, this, "memComment", "", 8, 28, 200, 168);
     Label1->SetFocusControl(memComment);
-    GroupBox2 = make<TGroupBox>(this, this, "GroupBox2", RMLoadStr(45322), 216, 8, 176, 188);
-    imgPicture = make<TImage>(this, GroupBox2, "imgPicture", "", 8, 20, 160, 124);
+    GroupBox2 = RMMakeControl<TGroupBox>(this, this, "GroupBox2", RMLoadStr(45322), 216, 8, 176, 188);
+    imgPicture = RMMakeControl<TImage>(this, GroupBox2, "imgPicture", "", 8, 20, 160, 124);
     imgPicture->SetCenter(true);
     imgPicture->SetProportional(true);
-    btnBrowse = make<TButton>(this, GroupBox2, "btnBrowse", RMLoadStr(45323), 48, 154, 80, 25);
+    btnBrowse = RMMakeControl<TButton>(this, GroupBox2, "btnBrowse", RMLoadStr(45323), 48, 154, 80, 25);
     btnBrowse->OnClick = [this](TObject*) { browse(); };
-    btnOK = make<TButton>(this, this, "btnOK", RMLoadStr(47000), 236, 206, 75, 25);
+    btnOK = RMMakeControl<TButton>(this, this, "btnOK", RMLoadStr(47000), 236, 206, 75, 25);
     btnOK->SetModalResult(mrOk);
-    btnCancel = make<TButton>(this, this, "btnCancel", RMLoadStr(47001), 317, 206, 75, 25);
+    btnCancel = RMMakeControl<TButton>(this, this, "btnCancel", RMLoadStr(47001), 317, 206, 75, 25);
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
 }

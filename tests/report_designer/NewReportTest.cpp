@@ -156,8 +156,9 @@ TEST(DesignerNewReport, aReportMadeFromATemplateAsksAboutTheChangedOneFirstAndPr
         SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
         ASSERT_TRUE(d->IsReportModified());
         // Cancel at the question keeps the changed report.
-        t.script.ExpectForm("TRMTemplForm", mrOk, {},
-                            [](TCustomForm* form) { ClickItem(static_cast<TRMTemplForm*>(form)->lstTemplates, "Notice"); });
+        t.script.ExpectForm("TRMTemplForm", mrOk, {}, [](TCustomForm* form) {
+            ClickItem(static_cast<TRMTemplForm*>(form)->lstTemplates, "Notice");
+        });
         t.script.ExpectMessage("?", IDCANCEL);
         SendKey(d->Page1, 'N', TShiftState{ssCtrl});
         EXPECT_TRUE(t.report.FindObject("Memo1"));
