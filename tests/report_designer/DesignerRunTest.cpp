@@ -13,6 +13,7 @@
 #include "DialogSeam.h"
 #include "Printers.h"
 #include "TestKit.h"
+#include "report_designer/Designing.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/model/RM_Report.h"
 #include "support/ReportOutput.h"
@@ -22,10 +23,8 @@ namespace {
 // A title band with one text on it at (100, 70).
 struct Titled {
     TRMReport report;
-    TSeamScript script;
+    DesignerScript script;
     explicit Titled(const std::string& text) {
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-        RMRegisterDesigner();
         report.ShowProgress = false;
         TRMPage* page = report.Pages[0];
         auto* band = static_cast<TRMBandView*>(page->Add(std::make_unique<TRMBandView>()));
@@ -39,12 +38,7 @@ struct Titled {
         memo->Font.Name = "宋体";
     }
     void design(const std::function<void(TRMDesignerForm*)>& steps) {
-        script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-            auto* d = dynamic_cast<TRMDesignerForm*>(f);
-            ASSERT_TRUE(d);
-            steps(d);
-        });
-        report.DesignReport();
+        script.design(report, steps);
         EXPECT_TRUE(script.Unused().empty());
     }
 };

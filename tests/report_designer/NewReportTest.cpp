@@ -17,6 +17,7 @@
 #include "Printers.h"
 #include "Registry.h"
 #include "TestKit.h"
+#include "report_designer/Designing.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/designer/RM_NewReport.h"
 #include "report/model/RM_Designer.h"
@@ -81,18 +82,9 @@ void ClickTab(TTabControl* tabs, int index) {
 
 struct Designing {
     TRMReport report;
-    TSeamScript script;
-    Designing() {
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-        RMRegisterDesigner();
-    }
+    DesignerScript script;
     void run(const std::function<void(TRMDesignerForm*)>& drive) {
-        script.ExpectForm("TRMDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
-            auto* d = dynamic_cast<TRMDesignerForm*>(f);
-            ASSERT_TRUE(d);
-            drive(d);
-        });
-        report.DesignReport();
+        script.design(report, drive);
         EXPECT_TRUE(script.Unused().empty());
     }
 };
