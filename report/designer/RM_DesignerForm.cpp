@@ -132,7 +132,7 @@ void TRMDesignerForm::build() {
     padPageSetup = item(barFile, "padPageSetup", "页面设置(&P)...", 0, [this] { PageOptions(); });
     padPreview = item(barFile, "padPreview", "打印预览(&V)...", ShortCut('P', TShiftState{ssCtrl}),
                       [this] { DesignerPreview(); });
-    padPrint = item(barFile, "padPrint", "打印(&P)", 0, [this] { PrintNow(); });
+    padPrint = item(barFile, "padPrint", "打印(&R)", 0, [this] { PrintNow(); });
     item(barFile, "N1", "-", 0, nullptr);
     padFileProperty = item(barFile, "padFileProperty", "属性...", 0, [this] { EditReportProperty(); });
     item(barFile, "N5", "-", 0, nullptr);
