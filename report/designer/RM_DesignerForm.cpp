@@ -271,6 +271,38 @@ void TRMDesignerForm::build() {
     sep(ToolbarStandard);
     button(ToolbarStandard, "btnExit", "关闭", "关闭设计器", [this] { Close(); });
 
+    // Shown only on a built page: its place among the built pages.
+    ToolbarModifyPrepared = toolbar("ToolbarModifyPrepared", "编辑预览页", 4, 0);
+    ToolbarModifyPrepared->SetVisible(false);
+    button(ToolbarModifyPrepared, "btnModifyPreviedFirst", "首页", "首页", [this] {
+        if (PreparedPageNo != 0) GoToPreparedPage(0);
+    });
+    button(ToolbarModifyPrepared, "btnModifyPreviedPrev", "上一页", "上一页", [this] {
+        if (PreparedPageNo > 0) GoToPreparedPage(PreparedPageNo - 1);
+    });
+    edtPreparedPage = new TEdit(this);
+    edtPreparedPage->SetName("edtPreparedPage");
+    edtPreparedPage->SetParent(ToolbarModifyPrepared);
+    edtPreparedPage->SetBounds(0, 0, 64, 22);
+    edtPreparedPage->SetText("1");
+    edtPreparedPage->OnKeyDown = [this](TObject*, Word& key, TShiftState) {
+        if (key == VK_RETURN) {
+            key = 0;
+            preparedPageBoxEnter();
+        }
+    };
+    button(ToolbarModifyPrepared, "btnModifyPreviedNext", "下一页", "下一页", [this] {
+        if (report_ && PreparedPageNo < report_->EMFPages.Count() - 1) GoToPreparedPage(PreparedPageNo + 1);
+    });
+    button(ToolbarModifyPrepared, "btnModifyPreviedLast", "尾页", "尾页", [this] {
+        if (report_ && PreparedPageNo != report_->EMFPages.Count() - 1)
+            GoToPreparedPage(report_->EMFPages.Count() - 1);
+    });
+    btnAutoSave = button(ToolbarModifyPrepared, "btnAutoSave", "自动保存", "自动保存",
+                         [this] { AutoSaveDown = btnAutoSave->Down(); });
+    btnAutoSave->GroupIndex = 1;
+    btnAutoSave->AllowAllUp = true;
+
     ToolbarAlign = toolbar("ToolbarAlign", "对齐工具栏", 1, 0);
     const struct {
         const char* name;
@@ -544,6 +576,21 @@ void TRMDesignerForm::EditDataField() {
 void TRMDesignerForm::Attach(TRMReport* report) {
     report_ = report;
     if (!report_) return;
+    if (!FullDesigner) {
+        // The built page of the preview; the caption names no file.
+        if (PreparedPageNo < 0 || PreparedPageNo >= report_->EMFPages.Count()) {
+            report_ = nullptr;
+            return;
+        }
+        FileName = RMLoadStr(47209);
+        SetCaption("设计器 - " + FileName);
+        ToolbarModifyPrepared->SetVisible(true);
+        btnAutoSave->SetDown(AutoSaveDown);
+        takeBuiltPage(PreparedPageNo);
+        installEditorHooks();
+        enableCommands();
+        return;
+    }
     FileName = report_->FileName.empty() ? std::string("Untitled") : report_->FileName;
     if (report_->Pages.Count() == 0) report_->Pages.Add();
     History.Clear();
@@ -572,18 +619,19 @@ int TRMDesignerForm::ShowModal() {
     LoadSettings();
     UpdateRecentFiles();
     const int r = TForm::ShowModal();
-    report_->FileName = FileName;
+    if (FullDesigner) report_->FileName = FileName;
     Surface.SetPage(nullptr);
+    Page = nullptr;
     return r;
 }
 
 void TRMDesignerForm::SetCurPage(int index) {
-    if (!report_ || index < 0 || index >= report_->Pages.Count()) return;
-    if (index == curPage_ && Surface.Page() == report_->Pages[index]) return;
+    if (!report_ || index < 0 || index >= DesignPageCount()) return;
+    if (index == curPage_ && Surface.Page() == DesignPageAt(index)) return;
     if (TRMPage* old = Surface.Page())
         for (auto& o : old->Objects) o->OnLeavePage();
     curPage_ = index;
-    TRMPage* page = report_->Pages[index];
+    TRMPage* page = DesignPageAt(index);
     Surface.UnselectAll();
     Surface.SetPage(page);
     Page = page;
@@ -603,16 +651,20 @@ void TRMDesignerForm::SetCurPage(int index) {
 void TRMDesignerForm::UpdatePageTabs() {
     if (!report_) return;
     std::vector<std::string> tabs;
-    for (int i = 0; i < report_->Pages.Count(); ++i) tabs.push_back("页" + std::to_string(i + 1));
+    for (int i = 0; i < DesignPageCount(); ++i) tabs.push_back("页" + std::to_string(i + 1));
     Tab1->SetTabs(tabs);
     Tab1->SetTabIndex(curPage_);
 }
 
-bool TRMDesignerForm::IsReportModified() { return report_ && report_->Modified; }
+bool TRMDesignerForm::IsReportModified() { return report_ && (BuiltPageMode() ? pageModified_ : report_->Modified); }
 
 void TRMDesignerForm::SetReportModified(bool v) {
     if (!report_) return;
-    report_->Modified = v;
+    // A built page's changes are the window's until it writes them back.
+    if (BuiltPageMode())
+        pageModified_ = v;
+    else
+        report_->Modified = v;
     if (v && FullDesigner) report_->DesignChanged = true;
     padFileSave->SetEnabled(v && FullDesigner && !(RMDesignerRestrictions & RMdrDontSaveReport));
 }
@@ -852,6 +904,16 @@ void TRMDesignerForm::enableCommands() {
     padBringtoFront->SetEnabled(count > 0);
     padSendtoBack->SetEnabled(count > 0);
     itmEditLockControls->SetChecked((RMDesignerRestrictions & (RMdrDontSizeObj | RMdrDontMoveObj)) != 0);
+    // A built page is no report file: the file, page, print and
+    // dictionary commands stay off.
+    if (!FullDesigner)
+        for (TMenuItem* m : {padFileNew, padFileOpen, padFileSave, padFileSaveAs, padVarList, LoadDictionary1,
+                             MergeDictionary1, SaveAsDictionary1, padPageSetup, padPreview, padPrint,
+                             padFileProperty, padDeletePage})
+            m->SetEnabled(false);
+    if (!FullDesigner)
+        for (const char* name : {"BtnFileNew", "btnFileOpen", "btnFileSave", "btnPrint", "btnPreview", "btnDeletePage"})
+            if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(false);
 }
 
 double TRMDesignerForm::PixelsToUnits(double px) const { return RMFromPixels(units_, px); }
@@ -1113,7 +1175,7 @@ void TRMDesignerForm::SelectAll() {
 }
 
 bool TRMDesignerForm::Save() {
-    if (!report_ || (RMDesignerRestrictions & RMdrDontSaveReport)) return false;
+    if (!report_ || !FullDesigner || (RMDesignerRestrictions & RMdrDontSaveReport)) return false;
     TRMDesigner* comp = RMDesignerComp();
     const bool handler = comp && comp->OnSaveReport;
     // A report without a name (opened from a list that gives none, or never
@@ -1138,7 +1200,7 @@ bool TRMDesignerForm::Save() {
 }
 
 bool TRMDesignerForm::FileSaveAs() {
-    if (!report_ || (RMDesignerRestrictions & RMdrDontSaveReport)) return false;
+    if (!report_ || !FullDesigner || (RMDesignerRestrictions & RMdrDontSaveReport)) return false;
     askOnClose_ = askOnClose_ || IsReportModified();
     TRMDesigner* comp = RMDesignerComp();
     if (comp && comp->OnSaveReport) {
@@ -1185,7 +1247,7 @@ void TRMDesignerForm::DeletePageCommand() {
 }
 
 void TRMDesignerForm::DeletePage(int index) {
-    if (!report_ || (RMDesignerRestrictions & RMdrDontDeletePage)) return;
+    if (!report_ || !FullDesigner || (RMDesignerRestrictions & RMdrDontDeletePage)) return;
     SetReportModified(true);
     if (index >= 0 && index < report_->Pages.Count()) {
         Surface.UnselectAll();
@@ -1228,7 +1290,7 @@ void TRMDesignerForm::EditReportProperty() {
 }
 
 void TRMDesignerForm::FileNewBlank() {
-    if (!report_ || (RMDesignerRestrictions & RMdrDontCreateReport) || !AskToSave()) return;
+    if (!report_ || !FullDesigner || (RMDesignerRestrictions & RMdrDontCreateReport) || !AskToSave()) return;
     Surface.CancelGesture();
     ObjectButtons.front()->SetDown(true);
     Surface.SetPage(nullptr);
@@ -1251,7 +1313,7 @@ void TRMDesignerForm::FileNewBlank() {
 }
 
 void TRMDesignerForm::FileNewFromTemplate() {
-    if (!report_ || (RMDesignerRestrictions & RMdrDontCreateReport)) return;
+    if (!report_ || !FullDesigner || (RMDesignerRestrictions & RMdrDontCreateReport)) return;
     if (TRMDesigner* comp = RMDesignerComp()) RMTemplateDirectory = comp->TemplateDir;
     TRMTemplForm dlg;
     if (dlg.Execute(RMTemplateDirectory) != mrOk) return;
@@ -1302,7 +1364,7 @@ bool TRMDesignerForm::SaveAsTemplate(const std::string& chosen) {
 }
 
 void TRMDesignerForm::FileOpen(const std::string& given) {
-    if (!report_ || (RMDesignerRestrictions & RMdrDontLoadReport) || !AskToSave()) return;
+    if (!report_ || !FullDesigner || (RMDesignerRestrictions & RMdrDontLoadReport) || !AskToSave()) return;
     std::string name = given;
     bool opened = true;
     TRMDesigner* comp = RMDesignerComp();
@@ -1407,7 +1469,11 @@ std::string TRMDesignerForm::ShortenPath(const std::string& path, int maxWidth) 
     return result;
 }
 
-bool TRMDesignerForm::focusInInspector() { return designkit::FocusWithin(this, Inspector); }
+bool TRMDesignerForm::focusInInspector() {
+    // The built pages' page box keeps its keys as the inspector does.
+    return designkit::FocusWithin(this, Inspector) ||
+           (edtPreparedPage && designkit::FocusWithin(this, edtPreparedPage));
+}
 
 bool TRMDesignerForm::IsShortCut(Word key, TShiftState shift) {
     if (focusInInspector() && designkit::IsTextEditingKey(key, shift)) return false;
@@ -1456,6 +1522,21 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
 void TRMDesignerForm::formCloseQuery(TObject*, bool& canClose) {
     canClose = true;
     if (!report_) return;
+    if (BuiltPageMode()) {
+        if (!IsReportModified()) return;
+        const int answer = AutoSaveDown ? IDYES
+                                        : Application->MessageBox("保存变动?", RMLoadStr(47006),
+                                                                  MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDYES) {
+            StorePreparedPage();
+            SetModalResult(mrOk);
+        } else if (answer == IDNO) {
+            SetModalResult(mrCancel);
+        } else {
+            canClose = false;
+        }
+        return;
+    }
     TRMDesigner* comp = RMDesignerComp();
     if (FullDesigner && comp && comp->OnSaveReport && (askOnClose_ || IsReportModified())) {
         switch (Application->MessageBox("保存变动?", RMLoadStr(47006), MB_YESNOCANCEL | MB_ICONQUESTION)) {

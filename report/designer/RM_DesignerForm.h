@@ -128,6 +128,24 @@ public:
     void DesignerPreview();
     void PrintNow();
     TMenuItem *padPreview = nullptr, *padPrint = nullptr;
+
+    // ---- built pages (the window opened on a built page of a prepared
+    // report): its own copy of one page, written back on request.
+    bool BuiltPageMode() const;
+    // The pages the tabs show: the report's design pages, or the one
+    // built page.
+    int DesignPageCount() const;
+    TRMPage* DesignPageAt(int index) const;
+    // Writes the page shown back into the prepared report.
+    void StorePreparedPage();
+    // Shows built page n, asking first about changes to the page shown
+    // (none asked with auto save down).
+    void GoToPreparedPage(int n);
+    // Set once a page was written back.
+    bool StoredPreparedPage = false;
+    TToolbar97* ToolbarModifyPrepared = nullptr;
+    TEdit* edtPreparedPage = nullptr;
+    TToolbarButton97* btnAutoSave = nullptr;
     TMenuItem *padVarList = nullptr, *LoadDictionary1 = nullptr, *MergeDictionary1 = nullptr,
               *SaveAsDictionary1 = nullptr;
     // Made on first use and kept.
@@ -219,6 +237,10 @@ private:
 
     void installEditorHooks();
     void runBuilt(const std::function<void()>& run);
+    std::unique_ptr<TRMPage> builtPage_;
+    bool pageModified_ = false;
+    void takeBuiltPage(int n);
+    void preparedPageBoxEnter();
     TRMReport* report_ = nullptr;
     int curPage_ = 0;
     std::unique_ptr<TRMEditorForm> textEditor_;

@@ -722,6 +722,8 @@ bool TRMReport::EditPreparedPage(int index) {
     bool prepared = RMPreparedMode;
     CurDesigner = d.get();
     RMPreparedMode = false;
+    TRMReport* wasReport = std::exchange(CurReport, this);
+    ScopeExit restoreReport([&] { CurReport = wasReport; });
     PageEditing = true;
     int r = d->ShowModal();
     PageEditing = false;
