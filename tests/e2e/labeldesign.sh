@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The label window's template in the report designer (打印条码书标 ▸ 报表设计
+# on PrintBar.rmf): labels A0098 and A0099 made and printed on the PDF
+# printer, the barcode's bottom-right handle dragged 20 pixels up with the
+# mouse, the template saved with Ctrl+S and the designer closed
+# from its menu; printed again, the code under the bars stands 20 pixels
+# (15 points) higher and a barcode scanner still reads both labels.
+source "$(dirname "$0")/lib.sh"
+
+start_program
+login Admin ''
+
+menu 1 11
+win=$(wait_window '打印条码书标')
+expect_focus_back "$win"
+# 前缀, 号码从, 到; one label each; past the two radio buttons onto 生成.
+type_text 'A'
+key Tab
+type_text '0098'
+key Tab
+type_text '0099'
+key Tab Tab Tab Tab space
+no_box_within 1
+
+# 打印 (two on from 生成) on the PDF printer; sets code_y to the top of the
+# code A0098 printed under its bars, in points from the top of the page.
+pdf="$E2E_SCRATCH/labels.pdf"
+print_code_y() {
+  rm -f "$pdf"
+  key space
+  print_dialog_to_pdf "$win" "$pdf"
+  code_y=$(pdftotext -bbox "$pdf" - | grep '<word .*>A0098</word>' | head -n 1 | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
+  pdftoppm -r 300 -f 1 -l 1 -png "$pdf" "$E2E_SCRATCH/labels$1"
+  scan=$(zbarimg -q "$E2E_SCRATCH/labels$1"*.png 2>/dev/null || true)
+  for code in A0098 A0099; do
+    expect_eq "scanned $code ($1 the design)" "$(grep -c "^CODE-39:$code\$" <<<"$scan")" 1
+  done
+  # The scanner's quality counts the scan lines that read the code: the
+  # height of the bars.
+  bars=$(zbarimg --xml -q "$E2E_SCRATCH/labels$1"*.png 2>/dev/null | grep 'A0098' | sed "s/.*quality='\([0-9]*\)'.*/\1/")
+}
+key Tab Tab
+print_code_y before
+before_y=$code_y
+before_bars=$bars
+[ -n "$before_y" ] || fail "the code A0098 is not on the printed labels"
+expect_focus_back "$win"
+
+# 报表设计, the next button.
+key Tab space
+des=$(wait_window '设计器 - PrintBar.rmf')
+sleep 1
+# The page's top-left corner lies 24 pixels right and 148 down in the
+# window (ruler, menu, toolbars, object tools, tabs); the barcode stands
+# at 67..200 x 60..130 on it (its bars set its width). A click inside
+# selects it; its bottom-right handle is then dragged 20 pixels up.
+xdotool mousemove --window "$des" 164 243 click 1
+sleep 0.3
+# Resting on the handle first: the pointer's shape over it decides that
+# the press takes the handle rather than the object.
+xdotool mousemove --window "$des" 223 277
+sleep 0.2
+xdotool mousemove --window "$des" 224 278
+sleep 0.2
+xdotool mousedown 1
+for step in 5 10 15 20; do
+  sleep 0.1
+  xdotool mousemove --window "$des" 224 $((278 - step))
+done
+sleep 0.1
+xdotool mouseup 1
+sleep 0.3
+mkdir -p "$E2E_SCREENS"
+import -window "$des" "$E2E_SCREENS/e2e-label-designer.png" && say "screen: $E2E_SCREENS/e2e-label-designer.png"
+key ctrl+s
+sleep 0.5
+key alt+f x # 文件 ▸ 退出: saved, so nothing is asked
+wait_id_gone "$des"
+expect_focus_back "$win"
+
+# Back on 报表设计: 打印 is the button before it.
+key shift+Tab
+print_code_y after
+after_y=$code_y
+after_bars=$bars
+[ -n "$after_y" ] || fail "the code A0098 is not on the labels printed after the design"
+say "the code's top: $before_y pt before, $after_y pt after"
+# 20 pixels are 15 points.
+moved=$(awk "BEGIN{d = $before_y - $after_y - 15; print (d < 0.3 && d > -0.3) ? \"yes\" : \"no\"}")
+expect_eq "the code under the bars moved up by 20 pixels (15 points)" "$moved" "yes"
+# The top of the barcode stayed where it was: its bars are shorter by
+# those 20 pixels (of about 56), not moved.
+say "scan lines through the bars: $before_bars before, $after_bars after"
+shorter=$(awk "BEGIN{r = $after_bars / $before_bars; print (r > 0.55 && r < 0.72) ? \"yes\" : \"no\"}")
+expect_eq "the bars are shorter by about 20 of their 56 pixels" "$shorter" "yes"
+
+key Escape
+wait_id_gone "$win"
+expect_focus_back "$E2E_MAIN"
+done_story
