@@ -104,4 +104,19 @@ TEST(DesignerRun, printGoesThroughThePrintDialogAndPrintsTheDesignAsItStands) {
     EXPECT_NE(CommandOutput("pdftotext -layout '" + pdf + "' -").find("新书通报"), std::string::npos);
 }
 
+TEST(DesignerRun, aCompositeReportIsNotPreviewedFromTheDesigner) {
+    // Its member builds a page: only the guard keeps the preview away.
+    Titled member("成员报表");
+    TRMCompositeReport composite;
+    composite.ShowProgress = false;
+    composite.Reports.push_back(&member.report);
+    DesignerScript script;
+    script.design(composite, [&](TRMDesignerForm* d) {
+        // No preview window: the seam fails the test on any.
+        SendKey(d->Page1, 'P', TShiftState{ssCtrl});
+        EXPECT_EQ(d->Surface.Page(), composite.Pages[0]);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 } // namespace

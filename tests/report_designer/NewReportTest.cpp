@@ -14,6 +14,7 @@
 #include <string>
 
 #include "DialogSeam.h"
+#include "Graphics.h"
 #include "Printers.h"
 #include "Registry.h"
 #include "TestKit.h"
@@ -215,6 +216,70 @@ TEST(DesignerNewReport, saveAsTemplateWritesIntoTheTemplateFolderAndLeavesTheRep
     TRMView* moved = back.FindObject("Memo1");
     ASSERT_TRUE(moved);
     EXPECT_GT(moved->Left, 100);
+}
+
+TEST(DesignerNewReport, thePictureChosenForATemplateIsSavedWithItAndShownWhenItIsClicked) {
+    Folder f("template-picture");
+    const std::string icon = f.path("icon.bmp");
+    {
+        TBitmap bmp;
+        bmp.SetSize(16, 8);
+        bmp.Canvas()->Brush()->SetColor(clRed);
+        bmp.Canvas()->FillRect(TRect(0, 0, 16, 8));
+        bmp.SaveToFile(icon);
+    }
+    TForm owner(nullptr);
+    auto* comp = new TRMDesigner(&owner);
+    comp->TemplateDir = f.dir.string();
+    Designing t;
+    t.run([&](TRMDesignerForm* d) {
+        t.script.ExpectFile(TSeamKind::SaveDialog, f.path("Pictured.rmt"));
+        t.script.ExpectForm("TRMTemplNewForm", mrOk, {{"memComment", "有图的模板"}}, [&](TCustomForm* form) {
+            t.script.ExpectFile(TSeamKind::OpenDialog, icon);
+            SendClickTo(form, "btnBrowse");
+            EXPECT_EQ(static_cast<TRMTemplNewForm*>(form)->imgPicture->Picture()->Width(), 16);
+        });
+        ChooseMenuItem(d, d->padFileSaveAs);
+        int shownWidth = 0;
+        t.script.ExpectForm("TRMTemplForm", mrCancel, {}, [&](TCustomForm* form) {
+            auto* tf = static_cast<TRMTemplForm*>(form);
+            ClickItem(tf->lstTemplates, "Pictured");
+            shownWidth = tf->imgPicture->Picture()->Width();
+        });
+        SendKey(d->Page1, 'N', TShiftState{ssCtrl});
+        EXPECT_EQ(shownWidth, 16);
+    });
+    TRMReport back;
+    std::string picture;
+    ASSERT_TRUE(back.LoadTemplate(f.path("Pictured.rmt"), nullptr, &picture, false));
+    TMemoryStream file;
+    file.LoadFromFile(icon);
+    EXPECT_EQ(picture, file.Bytes());
+}
+
+TEST(DesignerNewReport, aWizardChosenOnItsTabMakesTheReport) {
+    RMRegisterReportWizard({"图书清单向导", [](TRMReport* r) {
+                                r->NewReport();
+                                if (r->Pages.Count() == 0) r->Pages.Add();
+                                auto* m = r->Pages[0]->Add(std::make_unique<TRMMemoView>());
+                                m->Name = "FromWizard";
+                                m->SetBounds(40, 40, 96, 20);
+                            }});
+    Designing t;
+    t.run([&](TRMDesignerForm* d) {
+        t.script.ExpectForm("TRMTemplForm", mrCancel, {}, [](TCustomForm* form) {
+            auto* tf = static_cast<TRMTemplForm*>(form);
+            ClickTab(tf->TabControl1, 1);
+            EXPECT_TRUE(tf->lstWizards->Visible());
+            EXPECT_FALSE(tf->btnOK->Enabled());
+            ClickItem(tf->lstWizards, "图书清单向导");
+            ASSERT_TRUE(tf->btnOK->Enabled());
+            SendClickTo(tf, "btnOK");
+        });
+        SendKey(d->Page1, 'N', TShiftState{ssCtrl});
+        EXPECT_TRUE(t.report.FindObject("FromWizard"));
+        EXPECT_EQ(d->Caption(), "设计器 - Untitled");
+    });
 }
 
 } // namespace
