@@ -911,6 +911,11 @@ void TRMDesignerForm::enableCommands() {
                              MergeDictionary1, SaveAsDictionary1, padPageSetup, padPreview, padPrint,
                              padFileProperty, padDeletePage})
             m->SetEnabled(false);
+    const bool preview = FullDesigner && !(RMDesignerRestrictions & RMdrDontPreviewReport);
+    padPreview->SetEnabled(preview);
+    padPrint->SetEnabled(preview);
+    for (const char* name : {"btnPrint", "btnPreview"})
+        if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(preview);
     if (!FullDesigner)
         for (const char* name : {"BtnFileNew", "btnFileOpen", "btnFileSave", "btnPrint", "btnPreview", "btnDeletePage"})
             if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(false);

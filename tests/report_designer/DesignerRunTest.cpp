@@ -15,6 +15,7 @@
 #include "TestKit.h"
 #include "report_designer/Designing.h"
 #include "report/designer/RM_DesignerForm.h"
+#include "report/model/RM_Designer.h"
 #include "report/model/RM_Report.h"
 #include "support/ReportOutput.h"
 
@@ -117,6 +118,22 @@ TEST(DesignerRun, aCompositeReportIsNotPreviewedFromTheDesigner) {
         EXPECT_EQ(d->Surface.Page(), composite.Pages[0]);
     });
     EXPECT_TRUE(script.Unused().empty());
+}
+
+TEST(DesignerRun, aDesignerForbiddenToPreviewOffersNeitherPreviewNorPrint) {
+    Titled t("不可预览");
+    TForm owner(nullptr);
+    auto* comp = new TRMDesigner(&owner);
+    comp->SetDesignerRestrictions(RMdrDontPreviewReport);
+    t.design([&](TRMDesignerForm* d) {
+        EXPECT_FALSE(d->padPreview->Enabled());
+        EXPECT_FALSE(d->padPrint->Enabled());
+        EXPECT_FALSE(d->ToolButton("btnPreview")->Enabled());
+        EXPECT_FALSE(d->ToolButton("btnPrint")->Enabled());
+        // No preview window: the seam fails the test on any.
+        SendKey(d->Page1, 'P', TShiftState{ssCtrl});
+    });
+    comp->SetDesignerRestrictions(0);
 }
 
 } // namespace

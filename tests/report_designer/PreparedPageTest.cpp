@@ -100,6 +100,8 @@ TEST(DesignerBuiltPages, aChangedPageIsWrittenBackAfterTheQuestionAndTheDesignSt
         SendClick(d->ToolButton("btnModifyPreviedNext"));
         EXPECT_EQ(d->edtPreparedPage->Text(), "2");
         EXPECT_TRUE(Shown(d, "第二页"));
+        // The history named the first page's objects.
+        EXPECT_FALSE(d->padUndo->Enabled());
         // Not a number: the current page number comes back.
         SendTextTo(d, "edtPreparedPage", "abc");
         SendKeyTo(d, "edtPreparedPage", VK_RETURN);
