@@ -519,10 +519,17 @@ bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
         auto* we = static_cast<QWheelEvent*>(e);
         bool handled = false;
         QPoint p = we->position().toPoint();
-        DispatchSafely(q, [&] {
-            handled =
-                q->DoMouseWheel(ShiftOf(we->modifiers(), we->buttons()), we->angleDelta().y(), TPoint{p.x(), p.y()});
-        });
+        const TShiftState shift = ShiftOf(we->modifiers(), we->buttons());
+        // The form hears a wheel anywhere over it before the control under
+        // the pointer does, as the class library lets it (once: where a
+        // child stands at the point, this is the wheel passed up from it).
+        TCustomForm* form = GetParentForm(q);
+        if (form && form != q && !w->childAt(p) && form->OnMouseWheel) {
+            const QPoint fp = TControlPrivate::get(form)->client()->mapFromGlobal(w->mapToGlobal(p));
+            DispatchSafely(form, [&] { form->OnMouseWheel(form, shift, we->angleDelta().y(), TPoint{fp.x(), fp.y()}, handled); });
+            if (handled) return true;
+        }
+        DispatchSafely(q, [&] { handled = q->DoMouseWheel(shift, we->angleDelta().y(), TPoint{p.x(), p.y()}); });
         return handled;
     }
     case QEvent::ContextMenu: {

@@ -24,6 +24,7 @@ enum TfrReportType { rtSimple, rtMultiple };
 
 class TfrBand;
 class TfrDataset;
+class TfrPreview;
 
 class TfrReport : public TComponent {
 public:
@@ -50,6 +51,9 @@ public:
     bool ModalPreview = true;
     bool ModifyPrepared = true;
     int PreviewButtons = 127;
+    // A panel of a form that shows the prepared pages in place of the
+    // preview window; the panel clears it when it goes.
+    TfrPreview* Preview = nullptr;
     bool PrintIfEmpty = true;
     TfrReportType ReportType = rtSimple;
     bool ShowPrintDialog = true;

@@ -28,6 +28,10 @@ void TfrReport::ShowPrepared() {
     CurrentReport = OutputReport = this;
     PrintingMode = true;
     if (EMFPages.Count() == 0) return;
+    if (Preview) {
+        Preview->AttachReport(this);
+        return;
+    }
     if (OutputHooks().ShowPrepared) {
         OutputHooks().ShowPrepared(this);
         return;
@@ -136,8 +140,9 @@ void TfrPBox::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
 }
 
 bool TfrPBox::DoMouseWheel(TShiftState s, int delta, TPoint p) {
-    form_->moveBar(form_->VScrollBar, -delta / 120 * form_->VScrollBar->SmallChange() * 3);
-    return true;
+    // Embedded, the wheel goes on to the host form, whose handler scrolls.
+    if (form_->Embedded()) return false;
+    return form_->MouseWheel(delta);
 }
 
 // ------------------------------------------------------------------ window
@@ -161,27 +166,41 @@ void TfrPreviewForm::build() {
     Panel1->SetParent(this);
     Panel1->SetAlign(alTop);
     Panel1->SetHeight(33);
+    Panel1->SetBorderWidth(4);
     Panel1->SetCaption("");
-    int x = 4;
+    // Items line up from the left in the order they are made.
+    int x = 0;
     auto button = [&](const char* name, const std::string& caption, const std::string& hint, int width) {
-        auto* b = new TSpeedButton(this);
+        auto* b = new TfrTBButton(this);
         b->SetName(name);
+        b->SetLeft(x);
+        b->SetWidth(width);
         b->SetParent(Panel1);
-        b->SetBounds(x, 4, width, 24);
         b->SetCaption(caption);
         b->SetHint(hint);
         b->SetShowHint(true);
-        x += width + 2;
+        b->SetGrayedInactive(false);
+        x += width;
         return b;
     };
+    auto separator = [&](const char* name) {
+        auto* s = new TfrTBSeparator(this);
+        s->SetName(name);
+        s->SetLeft(x);
+        s->SetDrawBevel(false);
+        s->SetParent(Panel1);
+        x += s->Width();
+        return s;
+    };
     ZoomBtn = button("ZoomBtn", "100%", "放缩", 53);
-    x += 8;
+    ZoomBtn->SetMargin(3);
+    frTBSeparator1 = separator("frTBSeparator1");
     LoadBtn = button("LoadBtn", "打开", "打开报表", 40);
     SaveBtn = button("SaveBtn", "保存", "保存报表", 40);
     PrintBtn = button("PrintBtn", "打印", "打印报表", 40);
-    x += 8;
+    frTBSeparator2 = separator("frTBSeparator2");
     FindBtn = button("FindBtn", "查找", "查找文本", 40);
-    x += 8;
+    frTBSeparator3 = separator("frTBSeparator3");
     ExitBtn = button("ExitBtn", "关闭", "关闭预览", 40);
     ZoomBtn->OnClick = [this](TObject*) { showZoomMenu(); };
     LoadBtn->OnClick = [this](TObject*) { load(); };
@@ -190,9 +209,16 @@ void TfrPreviewForm::build() {
     FindBtn->OnClick = [this](TObject*) { find(); };
     ExitBtn->OnClick = [this](TObject*) { Close(); };
 
+    PreviewPanel = new TPanel(this);
+    PreviewPanel->SetName("PreviewPanel");
+    PreviewPanel->SetParent(this);
+    PreviewPanel->SetAlign(alClient);
+    PreviewPanel->SetBevelOuter(bvNone);
+    PreviewPanel->SetCaption("");
+
     BPanel = new TPanel(this);
     BPanel->SetName("BPanel");
-    BPanel->SetParent(this);
+    BPanel->SetParent(PreviewPanel);
     BPanel->SetAlign(alBottom);
     BPanel->SetHeight(18);
     BPanel->SetCaption("");
@@ -207,12 +233,44 @@ void TfrPreviewForm::build() {
     HScrollBar->SetKind(sbHorizontal);
     HScrollBar->SetBounds(130, 1, 700, 16);
 
+    RPanel = new TPanel(this);
+    RPanel->SetName("RPanel");
+    RPanel->SetParent(PreviewPanel);
+    RPanel->SetAlign(alRight);
+    RPanel->SetWidth(16);
+    RPanel->SetBevelOuter(bvNone);
+    RPanel->SetCaption("");
     VScrollBar = new TScrollBar(this);
     VScrollBar->SetName("VScrollBar");
-    VScrollBar->SetParent(this);
+    VScrollBar->SetParent(RPanel);
     VScrollBar->SetKind(sbVertical);
-    VScrollBar->SetAlign(alRight);
-    VScrollBar->SetWidth(16);
+    VScrollBar->SetBounds(0, 0, 16, 100);
+    auto pageButton = [&](const char* name, bool up) {
+        auto* b = new TfrSpeedButton(this);
+        b->SetName(name);
+        b->SetParent(RPanel);
+        b->SetBounds(0, 0, 16, 16);
+        TBitmap bmp;
+        bmp.SetSize(7, 4);
+        bmp.Canvas()->Brush()->SetColor(clOlive);
+        bmp.Canvas()->FillRect(TRect(0, 0, 7, 4));
+        bmp.Canvas()->Brush()->SetColor(clBlack);
+        bmp.Canvas()->Pen()->SetColor(clBlack);
+        if (up)
+            bmp.Canvas()->Polygon({TPoint(3, 0), TPoint(6, 3), TPoint(0, 3)});
+        else
+            bmp.Canvas()->Polygon({TPoint(0, 0), TPoint(6, 0), TPoint(3, 3)});
+        bmp.SetTransparentMode(tmFixed);
+        bmp.SetTransparentColor(clOlive);
+        b->SetGlyph(&bmp);
+        b->SetHint(up ? "上一页" : "下一页");
+        b->OnClick = [this, up](TObject*) { goToPage(CurrentPage + (up ? -1 : 1)); };
+        return b;
+    };
+    PgUp = pageButton("PgUp", true);
+    PgDown = pageButton("PgDown", false);
+    RPanel->OnResize = [this](TObject*) { placeStrips(); };
+    BPanel->OnResize = [this](TObject*) { placeStrips(); };
     for (TScrollBar* b : {HScrollBar, VScrollBar}) {
         b->SetSmallChange(10);
         b->SetLargeChange(200);
@@ -236,7 +294,11 @@ void TfrPreviewForm::build() {
 
     PBox = new TfrPBox(this, this);
     PBox->SetName("PBox");
-    PBox->SetParent(this);
+    PBox->SetParent(PreviewPanel);
+    PBox->SetTabStop(true);
+    // Embedded, the window's key preview is out of reach: the surface takes
+    // the keys itself (the window's preview consumes them first otherwise).
+    PBox->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { keyDown(key, shift); };
     PBox->SetAlign(alClient);
     PBox->SetColor(TColor(0x808080));
     PBox->OnResize = [this](TObject*) { FormResize(); };
@@ -262,6 +324,59 @@ void TfrPreviewForm::build() {
     OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { keyDown(key, shift); };
 }
 
+bool TfrPreviewForm::MouseWheel(int delta) {
+    if (PageCount() == 0 || delta == 0) return false;
+    moveBar(VScrollBar, (delta > 0 ? -1 : 1) * VScrollBar->SmallChange() * WheelFactor);
+    return true;
+}
+
+bool TfrPreviewForm::Embedded() const { return PreviewPanel->Parent() != this; }
+
+void TfrPreviewForm::placeStrips() {
+    const int h = RPanel->Height();
+    PgDown->SetBounds(0, h - 16, 16, 16);
+    PgUp->SetBounds(0, h - 32, 16, 16);
+    VScrollBar->SetBounds(0, 0, 16, std::max(0, h - 33));
+    const int left = HScrollBar->Left();
+    HScrollBar->SetWidth(std::max(0, BPanel->Width() - left - (RPanel->Visible() ? RPanel->Width() : 0)));
+}
+
+void TfrPreviewForm::ApplyReportOptions() {
+    if (!Report) return;
+    const int bits = Report->PreviewButtons;
+    auto has = [bits](TfrPreviewButton b) { return (bits >> int(b) & 1) != 0; };
+    ZoomBtn->SetVisible(has(pbZoom));
+    LoadBtn->SetVisible(has(pbLoad));
+    SaveBtn->SetVisible(has(pbSave));
+    PrintBtn->SetVisible(has(pbPrint));
+    FindBtn->SetVisible(has(pbFind));
+    ExitBtn->SetVisible(has(pbExit) && Panel1->Parent() == this);
+    frTBSeparator1->SetVisible(ZoomBtn->Visible());
+    frTBSeparator3->SetVisible(FindBtn->Visible());
+    PrintBtn->SetEnabled(!Printer()->Printers().empty());
+    for (int i = 0; i < Panel1->ControlCount(); ++i)
+        if (auto* b = dynamic_cast<TfrTBButton*>(Panel1->Controls(i))) b->SetGrayedInactive(Report->GrayedButtons);
+}
+
+void TfrPreviewForm::ResetView(bool firstPage) {
+    Scale = LastZoom;
+    ZoomMode = LastZoomMode;
+    if (firstPage) {
+        CurrentPage = 1;
+        OffsetX = OffsetY = 0;
+        HScrollBar->SetPosition(0);
+        VScrollBar->SetPosition(0);
+    }
+    CurrentPage = std::clamp(CurrentPage, 1, std::max(1, PageCount()));
+    UpdatePageLabel();
+    FormResize();
+    for (int i = 0; i < PageCount(); ++i) {
+        (*Pages)[i].Visible = false;
+        Pages->DrawPage(i, PBox->Canvas(), TRect(0, 0, 0, 0));
+    }
+    PBox->Invalidate();
+}
+
 void TfrPreviewForm::TakePages(TfrReport* report) {
     Report = report;
     Pages = std::make_unique<TfrEMFPages>(report);
@@ -276,19 +391,8 @@ void TfrPreviewForm::ReturnPages() {
 
 void TfrPreviewForm::ShowReport(TfrReport* report) {
     TakePages(report);
-    Scale = LastZoom;
-    ZoomMode = LastZoomMode;
-    CurrentPage = 1;
-    OffsetX = OffsetY = 0;
-    HScrollBar->SetPosition(0);
-    VScrollBar->SetPosition(0);
-    PrintBtn->SetEnabled(!Printer()->Printers().empty());
-    for (int i = 0; i < PageCount(); ++i) {
-        (*Pages)[i].Visible = false;
-        Pages->DrawPage(i, PBox->Canvas(), TRect(0, 0, 0, 0));
-    }
-    FormResize();
-    UpdatePageLabel();
+    ApplyReportOptions();
+    ResetView(true);
     if (report->ModalPreview)
         ShowModal();
     else
@@ -370,6 +474,7 @@ void TfrPreviewForm::ScrollToCurrentPage() {
 }
 
 void TfrPreviewForm::UpdatePageLabel() {
+    if (PageChangedHook) PageChangedHook();
     Label1->SetCaption(PageCount() == 0 ? std::string()
                                         : "页 " + std::to_string(CurrentPage) + "/" + std::to_string(PageCount()));
 }
@@ -431,7 +536,10 @@ void TfrPreviewForm::keyDown(Word& key, TShiftState shift) {
         else handled = false;
         break;
     case VK_SPACE: showZoomMenu(); break;
-    case VK_ESCAPE: Close(); break;
+    case VK_ESCAPE:
+        // Embedded there is no window to leave.
+        if (!Embedded()) Close();
+        break;
     case VK_F3:
         if (!ctrl && !FindText.empty()) {
             if (CurrentPage != SearchPage + 1) {
@@ -760,4 +868,77 @@ TfrPreviewSearchForm::TfrPreviewSearchForm(TComponent* owner) : TForm(owner) {
     Button1 = okCancel(this, 126, 262, true);
     Button2 = okCancel(this, 126, 262, false);
     SetActiveControl(Edit1);
+}
+
+// ------------------------------------------------------------------ panel
+
+TfrPreview::TfrPreview(TComponent* owner) : TPanel(owner) {
+    SetCaption("");
+    SetBevelInner(bvNone);
+    SetBevelOuter(bvLowered);
+    window_ = new TfrPreviewForm(nullptr);
+    window_->PageChangedHook = [this] {
+        if (OnPageChanged) OnPageChanged(this, window_->CurrentPage);
+    };
+    SetScrollBars(ssBoth);
+}
+
+TfrPreview::~TfrPreview() {
+    restoreWheel();
+    if (window_->Report && window_->Report->Preview == this) window_->Report->Preview = nullptr;
+    window_->PageChangedHook = nullptr;
+    // The borrowed strips go home first, so that the window frees them with
+    // the pages it holds.
+    window_->PreviewPanel->SetParent(window_);
+    window_->Panel1->SetParent(window_);
+    delete window_;
+}
+
+void TfrPreview::AttachReport(TfrReport* report) {
+    if (!report) return;
+    window_->PreviewPanel->SetParent(this);
+    window_->PreviewPanel->SetAlign(alClient);
+    if (showToolbar_) window_->Panel1->SetParent(this);
+    window_->TakePages(report);
+    window_->ApplyReportOptions();
+    window_->ResetView(true);
+    if (PopupMenu()) window_->PBox->SetPopupMenu(PopupMenu());
+    if (TCustomForm* form = GetParentForm(); form && form != host_) {
+        restoreWheel();
+        host_ = form;
+        savedWheel_ = form->OnMouseWheel;
+        form->OnMouseWheel = [this](TObject*, TShiftState, int delta, TPoint, bool&) { window_->MouseWheel(delta); };
+    }
+    window_->WheelFactor = 3;
+}
+
+void TfrPreview::DetachReport() {
+    window_->ReturnPages();
+    restoreWheel();
+}
+
+void TfrPreview::restoreWheel() {
+    if (!host_) return;
+    host_->OnMouseWheel = savedWheel_;
+    host_ = nullptr;
+    savedWheel_ = nullptr;
+}
+
+void TfrPreview::SetShowToolbar(bool v) {
+    showToolbar_ = v;
+    window_->Panel1->SetParent(v ? static_cast<TWinControl*>(this) : window_);
+    window_->Panel1->SetAlign(alTop);
+    if (window_->Report) window_->ApplyReportOptions();
+}
+
+void TfrPreview::SetScrollBars(TScrollStyle v) {
+    scrollBars_ = v;
+    window_->RPanel->SetVisible(v == ssVertical || v == ssBoth);
+    window_->BPanel->SetVisible(v == ssHorizontal || v == ssBoth);
+    window_->placeStrips();
+}
+
+void TfrPreview::Resize() {
+    TPanel::Resize();
+    if (window_->PreviewPanel->Parent() == this) window_->FormResize();
 }

@@ -6,7 +6,8 @@
 // zoom menu, Ctrl+F find, F3 find next, Ctrl+P print, Ctrl+O/Ctrl+S open
 // and save a prepared report, Esc close). While it shows a report the
 // window holds the report's prepared pages and gives them back when it
-// closes. Also the print dialog and the find dialog it opens.
+// closes. Also the print dialog and the find dialog it opens, and the
+// panel that shows the same page area inside a form of the program.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,7 @@
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "report2/model/FR_EMFPages.h"
+#include "report2/toolkit/FR_Dock.h"
 
 class TfrReport;
 class TfrPreviewForm;
@@ -44,19 +46,37 @@ private:
     int dragX_ = 0, dragY_ = 0;
 };
 
+// Bits of TfrReport::PreviewButtons.
+enum TfrPreviewButton { pbZoom, pbLoad, pbSave, pbPrint, pbFind, pbHelp, pbExit, pbPageSetup };
+
 class TfrPreviewForm : public TForm {
 public:
     explicit TfrPreviewForm(TComponent* owner);
     ~TfrPreviewForm() override;
     std::string ClassName() const override { return "TfrPreviewForm"; }
 
+    // The toolbar.
     TPanel* Panel1;
-    TSpeedButton *ZoomBtn, *LoadBtn, *SaveBtn, *PrintBtn, *FindBtn, *ExitBtn;
-    TPanel* BPanel;
+    TfrTBButton *ZoomBtn, *LoadBtn, *SaveBtn, *PrintBtn, *FindBtn, *ExitBtn;
+    TfrTBSeparator *frTBSeparator1, *frTBSeparator2, *frTBSeparator3;
+    // The page area: the surface, the vertical strip with its page buttons
+    // and the bottom strip with the page label; an embedding panel borrows
+    // it whole.
+    TPanel* PreviewPanel;
+    TPanel *RPanel, *BPanel;
+    TfrSpeedButton *PgUp, *PgDown;
     TLabel* Label1;
     TScrollBar *VScrollBar, *HScrollBar;
     TfrPBox* PBox;
     TPopupMenu* ProcMenu;
+    // Told whenever the page label changes (the embedding panel listens).
+    std::function<void()> PageChangedHook;
+    // Lines a wheel notch scrolls, in small changes of the bar: 1 in the
+    // window, 3 embedded.
+    int WheelFactor = 1;
+    // The surface's wheel handling, which an embedding panel also gives the
+    // form it sits in.
+    bool MouseWheel(int delta);
 
     TfrReport* Report = nullptr;
     // The pages shown, taken from the report while the window is open.
@@ -76,6 +96,14 @@ public:
     void ShowReport(TfrReport* report);
     void TakePages(TfrReport* report);
     void ReturnPages();
+    // Buttons the report asks for (Help and Exit only while the toolbar is
+    // in this window), print only with a printer, the grayed look.
+    void ApplyReportOptions();
+    // Lays the pages out again; FirstPage goes back to page 1 at the top.
+    void ResetView(bool firstPage);
+    // Whether the toolbar and page area sit in this window (not lent to an
+    // embedding panel).
+    bool Embedded() const;
     int PageCount() const { return Pages ? Pages->Count() : 0; }
     // Layout rectangles of the pages at the current zoom (surface pixels,
     // before the scroll offsets).
@@ -99,11 +127,13 @@ private:
     bool paintEnabled_ = false;
     void build();
     void keyDown(Word& key, TShiftState shift);
+    void placeStrips();
     void moveBar(TScrollBar* bar, int by);
     void showZoomMenu();
     void goToPage(int page);
     void find();
     void print();
+    friend class TfrPreview;
     void load();
     void save();
 };
@@ -148,4 +178,47 @@ public:
     TCheckBox* CB1;
     TRadioButton *RB1, *RB2;
     TButton *Button1, *Button2;
+};
+
+// A report's pages shown inside a form of the program: the panel borrows
+// the page area (and, with ShowToolbar, the toolbar) of a hidden preview
+// window it owns, so keys, zoom, find and print act as in the window. While
+// a report is attached the form's mouse wheel scrolls the pages three lines
+// a notch; the form gets its own wheel handler back when the report is
+// detached or the panel goes.
+
+class TfrPreview : public TPanel {
+public:
+    explicit TfrPreview(TComponent* owner);
+    ~TfrPreview() override;
+    std::string ClassName() const override { return "TfrPreview"; }
+
+    // Takes the report's prepared pages and shows them from the first.
+    void AttachReport(TfrReport* report);
+    // Gives the pages back to the report.
+    void DetachReport();
+    TfrReport* Report() const { return window_->Report; }
+    int CurrentPage() const { return window_->CurrentPage; }
+    TfrPreviewForm* Window() const { return window_; }
+
+    bool ShowToolbar() const { return showToolbar_; }
+    void SetShowToolbar(bool v);
+    // The vertical strip (with the page buttons) and the bottom strip (with
+    // the page label) show for the bars asked for.
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle v);
+
+    std::function<void(TfrPreview* sender, int pageNo)> OnPageChanged;
+
+protected:
+    void Resize() override;
+
+private:
+    TfrPreviewForm* window_;
+    bool showToolbar_ = false;
+    TScrollStyle scrollBars_ = ssBoth;
+    // The host form whose wheel handler was replaced, and that handler.
+    TCustomForm* host_ = nullptr;
+    TMouseWheelEvent savedWheel_;
+    void restoreWheel();
 };
