@@ -408,9 +408,10 @@ bool TRMReport::PrintPreparedReport(const std::string& pages, int copies, int co
     // for it off the paper, for this job only.
     RMPrintVisibleJob = visibleJob;
     ScopeExit jobEnd([] { RMPrintVisibleJob = false; });
-    // A page on other paper than the page before ends the job and starts
-    // one on its paper. The PDF printer writes one file a job, so a later
-    // job goes to a file numbered after the first rather than over it.
+    // A page on other paper than the page before stays in the job, on a
+    // sheet of its own size. A job the print handler ends goes on as a new
+    // one; the PDF printer writes one file a job, so a later job goes to a
+    // file numbered after the first rather than over it.
     const std::string firstFile = pr->FileName();
     std::string firstWritten = firstFile;
     ScopeExit fileBack([&] { pr->SetFileName(firstFile); });
@@ -428,7 +429,17 @@ bool TRMReport::PrintPreparedReport(const std::string& pages, int copies, int co
         auto printPage = [&](int i) {
             TRMEMFPageRec& r = EMFPages[i];
             RMJobPaper paper = RMJobPaperOf(r, scalePaper, scaleW, scaleH);
-            if (!current || !(paper == *current)) {
+            if (pr->Printing() && current && !(paper == *current)) {
+                // Other paper within the job: the next sheet takes its size
+                // and orientation, the document goes on (the bin of the
+                // job's first page stays).
+                const double wmm = paper.WidthTenths / 10.0, hmm = paper.HeightTenths / 10.0;
+                pr->SetNextPageLayout(std::min(wmm, hmm), std::max(wmm, hmm), wmm > hmm ? poLandscape : poPortrait);
+                pr->NewPage();
+                current = paper;
+                ox = pr->GetDeviceCaps(PHYSICALOFFSETX);
+                oy = pr->GetDeviceCaps(PHYSICALOFFSETY);
+            } else if (!current || !pr->Printing()) {
                 if (pr->Printing()) pr->EndDoc();
                 RMApplyJobPaper(pr, paper);
                 if (jobs > 0 && pr->IsPdfPrinter())

@@ -1,12 +1,14 @@
-// Printing built pages of more than one paper: every change of paper (size
-// or orientation) between two printed pages ends the job and starts the
-// next on the new paper; over the PDF printer each job is a file of its own,
-// the later ones numbered after the first.
+// Printing built pages of more than one paper: a change of paper (size or
+// orientation) between two printed pages stays in the one job, each sheet
+// of its own size, so the PDF printer writes one file. Jobs the print
+// handler ends are files of their own, the later ones numbered after the
+// first.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "Printers.h"
+#include "SysUtils.h"
 #include "report/model/RM_Report.h"
 #include "report/print/RM_PrintDialog.h"
 #include "support/ReportOutput.h"
@@ -20,8 +22,9 @@ TEST(ReportPaperChange, laterJobsOfThePdfPrinterAreNumberedFiles) {
 }
 
 // Design pages on A4 (two built pages), A5 across and A4 again print as
-// three jobs, each on its paper, no page lost or repeated.
-TEST(ReportPaperChange, eachChangeOfPaperStartsAJobOnThatPaper) {
+// one job: one file whose sheets have their pages' sizes, no page lost or
+// repeated, and no numbered file beside it.
+TEST(ReportPaperChange, aChangeOfPaperStaysInTheOneJob) {
     TComponent owner(nullptr);
     TRMReport report(&owner);
     auto addPage = [&](int i, const std::string& title, const std::string& rows) {
@@ -47,43 +50,35 @@ TEST(ReportPaperChange, eachChangeOfPaperStartsAJobOnThatPaper) {
     ASSERT_GE(n, 4);
     const int a4Pages = n - 2;
 
-    const std::string first = ReportsFolder() + "paper-change.pdf";
-    const std::string files[] = {first, ReportsFolder() + "paper-change-2.pdf",
-                                 ReportsFolder() + "paper-change-3.pdf"};
-    for (auto& f : files) remove(f.c_str());
+    const std::string file = ReportsFolder() + "paper-change.pdf";
+    const std::string numbered = ReportsFolder() + "paper-change-2.pdf";
+    remove(file.c_str());
+    remove(numbered.c_str());
     Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
-    Printer()->SetFileName(first);
+    Printer()->SetFileName(file);
     report.ShowPrintDialog = false;
     ASSERT_TRUE(report.PrintPreparedReport());
-    EXPECT_EQ(Printer()->FileName(), first); // the printer keeps its file name
+    EXPECT_EQ(Printer()->FileName(), file);
+    EXPECT_FALSE(FileExists(numbered));
 
-    struct Job {
-        int pages;
-        const char* size; // as pdfinfo names it
-        std::string text;
-    };
-    const Job jobs[] = {
-        {a4Pages, "595 x 842 pts (A4)", "竖排A4第1页"},
-        {1, "595 x 420 pts (A5)", "横排A5第" + std::to_string(n - 1) + "页"},
-        {1, "595 x 842 pts (A4)", "再回A4第" + std::to_string(n) + "页"},
-    };
-    for (int j = 0; j < 3; ++j) {
-        SCOPED_TRACE(files[j]);
-        std::string info = CommandOutput("pdfinfo -f 1 -l 99 '" + files[j] + "'");
-        EXPECT_NE(info.find("Pages:           " + std::to_string(jobs[j].pages)), std::string::npos) << info;
-        for (int pg = 1; pg <= jobs[j].pages; ++pg) {
-            char key[32];
-            snprintf(key, sizeof key, "Page %4d size:  ", pg);
-            EXPECT_NE(info.find(std::string(key) + jobs[j].size), std::string::npos) << info;
-        }
-        std::string text = CommandOutput("pdftotext -layout '" + files[j] + "' -");
-        EXPECT_NE(text.find(jobs[j].text), std::string::npos) << text;
-        std::string file = files[j].substr(ReportsFolder().size());
-        IndexReport(file, "(A4, A5 across and A4 pages built in the test)", jobs[j].pages, jobs[j].text);
+    const std::string info = CommandOutput("pdfinfo -f 1 -l " + std::to_string(n) + " '" + file + "'");
+    EXPECT_NE(info.find("Pages:           " + std::to_string(n)), std::string::npos) << info;
+    for (int pg = 1; pg <= n; ++pg) {
+        // As pdfinfo names the sizes.
+        const char* size = pg == a4Pages + 1 ? "595 x 420 pts (A5)" : "595 x 842 pts (A4)";
+        char key[32];
+        snprintf(key, sizeof key, "Page %4d size:  ", pg);
+        EXPECT_NE(info.find(std::string(key) + size), std::string::npos) << info;
     }
-    // The last A4 page of the first job is there, once.
-    std::string text = CommandOutput("pdftotext -layout '" + first + "' -");
-    EXPECT_NE(text.find("竖排A4第" + std::to_string(a4Pages) + "页"), std::string::npos) << text;
+    const std::string text = CommandOutput("pdftotext -layout '" + file + "' -");
+    for (const std::string& t : {std::string("竖排A4第1页"), "竖排A4第" + std::to_string(a4Pages) + "页"})
+        EXPECT_NE(text.find(t), std::string::npos) << t;
+    // The pages after the change of paper, each once.
+    for (const std::string& t : {"横排A5第" + std::to_string(n - 1) + "页", "再回A4第" + std::to_string(n) + "页"}) {
+        ASSERT_NE(text.find(t), std::string::npos) << t;
+        EXPECT_EQ(text.find(t, text.find(t) + 1), std::string::npos) << t;
+    }
+    IndexReport("paper-change.pdf", "(A4, A5 across and A4 pages in one job)", n, "竖排A4第1页");
 }
 
 } // namespace
