@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "Printers.h"
 #include "SysUtils.h"
+#include "report2/model/FR_Designer.h"
 #include "report2/model/FR_Report.h"
 #include "report2/print/FR_Printer.h"
 
@@ -106,6 +107,10 @@ void TfrPBox::Paint() {
 
 void TfrPBox::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
     TCustomControl::MouseDown(b, s, x, y);
+    if (b == mbRight) {
+        form_->contextMenu(ClientToScreen(TPoint(x, y)));
+        return;
+    }
     if (b != mbLeft || form_->PageCount() == 0) return;
     for (int i = 0; i < form_->PageCount(); ++i) {
         const TRect& r = form_->rects_[size_t(i)];
@@ -321,6 +326,19 @@ void TfrPreviewForm::build() {
         ProcMenu->Items()->Add(m);
         ++k;
     }
+    auto pageItem = [&](const char* name, const char* caption, std::function<void()> act) {
+        auto* m = new TMenuItem(this);
+        m->SetName(name);
+        m->SetCaption(caption);
+        m->SetTag(-1);
+        if (act) m->OnClick = [act](TObject*) { act(); };
+        ProcMenu->Items()->Add(m);
+        return m;
+    };
+    N4 = pageItem("N4", "-", nullptr);
+    N6 = pageItem("N6", "增加页", [this] { addPage(); });
+    N7 = pageItem("N7", "删除页", [this] { removePage(); });
+    showPageItems(false);
     OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { keyDown(key, shift); };
 }
 
@@ -353,6 +371,7 @@ void TfrPreviewForm::ApplyReportOptions() {
     ExitBtn->SetVisible(has(pbExit) && Panel1->Parent() == this);
     frTBSeparator1->SetVisible(ZoomBtn->Visible());
     frTBSeparator3->SetVisible(FindBtn->Visible());
+    showPageItems(pagesEditable());
     PrintBtn->SetEnabled(!Printer()->Printers().empty());
     for (int i = 0; i < Panel1->ControlCount(); ++i)
         if (auto* b = dynamic_cast<TfrTBButton*>(Panel1->Controls(i))) b->SetGrayedInactive(Report->GrayedButtons);
@@ -374,7 +393,39 @@ void TfrPreviewForm::ResetView(bool firstPage) {
         (*Pages)[i].Visible = false;
         Pages->DrawPage(i, PBox->Canvas(), TRect(0, 0, 0, 0));
     }
+    N7->SetEnabled(PageCount() > 1);
     PBox->Invalidate();
+}
+
+bool TfrPreviewForm::pagesEditable() const { return Report && DesignerClass && Report->ModifyPrepared; }
+
+void TfrPreviewForm::showPageItems(bool v) {
+    for (TMenuItem* m : {N4, N6, N7}) m->SetVisible(v);
+}
+
+// The page area's host may bring a menu of its own; else the zoom menu,
+// with the page commands where they apply.
+void TfrPreviewForm::contextMenu(TPoint screen) {
+    if (PageCount() == 0) return;
+    if (TPopupMenu* own = PreviewPanel->Parent() ? PreviewPanel->Parent()->PopupMenu() : nullptr) {
+        own->Popup(screen.X, screen.Y);
+        return;
+    }
+    showPageItems(pagesEditable());
+    ProcMenu->Popup(screen.X, screen.Y);
+}
+
+void TfrPreviewForm::addPage() {
+    if (!Report || PageCount() == 0 || Report->Pages.Count() == 0) return;
+    Pages->Insert(CurrentPage - 1, Report->Pages[0]);
+    ResetView(false);
+}
+
+void TfrPreviewForm::removePage() {
+    if (PageCount() <= 1) return;
+    if (Application->MessageBox("删除该页吗?", "确认", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    Pages->Delete(CurrentPage - 1);
+    ResetView(true);
 }
 
 void TfrPreviewForm::TakePages(TfrReport* report) {
@@ -502,6 +553,7 @@ void TfrPreviewForm::SetZoom(int tag) {
 }
 
 void TfrPreviewForm::showZoomMenu() {
+    showPageItems(false);
     const TPoint p = ZoomBtn->ClientToScreen(TPoint(0, ZoomBtn->Height()));
     ProcMenu->Popup(p.X, p.Y);
 }
@@ -902,7 +954,6 @@ void TfrPreview::AttachReport(TfrReport* report) {
     window_->TakePages(report);
     window_->ApplyReportOptions();
     window_->ResetView(true);
-    if (PopupMenu()) window_->PBox->SetPopupMenu(PopupMenu());
     if (TCustomForm* form = GetParentForm(); form && form != host_) {
         restoreWheel();
         host_ = form;

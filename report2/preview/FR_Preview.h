@@ -69,6 +69,9 @@ public:
     TScrollBar *VScrollBar, *HScrollBar;
     TfrPBox* PBox;
     TPopupMenu* ProcMenu;
+    // Adding (before the current page) and removing prepared pages, offered
+    // with a designer present when the report allows its pages changed.
+    TMenuItem *N4, *N6, *N7;
     // Told whenever the page label changes (the embedding panel listens).
     std::function<void()> PageChangedHook;
     // Lines a wheel notch scrolls, in small changes of the bar: 1 in the
@@ -128,6 +131,11 @@ private:
     void build();
     void keyDown(Word& key, TShiftState shift);
     void placeStrips();
+    bool pagesEditable() const;
+    void showPageItems(bool v);
+    void contextMenu(TPoint screen);
+    void addPage();
+    void removePage();
     void moveBar(TScrollBar* bar, int by);
     void showZoomMenu();
     void goToPage(int page);

@@ -7,6 +7,7 @@
 #include "Printers.h"
 #include "SysUtils.h"
 #include "TestKit.h"
+#include "report2/model/FR_Designer.h"
 #include "report2/preview/FR_Preview.h"
 #include "support/ReportOutput.h"
 
@@ -139,5 +140,109 @@ TEST_F(PreviewWindow, escClosesAndGivesThePagesBack) {
     EXPECT_FALSE(f->Visible());
     EXPECT_EQ(report->EMFPages.Count(), 2);
 }
+
+// With a designer present the page's menu adds an empty page before the
+// current one and removes the current page after asking; without one, or
+// when the report keeps its pages as built, neither is offered.
+class PreviewPageEditing : public PreviewWindow {
+protected:
+    void SetUp() override {
+        PreviewWindow::SetUp();
+        saved = DesignerClass;
+        DesignerClass = [](bool) { return std::unique_ptr<TfrReportDesigner>(); };
+    }
+    void TearDown() override {
+        form.reset();
+        DesignerClass = saved;
+        PreviewWindow::TearDown();
+    }
+    void rightClickOnPage(TfrPreviewForm* f) {
+        const TRect r = f->PageRects()[size_t(f->CurrentPage - 1)];
+        SendClick(f->PBox, r.Left + 50 + f->OffsetX, r.Top + 50 + f->OffsetY, mbRight);
+        ASSERT_TRUE(MenuOpen());
+    }
+    // The texts of the i-th page (0-based).
+    std::vector<std::string> texts(TfrPreviewForm* f, int i) {
+        std::vector<std::string> out;
+        f->Pages->ReadPageObjects(i);
+        for (auto& v : (*f->Pages)[i].Page->Views)
+            for (const std::string& line : v->Memo) out.push_back(line);
+        return out;
+    }
+    TfrDesignerFactory saved;
+};
+
+TEST_F(PreviewPageEditing, addPutsAnEmptyPageBeforeTheCurrentOne) {
+    addPages(5);
+    TfrPreviewForm* f = open(700, 600);
+    SendKey(f, VK_NEXT, TShiftState{} << ssCtrl);
+    SendKey(f, VK_NEXT, TShiftState{} << ssCtrl);
+    ASSERT_EQ(f->Label1->Caption(), "页 3/5");
+    rightClickOnPage(f);
+    ClickMenuItem("增加页");
+    ASSERT_EQ(f->PageCount(), 6);
+    EXPECT_TRUE(texts(f, 2).empty());
+    const auto moved = texts(f, 3);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_NE(moved[0].find("第3页"), std::string::npos);
+}
+
+TEST_F(PreviewPageEditing, removeAsksAndTakesTheCurrentPage) {
+    addPages(3);
+    TfrPreviewForm* f = open(700, 600);
+    SendKey(f, VK_NEXT, TShiftState{} << ssCtrl);
+    TSeamScript seam;
+    seam.ExpectMessage("删除该页吗?", IDNO, "确认");
+    rightClickOnPage(f);
+    ClickMenuItem("删除页");
+    EXPECT_EQ(f->PageCount(), 3);
+    seam.ExpectMessage("删除该页吗?", IDYES, "确认");
+    rightClickOnPage(f);
+    ClickMenuItem("删除页");
+    EXPECT_TRUE(seam.Unused().empty());
+    ASSERT_EQ(f->PageCount(), 2);
+    EXPECT_EQ(f->Label1->Caption(), "页 1/2");
+    EXPECT_NE(texts(f, 1)[0].find("第3页"), std::string::npos);
+}
+
+TEST_F(PreviewPageEditing, theLastPageCannotBeRemoved) {
+    addPages(1);
+    TfrPreviewForm* f = open(700, 600);
+    rightClickOnPage(f);
+    EXPECT_FALSE(f->N7->Enabled());
+    SendKeyToMenu(VK_ESCAPE);
+}
+
+struct OfferCase {
+    const char* name;
+    bool designer, modifyPrepared;
+};
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+class PreviewPageOffer : public PreviewPageEditing, public testing::WithParamInterface<OfferCase> {};
+
+TEST_P(PreviewPageOffer, onlyWithADesignerAndChangeablePages) {
+    if (!GetParam().designer) DesignerClass = nullptr;
+    report->ModifyPrepared = GetParam().modifyPrepared;
+    addPages(2);
+    TfrPreviewForm* f = open(700, 600);
+    rightClickOnPage(f);
+    EXPECT_EQ(f->N6->Visible(), GetParam().designer && GetParam().modifyPrepared);
+    EXPECT_EQ(f->N7->Visible(), GetParam().designer && GetParam().modifyPrepared);
+    const auto captions = OpenMenuCaptions();
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "100%"), captions.end());
+    SendKeyToMenu(VK_ESCAPE);
+    // The zoom button's menu never offers them.
+    SendKey(f, VK_SPACE);
+    ASSERT_TRUE(MenuOpen());
+    EXPECT_FALSE(f->N6->Visible());
+    EXPECT_FALSE(f->N7->Visible());
+    SendKeyToMenu(VK_ESCAPE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, PreviewPageOffer,
+                         testing::Values(OfferCase{"withADesigner", true, true},
+                                         OfferCase{"withoutADesigner", false, true},
+                                         OfferCase{"pagesKeptAsBuilt", true, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace
