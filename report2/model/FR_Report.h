@@ -21,6 +21,10 @@
 #include "report2/model/FR_Page.h"
 
 enum TfrReportType { rtSimple, rtMultiple };
+// How the preview sizes the pages (report2/preview/FR_Preview.h names the
+// modes; the first engine's names are the same words, so they stay out of
+// this header).
+enum TfrPreviewZoom : int;
 
 class TfrBand;
 class TfrDataset;
@@ -47,6 +51,8 @@ public:
     int DefaultCopies = 1;
     bool DefaultCollate = true;
     bool GrayedButtons = false;
+    // A zoom mode the preview opens in; pzDefault keeps the last zoom used.
+    TfrPreviewZoom InitialZoom = TfrPreviewZoom(0);
     bool MDIPreview = false;
     bool ModalPreview = true;
     bool ModifyPrepared = true;

@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "Printers.h"
+#include "Registry.h"
 #include "SysUtils.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/model/FR_Report.h"
@@ -373,8 +374,14 @@ void TfrPreviewForm::ApplyReportOptions() {
     frTBSeparator3->SetVisible(FindBtn->Visible());
     showPageItems(pagesEditable());
     PrintBtn->SetEnabled(!Printer()->Printers().empty());
+    if (Report->InitialZoom != pzDefault) LastZoomMode = Report->InitialZoom;
+    // With the designer present its own setting decides the look.
+    bool grayed = Report->GrayedButtons;
+    if (DesignerClass)
+        grayed = TRegIniFile("Software\\Zelvora\\" + Application->Title()).ReadBool("Form\\TfrDesignerForm", "GrayButtons",
+                                                                                    false);
     for (int i = 0; i < Panel1->ControlCount(); ++i)
-        if (auto* b = dynamic_cast<TfrTBButton*>(Panel1->Controls(i))) b->SetGrayedInactive(Report->GrayedButtons);
+        if (auto* b = dynamic_cast<TfrTBButton*>(Panel1->Controls(i))) b->SetGrayedInactive(grayed);
 }
 
 void TfrPreviewForm::ResetView(bool firstPage) {

@@ -25,7 +25,8 @@
 class TfrReport;
 class TfrPreviewForm;
 
-enum TfrPreviewZoom { pzDefault, pzPageWidth, pzOnePage, pzTwoPages };
+enum TfrPreviewZoom : int { pzDefault, pzPageWidth, pzOnePage, pzTwoPages };
+
 
 // The page surface: paints the pages and drags the view with the mouse.
 class TfrPBox : public TCustomControl {

@@ -209,7 +209,9 @@ TEST_F(DockKit, aBottomDockGrowsUpward) {
 // names something else is passed over.
 TEST_F(DockKit, barsAndWindowsComeBackWhereTheyWere) {
     makeDocks(true);
-    const std::string root = "Software\\ZelvoraTest\\DockKit" + std::to_string(getpid());
+    const std::string settings = OutputFolder("reports2") + "dock-kit-" + std::to_string(getpid()) + ".settings";
+    SetRegistryFileForTesting(settings);
+    const std::string root = "Software\\Zelvora";
     TfrToolBar* a = bar("BarA", top, 40, 0);
     top->PackRows();
     a->Hide();
@@ -239,10 +241,8 @@ TEST_F(DockKit, barsAndWindowsComeBackWhereTheyWere) {
     w.SetWindowState(wsMaximized);
     ReadFormBounds(&w, root + "\\none");
     EXPECT_EQ(w.WindowState(), wsMaximized);
-    {
-        TRegIniFile ini(root);
-        ini.EraseSection("ToolBar\\BarA");
-    }
+    SetRegistryFileForTesting("");
+    std::remove(settings.c_str());
 }
 
 } // namespace

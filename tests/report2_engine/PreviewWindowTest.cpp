@@ -3,8 +3,12 @@
 // text and printing through the print dialog on the PDF printer.
 #include "PreparedPages.h"
 
+#include <unistd.h>
+
 #include "DialogSeam.h"
+#include "Application.h"
 #include "Printers.h"
+#include "Registry.h"
 #include "SysUtils.h"
 #include "TestKit.h"
 #include "report2/model/FR_Designer.h"
@@ -244,5 +248,41 @@ INSTANTIATE_TEST_SUITE_P(Reports, PreviewPageOffer,
                                          OfferCase{"withoutADesigner", false, true},
                                          OfferCase{"pagesKeptAsBuilt", true, false}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// A report's own zoom mode wins over the last one chosen; a report without
+// one opens at the zoom last chosen in any preview.
+TEST_F(PreviewWindow, theReportsInitialZoomWinsOverTheLastOne) {
+    addPages(2);
+    TfrPreviewForm::LastZoom = 0.75;
+    report->InitialZoom = pzPageWidth;
+    TfrPreviewForm* f = open(1000, 700);
+    EXPECT_DOUBLE_EQ(f->Scale, 980.0 / 595);
+    EXPECT_EQ(TfrPreviewForm::LastZoomMode, pzPageWidth);
+    SendKey(f, VK_SPACE);
+    ClickMenuItem("75%");
+    form.reset();
+    report->InitialZoom = pzDefault;
+    f = open(1000, 700);
+    EXPECT_DOUBLE_EQ(f->Scale, 0.75);
+    EXPECT_EQ(f->ZoomBtn->Caption(), "75%");
+}
+
+// The toolbar's gray look comes from the report, or from the designer's
+// own setting when a designer is present.
+TEST_F(PreviewPageEditing, theDesignersSettingDecidesTheGrayLook) {
+    const std::string settings = OutputFolder("reports2") + "gray-buttons-" + std::to_string(getpid()) + ".settings";
+    SetRegistryFileForTesting(settings);
+    addPages(1);
+    report->GrayedButtons = true;
+    TRegIniFile("Software\\Zelvora\\" + Application->Title()).WriteBool("Form\\TfrDesignerForm", "GrayButtons", false);
+    TfrPreviewForm* f = open(700, 600);
+    EXPECT_FALSE(f->LoadBtn->GrayedInactive());
+    form.reset();
+    DesignerClass = nullptr;
+    f = open(700, 600);
+    EXPECT_TRUE(f->LoadBtn->GrayedInactive());
+    SetRegistryFileForTesting("");
+    DeleteFile(settings);
+}
 
 } // namespace
