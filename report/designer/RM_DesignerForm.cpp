@@ -114,7 +114,9 @@ void TRMDesignerForm::build() {
     padFileSaveAs = item(barFile, "padFileSaveAs", "另存为(&a)...", 0, [this] { FileSaveAs(); });
     item(barFile, "N7", "-", 0, nullptr);
     padVarList = item(barFile, "padVarList", "数据字典(&D)...", 0, [this] {
-        if (RMEditDictionary(report_)) SetReportModified(true);
+        if (!RMEditDictionary(report_)) return;
+        RefreshInsertFields();
+        SetReportModified(true);
     });
     // A dictionary read in changes the report as much as one edited.
     LoadDictionary1 = item(barFile, "LoadDictionary1", "引入数据字典...", 0, [this] {
@@ -475,6 +477,8 @@ void TRMDesignerForm::build() {
         ScrollBox1->SetVertPosition(std::max(0, ScrollBox1->VertPosition() - 8 * notches));
         handled = true;
     };
+
+    buildFieldTools(padSetToolbar, padSelectAll->Parent());
 
     Surface.PencilCursor = crUpArrow;
     Surface.OnRecordUndo = [this](TRMUndoKind k) { History.RecordUndo(k, Surface.Page(), curPage_); };
@@ -989,6 +993,7 @@ void TRMDesignerForm::toolClicked(TObject* sender) {
 
 namespace {
 const char* const kInspectorSection = "Form\\TRMInspForm";
+const char* const kInsFieldsSection = "Form\\TRMInsFieldsForm";
 std::string designerSection(const TComponent* f) { return "Form\\" + f->Name(); }
 } // namespace
 
@@ -1009,6 +1014,7 @@ void TRMDesignerForm::LoadSettings() {
     AutoOpenLastFile = ini.ReadBool(sec, "AutoOpenLastFile", false);
     Inspector->SetSplitPos(ini.ReadInteger(kInspectorSection, "SplitPos", 75));
     ShowInspector(ini.ReadBool(kInspectorSection, "isVisible", true));
+    if (FullDesigner && ini.ReadBool(kInsFieldsSection, "isVisible", true)) ShowInsertFieldsWindow(true);
     RestoreToolWindowPositions({ToolbarStandard, ToolbarAlign, ToolbarSize});
     settingsLoaded_ = true;
     RepaintPage();
@@ -1031,6 +1037,7 @@ void TRMDesignerForm::SaveSettings() {
     ini.WriteInteger(kInspectorSection, "SplitPos", Inspector->SplitPos());
     ini.WriteBool(sec, "UseTableName", UseTableName);
     ini.WriteBool(kInspectorSection, "isVisible", Pan5->Checked());
+    ini.WriteBool(kInsFieldsSection, "isVisible", InsertFieldsWindow && InsertFieldsWindow->Visible());
     if (FullDesigner) {
         ini.EraseSection("Last Open Files");
         for (size_t i = 0; i < RecentFiles.size(); ++i)
@@ -1309,6 +1316,7 @@ void TRMDesignerForm::FileNewBlank() {
     SetCaption("设计器 - " + FileName);
     SetReportModified(false);
     report_->DesignChanged = true;
+    RefreshInsertFields();
     if (TRMDesigner* comp = RMDesignerComp(); comp && comp->OnNewReport) {
         std::string name = FileName;
         comp->OnNewReport(report_, name);
@@ -1418,6 +1426,7 @@ void TRMDesignerForm::FileOpen(const std::string& given) {
     report_->DesignChanged = true;
     curPage_ = -1;
     SetCurPage(0);
+    RefreshInsertFields();
     UpdateRecentFiles(FileName);
 }
 
@@ -1504,6 +1513,12 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
     case VK_DELETE:
         if (!shift.Contains(ssShift) && Surface.SelectionCount() > 0) {
             DeleteSelection();
+            key = 0;
+        }
+        return;
+    case VK_INSERT:
+        if (shift.Empty() && Surface.Page() && Surface.Page()->PageType == 0) {
+            ShowInsertFieldsWindow(true);
             key = 0;
         }
         return;

@@ -20,7 +20,9 @@
 #include "report/designer/RM_DesignHistory.h"
 #include "report/designer/RM_DesignSurface.h"
 #include "report/designer/RM_EditorForm.h"
+#include "report/designer/RM_FindReplace.h"
 #include "report/designer/RM_Inspector.h"
+#include "report/designer/RM_InsFields.h"
 #include "report/designer/RM_Ruler.h"
 #include "report/model/RM_Report.h"
 
@@ -223,6 +225,18 @@ public:
     // The object box's names: the page's objects, then "Page1".."PageN".
     void ListObjectNames(std::vector<std::string>& names);
     void ShowInspector(bool show);
+    // ---- the insert-fields window (Insert, 工具 ▸ 工具栏 ▸ 插入数据字段):
+    // made when shown, docked under the inspector, freed when hidden.
+    TRMInsFieldsForm* InsertFieldsWindow = nullptr;
+    TMenuItem* Pan9 = nullptr;
+    void ShowInsertFieldsWindow(bool show);
+    // The window's lists again, when it is open.
+    void RefreshInsertFields();
+    // ---- find and replace (编辑 ▸ 查找和替换, Ctrl+F): made once, kept
+    // and shown without blocking the window.
+    TRMFindReplaceForm* FindReplaceForm = nullptr;
+    TMenuItem* padEditReplace = nullptr;
+    void ShowFindReplace();
 
     void SelectionChanged();
     void UpdatePageTabs();
@@ -230,6 +244,8 @@ public:
 
 private:
     void build();
+    // The insert-fields window's menu item and the page's drop of a field.
+    void buildFieldTools(TMenuItem* toolbars, TMenuItem* edit);
     void formKeyDown(TObject*, Word& key, TShiftState shift);
     void formCloseQuery(TObject*, bool& canClose);
     void toolClicked(TObject* sender);

@@ -81,7 +81,7 @@ TEST(AlignTools, alignLeftPutsTheOthersAtTheReferenceAndOneThatMayNotMoveStays) 
         EXPECT_EQ(t.lefts(), (std::vector<int>{40, 40, 300}));
         EXPECT_TRUE(t.report.Modified);
         // One undo step takes it back.
-        SendClick(d->Page1, 600, 400);
+        SendClick(d->Page1, 500, 400);
         SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
         EXPECT_EQ(t.report.FindObject("Memo2")->Left, 200);
     });
@@ -150,7 +150,7 @@ TEST(AlignTools, aSelectedBandPacksTheObjectsInItFromThePrintableLeftInTheirOrde
     band->SetBounds(0, 100, 700, 40);
     t.run([&](TRMDesignerForm* d) {
         const int left = t.report.Pages[0]->PrintableLeft();
-        SendClick(d->Page1, 600, 135);
+        SendClick(d->Page1, 500, 135);
         ASSERT_TRUE(band->Selected);
         Press(d, "btnAlignLeft");
         EXPECT_EQ(t.lefts(), (std::vector<int>{left + 90, left, left + 40}));

@@ -11,6 +11,7 @@
 #include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
+#include "report_designer/BooksWindow.h"
 #include "report_designer/ListClicks.h"
 #include "db/ListDataSet.h"
 #include "report/designer/RM_DesignerForm.h"
@@ -20,21 +21,7 @@
 
 namespace {
 
-// Two data sets on the report's window.
-struct Library {
-    TComponent window{nullptr};
-    TListDataSet* books = new TListDataSet(&window);
-    TListDataSet* orders = new TListDataSet(&window);
-    TRMReport report{&window};
-    Library() {
-        window.SetName("FrmBooks");
-        books->SetName("Books");
-        books->FieldDefs().Add("Title", ftString, 40);
-        books->FieldDefs().Add("Price", ftFloat);
-        orders->SetName("Orders");
-        orders->FieldDefs().Add("Copies", ftInteger);
-    }
-};
+using Library = BooksWindow;
 
 // Opens the picker, runs the steps in it; gives back what the designer
 // gets and the setting written back.
