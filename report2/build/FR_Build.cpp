@@ -27,6 +27,40 @@ void TfrReport::DoProgress(int n) {
     Application->ProcessMessages();
 }
 
+namespace {
+// Scripts may have changed objects while building: the design goes back to
+// what was kept before, under its own file name.
+void restoreDesign(TfrReport* report, TMemoryStream& design) {
+    design.SetPosition(0);
+    const std::string fileName = report->FileName;
+    report->ReadReport(design);
+    report->FileName = fileName;
+}
+
+// Whether the next report of a composite goes on on the sheet the last
+// report ended on: its first report page prints on the previous page, and
+// that sheet (the last prepared page, else the last report's last page)
+// has the same paper and orientation.
+bool continuesOnSheet(TfrReport* last, TfrReport* next) {
+    TfrPage* first = nullptr;
+    for (int i = 0; i < next->Pages.Count() && !first; ++i)
+        if (next->Pages[i]->Type == ptReport) first = next->Pages[i];
+    if (!first || !first->PrintToPrevPage) return false;
+    int size, width, height, orientation;
+    if (OutputReport && OutputReport->EMFPages.Count() > 0) {
+        const TfrPageInfo& sheet = OutputReport->EMFPages[OutputReport->EMFPages.Count() - 1];
+        size = sheet.PaperSize, width = sheet.PaperWidth, height = sheet.PaperHeight, orientation = sheet.Orientation;
+    } else if (last->Pages.Count() > 0) {
+        const TfrPage* p = last->Pages[last->Pages.Count() - 1];
+        size = p->PaperSize, width = p->PaperWidth, height = p->PaperHeight, orientation = p->Orientation;
+    } else {
+        return false;
+    }
+    return first->PaperSize == size && first->Orientation == orientation &&
+           (first->PaperSize != frCustomPaper || (first->PaperWidth == width && first->PaperHeight == height));
+}
+} // namespace
+
 bool TfrReport::BuildReport() {
     SelectPrinterByName(PrinterName);
     const bool printingMode = PrintingMode;
@@ -43,16 +77,27 @@ bool TfrReport::BuildReport() {
 
     TMemoryStream design;
     WriteReport(design);
+    auto* composite = dynamic_cast<TfrCompositeReport*>(this);
+    std::vector<std::unique_ptr<TMemoryStream>> parts;
+    if (composite)
+        for (TfrReport* r : composite->Reports) {
+            parts.push_back(std::make_unique<TMemoryStream>());
+            r->WriteReport(*parts.back());
+            if (r->OnBeginDoc) r->OnBeginDoc();
+        }
     if (OnBeginDoc) OnBeginDoc();
     bool ok = prepare();
     if (OnEndDoc) OnEndDoc();
     const bool failed = EngineErrorFlag;
     const std::string errorText = EngineErrorText;
 
-    design.SetPosition(0);
-    const std::string fileName = FileName;
-    ReadReport(design);
-    FileName = fileName;
+    if (composite)
+        for (size_t i = 0; i < parts.size(); ++i) {
+            TfrReport* r = composite->Reports[i];
+            if (r->OnEndDoc) r->OnEndDoc();
+            restoreDesign(r, *parts[i]);
+        }
+    restoreDesign(this, design);
     CurrentReport = OutputReport = this;
 
     FinalPass = false;
@@ -142,7 +187,12 @@ void TfrReport::BuildPages() {
         ViewNotifyList.clear();
         DialogCancelled = false;
     }
-    AppendToPrevious = AppendFooterDone = false;
+    // Inside a composite the report before may have left a sheet to go on.
+    if (OutputReport == this) AppendToPrevious = AppendFooterDone = false;
+    int lastBuilt = -1;
+    for (int i = 0; i < Pages.Count(); ++i)
+        if (Pages[i]->Visible && Pages[i]->Type == ptReport && !Pages[i]->IsSubReportPage) lastBuilt = i;
+    auto terminated = [this] { return Terminated || (OutputReport && OutputReport->Terminated); };
     for (int i = 0; i < Pages.Count() && !DialogCancelled; ++i)
         if (Pages[i]->Type == ptDialog) Pages[i]->StartBuild();
     if (!DialogCancelled) {
@@ -161,23 +211,61 @@ void TfrReport::BuildPages() {
                 }
                 if (page->Type != ptReport || page->IsSubReportPage) continue;
                 page->RunPage();
-                if (i + 1 < Pages.Count() && Pages[i + 1]->PrintToPrevPage) {
+                const bool onSameSheet =
+                    i >= lastBuilt ? NextInComposite && (!multiple || Dataset->AtEnd()) &&
+                                         continuesOnSheet(this, NextInComposite)
+                                   : i + 1 < Pages.Count() && Pages[i + 1]->PrintToPrevPage;
+                if (onSameSheet) {
                     --PageIndex;
                     AppendToPrevious = true;
                 } else {
                     AppendToPrevious = false;
-                    PageIndex = EMFPages.Count();
+                    PageIndex = OutputReport->EMFPages.Count();
                     DoProgress(PageIndex);
                 }
-                if (Terminated) break;
+                if (terminated()) break;
             }
             DoProgress(PageIndex);
             if (multiple) Dataset->MoveNext();
-        } while (!Terminated && multiple && !Dataset->AtEnd());
+        } while (!terminated() && multiple && !Dataset->AtEnd());
     }
     for (int i = 0; i < Pages.Count(); ++i)
         if (Pages[i]->Type == ptReport) Pages[i]->EndBuild();
     for (int i = 0; i < Pages.Count(); ++i)
         if (Pages[i]->Type == ptDialog) Pages[i]->EndBuild();
     if (multiple) Dataset->EndRun();
+}
+
+void TfrCompositeReport::BuildPages() {
+    CanRebuild = true;
+    PageIndex = 0;
+    AppendToPrevious = AppendFooterDone = false;
+    if (Dataset) {
+        Dataset->BeginRun();
+        Dataset->MoveFirst();
+    }
+    do {
+        for (size_t i = 0; i < Reports.size() && !Terminated; ++i) {
+            TfrReport* r = Reports[i];
+            // Each record builds every report from its design as it was;
+            // the report's pages are then new ones, prepared again.
+            TMemoryStream design;
+            if (Dataset) r->WriteReport(design);
+            const bool twoPass = r->TwoPass, finalPass = r->FinalPass;
+            r->TwoPass = TwoPass && !Dataset;
+            r->FinalPass = FinalPass;
+            r->Terminated = false;
+            r->NextInComposite = i + 1 < Reports.size() ? Reports[i + 1] : nullptr;
+            OutputReport = this;
+            r->BuildPages();
+            r->NextInComposite = nullptr;
+            r->TwoPass = twoPass;
+            r->FinalPass = finalPass;
+            if (r->Terminated) Terminated = true;
+            if (Dataset) restoreDesign(r, design);
+            CurrentReport = OutputReport = this;
+        }
+        if (Dataset) Dataset->MoveNext();
+    } while (!Terminated && Dataset && !Dataset->AtEnd());
+    if (Dataset) Dataset->EndRun();
 }

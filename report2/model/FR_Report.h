@@ -135,6 +135,9 @@ public:
     virtual void BuildPages();
     // Whether this is the second pass of a two-pass build.
     bool TwoPassRequested = false;
+    // While a composite report builds this one into its pages: the report
+    // it builds next, which may go on where this one's last page ends.
+    TfrReport* NextInComposite = nullptr;
 
     // Empties the design pages and the dictionary's lists.
     void ClearDesign();
@@ -183,6 +186,21 @@ private:
     bool prepare();
     std::unique_ptr<TMemoryStream> storedForm_;
     bool readDesign(TStream& s);
+};
+
+// Several reports built one after the other into one set of prepared pages
+// (this report's), their pages numbered on from each other, so PAGE# and
+// TOTALPAGES count the whole. A report whose first page prints on the
+// previous page goes on on the sheet the report before it ended on, when
+// that sheet has its paper and orientation. With a Dataset the reports are
+// built once per record, each from its design as it was. The reports stay
+// their owners'.
+class TfrCompositeReport : public TfrReport {
+public:
+    using TfrReport::TfrReport;
+    std::string ClassName() const override { return "TfrCompositeReport"; }
+    std::vector<TfrReport*> Reports;
+    void BuildPages() override;
 };
 
 // Where the preview and the progress window plug in (they live above the
