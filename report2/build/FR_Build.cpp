@@ -15,6 +15,12 @@ TfrOutputHooks& OutputHooks() {
     return hooks;
 }
 
+void TfrReport::FireBeforePrint(TfrView* view) {
+    if (!view->BlobDataSet || view->BlobFieldName.empty()) return;
+    TField* field = view->BlobDataSet->FindField(view->BlobFieldName);
+    if (field && IsBlobType(field->DataType())) view->LoadFromBlob(field);
+}
+
 void TfrReport::DoProgress(int n) {
     if (OnProgress) {
         OnProgress(n);

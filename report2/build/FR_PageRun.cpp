@@ -378,9 +378,61 @@ void TfrPage::PrepareObjects() {
     PageColumnWidth = (RightLimit() - LeftLimit() - (Columns - 1) * ColumnGap) / Columns;
 }
 
+// The data set a band's names without one belong to: its level's data
+// band's source (a cross band's for the cross bands).
+TDataSet* TfrPage::defaultDataSet(const TfrBand* band) const {
+    if (!band || Type != ptReport) return nullptr;
+    int data;
+    switch (band->BandType) {
+    case btDetailHeader: case btDetailData: case btDetailFooter: data = btDetailData; break;
+    case btSubDetailHeader: case btSubDetailData: case btSubDetailFooter: data = btSubDetailData; break;
+    case btCrossHeader: case btCrossData: case btCrossFooter: data = btCrossData; break;
+    default: data = band->BandType <= btMasterFooter || band->BandType == btGroupHeader ||
+                            band->BandType == btGroupFooter ? btMasterData : -1;
+    }
+    if (data < 0 || !Bands[data]) return nullptr;
+    auto* source = dynamic_cast<TfrDBDataSet*>(Bands[data]->DataSet);
+    return source ? source->DataSet() ? source->DataSet() : source->SourceDataSet() : nullptr;
+}
+
+// An object whose text is one [name] of a data field takes the field's
+// content before each record when the field holds blobs: the dictionary's
+// name first, else the field of a data set named with it or of the band's
+// own data set.
+void TfrPage::bindBlobFields() {
+    for (auto& p : Views) {
+        TfrView* v = p.get();
+        v->BlobDataSet = nullptr;
+        v->BlobFieldName.clear();
+        if (v->Typ == gtBand || v->Memo.empty()) continue;
+        const std::string text = JoinLines(v->Memo);
+        if (text.size() <= 2 || text[0] != '[' || (v->Typ == gtMemo && (v->Flags & flTextOnly))) continue;
+        const size_t close = text.rfind(']');
+        if (close == std::string::npos || close < 1) continue;
+        const std::string name = text.substr(1, close - 1);
+        CurrentBand = v->ParentBand;
+        TDataSet* dataSet = nullptr;
+        std::string field;
+        if (!CurrentReport || !CurrentReport->Dictionary.FieldOf(name, dataSet, field)) {
+            std::string ds;
+            if (TfrDataDictionary::SplitDataSetField(name, ds, field)) continue;
+            dataSet = defaultDataSet(v->ParentBand);
+            field = UnquoteText(name);
+            try {
+                if (!dataSet || !dataSet->FindField(field)) continue;
+            } catch (const Exception&) {
+                continue;
+            }
+        }
+        v->BlobDataSet = dataSet;
+        v->BlobFieldName = field;
+    }
+}
+
 void TfrPage::PrepareBindings() {
     if (Type != ptReport || !Prepared) return;
     if (CurrentReport && CurrentReport->TwoPass && CurrentReport->FinalPass) return;
+    bindBlobFields();
     QuietNames = true;
     CurrentPage = this;
     auto collect = [&](TfrBand* band) {

@@ -21,6 +21,8 @@
 #include "Variants.h"
 #include "report2/io/FR_Stream.h"
 
+class TDataSet;
+class TField;
 class TfrBand;
 class TfrPage;
 class TfrReport;
@@ -137,6 +139,13 @@ public:
     // whether no band has taken it yet.
     TfrBand* ParentBand = nullptr;
     bool IsFree = false;
+    // The field a build loads the object's content from before each
+    // record is written (LoadFromBlob), when its text names a data field
+    // that holds blobs; bound as the page is prepared.
+    TDataSet* BlobDataSet = nullptr;
+    std::string BlobFieldName;
+    // Takes the content of a blob field; nothing for most objects.
+    virtual void LoadFromBlob(TField* field) { (void)field; }
 
     int Left = 0, Top = 0, Width = 0, Height = 0;
     uint16_t Flags = 1;
@@ -373,6 +382,11 @@ public:
     void ReadFromStream(TStream& s) override;
     void WriteToStream(TStream& s) override;
     void Draw(TCanvas* canvas) override;
+    // The blob's picture, whatever BlobType says, as its bytes show it: a
+    // bitmap, a JPEG or an icon. An empty field, a Windows metafile and
+    // bytes that are no picture leave the picture empty, so nothing is
+    // drawn and the build goes on.
+    void LoadFromBlob(TField* field) override;
 };
 
 class TfrLineView : public TfrStretcheable {

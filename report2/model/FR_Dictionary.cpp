@@ -271,6 +271,14 @@ bool TfrDataDictionary::IsVariable(const std::string& name) {
     return true;
 }
 
+bool TfrDataDictionary::FieldOf(const std::string& name, TDataSet*& dataSet, std::string& field) {
+    const CacheItem* c = IsVariable(name) ? cached(name) : nullptr;
+    if (!c) return false;
+    dataSet = c->DataSet;
+    field = c->Field;
+    return true;
+}
+
 Variant TfrDataDictionary::GetValue(const std::string& name) {
     if (const CacheItem* c = cached(name)) {
         if (!c->DataSet->Active()) c->DataSet->Open();

@@ -47,6 +47,9 @@ public:
     // Nulls as 0), or a dictionary variable's expression evaluated (a script
     // variable of the same name wins); Null for anything else.
     Variant GetValue(const std::string& name);
+    // The data set and field a name stands for (see IsVariable); false
+    // for a name that is no field.
+    bool FieldOf(const std::string& name, TDataSet*& dataSet, std::string& field);
     void ClearCache() { cache_.clear(); }
 
     // The data set and field of "ds.field" split at the last dot outside

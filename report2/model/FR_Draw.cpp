@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Graphics.h"
+#include "DB.h"
 #include "Jpeg.h"
 #include "TextLayout.h"
 #include "report2/model/FR_Class.h"
@@ -18,6 +19,28 @@
 namespace {
 
 int roundEven(double v) { return int(std::nearbyint(v)); }
+
+// The graphic of a picture's bytes: JPEG data is known by its first bytes
+// whatever kind it was stored as. Nothing for a metafile, which the program
+// cannot draw, or for bytes that do not load.
+std::unique_ptr<TGraphic> pictureGraphic(uint8_t kind, const std::string& bytes) {
+    if (bytes.empty() || kind == frpkMetafile || kind == frpkNone) return nullptr;
+    std::unique_ptr<TGraphic> g;
+    const bool jpeg = bytes.size() > 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8;
+    if (jpeg) g = std::make_unique<TJPEGImage>();
+    else if (kind == frpkIcon) g = std::make_unique<TIcon>();
+    else g = std::make_unique<TBitmap>();
+    try {
+        TMemoryStream m;
+        m.WriteBuffer(bytes);
+        m.SetPosition(0);
+        g->LoadFromStream(m);
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    if (g->Width() <= 0 || g->Height() <= 0) return nullptr;
+    return g;
+}
 
 // The one canvas text is measured on: 96 pixels per inch, scale 1, so a
 // text breaks into the same lines on every target.
@@ -316,22 +339,8 @@ void TfrPictureView::Draw(TCanvas* canvas) {
     BeginDraw(canvas);
     ScaleBounds();
     DrawBackground();
-    std::unique_ptr<TGraphic> g;
-    if (!PictureBytes.empty() && PictureKind != frpkMetafile) {
-        const bool jpeg = PictureBytes.size() > 2 && uint8_t(PictureBytes[0]) == 0xFF && uint8_t(PictureBytes[1]) == 0xD8;
-        if (jpeg) g = std::make_unique<TJPEGImage>();
-        else if (PictureKind == frpkIcon) g = std::make_unique<TIcon>();
-        else g = std::make_unique<TBitmap>();
-        try {
-            TMemoryStream m;
-            m.WriteBuffer(PictureBytes);
-            m.SetPosition(0);
-            g->LoadFromStream(m);
-        } catch (const Exception&) {
-            g.reset();
-        }
-    }
-    if (g && g->Width() > 0 && g->Height() > 0) {
+    std::unique_ptr<TGraphic> g = pictureGraphic(PictureKind, PictureBytes);
+    if (g) {
         TRect r = DRect;
         const int pw = g->Width(), ph = g->Height();
         if (Flags & 1) {
@@ -357,4 +366,21 @@ void TfrPictureView::Draw(TCanvas* canvas) {
     }
     DrawFrame();
     RestoreBounds();
+}
+
+void TfrPictureView::LoadFromBlob(TField* field) {
+    PictureBytes.clear();
+    PictureKind = frpkNone;
+    auto* blob = dynamic_cast<TBlobField*>(field);
+    if (!blob || blob->IsNull()) return;
+    TMemoryStream m;
+    blob->SaveToStream(&m);
+    std::string bytes = m.Bytes();
+    // A stored icon starts with its reserved word 0 and type 1; everything
+    // else that loads is a bitmap or, by its own first bytes, a JPEG.
+    const bool icon = bytes.size() > 4 && bytes.compare(0, 4, std::string("\0\0\1\0", 4)) == 0;
+    const uint8_t kind = icon ? frpkIcon : frpkBitmap;
+    if (!pictureGraphic(kind, bytes)) return;
+    PictureBytes = std::move(bytes);
+    PictureKind = kind;
 }

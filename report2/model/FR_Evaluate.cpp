@@ -36,6 +36,7 @@ void TfrView::writeRecord(TStream& s) {
 void TfrView::WritePrepared(TStream& s) {
     BeginDraw(Canvas);
     Memo1 = Memo;
+    if (CurrentReport) CurrentReport->FireBeforePrint(this);
     runScript();
     if (!Visible) return;
     const std::string tag = Tag;

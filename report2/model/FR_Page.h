@@ -116,6 +116,8 @@ public:
     TfrDataset* DefaultDataSet(const TfrBand* band) const;
 
 private:
+    TDataSet* defaultDataSet(const TfrBand* band) const;
+    void bindBlobFields();
     std::vector<std::unique_ptr<TfrBand>> bandStore_;
     std::vector<TfrBand*> pending_;
     void runDataLevel(int level, int deepest);

@@ -124,6 +124,9 @@ public:
     // after a build error (shown in one message), a cancelled dialog page
     // or a cancelled progress window.
     bool BuildReport();
+    // Before an object's record is written: an object bound to a field
+    // that holds blobs takes the field's content first.
+    void FireBeforePrint(TfrView* view);
     // The prepared pages in the preview; nothing without pages.
     void ShowPrepared();
     // n is the page being made (or printed); OnProgress hears it, else the
