@@ -524,6 +524,7 @@ void TRMDesignerForm::installEditorHooks() {
     RMEditorHooks.TagEditor = [=, this](TRMView* v) {
         done(RMEditObjectTag(v ? v : Surface.TopSelected(), report_, UseTableName));
     };
+    installObjectEditorHooks();
 }
 
 TRMEditorForm* TRMDesignerForm::TextEditor() {

@@ -232,6 +232,14 @@ public:
     void ShowInsertFieldsWindow(bool show);
     // The window's lists again, when it is open.
     void RefreshInsertFields();
+    // ---- object dialogs: the handed object or the top selected one.
+    // The frame dialog writes the handed object alone, else the selection.
+    void EditFrame(TRMView* handed);
+    void EditRestrictions(TRMView* handed);
+    void EditHighlight();
+    void EditCalcMemo(TRMView* handed);
+    // No designer restriction or the top object's keeps it from editing.
+    bool CanEditSelected();
     // ---- find and replace (编辑 ▸ 查找和替换, Ctrl+F): made once, kept
     // and shown without blocking the window.
     TRMFindReplaceForm* FindReplaceForm = nullptr;
@@ -246,6 +254,9 @@ private:
     void build();
     // The insert-fields window's menu item and the page's drop of a field.
     void buildFieldTools(TMenuItem* toolbars, TMenuItem* edit);
+    void installObjectEditorHooks();
+    // The expression builder over an empty text; "" when cancelled.
+    std::string buildExpression();
     void formKeyDown(TObject*, Word& key, TShiftState shift);
     void formCloseQuery(TObject*, bool& canClose);
     void toolClicked(TObject* sender);

@@ -387,7 +387,7 @@ void TRMView::DefineProperties() {
             AddProperty(std::string(side) + field, 0);
     // Bands and sub-reports have no frame, fill or alignment of their own.
     if (ObjectType != rmgtBand && ObjectType != rmgtSubReport) {
-        AddProperty("FrameTyp", rmdtInteger);
+        AddProperty("FrameTyp", rmdtInteger | rmdtHasEditor);
         AddProperty("FrameWidth", rmdtFloat | rmdtPixels);
         AddProperty("FrameColor", rmdtColor);
         AddEnumProperty("FrameStyle", "psSolid;psDash;psDot;psDashDot;psDashDotDot;psDouble", {0, 1, 2, 3, 4, 7});

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "report_designer/Designing.h"
+#include "report_designer/InspectorRows.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
 #include "report/designer/RM_DesignerForm.h"
@@ -299,19 +300,10 @@ void ShiftClick(TControl* c, int x, int y) {
     SendMouseUp(c, x, y, mbLeft, TShiftState{ssShift});
 }
 
-// Clicks the first row's value, walks to the named row with the arrow keys
-// (rows further down lie below the inspector's edge) and types text into
-// it.
+// Walks to the named row and types text into it.
 void TypeInto(TRMInspForm* insp, const std::string& row, const std::string& text) {
-    const int i = insp->IndexOfRow(row);
-    ASSERT_GE(i, 0) << row;
-    if (insp->CurrentRow() == 0)
-        SendClick(insp->Edit);
-    else
-        SendClick(insp->RowPaint, insp->SplitPos() + 30, insp->RowHeight() / 2);
-    ASSERT_EQ(insp->CurrentRow(), 0);
-    for (int k = 0; k < i; ++k) SendKey(insp->Edit, VK_DOWN);
-    ASSERT_EQ(insp->CurrentRow(), i);
+    WalkToRow(insp, row);
+    if (::testing::Test::HasFatalFailure()) return;
     SendKey(insp->Edit, 'A', TShiftState{ssCtrl});
     SendText(insp->Edit, text);
     SendKey(insp->Edit, VK_RETURN);

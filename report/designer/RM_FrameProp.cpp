@@ -1,0 +1,111 @@
+#include "report/designer/RM_FrameProp.h"
+
+#include <cmath>
+
+#include "Build.h"
+
+namespace {
+
+TRMFrameLine& line(TRMView* v, int side) {
+    switch (side) {
+    case 0: return v->LeftFrame;
+    case 1: return v->TopFrame;
+    case 2: return v->RightFrame;
+    default: return v->BottomFrame;
+    }
+}
+
+const TRMFrameLine& line(const TRMView* v, int side) { return line(const_cast<TRMView*>(v), side); }
+
+} // namespace
+
+TRMFormFrameProp::TRMFormFrameProp() : TForm(nullptr) {
+    SetName("RMFormFrameProp");
+    SetCaption("Frame Prop");
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(330);
+    SetClientHeight(250);
+    auto* frame = new TGroupBox(this);
+    frame->SetName("GroupBox1");
+    frame->SetParent(this);
+    frame->SetCaption("Frame");
+    frame->SetBounds(8, 4, 314, 140);
+    static const char* const kSides[] = {"Left", "Top", "Right", "Bottom"};
+    static const char* const kCaptions[] = {"左边框", "上边框", "右边框", "下边框"};
+    for (int i = 0; i < 4; ++i) {
+        Side& s = Sides[size_t(i)];
+        const int top = 20 + i * 29;
+        s.Visible = new TCheckBox(this);
+        s.Visible->SetName(std::string("CB") + kSides[i] + "Visible");
+        s.Visible->SetParent(frame);
+        s.Visible->SetCaption(kCaptions[i]);
+        s.Visible->SetBounds(10, top + 2, 80, 20);
+        s.Style = new TComboBox(this);
+        s.Style->SetName(std::string("ED") + kSides[i] + "Style");
+        s.Style->SetParent(frame);
+        s.Style->SetStyle(csDropDownList);
+        s.Style->SetBounds(96, top, 120, 22);
+        // The five pen styles drawn in text: solid, dash, dot, dash-dot,
+        // dash-dot-dot.
+        for (const char* look : {"————————", "— — — —", "· · · · · · · ·", "— · — · —", "— · · — · ·"})
+            s.Style->Items()->Add(look);
+        s.WidthEdit = new TEdit(this);
+        s.WidthEdit->SetName(std::string("ED") + kSides[i] + "Width");
+        s.WidthEdit->SetParent(frame);
+        s.WidthEdit->SetBounds(226, top, 50, 22);
+        s.Width = new TUpDown(this);
+        s.Width->SetName(std::string("UD") + kSides[i] + "Width");
+        s.Width->SetParent(frame);
+        s.Width->SetBounds(276, top, 16, 22);
+        s.Width->SetMin(0);
+        s.Width->SetMax(10);
+        s.Width->SetAssociate(s.WidthEdit);
+    }
+    auto* diagonal = new TGroupBox(this);
+    diagonal->SetName("GroupBox2");
+    diagonal->SetParent(this);
+    diagonal->SetCaption("斜线");
+    diagonal->SetBounds(8, 150, 314, 56);
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new TSpeedButton(this);
+        b->SetName("SpeedButton" + std::to_string(i + 1));
+        b->SetParent(diagonal);
+        b->SetBounds(12 + i * 34, 20, 28, 28);
+        b->SetGroupIndex(1);
+        b->SetAllowAllUp(true);
+        b->SetCaption(std::to_string(i + 1));
+        Diagonals[size_t(i)] = b;
+    }
+    auto [ok, cancel] = TBuild<TForm>(this).OkCancel<TButton>({"BtnOk", "确认", 166, mrOk},
+                                                              {"BtnCancel", "取消", 248, mrCancel}, 216, 75, 25);
+    BtnOk = ok;
+    BtnCancel = cancel;
+    BtnOk->SetDefault(true);
+}
+
+void TRMFormFrameProp::ShowFrame(const TRMView* v) {
+    for (int i = 0; i < 4; ++i) {
+        const TRMFrameLine& l = line(v, i);
+        Side& s = Sides[size_t(i)];
+        s.Visible->SetChecked(l.Visible);
+        s.Style->SetItemIndex(std::min(4, l.Style & 0x0F));
+        // Halves go to the even whole number.
+        s.Width->SetPosition(int(std::nearbyint(l.Width)));
+    }
+    for (int i = 0; i < 6; ++i) Diagonals[size_t(i)]->SetDown(v->DiagonalKind == i + 1);
+}
+
+void TRMFormFrameProp::StoreFrame(TRMView* v) const {
+    for (int i = 0; i < 4; ++i) {
+        TRMFrameLine& l = line(v, i);
+        const Side& s = Sides[size_t(i)];
+        l.Visible = s.Visible->Checked();
+        l.Style = uint8_t(std::max(0, s.Style->ItemIndex()));
+        l.Width = s.Width->Position();
+    }
+    int kind = 0;
+    for (int i = 0; i < 6; ++i)
+        if (Diagonals[size_t(i)]->Down()) kind = i + 1;
+    v->DiagonalKind = uint16_t(kind);
+}
