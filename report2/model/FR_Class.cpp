@@ -644,6 +644,12 @@ void TfrControl::PlaceControl(TWinControl* form) {
     if (!Control) return;
     Control->SetParent(form);
     Control->SetBounds(Left, Top, Width, Height);
+    Control->SetVisible(Visible != 0);
+}
+
+void TfrControl::SetProperty(const std::string& name, const Variant& value) {
+    TfrView::SetProperty(name, value);
+    if (Control && SameText(name, "Visible")) Control->SetVisible(Visible != 0);
 }
 
 TfrNonVisualControl::TfrNonVisualControl() {

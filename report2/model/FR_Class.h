@@ -410,8 +410,16 @@ public:
     void BuildPropList() override;
     // The wrapped control, made and owned by the concrete class.
     TControl* Control = nullptr;
-    // Puts the control on the dialog form at the object's place.
+    // Puts the control on the dialog form at the object's place, shown
+    // or hidden as the object is.
     virtual void PlaceControl(TWinControl* form);
+    // VISIBLE reaches the control as well.
+    void SetProperty(const std::string& name, const Variant& value) override;
+    // The control at the object's size, as it looks on a form.
+    void Draw(TCanvas* canvas) override;
+
+protected:
+    virtual void PaintControl();
 };
 
 class TfrNonVisualControl : public TfrControl {
@@ -419,6 +427,11 @@ public:
     TfrNonVisualControl();
     std::string ClassName() const override { return "TfrNonVisualControl"; }
     void BuildPropList() override;
+    // Always 28 x 28: a raised button face.
+    void Draw(TCanvas* canvas) override;
+
+protected:
+    void PaintControl() override;
 };
 
 class TfrObjEditorForm;

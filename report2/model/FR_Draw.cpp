@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ControlHook.h"
+#include "Controls.h"
 #include "Graphics.h"
 #include "DB.h"
 #include "Jpeg.h"
@@ -383,4 +385,42 @@ void TfrPictureView::LoadFromBlob(TField* field) {
     if (!pictureGraphic(kind, bytes)) return;
     PictureBytes = std::move(bytes);
     PictureKind = kind;
+}
+
+void TfrControl::Draw(TCanvas* canvas) {
+    BeginDraw(canvas);
+    if (Control) Control->SetBounds(Control->Left(), Control->Top(), Width, Height);
+    ScaleBounds();
+    PaintControl();
+    RestoreBounds();
+}
+
+// The designer shows the control's real look: painted off the form onto a
+// button-face bitmap one pixel larger, then put at the object's place.
+void TfrControl::PaintControl() {
+    TBitmap face;
+    face.SetSize(Width + 1, Height + 1);
+    face.Canvas()->Brush()->SetColor(clBtnFace);
+    face.Canvas()->FillRect(Rect(0, 0, Width + 1, Height + 1));
+    if (Control) {
+        Control->SetBounds(0, 0, Control->Width(), Control->Height());
+        PaintControlTo(Control, face.Canvas(), 0, 0);
+    }
+    Canvas->Draw(Left, Top, &face);
+}
+
+void TfrNonVisualControl::Draw(TCanvas* canvas) {
+    Width = Height = 28;
+    BeginDraw(canvas);
+    ScaleBounds();
+    FillColor = clBtnFace;
+    DrawBackground();
+    PaintControl();
+    RestoreBounds();
+}
+
+// The engine has no picture for the component, so only the raised edge.
+void TfrNonVisualControl::PaintControl() {
+    TRect r = DRect;
+    Canvas->DrawEdge(r, EDGE_RAISED, BF_RECT);
 }

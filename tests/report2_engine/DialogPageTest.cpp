@@ -133,4 +133,73 @@ INSTANTIATE_TEST_SUITE_P(
                     ScriptCase{"cancel", "MODALRESULT := mrCancel", false, ""}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// Visible reaches the control on the form, whether the object was stored
+// hidden or the page script hides it as the form comes up.
+struct VisibleCase {
+    const char* name;
+    bool stored;
+    const char* script;
+    bool shown;
+};
+class DialogPageVisible : public DialogPage, public testing::WithParamInterface<VisibleCase> {};
+
+TEST_P(DialogPageVisible, reachesTheControl) {
+    const VisibleCase& c = GetParam();
+    auto* edit = dynamic_cast<TfrControl*>(report->ObjectByName("Edit1"));
+    ASSERT_NE(edit, nullptr);
+    edit->Visible = c.stored ? 0xFFFF : 0;
+    dialog->Script = {c.script};
+    TSeamScript seam;
+    bool shown = !c.shown;
+    seam.ExpectForm("frDialogForm", mrOk, {}, [&](TCustomForm*) {
+        auto* placed = dynamic_cast<TfrControl*>(report->ObjectByName("Edit1"));
+        ASSERT_TRUE(placed && placed->Control);
+        shown = placed->Control->Visible();
+    });
+    ASSERT_TRUE(report->BuildReport());
+    EXPECT_TRUE(seam.Unused().empty());
+    EXPECT_EQ(shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogPageVisible,
+                         testing::Values(VisibleCase{"shown", true, "", true},
+                                         VisibleCase{"storedHidden", false, "", false},
+                                         VisibleCase{"hiddenByTheScript", true, "Edit1.Visible := False", false},
+                                         VisibleCase{"shownByTheScript", false, "Edit1.Visible := True", true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// In the designer a control is drawn as it looks on a form: the edit's
+// white box with its text; a non-visual control is a raised 28 x 28 face
+// whatever size it was given.
+TEST_F(DialogPage, controlsAreDrawnAsTheyLook) {
+    auto* edit = dynamic_cast<TfrControl*>(report->ObjectByName("Edit1"));
+    ASSERT_NE(edit, nullptr);
+    edit->SetProperty("Text", "张伟借阅");
+    TfrNonVisualControl component;
+    component.SetBounds(200, 20, 100, 50);
+    TBitmap sheet;
+    sheet.SetSize(320, 80);
+    sheet.Canvas()->Brush()->SetColor(clFuchsia);
+    sheet.Canvas()->FillRect(Rect(0, 0, 320, 80));
+    edit->Draw(sheet.Canvas());
+    component.Draw(sheet.Canvas());
+    TCanvas* c = sheet.Canvas();
+    int white = 0, dark = 0;
+    for (int y = 22; y < 39; ++y)
+        for (int x = 22; x < 178; ++x) {
+            const TColor p = c->Pixels(x, y);
+            if (p == clWhite) ++white;
+            const int sum = (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF);
+            if (sum < 200) ++dark;
+        }
+    EXPECT_GT(white, 156 * 17 / 2);
+    EXPECT_GT(dark, 10);
+    EXPECT_EQ(component.Width, 28);
+    EXPECT_EQ(component.Height, 28);
+    EXPECT_EQ(c->Pixels(201, 21), clWhite);
+    EXPECT_NE(c->Pixels(227, 47), clFuchsia);
+    EXPECT_EQ(c->Pixels(229, 49), clFuchsia);
+    EXPECT_EQ(c->Pixels(214, 34), ColorToRGB(clBtnFace));
+}
+
 } // namespace
