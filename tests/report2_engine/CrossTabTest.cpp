@@ -154,4 +154,85 @@ TEST_F(CrossTab, columnsPastTheRightLimitGoOnTheNextPage) {
     EXPECT_EQ(p[1].size(), 1u + 3u * (1u + size_t(12 - fit)));
 }
 
+// A cross source that holds as many columns as each reader's number: every
+// row prints its own count of columns, and the master footer, whose source
+// is at its end by then, still prints as many as the widest row, each with
+// its column's total over the rows that reached it.
+TEST_F(CrossTab, theFooterTakesTheWidestRowsColumns) {
+    TfrUserDataset counts(&owner);
+    counts.SetName("CountsDS");
+    counts.RangeEnd = reCount;
+    report->OnBeginBand = [&](TfrBand* b) {
+        if (b->BandType == btMasterData) counts.RangeEndCount = readers->FieldByName("Number")->AsInteger();
+        if (b->BandType == btMasterFooter) counts.RangeEndCount = 0;
+    };
+    strip(btCrossHeader, 40, 100);
+    strip(btCrossData, 140, 80, "CountsDS");
+    band(btMasterData, 30, 20, "ReadersDS");
+    text(42, 30, "[Readers.Name]");
+    text(142, 30, "[COLUMN#]");
+    band(btMasterFooter, 60, 20);
+    text(42, 60, "合计");
+    text(142, 60, "[SUM([Readers.Number])]");
+    ASSERT_TRUE(report->BuildReport());
+    const auto p = pages();
+    ASSERT_EQ(p.size(), 1u);
+    const std::vector<Placed> expected = {
+        {"张伟", 42, 40}, {"1", 142, 40},  {"2", 222, 40},
+        {"王芳", 42, 60}, {"1", 142, 60},  {"2", 222, 60},  {"3", 302, 60},
+        {"李娜", 42, 80}, {"1", 142, 80},  {"2", 222, 80},  {"3", 302, 80}, {"4", 382, 80}, {"5", 462, 80},
+        {"合计", 42, 100}, {"10", 142, 100}, {"10", 222, 100}, {"8", 302, 100}, {"5", 382, 100}, {"5", 462, 100}};
+    EXPECT_EQ(p[0], expected);
+}
+
+// An empty cross source: each row prints its own cells and no column, and
+// the cross footer's cells follow the header at once.
+TEST_F(CrossTab, anEmptyCrossSourcePrintsNoColumns) {
+    list("Nobody", {}, {});
+    strip(btCrossHeader, 40, 100);
+    strip(btCrossData, 140, 80, "NobodyDS");
+    strip(btCrossFooter, 220, 80);
+    band(btMasterData, 30, 20, "ReadersDS");
+    text(42, 30, "[Readers.Name]");
+    text(142, 30, "[Nobody.Name]");
+    text(222, 30, "本行合计");
+    ASSERT_TRUE(report->BuildReport());
+    const auto p = pages();
+    ASSERT_EQ(p.size(), 1u);
+    const std::vector<Placed> expected = {{"张伟", 42, 40}, {"本行合计", 142, 40}, {"王芳", 42, 60},
+                                          {"本行合计", 142, 60}, {"李娜", 42, 80}, {"本行合计", 142, 80}};
+    EXPECT_EQ(p[0], expected);
+}
+
+// Twenty-five columns over several pages: each page takes as many as fit,
+// and the master footer's total of each column lands under its column on
+// the page the column went to.
+TEST_F(CrossTab, columnTotalsFollowTheirColumnsOverThePages) {
+    strip(btCrossHeader, 40, 100)->Flags |= bfRepeatHeader;
+    strip(btCrossData, 140, 80, "25");
+    band(btMasterData, 30, 20, "ReadersDS");
+    text(42, 30, "[Readers.Name]");
+    text(142, 30, "[COLUMN#]");
+    band(btMasterFooter, 60, 20);
+    text(42, 60, "合计");
+    text(142, 60, "[SUM([Readers.Number] * [COLUMN#])]");
+    ASSERT_TRUE(report->BuildReport());
+    const int right = page->PrinterMetrics[pmPageW] - 40;
+    int fit = 0;
+    while (140 + (fit + 1) * 80 <= right) ++fit;
+    const int sheets = (25 + fit - 1) / fit;
+    ASSERT_GE(sheets, 3);
+    const auto p = pages();
+    ASSERT_EQ(int(p.size()), sheets);
+    for (int c = 1; c <= 25; ++c) {
+        SCOPED_TRACE(c);
+        const size_t sheet = size_t((c - 1) / fit);
+        const int x = 142 + (c - 1) % fit * 80;
+        const auto& on = p[sheet];
+        EXPECT_NE(std::find(on.begin(), on.end(), Placed{std::to_string(c), x, 80}), on.end());
+        EXPECT_NE(std::find(on.begin(), on.end(), Placed{std::to_string(10 * c), x, 100}), on.end());
+    }
+    for (const auto& on : p) EXPECT_NE(std::find(on.begin(), on.end(), Placed{"合计", 42, 100}), on.end());
+}
+
 } // namespace
