@@ -18,6 +18,18 @@ TRect Normalised(TRect r) {
 
 TRect DotRect(TPoint p) { return TRect(p.X - 3, p.Y - 3, p.X + 4, p.Y + 4); }
 
+namespace {
+constexpr int kParked = 10000;
+}
+
+void ParkOffPage(TRect& r) { OffsetRect(r, -kParked, -kParked); }
+
+TPoint StatusCorner(const TRect& r) {
+    // No page reaches half the distance to the parking place.
+    if (r.Left < -kParked / 2 && r.Top < -kParked / 2) return {r.Left + kParked, r.Top + kParked};
+    return {r.Left, r.Top};
+}
+
 bool GridStep(int& dx, int& dy, int grid, bool snap) {
     if (!snap) return dx != 0 || dy != 0;
     if (std::abs(dx) < grid && std::abs(dy) < grid) return false;

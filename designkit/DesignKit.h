@@ -41,6 +41,13 @@ TRect Normalised(TRect r);
 // What a selection mark covers on the surface.
 TRect DotRect(TPoint p);
 
+// The insert preview waits far off the page while the pointer is away, so
+// that nothing of it is drawn; ParkOffPage sends it there.
+void ParkOffPage(TRect& r);
+// The corner the status box shows for the preview or the pointer: where it
+// left the page while it is parked, not the far-off place it waits at.
+TPoint StatusCorner(const TRect& r);
+
 // Below one grid step nothing moves; above it the movement is cut down to
 // whole steps, and what is left over waits for the next move. Without snap
 // any movement counts. False when nothing moves.

@@ -793,7 +793,7 @@ void TRMDesignSurface::MouseLeave() {
     if ((!toolIsSelectOrLine_ && !Down) || DragInProgress) {
         TRegion before = OverlayArea();
         DragInProgress = false;
-        OffsetRect(TrackRect, -10000, -10000);
+        designkit::ParkOffPage(TrackRect);
         Cursor = crDefault;
         overlayChanged(before);
     }

@@ -950,7 +950,10 @@ std::string TRMDesignerForm::PositionText() const {
     // Pixels as "12;40", the other units as "3.18; 10.58".
     const std::string sep = units_ == rmutScreenPixels ? ";" : "; ";
     auto pair = [&](int a, int b) { return FormatMeasure(a) + sep + FormatMeasure(b); };
-    if (s.ShowTrackRect || s.SelectionCount() == 0) return pair(s.TrackRect.Left, s.TrackRect.Top);
+    if (s.ShowTrackRect || s.SelectionCount() == 0) {
+        const TPoint at = designkit::StatusCorner(s.TrackRect);
+        return pair(at.X, at.Y);
+    }
     if (s.SelectionCount() == 1) {
         TRMView* v = s.Selection().front();
         return pair(v->Left, v->Top) + "  " + pair(v->Width, v->Height);
@@ -963,7 +966,7 @@ void TRMDesignerForm::UpdateStatus() {
     // The guides mark what the position box shows: the dragged rectangle
     // or the one selected object, else the group, else the pointer.
     const TRMDesignSurface& s = Surface;
-    TPoint at{s.TrackRect.Left, s.TrackRect.Top};
+    TPoint at = designkit::StatusCorner(s.TrackRect);
     if (!s.ShowTrackRect && s.SelectionCount() == 1)
         at = {s.Selection().front()->Left, s.Selection().front()->Top};
     else if (!s.ShowTrackRect && s.SelectionCount() > 1)

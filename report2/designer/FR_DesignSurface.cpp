@@ -745,7 +745,7 @@ void TfrDesignSurface::DblClick() {
 void TfrDesignSurface::MouseLeave() {
     if ((!PointerTool && !Down) || FieldDragging) {
         TRegion before = OverlayArea();
-        OffsetRect(WorkRect, -10000, -10000);
+        designkit::ParkOffPage(WorkRect);
         overlayChanged(before);
     }
 }

@@ -1,5 +1,6 @@
 #include "report2/designer/FR_DesignerForm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "Region.h"
 #include "designkit/DesignKeys.h"
 #include "designkit/DesignMenus.h"
+#include "report2/io/FR_Stream.h"
 #include "SysUtils.h"
 
 namespace {
@@ -159,6 +161,9 @@ void TfrDesignerForm::build() {
     item(editMenu, "N31", "-", 0, nullptr);
     N32 = item(editMenu, "N32", "放到最前面(&f)", 0, [this] { BringToFront(); });
     N33 = item(editMenu, "N33", "放到最后面(&b)", 0, [this] { SendToBack(); });
+    auto* toolsMenu = item(MainMenu1->Items(), "N26", "工具(&T)", 0, nullptr);
+    N37 = item(toolsMenu, "N37", "工具栏(&T)", 0, nullptr);
+    Pan5 = item(N37, "Pan5", "对象查看器(&I)", 0, [this] { ShowInspector(!Inspector->Visible()); });
     SetMenu(MainMenu1);
 
     auto bar = [this](const char* name, TAlign align, int size) {
@@ -348,6 +353,13 @@ void TfrDesignerForm::build() {
     // Last, so that the palette stands over the page when it drops.
     ColorSelector->SetParent(this);
     ColorSelector->Hide();
+
+    Inspector = new TfrInspForm(this);
+    Inspector->SetParent(this);
+    Inspector->SetAlign(alRight);
+    Inspector->OnModify = [this](int index) { ApplyInspectorChange(index); };
+    Inspector->OnObjectChosen = [this](const std::string& name) { SelectByName(name); };
+    Inspector->OnGetObjects = [this](std::vector<std::string>& names) { ListObjectNames(names); };
 }
 
 void TfrDesignerForm::toolPressed(TSpeedButton* b, TShiftState shift) {
@@ -390,6 +402,7 @@ int TfrDesignerForm::ShowModal() {
     if (!report_) return mrCancel;
     LoadSettings();
     TfrReportDesigner* was = std::exchange(CurrentDesigner, this);
+    ShowInspector(inspectorShown_);
     const int r = TForm::ShowModal();
     CurrentDesigner = was;
     History.Clear();
@@ -445,6 +458,7 @@ void TfrDesignerForm::MarkModified(bool modified) {
 
 void TfrDesignerForm::RecordUndo() {
     History.RecordStep(ukChange, Surface.Page(), CurrentPageIndex, Surface.Selection());
+    enableCommands();
 }
 
 void TfrDesignerForm::RefreshAfterEdit() {
@@ -481,7 +495,208 @@ void TfrDesignerForm::SelectionChanged() {
     enableCommands();
     Panel1->Sync(Surface);
     Panel3->Sync(Surface);
+    FillInspector();
     UpdateStatus();
+}
+
+// ------------------------------------------------------------ inspector
+
+void TfrDesignerForm::ShowInspector(bool show) {
+    inspectorShown_ = show;
+    Pan5->SetChecked(show);
+    Inspector->SetVisible(show);
+    if (show) FillInspector();
+}
+
+void TfrDesignerForm::ListObjectNames(std::vector<std::string>& names) {
+    names.clear();
+    if (TfrPage* page = Surface.Page())
+        for (auto& v : page->Views) names.push_back(v->Name);
+    if (report_)
+        for (int i = 0; i < report_->Pages.Count(); ++i) names.push_back("Page" + std::to_string(i + 1));
+}
+
+namespace {
+
+std::vector<Variant> enumValuesOf(const TfrPropRec& r) {
+    std::vector<Variant> values;
+    for (int i = 0; i < r.EnumValues.ArrayCount(); ++i) values.push_back(r.EnumValues[r.EnumValues.LowBound() + i]);
+    return values;
+}
+
+} // namespace
+
+void TfrDesignerForm::FillInspector() {
+    if (!Inspector || inspectorFrozen_) return;
+    Inspector->ClearRows();
+    Inspector->InspectedObject = nullptr;
+    Inspector->InspectedName.clear();
+    Inspector->InspectedClass.clear();
+    TfrPage* page = Surface.Page();
+    if (!page) {
+        Inspector->UpdateRows();
+        return;
+    }
+    const bool reportPage = page->Type == ptReport;
+    auto listed = [](TfrObject* o) {
+        o->BuildPropList();
+        std::vector<std::string> names;
+        for (const TfrPropRec& p : o->PropList)
+            if (p.PropType != 0) names.push_back(p.Name);
+        return names;
+    };
+    const auto sel = Surface.Selection();
+    std::vector<TfrObject*> objects;
+    std::vector<std::string> names;
+    if (sel.empty()) {
+        names = listed(page);
+        objects.push_back(page);
+        Inspector->InspectedObject = page;
+        Inspector->InspectedName = "Page" + std::to_string(CurrentPageIndex + 1);
+    } else {
+        names = listed(sel.front());
+        for (size_t k = 1; k < sel.size(); ++k) {
+            listed(sel[k]);
+            // Only what every selected object has, and nothing that makes
+            // sense for one object alone.
+            std::erase_if(names, [&](const std::string& n) {
+                const TfrPropRec* r = sel[k]->PropRecByName(n);
+                return !r || r->PropType == 0 || (r->PropType & propSingle);
+            });
+        }
+        if (sel.size() > 1)
+            std::erase_if(names, [&](const std::string& n) {
+                const TfrPropRec* r = sel.front()->PropRecByName(n);
+                return !r || (r->PropType & propSingle);
+            });
+        objects.assign(sel.begin(), sel.end());
+        if (sel.size() == 1) {
+            Inspector->InspectedObject = sel.front();
+            Inspector->InspectedName = sel.front()->Name;
+            Inspector->InspectedClass = sel.front()->ClassName();
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+    // "-" until the first object speaks; objects that disagree leave the
+    // value empty.
+    std::vector<std::string> values(names.size(), "-");
+    for (TfrObject* o : objects)
+        for (size_t i = 0; i < names.size(); ++i) {
+            const TfrPropRec* r = o->PropRecByName(names[i]);
+            if (!r) continue;
+            if ((r->PropType & propEditor) && !(r->PropType & propString)) {
+                values[i] = "(" + names[i] + ")";
+                continue;
+            }
+            const std::string text = VarToStr(o->GetProperty(names[i]));
+            values[i] = (text != values[i] && values[i] != "-") ? std::string() : text;
+        }
+    TfrObject* top = sel.empty() ? static_cast<TfrObject*>(page) : static_cast<TfrObject*>(Surface.TopSelected());
+    if (!top) top = objects.front();
+    top->BuildPropList();
+    TfrView* view = sel.empty() ? nullptr : Surface.TopSelected();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const TfrPropRec* r = top->PropRecByName(names[i]);
+        if (!r) continue;
+        uint16_t type = r->PropType;
+        const bool converted = reportPage && units_ != 0;
+        if ((type & propUnits) && !values[i].empty() && values[i] != "-") {
+            double px = 0;
+            if (TryStrToFloat(values[i], px))
+                values[i] = converted ? FloatToStrF(ToUnits(px), ffFixed, 4, 2) : FloatToStrF(px, ffGeneral, 4, 0);
+        }
+        if (type == propUnits) type |= converted ? propFloat : propInteger;
+        std::function<void()> editor = r->Editor;
+        // The text of an object (a band's script) opens in the designer's
+        // text editor; the other editors come with their dialogs.
+        if (!editor && view && (SameText(r->Name, "Memo") || SameText(r->Name, "OnBeforePrint")))
+            editor = [this, view] { EditText(view); };
+        Inspector->AddRow(names[i], Variant(values[i]), std::move(editor), enumValuesOf(*r), r->Enum, type);
+    }
+    Inspector->UpdateRows();
+}
+
+void TfrDesignerForm::ApplyInspectorChange(int index) {
+    TfrPage* page = Surface.Page();
+    if (!page || !report_ || index < 0 || index >= Inspector->RowCount()) return;
+    const designkit::TInspRow row = Inspector->Row(index);
+    const std::string& name = row.Name;
+    // Whatever happens below, the rows, the page, the tabs and the status
+    // show what the objects hold afterwards.
+    struct Refresh {
+        TfrDesignerForm* f;
+        ~Refresh() {
+            f->FillInspector();
+            f->RepaintPage();
+            f->updateTabs();
+            f->UpdateStatus();
+        }
+    } refresh{this};
+    const bool reportPage = page->Type == ptReport;
+    const auto sel = Surface.Selection();
+    if (sel.empty()) {
+        if (DesignerRestrictions & drDontChangePageOptions) return;
+        page->BuildPropList();
+        const TfrPropRec* r = page->PropRecByName(name);
+        if (!r) return;
+        const Variant v = (r->PropType & propUnits) && reportPage
+                              ? Variant(int(std::lround(FromUnits(StrToFloatAnySeparator(row.Text)))))
+                              : Inspector->GetRowValue(index);
+        const bool typeChange = SameText(name, "Type");
+        if (typeChange && !page->Views.empty()) {
+            if (Application->MessageBox("这将删除该页所有对象.", "警告", MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+                return;
+            Surface.UnselectAll();
+            page->ClearObjects();
+            // The steps name objects that are gone now.
+            History.Clear();
+        }
+        page->SetProperty(name, v);
+        MarkModified(true);
+        page->ApplyPaper(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin, page->Orientation);
+        const bool was = std::exchange(inspectorFrozen_, !typeChange);
+        layoutPage();
+        PageBox->InvalidateContent();
+        inspectorFrozen_ = was;
+        return;
+    }
+    if (DesignerRestrictions & drDontModifyObj) return;
+    if (SameText(name, "Name")) {
+        TfrView* v = sel.front();
+        const std::string fresh = Trim(row.Text);
+        // An empty name or one the report already has is refused quietly.
+        if (fresh.empty() || report_->ObjectByName(fresh) || (v->Restrictions & restrictNoModify)) return;
+        RecordUndo();
+        for (int p = 0; p < report_->Pages.Count(); ++p)
+            for (auto& o : report_->Pages[p]->Views)
+                if (auto* b = dynamic_cast<TfrBandView*>(o.get()); b && SameText(b->ChildBand, v->Name))
+                    b->ChildBand = fresh;
+        v->SetProperty("Name", fresh);
+        MarkModified(true);
+        return;
+    }
+    const TfrPropRec* r = sel.front()->PropRecByName(name);
+    const uint16_t type = row.Type | (r ? r->PropType : 0);
+    const bool inUnits = (type & propUnits) && reportPage;
+    const Variant value = inUnits ? Variant(row.Text) : Inspector->GetRowValue(index);
+    const bool moving = SameText(name, "Left") || SameText(name, "Top");
+    const bool sizing = SameText(name, "Width") || SameText(name, "Height");
+    RecordUndo();
+    for (TfrView* v : sel) {
+        if (moving && ((v->Restrictions & restrictNoMove) || (DesignerRestrictions & drDontMoveObj))) continue;
+        if (sizing && ((v->Restrictions & restrictNoResize) || (DesignerRestrictions & drDontSizeObj))) continue;
+        if (inUnits) {
+            const double px = FromUnits(StrToFloatAnySeparator(row.Text));
+            if (type & propFloat && !(r && r->PropType == propUnits))
+                v->SetProperty(name, px);
+            else
+                v->SetProperty(name, int(std::lround(px)));
+        } else {
+            v->SetProperty(name, value);
+        }
+    }
+    MarkModified(true);
+    Surface.ComputeGroupBounds();
 }
 
 void TfrDesignerForm::enableCommands() {
@@ -526,7 +741,10 @@ std::string TfrDesignerForm::PositionText() const {
         if (units_ == 0) return std::to_string(a) + ";" + std::to_string(b);
         return FloatToStrF(ToUnits(a), ffFixed, 4, 2) + "; " + FloatToStrF(ToUnits(b), ffFixed, 4, 2);
     };
-    if (s.StatusShowsRect || s.SelectedCount() == 0) return pair(s.WorkRect.Left, s.WorkRect.Top);
+    if (s.StatusShowsRect || s.SelectedCount() == 0) {
+        const TPoint at = designkit::StatusCorner(s.WorkRect);
+        return pair(at.X, at.Y);
+    }
     if (s.SelectedCount() == 1) {
         const TfrView* v = s.TopSelected();
         return pair(v->Left, v->Top) + "  " + pair(v->Width, v->Height);
@@ -556,6 +774,7 @@ void TfrDesignerForm::SetUnits(int units) {
     units_ = units;
     StatusBar1->Panels()->Items(0)->SetText(units >= 0 && units <= 2 ? kNames[units] : "");
     UpdateStatus();
+    FillInspector();
 }
 
 double TfrDesignerForm::ToUnits(double px) const {
@@ -582,6 +801,9 @@ void TfrDesignerForm::LoadSettings() {
     Surface.ShowContentsWhileMoving = ini.ReadInteger(section, "Selection", 1) == 1;
     const int position = ini.ReadInteger(section, "PagePosition", 5);
     PagePosition = position >= 3 && position <= 5 ? position : 5;
+    const std::string inspector = "Form\\TfrInspForm";
+    Inspector->SetSplitPos(std::max(20, ini.ReadInteger(inspector, "SplitPos", 75)));
+    inspectorShown_ = ini.ReadBool(inspector, "isVisible", true);
     settingsLoaded_ = true;
     layoutPage();
 }
@@ -596,6 +818,9 @@ void TfrDesignerForm::SaveSettings() {
     ini.WriteBool(section, "EditAfterInsert", Surface.EditAfterInsert);
     ini.WriteInteger(section, "Selection", Surface.ShowContentsWhileMoving ? 1 : 0);
     ini.WriteInteger(section, "PagePosition", PagePosition);
+    const std::string inspector = "Form\\TfrInspForm";
+    ini.WriteInteger(inspector, "SplitPos", Inspector->SplitPos());
+    ini.WriteBool(inspector, "isVisible", inspectorShown_);
 }
 
 // ------------------------------------------------------------ commands
@@ -773,10 +998,13 @@ void TfrDesignerForm::OpenFile() {
     MarkModified(false);
 }
 
-bool TfrDesignerForm::toolbarHasKeys() { return designkit::FocusWithin(this, Panel1) || designkit::FocusWithin(this, Panel3); }
+bool TfrDesignerForm::toolbarHasKeys() {
+    return designkit::FocusWithin(this, Panel1) || designkit::FocusWithin(this, Panel3) ||
+           designkit::FocusWithin(this, Inspector);
+}
 
-// The frame width and font size boxes keep the keys typed into them: Delete, the arrows
-// and the editing keys act on its text, not on the objects.
+// The toolbar boxes and the inspector keep the keys typed into them: Delete, the arrows
+// and the editing keys act on their text, not on the objects.
 bool TfrDesignerForm::IsShortCut(Word key, TShiftState shift) {
     if (toolbarHasKeys() && designkit::IsTextEditingKey(key, shift)) return false;
     return TForm::IsShortCut(key, shift);
@@ -815,6 +1043,10 @@ void TfrDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
                 EditObject(Surface.TopSelected());
         }
         return;
+    case VK_F11:
+        ShowInspector(true);
+        key = 0;
+        return;
     case 'G':
         if (shift.Contains(ssCtrl)) {
             SetGridShow(!showGrid_);
@@ -850,6 +1082,7 @@ void TfrDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
     if (Surface.SelectedCount() == 0) return;
     Surface.ArrowKey(dx, dy, shift);
     UpdateStatus();
+    FillInspector();
     key = 0;
 }
 

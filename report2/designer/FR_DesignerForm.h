@@ -24,6 +24,7 @@
 #include "report2/designer/FR_DesignerStartup.h"
 #include "report2/designer/FR_DesignSurface.h"
 #include "report2/designer/FR_FrameToolbar.h"
+#include "report2/designer/FR_Insp.h"
 #include "report2/designer/FR_TextToolbar.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/model/FR_Report.h"
@@ -123,6 +124,8 @@ public:
     TMainMenu* MainMenu1 = nullptr;
     TMenuItem *N19 = nullptr, *N20 = nullptr, *N17 = nullptr, *N10 = nullptr;
     TMenuItem *N15 = nullptr, *N30 = nullptr;
+    // Tools ▸ Toolbars; Pan5 shows or hides the inspector.
+    TMenuItem *N37 = nullptr, *Pan5 = nullptr;
     TMenuItem *N46 = nullptr, *N48 = nullptr, *N11 = nullptr, *N12 = nullptr, *N13 = nullptr, *N27 = nullptr,
               *N28 = nullptr, *N36 = nullptr, *N32 = nullptr, *N33 = nullptr;
     TPanel *Panel2 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr;
@@ -165,6 +168,19 @@ public:
     void UpdateStatus();
     void SelectionChanged();
 
+    // ---- the inspector.
+    TfrInspForm* Inspector = nullptr;
+    // The rows of the selected objects (only the names all of them have,
+    // values they disagree on empty) or of the page when none is selected.
+    void FillInspector();
+    // Writes row index's value into the selected objects, or the page;
+    // whatever happens, the rows show afterwards what the objects hold.
+    void ApplyInspectorChange(int index);
+    // Shown (unrolled) or hidden, as F11 and the view switch do.
+    void ShowInspector(bool show);
+    // The current page's object names, then Page1 .. PageN.
+    void ListObjectNames(std::vector<std::string>& names);
+
 private:
     void build();
     void toolPressed(TSpeedButton* button, TShiftState shift);
@@ -182,6 +198,8 @@ private:
     bool settingsLoaded_ = false;
     bool unitsPress_ = false;
     std::unique_ptr<TfrEditorForm> memoEditor_;
+    bool inspectorFrozen_ = false;
+    bool inspectorShown_ = true;
 };
 
 // "Software\Zelvora\" followed by the application's title: each program

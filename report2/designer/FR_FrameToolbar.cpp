@@ -68,6 +68,12 @@ TComboBox* TfrPropertyToolbar::AddBox(const char* name, const std::string& hint,
     return box;
 }
 
+void TfrPropertyToolbar::Place(TControl* control, int width) {
+    control->SetParent(this);
+    control->SetBounds(x_, 3, width, 22);
+    x_ += width + 1;
+}
+
 TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* palette)
     : TfrPropertyToolbar(owner, "Panel1"), palette_(palette) {
     const struct {
@@ -106,6 +112,40 @@ TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* p
     Gap();
     C4 = AddBox("C4", "框线宽", 6, 56, {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
     C4->SetText("1");
+    StB1 = AddButton("StB1", "线型", "线型", 0, 0, 38);
+    LinePanel = new TPanel(owner);
+    LinePanel->SetName("LinePanel");
+    LinePanel->SetParent(palette_->Parent());
+    LinePanel->SetCaption("");
+    LinePanel->SetBounds(0, 0, 70, 6 * 20 + 6);
+    LinePanel->Hide();
+    static const char* const kStyles[] = {"────", "─ ─ ─", "·········", "─·─·─", "─··─··", "════"};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new TSpeedButton(owner);
+        b->SetName("StyleB" + std::to_string(i + 1));
+        b->SetParent(LinePanel);
+        b->SetBounds(3, 3 + 20 * i, 64, 20);
+        b->SetFlat(true);
+        b->SetCaption(kStyles[i]);
+        b->SetTag(25 + i);
+        b->OnClick = [this, b](TObject*) {
+            LinePanel->Hide();
+            if (OnClick) OnClick({int(b->Tag())});
+        };
+    }
+    StB1->OnClick = [this](TObject*) {
+        if (LinePanel->Visible()) {
+            LinePanel->Hide();
+            return;
+        }
+        palette_->Hide();
+        dropped_ = nullptr;
+        TWinControl* host = LinePanel->Parent();
+        const TPoint at = host->ScreenToClient(StB1->ClientToScreen({0, 0}));
+        LinePanel->SetBounds(at.X, at.Y + 26, LinePanel->Width(), LinePanel->Height());
+        LinePanel->Show();
+        LinePanel->BringToFront();
+    };
     palette_->Hide();
     palette_->OnColorSelected = [this](TObject*) {
         dropped_ = nullptr;
@@ -127,6 +167,7 @@ void TfrFrameToolbar::DropPalette(TSpeedButton* button, TColor shown, std::funct
         chosen_ = nullptr;
         return;
     }
+    LinePanel->Hide();
     dropped_ = button;
     chosen_ = std::move(chosen);
     TWinControl* host = palette_->Parent();
@@ -137,12 +178,19 @@ void TfrFrameToolbar::DropPalette(TSpeedButton* button, TColor shown, std::funct
     palette_->BringToFront();
 }
 
+void TfrFrameToolbar::HideDrops() {
+    palette_->Hide();
+    LinePanel->Hide();
+    dropped_ = nullptr;
+    chosen_ = nullptr;
+}
+
 void TfrFrameToolbar::Sync(const TfrDesignSurface& s) {
     const std::vector<TfrView*> sel = s.Selection();
     const bool reportPage = s.Page() && s.Page()->Type != ptDialog;
     const bool bandAlone = sel.size() == 1 && sel.front()->Typ == gtBand;
     const bool on = reportPage && !sel.empty() && !bandAlone;
-    for (TControl* c : std::initializer_list<TControl*>{FrB1, FrB2, FrB3, FrB4, FrB5, FrB6, ClB1, ClB3, C4})
+    for (TControl* c : std::initializer_list<TControl*>{FrB1, FrB2, FrB3, FrB4, FrB5, FrB6, ClB1, ClB3, C4, StB1})
         c->SetEnabled(on);
     if (sel.size() == 1 && !bandAlone) {
         const TfrView* v = sel.front();

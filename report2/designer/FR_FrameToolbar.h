@@ -29,6 +29,8 @@ protected:
     // under its tag.
     TComboBox* AddBox(const char* name, const std::string& hint, int tag, int width,
                       const std::vector<std::string>& items);
+    // The next control of the row, width wide.
+    void Place(TControl* control, int width);
     void Gap() { x_ += 6; }
 
 private:
@@ -49,6 +51,11 @@ public:
     // Frame width: "0,1", "0,5", "1", "1,5", "2", "3" .. "10"; a choice or
     // Enter applies the text.
     TComboBox* C4;
+    // The line style: StB1 drops LinePanel, whose six buttons (tags 25 to
+    // 30) are the frame styles solid, dash, dot, dash-dot, dash-dot-dot
+    // and double; a choice takes the panel away.
+    TSpeedButton* StB1;
+    TPanel* LinePanel;
     TColor FillColor() const { return fill_; }
     TColor FrameColor() const { return frame_; }
 
@@ -60,6 +67,8 @@ public:
     // Drops the palette 26 pixels under button, showing shown; a second
     // press on the same button takes it away. A choice goes to chosen.
     void DropPalette(TSpeedButton* button, TColor shown, std::function<void(TColor)> chosen);
+    // Takes the palette and the line-style panel away.
+    void HideDrops();
     // The colour as a bar across the foot of a colour button.
     static void ShowColor(TSpeedButton* button, TColor color);
 

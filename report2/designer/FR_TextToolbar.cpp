@@ -39,6 +39,16 @@ TfrTextToolbar::TfrTextToolbar(TComponent* owner, TfrFrameToolbar* frame) : TfrP
         });
     };
     Gap();
+    C2 = new designkit::TFontNameBox(this);
+    C2->SetName("C2");
+    C2->SetHint("字体名称");
+    C2->SetShowHint(true);
+    C2->SetTag(7);
+    Place(C2, 130);
+    C2->PopulateFonts();
+    C2->OnFontChosen = [this](const std::string& name) {
+        if (OnClick) OnClick({7, false, name});
+    };
     C3 = AddBox("C3", "字体大小", 8, 48,
                 {"5", "6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
 }
@@ -48,7 +58,7 @@ void TfrTextToolbar::Sync(const TfrDesignSurface& s) {
     const auto* memo = sel.size() == 1 ? dynamic_cast<const TfrMemoView*>(sel.front()) : nullptr;
     const bool on = memo || sel.size() > 1;
     for (TControl* c : std::initializer_list<TControl*>{AlB1, AlB2, AlB3, AlB8, AlB4, AlB6, AlB5, AlB7, FnB1, FnB2,
-                                                         FnB3, ClB2, C3})
+                                                         FnB3, ClB2, C3, C2})
         c->SetEnabled(on);
     if (memo) {
         const int a = memo->Alignment;
@@ -62,11 +72,13 @@ void TfrTextToolbar::Sync(const TfrDesignSurface& s) {
         FnB2->SetDown(memo->Font.Style().Contains(fsItalic));
         FnB3->SetDown(memo->Font.Style().Contains(fsUnderline));
         if (C3->GetText() != std::to_string(memo->Font.Size())) C3->SetText(std::to_string(memo->Font.Size()));
+        C2->ShowFont(memo->Font.Name());
         fontColor_ = memo->Font.Color();
         TfrFrameToolbar::ShowColor(ClB2, fontColor_);
     } else if (sel.size() > 1) {
         AlB1->SetDown(true);
         for (TSpeedButton* b : {AlB4, AlB5, FnB1, FnB2, FnB3}) b->SetDown(false);
         C3->SetText("");
+        C2->ShowFont("");
     }
 }

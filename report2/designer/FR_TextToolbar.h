@@ -9,6 +9,7 @@
 
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
+#include "designkit/FontNameBox.h"
 #include "report2/designer/FR_DesignSurface.h"
 #include "report2/designer/FR_FrameToolbar.h"
 
@@ -21,6 +22,9 @@ public:
     TSpeedButton *FnB1, *FnB2, *FnB3, *ClB2;
     // Font size: 5 to 72; a choice or Enter applies the text.
     TComboBox* C3;
+    // Font name: the recent fonts on top, then every family; a choice or
+    // Enter on a listed name applies it.
+    designkit::TFontNameBox* C2;
     // One text object: its alignment, style, size and colour; several
     // objects: left alignment, styles up, size empty. Enabled when one
     // text or several objects are selected.

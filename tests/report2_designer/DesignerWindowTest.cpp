@@ -18,69 +18,10 @@
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_Startup.h"
+#include "DesignerWindowFixture.h"
 #include "support/TestNames.h"
 
 namespace {
-
-std::string fileBytes(const std::string& name) {
-    TMemoryStream m;
-    m.LoadFromFile(name);
-    return m.Bytes();
-}
-
-// A report file with a master data band and the text "书名" in Memo1 at
-// (100, 200), 96 x 20, read back as the designer gets it.
-class DesignerWindow : public testing::Test {
-protected:
-    void SetUp() override {
-        frStartup();
-        EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
-        EnginePrinter->SetPrinterInfo(9, 0, 0, 0, -1, true);
-        StreamVersion = 24;
-        frDesignerStartup();
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        file = (std::filesystem::temp_directory_path() /
-                ("fr-designer-" + test + "-" + std::to_string(::getpid()) + ".frf"))
-                   .string();
-        settings = file + ".settings";
-        SetRegistryFileForTesting(settings);
-        report = std::make_unique<TfrReport>(nullptr);
-        CurrentReport = report.get();
-        report->Pages.Add();
-        TfrPage* p = report->Pages[0];
-        auto* band = static_cast<TfrBandView*>(p->Add(CreateReportObject(gtBand, "")));
-        band->SetBandType(btMasterData);
-        band->Name = "MasterData1";
-        band->SetBounds(0, 120, 700, 40);
-        TfrView* memo = p->Add(CreateReportObject(gtMemo, ""));
-        memo->Name = "Memo1";
-        memo->SetBounds(100, 200, 96, 20);
-        memo->Memo = {"书名"};
-        report->WriteReportFile(file);
-        report = std::make_unique<TfrReport>(nullptr);
-        CurrentReport = report.get();
-        ASSERT_TRUE(report->ReadReportFile(file));
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    }
-    void TearDown() override {
-        std::filesystem::remove(file);
-        SetRegistryFileForTesting("");
-        std::filesystem::remove(settings);
-        CurrentReport = nullptr;
-        report.reset();
-        frDesignerShutdown();
-        frShutdown();
-    }
-    TfrView* find(const std::string& name) { return report->ObjectByName(name); }
-    static TfrDesignerForm* designer(TCustomForm* f) { return dynamic_cast<TfrDesignerForm*>(f); }
-    static TRect rectOf(const TfrView* v) { return Bounds(v->Left, v->Top, v->Width, v->Height); }
-    std::string question() const { return "保存变动 到 " + std::filesystem::path(file).filename().string() + "?"; }
-
-    std::string file, settings;
-    std::unique_ptr<TfrReport> report;
-    TSeamScript script;
-};
 
 TEST_F(DesignerWindow, theMouseAndTheArrowsMoveAndUndoAndRedoFollow) {
     script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
@@ -248,6 +189,25 @@ TEST_F(DesignerWindow, aTextObjectInsertedWithTheToolTakesItsTypedTextAndIsSaved
     EXPECT_EQ(again.ObjectByName("Memo2")->Memo, TfrLines{"作者"});
     EXPECT_EQ(again.ObjectByName("Memo2")->Left, 300);
     CurrentReport = report.get();
+}
+
+// With an insert tool the preview waits far off the page while the pointer
+// is away; the position box keeps where the pointer left, also when the
+// units change meanwhile (18 pixels are 5 mm).
+TEST_F(DesignerWindow, thePositionBoxKeepsWhereThePointerLeftThePageWithAnInsertTool) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        SendClick(d->ObjectButtons[1]);
+        SendMouseMove(d->PageBox, 361, 362);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(1)->Text(), "360;360");
+        SendMouseMove(d->StatusBar1, 20, 8);
+        EXPECT_EQ(d->PositionText(), "360;360");
+        SendDoubleClick(d->StatusBar1, 20, 8);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(0)->Text(), "MM");
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(1)->Text(), "100.00; 100.00");
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
 }
 
 TEST_F(DesignerWindow, aDoubleClickOnATextOpensItsEditorAndTheChangeIsOneUndoStep) {

@@ -212,6 +212,26 @@ INSTANTIATE_TEST_SUITE_P(Units, DesignerUnits,
                                            UnitsRow{"pixelsAgain", 3, "象素", "100;200  96;20"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With an insert tool the preview waits far off the page while the pointer
+// is away; the position box keeps where the pointer left, also when the
+// units change meanwhile.
+TEST(DesignerWindow, thePositionBoxKeepsWhereThePointerLeftThePageWithAnInsertTool) {
+    Template t("designer-left-page");
+    DesignerScript script;
+    script.design(t.report, [&](TRMDesignerForm* d) {
+        SendClick(FindControl(d, "OBMemo"));
+        SendMouseMove(d->Page1, 288, 288);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(1)->Text(), "288;288");
+        SendMouseMove(d->StatusBar1, 30, 5);
+        EXPECT_EQ(d->PositionText(), "288;288");
+        SendDoubleClick(d->StatusBar1, 30, 5);
+        SendDoubleClick(d->StatusBar1, 30, 5);
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(0)->Text(), "英寸");
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(1)->Text(), "3.00; 3.00");
+    });
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 TEST(DesignerWindow, bandCaptionsStandInATabAboveTheBandWhileDesigning) {
     Template t("designer-band-titles");
     ASSERT_FALSE(RMShowBandTitles);

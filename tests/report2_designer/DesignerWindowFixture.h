@@ -1,0 +1,77 @@
+// The second designer's window on a report file: a master data band and
+// the text "书名" in Memo1 at (100, 200), 96 x 20, written and read back as
+// the designer gets it, the settings in a file of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "DialogSeam.h"
+#include "Registry.h"
+#include "TestKit.h"
+#include "report2/designer/FR_DesignerForm.h"
+#include "report2/model/FR_Report.h"
+#include "report2/model/FR_Startup.h"
+
+inline std::string fileBytes(const std::string& name) {
+    TMemoryStream m;
+    m.LoadFromFile(name);
+    return m.Bytes();
+}
+
+class DesignerWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        frStartup();
+        EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
+        EnginePrinter->SetPrinterInfo(9, 0, 0, 0, -1, true);
+        StreamVersion = 24;
+        frDesignerStartup();
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        file = (std::filesystem::temp_directory_path() /
+                ("fr-designer-" + test + "-" + std::to_string(::getpid()) + ".frf"))
+                   .string();
+        settings = file + ".settings";
+        SetRegistryFileForTesting(settings);
+        report = std::make_unique<TfrReport>(nullptr);
+        CurrentReport = report.get();
+        report->Pages.Add();
+        TfrPage* p = report->Pages[0];
+        auto* band = static_cast<TfrBandView*>(p->Add(CreateReportObject(gtBand, "")));
+        band->SetBandType(btMasterData);
+        band->Name = "MasterData1";
+        band->SetBounds(0, 120, 700, 40);
+        TfrView* memo = p->Add(CreateReportObject(gtMemo, ""));
+        memo->Name = "Memo1";
+        memo->SetBounds(100, 200, 96, 20);
+        memo->Memo = {"书名"};
+        report->WriteReportFile(file);
+        report = std::make_unique<TfrReport>(nullptr);
+        CurrentReport = report.get();
+        ASSERT_TRUE(report->ReadReportFile(file));
+        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    }
+    void TearDown() override {
+        std::filesystem::remove(file);
+        SetRegistryFileForTesting("");
+        std::filesystem::remove(settings);
+        CurrentReport = nullptr;
+        report.reset();
+        frDesignerShutdown();
+        frShutdown();
+    }
+    TfrView* find(const std::string& name) { return report->ObjectByName(name); }
+    static TfrDesignerForm* designer(TCustomForm* f) { return dynamic_cast<TfrDesignerForm*>(f); }
+    static TRect rectOf(const TfrView* v) { return Bounds(v->Left, v->Top, v->Width, v->Height); }
+    std::string question() const { return "保存变动 到 " + std::filesystem::path(file).filename().string() + "?"; }
+
+    std::string file, settings;
+    std::unique_ptr<TfrReport> report;
+    TSeamScript script;
+};
