@@ -115,7 +115,6 @@ TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* p
     StB1 = AddButton("StB1", "线型", "线型", 0, 0, 38);
     LinePanel = new TPanel(owner);
     LinePanel->SetName("LinePanel");
-    LinePanel->SetParent(palette_->Parent());
     LinePanel->SetCaption("");
     LinePanel->SetBounds(0, 0, 70, 6 * 20 + 6);
     LinePanel->Hide();
@@ -140,7 +139,9 @@ TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* p
         }
         palette_->Hide();
         dropped_ = nullptr;
-        TWinControl* host = LinePanel->Parent();
+        // Over the page, as the palette stands: the window holds them both.
+        TWinControl* host = palette_->Parent();
+        if (LinePanel->Parent() != host) LinePanel->SetParent(host);
         const TPoint at = host->ScreenToClient(StB1->ClientToScreen({0, 0}));
         LinePanel->SetBounds(at.X, at.Y + 26, LinePanel->Width(), LinePanel->Height());
         LinePanel->Show();

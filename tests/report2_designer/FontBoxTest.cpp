@@ -1,0 +1,104 @@
+// The text toolbar's font name box and the frame toolbar's line styles: the
+// recent fonts as the registry keeps them (a font no longer installed
+// dropped, its slot cleared; five at most, newest first, a font chosen
+// again moved up, not listed twice), a font chosen in the box going to the
+// selected text and to the top of the list, and a line style chosen from
+// the panel StB1 drops.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DesignerWindowFixture.h"
+#include "Registry.h"
+#include "Screen.h"
+#include "TestKit.h"
+#include "designkit/FontNameBox.h"
+
+namespace {
+
+using designkit::TRecentFont;
+
+const std::string kKey = "\\Software\\Zelvora\\MRUFont";
+
+std::vector<std::string> names(const std::vector<TRecentFont>& fonts) {
+    std::vector<std::string> out;
+    for (const TRecentFont& f : fonts) out.push_back(f.Name);
+    return out;
+}
+
+TEST_F(DesignerWindow, aRecentFontNoLongerInstalledIsDroppedAndItsSlotCleared) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kKey, true));
+        reg.WriteString("Font0", "Serif A");
+        reg.WriteInteger("FontType0", 4);
+        reg.WriteString("Font1", "Gone Font");
+        reg.WriteInteger("FontType1", 4);
+        reg.WriteString("Font2", "Serif B");
+        reg.WriteInteger("FontType2", 4);
+    }
+    const auto recent = designkit::LoadRecentFonts(kKey, {"Serif A", "Serif B", "Sans C"});
+    EXPECT_EQ(names(recent), (std::vector<std::string>{"Serif A", "Serif B"}));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    EXPECT_EQ(reg.ReadString("Font1"), "Serif B");
+    EXPECT_EQ(reg.ReadString("Font2"), "");
+    EXPECT_EQ(reg.ReadInteger("FontType2"), 0);
+    EXPECT_EQ(reg.ReadString("Font4"), "");
+    EXPECT_EQ(reg.ReadInteger("FontType4"), 0);
+}
+
+TEST(RecentFonts, sixChoicesKeepTheLastFiveNewestFirstAndAChoiceAgainMovesUp) {
+    std::vector<TRecentFont> recent;
+    for (const char* n : {"A", "B", "C", "D", "E", "F"}) designkit::ChooseRecentFont(recent, {n, 4});
+    EXPECT_EQ(names(recent), (std::vector<std::string>{"F", "E", "D", "C", "B"}));
+    designkit::ChooseRecentFont(recent, {"C", 4});
+    EXPECT_EQ(names(recent), (std::vector<std::string>{"C", "F", "E", "D", "B"}));
+}
+
+TEST_F(DesignerWindow, aFontChosenInTheBoxGoesToTheTextAndToTheTopOfTheList) {
+    TStrings* fonts = Screen->Fonts();
+    ASSERT_GE(fonts->Count(), 2);
+    const std::string chosen = fonts->Strings(fonts->Count() - 1);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        designkit::TFontNameBox* box = d->Panel3->C2;
+        EXPECT_EQ(box->RecentCount(), 0);
+        SendClick(d->PageBox, 110, 210);
+        SendClick(box);
+        SendKey(box, 'A', TShiftState{ssCtrl});
+        SendText(box, chosen);
+        SendKey(box, VK_RETURN);
+        EXPECT_EQ(static_cast<TfrMemoView*>(find("Memo1"))->Font.Name(), chosen);
+        EXPECT_EQ(box->RecentCount(), 1);
+        EXPECT_EQ(box->Items()->Strings(0), chosen);
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    EXPECT_EQ(reg.ReadString("Font0"), chosen);
+    EXPECT_EQ(reg.ReadInteger("FontType0"), designkit::kScalableFont);
+}
+
+TEST_F(DesignerWindow, aLineStyleFromThePanelGoesToTheSelectionAndThePanelGoes) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        SendClick(d->PageBox, 110, 210);
+        SendClick(d->Panel1->StB1);
+        ASSERT_TRUE(d->Panel1->LinePanel->Visible());
+        SendClick(FindControl(f, "StyleB6"));
+        EXPECT_FALSE(d->Panel1->LinePanel->Visible());
+        EXPECT_EQ(find("Memo1")->FrameStyle, 5) << "double";
+        SendClick(d->Panel1->StB1);
+        SendClick(d->Panel1->StB1);
+        EXPECT_FALSE(d->Panel1->LinePanel->Visible()) << "a second press takes it away";
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+} // namespace
