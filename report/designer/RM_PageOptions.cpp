@@ -50,9 +50,11 @@ bool RMEditPageOptions(TRMReport* report, TRMPage* page) {
     f.ReadPage(report, page);
     f.edtTitle->SetText(s.Title);
     f.PrinterChanged();
-    const int printerBefore = RMPrinter()->PrinterIndex();
     if (f.ShowModal() != mrOk) return false;
-    if (f.ChosenPrinter() != printerBefore) report->ChangePrinter(printerBefore, f.ChosenPrinter());
+    // The dialog numbers its entries as the printer list does, but opens on
+    // the platform's printer in use, which the report may name otherwise
+    // (its "default printer" entry): only another choice changes it.
+    if (f.ChosenPrinter() != f.ShownPrinter()) report->ChangePrinter(RMPrinter()->PrinterIndex(), f.ChosenPrinter());
     auto mm = [](double v) { return int32_t(std::lround(v * 1000)); };
     setPaper(page, s);
     setMargins(page, mm(s.MarginLeft), mm(s.MarginTop), mm(s.MarginRight), mm(s.MarginBottom));

@@ -647,7 +647,7 @@ void TRMPreview::PageSetup() {
     if (f.ShowModal() != mrOk) return;
     // The report takes the printer chosen, by name, and keeps the new
     // paper and margins in its settings.
-    if (f.ChosenPrinter() != printerBefore) report_->ChangePrinter(printerBefore, f.ChosenPrinter());
+    if (f.ChosenPrinter() != f.ShownPrinter()) report_->ChangePrinter(printerBefore, f.ChosenPrinter());
     report_->SaveReportOptions.SaveReportSetting(report_);
     // The new paper takes effect by building again.
     report_->PrepareReport();

@@ -353,7 +353,8 @@ void TRMPageSetupForm::fill() {
     if (Setting.ColCount <= 0) Setting.ColCount = 1;
     int idx = Printer()->PrinterIndex();
     showing_ = true;
-    cmbPrinterNames->SetItemIndex(idx < 0 ? 0 : idx + 2);
+    shownPrinter_ = idx < 0 ? 0 : idx + 2;
+    cmbPrinterNames->SetItemIndex(shownPrinter_);
     edtTitle->SetText(Setting.Title);
     showing_ = false;
     PrinterChanged();

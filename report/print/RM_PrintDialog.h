@@ -172,12 +172,16 @@ public:
     void ReadMargins();
     // The printer entries: "默认打印机", "虚拟打印机", then the platform's.
     int ChosenPrinter() const;
+    // The entry shown when the dialog opened (the platform's printer in
+    // use): a choice different from it is a change of printer.
+    int ShownPrinter() const { return shownPrinter_; }
 
 protected:
     void DoShow() override;
 
 private:
     TRMReport* report_;
+    int shownPrinter_ = -1;
     bool showing_ = false;
     bool cancelling() const;
     const TRMPrinterInfo& chosenInfo() const;

@@ -62,6 +62,19 @@ TEST(DesignerPageOptions, aDoubleClickWhereNothingIsOpensThemAndAWiderLeftMargin
     });
 }
 
+// The dialog shows the printer in use; OK without choosing another one
+// leaves the report on the printer it had.
+TEST(DesignerPageOptions, okWithThePrinterAsShownKeepsTheReportsPrinter) {
+    Paged t("designer-page-options-printer");
+    const std::string before = t.report.PrinterName;
+    t.design([&](TRMDesignerForm* d, TSeamScript& script) {
+        script.ExpectForm("TRMPageSetupForm", mrCancel, {}, [](TCustomForm* form) { SendClickTo(form, "btnOK"); });
+        ChooseMenuItem(d, d->padPageSetup);
+        EXPECT_EQ(t.report.PrinterName, before);
+        if (t.report.Modified) script.ExpectMessage("?", IDNO);
+    });
+}
+
 TEST(DesignerPageOptions, cancelChangesNothing) {
     Paged t("designer-page-options-cancel");
     t.design([&](TRMDesignerForm* d, TSeamScript& script) {
