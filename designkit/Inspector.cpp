@@ -340,7 +340,9 @@ void TInspector::UpdateRows() {
     int i = IndexOfRow(currentName_);
     if (i < 0) i = 0;
     fitNames();
-    layout();
+    // With rows the edit stays where it is until the row is selected:
+    // hidden meanwhile, it would send the keyboard on to the next box.
+    if (rows_.empty()) layout();
     if (!rows_.empty())
         SelectRow(i);
     else

@@ -5,7 +5,8 @@
 # text into the editor that opens, moves it two pixels right with
 # Ctrl+Right, double-clicks it and changes the text, takes the change back
 # with Ctrl+Z (and saves: the file holds the first text) and gives it again
-# with Ctrl+Y (and saves: the file holds the second), quits, opens the
+# with Ctrl+Y (and saves: the file holds the second), renames it in the
+# inspector (and saves: the file holds the name), quits, opens the
 # designer again on the saved file and quits without a question, then builds
 # the list in the preview and prints it on the PDF printer. Judged by the
 # saved file's bytes (texts are GBK on disk) and by the PDF's text.
@@ -71,6 +72,27 @@ sleep 0.5
 saved_has '试读本' || fail "after Ctrl+Y and Ctrl+S the file does not hold the changed text"
 saved_has '新书到馆' && fail "after Ctrl+Y the file still holds the first text"
 say "ok: redone and saved, the file holds the changed text"
+
+# The inspector stands at the right: with the text clicked it lists the
+# text's properties sorted by name; a click into the first row's value,
+# Down to Name (the nineteenth), a new name typed and Enter; Ctrl+S saves.
+# The press after a double click is skipped: the first click only wakes
+# the page, the second, past the double-click time, selects.
+click_in "$des" 190 152
+sleep 0.6
+click_in "$des" 190 152
+click_in "$des" 900 134
+for _ in $(seq 18); do key Down; done
+key ctrl+a
+type_text 'NewBooks'
+key Return
+sleep 0.3
+key ctrl+s
+sleep 0.5
+saved_has 'NewBooks' || fail "the name typed into the inspector is not in the saved file"
+say "ok: the name typed into the inspector is saved"
+import -window "$des" "$shots/report2-designer-inspector.png"
+click_in "$des" 400 500 # back on the page, where the keys go to the designer
 import -window "$des" "$shots/report2-designer.png"
 say "screenshot: $shots/report2-designer.png"
 

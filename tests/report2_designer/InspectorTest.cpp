@@ -202,8 +202,10 @@ TEST_F(DesignerWindow, theInspectorShowsTheSelectionAndWritesATypedValueBack) {
         EXPECT_EQ(find("Memo1")->Width, 36);
         EXPECT_EQ(find("Memo2")->Width, 36);
         EXPECT_EQ(insp->Row(insp->IndexOfRow("Width")).Text, "10.00");
-        // Undo by its button: the keyboard is still in the inspector.
-        SendClick(d->UndoB);
+        // Undo from the Edit menu: the keyboard stayed in the inspector
+        // through its refill, not in the frame width box, which would take
+        // its text as the menu opens.
+        ChooseMenuItem(f, d->N46);
         EXPECT_EQ(find("Memo1")->Width, 96);
         EXPECT_EQ(find("Memo2")->Width, 50);
         script.ExpectMessage(question(), IDNO);
