@@ -1366,12 +1366,7 @@ void TRMDesignerForm::FileNewFromTemplate() {
 
 bool TRMDesignerForm::SaveAsTemplate(const std::string& chosen) {
     if (TRMDesigner* comp = RMDesignerComp()) RMTemplateDirectory = comp->TemplateDir;
-    std::string name = ChangeFileExt(chosen, ".rmt");
-    if (!RMTemplateDirectory.empty()) {
-        std::string dir = RMTemplateDirectory;
-        if (dir.back() != '/') dir += '/';
-        name = dir + ExtractFileName(name);
-    }
+    const std::string name = designkit::TemplateFileName(chosen, RMTemplateDirectory, ".rmt");
     TRMTemplNewForm dlg;
     if (dlg.Execute() != mrOk) return false;
     report_->SaveTemplate(name, dlg.Description(), dlg.PictureBytes);

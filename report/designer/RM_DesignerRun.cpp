@@ -2,38 +2,18 @@
 // built and shown or printed while the window waits, and then the window
 // comes back on the same page with the same history.
 #include <algorithm>
-#include <cstdint>
-#include <vector>
 
 #include "ScopeExit.h"
 #include "SysUtils.h"
+#include "designkit/KeptIds.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/model/RM_Designer.h"
 #include "report/print/RM_Printer.h"
 
 namespace {
 
-// A build reads the design back from the copy it kept, so every object
-// is made again under a new ID; the history finds objects by ID.
-using PageIds = std::vector<std::vector<uint32_t>>;
-
-PageIds objectIds(TRMReport* r) {
-    PageIds ids;
-    for (int p = 0; p < r->Pages.Count(); ++p) {
-        ids.emplace_back();
-        for (auto& o : r->Pages[p]->Objects) ids.back().push_back(o->ID);
-    }
-    return ids;
-}
-
-void giveIdsBack(TRMReport* r, const PageIds& ids) {
-    if (int(ids.size()) != r->Pages.Count()) return;
-    for (int p = 0; p < r->Pages.Count(); ++p)
-        if (r->Pages[p]->Objects.size() != ids[size_t(p)].size()) return;
-    for (int p = 0; p < r->Pages.Count(); ++p) {
-        size_t i = 0;
-        for (auto& o : r->Pages[p]->Objects) o->ID = ids[size_t(p)][i++];
-    }
+auto objectsOf(TRMReport* r) {
+    return [r](int p) -> auto& { return r->Pages[p]->Objects; };
 }
 
 } // namespace
@@ -46,7 +26,7 @@ void TRMDesignerForm::runBuilt(const std::function<void()>& run) {
     const bool modalPreview = report_->ModalPreview;
     const bool inspector = Inspector->Visible();
     const bool modified = report_->Modified;
-    const PageIds ids = objectIds(report_);
+    const designkit::TPageIds ids = designkit::TakeObjectIds(report_->Pages.Count(), objectsOf(report_));
     const int page = curPage_;
     report_->ModalPreview = true;
     Inspector->SetVisible(false);
@@ -57,7 +37,7 @@ void TRMDesignerForm::runBuilt(const std::function<void()>& run) {
     ScopeExit back([&] {
         report_->ModalPreview = modalPreview;
         report_->PreviewOpened = false;
-        giveIdsBack(report_, ids);
+        designkit::GiveObjectIdsBack(report_->Pages.Count(), objectsOf(report_), ids);
         report_->Modified = modified;
         Inspector->SetVisible(inspector);
         curPage_ = -1;

@@ -1,4 +1,5 @@
 #include "report2/designer/FR_DesignerForm.h"
+#include "report2/designer/FR_NewReport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,9 +141,12 @@ void TfrDesignerForm::build() {
         return designkit::AddMenuItem(this, parent, name, caption, key, std::move(run));
     };
     auto* fileMenu = item(MainMenu1->Items(), "N9", "文件(&F)", 0, nullptr);
+    N23 = item(fileMenu, "N23", "新建(&N)...", ShortCut('N', TShiftState{ssCtrl}), [this] { NewFromTemplate(); });
     N19 = item(fileMenu, "N19", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { OpenFile(); });
     N20 = item(fileMenu, "N20", "保存(&S)", ShortCut('S', TShiftState{ssCtrl}), [this] { SaveReport(); });
     N17 = item(fileMenu, "N17", "保存(&a)...", 0, [this] { SaveAs(); });
+    item(fileMenu, "N16", "-", 0, nullptr);
+    N39 = item(fileMenu, "N39", "预览(&V)", ShortCut('P', TShiftState{ssCtrl}), [this] { PreviewReport(); });
     item(fileMenu, "N18", "-", 0, nullptr);
     N10 = item(fileMenu, "N10", "退出(&x)", 0, [this] { Close(); });
     auto* editMenu = item(MainMenu1->Items(), "N24", "编辑(&E)", 0, nullptr);
@@ -155,7 +159,7 @@ void TfrDesignerForm::build() {
     N27 = item(editMenu, "N27", "删除(&D)", 0, [this] { Delete(); });
     N28 = item(editMenu, "N28", "全选(&a)", ShortCut('A', TShiftState{ssCtrl}), [this] { SelectAll(); });
     N36 = item(editMenu, "N36", "编辑(&E)...", 0, [this] { EditObject(Surface.TopSelected()); });
-    item(editMenu, "N34", "-", 0, nullptr);
+    item(editMenu, "SepOrder", "-", 0, nullptr);
     N15 = item(editMenu, "N15", "添加对话框(&f)", 0, [this] { AddDialogPage(); });
     N30 = item(editMenu, "N30", "删除页(&R)", 0, [this] { DeleteCurrentPage(); });
     item(editMenu, "N31", "-", 0, nullptr);
@@ -164,6 +168,8 @@ void TfrDesignerForm::build() {
     auto* toolsMenu = item(MainMenu1->Items(), "N26", "工具(&T)", 0, nullptr);
     N37 = item(toolsMenu, "N37", "工具栏(&T)", 0, nullptr);
     Pan5 = item(N37, "Pan5", "对象查看器(&I)", 0, [this] { ShowInspector(!Inspector->Visible()); });
+    auto* helpMenu = item(MainMenu1->Items(), "N21", "?", 0, nullptr);
+    N34 = item(helpMenu, "N34", "关于(&A)...", 0, [this] { ShowAbout(); });
     SetMenu(MainMenu1);
 
     auto bar = [this](const char* name, TAlign align, int size) {
@@ -201,8 +207,10 @@ void TfrDesignerForm::build() {
         x += w + 1;
         return b;
     };
+    FileBtn1 = std("FileBtn1", "新建", "新建报表", 40, [this] { NewReport(); });
     FileBtn2 = std("FileBtn2", "打开", "打开报表", 41, [this] { OpenFile(); });
     FileBtn3 = std("FileBtn3", "保存", "保存报表", 42, [this] { SaveReport(); });
+    FileBtn4 = std("FileBtn4", "预览", "预览报表", 43, [this] { PreviewReport(); });
     x += 6;
     CutB = std("CutB", "剪切", "剪切", 44, [this] { Cut(); });
     CopyB = std("CopyB", "复制", "复制", 45, [this] { Copy(); });
@@ -726,6 +734,10 @@ void TfrDesignerForm::enableCommands() {
     N20->SetEnabled(fileCommands && !(DesignerRestrictions & drDontSaveReport));
     N17->SetEnabled(N20->Enabled());
     FileBtn3->SetEnabled(N20->Enabled());
+    N23->SetEnabled(fileCommands && !(DesignerRestrictions & drDontCreateReport));
+    FileBtn1->SetEnabled(N23->Enabled());
+    N39->SetEnabled(fileCommands && !(DesignerRestrictions & drDontPreviewReport));
+    FileBtn4->SetEnabled(N39->Enabled());
     for (size_t i = 0; i < ObjectButtons.size(); ++i) {
         const int tag = int(ObjectButtons[i]->Tag());
         const bool pageTool = tag == gtBand || tag == gtSubReport;
@@ -966,10 +978,16 @@ bool TfrDesignerForm::SaveReport() {
 bool TfrDesignerForm::SaveAs() {
     if (!report_ || !WholeReport || (DesignerRestrictions & drDontSaveReport)) return false;
     TSaveDialog dlg(this);
-    dlg.SetFilter("Zelvora 表单 (*.frf)|*.frf");
+    dlg.SetFilter("Zelvora 表单 (*.frf)|*.frf|Zelvora 模版 (*.frt)|*.frt");
     dlg.SetFilterIndex(1);
     dlg.SetFileName(FileName);
     if (!dlg.Execute()) return false;
+    // A template leaves the report itself unsaved: the question on closing
+    // still offers to save it.
+    if (dlg.FilterIndex() == 2) {
+        SaveAsTemplate(dlg.FileName());
+        return false;
+    }
     const std::string name = ChangeFileExt(dlg.FileName(), ".frf");
     report_->WriteReportFile(name);
     FileName = name;
@@ -1109,6 +1127,7 @@ void frDesignerStartup() {
 void frDesignerShutdown() {
     ClearDesignerClipboard();
     DesignerClass = nullptr;
+    TemplateDir.clear();
 }
 
 int frDesignReport(TfrReport* report) {

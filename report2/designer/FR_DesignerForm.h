@@ -103,8 +103,8 @@ public:
     void SendToBack();
     void Align(int which);
     void FitToGrid();
-    // Save to FileName, Save as for an untitled report; false when nothing
-    // was written.
+    // Save to FileName, Save as for an untitled report; false when the
+    // report file was not written (a template saved instead counts so).
     bool SaveReport();
     bool SaveAs();
     void OpenFile();
@@ -119,6 +119,22 @@ public:
     void DeleteCurrentPage();
     // The current page moves to place to (a tab dragged onto another).
     void MovePage(int to);
+    // A blank report of one page, after the question about unsaved
+    // changes; a fresh history.
+    void NewReport();
+    // A template chosen in the template dialog replaces the report (after
+    // the question) under the name "Untitled".
+    void NewFromTemplate();
+    // Writes the report as a template named after chosen into TemplateDir
+    // (when set) with the description and picture the dialog asks for; the
+    // report's name and unsaved change stay. False when nothing was written.
+    bool SaveAsTemplate(const std::string& chosen);
+    // Builds the report as it stands and shows it in a preview window; the
+    // designer comes back on the same page with its history.
+    void PreviewReport();
+    void ShowAbout();
+    TSpeedButton *FileBtn1 = nullptr, *FileBtn4 = nullptr;
+    TMenuItem *N23 = nullptr, *N39 = nullptr, *N34 = nullptr;
 
     // ---- controls, named as the window names them.
     TMainMenu* MainMenu1 = nullptr;
@@ -191,6 +207,8 @@ private:
     void updateCaption();
     void updateTabs();
     void layoutPage();
+    bool askToSave();
+    void startAfresh();
     TfrReport* report_ = nullptr;
     bool modified_ = false;
     bool showGrid_ = true;

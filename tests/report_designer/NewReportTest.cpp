@@ -23,6 +23,7 @@
 #include "report/designer/RM_NewReport.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Report.h"
+#include "support/ListViewClicks.h"
 #include "support/ReportOutput.h"
 
 namespace {
@@ -54,26 +55,6 @@ void MakeTemplate(const std::string& file, const std::string& text, const TRMLin
     memo->Memo = {text};
     memo->Font.Name = "宋体";
     r.SaveTemplate(file, description);
-}
-
-std::vector<std::string> Captions(TListView* list) {
-    std::vector<std::string> out;
-    for (int i = 0; i < list->ItemCount(); ++i) out.push_back(list->Items(i)->Caption());
-    return out;
-}
-
-void ClickItem(TListView* list, const std::string& caption, bool twice = false) {
-    for (int i = 0; i < list->ItemCount(); ++i)
-        if (list->Items(i)->Caption() == caption) {
-            const TRect r = list->ItemRect(i);
-            const int x = r.Left + 20, y = (r.Top + r.Bottom) / 2;
-            if (twice)
-                SendDoubleClick(list, x, y);
-            else
-                SendClick(list, x, y);
-            return;
-        }
-    ADD_FAILURE() << caption << " is not listed";
 }
 
 void ClickTab(TTabControl* tabs, int index) {
