@@ -6,10 +6,11 @@
 //
 //   report2view FILE.frf [DATABASE TABLE]
 //   report2view FILE.frp
-//   report2view --design FILE.frf
+//   report2view --design FILE.frf [DATABASE TABLE]
 //
-// With a database (an SQLite file) and a table, the report's bands run over
-// that table: its data set carries the table's name (fields are
+// The designer's New lists the templates (.frt) in the folder of the file
+// it opened. With a database (an SQLite file) and a table, the report's
+// bands (in the designer, those of its preview) run over that table: its data set carries the table's name (fields are
 // [TABLE.FIELD]) and the data source a band names is the table's name
 // followed by "DS".
 #include <cstdio>
@@ -24,13 +25,14 @@
 #include "report2/model/FR_Report.h"
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/designer/FR_DesignerStartup.h"
+#include "report2/designer/FR_NewReport.h"
 #include "report2/model/FR_Startup.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: report2view FILE.frf [DATABASE TABLE]\n       report2view FILE.frp\n"
-                         "       report2view --design FILE.frf\n");
+                         "       report2view --design FILE.frf [DATABASE TABLE]\n");
     return 2;
 }
 
@@ -45,9 +47,10 @@ std::string quotedIdentifier(const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool design = argc == 3 && std::string(argv[1]) == "--design";
+    const bool design = (argc == 3 || argc == 5) && std::string(argv[1]) == "--design";
     if (argc != 2 && argc != 4 && !design) return usage();
-    const std::string file = argv[design ? 2 : 1];
+    const int at = design ? 2 : 1;
+    const std::string file = argv[at];
     const std::string ext = LowerCase(ExtractFileExt(file));
     if (ext != ".frf" && (ext != ".frp" || design)) return usage();
 
@@ -65,13 +68,13 @@ int main(int argc, char** argv) {
     TComponent owner(nullptr);
     TfrReport report(&owner);
     report.SetName("Report");
-    if (argc == 4) {
-        const std::string table = argv[3];
+    if (argc == at + 3) {
+        const std::string table = argv[at + 2];
         auto* connection = new TADOConnection(&owner);
         auto* query = new TADOQuery(&owner);
         auto* source = new TfrDBDataSet(&owner);
         try {
-            connection->SetConnectionString("Data Source=" + std::string(argv[2]));
+            connection->SetConnectionString("Data Source=" + std::string(argv[at + 1]));
             connection->Open();
             query->SetName(table);
             query->SetConnection(connection);
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
     }
     if (!report.ReadReportFile(file)) return 1;
     if (design) {
+        TemplateDir = ExtractFilePath(ExpandFileName(file));
         frDesignReport(&report);
         return 0;
     }

@@ -8,8 +8,12 @@
 # with Ctrl+Y (and saves: the file holds the second), renames it in the
 # inspector (and saves: the file holds the name), quits, opens the
 # designer again on the saved file and quits without a question, then builds
-# the list in the preview and prints it on the PDF printer. Judged by the
-# saved file's bytes (texts are GBK on disk) and by the PDF's text.
+# the list in the preview and prints it on the PDF printer. Then, in the
+# designer over the loans, saves the list as a template with a description
+# (Save as, the template type chosen in the dialog's type box), makes a new
+# report from it with Ctrl+N, previews that with Ctrl+P and prints it from
+# the preview. Judged by the saved files' bytes (texts are GBK on disk) and
+# by the PDFs' text.
 source "$(dirname "$0")/lib.sh"
 
 make_lending
@@ -130,5 +134,67 @@ case "$text" in
 esac
 expect_focus_back "$win"
 key Escape
+wait_program_end 20
+
+# Saved as a template beside the list: the name typed, Tab to the type box
+# and Down to the template type, back to the name and Enter; the template's
+# description typed into its dialog.
+start_report2view --design lending.frf lending.db Lending
+des=$(wait_window '设计器 - lending.frf' 60)
+expect_focus_back "$des"
+sleep 0.5
+key alt+f a
+dlg=$(wait_dialog '另存为' "$des")
+next_box_line # the save dialog has no title of its own
+expect_focus_back "$dlg"
+key ctrl+a
+type_text 'notice'
+key Tab Down shift+Tab
+sleep 0.2
+key Return
+wait_id_gone "$dlg"
+tpl=$(wait_window '新建报表模板')
+expect_focus_back "$tpl"
+type_text '每月新书通报'
+import -window "$tpl" "$shots/report2-designer-new-template-e2e.png"
+click_in "$tpl" 270 218
+wait_id_gone "$tpl"
+[ -s "$E2E_SCRATCH/notice.frt" ] || fail "no template notice.frt beside the list"
+LC_ALL=C grep -qaF "$(printf '每月新书通报' | iconv -f UTF-8 -t GBK)" "$E2E_SCRATCH/notice.frt" ||
+  fail "the template does not hold its description"
+[ "$(xdotool getwindowname "$des")" = '设计器 - lending.frf — 报表设计' ] || fail "the designer's caption changed"
+say "ok: saved as the template notice.frt with its description"
+
+# Ctrl+N: the template dialog lists it; a click shows its description and
+# Enter takes it (nothing was changed, so nothing is asked).
+expect_focus_back "$des"
+key ctrl+n
+new=$(wait_dialog '新建报表' "$des")
+expect_focus_back "$new"
+click_in "$new" 60 31
+sleep 0.3
+import -window "$new" "$shots/report2-designer-new-report-e2e.png"
+key Return
+wait_id_gone "$new"
+des=$(wait_window '设计器 - Untitled')
+expect_focus_back "$des"
+say "ok: a new report made from the template"
+
+# Ctrl+P: the report as it stands over the loans, in the preview, printed.
+key ctrl+p
+win=$(wait_window '预览' 60)
+expect_focus_back "$win"
+pdf="$E2E_SCRATCH/from-template.pdf"
+print_report2_pdf "$win" "$pdf"
+text=$(pdftotext -layout "$pdf" -)
+case "$text" in
+*试读本*三国演义*) say "ok: the report from the template previewed and printed with the loans" ;;
+*) fail "the PDF of the report from the template lacks its texts: $text" ;;
+esac
+expect_focus_back "$win"
+key Escape
+wait_id_gone "$win"
+expect_focus_back "$des"
+key alt+f x
 wait_program_end 20
 done_story
