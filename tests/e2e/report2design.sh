@@ -23,6 +23,17 @@ mkdir -p "$shots"
 
 # Whether the saved report holds the text $1, in the file's own GBK.
 saved_has() { LC_ALL=C grep -qaF "$(printf '%s' "$1" | iconv -f UTF-8 -t GBK)" "$frf"; }
+# Waits up to 10 seconds for the saved file to hold $1 (a save on a busy
+# machine may land after the keys were sent).
+wait_saved_has() {
+  local end
+  end=$(deadline 10)
+  while before "$end"; do
+    saved_has "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # The text editor opens over the designer; $1 is typed over what it holds
 # and Ctrl+Enter takes it.
@@ -67,13 +78,11 @@ edit_text '试读本'
 expect_focus_back "$des"
 
 key ctrl+z ctrl+s
-sleep 0.5
-saved_has '新书到馆' || fail "after Ctrl+Z and Ctrl+S the file does not hold the first text"
+wait_saved_has '新书到馆' || fail "after Ctrl+Z and Ctrl+S the file does not hold the first text"
 saved_has '试读本' && fail "after Ctrl+Z the file still holds the changed text"
 say "ok: undone and saved, the file holds the first text"
 key ctrl+y ctrl+s
-sleep 0.5
-saved_has '试读本' || fail "after Ctrl+Y and Ctrl+S the file does not hold the changed text"
+wait_saved_has '试读本' || fail "after Ctrl+Y and Ctrl+S the file does not hold the changed text"
 saved_has '新书到馆' && fail "after Ctrl+Y the file still holds the first text"
 say "ok: redone and saved, the file holds the changed text"
 
@@ -92,8 +101,7 @@ type_text 'NewBooks'
 key Return
 sleep 0.3
 key ctrl+s
-sleep 0.5
-saved_has 'NewBooks' || fail "the name typed into the inspector is not in the saved file"
+wait_saved_has 'NewBooks' || fail "the name typed into the inspector is not in the saved file"
 say "ok: the name typed into the inspector is saved"
 import -window "$des" "$shots/report2-designer-inspector.png"
 click_in "$des" 400 500 # back on the page, where the keys go to the designer
