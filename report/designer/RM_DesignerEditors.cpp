@@ -1,8 +1,10 @@
 // The designer window's object dialogs behind the editor hooks: frame,
-// restrictions, highlight and the calculating text's settings.
+// restrictions, highlight and the calculating text's settings; and the
+// commands that add a page.
 #include "report/designer/RM_CalcEditor.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/designer/RM_FrameProp.h"
+#include "report/designer/RM_PageOptions.h"
 #include "report/designer/RM_Hilit.h"
 #include "report/designer/RM_ReportExprSource.h"
 #include "report/designer/RM_Restrictions.h"
@@ -85,4 +87,29 @@ void TRMDesignerForm::EditCalcMemo(TRMView* handed) {
     dlg.ShowEditor(v);
     RepaintPage();
     FillInspector();
+}
+
+void TRMDesignerForm::AddReportPage() {
+    if (!report_ || (RMDesignerRestrictions & RMdrDontCreatePage)) return;
+    Surface.UnselectAll();
+    const int before = curPage_;
+    TRMPage* page = report_->Pages.Add();
+    // A new page is only what its options make it: Cancel takes it away.
+    if (!(RMDesignerRestrictions & (RMdrDontEditPage | RMdrDontChangeReportOptions)) &&
+        RMEditPageOptions(report_, page)) {
+        SetReportModified(true);
+        SetCurPage(report_->Pages.Count() - 1);
+        return;
+    }
+    report_->Pages.Delete(report_->Pages.Count() - 1);
+    curPage_ = -1;
+    SetCurPage(before);
+}
+
+void TRMDesignerForm::AddDialogPage() {
+    if (!report_ || (RMDesignerRestrictions & RMdrDontCreatePage)) return;
+    TRMPage* page = report_->Pages.Add();
+    page->PageType = 1;
+    SetReportModified(true);
+    SetCurPage(report_->Pages.Count() - 1);
 }

@@ -171,6 +171,8 @@ void TRMDesignerForm::build() {
         RepaintPage();
     });
     item(barEdit, "N6", "-", 0, nullptr);
+    padNewPage = item(barEdit, "padNewPage", "添加页", 0, [this] { AddReportPage(); });
+    padNewForm = item(barEdit, "padNewForm", "添加对话框", 0, [this] { AddDialogPage(); });
     padDeletePage = item(barEdit, "padDeletePage", "删除页(&R)", 0, [this] { DeletePageCommand(); });
     item(barEdit, "N4", "-", 0, nullptr);
     itmEditLockControls = item(barEdit, "itmEditLockControls", "锁定对象", 0, [this] { LockControls(); });

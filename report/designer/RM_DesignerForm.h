@@ -110,6 +110,11 @@ public:
     // Asks, then deletes the current page (the report keeps one page at
     // least); sub-reports that showed it go, later pages' numbers follow.
     void DeletePageCommand();
+    // A report page after the last, kept only when its page options are
+    // confirmed; a dialog page after the last, at once.
+    void AddReportPage();
+    void AddDialogPage();
+    TMenuItem *padNewPage = nullptr, *padNewForm = nullptr;
     void DeletePage(int index);
     TMenuItem* padDeletePage = nullptr;
     // The report's information; OK marks the report changed.

@@ -72,4 +72,31 @@ TEST(DesignerPages, theOnlyPageIsNotOfferedForDeletion) {
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// 编辑 ▸ 添加页 asks the new page's options: OK keeps it and shows it,
+// Cancel takes it away again. 添加对话框 adds a dialog page at once.
+TEST(DesignerPages, anAddedPageStaysOnlyWithItsOptionsConfirmedAndADialogPageComesAtOnce) {
+    TRMReport report;
+    DesignerScript script;
+    script.design(report, [&](TRMDesignerForm* d) {
+        script.ExpectForm("TRMPageSetupForm", mrCancel, {}, [](TCustomForm* f) { SendClickTo(f, "btnCancel"); });
+        ChooseMenuItem(d, d->padNewPage);
+        EXPECT_EQ(report.Pages.Count(), 1);
+        EXPECT_EQ(d->CurPageIndex(), 0);
+        EXPECT_FALSE(report.Modified);
+        script.ExpectForm("TRMPageSetupForm", mrCancel, {}, [](TCustomForm* f) { SendClickTo(f, "btnOK"); });
+        ChooseMenuItem(d, d->padNewPage);
+        ASSERT_EQ(report.Pages.Count(), 2);
+        EXPECT_EQ(d->CurPageIndex(), 1);
+        EXPECT_EQ(report.Pages[1]->PageType, 0);
+        EXPECT_EQ(d->Tab1->Tabs().size(), 2u);
+        ChooseMenuItem(d, d->padNewForm);
+        ASSERT_EQ(report.Pages.Count(), 3);
+        EXPECT_EQ(d->CurPageIndex(), 2);
+        EXPECT_EQ(report.Pages[2]->PageType, 1);
+        EXPECT_TRUE(report.Modified);
+        script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 } // namespace
