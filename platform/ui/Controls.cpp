@@ -323,8 +323,15 @@ QColor backColor(const TControlPrivate* d) {
 
 } // namespace
 
+bool TControlPrivate::paletteWaits() {
+    if (!paletteDeferred) return false;
+    if (!parent && !outer()->testAttribute(Qt::WA_WState_Polished)) return true;
+    applyColorAndFont();
+    return true;
+}
+
 void TControlPrivate::applyColor() {
-    if (!widget) return;
+    if (!widget || paletteWaits()) return;
     const QColor qc = backColor(this);
     SetPaletteColors(widget, kBackRoles, qc);
     QWidget* cl = client();
@@ -339,11 +346,13 @@ void TControlPrivate::applyFont() {
     if (!widget) return;
     const QFont qf = ToQFont(*font, 96);
     if (!widget->testAttribute(Qt::WA_SetFont) || widget->font() != qf) widget->setFont(qf);
+    if (paletteWaits()) return;
     SetPaletteColors(widget, kTextRoles, ToQColor(ColorToRGB(font->Color())));
 }
 
 void TControlPrivate::applyColorAndFont() {
     if (!widget) return;
+    paletteDeferred = false;
     const QFont qf = ToQFont(*font, 96);
     if (!widget->testAttribute(Qt::WA_SetFont) || widget->font() != qf) widget->setFont(qf);
     const QColor back = backColor(this);
@@ -434,6 +443,11 @@ bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
         DispatchSafely(q, [&] { wc->DoExit(); });
         return false;
     }
+    case QEvent::Polish:
+        // A control shown without ever getting a parent (a drop-down, a
+        // window of its own) writes its waiting palette now.
+        if (paletteDeferred) applyColorAndFont();
+        return false;
     case QEvent::Hide:
         if (q == g_captureHolder && w == mouseTarget()) loseCapture();
         return false;

@@ -247,8 +247,9 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner, new TFormPriv
     d->parentColor = false;
     d->parentFont = false;
     d->color = clBtnFace;
-    d->applyColor();
-    d->applyFont();
+    // A form has no parent to wait for: its colour and font go in one
+    // palette write.
+    d->applyColorAndFont();
     d->tabStop = false;
     d->bridge(d->top()->clientArea);
     AllForms().push_back(this);

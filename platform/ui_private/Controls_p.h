@@ -52,6 +52,9 @@ public:
     // Both at once, in one palette write: a control joining its parent
     // takes its colour and its font's colour together.
     void applyColorAndFont();
+    // True while the palette waits for the control's parent or its first
+    // showing (deferred); a waiting palette is written whole when it stops.
+    bool paletteWaits();
     void parentFontChanged();
     void parentColorChanged();
 
@@ -71,6 +74,11 @@ public:
     bool inheritingFont = false;
     // A font change waits for applyColorAndFont (SetParent).
     bool holdFont = false;
+    // The palette is not written yet: a control gets its parent right
+    // after it is made, and Qt resolves a palette again on each write and
+    // again on each new parent, so writing it before then only doubles
+    // the cost of building a window.
+    bool paletteDeferred = true;
     std::string text;
     std::string hint;
     bool showHint = false;
