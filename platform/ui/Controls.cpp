@@ -836,7 +836,11 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         QResizeEvent ev(g.size(), old.size());
         QCoreApplication::sendEvent(w, &ev);
     }
-    if (d_->parent && d_->align != alNone && !d_->parent->d_->aligning) d_->parent->Realign();
+    // A scroll box's range follows its children: a child that grows or
+    // moves past the edge must become reachable by scrolling at once.
+    if (d_->parent && !d_->parent->d_->aligning &&
+        (d_->align != alNone || dynamic_cast<TScrollBox*>(d_->parent)))
+        d_->parent->Realign();
 }
 
 TRect TControl::BoundsRect() const { return Bounds(Left(), Top(), Width(), Height()); }

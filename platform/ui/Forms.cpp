@@ -1141,8 +1141,13 @@ void TScrollBox::ScrollInView(TControl* c) {
 }
 
 TRect TScrollBox::ClientRect() const {
-    QSize s = Area(this)->maximumViewportSize();
-    return Rect(0, 0, s.width(), s.height());
+    // Less the bars that show: a child made as wide as the client must not
+    // lie under the vertical bar.
+    QScrollArea* a = Area(this);
+    QSize s = a->maximumViewportSize();
+    if (a->verticalScrollBar()->isVisibleTo(a)) s.rwidth() -= a->verticalScrollBar()->sizeHint().width();
+    if (a->horizontalScrollBar()->isVisibleTo(a)) s.rheight() -= a->horizontalScrollBar()->sizeHint().height();
+    return Rect(0, 0, std::max(0, s.width()), std::max(0, s.height()));
 }
 
 void TScrollBox::AlignControls(TRect& r) {

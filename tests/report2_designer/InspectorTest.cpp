@@ -154,6 +154,29 @@ TEST(FrInspector, theDividerDraggedToThreePixelsStaysWhereItWas) {
     EXPECT_EQ(s.insp.SplitPos(), 60);
 }
 
+TEST(FrInspector, rowsBelowTheBoxAreReachedByKeysAndScrolledIntoView) {
+    TForm form{nullptr};
+    auto* insp = new TfrInspForm(&form);
+    form.SetBounds(0, 0, 240, 160);
+    insp->SetParent(&form);
+    insp->SetAlign(alClient);
+    // Filled while shown, as a newly selected object refills it.
+    insp->AddRow("Row0", Variant(0), nullptr, {}, {}, inspInteger);
+    insp->UpdateRows();
+    ShowAndActivate(&form);
+    insp->ClearRows();
+    for (int i = 0; i < 40; ++i) insp->AddRow("Row" + std::to_string(i), Variant(i), nullptr, {}, {}, inspInteger);
+    insp->UpdateRows();
+    SendClick(insp->Edit);
+    for (int n = 0; n < 39; ++n) SendKey(insp->Edit, VK_DOWN);
+    ASSERT_EQ(insp->CurrentRow(), 39);
+    const int h = insp->RowHeight();
+    const int shownTop = 39 * h - insp->RowBox->VertPosition();
+    EXPECT_GE(shownTop, 0);
+    EXPECT_LE(shownTop + h, insp->RowBox->ClientHeight());
+    EXPECT_EQ(insp->Edit->Text(), "39");
+}
+
 // ------------------------------------------------------------ in the designer
 
 // A click into the inspector's value, then Up or Down to the row of that

@@ -144,11 +144,15 @@ TEST(Containers, scrollBoxGrowsItsAreaToHoldFarChildren) {
     auto* far = new TPanel(&form);
     far->SetParent(box);
     far->SetBounds(10, 400, 50, 30);
-    box->Realign();
     ShowAndActivate(&form);
     box->ScrollInView(far);
     ProcessEvents();
     EXPECT_GT(box->VertPosition(), 300);
+    // A child grown after the box is shown widens the range too, as a list
+    // painted on one tall child grows with its rows.
+    far->SetBounds(10, 400, 50, 900);
+    box->SetVertPosition(1200);
+    EXPECT_GT(box->VertPosition(), 1100);
 }
 
 TEST(HintWindow, hintRectGrowsWithTheText) {
