@@ -243,8 +243,13 @@ void MouseAt(QWidget* w, QPoint pos, Mouse action, Qt::MouseButton button, Qt::K
 
 void MouseOn(TControl* target, int x, int y, Mouse action, TMouseButton button, TShiftState shift) {
     QWidget* w = TControlPrivate::get(target)->mouseTarget();
-    if (x < 0 && w) x = w->width() / 2;
-    if (y < 0 && w) y = w->height() / 2;
+    // Only a click has a default point. A drag's press, moves and release
+    // go where they are told: a move above or left of the control (a bar
+    // dragged up a row) has negative coordinates and must arrive there.
+    if (action == Mouse::Click || action == Mouse::DoubleClick) {
+        if (x < 0 && w) x = w->width() / 2;
+        if (y < 0 && w) y = w->height() / 2;
+    }
     MouseAt(w, QPoint(x, y), action, QtButton(button), ModifiersOf(shift), Describe(target));
 }
 
@@ -408,7 +413,7 @@ std::vector<std::string> OpenMenuCaptions() {
     std::vector<std::string> out;
     if (QMenu* m = OpenMenu())
         for (QAction* a : m->actions())
-            if (!a->isSeparator()) out.push_back(FromQt(a->text()));
+            if (!a->isSeparator() && a->isVisible()) out.push_back(FromQt(a->text()));
     return out;
 }
 
@@ -446,7 +451,7 @@ void ClickMenuItem(const std::string& caption) {
         return;
     }
     for (QAction* a : m->actions())
-        if (FromQt(a->text()) == caption) {
+        if (a->isVisible() && FromQt(a->text()) == caption) {
             MouseAt(m, m->actionGeometry(a).center(), Mouse::Click, Qt::LeftButton, Qt::NoModifier,
                     "the menu item " + caption);
             return;

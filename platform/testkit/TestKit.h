@@ -57,7 +57,8 @@ void SendClick(TControl* target, int x = -1, int y = -1, TMouseButton button = m
 void SendDoubleClick(TControl* target, int x = -1, int y = -1);
 // One step of a drag on the control's client area, for handlers that follow
 // the mouse (capture applies: a move outside still goes to the control that
-// took the press).
+// took the press). (x, y) is taken as the control stands at that step, and
+// may lie above or left of it (negative).
 void SendMouseDown(TControl* target, int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
 void SendMouseMove(TControl* target, int x, int y, TShiftState shift = {});
 void SendMouseUp(TControl* target, int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
@@ -82,8 +83,9 @@ void SendCloseBox(TCustomForm* form);
 void SendClickToWidget(QWidget* widget, const QPoint& pos);
 void SendKeyToWidget(QWidget* widget, Word vk, TShiftState shift = {});
 
-// The popup menu open now: the captions of its items, separators left out;
-// empty when no menu opens within a second.
+// The popup menu open now: the captions of the items a person sees on it
+// (separators and hidden items left out); empty when no menu opens within
+// a second.
 std::vector<std::string> OpenMenuCaptions();
 // Whether a popup menu is open at this moment (no waiting).
 bool MenuOpen();
@@ -93,7 +95,7 @@ TRect OpenMenuRect();
 // A key while a popup menu is open, to the window the platform gives keys
 // to then (the menu's own, or the one under it that passes them on).
 void SendKeyToMenu(Word vk);
-// Clicks the item of the open menu that has this caption.
+// Clicks the shown item of the open menu that has this caption.
 void ClickMenuItem(const std::string& caption);
 // Chooses a command of the form's main menu as a person does: a click on
 // its menu bar entry, then on each item down to this one. Fails the test

@@ -7,8 +7,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "ExtCtrls.h"
 #include "Forms.h"
+#include "Menus.h"
 #include "StdCtrls.h"
 #include "TestKit.h"
 
@@ -108,5 +111,80 @@ TEST_P(TestKitRefuses, whatNoPersonCouldDo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TestKitRefuses, ::testing::ValuesIn(kUnreachable), RowName());
+
+} // namespace
+
+void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.X << ", " << p.Y << ")"; }
+
+namespace {
+
+// A control that moves itself while dragged, as a toolbar follows its grip:
+// each move it hears takes it a row (26 pixels) further up.
+class TClimber : public TPanel {
+public:
+    using TPanel::TPanel;
+    std::vector<TPoint> heard, screen;
+
+protected:
+    void MouseMove(TShiftState s, int x, int y) override {
+        TPanel::MouseMove(s, x, y);
+        if (!s.Contains(ssLeft)) return;
+        heard.push_back(TPoint(x, y));
+        screen.push_back(ClientToScreen(TPoint(x, y)));
+        SetTop(Top() - 26);
+    }
+};
+
+// Each step of a drag goes where the test says, in the control's
+// coordinates as it stands at that step, even above it (negative) and
+// after it moved under the pointer.
+TEST(TestKitDrag, aControlThatMovesUnderThePointerHearsWhereThePointerIs) {
+    TForm form(nullptr);
+    form.SetName("FrmClimb");
+    form.SetBounds(60, 60, 300, 300);
+    auto* c = new TClimber(&form);
+    c->SetParent(&form);
+    c->SetBounds(20, 200, 120, 26);
+    ParkPointer();
+    ShowAndActivate(&form);
+    const TPoint pressed = c->ClientToScreen(TPoint(5, 12));
+    SendMouseDown(c, 5, 12);
+    SendMouseMove(c, 5, -13, TShiftState{ssLeft});
+    SendMouseMove(c, 5, -13, TShiftState{ssLeft});
+    // The pointer stays where the last move left it, now 13 into the
+    // control that climbed under it.
+    SendMouseUp(c, 5, 13);
+    EXPECT_EQ(c->heard, (std::vector<TPoint>{TPoint(5, -13), TPoint(5, -13)}));
+    EXPECT_EQ(c->screen,
+              (std::vector<TPoint>{TPoint(pressed.X, pressed.Y - 25), TPoint(pressed.X, pressed.Y - 51)}));
+    EXPECT_EQ(c->Top(), 200 - 2 * 26);
+}
+
+// A hidden item of a popup menu is not on the menu a person sees: it is
+// not listed, and a click on it cannot be made.
+TEST(TestKitMenu, aHiddenItemIsNeitherListedNorClicked) {
+    TForm form(nullptr);
+    form.SetName("FrmMenu");
+    form.SetBounds(60, 60, 300, 200);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(10, 10, 200, 100);
+    auto* menu = new TPopupMenu(&form);
+    int chosen = 0;
+    for (const char* caption : {"剪切", "复制", "粘贴"}) {
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(caption);
+        item->OnClick = [&chosen](TObject*) { ++chosen; };
+        menu->Items()->Add(item);
+    }
+    menu->Items()->Items(1)->SetVisible(false);
+    panel->SetPopupMenu(menu);
+    ShowAndActivate(&form);
+    SendClick(panel, -1, -1, mbRight);
+    EXPECT_EQ(OpenMenuCaptions(), (std::vector<std::string>{"剪切", "粘贴"}));
+    EXPECT_NONFATAL_FAILURE(ClickMenuItem("复制"), "has no item");
+    EXPECT_EQ(chosen, 0);
+    SendKeyToMenu(VK_ESCAPE);
+}
 
 } // namespace
