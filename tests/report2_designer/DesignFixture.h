@@ -12,14 +12,12 @@
 #include "report2/designer/FR_DesignSurface.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_Startup.h"
+#include "support/Report2Start.h"
 
 class DesignTest : public testing::Test {
 protected:
     void SetUp() override {
-        frStartup();
-        EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
-        EnginePrinter->SetPrinterInfo(9, 0, 0, 0, -1, true);
-        StreamVersion = 24;
+        StartReport2OnTheVirtualPrinter();
         DesignerRestrictions = 0;
         report = std::make_unique<TfrReport>(nullptr);
         CurrentReport = report.get();

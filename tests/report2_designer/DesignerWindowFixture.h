@@ -17,6 +17,7 @@
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_Startup.h"
+#include "support/Report2Start.h"
 
 inline std::string fileBytes(const std::string& name) {
     TMemoryStream m;
@@ -27,10 +28,7 @@ inline std::string fileBytes(const std::string& name) {
 class DesignerWindow : public testing::Test {
 protected:
     void SetUp() override {
-        frStartup();
-        EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
-        EnginePrinter->SetPrinterInfo(9, 0, 0, 0, -1, true);
-        StreamVersion = 24;
+        StartReport2OnTheVirtualPrinter();
         frDesignerStartup();
         std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(test.begin(), test.end(), '/', '-');

@@ -24,6 +24,7 @@
 #include "report2/designer/FR_NewReport.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_Startup.h"
+#include "support/Report2Start.h"
 #include "support/ListViewClicks.h"
 #include "support/ReportOutput.h"
 
@@ -37,10 +38,7 @@ namespace fs = std::filesystem;
 class NewReport : public testing::Test {
 protected:
     void SetUp() override {
-        frStartup();
-        EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
-        EnginePrinter->SetPrinterInfo(9, 0, 0, 0, -1, true);
-        StreamVersion = 24;
+        StartReport2OnTheVirtualPrinter();
         frDesignerStartup();
         std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(test.begin(), test.end(), '/', '-');
