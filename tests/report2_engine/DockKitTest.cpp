@@ -65,12 +65,32 @@ protected:
         b->SetBounds(x, y, b->Width(), 26);
         return b;
     }
-    // Drags the bar by its grip from (5, 12) by (dx, dy) screen pixels
-    // through the bar's drag steps: the window system loses a drag's moves
-    // once the bar has moved under the pointer or gone into its own window,
-    // so the steps take the screen points a person's hand goes through.
+    // Drags the bar by the middle of its grip by (dx, dy) screen pixels, as
+    // a hand does: pressed, moved half way and the rest, released. Each
+    // step is given where the grip stands at that step, as the bar may have
+    // moved under the pointer.
     void dragAcross(TfrToolBar* b, int dx, int dy) {
-        const TPoint from = b->DragBox()->ClientToScreen(TPoint(5, 12));
+        TfrDragBox* grip = b->DragBox();
+        const TPoint press(grip->Width() / 2, grip->Height() / 2);
+        const TPoint from = grip->ClientToScreen(press);
+        auto at = [&](int part) {
+            return grip->ScreenToClient(TPoint(from.X + dx * part / 2, from.Y + dy * part / 2));
+        };
+        SendMouseDown(grip, press.X, press.Y);
+        for (int part : {1, 2}) {
+            const TPoint p = at(part);
+            SendMouseMove(grip, p.X, p.Y, TShiftState{ssLeft});
+        }
+        const TPoint end = at(2);
+        SendMouseUp(grip, end.X, end.Y);
+    }
+    // A bar that floats while it is dragged hides its grip under the
+    // pointer and the rest of the drag belongs to its new window, which the
+    // test kit cannot follow: that drag goes through the bar's drag steps
+    // with the screen points a hand goes through.
+    void dragOffByItsSteps(TfrToolBar* b, int dx, int dy) {
+        TfrDragBox* grip = b->DragBox();
+        const TPoint from = grip->ClientToScreen(TPoint(grip->Width() / 2, grip->Height() / 2));
         b->DragPress(from);
         b->DragMove(TPoint(from.X + dx, from.Y + dy));
         b->DragRelease(TPoint(from.X + dx, from.Y + dy));
@@ -117,7 +137,7 @@ TEST_F(DockKit, aBarDraggedARowDownOpensARowOrFloatsWhenAlone) {
 
     // Alone in the left dock, dragged one row across it: it floats.
     const int before = left->Width();
-    dragAcross(c, 26, 0);
+    dragOffByItsSteps(c, 26, 0);
     EXPECT_TRUE(c->IsFloating());
     ASSERT_NE(c->FloatWindow(), nullptr);
     EXPECT_TRUE(c->FloatWindow()->Visible());
