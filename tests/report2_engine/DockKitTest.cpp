@@ -160,7 +160,10 @@ TEST_P(DockKitPush, pastTheStartOfTheDock) {
     top->PackRows();
     a->CanFloat = GetParam().canFloat;
     ShowAndActivate(form.get());
-    dragAcross(a, -51, 0);
+    if (GetParam().floats)
+        dragOffByItsSteps(a, -51, 0);
+    else
+        dragAcross(a, -51, 0);
     EXPECT_EQ(a->IsFloating(), GetParam().floats);
     if (!GetParam().floats) {
         EXPECT_EQ(a->Left(), 0);
