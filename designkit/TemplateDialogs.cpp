@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Application.h"
+#include "Build.h"
 #include "Dialogs.h"
 #include "Graphics.h"
 #include "SysUtils.h"
@@ -38,7 +39,7 @@ TTemplateChooser::TTemplateChooser(TTemplateTexts texts, TTemplateReader reader)
     SetPosition(poScreenCenter);
     SetClientWidth(520);
     SetClientHeight(330);
-    TabControl1 = MakeControl<TTabControl>(this, this, "TabControl1", "", 8, 8, 300, 314);
+    TabControl1 = TBuild(this).Add<TTabControl>("TabControl1").At(8, 8, 300, 314);
     TabControl1->OnChange = [this](TObject*) { tabChanged(); };
     const bool tabs = !texts_.WizardsTab.empty();
     TWinControl* host = this;
@@ -55,7 +56,7 @@ TTemplateChooser::TTemplateChooser(TTemplateTexts texts, TTemplateReader reader)
         TabControl1->SetVisible(false);
     }
     auto list = [&](const char* name) {
-        auto* l = MakeControl<TListView>(this, host, name, "", left, top, width, height);
+        auto* l = TBuild(this).In(host).Add<TListView>(name).At(left, top, width, height).Get();
         l->AddColumn(texts_.TemplatesTab, width - 22);
         return l;
     };
@@ -69,16 +70,16 @@ TTemplateChooser::TTemplateChooser(TTemplateTexts texts, TTemplateReader reader)
         l->OnDblClick = [this](TObject*) {
             if (btnOK->Enabled()) SetModalResult(mrOk);
         };
-    GroupBox1 = MakeControl<TGroupBox>(this, this, "GroupBox1", texts_.DescriptionGroup, 316, 8, 196, 276);
-    memDescription = MakeControl<TMemo>(this, GroupBox1, "memDescription", "", 8, 20, 180, 120);
+    GroupBox1 = TBuild(this).Add<TGroupBox>("GroupBox1").At(316, 8, 196, 276).Caption(texts_.DescriptionGroup);
+    memDescription = TBuild(this).In(GroupBox1).Add<TMemo>("memDescription").At(8, 20, 180, 120);
     memDescription->SetReadOnly(true);
-    imgPicture = MakeControl<TImage>(this, GroupBox1, "imgPicture", "", 8, 148, 180, 120);
+    imgPicture = TBuild(this).In(GroupBox1).Add<TImage>("imgPicture").At(8, 148, 180, 120);
     imgPicture->SetCenter(true);
     imgPicture->SetProportional(true);
-    btnOK = MakeControl<TButton>(this, this, "btnOK", texts_.Ok, 356, 296, 75, 25);
+    btnOK = TBuild(this).Add<TButton>("btnOK").At(356, 296, 75, 25).Caption(texts_.Ok);
     btnOK->SetModalResult(mrOk);
     btnOK->SetDefault(true);
-    btnCancel = MakeControl<TButton>(this, this, "btnCancel", texts_.Cancel, 437, 296, 75, 25);
+    btnCancel = TBuild(this).Add<TButton>("btnCancel").At(437, 296, 75, 25).Caption(texts_.Cancel);
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
 }
@@ -157,18 +158,18 @@ TTemplateDescriber::TTemplateDescriber(const TTemplateNewTexts& texts) : TForm(n
     SetPosition(poScreenCenter);
     SetClientWidth(400);
     SetClientHeight(240);
-    Label1 = MakeControl<TLabel>(this, this, "Label1", texts.CommentLabel, 8, 8, 200, 17);
-    memComment = MakeControl<TMemo>(this, this, "memComment", "", 8, 28, 200, 168);
+    Label1 = TBuild(this).Add<TLabel>("Label1").At(8, 8, 200, 17).Caption(texts.CommentLabel);
+    memComment = TBuild(this).Add<TMemo>("memComment").At(8, 28, 200, 168);
     Label1->SetFocusControl(memComment);
-    GroupBox2 = MakeControl<TGroupBox>(this, this, "GroupBox2", texts.PictureGroup, 216, 8, 176, 188);
-    imgPicture = MakeControl<TImage>(this, GroupBox2, "imgPicture", "", 8, 20, 160, 124);
+    GroupBox2 = TBuild(this).Add<TGroupBox>("GroupBox2").At(216, 8, 176, 188).Caption(texts.PictureGroup);
+    imgPicture = TBuild(this).In(GroupBox2).Add<TImage>("imgPicture").At(8, 20, 160, 124);
     imgPicture->SetCenter(true);
     imgPicture->SetProportional(true);
-    btnBrowse = MakeControl<TButton>(this, GroupBox2, "btnBrowse", texts.Browse, 48, 154, 80, 25);
+    btnBrowse = TBuild(this).In(GroupBox2).Add<TButton>("btnBrowse").At(48, 154, 80, 25).Caption(texts.Browse);
     btnBrowse->OnClick = [this](TObject*) { browse(); };
-    btnOK = MakeControl<TButton>(this, this, "btnOK", texts.Ok, 236, 206, 75, 25);
+    btnOK = TBuild(this).Add<TButton>("btnOK").At(236, 206, 75, 25).Caption(texts.Ok);
     btnOK->SetModalResult(mrOk);
-    btnCancel = MakeControl<TButton>(this, this, "btnCancel", texts.Cancel, 317, 206, 75, 25);
+    btnCancel = TBuild(this).Add<TButton>("btnCancel").At(317, 206, 75, 25).Caption(texts.Cancel);
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
 }

@@ -14,7 +14,6 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "TabsAndLists.h"
-#include "designkit/MakeControl.h"
 
 namespace designkit {
 

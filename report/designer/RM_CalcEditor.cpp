@@ -21,12 +21,9 @@ TRMCalcMemoEditorForm::TRMCalcMemoEditorForm(TRMReport* report, TRMReportDesigne
     SetPosition(poScreenCenter);
     SetClientWidth(380);
     SetClientHeight(330);
-    auto* types = new TGroupBox(this);
-    types->SetName("GroupBox1");
-    types->SetParent(this);
-    types->SetCaption("统计类型");
-    types->SetBounds(8, 4, 364, 76);
-    static const char* const kTypes[] = {"合计(SUM)", "计数(COUNT)", "平均值(AVG)", "最大值(MAX)", "最小值(MIN)", "User"};
+    auto* types = TBuild(this).Add<TGroupBox>("GroupBox1").At(8, 4, 364, 76).Caption("统计类型").Get();
+    static const char* const kTypes[] = {"合计(SUM)",   "计数(COUNT)", "平均值(AVG)",
+                                         "最大值(MAX)", "最小值(MIN)", "User"};
     for (int i = 0; i < 6; ++i) {
         auto* rb = new TRadioButton(this);
         rb->SetName("RB" + std::to_string(i + 1));
@@ -67,10 +64,7 @@ TRMCalcMemoEditorForm::TRMCalcMemoEditorForm(TRMReport* report, TRMReportDesigne
     cbBand->SetStyle(csDropDownList);
     cbBand->SetBounds(84, 88, 260, 22);
     label("Label2", "统计条件:", this, 8, 116);
-    edFilter = new TEdit(this);
-    edFilter->SetName("edFilter");
-    edFilter->SetParent(this);
-    edFilter->SetBounds(84, 116, 260, 22);
+    edFilter = TBuild(this).Add<TEdit>("edFilter").At(84, 116, 260, 22);
     exprButton(0, this, 348, 116);
     chkResetAfterPrint = new TCheckBox(this);
     chkResetAfterPrint->SetName("chkResetAfterPrint");
@@ -82,22 +76,12 @@ TRMCalcMemoEditorForm::TRMCalcMemoEditorForm(TRMReport* report, TRMReportDesigne
     chkCalcNoVisible->SetParent(this);
     chkCalcNoVisible->SetCaption("统计不可见行");
     chkCalcNoVisible->SetBounds(220, 146, 130, 20);
-    UserGroup = new TGroupBox(this);
-    UserGroup->SetName("UserGroup");
-    UserGroup->SetParent(this);
-    UserGroup->SetCaption("User Calc");
-    UserGroup->SetBounds(8, 174, 364, 110);
+    UserGroup = TBuild(this).Add<TGroupBox>("UserGroup").At(8, 174, 364, 110).Caption("User Calc");
     label("Label3", "初始化值:", UserGroup, 8, 22);
-    edInitValue = new TEdit(this);
-    edInitValue->SetName("edInitValue");
-    edInitValue->SetParent(UserGroup);
-    edInitValue->SetBounds(76, 22, 250, 22);
+    edInitValue = TBuild(this).In(UserGroup).Add<TEdit>("edInitValue").At(76, 22, 250, 22);
     exprButton(1, UserGroup, 330, 22);
     label("Label4", "计算值:", UserGroup, 8, 56);
-    edAggrValue = new TEdit(this);
-    edAggrValue->SetName("edAggrValue");
-    edAggrValue->SetParent(UserGroup);
-    edAggrValue->SetBounds(76, 56, 250, 22);
+    edAggrValue = TBuild(this).In(UserGroup).Add<TEdit>("edAggrValue").At(76, 56, 250, 22);
     exprButton(2, UserGroup, 330, 56);
     auto [ok, cancel] = TBuild<TForm>(this).OkCancel<TButton>({"BtnOk", "确认", 216, mrOk},
                                                               {"BtnCancel", "取消", 297, mrCancel}, 296, 75, 25);
@@ -118,8 +102,8 @@ int TRMCalcMemoEditorForm::ShowEditor(TRMView* view) {
             auto* b = dynamic_cast<TRMBandView*>(o.get());
             if (!b) continue;
             const TRMBandKind k = b->BandType();
-            const char* suffix = k == bkMasterData   ? " (Master Data)"
-                                 : k == bkDetailData ? " (Detail Data)"
+            const char* suffix = k == bkMasterData      ? " (Master Data)"
+                                 : k == bkDetailData    ? " (Detail Data)"
                                  : k == bkSubDetailData ? " (SubDetail Data)"
                                                         : nullptr;
             if (suffix) cbBand->Items()->Add(b->Name + suffix);

@@ -1,6 +1,6 @@
 #include "report/designer/RM_DesOptions.h"
-#include "report/designer/RM_MakeControl.h"
 
+#include "Build.h"
 #include "Registry.h"
 #include "Screen.h"
 #include "SysUtils.h"
@@ -29,7 +29,7 @@ TRMDesOptionsForm::TRMDesOptionsForm() : TForm(nullptr) {
     SetClientWidth(370);
     SetClientHeight(352);
 
-    PageControl1 = RMMakeControl<TPageControl>(this, this, "PageControl1", "", 6, 6, 358, 304);
+    PageControl1 = TBuild(this).Add<TPageControl>("PageControl1").At(6, 6, 358, 304);
     Tab1 = new TTabSheet(this);
     Tab1->SetName("Tab1");
     Tab1->SetPageControl(PageControl1);
@@ -39,50 +39,56 @@ TRMDesOptionsForm::TRMDesOptionsForm() : TForm(nullptr) {
     Tab2->SetPageControl(PageControl1);
     Tab2->SetCaption(RMLoadStr(45304));
 
-    auto* grid = RMMakeControl<TGroupBox>(this, Tab1, "GroupGrid", RMLoadStr(45282), 6, 4, 168, 70);
-    CB1 = RMMakeControl<TCheckBox>(this, grid, "CB1", RMLoadStr(45286), 10, 2, 150, 17);
-    CB2 = RMMakeControl<TCheckBox>(this, grid, "CB2", RMLoadStr(45287), 10, 24, 150, 17);
-    auto* size = RMMakeControl<TGroupBox>(this, Tab1, "GroupSize", RMLoadStr(45285), 180, 4, 166, 92);
-    RB1 = RMMakeControl<TRadioButton>(this, size, "RB1", RMLoadStr(45289), 10, 2, 150, 17);
-    RB2 = RMMakeControl<TRadioButton>(this, size, "RB2", RMLoadStr(45290), 10, 24, 150, 17);
-    RB3 = RMMakeControl<TRadioButton>(this, size, "RB3", RMLoadStr(45291), 10, 46, 150, 17);
-    auto* units = RMMakeControl<TGroupBox>(this, Tab1, "GroupUnits", RMLoadStr(45284), 180, 100, 166, 92);
-    RB6 = RMMakeControl<TRadioButton>(this, units, "RB6", RMLoadStr(45294), 10, 2, 150, 17);
-    RB7 = RMMakeControl<TRadioButton>(this, units, "RB7", RMLoadStr(45295), 10, 24, 150, 17);
-    RB8 = RMMakeControl<TRadioButton>(this, units, "RB8", RMLoadStr(45296), 10, 46, 150, 17);
-    auto* drawing = RMMakeControl<TGroupBox>(this, Tab1, "GroupDrawing", RMLoadStr(45283), 6, 78, 168, 64);
-    CB6 = RMMakeControl<TCheckBox>(this, drawing, "CB6", "", 10, 2, 17, 17);
-    LabelMoving = RMMakeControl<TLabel>(this, drawing, "LabelMoving", RMLoadStr(45293), 30, 2, 132, 34);
+    auto* grid = TBuild(this).In(Tab1).Add<TGroupBox>("GroupGrid").At(6, 4, 168, 70).Caption(RMLoadStr(45282)).Get();
+    CB1 = TBuild(this).In(grid).Add<TCheckBox>("CB1").At(10, 2, 150, 17).Caption(RMLoadStr(45286));
+    CB2 = TBuild(this).In(grid).Add<TCheckBox>("CB2").At(10, 24, 150, 17).Caption(RMLoadStr(45287));
+    auto* size = TBuild(this).In(Tab1).Add<TGroupBox>("GroupSize").At(180, 4, 166, 92).Caption(RMLoadStr(45285)).Get();
+    RB1 = TBuild(this).In(size).Add<TRadioButton>("RB1").At(10, 2, 150, 17).Caption(RMLoadStr(45289));
+    RB2 = TBuild(this).In(size).Add<TRadioButton>("RB2").At(10, 24, 150, 17).Caption(RMLoadStr(45290));
+    RB3 = TBuild(this).In(size).Add<TRadioButton>("RB3").At(10, 46, 150, 17).Caption(RMLoadStr(45291));
+    auto* units =
+        TBuild(this).In(Tab1).Add<TGroupBox>("GroupUnits").At(180, 100, 166, 92).Caption(RMLoadStr(45284)).Get();
+    RB6 = TBuild(this).In(units).Add<TRadioButton>("RB6").At(10, 2, 150, 17).Caption(RMLoadStr(45294));
+    RB7 = TBuild(this).In(units).Add<TRadioButton>("RB7").At(10, 24, 150, 17).Caption(RMLoadStr(45295));
+    RB8 = TBuild(this).In(units).Add<TRadioButton>("RB8").At(10, 46, 150, 17).Caption(RMLoadStr(45296));
+    auto* drawing =
+        TBuild(this).In(Tab1).Add<TGroupBox>("GroupDrawing").At(6, 78, 168, 64).Caption(RMLoadStr(45283)).Get();
+    CB6 = TBuild(this).In(drawing).Add<TCheckBox>("CB6").At(10, 2, 17, 17);
+    LabelMoving = TBuild(this).In(drawing).Add<TLabel>("LabelMoving").At(30, 2, 132, 34).Caption(RMLoadStr(45293));
     LabelMoving->SetAutoSize(false);
     LabelMoving->SetWordWrap(true);
     LabelMoving->SetBounds(30, 2, 132, 34);
     // The box has no caption of its own: its label ticks it.
     LabelMoving->OnClick = [this](TObject*) { CB6->SetChecked(!CB6->Checked()); };
-    auto* other = RMMakeControl<TGroupBox>(this, Tab1, "GroupOther", RMLoadStr(45297), 6, 146, 168, 114);
-    CB4 = RMMakeControl<TCheckBox>(this, other, "CB4", RMLoadStr(45298), 10, 2, 150, 17);
-    CB5 = RMMakeControl<TCheckBox>(this, other, "CB5", RMLoadStr(45299), 10, 24, 150, 17);
-    CB7 = RMMakeControl<TCheckBox>(this, other, "CB7", RMLoadStr(45311), 10, 46, 150, 17);
+    auto* other =
+        TBuild(this).In(Tab1).Add<TGroupBox>("GroupOther").At(6, 146, 168, 114).Caption(RMLoadStr(45297)).Get();
+    CB4 = TBuild(this).In(other).Add<TCheckBox>("CB4").At(10, 2, 150, 17).Caption(RMLoadStr(45298));
+    CB5 = TBuild(this).In(other).Add<TCheckBox>("CB5").At(10, 24, 150, 17).Caption(RMLoadStr(45299));
+    CB7 = TBuild(this).In(other).Add<TCheckBox>("CB7").At(10, 46, 150, 17).Caption(RMLoadStr(45311));
     chkAutoOpenLastFile =
-        RMMakeControl<TCheckBox>(this, other, "chkAutoOpenLastFile", RMLoadStr(45312), 10, 68, 150, 17);
-    auto* place = RMMakeControl<TGroupBox>(this, Tab1, "GroupPlace", RMLoadStr(45300), 180, 196, 166, 64);
-    RB9 = RMMakeControl<TRadioButton>(this, place, "RB9", RMLoadStr(45301), 10, 2, 70, 17);
-    RB10 = RMMakeControl<TRadioButton>(this, place, "RB10", RMLoadStr(45302), 10, 24, 70, 17);
-    RB11 = RMMakeControl<TRadioButton>(this, place, "RB11", RMLoadStr(45303), 84, 2, 70, 17);
+        TBuild(this).In(other).Add<TCheckBox>("chkAutoOpenLastFile").At(10, 68, 150, 17).Caption(RMLoadStr(45312));
+    auto* place =
+        TBuild(this).In(Tab1).Add<TGroupBox>("GroupPlace").At(180, 196, 166, 64).Caption(RMLoadStr(45300)).Get();
+    RB9 = TBuild(this).In(place).Add<TRadioButton>("RB9").At(10, 2, 70, 17).Caption(RMLoadStr(45301));
+    RB10 = TBuild(this).In(place).Add<TRadioButton>("RB10").At(10, 24, 70, 17).Caption(RMLoadStr(45302));
+    RB11 = TBuild(this).In(place).Add<TRadioButton>("RB11").At(84, 2, 70, 17).Caption(RMLoadStr(45303));
 
-    auto* text = RMMakeControl<TGroupBox>(this, Tab2, "GroupText", RMLoadStr(45305), 6, 4, 340, 124);
-    RBDefaultFont = RMMakeControl<TRadioButton>(this, text, "RBDefaultFont", RMLoadStr(45306), 10, 2, 300, 17);
-    RBFixedFont = RMMakeControl<TRadioButton>(this, text, "RBFixedFont", RMLoadStr(45307), 10, 22, 300, 17);
-    TextFontLabel = RMMakeControl<TLabel>(this, text, "TextFontLabel", RMLoadStr(45308), 10, 46, 66, 17);
-    TextFontName = RMMakeControl<TComboBox>(this, text, "TextFontName", "", 80, 44, 133, 19);
-    TextSizeLabel = RMMakeControl<TLabel>(this, text, "TextSizeLabel", RMLoadStr(45309), 10, 74, 66, 17);
-    TextFontSize = RMMakeControl<TComboBox>(this, text, "TextFontSize", "", 80, 88, 44, 19);
-    TextSample = RMMakeControl<TPanel>(this, text, "TextSample", "AaBb", 230, 44, 100, 50);
-    auto* script = RMMakeControl<TGroupBox>(this, Tab2, "GroupScript", RMLoadStr(45310), 6, 132, 340, 90);
-    RMMakeControl<TLabel>(this, script, "ScriptFontLabel", RMLoadStr(45308), 10, 6, 66, 17);
-    ScriptFontName = RMMakeControl<TComboBox>(this, script, "ScriptFontName", "", 80, 4, 133, 19);
-    RMMakeControl<TLabel>(this, script, "ScriptSizeLabel", RMLoadStr(45309), 10, 34, 66, 17);
-    ScriptFontSize = RMMakeControl<TComboBox>(this, script, "ScriptFontSize", "", 80, 48, 44, 19);
-    ScriptSample = RMMakeControl<TPanel>(this, script, "ScriptSample", "AaBb", 230, 4, 100, 50);
+    auto* text = TBuild(this).In(Tab2).Add<TGroupBox>("GroupText").At(6, 4, 340, 124).Caption(RMLoadStr(45305)).Get();
+    RBDefaultFont =
+        TBuild(this).In(text).Add<TRadioButton>("RBDefaultFont").At(10, 2, 300, 17).Caption(RMLoadStr(45306));
+    RBFixedFont = TBuild(this).In(text).Add<TRadioButton>("RBFixedFont").At(10, 22, 300, 17).Caption(RMLoadStr(45307));
+    TextFontLabel = TBuild(this).In(text).Add<TLabel>("TextFontLabel").At(10, 46, 66, 17).Caption(RMLoadStr(45308));
+    TextFontName = TBuild(this).In(text).Add<TComboBox>("TextFontName").At(80, 44, 133, 19);
+    TextSizeLabel = TBuild(this).In(text).Add<TLabel>("TextSizeLabel").At(10, 74, 66, 17).Caption(RMLoadStr(45309));
+    TextFontSize = TBuild(this).In(text).Add<TComboBox>("TextFontSize").At(80, 88, 44, 19);
+    TextSample = TBuild(this).In(text).Add<TPanel>("TextSample").At(230, 44, 100, 50).Caption("AaBb");
+    auto* script =
+        TBuild(this).In(Tab2).Add<TGroupBox>("GroupScript").At(6, 132, 340, 90).Caption(RMLoadStr(45310)).Get();
+    TBuild(this).In(script).Add<TLabel>("ScriptFontLabel").At(10, 6, 66, 17).Caption(RMLoadStr(45308));
+    ScriptFontName = TBuild(this).In(script).Add<TComboBox>("ScriptFontName").At(80, 4, 133, 19);
+    TBuild(this).In(script).Add<TLabel>("ScriptSizeLabel").At(10, 34, 66, 17).Caption(RMLoadStr(45309));
+    ScriptFontSize = TBuild(this).In(script).Add<TComboBox>("ScriptFontSize").At(80, 48, 44, 19);
+    ScriptSample = TBuild(this).In(script).Add<TPanel>("ScriptSample").At(230, 4, 100, 50).Caption("AaBb");
     for (TComboBox* c : {TextFontName, ScriptFontName}) {
         for (const std::string& n : fontNames()) c->Items()->Add(n);
         c->OnChange = [this](TObject*) { samples(); };
@@ -94,10 +100,10 @@ TRMDesOptionsForm::TRMDesOptionsForm() : TForm(nullptr) {
     RBDefaultFont->OnClick = [this](TObject*) { radioState(); };
     RBFixedFont->OnClick = [this](TObject*) { radioState(); };
 
-    BtnOk = RMMakeControl<TButton>(this, this, "BtnOk", RMLoadStr(47000), 200, 318, 75, 25);
+    BtnOk = TBuild(this).Add<TButton>("BtnOk").At(200, 318, 75, 25).Caption(RMLoadStr(47000));
     BtnOk->SetModalResult(mrOk);
     BtnOk->SetDefault(true);
-    BtnCancel = RMMakeControl<TButton>(this, this, "BtnCancel", RMLoadStr(47001), 284, 318, 75, 25);
+    BtnCancel = TBuild(this).Add<TButton>("BtnCancel").At(284, 318, 75, 25).Caption(RMLoadStr(47001));
     BtnCancel->SetModalResult(mrCancel);
     BtnCancel->SetCancel(true);
 
@@ -183,16 +189,16 @@ TRMReportProperty::TRMReportProperty() : TForm(nullptr) {
                 {45818, &edtCopyright, "edtCopyright"}};
     int top = 10;
     for (const auto& r : rows) {
-        RMMakeControl<TLabel>(this, this, std::string(r.name) + "Label", RMLoadStr(r.text), 10, top + 3, 60, 17);
-        *r.edit = RMMakeControl<TEdit>(this, this, r.name, "", 74, top, 276, 21);
+        TBuild(this).Add<TLabel>(std::string(r.name) + "Label").At(10, top + 3, 60, 17).Caption(RMLoadStr(r.text));
+        *r.edit = TBuild(this).Add<TEdit>(r.name).At(74, top, 276, 21);
         top += 28;
     }
-    RMMakeControl<TLabel>(this, this, "memCommentLabel", RMLoadStr(45819), 10, top + 3, 60, 17);
-    memComment = RMMakeControl<TMemo>(this, this, "memComment", "", 74, top, 276, 76);
-    BtnOk = RMMakeControl<TButton>(this, this, "BtnOk", RMLoadStr(47000), 194, 226, 75, 25);
+    TBuild(this).Add<TLabel>("memCommentLabel").At(10, top + 3, 60, 17).Caption(RMLoadStr(45819));
+    memComment = TBuild(this).Add<TMemo>("memComment").At(74, top, 276, 76);
+    BtnOk = TBuild(this).Add<TButton>("BtnOk").At(194, 226, 75, 25).Caption(RMLoadStr(47000));
     BtnOk->SetModalResult(mrOk);
     BtnOk->SetDefault(true);
-    BtnCancel = RMMakeControl<TButton>(this, this, "BtnCancel", RMLoadStr(47001), 276, 226, 75, 25);
+    BtnCancel = TBuild(this).Add<TButton>("BtnCancel").At(276, 226, 75, 25).Caption(RMLoadStr(47001));
     BtnCancel->SetModalResult(mrCancel);
     BtnCancel->SetCancel(true);
 }

@@ -75,11 +75,7 @@ TRMFindReplaceForm::TRMFindReplaceForm(TComponent* owner, TRMReportDesigner* des
     chkScript = check("chkScript", "在Script中查找", 84, false);
     chkMemo = check("chkMemo", "在Memo中查找", 104, true);
     auto button = [&](const char* name, const char* caption, int top, std::function<void()> run) {
-        auto* btn = new TButton(this);
-        btn->SetName(name);
-        btn->SetParent(this);
-        btn->SetCaption(caption);
-        btn->SetBounds(370, top, 92, 25);
+        auto* btn = TBuild(this).Add<TButton>(name).At(370, top, 92, 25).Caption(caption).Get();
         btn->OnClick = [run = std::move(run)](TObject*) { run(); };
         return btn;
     };
@@ -92,10 +88,7 @@ TRMFindReplaceForm::TRMFindReplaceForm(TComponent* owner, TRMReportDesigner* des
     btnReplace->SetEnabled(false);
     btnStop->SetEnabled(false);
 
-    lvResults = new TListView(this);
-    lvResults->SetName("lvResults");
-    lvResults->SetParent(this);
-    lvResults->SetBounds(8, 160, 454, 172);
+    lvResults = TBuild(this).Add<TListView>("lvResults").At(8, 160, 454, 172);
     lvResults->AddColumn("对象", 70);
     lvResults->AddColumn("Memo", 150);
     lvResults->AddColumn("Script", 150);
@@ -167,9 +160,8 @@ void TRMFindReplaceForm::search() {
 }
 
 void TRMFindReplaceForm::replaceAll() {
-    const std::string text = Format("将报表中所有的%s\"%s\"%s替换成%s\"%s\"?",
-                                    kBreak, cbxFind->Text(), kBreak, kBreak,
-                                    cbxReplace->Text());
+    const std::string text =
+        Format("将报表中所有的%s\"%s\"%s替换成%s\"%s\"?", kBreak, cbxFind->Text(), kBreak, kBreak, cbxReplace->Text());
     if (Application->MessageBox(text, "确认", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     rememberHistory();
     start(Action::Replace);
@@ -270,9 +262,8 @@ void TRMFindReplaceForm::replaceSelected() {
     }
     modified_ = false;
     rememberHistory();
-    const std::string text = Format("将所选对象中的%s\"%s\"%s替换成%s\"%s\"?",
-                                    kBreak, cbxFind->Text(), kBreak, kBreak,
-                                    cbxReplace->Text());
+    const std::string text =
+        Format("将所选对象中的%s\"%s\"%s替换成%s\"%s\"?", kBreak, cbxFind->Text(), kBreak, kBreak, cbxReplace->Text());
     bool all = false;
     for (int i = 0; i < lvResults->ItemCount(); ++i) {
         TListItem* item = lvResults->Items(i);
@@ -280,8 +271,7 @@ void TRMFindReplaceForm::replaceSelected() {
         TRMView* v = objectOfRow(item);
         if (!v) continue;
         if (!all) {
-            const int answer =
-                MessageDlg(text, mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel, mbAll});
+            const int answer = MessageDlg(text, mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel, mbAll});
             if (answer == mrCancel) break;
             if (answer == mrNo) continue;
             if (answer == mrAll) all = true;

@@ -26,11 +26,7 @@ TRMFormFrameProp::TRMFormFrameProp() : TForm(nullptr) {
     SetPosition(poScreenCenter);
     SetClientWidth(330);
     SetClientHeight(250);
-    auto* frame = new TGroupBox(this);
-    frame->SetName("GroupBox1");
-    frame->SetParent(this);
-    frame->SetCaption("Frame");
-    frame->SetBounds(8, 4, 314, 140);
+    auto* frame = TBuild(this).Add<TGroupBox>("GroupBox1").At(8, 4, 314, 140).Caption("Frame").Get();
     static const char* const kSides[] = {"Left", "Top", "Right", "Bottom"};
     static const char* const kCaptions[] = {"左边框", "上边框", "右边框", "下边框"};
     for (int i = 0; i < 4; ++i) {
@@ -50,28 +46,19 @@ TRMFormFrameProp::TRMFormFrameProp() : TForm(nullptr) {
         // dash-dot-dot.
         for (const char* look : {"————————", "— — — —", "· · · · · · · ·", "— · — · —", "— · · — · ·"})
             s.Style->Items()->Add(look);
-        s.WidthEdit = new TEdit(this);
-        s.WidthEdit->SetName(std::string("ED") + kSides[i] + "Width");
-        s.WidthEdit->SetParent(frame);
-        s.WidthEdit->SetBounds(226, top, 50, 22);
-        s.Width = new TUpDown(this);
-        s.Width->SetName(std::string("UD") + kSides[i] + "Width");
-        s.Width->SetParent(frame);
-        s.Width->SetBounds(276, top, 16, 22);
+        s.WidthEdit = TBuild(this).In(frame).Add<TEdit>(std::string("ED") + kSides[i] + "Width").At(226, top, 50, 22);
+        s.Width = TBuild(this).In(frame).Add<TUpDown>(std::string("UD") + kSides[i] + "Width").At(276, top, 16, 22);
         s.Width->SetMin(0);
         s.Width->SetMax(10);
         s.Width->SetAssociate(s.WidthEdit);
     }
-    auto* diagonal = new TGroupBox(this);
-    diagonal->SetName("GroupBox2");
-    diagonal->SetParent(this);
-    diagonal->SetCaption("斜线");
-    diagonal->SetBounds(8, 150, 314, 56);
+    auto* diagonal = TBuild(this).Add<TGroupBox>("GroupBox2").At(8, 150, 314, 56).Caption("斜线").Get();
     for (int i = 0; i < 6; ++i) {
-        auto* b = new TSpeedButton(this);
-        b->SetName("SpeedButton" + std::to_string(i + 1));
-        b->SetParent(diagonal);
-        b->SetBounds(12 + i * 34, 20, 28, 28);
+        auto* b = TBuild(this)
+                      .In(diagonal)
+                      .Add<TSpeedButton>("SpeedButton" + std::to_string(i + 1))
+                      .At(12 + i * 34, 20, 28, 28)
+                      .Get();
         b->SetGroupIndex(1);
         b->SetAllowAllUp(true);
         b->SetCaption(std::to_string(i + 1));

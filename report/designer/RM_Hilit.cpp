@@ -23,18 +23,11 @@ TRMHilightForm::TRMHilightForm() : TForm(nullptr) {
     SetClientWidth(260);
     SetClientHeight(292);
     auto group = [this](const char* name, const char* caption, int top, int height) {
-        auto* g = new TGroupBox(this);
-        g->SetName(name);
-        g->SetParent(this);
-        g->SetCaption(caption);
-        g->SetBounds(8, top, 244, height);
+        auto* g = TBuild(this).Add<TGroupBox>(name).At(8, top, 244, height).Caption(caption).Get();
         return g;
     };
     TGroupBox* condition = group("GroupBox1", "条件(&C)", 4, 52);
-    Edit1 = new TEdit(this);
-    Edit1->SetName("Edit1");
-    Edit1->SetParent(condition);
-    Edit1->SetBounds(10, 20, 196, 22);
+    Edit1 = TBuild(this).In(condition).Add<TEdit>("Edit1").At(10, 20, 196, 22);
     BtnExpression = new TButton(this);
     BtnExpression->SetName("BtnExpression");
     BtnExpression->SetParent(condition);
@@ -60,11 +53,7 @@ TRMHilightForm::TRMHilightForm() : TForm(nullptr) {
     chkFontBold = check("chkFontBold", "粗体(&B)", 20);
     chkFontItalic = check("chkFontItalic", "斜体(&I)", 48);
     chkFontUnderline = check("chkFontUnderline", "下划线(&U)", 76);
-    BtnFontColor = new TButton(this);
-    BtnFontColor->SetName("BtnFontColor");
-    BtnFontColor->SetParent(font);
-    BtnFontColor->SetCaption("颜色...");
-    BtnFontColor->SetBounds(122, 48, 110, 25);
+    BtnFontColor = TBuild(this).In(font).Add<TButton>("BtnFontColor").At(122, 48, 110, 25).Caption("颜色...");
     BtnFontColor->OnClick = [this](TObject*) { pickColor(this, FontColor); };
 
     TGroupBox* back = group("GroupBox3", "背景色", 174, 78);
@@ -78,11 +67,7 @@ TRMHilightForm::TRMHilightForm() : TForm(nullptr) {
     RB2->SetParent(back);
     RB2->SetCaption("其它(&h)");
     RB2->SetBounds(10, 40, 100, 20);
-    BtnBackColor = new TButton(this);
-    BtnBackColor->SetName("BtnBackColor");
-    BtnBackColor->SetParent(back);
-    BtnBackColor->SetCaption("颜色...");
-    BtnBackColor->SetBounds(122, 32, 110, 25);
+    BtnBackColor = TBuild(this).In(back).Add<TButton>("BtnBackColor").At(122, 32, 110, 25).Caption("颜色...");
     BtnBackColor->OnClick = [this](TObject*) { pickColor(this, BackColor); };
     RB1->OnClick = [this](TObject*) { backChanged(); };
     RB2->OnClick = [this](TObject*) { backChanged(); };
