@@ -178,12 +178,21 @@ protected:
     bool setup() const override { return true; }
 };
 
+// The page setup dialog: what the printer setup dialog offers, and the
+// page's margins in hundredths of a millimetre (Left, Top, Right, Bottom),
+// typed in millimetres; all of it taken only when confirmed, and margins
+// that are no number or leave no room on the paper keep the dialog open.
 class TPageSetupDialog : public TPrintDialog {
 public:
     explicit TPageSetupDialog(TComponent* AOwner) : TPrintDialog(AOwner) {}
     std::string ClassName() const override { return "TPageSetupDialog"; }
+    TRect Margins() const { return margins_; }
+    void SetMargins(const TRect& v) { margins_ = v; }
 
 protected:
     std::string title() const override { return "页面设置"; }
     bool setup() const override { return true; }
+
+private:
+    TRect margins_;
 };

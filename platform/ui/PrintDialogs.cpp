@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -71,7 +72,7 @@ class TPrintDialogForm : public TForm {
 public:
     TPrintDialogForm(TPrintDialog* dialog, TPrinter* printer, const std::string& caption, bool setup)
         : TForm(nullptr), dialog_(dialog), printer_(printer), setup_(setup) {
-        SetName(setup ? "PrinterSetupDialog" : "PrintDialog");
+        SetName(!setup ? "PrintDialog" : dynamic_cast<TPageSetupDialog*>(dialog) ? "PageSetupDialog" : "PrinterSetupDialog");
         SetCaption(caption);
         SetBorderStyle(bsDialog);
         SetPosition(poScreenCenter);
@@ -108,6 +109,10 @@ public:
         } else {
             buildPaper(b, top);
             top += 90;
+            if (auto* page = dynamic_cast<TPageSetupDialog*>(dialog_)) {
+                buildMargins(b, top, page->Margins());
+                top += 66;
+            }
         }
         auto [ok, cancel] = b.OkCancel<TButton>({"BtnOK", "确定", 266, mrOk}, {"BtnCancel", "取消", 352, mrCancel},
                                                 top, 80, 25);
@@ -129,6 +134,8 @@ public:
     TCheckBox* ChkCollate = nullptr;
     TComboBox *CmbPaper = nullptr, *CmbSource = nullptr;
     TRadioButton *RbPortrait = nullptr, *RbLandscape = nullptr;
+    // The page setup dialog's margins, in millimetres.
+    TEdit *EdtLeft = nullptr, *EdtTop = nullptr, *EdtRight = nullptr, *EdtBottom = nullptr;
     TButton *BtnOK = nullptr, *BtnCancel = nullptr;
 
     // OK is checked here, so that a script setting the result meets the
@@ -192,6 +199,63 @@ private:
         RbLandscape = o.Add<TRadioButton>("RbLandscape").Caption("横向(&A)").At(10, 48, 130, 20);
         RbPortrait->SetChecked(printer_->Orientation() == poPortrait);
         RbLandscape->SetChecked(printer_->Orientation() == poLandscape);
+    }
+
+    // Hundredths of a millimetre shown as millimetres: 1000 as "10", 1250
+    // as "12.5".
+    static std::string millimetres(int hundredths) {
+        hundredths = std::max(0, hundredths);
+        const int rest = hundredths % 100;
+        std::string t = std::to_string(hundredths / 100) + "." + char('0' + rest / 10) + char('0' + rest % 10);
+        while (t.back() == '0') t.pop_back();
+        if (t.back() == '.') t.pop_back();
+        return t;
+    }
+
+    void buildMargins(TBuild<TPrintDialogForm>& b, int top, const TRect& m) {
+        auto* gb = b.Add<TGroupBox>("GbMargins").Caption("页边距(毫米)").At(8, top, 424, 56).Get();
+        TBuild g = b.In(gb);
+        auto edit = [&](const char* label, const char* name, int x, int value) {
+            TLabel* l = g.Add<TLabel>((std::string("Lbl") + (name + 3)).c_str()).Caption(label).At(x, 26);
+            TEdit* e = g.Add<TEdit>(name).At(x + 48, 22, 50, 21);
+            l->SetFocusControl(e);
+            e->SetText(millimetres(value));
+            return e;
+        };
+        EdtLeft = edit("左(&L)：", "EdtLeft", 10, m.Left);
+        EdtRight = edit("右(&R)：", "EdtRight", 112, m.Right);
+        EdtTop = edit("上(&T)：", "EdtTop", 214, m.Top);
+        EdtBottom = edit("下(&B)：", "EdtBottom", 316, m.Bottom);
+    }
+
+    // A margin typed in millimetres, to the hundredth; none below 0 or
+    // past a metre.
+    static bool readMargin(TEdit* e, int& out) {
+        const std::string t = Trim(e->Text());
+        char* end = nullptr;
+        const double mm = std::strtod(t.c_str(), &end);
+        if (t.empty() || !end || *end || !(mm >= 0) || mm > 1000) return false;
+        out = int(std::lround(mm * 100));
+        return true;
+    }
+
+    // The margins of the page setup dialog: numbers, and room left between
+    // them on the paper chosen, turned as chosen.
+    bool acceptMargins(TPageSetupDialog* page) {
+        TRect m;
+        for (auto [edit, value] : {std::pair{EdtLeft, &m.Left}, std::pair{EdtTop, &m.Top},
+                                   std::pair{EdtRight, &m.Right}, std::pair{EdtBottom, &m.Bottom}})
+            if (!readMargin(edit, *value)) return refuse("页边距必须是 0 到 1000 之间的毫米数。", edit);
+        const std::vector<TPaperSize>& papers = printer_->PaperSizes();
+        const int i = CmbPaper->ItemIndex() >= 0 ? CmbPaper->ItemIndex() : printer_->PaperIndex();
+        if (i >= 0 && i < int(papers.size())) {
+            double w = papers[size_t(i)].WidthMM * 100, h = papers[size_t(i)].HeightMM * 100;
+            if (RbLandscape->Checked()) std::swap(w, h);
+            if (m.Left + m.Right >= w) return refuse("左右页边距之和超过了纸张的宽度。", EdtLeft);
+            if (m.Top + m.Bottom >= h) return refuse("上下页边距之和超过了纸张的高度。", EdtTop);
+        }
+        page->SetMargins(m);
+        return true;
     }
 
     int chosen() const { return CmbPrinter->ItemIndex(); }
@@ -305,6 +369,7 @@ private:
     }
 
     bool acceptSetup() {
+        if (auto* page = dynamic_cast<TPageSetupDialog*>(dialog_); page && !acceptMargins(page)) return false;
         printer_->SetPrinterIndex(chosen());
         if (CmbPaper->ItemIndex() >= 0) printer_->SetPaperIndex(CmbPaper->ItemIndex());
         const int source = CmbSource->ItemIndex();

@@ -4,9 +4,16 @@
 
 #include "Dialogs.h"
 #include "ExtCtrls.h"
+#include "Printers.h"
+#include "StdCtrls.h"
 #include "TestKit.h"
 
 namespace {
+
+// A radio button is pressed on its caption, where a person aims.
+void clickRadio(TComponent* form, const char* name) {
+    SendClick(static_cast<TControl*>(form->FindComponent(name)), 12, 10);
+}
 
 TEST(Dialogs, messageDlgAsksThroughTheSeamAndReturnsTheModalResult) {
     TSeamScript script;
@@ -50,6 +57,65 @@ TEST(Dialogs, saveDialogAddsTheDefaultExtension) {
     EXPECT_EQ(dlg.FileName(), "/tmp/list.xls");
     ASSERT_TRUE(dlg.Execute());
     EXPECT_EQ(dlg.FileName(), "/tmp/report.QRP");
+}
+
+// The page setup dialog shows its margins in millimetres and takes typed
+// ones in hundredths; margins that are no number or leave no room on the
+// turned sheet are refused with a message and the dialog stays, and the
+// printer changes only when a confirmed answer is taken.
+TEST(Dialogs, pageSetupDialogTakesMarginsThatFitThePaper) {
+    TPrinter own;
+    own.SetPrinterIndex(own.PdfPrinterIndex());
+    own.SetPaperByName("A4");
+    own.SetOrientation(poPortrait);
+    TPageSetupDialog d(nullptr);
+    d.SetTarget(&own);
+    d.SetMargins(TRect(1000, 1250, 1000, 2500));
+    TSeamScript script;
+    TSeamAnswer a;
+    a.Kind = TSeamKind::PrintDialog;
+    a.Result = 1;
+    std::vector<std::string> shown;
+    a.Action = [&](TCustomForm* f) {
+        for (const char* name : {"EdtLeft", "EdtTop", "EdtRight", "EdtBottom"})
+            shown.push_back(static_cast<TEdit*>(f->FindComponent(name))->Text());
+        auto retype = [f](const char* name, const std::string& text) {
+            SendKeyTo(f, name, 'A', TShiftState{ssCtrl});
+            SendTextTo(f, name, text);
+        };
+        clickRadio(f, "RbLandscape");
+        // 140 + 140 mm fit across A4 turned (297 mm), not upright.
+        retype("EdtLeft", "140");
+        retype("EdtRight", "140");
+        script.ExpectMessage("左右页边距之和超过了纸张的宽度", IDOK);
+        clickRadio(f, "RbPortrait");
+        SendClickTo(f, "BtnOK");
+        EXPECT_TRUE(f->Visible());
+        EXPECT_EQ(own.Orientation(), poPortrait);
+        retype("EdtTop", "一厘米");
+        script.ExpectMessage("页边距必须是 0 到 1000 之间的毫米数", IDOK);
+        SendClickTo(f, "BtnOK");
+        EXPECT_TRUE(f->Visible());
+        retype("EdtTop", "12.34");
+        clickRadio(f, "RbLandscape");
+    };
+    script.Expect(a);
+    ASSERT_TRUE(d.Execute());
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(shown, (std::vector<std::string>{"10", "12.5", "10", "25"}));
+    EXPECT_EQ(d.Margins(), TRect(14000, 1234, 14000, 2500));
+    EXPECT_EQ(own.Orientation(), poLandscape);
+
+    // Cancelled: neither the margins nor the printer change.
+    a.Result = 0;
+    a.Action = [](TCustomForm* f) {
+        SendTextTo(f, "EdtLeft", "1");
+        clickRadio(f, "RbPortrait");
+    };
+    script.Expect(a);
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(d.Margins(), TRect(14000, 1234, 14000, 2500));
+    EXPECT_EQ(own.Orientation(), poLandscape);
 }
 
 // The report designers pick fonts and colours through these; a script

@@ -115,6 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
                              (own.Orientation() == poLandscape ? "landscape" : "portrait");
                   },
                   "打印设置", "true PDF landscape"},
+        // The margins shown come back unchanged on Enter.
+        DialogRow{"pageSetupDialog", VK_RETURN,
+                  [] {
+                      TPrinter own;
+                      own.SetPrinterIndex(own.PdfPrinterIndex());
+                      TPageSetupDialog d(nullptr);
+                      d.SetTarget(&own);
+                      d.SetMargins(TRect(1000, 1500, 2000, 2500));
+                      const bool ok = d.Execute();
+                      const TRect m = d.Margins();
+                      return Flag(ok) + Format(" %d %d %d %d", m.Left, m.Top, m.Right, m.Bottom);
+                  },
+                  "页面设置", "true 1000 1500 2000 2500"},
         // The font's own name survives a confirmed dialog though the toolkit
         // shows the family it substitutes for it.
         DialogRow{"fontDialog", VK_RETURN,
