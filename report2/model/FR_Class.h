@@ -290,6 +290,9 @@ public:
     int MeasuredTextHeight = 0;
 
     void Draw(TCanvas* canvas) override;
+    // The text of a field that holds text blobs (a memo), as lines, in
+    // place of the object's expanded text; other blobs leave it alone.
+    void LoadFromBlob(TField* field) override;
     // Memo1 wrapped as it prints, on the measuring canvas at 96 pixels per
     // inch and scale 1: lines that end a paragraph carry the mark 1.
     TfrLines MeasureText();
@@ -312,6 +315,9 @@ public:
     void WriteToStream(TStream& s) override;
 
 private:
+    // Memo1 for this record: a bound memo field's text as it stands, else
+    // the memo with its expressions replaced.
+    void fillLines();
     void applyHighlight();
     void setDrawFont(TCanvas* canvas);
     void drawText(const TfrLines& lines);

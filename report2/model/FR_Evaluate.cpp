@@ -3,6 +3,7 @@
 // (never expanded again), a highlight condition may change its look for
 // this record, a suppressed repeat is left out, and the record is written
 // in the form a prepared page keeps.
+#include "DB.h"
 #include "Graphics.h"
 #include "SysUtils.h"
 #include "report2/model/FR_Report.h"
@@ -45,6 +46,19 @@ void TfrView::WritePrepared(TStream& s) {
     Tag = tag;
 }
 
+void TfrMemoView::fillLines() {
+    Memo1 = Memo;
+    if (CurrentReport) CurrentReport->FireBeforePrint(this);
+    if (Memo1 == Memo) ExpandMemo();
+}
+
+void TfrMemoView::LoadFromBlob(TField* field) {
+    if (field->DataType() != ftMemo && field->DataType() != ftFmtMemo) return;
+    Memo1.clear();
+    if (field->IsNull()) return;
+    for (std::string& l : SplitLines(field->AsString())) Memo1.push_back(std::move(l));
+}
+
 void TfrMemoView::ExpandMemo() {
     Memo1.clear();
     for (const std::string& line : Memo) {
@@ -78,7 +92,7 @@ int TfrMemoView::MeasureHeight() {
     BeginDraw(Canvas);
     runScript();
     if (!Visible) return 0;
-    ExpandMemo();
+    fillLines();
     const TFontStyles style = Font.Style();
     const TColor color = Font.Color(), fill = FillColor;
     applyHighlight();
@@ -101,7 +115,7 @@ void TfrMemoView::WritePrepared(TStream& s) {
     ClipLines = true;
     if (DrawMode == 0) {
         runScript();
-        ExpandMemo();
+        fillLines();
     }
     TfrLines all;
     size_t drawn = 0;
