@@ -190,6 +190,9 @@ public:
     // (while designing: scale 1, no offset), DRect is the inner rectangle
     // inside the frame, and the template values come back afterwards.
     virtual void Draw(TCanvas* canvas);
+    // Hands the object with its place to the export filter of
+    // `CurrentReport`; a text object then hands it each line it prints.
+    virtual void ExportObject();
     void BeginDraw(TCanvas* canvas);
     void ScaleBounds();
     void RestoreBounds();
@@ -290,6 +293,7 @@ public:
     int MeasuredTextHeight = 0;
 
     void Draw(TCanvas* canvas) override;
+    void ExportObject() override;
     // The text of a field that holds text blobs (a memo), as lines, in
     // place of the object's expanded text; other blobs leave it alone.
     void LoadFromBlob(TField* field) override;

@@ -16,6 +16,7 @@
 #include "Jpeg.h"
 #include "TextLayout.h"
 #include "report2/model/FR_Class.h"
+#include "report2/model/FR_Report.h"
 #include "report2/model/FR_TextLayout.h"
 
 namespace {
@@ -201,7 +202,23 @@ void TfrView::Draw(TCanvas* canvas) {
     RestoreBounds();
 }
 
+void TfrView::ExportObject() {
+    if (CurrentReport) CurrentReport->ExportData(this);
+}
+
 // --------------------------------------------------------------- text
+
+void TfrMemoView::ExportObject() {
+    TfrView::ExportObject();
+    Exporting = true;
+    try {
+        Draw(measureCanvas());
+    } catch (...) {
+        Exporting = false;
+        throw;
+    }
+    Exporting = false;
+}
 
 void TfrMemoView::setDrawFont(TCanvas* canvas) {
     canvas->Brush()->SetStyle(bsClear);
@@ -286,9 +303,20 @@ void TfrMemoView::drawText(const TfrLines& lines) {
             int x = Left + GapX, spare = 0;
             if (horizontal == frtaRight) x = Left + width - 1 - GapX - w();
             else if (horizontal == frtaCenter) x = Left + GapX + (width - 2 * GapX - w()) / 2;
-            else if (horizontal == frtaJustify && !paragraphEnd && CountBlanks(text) > 0)
+            else if (horizontal == frtaJustify && !paragraphEnd && CountBlanks(text) > 0 && !Exporting)
                 spare = std::max(0, width - 2 * GapX - w());
-            TextOutSpaced(Canvas, x, y, text, charExtra, spare);
+            if (Exporting) {
+                // A frame drawn round several lines belongs to all of them:
+                // the first has no bottom side, the last no top side.
+                int sides = FrameTyp;
+                if (lines.size() > 1) {
+                    if (&raw != &lines.front()) sides &= ~8;
+                    if (&raw != &lines.back()) sides &= ~2;
+                }
+                if (CurrentReport) CurrentReport->ExportText(DRect, x, y, this, sides, text);
+            } else {
+                TextOutSpaced(Canvas, x, y, text, charExtra, spare);
+            }
             ++LinesDrawn;
             y += step;
         }
@@ -310,9 +338,13 @@ void TfrMemoView::drawText(const TfrLines& lines) {
         int y = DRect.Bottom - GapY, spare = 0;
         if (horizontal == frtaRight) y = w() + Top + GapY;
         else if (horizontal == frtaCenter) y = DRect.Bottom - GapY - (height - 2 * GapY - w()) / 2 - 1;
-        else if (horizontal == frtaJustify && !paragraphEnd && CountBlanks(text) > 0)
+        else if (horizontal == frtaJustify && !paragraphEnd && CountBlanks(text) > 0 && !Exporting)
             spare = std::max(0, height - 2 * GapY - w());
-        TextOutSpaced(Canvas, x, y, text, charExtra, spare);
+        if (Exporting) {
+            if (CurrentReport) CurrentReport->ExportText(DRect, x, y, this, 0, text);
+        } else {
+            TextOutSpaced(Canvas, x, y, text, charExtra, spare);
+        }
         ++LinesDrawn;
         x += step;
     }

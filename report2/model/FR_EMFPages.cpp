@@ -5,6 +5,22 @@
 
 int PageIndex = 0;
 
+namespace {
+// One object record of a page stream.
+std::unique_ptr<TfrView> readPreparedObject(TStream& s) {
+    const uint8_t typ = StreamReadByte(s);
+    const std::string className = typ == gtAddIn ? ReadStringByVersion(s) : std::string();
+    std::unique_ptr<TfrView> v = CreateReportObject(typ, className);
+    // Records carry no end position: past an unknown one nothing more can
+    // be found.
+    if (!v) throw EReadError("Object of unknown type in a prepared page");
+    v->StreamMode = 1;
+    v->ReadFromStream(s);
+    v->StreamMode = 0;
+    return v;
+}
+} // namespace
+
 void TfrEMFPages::Delete(int index) {
     if (index >= 0 && index < Count()) pages_.erase(pages_.begin() + index);
 }
@@ -58,19 +74,22 @@ void TfrEMFPages::ReadPageObjects(int index) {
     TMemoryStream& s = *info.Stream;
     s.SetPosition(0);
     StreamVersion = StreamReadByte(s);
-    while (s.Position() < s.Size()) {
-        const uint8_t typ = StreamReadByte(s);
-        const std::string className = typ == gtAddIn ? ReadStringByVersion(s) : std::string();
-        std::unique_ptr<TfrView> v = CreateReportObject(typ, className);
-        // Records carry no end position: past an unknown one nothing more
-        // can be found.
-        if (!v) throw EReadError("Object of unknown type in a prepared page");
-        v->StreamMode = 1;
-        v->ReadFromStream(s);
-        v->StreamMode = 0;
-        page->Add(std::move(v));
-    }
+    while (s.Position() < s.Size()) page->Add(readPreparedObject(s));
     info.Page = std::move(page);
+}
+
+void TfrEMFPages::ExportPage(int index) {
+    TfrPageInfo& info = *pages_[size_t(index)];
+    auto page = std::make_unique<TfrPage>(info.PaperSize, info.PaperWidth, info.PaperHeight, info.Bin,
+                                          info.Orientation);
+    page->Margins = info.Margins;
+    page->MarginsOn = info.MarginsOn != 0;
+    CurrentPage = page.get();
+    TMemoryStream& s = *info.Stream;
+    s.SetPosition(0);
+    StreamVersion = StreamReadByte(s);
+    while (s.Position() < s.Size()) readPreparedObject(s)->ExportObject();
+    CurrentPage = nullptr;
 }
 
 void TfrEMFPages::WritePageObjects(int index) {

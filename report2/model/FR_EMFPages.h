@@ -61,6 +61,9 @@ public:
     void ReadPageObjects(int index);
     // Writes the loaded objects back into the page's stream.
     void WritePageObjects(int index);
+    // Reads the page's objects one at a time and hands each to the export
+    // filter of the report (`TfrView::ExportObject`).
+    void ExportPage(int index);
 
     // Draws page index scaled into rect. A page the preview no longer shows
     // (Visible clear) has its objects released instead, unless printing;

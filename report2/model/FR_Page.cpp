@@ -235,6 +235,18 @@ int TfrPages::Add() {
     return Count() - 1;
 }
 
+int TfrPages::Adopt(std::unique_ptr<TfrPage> page) {
+    pages_.push_back(std::move(page));
+    return Count() - 1;
+}
+
+std::unique_ptr<TfrPage> TfrPages::Release(int index) {
+    if (index < 0 || index >= Count()) return nullptr;
+    auto p = std::move(pages_[size_t(index)]);
+    pages_.erase(pages_.begin() + index);
+    return p;
+}
+
 void TfrPages::Delete(int index) {
     if (index >= 0 && index < Count()) pages_.erase(pages_.begin() + index);
 }

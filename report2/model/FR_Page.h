@@ -137,6 +137,10 @@ public:
     void Move(int from, int to);
     void Clear() { pages_.clear(); }
     void Swap(TfrPages& other) { pages_.swap(other.pages_); }
+    // Appends a page made elsewhere; returns its index.
+    int Adopt(std::unique_ptr<TfrPage> page);
+    // Takes page index out of the list without freeing it.
+    std::unique_ptr<TfrPage> Release(int index);
 
     // The design from a stream whose version byte the report has read into
     // `StreamVersion`. Raises EClassNotFound after the whole stream when

@@ -1,7 +1,9 @@
 #include "report2/model/FR_Report.h"
 
 #include "Application.h"
+#include "Screen.h"
 #include "SysUtils.h"
+#include "report2/model/FR_Designer.h"
 
 namespace {
 const char* const kErrorCaption = "错误";
@@ -195,6 +197,55 @@ bool TfrReport::LoadPrepared(const std::string& fileName) {
     }
     CanRebuild = false;
     return true;
+}
+
+// The designer edits a copy of the page in place of the design, which
+// steps aside as it stands (not through a stream, so nothing of it is
+// lost or renumbered): the report builds from it afterwards as before,
+// and the prepared page changes only when the person keeps the change.
+bool TfrReport::EditPreparedPage(int index) {
+    if (!DesignerClass || index < 0 || index >= EMFPages.Count()) return false;
+    std::unique_ptr<TfrReportDesigner> designer;
+    {
+        TBusyCursor busy;
+        designer = DesignerClass(false);
+        if (!designer) return false;
+        EMFPages.ReadPageObjects(index);
+    }
+    TfrReportDesigner* was = CurrentDesigner;
+    if (was) was->Page = nullptr;
+    TfrReport* wasReport = CurrentReport;
+    TfrPages design(this);
+    design.Swap(Pages);
+    Pages.Adopt(std::move(EMFPages[index].Page));
+    bool modified = false;
+    auto restore = [&] {
+        designer.reset();
+        Pages.Swap(design);
+        design.Clear();
+        CurrentDesigner = was;
+        if (was) was->Page = Pages.Count() > 0 ? Pages[0] : nullptr;
+        CurrentReport = wasReport;
+    };
+    try {
+        CurrentReport = this;
+        CurrentDesigner = designer.get();
+        designer->ShowModal();
+        modified = designer->IsReportModified();
+        designer.reset();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    bool kept = false;
+    if (modified && Pages.Count() > 0 &&
+        Application->MessageBox("保存变动?", "确认", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        EMFPages[index].Page = Pages.Release(0);
+        EMFPages.WritePageObjects(index);
+        kept = true;
+    }
+    restore();
+    return kept;
 }
 
 void TfrReport::SavePrepared(const std::string& fileName) {

@@ -28,6 +28,7 @@ enum TfrPreviewZoom : int;
 
 class TfrBand;
 class TfrDataset;
+class TfrExportFilter;
 class TfrPreview;
 
 class TfrReport : public TComponent {
@@ -180,12 +181,31 @@ public:
     void PrintPrepared(const std::string& pageList, int copies, bool collate, int pageChoice);
     virtual void SendToPrinter(const std::string& pageList, int copies, int pageChoice, bool collate);
 
+    // Exports the prepared pages through a filter into fileName: nothing
+    // is written when the filter's before-export handler refuses, its
+    // options are not confirmed, or the export is cancelled or fails;
+    // otherwise the file is replaced whole. True when it was written.
+    bool ExportPrepared(TfrExportFilter* filter, const std::string& fileName);
+    // The filter of the export under way (nullptr between exports), and
+    // what objects hand it while their page is replayed.
+    TfrExportFilter* ExportFilter = nullptr;
+    void ExportData(TfrView* view);
+    void ExportText(const TRect& rect, int x, int y, TfrView* view, int frameTyp, const std::string& text);
+    // Edits prepared page index in a designer of DesignerClass, on a copy:
+    // the design stays as it is, and a change is written back into the
+    // page only after "保存变动?" is answered Yes. True when the page
+    // changed.
+    bool EditPreparedPage(int index);
+
     TfrView* ObjectByName(const std::string& name) const;
     // With UseDefaultPrinter off, a printer of that name becomes the engine
     // printer's; the name is kept in any case.
     void SelectPrinterByName(const std::string& name);
 
 private:
+    // Runs job with the prepared pages in the report's own list, taking
+    // them back from an embedding panel that shows them for the time.
+    void withOwnPages(const std::function<void()>& job);
     bool prepare();
     std::unique_ptr<TMemoryStream> storedForm_;
     bool readDesign(TStream& s);

@@ -5,10 +5,13 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "PaperTable.h"
 #include "Printers.h"
 #include "Registry.h"
+#include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report2/model/FR_Designer.h"
+#include "report2/model/FR_ExportFilter.h"
 #include "report2/model/FR_Report.h"
 #include "report2/print/FR_Printer.h"
 
@@ -44,6 +47,19 @@ void TfrReport::ShowPrepared() {
     if (ModalPreview) delete form;
 }
 
+void TfrReport::withOwnPages(const std::function<void()>& job) {
+    // A panel showing this report holds its pages and left it an empty
+    // list: they come back for the job and go to the panel again after it.
+    TfrPreview* panel = Preview && EMFPages.Count() == 0 && Preview->Report() == this && Preview->Window()->Pages
+                            ? Preview
+                            : nullptr;
+    if (panel) panel->DetachReport();
+    ScopeExit back([&] {
+        if (panel && Preview == panel) panel->AttachReport(this);
+    });
+    job();
+}
+
 // ------------------------------------------------------------------ surface
 
 TfrPBox::TfrPBox(TComponent* owner, TfrPreviewForm* form) : TCustomControl(owner), form_(form) {}
@@ -65,7 +81,9 @@ void TfrPBox::Paint() {
     const int saved = c->SaveDC();
     for (int i = 0; i < n; ++i) {
         const TRect r = shifted(f->rects_[size_t(i)], f->OffsetX, f->OffsetY);
-        bool v = !(r.Top > 2000 || r.Bottom < 0);
+        // Below the surface, not below a fixed 2000 pixels: a tall
+        // surface shows pages further down.
+        bool v = !(r.Top > Height() || r.Bottom < 0);
         v = v && !(r.Right < clip.Left || r.Left > clip.Right || r.Bottom < clip.Top || r.Top > clip.Bottom);
         visible[size_t(i)] = v;
         pages[i].Visible = v;
@@ -112,23 +130,33 @@ void TfrPBox::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
         form_->contextMenu(ClientToScreen(TPoint(x, y)));
         return;
     }
+    pageUnderMouse_ = 0;
     if (b != mbLeft || form_->PageCount() == 0) return;
+    const bool twice = s.Contains(ssDouble);
     for (int i = 0; i < form_->PageCount(); ++i) {
         const TRect& r = form_->rects_[size_t(i)];
         const int px = x - form_->OffsetX, py = y - form_->OffsetY;
         if (px >= r.Left && px < r.Right && py >= r.Top && py < r.Bottom) {
             form_->CurrentPage = i + 1;
+            pageUnderMouse_ = i + 1;
             form_->UpdatePageLabel();
             int cursor = crDefault;
+            if (twice) return;
             if (form_->Pages->ObjectAtPoint(
                     i, TPoint(rnd((px - r.Left) / form_->Scale), rnd((py - r.Top) / form_->Scale)), cursor, true))
                 return;
             break;
         }
     }
+    if (twice) return;
     dragging_ = true;
     dragX_ = x;
     dragY_ = y;
+}
+
+void TfrPBox::DblClick() {
+    TCustomControl::DblClick();
+    if (pageUnderMouse_ > 0) form_->editPage();
 }
 
 void TfrPBox::MouseMove(TShiftState s, int x, int y) {
@@ -204,6 +232,7 @@ void TfrPreviewForm::build() {
     LoadBtn = button("LoadBtn", "打开", "打开报表", 40);
     SaveBtn = button("SaveBtn", "保存", "保存报表", 40);
     PrintBtn = button("PrintBtn", "打印", "打印报表", 40);
+    PageSetupBtn = button("PageSetupBtn", "页面设置", "", 64);
     frTBSeparator2 = separator("frTBSeparator2");
     FindBtn = button("FindBtn", "查找", "查找文本", 40);
     frTBSeparator3 = separator("frTBSeparator3");
@@ -212,6 +241,7 @@ void TfrPreviewForm::build() {
     LoadBtn->OnClick = [this](TObject*) { load(); };
     SaveBtn->OnClick = [this](TObject*) { save(); };
     PrintBtn->OnClick = [this](TObject*) { print(); };
+    PageSetupBtn->OnClick = [this](TObject*) { pageSetup(); };
     FindBtn->OnClick = [this](TObject*) { find(); };
     ExitBtn->OnClick = [this](TObject*) { Close(); };
 
@@ -337,6 +367,7 @@ void TfrPreviewForm::build() {
         return m;
     };
     N4 = pageItem("N4", "-", nullptr);
+    N5 = pageItem("N5", "编辑页", [this] { editPage(); });
     N6 = pageItem("N6", "增加页", [this] { addPage(); });
     N7 = pageItem("N7", "删除页", [this] { removePage(); });
     showPageItems(false);
@@ -369,11 +400,15 @@ void TfrPreviewForm::ApplyReportOptions() {
     SaveBtn->SetVisible(has(pbSave));
     PrintBtn->SetVisible(has(pbPrint));
     FindBtn->SetVisible(has(pbFind));
+    PageSetupBtn->SetVisible(has(pbPageSetup));
     ExitBtn->SetVisible(has(pbExit) && Panel1->Parent() == this);
     frTBSeparator1->SetVisible(ZoomBtn->Visible());
     frTBSeparator3->SetVisible(FindBtn->Visible());
     showPageItems(pagesEditable());
     PrintBtn->SetEnabled(!Printer()->Printers().empty());
+    // Pages read from a prepared-report file have no design to be built
+    // again from.
+    PageSetupBtn->SetEnabled(PrintBtn->Enabled() && Report->CanRebuild);
     if (Report->InitialZoom != pzDefault) LastZoomMode = Report->InitialZoom;
     // With the designer present its own setting decides the look.
     bool grayed = Report->GrayedButtons;
@@ -407,7 +442,7 @@ void TfrPreviewForm::ResetView(bool firstPage) {
 bool TfrPreviewForm::pagesEditable() const { return Report && DesignerClass && Report->ModifyPrepared; }
 
 void TfrPreviewForm::showPageItems(bool v) {
-    for (TMenuItem* m : {N4, N6, N7}) m->SetVisible(v);
+    for (TMenuItem* m : {N4, N5, N6, N7}) m->SetVisible(v);
 }
 
 // The page area's host may bring a menu of its own; else the zoom menu,
@@ -614,6 +649,7 @@ void TfrPreviewForm::keyDown(Word& key, TShiftState shift) {
         else if (ctrl && key == 'S') save();
         else if (ctrl && key == 'P' && PrintBtn->Enabled()) print();
         else if (ctrl && key == 'F') find();
+        else if (ctrl && key == 'E') editPage();
         break;
     }
     if (handled) key = 0;
@@ -672,9 +708,10 @@ void TfrPreviewForm::FindNext() {
             const int th = rnd(FoundRect.Height() * Scale), ty = rnd(FoundRect.Top * Scale) + 10;
             VScrollBar->SetPosition(
                 std::clamp(H - th < ty ? r.Top + ty + th - H - 10 : r.Top - 10, 0, VScrollBar->Max()));
+            // tx already stands from the page's left edge.
             const int tw = rnd(FoundRect.Width() * Scale), tx = r.Left + rnd(FoundRect.Left * Scale);
             HScrollBar->SetPosition(
-                std::clamp(W - tw < tx ? tx + r.Left + tw - W - 10 : 0, 0, HScrollBar->Max()));
+                std::clamp(W - tw < tx ? tx + tw - W + 10 : r.Left - 10, 0, HScrollBar->Max()));
             CurrentPage = SearchPage + 1;
             UpdatePageLabel();
             SearchRecord = record;
@@ -693,6 +730,15 @@ void TfrPreviewForm::FindNext() {
 
 // ------------------------------------------------------------- commands
 
+void TfrPreviewForm::withReportPages(const std::function<void(TfrReport*)>& job) {
+    TfrReport* report = Report;
+    ReturnPages();
+    // The window takes the pages again even when the job fails, so that
+    // what was shown is not lost with it.
+    ScopeExit back([&] { TakePages(report); });
+    job(report);
+}
+
 void TfrPreviewForm::print() {
     if (!Report || PageCount() == 0) return;
     TfrPrintForm f(this);
@@ -705,36 +751,140 @@ void TfrPreviewForm::print() {
     int copies = 0;
     if (!f.ReadCopies(copies)) return;
     copies = std::max(1, copies);
-    ReturnPages();
-    TfrReport* report = Report;
-    report->PrintPrepared(list, copies, f.CollateCB->Checked(), std::max(0, f.CB2->ItemIndex()));
-    TakePages(report);
+    withReportPages([&](TfrReport* report) {
+        report->PrintPrepared(list, copies, f.CollateCB->Checked(), std::max(0, f.CB2->ItemIndex()));
+    });
 }
 
 void TfrPreviewForm::load() {
     if (!Report) return;
     TOpenDialog d(this);
-    d.SetFilter("报表文件 (*.frp)|*.frp");
+    d.SetFilter("Report 文件 (*.frp)|*.frp");
     if (!d.Execute()) return;
-    ReturnPages();
-    TfrReport* report = Report;
-    report->LoadPrepared(d.FileName());
-    TakePages(report);
+    withReportPages([&](TfrReport* report) { report->LoadPrepared(d.FileName()); });
     CurrentPage = 1;
+    ApplyReportOptions();
     FormResize();
     UpdatePageLabel();
 }
 
+// The prepared report, or an export through the filter whose type was
+// chosen; the file takes the extension of its type.
 void TfrPreviewForm::save() {
     if (!Report || PageCount() == 0) return;
     TSaveDialog d(this);
-    d.SetFilter("报表文件 (*.frp)|*.frp");
-    d.SetDefaultExt("frp");
+    std::string filter = "Report 文件 (*.frp)|*.frp";
+    const std::vector<TfrExportFilterInfo> filters = ExportFilters();
+    int preselected = 1;
+    for (size_t i = 0; i < filters.size(); ++i) {
+        filter += "|" + filters[i].FilterDesc + "|" + filters[i].FilterExt;
+        if (preselected == 1 && filters[i].Filter->Default) preselected = int(i) + 2;
+    }
+    d.SetFilter(filter);
+    d.SetFilterIndex(preselected);
     if (!d.Execute()) return;
-    ReturnPages();
+    const int k = d.FilterIndex() - 2;
+    if (k >= 0 && size_t(k) < filters.size()) {
+        const std::string name = ChangeFileExt(d.FileName(), filters[size_t(k)].FilterExt.substr(1));
+        withReportPages([&](TfrReport* report) { report->ExportPrepared(filters[size_t(k)].Filter, name); });
+        ResetView(false);
+        return;
+    }
+    withReportPages([&](TfrReport* report) { report->SavePrepared(ChangeFileExt(d.FileName(), ".frp")); });
+}
+
+namespace {
+// The platform printer's paper as a page setup found it, put back when the
+// dialog is cancelled: the dialog opens on the engine's paper.
+struct SystemPaper {
+    explicit SystemPaper(TPrinter* p)
+        : printer(p), index(p->PaperIndex()), paper(p->PaperSizes()[size_t(p->PaperIndex())]),
+          orientation(p->Orientation()), source(p->PaperSource()) {}
+    void restore() const {
+        if (paper.Name == "Custom")
+            printer->SetCustomPaper(paper.WidthMM, paper.HeightMM);
+        else
+            printer->SetPaperIndex(index);
+        printer->SetOrientation(orientation);
+        printer->SetPaperSource(source);
+    }
+    TPrinter* printer;
+    int index;
+    TPaperSize paper;
+    TPrinterOrientation orientation;
+    std::string source;
+};
+
+// A paper of the printer's list when one has that size (upright, tenths of
+// a millimetre), else a paper of the printer's own size.
+void choosePaper(TPrinter* printer, int width, int height) {
+    const std::vector<TPaperSize>& papers = printer->PaperSizes();
+    for (size_t i = 0; i < papers.size(); ++i)
+        if (papers[i].Name != "Custom" && std::abs(std::lround(papers[i].WidthMM * 10) - width) <= 1 &&
+            std::abs(std::lround(papers[i].HeightMM * 10) - height) <= 1) {
+            printer->SetPaperIndex(int(i));
+            return;
+        }
+    printer->SetCustomPaper(width / 10.0, height / 10.0);
+}
+
+// The engine's code of an upright paper size: the table's row of that size,
+// else the size of the user's own.
+int paperCode(int width, int height) {
+    for (const TPaperRow& row : PaperTable())
+        if (row.Code != PaperCustomCode && std::abs(row.Width - width) <= 1 && std::abs(row.Height - height) <= 1)
+            return row.Code;
+    return PaperCustomCode;
+}
+} // namespace
+
+void TfrPreviewForm::pageSetup() {
+    if (!Report || PageCount() == 0 || !PageSetupBtn->Enabled() || !EnginePrinter) return;
+    TPrinter* printer = Printer();
+    const SystemPaper before(printer);
+    int w = EnginePrinter->PaperWidth, h = EnginePrinter->PaperHeight;
+    if (EnginePrinter->Orientation == 1) std::swap(w, h);
+    choosePaper(printer, w, h);
+    printer->SetOrientation(EnginePrinter->Orientation == 1 ? poLandscape : poPortrait);
+    // Margins are kept in pixels of 5/18 mm; the dialog counts hundredths.
+    const TRect m = (*Pages)[0].Margins;
+    TPageSetupDialog d(this);
+    d.SetMargins(TRect(m.Left * 500 / 18, m.Top * 500 / 18, m.Right * 500 / 18, m.Bottom * 500 / 18));
+    if (!d.Execute()) {
+        before.restore();
+        return;
+    }
+    EnginePrinter->SetPrinter(printer);
+    const TPaperSize& paper = printer->PaperSizes()[size_t(printer->PaperIndex())];
+    const int pw = int(std::lround(paper.WidthMM * 10)), ph = int(std::lround(paper.HeightMM * 10));
+    const int code = paperCode(pw, ph);
+    const int orientation = printer->Orientation() == poLandscape ? 1 : 0;
+    int bin = frDefaultBin;
+    const std::vector<TPaperSource> sources = printer->PaperSources(printer->PrinterIndex());
+    for (size_t k = 0; k < sources.size(); ++k)
+        if (sources[k].Keyword == printer->PaperSource() && k + 1 < EnginePrinter->BinCodes.size())
+            bin = EnginePrinter->BinCodes[k + 1];
+    const TRect dm = d.Margins();
+    for (int i = 0; i < Report->Pages.Count(); ++i) {
+        TfrPage* p = Report->Pages[i];
+        if (p->Type != ptReport) continue;
+        p->Margins = TRect(dm.Left * 18 / 500, dm.Top * 18 / 500, dm.Right * 18 / 500, dm.Bottom * 18 / 500);
+        // A size of the user's own goes as it stands, turned as the page.
+        const bool own = code == PaperCustomCode;
+        p->ApplyPaper(code, own ? (orientation ? ph : pw) : 0, own ? (orientation ? pw : ph) : 0, bin, orientation);
+    }
+    // A build that fails or is cancelled leaves the pages shown as they were.
     TfrReport* report = Report;
-    report->SavePrepared(d.FileName());
+    if (!report->BuildReport()) return;
     TakePages(report);
+    ResetView(true);
+}
+
+void TfrPreviewForm::editPage() {
+    if (!pagesEditable() || PageCount() == 0) return;
+    const int index = CurrentPage - 1;
+    withReportPages([&](TfrReport* report) { report->EditPreparedPage(index); });
+    ResetView(false);
 }
 
 void TfrPreviewForm::DoClose(TCloseAction& a) {

@@ -39,12 +39,16 @@ protected:
     void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
     void MouseMove(TShiftState s, int x, int y) override;
     void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
+    // On a page, with editing offered: the page in the designer.
+    void DblClick() override;
     bool DoMouseWheel(TShiftState s, int delta, TPoint p) override;
 
 private:
     TfrPreviewForm* form_;
     bool dragging_ = false;
     int dragX_ = 0, dragY_ = 0;
+    // The page (from 1) the last left press was on; 0 for none.
+    int pageUnderMouse_ = 0;
 };
 
 // Bits of TfrReport::PreviewButtons.
@@ -58,7 +62,7 @@ public:
 
     // The toolbar.
     TPanel* Panel1;
-    TfrTBButton *ZoomBtn, *LoadBtn, *SaveBtn, *PrintBtn, *FindBtn, *ExitBtn;
+    TfrTBButton *ZoomBtn, *LoadBtn, *SaveBtn, *PrintBtn, *PageSetupBtn, *FindBtn, *ExitBtn;
     TfrTBSeparator *frTBSeparator1, *frTBSeparator2, *frTBSeparator3;
     // The page area: the surface, the vertical strip with its page buttons
     // and the bottom strip with the page label; an embedding panel borrows
@@ -70,9 +74,10 @@ public:
     TScrollBar *VScrollBar, *HScrollBar;
     TfrPBox* PBox;
     TPopupMenu* ProcMenu;
-    // Adding (before the current page) and removing prepared pages, offered
-    // with a designer present when the report allows its pages changed.
-    TMenuItem *N4, *N6, *N7;
+    // Editing the current page in the designer, adding a page before it and
+    // removing it, offered with a designer present when the report allows
+    // its pages changed.
+    TMenuItem *N4, *N5, *N6, *N7;
     // Told whenever the page label changes (the embedding panel listens).
     std::function<void()> PageChangedHook;
     // Lines a wheel notch scrolls, in small changes of the bar: 1 in the
@@ -142,6 +147,14 @@ private:
     void goToPage(int page);
     void find();
     void print();
+    // The page setup dialog over the engine printer's paper and the first
+    // page's margins; OK puts them on every report page of the design and
+    // builds the report again.
+    void pageSetup();
+    void editPage();
+    // Hands the pages to the report for job and takes them back after it,
+    // whatever happens.
+    void withReportPages(const std::function<void(TfrReport*)>& job);
     friend class TfrPreview;
     void load();
     void save();

@@ -43,19 +43,21 @@ double mm(int tenths) { return tenths / 10.0; }
 } // namespace
 
 void TfrReport::PrintPrepared(const std::string& pageList, int copies, bool collate, int pageChoice) {
-    CurrentReport = OutputReport = this;
-    Terminated = false;
-    const bool window = !OnProgress && ShowProgress && OutputHooks().RunWithProgress;
-    ProgressPrefix = "正在打印页:";
-    if (!window) {
-        SendToPrinter(pageList, copies, pageChoice, collate);
-        return;
-    }
-    const std::string caption = "正在准备报表" + (Title.empty() ? std::string() : " - " + Title);
-    OutputHooks().RunWithProgress(this, caption, ProgressPrefix, [&] {
-        if (OutputHooks().ProgressLine) OutputHooks().ProgressLine(ProgressPrefix);
-        SendToPrinter(pageList, copies, pageChoice, collate);
-        if (OutputHooks().CloseProgress) OutputHooks().CloseProgress(Terminated);
+    withOwnPages([&] {
+        CurrentReport = OutputReport = this;
+        Terminated = false;
+        const bool window = !OnProgress && ShowProgress && OutputHooks().RunWithProgress;
+        ProgressPrefix = "正在打印页:";
+        if (!window) {
+            SendToPrinter(pageList, copies, pageChoice, collate);
+            return;
+        }
+        const std::string caption = "正在准备报表" + (Title.empty() ? std::string() : " - " + Title);
+        OutputHooks().RunWithProgress(this, caption, ProgressPrefix, [&] {
+            if (OutputHooks().ProgressLine) OutputHooks().ProgressLine(ProgressPrefix);
+            SendToPrinter(pageList, copies, pageChoice, collate);
+            if (OutputHooks().CloseProgress) OutputHooks().CloseProgress(Terminated);
+        });
     });
 }
 

@@ -80,6 +80,20 @@ TEST_F(PreviewWindow, pageWidthFromTheZoomMenu) {
     EXPECT_EQ(TfrPreviewForm::LastZoomMode, pzPageWidth);
 }
 
+// On a surface taller than 2000 pixels the pages further down are painted
+// too: the fourth page starts 2566 pixels down, the fifth below the
+// surface.
+TEST_F(PreviewWindow, aTallSurfacePaintsThePagesFurtherDown) {
+    addPages(5);
+    TfrPreviewForm* f = open(700, 2700);
+    ASSERT_EQ(f->PBox->Height(), 2700);
+    ASSERT_EQ(f->PageRects()[3].Top, 10 + 3 * 852);
+    f->PBox->Repaint();
+    ProcessEvents();
+    EXPECT_TRUE((*f->Pages)[3].Visible);
+    EXPECT_FALSE((*f->Pages)[4].Visible);
+}
+
 // Ctrl+End to the last page, Ctrl+Page Up back one, Ctrl+Home to the
 // first; the label follows.
 TEST_F(PreviewWindow, pagingFromTheKeyboard) {
