@@ -847,9 +847,13 @@ void TfrPreviewForm::pageSetup() {
     choosePaper(printer, w, h);
     printer->SetOrientation(EnginePrinter->Orientation == 1 ? poLandscape : poPortrait);
     // Margins are kept in pixels of 5/18 mm; the dialog counts hundredths.
+    // Both ways round to the nearest, so that a margin confirmed unchanged
+    // comes back as it was instead of a pixel less each time.
+    auto hundredths = [](int px) { return int(std::lround(px * 500 / 18.0)); };
+    auto pixels = [](int h) { return int(std::lround(h * 18 / 500.0)); };
     const TRect m = (*Pages)[0].Margins;
     TPageSetupDialog d(this);
-    d.SetMargins(TRect(m.Left * 500 / 18, m.Top * 500 / 18, m.Right * 500 / 18, m.Bottom * 500 / 18));
+    d.SetMargins(TRect(hundredths(m.Left), hundredths(m.Top), hundredths(m.Right), hundredths(m.Bottom)));
     if (!d.Execute()) {
         before.restore();
         return;
@@ -868,7 +872,7 @@ void TfrPreviewForm::pageSetup() {
     for (int i = 0; i < Report->Pages.Count(); ++i) {
         TfrPage* p = Report->Pages[i];
         if (p->Type != ptReport) continue;
-        p->Margins = TRect(dm.Left * 18 / 500, dm.Top * 18 / 500, dm.Right * 18 / 500, dm.Bottom * 18 / 500);
+        p->Margins = TRect(pixels(dm.Left), pixels(dm.Top), pixels(dm.Right), pixels(dm.Bottom));
         // A size of the user's own goes as it stands, turned as the page.
         const bool own = code == PaperCustomCode;
         p->ApplyPaper(code, own ? (orientation ? ph : pw) : 0, own ? (orientation ? pw : ph) : 0, bin, orientation);

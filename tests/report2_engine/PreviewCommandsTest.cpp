@@ -48,11 +48,12 @@ protected:
         report->ModalPreview = false;
         report->ShowProgress = false;
         report->PreviewButtons |= 1 << pbPageSetup;
-        // Two report pages with margins of 10 mm (36 pixels) that apply.
+        // Two report pages with margins of 10 mm (36 pixels) that apply,
+        // the top one 40 pixels (11.11 mm).
         for (int k = 0; k < 2; ++k) {
             TfrPage* page = report->Pages[report->Pages.Add()];
             page->MarginsOn = false;
-            page->Margins = TRect(36, 36, 36, 36);
+            page->Margins = TRect(36, 40, 36, 36);
             AddBand(page, btReportTitle, 0, 30);
             AddText(*page, 40, 0, 300, 20, {k == 0 ? "借阅清单" : "借阅汇总"});
             if (k == 0) {
@@ -104,7 +105,8 @@ protected:
 
 // The dialog shows the first page's left margin of 36 pixels as 10 mm;
 // 15 mm typed and landscape chosen go on every report page as 54 pixels,
-// and the report is built again and shown from its first page.
+// the top margin left as shown stays 40 pixels (not a pixel less), and
+// the report is built again and shown from its first page.
 TEST_F(PreviewCommands, pageSetupPutsTheMarginsOnEveryReportPageAndBuildsAgain) {
     TfrPreviewForm* f = open();
     ASSERT_TRUE(f->PageSetupBtn->Visible());
@@ -129,7 +131,7 @@ TEST_F(PreviewCommands, pageSetupPutsTheMarginsOnEveryReportPageAndBuildsAgain) 
     EXPECT_TRUE(seam.Unused().empty());
     EXPECT_EQ(shown, "10");
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(report->Pages[i]->Margins, TRect(54, 36, 36, 36)) << i;
+        EXPECT_EQ(report->Pages[i]->Margins, TRect(54, 40, 36, 36)) << i;
         EXPECT_EQ(report->Pages[i]->Orientation, 1) << i;
     }
     ASSERT_GT(f->PageCount(), 0);
@@ -156,7 +158,7 @@ TEST_F(PreviewCommands, pageSetupCancelledChangesNothing) {
     seam.Expect(a);
     SendClick(f->PageSetupBtn);
     EXPECT_TRUE(seam.Unused().empty());
-    EXPECT_EQ(report->Pages[0]->Margins, TRect(36, 36, 36, 36));
+    EXPECT_EQ(report->Pages[0]->Margins, TRect(36, 40, 36, 36));
     EXPECT_EQ(report->Pages[0]->Orientation, 0);
     EXPECT_EQ(f->PageCount(), pages);
     EXPECT_EQ(Printer()->Orientation(), orientation);
