@@ -8,8 +8,10 @@
 //   report2view FILE.frp
 //   report2view --design FILE.frf [DATABASE TABLE]
 //
-// The designer's New lists the templates (.frt) in the folder of the file
-// it opened. With a database (an SQLite file) and a table, the report's
+// The designer is registered as the program registers it, so the preview
+// edits built pages in it; the preview offers page setup too. The
+// designer's New lists the templates (.frt) in the folder of the file it
+// opened. With a database (an SQLite file) and a table, the report's
 // bands (in the designer, those of its preview) run over that table: its data set carries the table's name (fields are
 // [TABLE.FIELD]) and the data source a band names is the table's name
 // followed by "DS".
@@ -27,6 +29,7 @@
 #include "report2/designer/FR_DesignerStartup.h"
 #include "report2/designer/FR_NewReport.h"
 #include "report2/model/FR_Startup.h"
+#include "report2/preview/FR_Preview.h"
 
 namespace {
 
@@ -59,15 +62,14 @@ int main(int argc, char** argv) {
     frStartup();
     ScopeExit engineEnd([] { frShutdown(); });
     // The designer ends before the engine it stands on.
-    if (design) frDesignerStartup();
-    ScopeExit designerEnd([design] {
-        if (design) frDesignerShutdown();
-    });
+    frDesignerStartup();
+    ScopeExit designerEnd([] { frDesignerShutdown(); });
     FormatSettings.ShortDateFormat = "yyyy-MM-dd";
 
     TComponent owner(nullptr);
     TfrReport report(&owner);
     report.SetName("Report");
+    report.PreviewButtons |= 1 << pbPageSetup;
     if (argc == at + 3) {
         const std::string table = argv[at + 2];
         auto* connection = new TADOConnection(&owner);
