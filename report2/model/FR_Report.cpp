@@ -214,6 +214,9 @@ bool TfrReport::EditPreparedPage(int index) {
     }
     TfrReportDesigner* was = CurrentDesigner;
     if (was) was->Page = nullptr;
+    // A designer clears the editor hooks as it goes: those of a designer
+    // this one opened over (its preview) come back with it.
+    const TfrEditorHooks hooks = EditorHooks;
     TfrReport* wasReport = CurrentReport;
     TfrPages design(this);
     design.Swap(Pages);
@@ -221,6 +224,7 @@ bool TfrReport::EditPreparedPage(int index) {
     bool modified = false;
     auto restore = [&] {
         designer.reset();
+        EditorHooks = hooks;
         Pages.Swap(design);
         design.Clear();
         CurrentDesigner = was;

@@ -4,9 +4,11 @@
 // menu, and keys for every command (arrows and Page Up/Down scroll,
 // Ctrl+Page Up/Down page, Ctrl+Home/End first and last page, Space the
 // zoom menu, Ctrl+F find, F3 find next, Ctrl+P print, Ctrl+O/Ctrl+S open
-// and save a prepared report, Esc close). While it shows a report the
-// window holds the report's prepared pages and gives them back when it
-// closes. Also the print dialog and the find dialog it opens, and the
+// and save a prepared report or export it through a registered filter,
+// Ctrl+E edit the current page in the designer, Esc close), and page
+// setup from its button. While it shows a report the window holds the
+// report's prepared pages, hands them to the report for each command that
+// needs them and gives them back when it closes. Also the print dialog and the find dialog it opens, and the
 // panel that shows the same page area inside a form of the program.
 #pragma once
 

@@ -246,6 +246,10 @@ protected:
 };
 
 TEST_F(EditBuiltPage, yesKeepsTheChangeAndTheDesignStillBuilds) {
+    // As a designer's preview would have them: they outlast the page's
+    // designer.
+    bool hookCalled = false;
+    EditorHooks.Memo = [&](TfrView*) { return hookCalled = true; };
     TfrPreviewForm* f = open();
     const int pages = f->PageCount();
     const std::vector<std::string> second = texts(1);
@@ -265,6 +269,9 @@ TEST_F(EditBuiltPage, yesKeepsTheChangeAndTheDesignStillBuilds) {
     ASSERT_TRUE(report->BuildReport());
     EXPECT_EQ(report->EMFPages.Count(), pages);
     EXPECT_EQ(PlacedObjects(*report)[0].front().Text, "借阅清单");
+    ASSERT_TRUE(EditorHooks.Memo);
+    EXPECT_TRUE(EditorHooks.Memo(nullptr));
+    EditorHooks = TfrEditorHooks{};
 }
 
 TEST_F(EditBuiltPage, noOrADoubleClickWithoutChangeLeavesThePage) {
