@@ -11,6 +11,7 @@
 #include "SysUtils.h"
 #include "TestKit.h"
 #include "report2/build/FR_Band.h"
+#include "report2/model/FR_ExportFilter.h"
 #include "report2/preview/FR_Preview.h"
 #include "report2/preview/FR_Progress.h"
 #include "report2/print/FR_Printer.h"
@@ -166,6 +167,51 @@ TEST_F(ProgressShown, printingRunsInsideTheWindowAndCancelAbortsIt) {
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(report->Terminated);
     EXPECT_FALSE(FileExists(pdf));
+    EXPECT_FALSE(ProgressWindow()->Visible());
+}
+
+// An export runs inside the window under "正在处理页:"; 取消 clicked on its
+// first page stops it, and no file is written.
+class CountingFilter : public TfrExportFilter {
+public:
+    std::function<void()> OnPage;
+    void OnBeginPage() override {
+        if (OnPage) OnPage();
+    }
+    void OnText(const TRect&, int, int, TfrView*, int, const std::string& text) override {
+        Stream->WriteBuffer(text + "\n");
+    }
+};
+
+TEST_F(ProgressShown, anExportRunsInsideTheWindowAndCancelLeavesNoFile) {
+    ASSERT_TRUE(report->BuildReport());
+    const std::string file = OutputFolder("reports2") + "progress-export.txt";
+    DeleteFile(file);
+    CountingFilter filter;
+    std::string line, caption;
+    filter.OnPage = [&] {
+        if (TfrProgressForm* p = shown(); p && caption.empty()) {
+            caption = p->Caption();
+            line = p->Label1->Caption();
+        }
+    };
+    ASSERT_TRUE(report->ExportPrepared(&filter, file));
+    EXPECT_EQ(caption, "正在准备报表 - 借阅清单");
+    EXPECT_EQ(line.rfind("正在处理页:", 0), 0u) << line;
+    EXPECT_TRUE(FileExists(file));
+    DeleteFile(file);
+
+    bool cancelled = false;
+    filter.OnPage = [&] {
+        for (int i = 0; i < 1000 && !cancelled && !shown(true); ++i) ProcessEvents();
+        if (TfrProgressForm* p = shown(true); p && !cancelled) {
+            cancelled = true;
+            SendClick(p->Button1);
+        }
+    };
+    EXPECT_FALSE(report->ExportPrepared(&filter, file));
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(FileExists(file));
     EXPECT_FALSE(ProgressWindow()->Visible());
 }
 
