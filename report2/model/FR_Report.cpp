@@ -1,6 +1,7 @@
 #include "report2/model/FR_Report.h"
 
 #include "Application.h"
+#include "Printers.h"
 #include "Screen.h"
 #include "SysUtils.h"
 #include "report2/model/FR_Designer.h"
@@ -36,6 +37,33 @@ void TfrReport::SelectPrinterByName(const std::string& name) {
         for (size_t i = 0; i < EnginePrinter->PrinterNames.size(); ++i)
             if (EnginePrinter->PrinterNames[i] == name) EnginePrinter->SetPrinterIndex(int(i));
     PrinterName = name;
+}
+
+bool TfrReport::SelectPrinter(int oldIndex, int newIndex) {
+    RT_ASSERT(EnginePrinter != nullptr);
+    auto use = [this](int index) {
+        if (index < 0 || index >= int(EnginePrinter->PrinterNames.size()))
+            throw EPrinter("No printer " + IntToStr(index));
+        EnginePrinter->SetPrinterIndex(index);
+        PrinterName = EnginePrinter->PrinterNames[size_t(index)];
+        // No paper counts as chosen, so every page's paper is set anew.
+        EnginePrinter->PaperSize = -1;
+        for (int i = 0; i < Pages.Count(); ++i) {
+            TfrPage* p = Pages[i];
+            p->ApplyPaper(p->PaperSize, p->PaperWidth, p->PaperHeight, p->Bin, p->Orientation);
+        }
+    };
+    try {
+        use(newIndex);
+        return true;
+    } catch (const Exception&) {
+        Application->MessageBox("所选打印机错误", "错误", MB_OK | MB_ICONERROR);
+        try {
+            use(oldIndex);
+        } catch (const Exception&) {
+        }
+        return false;
+    }
 }
 
 // Reads the template stream at the current position under `StreamVersion`;

@@ -201,6 +201,11 @@ public:
     // With UseDefaultPrinter off, a printer of that name becomes the engine
     // printer's; the name is kept in any case.
     void SelectPrinterByName(const std::string& name);
+    // The engine printer's entry newIndex becomes the report's printer and
+    // every design page takes its paper from it again. A printer that
+    // cannot be used says "所选打印机错误", and entry oldIndex comes back;
+    // false then.
+    bool SelectPrinter(int oldIndex, int newIndex);
 
 private:
     // Runs job with the prepared pages in the report's own list, taking

@@ -2,6 +2,7 @@
 // papers and metrics without a device, and the small text services of the
 // engine's streams.
 #include "EngineFixture.h"
+#include "DialogSeam.h"
 
 #include "Gbk.h"
 #include "Printers.h"
@@ -172,6 +173,33 @@ TEST_F(EnginePrinterTest, aPageTakesThePaperThePrinterSetAndTheDefaultTrayAs6553
     EXPECT_EQ(page.GetProperty("Width").AsInteger(), 756);
     page.SetProperty("width", 720);
     EXPECT_EQ(page.PaperWidth, 2000);
+}
+
+// Choosing the report's printer keeps its name and gives every design
+// page its paper again from that printer: the PDF printer prints to the
+// sheet's edge, the virtual printer keeps 5 mm off it. An entry that is no
+// printer says "所选打印机错误" and the old printer comes back.
+TEST_F(EnginePrinterTest, choosingTheReportsPrinterGivesThePagesItsPaper) {
+    TfrReport report(nullptr);
+    TfrPage* page = report.Pages[report.Pages.Add()];
+    ASSERT_EQ(page->PrinterMetrics[pmOffX], 18);
+    const int virtualIndex = EnginePrinter->VirtualPrinterIndex;
+    const int pdf = Printer()->PdfPrinterIndex(), before = Printer()->PrinterIndex();
+    ASSERT_GE(pdf, 0);
+    EXPECT_TRUE(report.SelectPrinter(virtualIndex, pdf));
+    EXPECT_EQ(report.PrinterName, EnginePrinter->PrinterNames[size_t(pdf)]);
+    EXPECT_EQ(EnginePrinter->PrinterIndex, pdf);
+    EXPECT_EQ(page->PrinterMetrics[pmOffX], 0);
+    EXPECT_EQ(page->PaperWidth, 2100);
+
+    TSeamScript seam;
+    seam.ExpectMessage("所选打印机错误", IDOK, "错误");
+    EXPECT_FALSE(report.SelectPrinter(virtualIndex, 99));
+    EXPECT_TRUE(seam.Unused().empty());
+    EXPECT_EQ(EnginePrinter->PrinterIndex, virtualIndex);
+    EXPECT_EQ(report.PrinterName, "虚拟打印机");
+    EXPECT_EQ(page->PrinterMetrics[pmOffX], 18);
+    Printer()->SetPrinterIndex(before);
 }
 
 TEST(EngineText, oldListsAndTheSmallTextServices) {
