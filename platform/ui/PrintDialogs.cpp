@@ -72,7 +72,9 @@ class TPrintDialogForm : public TForm {
 public:
     TPrintDialogForm(TPrintDialog* dialog, TPrinter* printer, const std::string& caption, bool setup)
         : TForm(nullptr), dialog_(dialog), printer_(printer), setup_(setup) {
-        SetName(!setup ? "PrintDialog" : dynamic_cast<TPageSetupDialog*>(dialog) ? "PageSetupDialog" : "PrinterSetupDialog");
+        SetName(!setup                                    ? "PrintDialog"
+                : dynamic_cast<TPageSetupDialog*>(dialog) ? "PageSetupDialog"
+                                                          : "PrinterSetupDialog");
         SetCaption(caption);
         SetBorderStyle(bsDialog);
         SetPosition(poScreenCenter);

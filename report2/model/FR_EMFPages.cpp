@@ -80,8 +80,8 @@ void TfrEMFPages::ReadPageObjects(int index) {
 
 void TfrEMFPages::ExportPage(int index) {
     TfrPageInfo& info = *pages_[size_t(index)];
-    auto page = std::make_unique<TfrPage>(info.PaperSize, info.PaperWidth, info.PaperHeight, info.Bin,
-                                          info.Orientation);
+    auto page =
+        std::make_unique<TfrPage>(info.PaperSize, info.PaperWidth, info.PaperHeight, info.Bin, info.Orientation);
     page->Margins = info.Margins;
     page->MarginsOn = info.MarginsOn != 0;
     CurrentPage = page.get();

@@ -60,8 +60,7 @@ bool TfrReport::SelectPrinter(int oldIndex, int newIndex) {
         Application->MessageBox("所选打印机错误", "错误", MB_OK | MB_ICONERROR);
         try {
             use(oldIndex);
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
         return false;
     }
 }

@@ -50,9 +50,8 @@ void TfrReport::ShowPrepared() {
 void TfrReport::withOwnPages(const std::function<void()>& job) {
     // A panel showing this report holds its pages and left it an empty
     // list: they come back for the job and go to the panel again after it.
-    TfrPreview* panel = Preview && EMFPages.Count() == 0 && Preview->Report() == this && Preview->Window()->Pages
-                            ? Preview
-                            : nullptr;
+    TfrPreview* panel =
+        Preview && EMFPages.Count() == 0 && Preview->Report() == this && Preview->Window()->Pages ? Preview : nullptr;
     if (panel) panel->DetachReport();
     ScopeExit back([&] {
         if (panel && Preview == panel) panel->AttachReport(this);
@@ -710,8 +709,7 @@ void TfrPreviewForm::FindNext() {
                 std::clamp(H - th < ty ? r.Top + ty + th - H - 10 : r.Top - 10, 0, VScrollBar->Max()));
             // tx already stands from the page's left edge.
             const int tw = rnd(FoundRect.Width() * Scale), tx = r.Left + rnd(FoundRect.Left * Scale);
-            HScrollBar->SetPosition(
-                std::clamp(W - tw < tx ? tx + tw - W + 10 : r.Left - 10, 0, HScrollBar->Max()));
+            HScrollBar->SetPosition(std::clamp(W - tw < tx ? tx + tw - W + 10 : r.Left - 10, 0, HScrollBar->Max()));
             CurrentPage = SearchPage + 1;
             UpdatePageLabel();
             SearchRecord = record;

@@ -65,8 +65,8 @@ protected:
         AddText(*page, 40, 1000, 300, 20, {"第[PAGE#]页"});
         ASSERT_TRUE(report->BuildReport());
         ASSERT_EQ(report->EMFPages.Count(), 1);
-        file = OutputFolder("reports2") + "export-lines-" + testing::UnitTest::GetInstance()->current_test_info()->name() +
-               ".txt";
+        file = OutputFolder("reports2") + "export-lines-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
         DeleteFile(file);
     }
     std::unique_ptr<TfrReport> report;
