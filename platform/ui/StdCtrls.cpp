@@ -190,11 +190,20 @@ static void FitLabel(TLabel* l) {
     l->SetBounds(l->Left(), l->Top(), s.width(), s.height());
 }
 
+// The "&" marks stay only while there is a control to take the focus: the
+// window system then underlines the letter and answers Alt+letter, where a
+// label without one would show the marks as they are.
+static void ShowLabelText(TLabel* l) {
+    auto* d = LD(l);
+    QString t = ToQt(d->text);
+    if (!d->focusControl) t.replace("&&", "\x01").remove('&').replace("\x01", "&");
+    d->label()->setText(t);
+    FitLabel(l);
+}
+
 void TLabel::SetText(const std::string& v) {
-    auto* d = LD(this);
-    d->text = v;
-    d->label()->setText(ToQt(v).replace("&&", "\x01").remove('&').replace("\x01", "&"));
-    FitLabel(this);
+    LD(this)->text = v;
+    ShowLabelText(this);
 }
 bool TLabel::AutoSize() const { return LD(this)->autoSize; }
 void TLabel::SetAutoSize(bool v) {
@@ -222,6 +231,7 @@ TWinControl* TLabel::FocusControl() const { return LD(this)->focusControl; }
 void TLabel::SetFocusControl(TWinControl* v) {
     LD(this)->focusControl = v;
     LD(this)->label()->setBuddy(v ? WidgetOf(v) : nullptr);
+    ShowLabelText(this);
 }
 void TLabel::FontChanged() {
     TGraphicControl::FontChanged();

@@ -13,6 +13,10 @@
 #include "StdCtrls.h"
 #include "TestKit.h"
 
+#include <QLabel>
+
+#include "Controls_p.h" // the label's shown text
+
 namespace {
 
 // The dialog most windows of the program resemble: two edits, OK and Cancel.
@@ -408,6 +412,30 @@ TEST_F(FormsTest, fixedBorderFormCanStillBeSizedByCode) {
     form.SetPosition(poScreenCenter);
     ShowAndActivate(&form);
     EXPECT_EQ(form.ClientWidth(), 300);
+}
+
+// Alt with a label's marked letter gives the keyboard to the label's
+// control, as every dialog's "名称(&N):" promises; a label with no control
+// shows its caption without the mark and leaves the keyboard where it is.
+TEST_F(FormsTest, altWithALabelsLetterFocusesItsControl) {
+    struct Case {
+        bool withControl;
+        const char* shown;
+        bool nameTakesKeys;
+    };
+    for (const Case c : {Case{true, "名称(&N):", true}, Case{false, "名称(N):", false}}) {
+        SCOPED_TRACE(c.withControl);
+        TFrmDialog dlg(nullptr);
+        auto* label = TBuild(&dlg).Add<TLabel>("LabelName").At(140, 40).Caption("名称(&N):").Get();
+        if (c.withControl) label->SetFocusControl(dlg.EditName);
+        ShowAndActivate(&dlg);
+        dlg.EditCode->SetFocus();
+        EXPECT_EQ(static_cast<QLabel*>(TControlPrivate::get(label)->widget.data())->text().toStdString(), c.shown);
+        SendKey(&dlg, 'N', TShiftState() << ssAlt);
+        ProcessEvents();
+        EXPECT_EQ(dlg.EditName->Focused(), c.nameTakesKeys);
+        EXPECT_EQ(dlg.EditCode->Focused(), !c.nameTakesKeys);
+    }
 }
 
 TEST_F(FormsTest, sampleFormRendersToPng) {
