@@ -36,6 +36,32 @@ void TfrReport::SelectPrinterByName(const std::string& name) {
     PrinterName = name;
 }
 
+bool TfrReport::SelectPrinter(int oldIndex, int newIndex) {
+    if (!EnginePrinter) return false;
+    auto use = [this](int index) {
+        EnginePrinter->SetPrinterIndex(index);
+        const int i = EnginePrinter->PrinterIndex;
+        PrinterName = i >= 0 && i < int(EnginePrinter->PrinterNames.size()) ? EnginePrinter->PrinterNames[size_t(i)]
+                                                                             : std::string();
+        // No paper is set on this printer yet: every page asks again.
+        EnginePrinter->PaperSize = -1;
+        for (int p = 0; p < Pages.Count(); ++p) {
+            TfrPage* page = Pages[p];
+            page->ApplyPaper(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin, page->Orientation);
+        }
+    };
+    try {
+        if (newIndex < 0 || newIndex >= int(EnginePrinter->PrinterNames.size()))
+            throw Exception("no printer " + std::to_string(newIndex));
+        use(newIndex);
+        return true;
+    } catch (const Exception&) {
+        Application->MessageBox("所选打印机错误", "错误", MB_OK | MB_ICONERROR);
+        use(oldIndex);
+        return false;
+    }
+}
+
 // Reads the template stream at the current position under `StreamVersion`;
 // on failure puts back the design, dictionary, settings and printer it
 // had before.

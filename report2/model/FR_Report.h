@@ -184,6 +184,10 @@ public:
     // With UseDefaultPrinter off, a printer of that name becomes the engine
     // printer's; the name is kept in any case.
     void SelectPrinterByName(const std::string& name);
+    // Switches the engine printer to the printer at newIndex, keeps its name
+    // and applies every page's paper again on it. A printer that fails is
+    // said ("所选打印机错误") and oldIndex comes back; false then.
+    bool SelectPrinter(int oldIndex, int newIndex);
 
 private:
     bool prepare();
