@@ -1,5 +1,6 @@
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/designer/FR_NewReport.h"
+#include "report2/designer/FR_OptionsDialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,7 +224,9 @@ void TfrDesignerForm::build() {
     ZB2 = std("ZB2", "最后", "放到最后面", 50, [this] { SendToBack(); });
     SelAllB = std("SelAllB", "全选", "全选", 51, [this] { SelectAll(); });
     x += 6;
+    PgB1 = std("PgB1", "加页", "添加页", 52, [this] { AddPage(); });
     PgB2 = std("PgB2", "删页", "删除页", 53, [this] { DeleteCurrentPage(); });
+    PgB3 = std("PgB3", "页设", "页选项", 54, [this] { EditPageOptions(); });
     PgB4 = std("PgB4", "对话框", "添加对话框", 70, [this] { AddDialogPage(); });
     x += 6;
     GB1 = std("GB1", "栅格", "栅格", 55, [this] { SetGridShow(GB1->Down()); });
@@ -368,6 +371,7 @@ void TfrDesignerForm::build() {
     Inspector->OnModify = [this](int index) { ApplyInspectorChange(index); };
     Inspector->OnObjectChosen = [this](const std::string& name) { SelectByName(name); };
     Inspector->OnGetObjects = [this](std::vector<std::string>& names) { ListObjectNames(names); };
+    buildEditorCommands();
 }
 
 void TfrDesignerForm::toolPressed(TSpeedButton* b, TShiftState shift) {
@@ -410,6 +414,7 @@ int TfrDesignerForm::ShowModal() {
     if (!report_) return mrCancel;
     LoadSettings();
     TfrReportDesigner* was = std::exchange(CurrentDesigner, this);
+    InstallEditorHooks();
     ShowInspector(inspectorShown_);
     const int r = TForm::ShowModal();
     CurrentDesigner = was;
@@ -440,7 +445,7 @@ void TfrDesignerForm::layoutPage() {
         left = 10;
     else if (PagePosition == 5)
         left = (client - s.cx) / 2;
-    PageBox->SetBounds(left, 10, s.cx, s.cy);
+    PageBox->SetBounds(left, 10, s.cx, UnlimitedHeight && page->Type == ptReport ? 3 * s.cy : s.cy);
     PageBox->SetColor(page->Type == ptDialog ? page->Color : kWhite);
 }
 
@@ -619,6 +624,7 @@ void TfrDesignerForm::FillInspector() {
         // text editor; the other editors come with their dialogs.
         if (!editor && view && (SameText(r->Name, "Memo") || SameText(r->Name, "OnBeforePrint")))
             editor = [this, view] { EditText(view); };
+        if (!editor && view && SameText(r->Name, "DisplayFormat")) editor = [this] { EditFormat(); };
         Inspector->AddRow(names[i], Variant(values[i]), std::move(editor), enumValuesOf(*r), r->Enum, type);
     }
     Inspector->UpdateRows();
@@ -729,6 +735,11 @@ void TfrDesignerForm::enableCommands() {
     PgB2->SetEnabled(N30->Enabled());
     N15->SetEnabled(WholeReport && !(DesignerRestrictions & drDontCreatePage));
     PgB4->SetEnabled(N15->Enabled());
+    N29->SetEnabled(N15->Enabled());
+    PgB1->SetEnabled(N15->Enabled());
+    N25->SetEnabled(WholeReport && !(DesignerRestrictions & drDontChangePageOptions));
+    PgB3->SetEnabled(N25->Enabled());
+    N8->SetEnabled(WholeReport && !(DesignerRestrictions & drDontChangeReportOptions));
     N19->SetEnabled(fileCommands && !(DesignerRestrictions & drDontLoadReport));
     FileBtn2->SetEnabled(N19->Enabled());
     N20->SetEnabled(fileCommands && !(DesignerRestrictions & drDontSaveReport));
@@ -813,6 +824,10 @@ void TfrDesignerForm::LoadSettings() {
     Surface.ShowContentsWhileMoving = ini.ReadInteger(section, "Selection", 1) == 1;
     const int position = ini.ReadInteger(section, "PagePosition", 5);
     PagePosition = position >= 3 && position <= 5 ? position : 5;
+    GrayButtons = ini.ReadBool(section, "GrayButtons", false);
+    BandTitles = ini.ReadBool(section, "BandTitles", true);
+    LocalizedPropNames = ini.ReadBool(section, "LocalizedPropNames", false);
+    UnlimitedHeight = ini.ReadBool(section, "UnlimitedHeight", false);
     const std::string inspector = "Form\\TfrInspForm";
     Inspector->SetSplitPos(std::max(20, ini.ReadInteger(inspector, "SplitPos", 75)));
     inspectorShown_ = ini.ReadBool(inspector, "isVisible", true);
@@ -830,6 +845,10 @@ void TfrDesignerForm::SaveSettings() {
     ini.WriteBool(section, "EditAfterInsert", Surface.EditAfterInsert);
     ini.WriteInteger(section, "Selection", Surface.ShowContentsWhileMoving ? 1 : 0);
     ini.WriteInteger(section, "PagePosition", PagePosition);
+    ini.WriteBool(section, "GrayButtons", GrayButtons);
+    ini.WriteBool(section, "BandTitles", BandTitles);
+    ini.WriteBool(section, "LocalizedPropNames", LocalizedPropNames);
+    ini.WriteBool(section, "UnlimitedHeight", UnlimitedHeight);
     const std::string inspector = "Form\\TfrInspForm";
     ini.WriteInteger(inspector, "SplitPos", Inspector->SplitPos());
     ini.WriteBool(inspector, "isVisible", inspectorShown_);
@@ -951,14 +970,12 @@ void TfrDesignerForm::SetGridAlign(bool align) {
     Surface.GridAlign = align;
 }
 
-void TfrDesignerForm::EditObject(TfrView* view) {
-    if (!view || (DesignerRestrictions & drDontEditObj)) return;
-    if (view->Typ == gtMemo) EditText(view);
-}
+void TfrDesignerForm::EditObject(TfrView* view) { OpenObjectEditor(view); }
 
 void TfrDesignerForm::EditText(TfrView* view) {
     if (!view || (DesignerRestrictions & drDontEditObj)) return;
     const bool readOnly = (view->Restrictions & restrictNoMemo) != 0;
+    ApplyEditorFont(MemoEditor()->M1, view);
     if (MemoEditor()->Edit(view->Memo, readOnly) != mrOk) return;
     // The step holds the object edited, whatever else is selected.
     History.RecordStep(ukChange, Surface.Page(), CurrentPageIndex, {view});

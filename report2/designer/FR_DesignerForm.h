@@ -197,7 +197,41 @@ public:
     // The current page's object names, then Page1 .. PageN.
     void ListObjectNames(std::vector<std::string>& names);
 
+    // ---- editors, option dialogs and context menus (FR_DesignerEditors.cpp).
+    // The engine's ten editor hooks pointed at this window; cleared when it
+    // goes.
+    void InstallEditorHooks();
+    // The editor of one object: a data band's source, a group's condition,
+    // a cross band's sources, a sub-report's page, a text's text.
+    void OpenObjectEditor(TfrView* view);
+    // The highlight of the selected texts, the restrictions of the
+    // selection, an object's Tag, the font of the selection, the display
+    // format of the selected texts; true when something was changed.
+    bool EditHighlight();
+    bool EditRestrictions(TfrView* view);
+    bool EditTag(TfrView* view);
+    bool EditFont();
+    bool EditFormat();
+    // Page options on the current page; LastDialogOK tells whether OK took.
+    void EditPageOptions();
+    bool LastDialogOK = false;
+    // A report page after the last one through the page options; Cancel
+    // takes it away again.
+    void AddPage();
+    void EditReportOptions();
+    void EditDesignerOptions();
+    // The designer options the window only keeps.
+    bool UnlimitedHeight = false, GrayButtons = false, BandTitles = true, LocalizedPropNames = false;
+    TMenuItem *N29 = nullptr, *N25 = nullptr, *N8 = nullptr, *N14 = nullptr;
+    TSpeedButton *PgB1 = nullptr, *PgB3 = nullptr;
+    // The page's context menu (Cut .. Edit, then the selection's own items)
+    // and the tabs' (add page, add dialog, delete page, page options).
+    TPopupMenu *Popup1 = nullptr, *Popup2 = nullptr;
+    TMenuItem *N2 = nullptr, *N1 = nullptr, *N3 = nullptr, *N5 = nullptr, *N16 = nullptr, *N6 = nullptr;
+    void PreparePopup1();
+
 private:
+    void buildEditorCommands();
     void build();
     void toolPressed(TSpeedButton* button, TShiftState shift);
     void formKeyDown(TObject* sender, Word& key, TShiftState shift);
