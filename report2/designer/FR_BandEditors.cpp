@@ -113,7 +113,7 @@ bool fedByCrossBand(int t) {
 
 TfrVBandEditorForm::TfrVBandEditorForm()
     : TForm(nullptr), SourceGroup(group(this, "GroupBox2", "数据源", 220)),
-      Source(this, SourceGroup, TRect(8, 20, 204, 160), ListBandDataSources(CurrentReport)), realOf_(realMap()) {
+      Source(this, SourceGroup, TRect(8, 6, 204, 146), ListBandDataSources(CurrentReport)), realOf_(realMap()) {
     SetName("frVBandEditorForm");
     SetCaption("Band 数据源");
     SetBorderStyle(bsDialog);
@@ -122,7 +122,7 @@ TfrVBandEditorForm::TfrVBandEditorForm()
     SetClientHeight(268);
     Source.NoneValue = "[无]";
     TGroupBox* bands = group(this, "GroupBox1", "Bands", 8);
-    LB1 = TBuild<TForm>(this).In(bands).Add<TListBox>("LB1").At(8, 20, 196, 190);
+    LB1 = TBuild<TForm>(this).In(bands).Add<TListBox>("LB1").At(8, 6, 196, 190);
     CB1 = Source.List;
     CB1->SetName("CB1");
     Label1 = Source.CountLabel;
@@ -205,7 +205,7 @@ TfrGroupEditorForm::TfrGroupEditorForm() : TForm(nullptr) {
     SetClientWidth(340);
     SetClientHeight(104);
     GroupBox1 = TBuild<TForm>(this).Add<TGroupBox>("GroupBox1").Caption("条件(&C)").At(8, 4, 324, 56);
-    Edit1 = TBuild<TForm>(this).In(GroupBox1).Add<TfrComboEdit>("Edit1").At(10, 22, 304, 21);
+    Edit1 = TBuild<TForm>(this).In(GroupBox1).Add<TfrComboEdit>("Edit1").At(10, 8, 304, 21);
     Edit1->SetButtonHint("插入数据字段");
     Edit1->OnButtonClick = [this](TObject*) {
         // What the builder gives replaces the condition.
@@ -258,9 +258,9 @@ TfrBandTypesForm::TfrBandTypesForm(bool isSubReportPage, const std::function<boo
         TRadioButton* b = TBuild<TForm>(this).In(GroupBox1).Add<TRadioButton>(name.c_str()).Caption(names[size_t(k)]);
         const int width = textWidth(names[size_t(k)]) + 20;
         if (k <= 10)
-            b->SetBounds(12, 20 + 20 * k, width, 17);
+            b->SetBounds(12, 6 + 20 * k, width, 17);
         else
-            b->SetBounds(w + 42, 20 * k - 200, width, 17);
+            b->SetBounds(w + 42, 20 * k - 214, width, 17);
         b->SetTag(k);
         bool enabled = (k >= btMasterHeader && k <= btSubDetailFooter) || k == btGroupHeader || k == btGroupFooter ||
                        k == btChild || !bandTypeExists(k);

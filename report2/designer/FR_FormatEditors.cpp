@@ -165,21 +165,21 @@ TfrHilightForm::TfrHilightForm() : TForm(nullptr) {
     SetClientHeight(232);
     TBuild<TForm> b(this);
     TGroupBox* condition = b.Add<TGroupBox>("GroupBox3").Caption("条件(&C)").At(8, 4, 274, 52);
-    Edit1 = b.In(condition).Add<TfrComboEdit>("Edit1").At(10, 20, 254, 21);
+    Edit1 = b.In(condition).Add<TfrComboEdit>("Edit1").At(10, 6, 254, 21);
     Edit1->SetButtonHint("插入表达式");
     Edit1->OnButtonClick = [this](TObject*) {
         std::string e = Edit1->GetText();
         if (BuildExpression(e)) Edit1->SetText(e);
     };
     TGroupBox* font = b.Add<TGroupBox>("GroupBox1").Caption("字体").At(8, 60, 134, 130);
-    SpeedButton1 = b.In(font).Add<TSpeedButton>("SpeedButton1").Caption("颜色(&o)...").At(10, 20, 114, 24);
-    CB1 = b.In(font).Add<TCheckBox>("CB1").Caption("粗体(&B)").At(12, 52, 110, 20);
-    CB2 = b.In(font).Add<TCheckBox>("CB2").Caption("斜体(&I)").At(12, 76, 110, 20);
-    CB3 = b.In(font).Add<TCheckBox>("CB3").Caption("下划线(&U)").At(12, 100, 110, 20);
+    SpeedButton1 = b.In(font).Add<TSpeedButton>("SpeedButton1").Caption("颜色(&o)...").At(10, 6, 114, 24);
+    CB1 = b.In(font).Add<TCheckBox>("CB1").Caption("粗体(&B)").At(12, 36, 110, 20);
+    CB2 = b.In(font).Add<TCheckBox>("CB2").Caption("斜体(&I)").At(12, 60, 110, 20);
+    CB3 = b.In(font).Add<TCheckBox>("CB3").Caption("下划线(&U)").At(12, 84, 110, 20);
     TGroupBox* back = b.Add<TGroupBox>("GroupBox2").Caption("背景").At(148, 60, 134, 130);
-    RB1 = b.In(back).Add<TRadioButton>("RB1").Caption("透明(&T)").At(12, 22, 110, 20);
-    RB2 = b.In(back).Add<TRadioButton>("RB2").Caption("其它(&h)").At(12, 46, 110, 20);
-    SpeedButton2 = b.In(back).Add<TSpeedButton>("SpeedButton2").Caption("颜色(&l)...").At(10, 74, 114, 24);
+    RB1 = b.In(back).Add<TRadioButton>("RB1").Caption("透明(&T)").At(12, 8, 110, 20);
+    RB2 = b.In(back).Add<TRadioButton>("RB2").Caption("其它(&h)").At(12, 32, 110, 20);
+    SpeedButton2 = b.In(back).Add<TSpeedButton>("SpeedButton2").Caption("颜色(&l)...").At(10, 58, 114, 24);
     auto pick = [this](TSpeedButton* button, TColor& color) {
         TColorDialog dlg(this);
         dlg.SetColor(color == frClNone ? TColor(0xFFFFFF) : color);
@@ -226,7 +226,7 @@ TfrAttrEditorForm::TfrAttrEditorForm() : TForm(nullptr) {
     SetClientHeight(104);
     TBuild<TForm> b(this);
     GB1 = b.Add<TGroupBox>("GB1").At(8, 4, 324, 56);
-    Edit1 = b.In(GB1).Add<TfrComboEdit>("Edit1").At(10, 22, 304, 21);
+    Edit1 = b.In(GB1).Add<TfrComboEdit>("Edit1").At(10, 8, 304, 21);
     Edit1->SetButtonHint("插入表达式");
     Edit1->OnButtonClick = [this](TObject*) {
         // The builder starts empty; what it gives goes in at the caret.

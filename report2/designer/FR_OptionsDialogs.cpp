@@ -71,46 +71,46 @@ TfrPgoptForm::TfrPgoptForm() : TForm(nullptr) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetClientWidth(356);
-    SetClientHeight(268);
+    SetClientHeight(290);
     TBuild<TForm> b(this);
-    PageControl1 = b.Add<TPageControl>("PageControl1").At(8, 8, 340, 218);
+    PageControl1 = b.Add<TPageControl>("PageControl1").At(8, 8, 340, 240);
     TTabSheet* paper = sheet(PageControl1, "TabSheet1", "纸张");
     TTabSheet* source = sheet(PageControl1, "TabSheet2", "源");
     TTabSheet* margins = sheet(PageControl1, "TabSheet3", "边界");
     TTabSheet* options = sheet(PageControl1, "TabSheet4", "选项");
 
-    TGroupBox* orientation = b.In(paper).Add<TGroupBox>("GroupBox2").Caption("打印方向").At(8, 4, 316, 56);
-    RB1 = b.In(orientation).Add<TRadioButton>("RB1").Caption("纵向(&P)").At(60, 22, 90, 20);
-    RB2 = b.In(orientation).Add<TRadioButton>("RB2").Caption("横向(&L)").At(170, 22, 90, 20);
-    imgPortrait = b.In(orientation).Add<TImage>("imgPortrait").At(10, 12, 40, 40);
-    imgLandScape = b.In(orientation).Add<TImage>("imgLandScape").At(10, 12, 40, 40);
+    TGroupBox* orientation = b.In(paper).Add<TGroupBox>("GroupBox2").Caption("打印方向").At(8, 4, 316, 66);
+    RB1 = b.In(orientation).Add<TRadioButton>("RB1").Caption("纵向(&P)").At(60, 12, 90, 20);
+    RB2 = b.In(orientation).Add<TRadioButton>("RB2").Caption("横向(&L)").At(170, 12, 90, 20);
+    imgPortrait = b.In(orientation).Add<TImage>("imgPortrait").At(10, 2, 40, 40);
+    imgLandScape = b.In(orientation).Add<TImage>("imgLandScape").At(10, 2, 40, 40);
     drawSheet(imgPortrait, false);
     drawSheet(imgLandScape, true);
-    TGroupBox* size = b.In(paper).Add<TGroupBox>("GroupBox3").Caption("大小").At(8, 64, 316, 118);
-    ComB1 = b.In(size).Add<TComboBox>("ComB1").At(10, 20, 296, 22);
+    TGroupBox* size = b.In(paper).Add<TGroupBox>("GroupBox3").Caption("大小").At(8, 74, 316, 122);
+    ComB1 = b.In(size).Add<TComboBox>("ComB1").At(10, 6, 296, 22);
     ComB1->SetStyle(csDropDownList);
-    Label1 = b.In(size).Add<TLabel>("Label1").Caption("宽度(&W), mm").At(10, 54);
-    E1 = b.In(size).Add<TEdit>("E1").At(100, 50, 60, 21);
-    Label2 = b.In(size).Add<TLabel>("Label2").Caption("高度(&H), mm").At(170, 54);
-    E2 = b.In(size).Add<TEdit>("E2").At(246, 50, 60, 21);
+    Label1 = b.In(size).Add<TLabel>("Label1").Caption("宽度(&W), mm").At(10, 40);
+    E1 = b.In(size).Add<TEdit>("E1").At(100, 36, 60, 21);
+    Label2 = b.In(size).Add<TLabel>("Label2").Caption("高度(&H), mm").At(170, 40);
+    E2 = b.In(size).Add<TEdit>("E2").At(246, 36, 60, 21);
     Label1->SetFocusControl(E1);
     Label2->SetFocusControl(E2);
-    CB2 = b.In(size).Add<TCheckBox>("CB2").Caption("&Unlimited height").At(10, 84, 200, 20);
+    CB2 = b.In(size).Add<TCheckBox>("CB2").Caption("&Unlimited height").At(10, 70, 140, 20);
 
-    TGroupBox* bins = b.In(source).Add<TGroupBox>("GroupBox4").Caption("进纸源").At(8, 4, 316, 178);
-    BinList = b.In(bins).Add<TListBox>("BinList").At(10, 20, 296, 148);
+    TGroupBox* bins = b.In(source).Add<TGroupBox>("GroupBox4").Caption("进纸源").At(8, 4, 316, 190);
+    BinList = b.In(bins).Add<TListBox>("BinList").At(10, 6, 296, 156);
 
-    TGroupBox* edges = b.In(margins).Add<TGroupBox>("GroupBox5").Caption("页边界").At(8, 4, 316, 100);
+    TGroupBox* edges = b.In(margins).Add<TGroupBox>("GroupBox5").Caption("页边界").At(8, 4, 316, 96);
     struct Box {
         const char* label;
         const char* caption;
         const char* edit;
         int left, top;
     };
-    const Box boxes[] = {{"Label3", "左(&L), mm", "E3", 10, 24},
-                         {"Label4", "顶(&T), mm", "E4", 10, 60},
-                         {"Label5", "右(&R), mm", "E5", 164, 24},
-                         {"Label6", "底(&B), mm", "E6", 164, 60}};
+    const Box boxes[] = {{"Label3", "左(&L), mm", "E3", 10, 10},
+                         {"Label4", "顶(&T), mm", "E4", 10, 44},
+                         {"Label5", "右(&R), mm", "E5", 164, 10},
+                         {"Label6", "底(&B), mm", "E6", 164, 44}};
     TEdit** edits[] = {&E3, &E4, &E5, &E6};
     for (int i = 0; i < 4; ++i) {
         const Box& x = boxes[i];
@@ -118,17 +118,17 @@ TfrPgoptForm::TfrPgoptForm() : TForm(nullptr) {
         *edits[i] = b.In(edges).Add<TEdit>(x.edit).At(x.left + 80, x.top, 60, 21);
         l->SetFocusControl(*edits[i]);
     }
-    CB5 = b.In(margins).Add<TCheckBox>("CB5").Caption("伸展至打印区(&S)").At(16, 112, 200, 20);
+    CB5 = b.In(margins).Add<TCheckBox>("CB5").Caption("伸展至打印区(&S)").At(16, 108, 150, 20);
 
-    TGroupBox* other = b.In(options).Add<TGroupBox>("GroupBox1").Caption("选项").At(8, 4, 316, 50);
-    CB1 = b.In(other).Add<TCheckBox>("CB1").Caption("打印到前一页(&P)").At(10, 20, 200, 20);
-    TGroupBox* columns = b.In(options).Add<TGroupBox>("GroupBox6").Caption("分栏").At(8, 60, 316, 84);
-    TLabel* l7 = b.In(columns).Add<TLabel>("Label7").Caption("栏数(&N)").At(10, 26);
-    Edit1 = b.In(columns).Add<TEdit>("Edit1").Text("1").At(110, 22, 50, 21);
-    SB1 = b.In(columns).Add<TSpeedButton>("SB1").Caption("+").At(162, 22, 18, 21);
-    SB2 = b.In(columns).Add<TSpeedButton>("SB2").Caption("-").At(182, 22, 18, 21);
-    TLabel* l8 = b.In(columns).Add<TLabel>("Label8").Caption("栏间隔(&C), mm").At(10, 56);
-    E7 = b.In(columns).Add<TEdit>("E7").At(110, 52, 50, 21);
+    TGroupBox* other = b.In(options).Add<TGroupBox>("GroupBox1").Caption("选项").At(8, 4, 316, 52);
+    CB1 = b.In(other).Add<TCheckBox>("CB1").Caption("打印到前一页(&P)").At(10, 8, 150, 20);
+    TGroupBox* columns = b.In(options).Add<TGroupBox>("GroupBox6").Caption("分栏").At(8, 62, 316, 92);
+    TLabel* l7 = b.In(columns).Add<TLabel>("Label7").Caption("栏数(&N)").At(10, 14);
+    Edit1 = b.In(columns).Add<TEdit>("Edit1").Text("1").At(110, 10, 50, 21);
+    SB1 = b.In(columns).Add<TSpeedButton>("SB1").Caption("+").At(162, 10, 18, 21);
+    SB2 = b.In(columns).Add<TSpeedButton>("SB2").Caption("-").At(182, 10, 18, 21);
+    TLabel* l8 = b.In(columns).Add<TLabel>("Label8").Caption("栏间隔(&C), mm").At(10, 46);
+    E7 = b.In(columns).Add<TEdit>("E7").At(110, 42, 50, 21);
     l7->SetFocusControl(Edit1);
     l8->SetFocusControl(E7);
     auto step = [this](int by) {
@@ -141,7 +141,7 @@ TfrPgoptForm::TfrPgoptForm() : TForm(nullptr) {
     SB2->OnClick = [step](TObject*) { step(-1); };
 
     auto [ok, cancel] =
-        b.OkCancel<TButton>({"BtnOk", "确认", 192, mrOk}, {"BtnCancel", "取消", 273, mrCancel}, 236, 75, 25);
+        b.OkCancel<TButton>({"BtnOk", "确认", 192, mrOk}, {"BtnCancel", "取消", 273, mrCancel}, 258, 75, 25);
     BtnOk = ok;
     BtnCancel = cancel;
     BtnOk->SetDefault(true);
@@ -246,15 +246,15 @@ TfrDocOptForm::TfrDocOptForm() : TForm(nullptr) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetClientWidth(330);
-    SetClientHeight(262);
+    SetClientHeight(270);
     TBuild<TForm> b(this);
     TGroupBox* printers = b.Add<TGroupBox>("GroupBox1").Caption("打印机").At(8, 4, 314, 164);
-    LB1 = b.In(printers).Add<TListBox>("LB1").At(10, 18, 294, 112);
+    LB1 = b.In(printers).Add<TListBox>("LB1").At(10, 4, 294, 112);
     LB1->SetStyle(lbOwnerDrawFixed);
     LB1->SetItemHeight(18);
-    CB1 = b.In(printers).Add<TCheckBox>("CB1").Caption("装入报表时选择(&S)").At(10, 136, 150, 20);
-    TGroupBox* other = b.Add<TGroupBox>("GroupBox2").Caption("其它").At(8, 172, 314, 48);
-    CB2 = b.In(other).Add<TCheckBox>("CB2").Caption("两遍报表(&T)").At(10, 20, 110, 20);
+    CB1 = b.In(printers).Add<TCheckBox>("CB1").Caption("装入报表时选择(&S)").At(10, 122, 150, 20);
+    TGroupBox* other = b.Add<TGroupBox>("GroupBox2").Caption("其它").At(8, 172, 314, 52);
+    CB2 = b.In(other).Add<TCheckBox>("CB2").Caption("两遍报表(&T)").At(10, 8, 110, 20);
     // A printer's picture 2 pixels in, its name 24 pixels in.
     LB1->OnDrawItem = [this](TWinControl*, int index, TRect r, TOwnerDrawState state) {
         TCanvas* c = LB1->Canvas();
@@ -272,7 +272,7 @@ TfrDocOptForm::TfrDocOptForm() : TForm(nullptr) {
         c->Brush()->SetStyle(bsSolid);
     };
     auto [ok, cancel] =
-        b.OkCancel<TButton>({"BtnOk", "确认", 166, mrOk}, {"BtnCancel", "取消", 247, mrCancel}, 230, 75, 25);
+        b.OkCancel<TButton>({"BtnOk", "确认", 166, mrOk}, {"BtnCancel", "取消", 247, mrCancel}, 236, 75, 25);
     BtnOk = ok;
     BtnCancel = cancel;
     BtnOk->SetDefault(true);
@@ -324,46 +324,46 @@ TfrDesOptionsForm::TfrDesOptionsForm() : TForm(nullptr) {
     TTabSheet* editor = sheet(PageControl1, "TabSheet2", "编辑器");
 
     TGroupBox* grid = b.In(designer).Add<TGroupBox>("GroupBox1").Caption("栅格").At(8, 4, 186, 72);
-    CB1 = b.In(grid).Add<TCheckBox>("CB1").Caption("显示栅格(&S)").At(12, 22, 120, 20);
-    CB2 = b.In(grid).Add<TCheckBox>("CB2").Caption("栅格对齐(&g)").At(12, 46, 120, 20);
+    CB1 = b.In(grid).Add<TCheckBox>("CB1").Caption("显示栅格(&S)").At(12, 6, 120, 20);
+    CB2 = b.In(grid).Add<TCheckBox>("CB2").Caption("栅格对齐(&g)").At(12, 30, 120, 20);
     TGroupBox* gridSize = b.In(designer).Add<TGroupBox>("GroupBox2").Caption("栅格大小").At(8, 80, 186, 96);
-    RB1 = b.In(gridSize).Add<TRadioButton>("RB1").Caption("&4 象素").At(12, 22, 120, 20);
-    RB2 = b.In(gridSize).Add<TRadioButton>("RB2").Caption("&8 象素").At(12, 46, 120, 20);
-    RB3 = b.In(gridSize).Add<TRadioButton>("RB3").Caption("&18 象素 (5mm)").At(12, 70, 140, 20);
+    RB1 = b.In(gridSize).Add<TRadioButton>("RB1").Caption("&4 象素").At(12, 6, 120, 20);
+    RB2 = b.In(gridSize).Add<TRadioButton>("RB2").Caption("&8 象素").At(12, 30, 120, 20);
+    RB3 = b.In(gridSize).Add<TRadioButton>("RB3").Caption("&18 象素 (5mm)").At(12, 54, 140, 20);
     TGroupBox* drawing = b.In(designer).Add<TGroupBox>("GroupBox3").Caption("画对象").At(8, 180, 186, 76);
-    CB6 = b.In(drawing).Add<TCheckBox>("CB6").At(12, 24, 18, 20);
-    Label1 = b.In(drawing).Add<TLabel>("Label1").Caption("移动或改变对象大小时,显示内容").At(32, 24, 146, 40);
+    CB6 = b.In(drawing).Add<TCheckBox>("CB6").At(12, 8, 18, 20);
+    Label1 = b.In(drawing).Add<TLabel>("Label1").Caption("移动或改变对象大小时,显示内容").At(32, 8, 146, 40);
     Label1->SetWordWrap(true);
     Label1->OnClick = [this](TObject*) { CB6->SetChecked(!CB6->Checked()); };
     Label1->OnDblClick = [this](TObject*) { CB6->SetChecked(!CB6->Checked()); };
     TGroupBox* units = b.In(designer).Add<TGroupBox>("GroupBox4").Caption("报表单位").At(200, 4, 186, 96);
-    RB6 = b.In(units).Add<TRadioButton>("RB6").Caption("象素(&P)").At(12, 22, 120, 20);
-    RB7 = b.In(units).Add<TRadioButton>("RB7").Caption("毫米(&MM)").At(12, 46, 120, 20);
-    RB8 = b.In(units).Add<TRadioButton>("RB8").Caption("英寸(&Inches)").At(12, 70, 120, 20);
+    RB6 = b.In(units).Add<TRadioButton>("RB6").Caption("象素(&P)").At(12, 6, 120, 20);
+    RB7 = b.In(units).Add<TRadioButton>("RB7").Caption("毫米(&MM)").At(12, 30, 120, 20);
+    RB8 = b.In(units).Add<TRadioButton>("RB8").Caption("英寸(&Inches)").At(12, 54, 120, 20);
     TGroupBox* other = b.In(designer).Add<TGroupBox>("GroupBox5").Caption("其它").At(200, 104, 186, 120);
-    CB3 = b.In(other).Add<TCheckBox>("CB3").Caption("彩色按钮（&b）").At(12, 22, 150, 20);
-    CB4 = b.In(other).Add<TCheckBox>("CB4").Caption("插入后编辑(&E)").At(12, 46, 150, 20);
-    CB5 = b.In(other).Add<TCheckBox>("CB5").Caption("显示band标题(&t)").At(12, 70, 150, 20);
-    CB7 = b.In(other).Add<TCheckBox>("CB7").Caption("Localized property names").At(12, 94, 166, 20);
+    CB3 = b.In(other).Add<TCheckBox>("CB3").Caption("彩色按钮（&b）").At(12, 6, 150, 20);
+    CB4 = b.In(other).Add<TCheckBox>("CB4").Caption("插入后编辑(&E)").At(12, 30, 150, 20);
+    CB5 = b.In(other).Add<TCheckBox>("CB5").Caption("显示band标题(&t)").At(12, 54, 150, 20);
+    CB7 = b.In(other).Add<TCheckBox>("CB7").Caption("Localized property names").At(12, 78, 166, 20);
     TGroupBox* position = b.In(designer).Add<TGroupBox>("GroupBox6").Caption("页位置").At(8, 260, 378, 50);
-    RB9 = b.In(position).Add<TRadioButton>("RB9").Caption("中心(&r)").At(12, 22, 90, 20);
-    RB10 = b.In(position).Add<TRadioButton>("RB10").Caption("左(&f)").At(130, 22, 80, 20);
-    RB11 = b.In(position).Add<TRadioButton>("RB11").Caption("右(&h)").At(240, 22, 80, 20);
+    RB9 = b.In(position).Add<TRadioButton>("RB9").Caption("中心(&r)").At(12, 6, 90, 20);
+    RB10 = b.In(position).Add<TRadioButton>("RB10").Caption("左(&f)").At(130, 6, 80, 20);
+    RB11 = b.In(position).Add<TRadioButton>("RB11").Caption("右(&h)").At(240, 6, 80, 20);
 
     TGroupBox* text = b.In(editor).Add<TGroupBox>("GroupBox7").Caption("文本编辑器").At(8, 4, 378, 140);
-    ERB1 = b.In(text).Add<TRadioButton>("ERB1").Caption("使用对象的字体设置(&U)").At(12, 22, 200, 20);
-    ERB2 = b.In(text).Add<TRadioButton>("ERB2").Caption("使用固定设置(&f):").At(12, 46, 200, 20);
-    Label2 = b.In(text).Add<TLabel>("Label2").Caption("字体名称:").At(30, 78);
-    TextFontNameCB = b.In(text).Add<TComboBox>("TextFontNameCB").At(100, 74, 160, 22);
-    Label3 = b.In(text).Add<TLabel>("Label3").Caption("字体大小:").At(30, 108);
-    TextFontSizeCB = b.In(text).Add<TComboBox>("TextFontSizeCB").At(100, 104, 60, 22);
-    SampleTextPanel = b.In(text).Add<TPanel>("SampleTextPanel").Caption("AaBbÀàßÿ").At(270, 74, 98, 54);
+    ERB1 = b.In(text).Add<TRadioButton>("ERB1").Caption("使用对象的字体设置(&U)").At(12, 6, 200, 20);
+    ERB2 = b.In(text).Add<TRadioButton>("ERB2").Caption("使用固定设置(&f):").At(12, 30, 200, 20);
+    Label2 = b.In(text).Add<TLabel>("Label2").Caption("字体名称:").At(30, 62);
+    TextFontNameCB = b.In(text).Add<TComboBox>("TextFontNameCB").At(100, 58, 160, 22);
+    Label3 = b.In(text).Add<TLabel>("Label3").Caption("字体大小:").At(30, 92);
+    TextFontSizeCB = b.In(text).Add<TComboBox>("TextFontSizeCB").At(100, 88, 60, 22);
+    SampleTextPanel = b.In(text).Add<TPanel>("SampleTextPanel").Caption("AaBbÀàßÿ").At(270, 58, 98, 54);
     TGroupBox* script = b.In(editor).Add<TGroupBox>("GroupBox8").Caption("Script 编辑器").At(8, 150, 378, 100);
-    Label4 = b.In(script).Add<TLabel>("Label4").Caption("字体名称:").At(30, 30);
-    ScriptFontNameCB = b.In(script).Add<TComboBox>("ScriptFontNameCB").At(100, 26, 160, 22);
-    Label5 = b.In(script).Add<TLabel>("Label5").Caption("字体大小:").At(30, 62);
-    ScriptFontSizeCB = b.In(script).Add<TComboBox>("ScriptFontSizeCB").At(100, 58, 60, 22);
-    SampleScriptPanel = b.In(script).Add<TPanel>("SampleScriptPanel").Caption("AaBbÀàßÿ").At(270, 26, 98, 54);
+    Label4 = b.In(script).Add<TLabel>("Label4").Caption("字体名称:").At(30, 14);
+    ScriptFontNameCB = b.In(script).Add<TComboBox>("ScriptFontNameCB").At(100, 10, 160, 22);
+    Label5 = b.In(script).Add<TLabel>("Label5").Caption("字体大小:").At(30, 46);
+    ScriptFontSizeCB = b.In(script).Add<TComboBox>("ScriptFontSizeCB").At(100, 42, 60, 22);
+    SampleScriptPanel = b.In(script).Add<TPanel>("SampleScriptPanel").Caption("AaBbÀàßÿ").At(270, 10, 98, 54);
     for (TPanel* p : {SampleTextPanel, SampleScriptPanel}) p->SetColor(clWindow);
     for (TComboBox* c : {TextFontNameCB, ScriptFontNameCB}) {
         c->SetDropDownCount(12);

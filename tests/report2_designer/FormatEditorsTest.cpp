@@ -279,3 +279,36 @@ TEST_F(DesignerWindow, theFormatItemOfTheContextMenuSetsTheFormatOfTheSelectedTe
     frDesignReport(report.get());
     EXPECT_TRUE(script.Unused().empty());
 }
+
+// The font dialog opens on the topmost text's font; what was changed in it
+// (the size) reaches every selected text, which keep their own faces.
+TEST_F(DesignerWindow, theFontItemChangesOnlyWhatWasChangedInTheDialogOnEverySelectedText) {
+    auto* first = dynamic_cast<TfrMemoView*>(find("Memo1"));
+    first->Font.SetName("Arial");
+    first->Font.SetSize(9);
+    auto* second = dynamic_cast<TfrMemoView*>(report->Pages[0]->Add(CreateReportObject(gtMemo, "")));
+    second->Name = "Memo2";
+    second->SetBounds(300, 200, 60, 20);
+    second->Font.SetName("Courier New");
+    second->Font.SetSize(12);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        SendClick(d->PageBox, 110, 210);
+        SendMouseDown(d->PageBox, 310, 210, mbLeft, TShiftState{ssShift});
+        SendMouseUp(d->PageBox, 310, 210, mbLeft, TShiftState{ssShift});
+        SendClick(d->PageBox, 310, 210, mbRight);
+        ASSERT_TRUE(MenuOpen());
+        script.ExpectFont({{"Size", "14"}});
+        ClickMenuItem("字体...");
+        auto* m1 = dynamic_cast<TfrMemoView*>(find("Memo1"));
+        auto* m2 = dynamic_cast<TfrMemoView*>(find("Memo2"));
+        EXPECT_EQ(m1->Font.Size(), 14);
+        EXPECT_EQ(m2->Font.Size(), 14);
+        EXPECT_EQ(m1->Font.Name(), "Arial");
+        EXPECT_EQ(m2->Font.Name(), "Courier New");
+        EXPECT_TRUE(d->UndoB->Enabled());
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
