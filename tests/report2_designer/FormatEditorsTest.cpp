@@ -312,3 +312,34 @@ TEST_F(DesignerWindow, theFontItemChangesOnlyWhatWasChangedInTheDialogOnEverySel
     frDesignReport(report.get());
     EXPECT_TRUE(script.Unused().empty());
 }
+
+// The inspector's Tag row opens the tag editor on the selected text; OK is
+// one undo step.
+TEST_F(DesignerWindow, theTagRowOfTheInspectorOpensTheTagEditorAndOkIsOneUndoStep) {
+    find("Memo1")->Tag = "old";
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        SendClick(d->PageBox, 110, 210);
+        TfrInspForm* insp = d->Inspector;
+        const int row = insp->IndexOfRow("Tag");
+        ASSERT_GE(row, 0);
+        SendClick(insp->Edit);
+        for (int n = 0; n < 100 && insp->CurrentRow() < row; ++n) SendKey(insp->Edit, VK_DOWN);
+        for (int n = 0; n < 100 && insp->CurrentRow() > row; ++n) SendKey(insp->Edit, VK_UP);
+        script.ExpectForm("TfrAttrEditorForm", mrCancel, {}, [&](TCustomForm* e) {
+            auto* t = dynamic_cast<TfrAttrEditorForm*>(e);
+            ASSERT_TRUE(t);
+            EXPECT_EQ(t->Edit1->GetText(), "old");
+            SendKey(t->Edit1, 'A', TShiftState{ssCtrl});
+            SendText(t->Edit1, "[Books.\"Title\"]");
+            SendClick(t->BtnOk);
+        });
+        SendClick(insp->EditorButton);
+        EXPECT_EQ(find("Memo1")->Tag, "[Books.\"Title\"]");
+        SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
+        EXPECT_EQ(find("Memo1")->Tag, "old");
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}

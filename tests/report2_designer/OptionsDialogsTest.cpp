@@ -164,6 +164,7 @@ TEST_F(DesignerWindow, reportOptionsShowTheFlagsAndOkTakesThemWithThePrinter) {
             EXPECT_EQ(o->LB1->ItemIndex(), EnginePrinter->VirtualPrinterIndex);
             SendClick(o->CB1);
             SendClick(o->CB2);
+            SaveFormPng(e, BUILD_DIR "/test-output/screens/report2-report-options.png");
             SendClick(o->BtnOk);
         });
         ChooseMenuItem(f, d->N8);
@@ -208,6 +209,7 @@ TEST_F(DesignerWindow, designerOptionsSetTheGridAndUnitsAndWriteTheEditorFontsOn
             SendClick(o->BtnOk);
             typeOver(o->TextFontSizeCB, "14");
             EXPECT_EQ(o->SampleTextPanel->Font()->Size(), 14);
+            SaveFormPng(e, BUILD_DIR "/test-output/screens/report2-designer-options-editor.png");
             SendClick(o->ERB1);
             EXPECT_FALSE(o->TextFontSizeCB->Enabled());
             SendClick(o->BtnOk);
@@ -249,6 +251,7 @@ TEST_F(DesignerWindow, theRestrictionsOfTheTopObjectShowAndOkGivesTheBitsToTheWh
             EXPECT_EQ(r->CB7->Caption(), "不能删除(&l)");
             SendClick(r->CB1);
             SendClick(r->CB7);
+            SaveFormPng(e, BUILD_DIR "/test-output/screens/report2-restrictions.png");
             SendClick(r->BtnOk);
         });
         TfrInspForm* insp = d->Inspector;
