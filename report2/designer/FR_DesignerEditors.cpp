@@ -469,3 +469,60 @@ void TfrDesignerForm::buildEditorCommands() {
     Surface.OnPageOptions = [this] { EditPageOptions(); };
     Panel3->OnHighlight = [this] { EditHighlight(); };
 }
+
+// ------------------------------------------------------------ dialog pages
+
+bool TfrDesignerForm::placeDialogPage(TfrPage* page) {
+    if (!page || page->Type != ptDialog) {
+        closeDialogPageWindow();
+        return false;
+    }
+    if (!pageWindow_) {
+        pageWindow_ = std::make_unique<TfrPageForm>(this);
+        pageWindow_->OnBoundsChanged = [this] {
+            TfrPage* p = Surface.Page();
+            if (placingPageWindow_ || !p || !pageWindow_) return;
+            const TRect now = Bounds(pageWindow_->Left(), pageWindow_->Top(), pageWindow_->Width(),
+                                     pageWindow_->Height());
+            if (now == Bounds(p->Left, p->Top, p->Width, p->Height)) return;
+            p->Left = now.Left;
+            p->Top = now.Top;
+            p->Width = now.Width();
+            p->Height = now.Height();
+            MarkModified(true);
+        };
+        // The designer's keys, its menus' shortcuts first.
+        pageWindow_->OnDesignerKey = [this](Word& key, TShiftState shift) {
+            if (key && TForm::IsShortCut(key, shift)) {
+                key = 0;
+                return;
+            }
+            // The keys come from the page itself, whatever box of the
+            // designer had the keyboard last.
+            pageWindowKeys_ = true;
+            if (key) formKeyDown(this, key, shift);
+            pageWindowKeys_ = false;
+        };
+        PageBox->SetParent(pageWindow_.get());
+        PageBox->SetAlign(alClient);
+    }
+    placingPageWindow_ = true;
+    pageWindow_->SetBounds(page->Left, page->Top, page->Width, page->Height);
+    pageWindow_->SetCaption(page->Caption);
+    pageWindow_->SetColor(page->Color);
+    placingPageWindow_ = false;
+    PageBox->SetColor(page->Color);
+    pageWindow_->Show();
+    return true;
+}
+
+void TfrDesignerForm::closeDialogPageWindow() {
+    if (!pageWindow_) return;
+    pageWindow_->OnBoundsChanged = nullptr;
+    PageBox->SetAlign(alNone);
+    PageBox->SetParent(ScrollBox1);
+    pageWindow_->Hide();
+    pageWindow_.reset();
+    // The keyboard goes back to the designer, as from a closed dialog.
+    if (Visible()) SetFocus();
+}

@@ -124,6 +124,7 @@ TfrDesignerForm::TfrDesignerForm(bool wholeReport) : TForm(nullptr), TfrReportDe
 }
 
 TfrDesignerForm::~TfrDesignerForm() {
+    closeDialogPageWindow();
     if (settingsLoaded_) SaveSettings();
     EditorHooks = TfrEditorHooks{};
     Surface.SetPage(nullptr);
@@ -418,6 +419,7 @@ int TfrDesignerForm::ShowModal() {
     ShowInspector(inspectorShown_);
     const int r = TForm::ShowModal();
     CurrentDesigner = was;
+    closeDialogPageWindow();
     History.Clear();
     // An edited prepared page is no file of its own.
     if (WholeReport) report_->FileName = FileName;
@@ -437,7 +439,7 @@ void TfrDesignerForm::updateTabs() {
 
 void TfrDesignerForm::layoutPage() {
     TfrPage* page = Surface.Page();
-    if (!page) return;
+    if (!page || placeDialogPage(page)) return;
     const TSize s = PageSizePx(page);
     const int client = ScrollBox1->ClientWidth();
     int left = client - s.cx - 11;
@@ -1034,8 +1036,8 @@ void TfrDesignerForm::OpenFile() {
 }
 
 bool TfrDesignerForm::toolbarHasKeys() {
-    return designkit::FocusWithin(this, Panel1) || designkit::FocusWithin(this, Panel3) ||
-           designkit::FocusWithin(this, Inspector);
+    return !pageWindowKeys_ && (designkit::FocusWithin(this, Panel1) || designkit::FocusWithin(this, Panel3) ||
+                                designkit::FocusWithin(this, Inspector));
 }
 
 // The toolbar boxes and the inspector keep the keys typed into them: Delete, the arrows

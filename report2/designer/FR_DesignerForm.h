@@ -25,6 +25,7 @@
 #include "report2/designer/FR_DesignSurface.h"
 #include "report2/designer/FR_FrameToolbar.h"
 #include "report2/designer/FR_Insp.h"
+#include "report2/designer/FR_PageForm.h"
 #include "report2/designer/FR_TextToolbar.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/model/FR_Report.h"
@@ -229,9 +230,18 @@ public:
     TPopupMenu *Popup1 = nullptr, *Popup2 = nullptr;
     TMenuItem *N2 = nullptr, *N1 = nullptr, *N3 = nullptr, *N5 = nullptr, *N16 = nullptr, *N6 = nullptr;
     void PreparePopup1();
+    // The window of the dialog page shown, with the page's surface in it;
+    // nullptr on a report page.
+    TfrPageForm* DialogPageWindow() const { return pageWindow_.get(); }
 
 private:
     void buildEditorCommands();
+    // A dialog page goes into its window (made when there is none), a
+    // report page back into the scroll box; true for a dialog page.
+    bool placeDialogPage(TfrPage* page);
+    void closeDialogPageWindow();
+    std::unique_ptr<TfrPageForm> pageWindow_;
+    bool placingPageWindow_ = false, pageWindowKeys_ = false;
     void build();
     void toolPressed(TSpeedButton* button, TShiftState shift);
     void formKeyDown(TObject* sender, Word& key, TShiftState shift);

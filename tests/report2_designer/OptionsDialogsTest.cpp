@@ -12,6 +12,7 @@
 #include "TestKit.h"
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/designer/FR_OptionsDialogs.h"
+#include "report2/designer/FR_PageForm.h"
 #include "report2/print/FR_Printer.h"
 #include "report_designer/ListClicks.h"
 #include "DesignerWindowFixture.h"
@@ -266,6 +267,51 @@ TEST_F(DesignerWindow, theRestrictionsOfTheTopObjectShowAndOkGivesTheBitsToTheWh
         EXPECT_EQ(find("Memo1")->Restrictions, 0x100 | 4 | 64) << "bits past the seven stay";
         SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
         EXPECT_EQ(find("Memo2")->Restrictions, 5);
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// A dialog page is designed in a window of its own at the page's place and
+// size, which cannot be closed and whose new size goes into the page; its
+// keys reach the designer (Ctrl+A, Ctrl+C as Ctrl+Insert). Back on a report
+// page the window goes and the surface is in the designer again.
+TEST_F(DesignerWindow, aDialogPageIsDesignedInAWindowOfItsOwnThatKeepsThePagesBounds) {
+    report->Pages.Add();
+    TfrPage* dialog = report->Pages[1];
+    dialog->Type = ptDialog;
+    dialog->Caption = "借书条件";
+    TfrView* memo = dialog->Add(CreateReportObject(gtMemo, ""));
+    memo->Name = "Memo9";
+    memo->SetBounds(20, 20, 80, 20);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        EXPECT_EQ(d->DialogPageWindow(), nullptr);
+        SendClick(d->Tab1, d->Tab1->TabRect(1).Left + 5, d->Tab1->TabRect(1).Top + 5);
+        TfrPageForm* w = d->DialogPageWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->Visible());
+        EXPECT_EQ(w->Caption(), "借书条件");
+        EXPECT_EQ(Bounds(w->Left(), w->Top(), w->Width(), w->Height()), Bounds(220, 120, 380, 300));
+        EXPECT_EQ(d->PageBox->Parent(), w);
+        SendCloseBox(w);
+        EXPECT_TRUE(w->Visible()) << "the dialog page's window does not close";
+        EXPECT_FALSE(d->IsReportModified());
+        // As the window system would after a person dragged its frame.
+        w->SetBounds(240, 130, 400, 320);
+        EXPECT_EQ(dialog->Width, 400);
+        EXPECT_EQ(dialog->Height, 320);
+        EXPECT_TRUE(d->IsReportModified());
+        SendKey(d->PageBox, 'A', TShiftState{ssCtrl});
+        EXPECT_EQ(d->Surface.SelectedCount(), 1);
+        SendKey(d->PageBox, 'C', TShiftState{ssCtrl});
+        EXPECT_TRUE(d->PstB->Enabled()) << "Ctrl+C copied through Ctrl+Insert";
+        SendClick(d->Tab1, d->Tab1->TabRect(0).Left + 5, d->Tab1->TabRect(0).Top + 5);
+        EXPECT_EQ(d->DialogPageWindow(), nullptr);
+        EXPECT_EQ(d->PageBox->Parent(), d->ScrollBox1);
+        SendClick(d->PageBox, 110, 210);
+        EXPECT_EQ(d->Surface.TopSelected(), find("Memo1"));
         script.ExpectMessage(question(), IDNO);
     });
     frDesignReport(report.get());
