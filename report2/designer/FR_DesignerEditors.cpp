@@ -478,6 +478,7 @@ bool TfrDesignerForm::placeDialogPage(TfrPage* page) {
         return false;
     }
     if (!pageWindow_) {
+        if (ObjectButtons.size() > 1 && ObjectButtons[1]->Visible()) swapObjectTools();
         pageWindow_ = std::make_unique<TfrPageForm>(this);
         pageWindow_->OnBoundsChanged = [this] {
             TfrPage* p = Surface.Page();
@@ -523,6 +524,21 @@ void TfrDesignerForm::closeDialogPageWindow() {
     PageBox->SetParent(ScrollBox1);
     pageWindow_->Hide();
     pageWindow_.reset();
+    if (ObjectButtons.size() > 1 && !ObjectButtons[1]->Visible()) swapObjectTools();
     // The keyboard goes back to the designer, as from a closed dialog.
     if (Visible()) SetFocus();
+}
+
+void TfrDesignerForm::swapObjectTools() {
+    int y = ObjectButtons.front()->Top() + ObjectButtons.front()->Height() + 1;
+    for (size_t i = 1; i < ObjectButtons.size(); ++i) {
+        TSpeedButton* b = ObjectButtons[i];
+        b->SetVisible(!b->Visible());
+        if (!b->Visible()) continue;
+        b->SetTop(y);
+        y += b->Height() + 1;
+    }
+    // The arrow again: a tool of the other kind of page does not stay.
+    ObjectButtons.front()->SetDown(true);
+    Surface.Tool = dtSelect;
 }

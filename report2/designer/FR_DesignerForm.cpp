@@ -279,10 +279,11 @@ void TfrDesignerForm::build() {
     ObjectButtons.front()->SetDown(true);
     for (int i = 0; i < int(AddInObjects().size()); ++i) {
         const TfrAddInObjectInfo& a = AddInObjects()[size_t(i)];
-        if (a.Hidden) continue;
         const std::string name = "OBAddIn" + std::to_string(i);
         TSpeedButton* b = button(Panel4, name.c_str(), a.ButtonHint.substr(0, 3), a.ButtonHint, 10 + i,
                                  Bounds(2, y, 26, 26), nullptr);
+        // A hidden add-in (a dialog control) shows on dialog pages only.
+        b->SetVisible(!a.Hidden);
         b->SetGroupIndex(1);
         b->OnMouseDown = [this, b](TObject*, TMouseButton, TShiftState shift, int, int) { toolPressed(b, shift); };
         ObjectButtons.push_back(b);

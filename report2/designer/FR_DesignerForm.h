@@ -240,6 +240,9 @@ private:
     // report page back into the scroll box; true for a dialog page.
     bool placeDialogPage(TfrPage* page);
     void closeDialogPageWindow();
+    // Every tool but the arrow shows or hides: a dialog page's controls
+    // instead of the report tools, and back.
+    void swapObjectTools();
     std::unique_ptr<TfrPageForm> pageWindow_;
     bool placingPageWindow_ = false, pageWindowKeys_ = false;
     void build();

@@ -317,3 +317,40 @@ TEST_F(DesignerWindow, aDialogPageIsDesignedInAWindowOfItsOwnThatKeepsThePagesBo
     frDesignReport(report.get());
     EXPECT_TRUE(script.Unused().empty());
 }
+
+namespace {
+
+class TfrStampControl : public TfrControl {
+public:
+    std::string ClassName() const override { return "TfrStampControl"; }
+};
+
+} // namespace
+
+// On a dialog page the objects toolbar offers the dialog controls (hidden
+// add-ins) instead of the report tools, and the report tools come back on
+// a report page.
+TEST_F(DesignerWindow, aDialogPageSwapsTheReportToolsForTheDialogControls) {
+    ASSERT_TRUE(RegisterAddInObject(
+        {"TfrStampControl", [] { return std::make_unique<TfrStampControl>(); }, nullptr, "", "印章", true}));
+    report->Pages.Add();
+    report->Pages[1]->Type = ptDialog;
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        TSpeedButton* stamp = d->ObjectButtons.back();
+        ASSERT_EQ(stamp->Hint(), "印章");
+        EXPECT_FALSE(stamp->Visible());
+        EXPECT_TRUE(d->ObjectButtons[1]->Visible());
+        SendClick(d->Tab1, d->Tab1->TabRect(1).Left + 5, d->Tab1->TabRect(1).Top + 5);
+        EXPECT_TRUE(stamp->Visible());
+        for (size_t i = 1; i + 1 < d->ObjectButtons.size(); ++i) EXPECT_FALSE(d->ObjectButtons[i]->Visible()) << i;
+        EXPECT_TRUE(d->ObjectButtons.front()->Visible());
+        EXPECT_EQ(stamp->Top(), d->ObjectButtons[1]->Top()) << "the control takes the place under the arrow";
+        SendClick(d->Tab1, d->Tab1->TabRect(0).Left + 5, d->Tab1->TabRect(0).Top + 5);
+        EXPECT_FALSE(stamp->Visible());
+        EXPECT_TRUE(d->ObjectButtons[1]->Visible());
+    });
+    frDesignReport(report.get());
+    UnregisterAddInObject("TfrStampControl");
+    EXPECT_TRUE(script.Unused().empty());
+}
