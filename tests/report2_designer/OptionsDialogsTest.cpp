@@ -65,6 +65,7 @@ TEST_F(DesignerWindow, pageOptionsShowMillimetresAndOkTakesMarginsPaperAndColumn
             EXPECT_TRUE(p->E1->Enabled());
             typeOver(p->E1, "210");
             typeOver(p->E2, "297,5");
+            SendClick(p->CB2);
             p->PageControl1->SetActivePageIndex(2);
             typeOver(p->E3, "10,5");
             p->PageControl1->SetActivePageIndex(3);
@@ -84,6 +85,8 @@ TEST_F(DesignerWindow, pageOptionsShowMillimetresAndOkTakesMarginsPaperAndColumn
         ChooseMenuItem(f, d->N25);
         EXPECT_TRUE(d->LastDialogOK);
         EXPECT_TRUE(d->IsReportModified());
+        EXPECT_TRUE(d->UnlimitedHeight);
+        EXPECT_EQ(d->PageBox->Height(), 3 * PageSizePx(report->Pages[0]).cy) << "an unlimited page is three high";
         script.ExpectMessage(question(), IDNO);
     });
     frDesignReport(report.get());
@@ -95,6 +98,7 @@ TEST_F(DesignerWindow, pageOptionsShowMillimetresAndOkTakesMarginsPaperAndColumn
     EXPECT_EQ(p->PaperWidth, 2100);
     EXPECT_EQ(p->PaperHeight, 2975);
     EXPECT_EQ(p->Orientation, 1);
+    EXPECT_TRUE(TRegIniFile(RegistryKeyRoot()).ReadBool("Form\\TfrDesignerForm", "UnlimitedHeight", false));
     EXPECT_TRUE(script.Unused().empty());
 }
 
