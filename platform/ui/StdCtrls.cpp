@@ -707,6 +707,20 @@ void TComboBox::SetDroppedDown(bool v) {
 void TComboBox::SelectAll() {
     if (auto* e = CD(this)->combo()->lineEdit()) e->selectAll();
 }
+int TComboBox::SelStart() const {
+    auto* e = CD(this)->combo()->lineEdit();
+    return !e ? 0 : e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+void TComboBox::SetSelStart(int v) {
+    if (auto* e = CD(this)->combo()->lineEdit()) e->setCursorPosition(v);
+}
+std::string TComboBox::SelText() const {
+    auto* e = CD(this)->combo()->lineEdit();
+    return e ? FromQt(e->selectedText()) : std::string();
+}
+void TComboBox::SetSelText(const std::string& v) {
+    if (auto* e = CD(this)->combo()->lineEdit()) e->insert(ToQt(v));
+}
 void TComboBox::Clear() {
     CD(this)->items.Clear();
     SetText("");

@@ -197,6 +197,12 @@ public:
     bool DroppedDown() const;
     void SetDroppedDown(bool v);
     void SelectAll();
+    // The caret (start of the selection) and the selection of an editable
+    // box's text; SetSelText replaces the selection at the caret.
+    int SelStart() const;
+    void SetSelStart(int v);
+    std::string SelText() const;
+    void SetSelText(const std::string& v);
     void Clear();
     int ItemHeight() const;
     void SetItemHeight(int v);

@@ -5,22 +5,6 @@
 #include "report/model/RM_Page.h"
 #include "report/model/RM_Report.h"
 
-std::string RMCrossBandValue(const std::string& text, const std::string& name) {
-    if (text.find(';') == std::string::npos) return text;
-    // Pair by pair: a name that ends another band's name ("Data1" in
-    // "MasterData1=...") is not that band's.
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(';', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string pair = text.substr(start, end - start);
-        const size_t eq = pair.find('=');
-        if (eq != std::string::npos && SameText(pair.substr(0, eq), name)) return pair.substr(eq + 1);
-        start = end + 1;
-    }
-    return "0";
-}
-
 namespace {
 
 TGroupBox* group(TForm* owner, const char* name, const char* caption, int left) {

@@ -9,10 +9,10 @@
 
 #include "report/designer/RM_BandEditor.h"
 
-// The value the cross band's text gives band `name`: the part after the
-// first "=" of the pair whose name is `name` (any letter case); the whole
-// text when it holds no ";"; else "0".
-std::string RMCrossBandValue(const std::string& text, const std::string& name);
+// The value the cross band's text gives band `name`.
+inline std::string RMCrossBandValue(const std::string& text, const std::string& name) {
+    return designkit::CrossBandValue(text, name);
+}
 
 class TRMVBandEditorForm : public TForm {
 public:

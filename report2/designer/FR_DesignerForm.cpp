@@ -1,5 +1,6 @@
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/designer/FR_NewReport.h"
+#include "report2/designer/FR_OptionsDialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,7 @@ TfrDesignerForm::TfrDesignerForm(bool wholeReport) : TForm(nullptr), TfrReportDe
 }
 
 TfrDesignerForm::~TfrDesignerForm() {
+    closeDialogPageWindow();
     if (settingsLoaded_) SaveSettings();
     EditorHooks = TfrEditorHooks{};
     Surface.SetPage(nullptr);
@@ -223,7 +225,9 @@ void TfrDesignerForm::build() {
     ZB2 = std("ZB2", "最后", "放到最后面", 50, [this] { SendToBack(); });
     SelAllB = std("SelAllB", "全选", "全选", 51, [this] { SelectAll(); });
     x += 6;
+    PgB1 = std("PgB1", "加页", "添加页", 52, [this] { AddPage(); });
     PgB2 = std("PgB2", "删页", "删除页", 53, [this] { DeleteCurrentPage(); });
+    PgB3 = std("PgB3", "页设", "页选项", 54, [this] { EditPageOptions(); });
     PgB4 = std("PgB4", "对话框", "添加对话框", 70, [this] { AddDialogPage(); });
     x += 6;
     GB1 = std("GB1", "栅格", "栅格", 55, [this] { SetGridShow(GB1->Down()); });
@@ -275,10 +279,11 @@ void TfrDesignerForm::build() {
     ObjectButtons.front()->SetDown(true);
     for (int i = 0; i < int(AddInObjects().size()); ++i) {
         const TfrAddInObjectInfo& a = AddInObjects()[size_t(i)];
-        if (a.Hidden) continue;
         const std::string name = "OBAddIn" + std::to_string(i);
         TSpeedButton* b = button(Panel4, name.c_str(), a.ButtonHint.substr(0, 3), a.ButtonHint, 10 + i,
                                  Bounds(2, y, 26, 26), nullptr);
+        // A hidden add-in (a dialog control) shows on dialog pages only.
+        b->SetVisible(!a.Hidden);
         b->SetGroupIndex(1);
         b->OnMouseDown = [this, b](TObject*, TMouseButton, TShiftState shift, int, int) { toolPressed(b, shift); };
         ObjectButtons.push_back(b);
@@ -368,6 +373,7 @@ void TfrDesignerForm::build() {
     Inspector->OnModify = [this](int index) { ApplyInspectorChange(index); };
     Inspector->OnObjectChosen = [this](const std::string& name) { SelectByName(name); };
     Inspector->OnGetObjects = [this](std::vector<std::string>& names) { ListObjectNames(names); };
+    buildEditorCommands();
 }
 
 void TfrDesignerForm::toolPressed(TSpeedButton* b, TShiftState shift) {
@@ -410,9 +416,11 @@ int TfrDesignerForm::ShowModal() {
     if (!report_) return mrCancel;
     LoadSettings();
     TfrReportDesigner* was = std::exchange(CurrentDesigner, this);
+    InstallEditorHooks();
     ShowInspector(inspectorShown_);
     const int r = TForm::ShowModal();
     CurrentDesigner = was;
+    closeDialogPageWindow();
     History.Clear();
     // An edited prepared page is no file of its own.
     if (WholeReport) report_->FileName = FileName;
@@ -432,7 +440,7 @@ void TfrDesignerForm::updateTabs() {
 
 void TfrDesignerForm::layoutPage() {
     TfrPage* page = Surface.Page();
-    if (!page) return;
+    if (!page || placeDialogPage(page)) return;
     const TSize s = PageSizePx(page);
     const int client = ScrollBox1->ClientWidth();
     int left = client - s.cx - 11;
@@ -440,7 +448,7 @@ void TfrDesignerForm::layoutPage() {
         left = 10;
     else if (PagePosition == 5)
         left = (client - s.cx) / 2;
-    PageBox->SetBounds(left, 10, s.cx, s.cy);
+    PageBox->SetBounds(left, 10, s.cx, UnlimitedHeight && page->Type == ptReport ? 3 * s.cy : s.cy);
     PageBox->SetColor(page->Type == ptDialog ? page->Color : kWhite);
 }
 
@@ -619,6 +627,7 @@ void TfrDesignerForm::FillInspector() {
         // text editor; the other editors come with their dialogs.
         if (!editor && view && (SameText(r->Name, "Memo") || SameText(r->Name, "OnBeforePrint")))
             editor = [this, view] { EditText(view); };
+        if (!editor && view && SameText(r->Name, "DisplayFormat")) editor = [this] { EditFormat(); };
         Inspector->AddRow(names[i], Variant(values[i]), std::move(editor), enumValuesOf(*r), r->Enum, type);
     }
     Inspector->UpdateRows();
@@ -729,6 +738,11 @@ void TfrDesignerForm::enableCommands() {
     PgB2->SetEnabled(N30->Enabled());
     N15->SetEnabled(WholeReport && !(DesignerRestrictions & drDontCreatePage));
     PgB4->SetEnabled(N15->Enabled());
+    N29->SetEnabled(N15->Enabled());
+    PgB1->SetEnabled(N15->Enabled());
+    N25->SetEnabled(WholeReport && !(DesignerRestrictions & drDontChangePageOptions));
+    PgB3->SetEnabled(N25->Enabled());
+    N8->SetEnabled(WholeReport && !(DesignerRestrictions & drDontChangeReportOptions));
     N19->SetEnabled(fileCommands && !(DesignerRestrictions & drDontLoadReport));
     FileBtn2->SetEnabled(N19->Enabled());
     N20->SetEnabled(fileCommands && !(DesignerRestrictions & drDontSaveReport));
@@ -813,6 +827,10 @@ void TfrDesignerForm::LoadSettings() {
     Surface.ShowContentsWhileMoving = ini.ReadInteger(section, "Selection", 1) == 1;
     const int position = ini.ReadInteger(section, "PagePosition", 5);
     PagePosition = position >= 3 && position <= 5 ? position : 5;
+    GrayButtons = ini.ReadBool(section, "GrayButtons", false);
+    BandTitles = ini.ReadBool(section, "BandTitles", true);
+    LocalizedPropNames = ini.ReadBool(section, "LocalizedPropNames", false);
+    UnlimitedHeight = ini.ReadBool(section, "UnlimitedHeight", false);
     const std::string inspector = "Form\\TfrInspForm";
     Inspector->SetSplitPos(std::max(20, ini.ReadInteger(inspector, "SplitPos", 75)));
     inspectorShown_ = ini.ReadBool(inspector, "isVisible", true);
@@ -830,6 +848,10 @@ void TfrDesignerForm::SaveSettings() {
     ini.WriteBool(section, "EditAfterInsert", Surface.EditAfterInsert);
     ini.WriteInteger(section, "Selection", Surface.ShowContentsWhileMoving ? 1 : 0);
     ini.WriteInteger(section, "PagePosition", PagePosition);
+    ini.WriteBool(section, "GrayButtons", GrayButtons);
+    ini.WriteBool(section, "BandTitles", BandTitles);
+    ini.WriteBool(section, "LocalizedPropNames", LocalizedPropNames);
+    ini.WriteBool(section, "UnlimitedHeight", UnlimitedHeight);
     const std::string inspector = "Form\\TfrInspForm";
     ini.WriteInteger(inspector, "SplitPos", Inspector->SplitPos());
     ini.WriteBool(inspector, "isVisible", inspectorShown_);
@@ -951,14 +973,12 @@ void TfrDesignerForm::SetGridAlign(bool align) {
     Surface.GridAlign = align;
 }
 
-void TfrDesignerForm::EditObject(TfrView* view) {
-    if (!view || (DesignerRestrictions & drDontEditObj)) return;
-    if (view->Typ == gtMemo) EditText(view);
-}
+void TfrDesignerForm::EditObject(TfrView* view) { OpenObjectEditor(view); }
 
 void TfrDesignerForm::EditText(TfrView* view) {
     if (!view || (DesignerRestrictions & drDontEditObj)) return;
     const bool readOnly = (view->Restrictions & restrictNoMemo) != 0;
+    ApplyEditorFont(MemoEditor()->M1, view);
     if (MemoEditor()->Edit(view->Memo, readOnly) != mrOk) return;
     // The step holds the object edited, whatever else is selected.
     History.RecordStep(ukChange, Surface.Page(), CurrentPageIndex, {view});
@@ -1017,8 +1037,8 @@ void TfrDesignerForm::OpenFile() {
 }
 
 bool TfrDesignerForm::toolbarHasKeys() {
-    return designkit::FocusWithin(this, Panel1) || designkit::FocusWithin(this, Panel3) ||
-           designkit::FocusWithin(this, Inspector);
+    return !pageWindowKeys_ && (designkit::FocusWithin(this, Panel1) || designkit::FocusWithin(this, Panel3) ||
+                                designkit::FocusWithin(this, Inspector));
 }
 
 // The toolbar boxes and the inspector keep the keys typed into them: Delete, the arrows

@@ -25,6 +25,7 @@
 #include "report2/designer/FR_DesignSurface.h"
 #include "report2/designer/FR_FrameToolbar.h"
 #include "report2/designer/FR_Insp.h"
+#include "report2/designer/FR_PageForm.h"
 #include "report2/designer/FR_TextToolbar.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/model/FR_Report.h"
@@ -197,7 +198,53 @@ public:
     // The current page's object names, then Page1 .. PageN.
     void ListObjectNames(std::vector<std::string>& names);
 
+    // ---- editors, option dialogs and context menus (FR_DesignerEditors.cpp).
+    // The engine's ten editor hooks pointed at this window; cleared when it
+    // goes.
+    void InstallEditorHooks();
+    // The editor of one object: a data band's source, a group's condition,
+    // a cross band's sources, a sub-report's page, a text's text.
+    void OpenObjectEditor(TfrView* view);
+    // The highlight of the selected texts, the restrictions of the
+    // selection, an object's Tag, the font of the selection, the display
+    // format of the selected texts; true when something was changed.
+    bool EditHighlight();
+    bool EditRestrictions(TfrView* view);
+    bool EditTag(TfrView* view);
+    bool EditFont();
+    bool EditFormat();
+    // Page options on the current page; LastDialogOK tells whether OK took.
+    void EditPageOptions();
+    bool LastDialogOK = false;
+    // A report page after the last one through the page options; Cancel
+    // takes it away again.
+    void AddPage();
+    void EditReportOptions();
+    void EditDesignerOptions();
+    // The designer options the window only keeps.
+    bool UnlimitedHeight = false, GrayButtons = false, BandTitles = true, LocalizedPropNames = false;
+    TMenuItem *N29 = nullptr, *N25 = nullptr, *N8 = nullptr, *N14 = nullptr;
+    TSpeedButton *PgB1 = nullptr, *PgB3 = nullptr;
+    // The page's context menu (Cut .. Edit, then the selection's own items)
+    // and the tabs' (add page, add dialog, delete page, page options).
+    TPopupMenu *Popup1 = nullptr, *Popup2 = nullptr;
+    TMenuItem *N2 = nullptr, *N1 = nullptr, *N3 = nullptr, *N5 = nullptr, *N16 = nullptr, *N6 = nullptr;
+    void PreparePopup1();
+    // The window of the dialog page shown, with the page's surface in it;
+    // nullptr on a report page.
+    TfrPageForm* DialogPageWindow() const { return pageWindow_.get(); }
+
 private:
+    void buildEditorCommands();
+    // A dialog page goes into its window (made when there is none), a
+    // report page back into the scroll box; true for a dialog page.
+    bool placeDialogPage(TfrPage* page);
+    void closeDialogPageWindow();
+    // Every tool but the arrow shows or hides: a dialog page's controls
+    // instead of the report tools, and back.
+    void swapObjectTools();
+    std::unique_ptr<TfrPageForm> pageWindow_;
+    bool placingPageWindow_ = false, pageWindowKeys_ = false;
     void build();
     void toolPressed(TSpeedButton* button, TShiftState shift);
     void formKeyDown(TObject* sender, Word& key, TShiftState shift);

@@ -38,6 +38,10 @@ TfrTextToolbar::TfrTextToolbar(TComponent* owner, TfrFrameToolbar* frame) : TfrP
             if (OnClick) OnClick({17, false, {}, c});
         });
     };
+    HlB1 = AddButton("HlB1", "高亮", "条件高亮度", 59, 0, 38);
+    HlB1->OnClick = [this](TObject*) {
+        if (OnHighlight) OnHighlight();
+    };
     Gap();
     C2 = new designkit::TFontNameBox(this);
     C2->SetName("C2");
@@ -58,7 +62,7 @@ void TfrTextToolbar::Sync(const TfrDesignSurface& s) {
     const auto* memo = sel.size() == 1 ? dynamic_cast<const TfrMemoView*>(sel.front()) : nullptr;
     const bool on = memo || sel.size() > 1;
     for (TControl* c : std::initializer_list<TControl*>{AlB1, AlB2, AlB3, AlB8, AlB4, AlB6, AlB5, AlB7, FnB1, FnB2,
-                                                         FnB3, ClB2, C3, C2})
+                                                         FnB3, ClB2, HlB1, C3, C2})
         c->SetEnabled(on);
     if (memo) {
         const int a = memo->Alignment;

@@ -20,6 +20,9 @@ public:
 
     TSpeedButton *AlB1, *AlB2, *AlB3, *AlB8, *AlB4, *AlB6, *AlB5, *AlB7;
     TSpeedButton *FnB1, *FnB2, *FnB3, *ClB2;
+    // The conditional highlight dialog of the selected texts.
+    TSpeedButton* HlB1;
+    std::function<void()> OnHighlight;
     // Font size: 5 to 72; a choice or Enter applies the text.
     TComboBox* C3;
     // Font name: the recent fonts on top, then every family; a choice or

@@ -1,4 +1,5 @@
 #include "report2/model/FR_Class.h"
+#include "report2/model/FR_Designer.h"
 
 #include <cmath>
 
@@ -42,6 +43,13 @@ int32_t encodeFrameWidth(float w) {
 }
 
 float decodeFrameWidth(int32_t v) { return v <= 10 ? float(v) : float(v / 1000.0); }
+
+// A property's editor: the designer's hook for it, on the object.
+std::function<void()> hook(TfrEditorHook TfrEditorHooks::*slot, TfrView* view) {
+    return [slot, view] {
+        if (EditorHooks.*slot) (EditorHooks.*slot)(view);
+    };
+}
 
 } // namespace
 
@@ -150,14 +158,14 @@ void TfrView::BuildPropList() {
         AddProperty("FrameColor", propColor);
         AddEnumProperty("FrameStyle", "psSolid;psDash;psDot;psDashDot;psDashDotDot;psDouble", {0, 1, 2, 3, 4, 5});
         AddProperty("FillColor", propColor);
-        AddProperty("Tag", propEditor | propSingle);
+        AddProperty("Tag", propEditor | propSingle, hook(&TfrEditorHooks::Tag, this));
         AddEnumProperty("BandAlign", "baNone;baLeft;baRight;baCenter;baWidth;baBottom;baTop;baRest",
                         {0, 1, 2, 3, 4, 5, 6, 7});
     }
     AddProperty("Visible", propBoolean);
-    AddProperty("Memo", propEditor | propSingle);
+    AddProperty("Memo", propEditor | propSingle, hook(&TfrEditorHooks::Memo, this));
     AddProperty("Memo.Count", 0);
-    AddProperty("Restrictions", propEditor);
+    AddProperty("Restrictions", propEditor, hook(&TfrEditorHooks::Restrictions, this));
 }
 
 void TfrView::SetProperty(const std::string& name, const Variant& v) {
@@ -338,10 +346,10 @@ TfrMemoView::TfrMemoView() {
 void TfrMemoView::BuildPropList() {
     TfrView::BuildPropList();
     for (const char* n : {"Font.Name", "Font.Size", "Font.Style", "Font.Color"}) AddProperty(n, 0);
-    AddProperty("Font", propEditor);
+    AddProperty("Font", propEditor, hook(&TfrEditorHooks::Font, this));
     AddProperty("Alignment", 0);
     AddProperty("DisplayFormat", propEditor);
-    AddProperty("Highlight", propEditor);
+    AddProperty("Highlight", propEditor, hook(&TfrEditorHooks::Highlight, this));
     for (const char* n : {"LineSpacing", "CharSpacing", "GapX", "GapY"}) AddProperty(n, propInteger);
     for (const char* n : {"Stretched", "WordWrap", "WordBreak", "AutoWidth", "TextOnly", "Suppress", "HideZeros"})
         AddProperty(n, propBoolean);
@@ -473,12 +481,12 @@ void TfrBandView::BuildPropList() {
     if (bandTypeIn(t, {2, 3})) AddProperty("OnFirstPage", propBoolean);
     if (t == 3) AddProperty("OnLastPage", propBoolean);
     if (bandTypeIn(t, {4, 7, 10, 16, 18})) AddProperty("RepeatHeader", propBoolean);
-    if (t == btCrossData) AddProperty("DataSource", propEditor);
+    if (t == btCrossData) AddProperty("DataSource", propEditor, hook(&TfrEditorHooks::CrossDataSource, this));
     if (bandTypeIn(t, {5, 8, 11})) {
         AddProperty("Columns", propInteger);
         AddProperty("ColumnWidth", propUnits);
         AddProperty("ColumnGap", propUnits);
-        AddProperty("DataSource", propEditor);
+        AddProperty("DataSource", propEditor, hook(&TfrEditorHooks::BandDataSource, this));
     }
     if (t == btGroupHeader) {
         AddProperty("Condition", propString);
@@ -564,9 +572,9 @@ TfrPictureView::TfrPictureView() {
 
 void TfrPictureView::BuildPropList() {
     TfrView::BuildPropList();
-    AddProperty("Picture", propEditor);
+    AddProperty("Picture", propEditor, hook(&TfrEditorHooks::Picture, this));
     for (const char* n : {"Stretched", "Center", "KeepAspect"}) AddProperty(n, propBoolean);
-    AddProperty("DataField", propString | propEditor | propSingle);
+    AddProperty("DataField", propString | propEditor | propSingle, hook(&TfrEditorHooks::DataField, this));
     AddEnumProperty("BlobType", "btBMP;btJPG;btICO;btWMF", {0, 1, 2, 3});
 }
 
@@ -637,7 +645,7 @@ void TfrControl::BuildPropList() {
     AddProperty("Name", propString | propSingle);
     for (const char* n : {"Left", "Top", "Width", "Height"}) AddProperty(n, propUnits);
     AddProperty("Visible", propBoolean);
-    AddProperty("Restrictions", propEditor);
+    AddProperty("Restrictions", propEditor, hook(&TfrEditorHooks::Restrictions, this));
 }
 
 void TfrControl::PlaceControl(TWinControl* form) {
@@ -660,7 +668,7 @@ TfrNonVisualControl::TfrNonVisualControl() {
 void TfrNonVisualControl::BuildPropList() {
     ClearPropList();
     AddProperty("Name", propString | propSingle);
-    AddProperty("Restrictions", propEditor);
+    AddProperty("Restrictions", propEditor, hook(&TfrEditorHooks::Restrictions, this));
 }
 
 // ------------------------------------------------------------------- factory

@@ -431,3 +431,62 @@ TEST_F(DesignerWindow, anExpressionIsBracketedUnlessItIsOneBracketedNameAlready)
 }
 
 } // namespace
+
+namespace {
+
+// An object whose record cannot be written, as a disk that fills up half
+// way would leave a save.
+class TfrUnwritableView : public TfrView {
+public:
+    std::string ClassName() const override { return "TfrUnwritableView"; }
+    void WriteToStream(TStream&) override { throw EWriteError("磁盘已满"); }
+};
+
+std::vector<std::string> besides(const std::string& file) {
+    std::vector<std::string> names;
+    const auto folder = std::filesystem::path(file).parent_path();
+    const std::string stem = std::filesystem::path(file).filename().string();
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind(stem, 0) == 0) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A save goes into a file of its own beside the report, which then takes
+// the report's name: a link to the old file still holds the old bytes, and
+// a save that fails half way leaves the report's file as it was.
+TEST_F(DesignerWindow, aSaveWritesANewFileBesideTheOldAndAFailedSaveLeavesTheOldWhole) {
+    const std::string before = fileBytes(file);
+    const std::string kept = file + ".kept";
+    std::filesystem::create_hard_link(file, kept);
+    ASSERT_TRUE(RegisterAddInObject({"TfrUnwritableView", [] { return std::make_unique<TfrUnwritableView>(); },
+                                     nullptr, "", "不可写", true}));
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        SendClick(d->PageBox, 110, 210);
+        SendKey(d->PageBox, VK_RIGHT, TShiftState{ssCtrl});
+        SendKey(d->PageBox, 'S', TShiftState{ssCtrl});
+        EXPECT_FALSE(d->IsReportModified());
+        const std::string saved = fileBytes(file);
+        EXPECT_NE(saved, before);
+        EXPECT_EQ(fileBytes(kept), before) << "the file was written over in place";
+
+        TfrView* bad = report->Pages[0]->Add(CreateReportObject(gtAddIn, "TfrUnwritableView"));
+        bad->Name = "Unwritable1";
+        SendKey(d->PageBox, VK_RIGHT, TShiftState{ssCtrl});
+        script.ExpectMessage("磁盘已满", IDOK);
+        SendKey(d->PageBox, 'S', TShiftState{ssCtrl});
+        EXPECT_TRUE(d->IsReportModified());
+        EXPECT_EQ(fileBytes(file), saved);
+        for (const std::string& name : besides(file))
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " was left behind";
+        report->Pages[0]->DeleteObject(report->Pages[0]->IndexOfObjectID(bad->ID));
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    UnregisterAddInObject("TfrUnwritableView");
+    std::filesystem::remove(kept);
+    EXPECT_TRUE(script.Unused().empty());
+}

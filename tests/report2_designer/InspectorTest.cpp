@@ -279,6 +279,9 @@ TEST_F(DesignerWindow, thePageTypeOnAPageWithObjectsAsksAndNoKeepsThePage) {
         TfrInspForm* insp = d->Inspector;
         SendClick(d->PageBox, 110, 210);
         SendKey(d->PageBox, VK_RIGHT, TShiftState{ssCtrl});
+        SendKey(d->PageBox, VK_RIGHT, TShiftState{ssCtrl});
+        SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
+        ASSERT_TRUE(d->RedoB->Enabled());
         SendClick(d->PageBox, 400, 60);
         ASSERT_EQ(insp->InspectedName, "Page1");
         script.ExpectMessage("这将删除该页所有对象.", IDNO, "警告");
@@ -291,6 +294,7 @@ TEST_F(DesignerWindow, thePageTypeOnAPageWithObjectsAsksAndNoKeepsThePage) {
         EXPECT_EQ(report->Pages[0]->Type, ptDialog);
         EXPECT_EQ(report->Pages[0]->Count(), 0);
         EXPECT_FALSE(d->UndoB->Enabled()) << "the steps named objects that are gone";
+        EXPECT_FALSE(d->RedoB->Enabled()) << "the steps named objects that are gone";
         script.ExpectMessage(question(), IDNO);
     });
     frDesignReport(report.get());

@@ -6,6 +6,9 @@
 
 #include "report2/model/FR_Designer.h"
 
+#include "DialogSeam.h"
+#include "Printers.h"
+
 namespace {
 
 class TfrStampView : public TfrControl {
@@ -117,3 +120,31 @@ TEST_F(DesignerContract, theDesignerSlotsAndHooksAreEmptyUntilADesignerRegisters
 }
 
 } // namespace
+
+// The report options switch the printer through the report: its name is
+// kept and every page takes its paper again on the new printer; a printer
+// that is not there is said and the old one comes back.
+TEST_F(DesignerContract, selectingAPrinterKeepsItsNameAndAppliesThePagesPapersAgain) {
+    TfrReport report(nullptr);
+    CurrentReport = &report;
+    report.Pages.Add();
+    TfrPage* page = report.Pages[0];
+    page->ApplyPaper(11, 0, 0, -1, 1);
+    const int virt = EnginePrinter->VirtualPrinterIndex;
+    const int pdf = Printer()->PdfPrinterIndex();
+    ASSERT_NE(pdf, virt);
+    EXPECT_TRUE(report.SelectPrinter(virt, pdf));
+    EXPECT_EQ(EnginePrinter->PrinterIndex, pdf);
+    EXPECT_EQ(report.PrinterName, EnginePrinter->PrinterNames[size_t(pdf)]);
+    EXPECT_EQ(EnginePrinter->PaperSize, 11);
+    EXPECT_EQ(EnginePrinter->Orientation, 1);
+
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectMessage("所选打印机错误", IDOK, "错误");
+    EXPECT_FALSE(report.SelectPrinter(virt, 999));
+    EXPECT_EQ(EnginePrinter->PrinterIndex, virt);
+    EXPECT_EQ(report.PrinterName, "虚拟打印机");
+    EXPECT_TRUE(seam.Unused().empty());
+    CurrentReport = nullptr;
+}
