@@ -6,6 +6,7 @@
 // double contributes its digits rounded to the precision asked for (15 for
 // FormatFloat), a Currency its exact digits. So FormatFloat("0.00", 1.005)
 // is "1.01", and money never passes through binary fractions.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -66,8 +67,11 @@ Dec fromDouble(double v, int precision) {
     *r.ptr = '\0';
     char* e = std::strchr(buf, 'e');
     int exp10 = std::atoi(e + 1);
+    char digits[sizeof buf];
+    size_t n = 0;
     for (char* p = buf; p < e; ++p)
-        if (*p >= '0' && *p <= '9') d.digits += *p;
+        if (*p >= '0' && *p <= '9') digits[n++] = *p;
+    d.digits.assign(digits, n);
     d.exp = exp10 + 1;
     normalize(d);
     if (d.zero()) d.neg = false;
@@ -376,8 +380,7 @@ std::string applyMask(const std::string& f, const Mask& m, const std::string& in
     return out;
 }
 
-std::string formatSection(const std::string& f, Dec d, const TFormatSettings& fs) {
-    Mask m = scanMask(f);
+std::string formatSection(const std::string& f, const Mask& m, Dec d, const TFormatSettings& fs) {
     std::string intPart, fracPart, expPart;
     if (m.scientific) {
         int intCount = std::max(m.intCount, 1);
@@ -413,11 +416,32 @@ std::string formatSection(const std::string& f, Dec d, const TFormatSettings& fs
 
 // Rounds as the section chosen for the sign would, to learn whether the
 // value shows as zero (then the third section applies).
-bool roundsToZero(const std::string& f, Dec d) {
-    Mask m = scanMask(f);
+bool roundsToZero(const Mask& m, Dec d) {
     if (m.scientific) return d.zero();
     roundDecimals(d, m.fracMax);
     return d.zero();
+}
+
+// A format's sections and their masks, kept for the few formats used
+// last: a built report formats a number in every cell with one format.
+struct TParsedFormat {
+    std::string format;
+    std::vector<std::string> sections;
+    std::vector<Mask> masks;
+};
+
+const TParsedFormat& parsedFormat(const std::string& format) {
+    thread_local TParsedFormat kept[4];
+    thread_local size_t next = 0;
+    for (const TParsedFormat& k : kept)
+        if (!k.sections.empty() && k.format == format) return k;
+    TParsedFormat& k = kept[next];
+    next = (next + 1) % std::size(kept);
+    k.format = format;
+    k.sections = splitSections(format);
+    k.masks.clear();
+    for (const std::string& sec : k.sections) k.masks.push_back(scanMask(sec));
+    return k;
 }
 
 std::string formatWithSections(const std::string& format, Dec d, const TFormatSettings& fs, double generalValue,
@@ -427,7 +451,8 @@ std::string formatWithSections(const std::string& format, Dec d, const TFormatSe
         if (isCurrency) return generalText(d, 19, 0, fs);
         return generalText(fromDouble(generalValue, 15), 15, 0, fs);
     }
-    std::vector<std::string> sec = splitSections(format);
+    const TParsedFormat& parsed = parsedFormat(format);
+    const std::vector<std::string>& sec = parsed.sections;
     bool neg = d.neg;
     const std::string* chosen = &sec[0];
     bool prefixMinus = false;
@@ -437,7 +462,7 @@ std::string formatWithSections(const std::string& format, Dec d, const TFormatSe
         else
             prefixMinus = true;
     }
-    bool zero = d.zero() || roundsToZero(*chosen, d);
+    bool zero = d.zero() || roundsToZero(parsed.masks[size_t(chosen - &sec[0])], d);
     if (zero) {
         if (sec.size() > 2 && !sec[2].empty()) {
             chosen = &sec[2];
@@ -448,7 +473,7 @@ std::string formatWithSections(const std::string& format, Dec d, const TFormatSe
     }
     Dec abs = d;
     abs.neg = false;
-    std::string body = formatSection(*chosen, abs, fs);
+    std::string body = formatSection(*chosen, parsed.masks[size_t(chosen - &sec[0])], abs, fs);
     return prefixMinus ? "-" + body : body;
 }
 
