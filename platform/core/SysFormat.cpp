@@ -60,10 +60,33 @@ Dec fromDouble(double v, int precision) {
     if (precision < 1) precision = 1;
     if (precision > 18) precision = 18;
     d.neg = std::signbit(v);
+    // A value with few decimals (a price, a count) is a whole number of
+    // at most 15 digits times a power of ten: those digits are its
+    // rounding to 15 places, as the decimal steps there are far wider than
+    // the binary ones. Taken as an integer, which costs a fraction of the
+    // general conversion below.
+    const double a = std::fabs(v);
+    if (precision <= 15 && a >= 1e-300) {
+        static constexpr double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+        for (int k = 0; k < int(std::size(kTens)); ++k) {
+            const double t = a * kTens[k];
+            if (t >= 1e15) break;
+            if (t == std::floor(t)) {
+                char b[24];
+                const auto r = std::to_chars(b, b + sizeof b, uint64_t(t));
+                const int len = int(r.ptr - b);
+                if (len > precision) break;
+                d.digits.assign(b, size_t(len));
+                d.exp = len - k;
+                normalize(d);
+                return d;
+            }
+        }
+    }
     // The text printf's "%.*e" gives, without printf's cost: a built
     // report formats a number in every cell.
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, precision - 1);
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, precision - 1);
     *r.ptr = '\0';
     char* e = std::strchr(buf, 'e');
     int exp10 = std::atoi(e + 1);
