@@ -2604,11 +2604,23 @@ bool TRMReport::doFunction(const TRMFuncCall& c, Variant& r) {
 bool TRMReport::getValue(const std::string& name, bool bracketed, Variant& v) {
     if (OnGetValue && OnGetValue(name, v)) return true;
     std::string n = Trim(name);
-    std::string u = UpperCase(n);
     // Every name a memo or condition holds comes through here, most of
     // them a field or a variable: the special names are told apart by
-    // their lengths first, not by a text comparison each.
-    const std::string_view sn = n, su = u;
+    // their lengths first, and compared ignoring case without an
+    // upper-cased copy of each name.
+    struct Upper {
+        std::string_view s;
+        bool operator==(std::string_view k) const {
+            if (s.size() != k.size()) return false;
+            for (size_t i = 0; i < k.size(); ++i) {
+                const char c = s[i];
+                if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != k[i]) return false;
+            }
+            return true;
+        }
+    };
+    const std::string_view sn = n;
+    const Upper su{n};
     // Names of the build.
     if (su == "PAGE#") return v = PageNoBase + PageNo + 1, true;
     if (su == "TOTALPAGES#") return v = MasterTotalPages >= 0 ? MasterTotalPages : TotalPages, true;

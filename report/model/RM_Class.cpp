@@ -146,8 +146,14 @@ std::string plainText(const Variant& v) {
 
 std::string RMFormatValue(const Variant& v, int code, const std::string& ftext) {
     if (VarIsClear(v)) return {};
-    if (VarIsStr(v) && Trim(VarToStr(v)).empty()) return {};
     int kind = (code >> 24) & 0x0F, sub = (code >> 16) & 0xFF, dec = (code >> 8) & 0xFF;
+    if (VarIsStr(v)) {
+        // Text shows as it is unless formatted: taken once, not copied to
+        // be trimmed (a built list does this in most of its cells).
+        std::string text = VarToStr(v);
+        if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) <= ' '; })) return {};
+        if (kind != fkNumber && kind != fkDate && kind != fkTime && kind != fkBoolean) return text;
+    }
     char sep = char(code & 0xFF);
     try {
         switch (kind) {
