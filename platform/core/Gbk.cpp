@@ -37,20 +37,25 @@ int gbkWidth(uint16_t code) { return code > 0xFF ? 2 : 1; }
 std::string Utf8ToGbk(std::string_view utf8) {
     if (isAscii(utf8)) return std::string(utf8);
     const uint16_t* table = gbkTable();
-    std::string out;
-    out.reserve(utf8.size());
+    // A character never takes more bytes in GBK than in UTF-8, so the
+    // bytes go straight into a buffer of the UTF-8 length, cut to size.
+    std::string out(utf8.size(), '\0');
+    char* o = out.data();
     size_t pos = 0;
     while (pos < utf8.size()) {
-        uint16_t code = gbkCode(table, Utf8Next(utf8, pos));
+        const auto c = uint8_t(utf8[pos]);
+        const char32_t cp = c < 0x80 ? (++pos, c) : Utf8Next(utf8, pos);
+        uint16_t code = gbkCode(table, cp);
         if (code == 0)
-            out += '?';
+            *o++ = '?';
         else if (code > 0xFF) {
-            out += char(code >> 8);
-            out += char(code & 0xFF);
+            *o++ = char(code >> 8);
+            *o++ = char(code & 0xFF);
         } else {
-            out += char(code);
+            *o++ = char(code);
         }
     }
+    out.resize(size_t(o - out.data()));
     return out;
 }
 

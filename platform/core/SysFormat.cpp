@@ -6,6 +6,7 @@
 // double contributes its digits rounded to the precision asked for (15 for
 // FormatFloat), a Currency its exact digits. So FormatFloat("0.00", 1.005)
 // is "1.01", and money never passes through binary fractions.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -59,15 +60,41 @@ Dec fromDouble(double v, int precision) {
     if (precision < 1) precision = 1;
     if (precision > 18) precision = 18;
     d.neg = std::signbit(v);
+    // A value with few decimals (a price, a count) is a whole number of
+    // at most 15 digits times a power of ten: those digits are its
+    // rounding to 15 places, as the decimal steps there are far wider than
+    // the binary ones. Taken as an integer, which costs a fraction of the
+    // general conversion below.
+    const double a = std::fabs(v);
+    if (precision <= 15 && a >= 1e-300) {
+        static constexpr double kTens[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+        for (int k = 0; k < int(std::size(kTens)); ++k) {
+            const double t = a * kTens[k];
+            if (t >= 1e15) break;
+            if (t == std::floor(t)) {
+                char b[24];
+                const auto r = std::to_chars(b, b + sizeof b, uint64_t(t));
+                const int len = int(r.ptr - b);
+                if (len > precision) break;
+                d.digits.assign(b, size_t(len));
+                d.exp = len - k;
+                normalize(d);
+                return d;
+            }
+        }
+    }
     // The text printf's "%.*e" gives, without printf's cost: a built
     // report formats a number in every cell.
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, precision - 1);
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, precision - 1);
     *r.ptr = '\0';
     char* e = std::strchr(buf, 'e');
     int exp10 = std::atoi(e + 1);
+    char digits[sizeof buf];
+    size_t n = 0;
     for (char* p = buf; p < e; ++p)
-        if (*p >= '0' && *p <= '9') d.digits += *p;
+        if (*p >= '0' && *p <= '9') digits[n++] = *p;
+    d.digits.assign(digits, n);
     d.exp = exp10 + 1;
     normalize(d);
     if (d.zero()) d.neg = false;
@@ -376,8 +403,7 @@ std::string applyMask(const std::string& f, const Mask& m, const std::string& in
     return out;
 }
 
-std::string formatSection(const std::string& f, Dec d, const TFormatSettings& fs) {
-    Mask m = scanMask(f);
+std::string formatSection(const std::string& f, const Mask& m, Dec d, const TFormatSettings& fs) {
     std::string intPart, fracPart, expPart;
     if (m.scientific) {
         int intCount = std::max(m.intCount, 1);
@@ -413,11 +439,32 @@ std::string formatSection(const std::string& f, Dec d, const TFormatSettings& fs
 
 // Rounds as the section chosen for the sign would, to learn whether the
 // value shows as zero (then the third section applies).
-bool roundsToZero(const std::string& f, Dec d) {
-    Mask m = scanMask(f);
+bool roundsToZero(const Mask& m, Dec d) {
     if (m.scientific) return d.zero();
     roundDecimals(d, m.fracMax);
     return d.zero();
+}
+
+// A format's sections and their masks, kept for the few formats used
+// last: a built report formats a number in every cell with one format.
+struct TParsedFormat {
+    std::string format;
+    std::vector<std::string> sections;
+    std::vector<Mask> masks;
+};
+
+const TParsedFormat& parsedFormat(const std::string& format) {
+    thread_local TParsedFormat kept[4];
+    thread_local size_t next = 0;
+    for (const TParsedFormat& k : kept)
+        if (!k.sections.empty() && k.format == format) return k;
+    TParsedFormat& k = kept[next];
+    next = (next + 1) % std::size(kept);
+    k.format = format;
+    k.sections = splitSections(format);
+    k.masks.clear();
+    for (const std::string& sec : k.sections) k.masks.push_back(scanMask(sec));
+    return k;
 }
 
 std::string formatWithSections(const std::string& format, Dec d, const TFormatSettings& fs, double generalValue,
@@ -427,7 +474,8 @@ std::string formatWithSections(const std::string& format, Dec d, const TFormatSe
         if (isCurrency) return generalText(d, 19, 0, fs);
         return generalText(fromDouble(generalValue, 15), 15, 0, fs);
     }
-    std::vector<std::string> sec = splitSections(format);
+    const TParsedFormat& parsed = parsedFormat(format);
+    const std::vector<std::string>& sec = parsed.sections;
     bool neg = d.neg;
     const std::string* chosen = &sec[0];
     bool prefixMinus = false;
@@ -437,7 +485,7 @@ std::string formatWithSections(const std::string& format, Dec d, const TFormatSe
         else
             prefixMinus = true;
     }
-    bool zero = d.zero() || roundsToZero(*chosen, d);
+    bool zero = d.zero() || roundsToZero(parsed.masks[size_t(chosen - &sec[0])], d);
     if (zero) {
         if (sec.size() > 2 && !sec[2].empty()) {
             chosen = &sec[2];
@@ -448,7 +496,7 @@ std::string formatWithSections(const std::string& format, Dec d, const TFormatSe
     }
     Dec abs = d;
     abs.neg = false;
-    std::string body = formatSection(*chosen, abs, fs);
+    std::string body = formatSection(*chosen, parsed.masks[size_t(chosen - &sec[0])], abs, fs);
     return prefixMinus ? "-" + body : body;
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <typeinfo>
 #include <utility>
 
 #include "Application.h"
@@ -1076,6 +1077,16 @@ public:
         return y + (o->Top - b->Top);
     }
 
+    // Most objects of a built band are plain memos: told apart by their
+    // exact class first, as walking the class tree for each object of each
+    // record was a noticeable part of a build.
+    static TRMMemoView* asMemo(TRMView* o) {
+        return typeid(*o) == typeid(TRMMemoView) ? static_cast<TRMMemoView*>(o) : dynamic_cast<TRMMemoView*>(o);
+    }
+    static TRMCalcMemoView* asCalcMemo(TRMView* o) {
+        return typeid(*o) == typeid(TRMMemoView) ? nullptr : dynamic_cast<TRMCalcMemoView*>(o);
+    }
+
     void writeObject(TRMView* o, int top, int height, int dx) {
         int l = o->Left, t = o->Top, h = o->Height;
         o->Left += dx;
@@ -1083,7 +1094,7 @@ public:
         o->Height = height;
         // A memo's highlight condition gives it its other look for this
         // record only.
-        auto* m = dynamic_cast<TRMMemoView*>(o);
+        auto* m = asMemo(o);
         bool lit = false;
         TRMFont font;
         TColor fill = clNone;
@@ -1142,18 +1153,18 @@ public:
             [&] {
                 if (!o->Visible) return;
                 if (firstPass()) {
-                    if (auto* c = dynamic_cast<TRMCalcMemoView*>(o)) calcWritten(c);
+                    if (auto* c = asCalcMemo(o)) calcWritten(c);
                     return;
                 }
                 int top = alignedTop(o, b, y, bh);
                 int h = o->Height;
-                if (auto* c = dynamic_cast<TRMCalcMemoView*>(o)) {
+                if (auto* c = asCalcMemo(o)) {
                     c->Memo1 = expandCalcMemo(c);
                     writeMemo(c, top, h, dx);
                     calcWritten(c);
                     return;
                 }
-                if (auto* m = dynamic_cast<TRMMemoView*>(o)) {
+                if (auto* m = asMemo(o)) {
                     // A blank row shows only the memos marked to print there.
                     m->Memo1 = noDataMode && !(m->Flags2 & mfPrintAtAppendBlank) ? TRMLines{} : expandMemo(m);
                     if ((m->Flags & flStretched) && (b->Flags & bfStretched)) h = std::max(h, bh - (top - y));
@@ -1179,7 +1190,7 @@ public:
                 } else {
                     o->Memo1 = expandLines(o);
                 }
-                if (auto* m = dynamic_cast<TRMMemoView*>(o))
+                if (auto* m = asMemo(o))
                     writeMemo(m, top, h, dx);
                 else
                     writeObject(o, top, h, dx);
@@ -2593,11 +2604,23 @@ bool TRMReport::doFunction(const TRMFuncCall& c, Variant& r) {
 bool TRMReport::getValue(const std::string& name, bool bracketed, Variant& v) {
     if (OnGetValue && OnGetValue(name, v)) return true;
     std::string n = Trim(name);
-    std::string u = UpperCase(n);
     // Every name a memo or condition holds comes through here, most of
     // them a field or a variable: the special names are told apart by
-    // their lengths first, not by a text comparison each.
-    const std::string_view sn = n, su = u;
+    // their lengths first, and compared ignoring case without an
+    // upper-cased copy of each name.
+    struct Upper {
+        std::string_view s;
+        bool operator==(std::string_view k) const {
+            if (s.size() != k.size()) return false;
+            for (size_t i = 0; i < k.size(); ++i) {
+                const char c = s[i];
+                if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != k[i]) return false;
+            }
+            return true;
+        }
+    };
+    const std::string_view sn = n;
+    const Upper su{n};
     // Names of the build.
     if (su == "PAGE#") return v = PageNoBase + PageNo + 1, true;
     if (su == "TOTALPAGES#") return v = MasterTotalPages >= 0 ? MasterTotalPages : TotalPages, true;

@@ -1,15 +1,18 @@
 #include "report/model/RM_Class.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <tuple>
 #include <utility>
 
+#include "Gbk.h"
 #include "Menus.h"
 #include "Metafile.h"
 #include "StdCtrls.h"
+#include "StreamCodec.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report/model/RM_Control.h"
@@ -143,8 +146,14 @@ std::string plainText(const Variant& v) {
 
 std::string RMFormatValue(const Variant& v, int code, const std::string& ftext) {
     if (VarIsClear(v)) return {};
-    if (VarIsStr(v) && Trim(VarToStr(v)).empty()) return {};
     int kind = (code >> 24) & 0x0F, sub = (code >> 16) & 0xFF, dec = (code >> 8) & 0xFF;
+    if (VarIsStr(v)) {
+        // Text shows as it is unless formatted: taken once, not copied to
+        // be trimmed (a built list does this in most of its cells).
+        std::string text = VarToStr(v);
+        if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) <= ' '; })) return {};
+        if (kind != fkNumber && kind != fkDate && kind != fkTime && kind != fkBoolean) return text;
+    }
     char sep = char(code & 0xFF);
     try {
         switch (kind) {
@@ -608,6 +617,79 @@ void TRMView::Draw(TCanvas* canvas) {
     ShowFrame();
 }
 
+namespace {
+// One object's record, gathered here and handed to the stream in a few
+// writes: a built page holds tens of thousands of objects, and a stream
+// write per field was most of the cost of building it. The bytes are those
+// of RMWriteByte/Word/Integer/String/Memo field by field.
+class TRMRecordBuffer {
+public:
+    explicit TRMRecordBuffer(TStream& s) : s_(s) {}
+    TRMRecordBuffer(const TRMRecordBuffer&) = delete;
+    TRMRecordBuffer& operator=(const TRMRecordBuffer&) = delete;
+
+    void Byte(uint8_t v) {
+        room(1);
+        buf_[n_++] = char(v);
+    }
+    void Word(uint16_t v) {
+        room(2);
+        buf_[n_++] = char(v);
+        buf_[n_++] = char(v >> 8);
+    }
+    void Int(int32_t v) {
+        room(4);
+        const auto u = uint32_t(v);
+        for (int i = 0; i < 4; ++i) buf_[n_++] = char(u >> (8 * i));
+    }
+    // A counted GBK string, cut on a whole character at the 16-bit limit.
+    void String(const std::string& utf8) {
+        counted(utf8);
+        Byte(0);
+    }
+    // Lines as counted strings joined by 13, ended by 0.
+    void Memo(const TRMLines& lines) {
+        const size_t count = std::min(lines.size(), StreamMaxCount);
+        Word(uint16_t(count));
+        for (size_t i = 0; i < count; ++i) {
+            counted(lines[i]);
+            if (i + 1 < count) Byte(13);
+        }
+        Byte(0);
+    }
+    void Flush() {
+        if (n_) s_.WriteBuffer(buf_, int64_t(n_));
+        n_ = 0;
+    }
+
+private:
+    void room(size_t k) {
+        if (n_ + k > sizeof buf_) Flush();
+    }
+    void bytes(const char* p, size_t k) {
+        if (k > sizeof buf_ - n_) {
+            Flush();
+            if (k > sizeof buf_) {
+                s_.WriteBuffer(p, int64_t(k));
+                return;
+            }
+        }
+        std::memcpy(buf_ + n_, p, k);
+        n_ += k;
+    }
+    void counted(const std::string& utf8) {
+        std::string raw = Utf8ToGbk(utf8);
+        if (raw.size() > StreamMaxCount) raw = Utf8ToGbk(GbkLeftBytes(utf8, int(StreamMaxCount)));
+        Word(uint16_t(raw.size()));
+        bytes(raw.data(), raw.size());
+    }
+
+    TStream& s_;
+    char buf_[256];
+    size_t n_ = 0;
+};
+} // namespace
+
 void TRMView::StreamOut(TStream& s) {
     RMWriteByte(s, ObjectType);
     if (ObjectType == rmgtAddIn) RMWriteString(s, ClassName());
@@ -721,40 +803,42 @@ void TRMView::ReadViewRecord(TStream& s) {
 }
 
 void TRMView::WriteViewRecord(TStream& s) {
-    RMWriteString(s, Name);
-    RMWriteByte(s, ObjectVersion);
-    RMWriteByte(s, ClassVersion);
-    RMWriteInteger(s, Left);
-    RMWriteInteger(s, Top);
-    RMWriteInteger(s, Width);
-    RMWriteInteger(s, Height);
-    RMWriteWord(s, Flags);
+    TRMRecordBuffer r(s);
+    r.String(Name);
+    r.Byte(ObjectVersion);
+    r.Byte(ClassVersion);
+    r.Int(Left);
+    r.Int(Top);
+    r.Int(Width);
+    r.Int(Height);
+    r.Word(Flags);
     // The reader takes Flags2 only from records of object version 10 or
     // more; writing it under a lower version would shift every later field.
-    if (ObjectVersion >= 10) RMWriteInteger(s, Flags2);
+    if (ObjectVersion >= 10) r.Int(Flags2);
     for (const TRMFrameLine* f : {&LeftFrame, &TopFrame, &RightFrame, &BottomFrame}) {
-        RMWriteByte(s, f->Visible ? 1 : 0);
-        RMWriteByte(s, f->Style);
-        RMWriteInteger(s, int32_t(f->Color));
-        RMWriteInteger(s, int32_t(std::lround(f->Width * 1000)));
+        r.Byte(f->Visible ? 1 : 0);
+        r.Byte(f->Style);
+        r.Int(int32_t(f->Color));
+        r.Int(int32_t(std::lround(f->Width * 1000)));
     }
-    RMWriteWord(s, DiagonalKind);
-    RMWriteInteger(s, GapX);
-    RMWriteInteger(s, GapY);
-    RMWriteInteger(s, int32_t(FillColor));
-    RMWriteByte(s, BandAlign);
+    r.Word(DiagonalKind);
+    r.Int(GapX);
+    r.Int(GapY);
+    r.Int(int32_t(FillColor));
+    r.Byte(BandAlign);
     if (!PreparedForm) {
-        RMWriteInteger(s, FormatCode);
-        RMWriteString(s, FormatText);
+        r.Int(FormatCode);
+        r.String(FormatText);
     }
-    RMWriteMemo(s, PreparedForm ? Memo1 : Memo);
+    r.Memo(PreparedForm ? Memo1 : Memo);
     if (!PreparedForm) {
-        RMWriteMemo(s, OnBeforePrint);
-        RMWriteMemo(s, OnAfterPrint);
-        RMWriteWordBool(s, Visible);
+        r.Memo(OnBeforePrint);
+        r.Memo(OnAfterPrint);
+        r.Word(Visible ? 0xFFFF : 0);
     }
-    RMWriteWord(s, Restrictions);
-    RMWriteString(s, Tag);
+    r.Word(Restrictions);
+    r.String(Tag);
+    r.Flush();
 }
 
 void TRMView::LoadFromStream(TStream& s) { ReadViewRecord(s); }
@@ -1047,24 +1131,26 @@ void TRMMemoView::ReadMemoFields(TStream& s) {
 }
 
 void TRMMemoView::WriteMemoFields(TStream& s) {
-    RMWriteString(s, Font.Name);
-    RMWriteInteger(s, Font.Size);
-    RMWriteWord(s, Font.Style);
-    RMWriteInteger(s, int32_t(Font.Color));
-    RMWriteInteger(s, Adjust);
-    RMWriteWord(s, Font.Charset);
+    TRMRecordBuffer r(s);
+    r.String(Font.Name);
+    r.Int(Font.Size);
+    r.Word(Font.Style);
+    r.Int(int32_t(Font.Color));
+    r.Int(Adjust);
+    r.Word(Font.Charset);
     if (!PreparedForm) {
-        RMWriteWord(s, HighlightStyle);
-        RMWriteInteger(s, int32_t(HighlightColor));
-        RMWriteInteger(s, int32_t(HighlightFill));
-        RMWriteString(s, HighlightStr);
+        r.Word(HighlightStyle);
+        r.Int(int32_t(HighlightColor));
+        r.Int(int32_t(HighlightFill));
+        r.String(HighlightStr);
     }
-    RMWriteInteger(s, CharSpacing);
-    RMWriteInteger(s, LineSpacing);
-    RMWriteByte(s, RotationType);
-    RMWriteByte(s, ScaleFontType);
-    RMWriteWord(s, FontScaleWidth);
-    RMWriteString(s, MasterMemoView);
+    r.Int(CharSpacing);
+    r.Int(LineSpacing);
+    r.Byte(RotationType);
+    r.Byte(ScaleFontType);
+    r.Word(FontScaleWidth);
+    r.String(MasterMemoView);
+    r.Flush();
 }
 
 // ---- designing

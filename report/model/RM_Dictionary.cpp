@@ -218,6 +218,7 @@ bool TRMDataDictionary::readFile(const std::string& fileName, bool merge) {
 // ---------------------------------------------------------------- values
 
 const TRMCacheItem* TRMDataDictionary::CachedField(const std::string& name) const {
+    if (fieldCache_.empty()) return nullptr;
     auto it = fieldCache_.find(UpperCase(name));
     return it == fieldCache_.end() ? nullptr : &it->second;
 }

@@ -46,7 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatRow{"CarryGrowsDigits", "#,##0", 999999.5, "1,000,000"},
                     FloatRow{"IntegerMask", "0", 1234.4, "1234"},
                     FloatRow{"SecondPointIgnored", "#.##0.00", 1234.5, "1234.50000"},
-                    FloatRow{"HashOnlyZero", "#", 0, ""}),
+                    FloatRow{"HashOnlyZero", "#", 0, ""},
+                    // The value's digits are its rounding to 15 places,
+                    // whether it has few decimals or many.
+                    FloatRow{"PriceOfTwoDecimals", "0.00", 19.99, "19.99"},
+                    FloatRow{"FifteenWholeDigits", "0", 999999999999999.0, "999999999999999"},
+                    FloatRow{"SixteenDigitsRoundToFifteen", "0", 1234567890123456.0, "1234567890123460"},
+                    FloatRow{"BinaryNoiseBeyondFifteenPlaces", "0.################", 0.1 + 0.2, "0.3"},
+                    FloatRow{"SmallWithSevenDecimals", "0.0000000", 0.0000125, "0.0000125"},
+                    FloatRow{"ThirdToFifteenPlaces", "0.##################", 1.0 / 3, "0.333333333333333"}),
     RowName());
 
 struct FloatToStrRow {

@@ -172,6 +172,34 @@ TEST(ReportFile, saveLoadSaveIsByteIdentical) {
     EXPECT_NE(dynamic_cast<TRMBarCodeView*>(r2.FindObject("Bar1")), nullptr);
 }
 
+// A memo line past the 65,535 bytes a count holds is cut on a whole
+// character, and everything written after it reads back in its place.
+TEST(ReportFile, aMemoLinePastTheCountLimitIsCutOnACharacterAndTheRestReadsBack) {
+    auto chars = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "书";
+        return s;
+    };
+    TRMMemoView m;
+    m.Name = "Memo1";
+    m.SetBounds(10, 20, 300, 40);
+    m.Memo = {"图书", chars(40000), "末行"};
+    m.Font.Name = "宋体";
+    m.Tag = "标签";
+    const std::string bytes = bytesOf([&](TStream& s) { m.SaveToStream(s); });
+    TRMMemoView back;
+    auto s = streamOf(bytes);
+    back.LoadFromStream(s);
+    EXPECT_EQ(s.Position(), s.Size());
+    ASSERT_EQ(back.Memo.size(), 3u);
+    EXPECT_EQ(back.Memo[0], "图书");
+    EXPECT_EQ(back.Memo[1], chars(32767)); // 65,534 bytes: the next character would be split
+    EXPECT_EQ(back.Memo[2], "末行");
+    EXPECT_EQ(back.Font.Name, "宋体");
+    EXPECT_EQ(back.Tag, "标签");
+    EXPECT_EQ(back.Width, 300);
+}
+
 TEST(ReportFile, everyObjectGetsItsOwnId) {
     TRMReport r;
     sampleReport(r);
