@@ -481,6 +481,8 @@ void TRMDesignerForm::build() {
     };
 
     buildFieldTools(padSetToolbar, padSelectAll->Parent());
+    buildPagePopup();
+    buildTabMenu();
 
     Surface.PencilCursor = crUpArrow;
     Surface.OnRecordUndo = [this](TRMUndoKind k) { History.RecordUndo(k, Surface.Page(), curPage_); };
@@ -548,8 +550,9 @@ void TRMDesignerForm::EditSelected(TRMView* view) {
     if (!view || (RMDesignerRestrictions & RMdrDontEditObj) || (view->Restrictions & rsDontEditContents)) return;
     // A band's editors and the other objects' own come with their dialogs;
     // text objects open the text editor.
-    if (dynamic_cast<TRMMemoView*>(view)) ShowMemoEditor(view);
-    if (auto* b = dynamic_cast<TRMBandView*>(view)) {
+    if (dynamic_cast<TRMMemoView*>(view)) {
+        ShowMemoEditor(view);
+    } else if (auto* b = dynamic_cast<TRMBandView*>(view)) {
         const TRMBandKind k = b->BandType();
         if (k == bkMasterData || k == bkDetailData || k == bkSubDetailData)
             TRMEditorHooksRec::Call(&RMEditorHooks.BandDataSourceEditor, b);
@@ -557,6 +560,12 @@ void TRMDesignerForm::EditSelected(TRMView* view) {
             TRMEditorHooksRec::Call(&RMEditorHooks.GroupEditor, b);
         else if (k == bkCrossData)
             TRMEditorHooksRec::Call(&RMEditorHooks.CrossDataSourceEditor, b);
+    } else {
+        // Pictures, bar codes and add-ins bring their own dialogs.
+        view->ShowEditor();
+        if (Surface.Page() && Surface.Page()->FindObjectByID(view->ID) == view)
+            Page1->InvalidateContent(TRegion(view->GetClipRgn(true)));
+        SelectionChanged();
     }
 }
 
@@ -658,7 +667,14 @@ void TRMDesignerForm::SetCurPage(int index) {
 void TRMDesignerForm::UpdatePageTabs() {
     if (!report_) return;
     std::vector<std::string> tabs;
-    for (int i = 0; i < DesignPageCount(); ++i) tabs.push_back("页" + std::to_string(i + 1));
+    // A page that a sub-report shows is named after it.
+    for (int i = 0; i < DesignPageCount(); ++i) tabs.push_back(RMLoadStr(47004) + std::to_string(i + 1));
+    if (!BuiltPageMode())
+        for (int p = report_->Pages.Count() - 1; p >= 0; --p)
+            for (auto it = report_->Pages[p]->Objects.rbegin(); it != report_->Pages[p]->Objects.rend(); ++it)
+                if (auto* sub = dynamic_cast<TRMSubReportView*>(it->get());
+                    sub && sub->SubPage >= 0 && sub->SubPage < int(tabs.size()))
+                    tabs[size_t(sub->SubPage)] = sub->Name;
     Tab1->SetTabs(tabs);
     Tab1->SetTabIndex(curPage_);
 }
@@ -1104,6 +1120,8 @@ void TRMDesignerForm::SetGridSize(int v) {
 }
 
 void TRMDesignerForm::toolDone() {
+    // Undo is offered at once, not only once the selection changes.
+    enableCommands();
     Surface.CalcSelectionBounds();
     RepaintPage();
     FillInspector();

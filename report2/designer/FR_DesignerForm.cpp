@@ -133,6 +133,7 @@ void TfrDesignerForm::build() {
     SetKeyPreview(true);
     OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); };
     OnCloseQuery = [this](TObject* s, bool& c) { formCloseQuery(s, c); };
+    EditorHooks.Picture = [this](TfrView* v) { return EditPicture(v); };
 
     MainMenu1 = new TMainMenu(this);
     MainMenu1->SetName("MainMenu1");
@@ -619,6 +620,7 @@ void TfrDesignerForm::FillInspector() {
         // text editor; the other editors come with their dialogs.
         if (!editor && view && (SameText(r->Name, "Memo") || SameText(r->Name, "OnBeforePrint")))
             editor = [this, view] { EditText(view); };
+        if (!editor && view && SameText(r->Name, "Picture")) editor = [view] { EditorHooks.Picture(view); };
         Inspector->AddRow(names[i], Variant(values[i]), std::move(editor), enumValuesOf(*r), r->Enum, type);
     }
     Inspector->UpdateRows();
@@ -954,6 +956,7 @@ void TfrDesignerForm::SetGridAlign(bool align) {
 void TfrDesignerForm::EditObject(TfrView* view) {
     if (!view || (DesignerRestrictions & drDontEditObj)) return;
     if (view->Typ == gtMemo) EditText(view);
+    if (view->Typ == gtPicture) EditPicture(view);
 }
 
 void TfrDesignerForm::EditText(TfrView* view) {
