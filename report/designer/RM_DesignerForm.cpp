@@ -174,6 +174,11 @@ void TRMDesignerForm::build() {
     padNewPage = item(barEdit, "padNewPage", "添加页", 0, [this] { AddReportPage(); });
     padNewForm = item(barEdit, "padNewForm", "添加对话框", 0, [this] { AddDialogPage(); });
     padDeletePage = item(barEdit, "padDeletePage", "删除页(&R)", 0, [this] { DeletePageCommand(); });
+    item(barEdit, "N9", "-", 0, nullptr);
+    InplaceEdit1 = item(barEdit, "InplaceEdit1", "Inplace Edit", ShortCut(VK_RETURN, TShiftState{ssCtrl}), [this] {
+        const auto sel = Surface.Selection();
+        if (sel.size() == 1 && !(sel.front()->Restrictions & rsDontEditMemo)) StartInplaceEdit(sel.front());
+    });
     item(barEdit, "N4", "-", 0, nullptr);
     itmEditLockControls = item(barEdit, "itmEditLockControls", "锁定对象", 0, [this] { LockControls(); });
     auto* barTools = item(MainMenu1->Items(), "barTools", "工具(&T)", 0, nullptr);
@@ -417,7 +422,7 @@ void TRMDesignerForm::build() {
     Tab1->SetName("Tab1");
     Tab1->SetParent(this);
     Tab1->SetAlign(alClient);
-    Tab1->OnChanging = [this](TObject*, bool& allow) { allow = !Surface.Down; };
+    Tab1->OnChanging = [this](TObject*, bool& allow) { allow = !Surface.Down && !inplaceEditor_; };
     Tab1->OnChange = [this](TObject*) { SetCurPage(Tab1->TabIndex()); };
 
     Panel2 = new TPanel(this);
@@ -503,6 +508,9 @@ void TRMDesignerForm::build() {
     Surface.OnEditMemo = [this](TRMView* v) { ShowMemoEditor(v); };
     Surface.OnEditObject = [this](TRMView* v) { EditSelected(v); };
     Surface.OnPageOptions = [this] { PageOptions(); };
+    Surface.OnInplaceEdit = [this](TRMView* v) { StartInplaceEdit(v); };
+    // A press on the page outside the editor ends in-place editing.
+    Page1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { EndInplaceEdit(); };
 }
 
 void TRMDesignerForm::installEditorHooks() {
@@ -643,6 +651,7 @@ int TRMDesignerForm::ShowModal() {
 
 void TRMDesignerForm::SetCurPage(int index) {
     if (!report_ || index < 0 || index >= DesignPageCount()) return;
+    EndInplaceEdit();
     if (index == curPage_ && Surface.Page() == DesignPageAt(index)) return;
     if (TRMPage* old = Surface.Page())
         for (auto& o : old->Objects) o->OnLeavePage();
@@ -1559,6 +1568,8 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
 }
 
 void TRMDesignerForm::formCloseQuery(TObject*, bool& canClose) {
+    // The text being typed in place is kept before the close asks about it.
+    EndInplaceEdit();
     canClose = true;
     if (!report_) return;
     if (BuiltPageMode()) {

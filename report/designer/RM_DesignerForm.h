@@ -190,6 +190,15 @@ public:
     TMenuItem *padpopAddPage = nullptr, *padpopAddForm = nullptr, *padpopDeletePage = nullptr,
               *padpopPageSetup = nullptr;
     void MovePage(int to);
+    // ---- in-place editing (编辑 ▸ Inplace Edit, Ctrl+Enter, or a Ctrl
+    // rubber band round one object): the object's own editor over it on
+    // the page; the rest of the window waits until a press on the page
+    // elsewhere, a page change or the close ends it, and the text it took
+    // is one undo step.
+    TMenuItem* InplaceEdit1 = nullptr;
+    void StartInplaceEdit(TRMView* view);
+    void EndInplaceEdit();
+    TWinControl* InplaceEditor() const { return inplaceEditor_; }
     // Sub-reports that show page from show page to.
     void RenumberSubReports(int from, int to);
     // Switches moving and sizing off and on again, unless the program
@@ -281,6 +290,9 @@ private:
     void buildPagePopup();
     void buildTabMenu();
     bool tabDragArmed_ = false;
+    TRMView* inplaceView_ = nullptr;
+    TWinControl* inplaceEditor_ = nullptr;
+    void enableAroundInplaceEdit(bool enabled);
     // The expression builder over an empty text; "" when cancelled.
     std::string buildExpression();
     void formKeyDown(TObject*, Word& key, TShiftState shift);

@@ -2,6 +2,7 @@
 // bands, the selected objects' own items when they are all of one kind,
 // and the inspector's switch.
 #include <algorithm>
+#include <initializer_list>
 
 #include "report/designer/RM_AlignTools.h"
 #include "report/designer/RM_DesignerForm.h"
@@ -116,6 +117,7 @@ void TRMDesignerForm::buildTabMenu() {
     // A press on the tabs arms a drag that the first move starts; a drop
     // on another tab moves the page there.
     Tab1->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
+        if (inplaceEditor_) return;
         if (button == mbRight) {
             const TPoint at = Tab1->ClientToScreen(TPoint{x, y});
             Popup2->Popup(at.X, at.Y);
@@ -168,4 +170,54 @@ void TRMDesignerForm::MovePage(int to) {
     SetReportModified(true);
     enableCommands();
     RepaintPage();
+}
+
+// ------------------------------------------------------------ in-place editing
+
+void TRMDesignerForm::enableAroundInplaceEdit(bool enabled) {
+    for (int i = 0; i < MainMenu1->Items()->Count(); ++i) MainMenu1->Items()->Items(i)->SetEnabled(enabled);
+    for (TControl* c : std::initializer_list<TControl*>{ToolbarStandard, ToolbarAlign, ToolbarSize, ToolbarComponent,
+                                                        Inspector, InsertFieldsWindow})
+        if (c) c->SetEnabled(enabled);
+}
+
+void TRMDesignerForm::StartInplaceEdit(TRMView* view) {
+    if (!view || !Surface.Page() || (RMDesignerRestrictions & RMdrDontEditObj) ||
+        (view->Restrictions & (rsDontEditMemo | rsDontEditContents)) || !view->HasInplaceEditor())
+        return;
+    EndInplaceEdit();
+    enableAroundInplaceEdit(false);
+    inplaceView_ = view;
+    inplaceEditor_ = view->CreateInplaceEditor(Page1);
+}
+
+void TRMDesignerForm::EndInplaceEdit() {
+    if (!inplaceEditor_) return;
+    TWinControl* editor = inplaceEditor_;
+    TRMView* view = inplaceView_;
+    inplaceEditor_ = nullptr;
+    inplaceView_ = nullptr;
+    if (view && Surface.Page() && Surface.Page()->FindObjectByID(view->ID) == view) {
+        const TRMLines before = view->Memo;
+        view->EndInplaceEdit(editor);
+        if (view->Memo != before) {
+            // Recorded as it stood, then changed: one step takes it back.
+            TRMLines typed = view->Memo;
+            view->Memo = before;
+            const bool wasSelected = view->Selected;
+            view->Selected = true;
+            RecordChangeForUndo();
+            view->Selected = wasSelected;
+            view->Memo = std::move(typed);
+            SetReportModified(true);
+        }
+    }
+    const int h = ScrollBox1->HorzPosition(), v = ScrollBox1->VertPosition();
+    if (Page1->CanFocus()) Page1->SetFocus();
+    delete editor;
+    ScrollBox1->SetHorzPosition(h);
+    ScrollBox1->SetVertPosition(v);
+    enableAroundInplaceEdit(true);
+    RepaintPage();
+    SelectionChanged();
 }

@@ -122,6 +122,7 @@ TEST(PagePopup, theObjectsOwnItemsComeOnlyWhenTheSelectionIsOfOneKind) {
         EXPECT_EQ(std::vector<std::string>(captions.begin() + 7, captions.begin() + 10), textItems);
         EXPECT_EQ(captions.back(), "属性...");
         EXPECT_TRUE(d->padpopEdit->Enabled());
+        SaveFormPng(d, BUILD_DIR "/test-output/screens/report-designer-context-menu.png");
         SendKeyToMenu(VK_ESCAPE);
         // A text object and the calculating text: one kind.
         shiftClick(d, t.row1[0]->Left + 3, t.row1[0]->Top + 3);
@@ -242,6 +243,47 @@ TEST(PageTabs, aTabDraggedOntoAnotherMovesItsPageAndTheSubReportsFollow) {
         EXPECT_EQ(d->History.UndoCount(), 0);
         EXPECT_EQ(d->History.RedoCount(), 0);
         EXPECT_TRUE(report.Modified);
+        script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// 编辑 ▸ Inplace Edit on one text opens its editor in place; the window waits
+// (its menus are off) until a press on the page elsewhere takes the typed
+// text into the object, as one undo step. With two selected it does
+// nothing.
+TEST(InplaceEdit, theTextTypedInPlaceIsTakenByAPressElsewhereAndOneUndoTakesItBack) {
+    TwoBands t;
+    TRMView* m = t.row1[1];
+    m->Memo = {"旧"};
+    DesignerScript script;
+    script.design(t.report, [&](TRMDesignerForm* d) {
+        SendClick(d->Page1, m->Left + 3, m->Top + 3);
+        shiftClick(d, t.row1[2]->Left + 3, t.row1[2]->Top + 3);
+        ASSERT_EQ(d->Surface.SelectionCount(), 2);
+        ChooseMenuItem(d, d->InplaceEdit1);
+        EXPECT_EQ(d->InplaceEditor(), nullptr);
+        // A press on a selected object keeps the group: one away first.
+        SendClick(d->Page1, 250, 420);
+        SendClick(d->Page1, m->Left + 3, m->Top + 3);
+        ASSERT_EQ(d->Surface.SelectionCount(), 1);
+        ChooseMenuItem(d, d->InplaceEdit1);
+        auto* editor = dynamic_cast<TMemo*>(d->InplaceEditor());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->Text(), "旧");
+        EXPECT_FALSE(d->padUndo->Parent()->Enabled());
+        EXPECT_FALSE(d->Inspector->Enabled());
+        SendKey(editor, 'A', TShiftState{ssCtrl});
+        SendText(editor, "新的文字");
+        EXPECT_EQ(m->Memo, (TRMLines{"旧"}));
+        SendClick(d->Page1, 250, 420);
+        EXPECT_EQ(d->InplaceEditor(), nullptr);
+        EXPECT_EQ(m->Memo, (TRMLines{"新的文字"}));
+        EXPECT_TRUE(d->padUndo->Parent()->Enabled());
+        EXPECT_TRUE(d->Inspector->Enabled());
+        EXPECT_TRUE(t.report.Modified);
+        ChooseMenuItem(d, d->padUndo);
+        EXPECT_EQ(t.report.FindObject(m->Name)->Memo, (TRMLines{"旧"}));
         script.ExpectMessage("?", IDNO);
     });
     EXPECT_TRUE(script.Unused().empty());
