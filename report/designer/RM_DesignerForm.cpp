@@ -1,5 +1,7 @@
 #include "report/designer/RM_DesignerForm.h"
 
+#include "Shell.h"
+
 #include <cmath>
 
 #include "Dialogs.h"
@@ -161,6 +163,7 @@ void TRMDesignerForm::build() {
                      [this] { DeleteSelection(); });
     padSelectAll =
         item(barEdit, "padSelectAll", "全选(&A)", ShortCut('A', TShiftState{ssCtrl}), [this] { SelectAll(); });
+    padEdit = item(barEdit, "padEdit", "编辑(&E)...", 0, [this] { EditSelected(nullptr); });
     item(barEdit, "N3", "-", 0, nullptr);
     padBringtoFront = item(barEdit, "padBringtoFront", "放在最前面", 0, [this] {
         Surface.BringToFront();
@@ -207,6 +210,19 @@ void TRMDesignerForm::build() {
         Pan8->SetChecked(ToolbarSize->Visible());
     };
     padOptions = item(barTools, "padOptions", "选项(&O)...", 0, [this] { ShowOptions(); });
+    auto* barHelp = item(MainMenu1->Items(), "barHelp", "帮助(&H)", 0, nullptr);
+    item(barHelp, "padHelp", "帮助主题(&C)", VK_F1, [] {
+        // The help file beside the program, as the program's other help
+        // commands look for theirs; a missing one is said in one box.
+        TRMDesigner* comp = RMDesignerComp();
+        const std::string command = "HH.exe " + (comp ? comp->HelpFile : std::string("rmuser.hlp"));
+        if (HelpTarget(command).empty())
+            Application->MessageBox("帮助文件不存在：" + HelpFilePath(command), "信息", MB_OK | MB_ICONINFORMATION);
+        else
+            WinExecHelp(command);
+    });
+    item(barHelp, "N10", "-", 0, nullptr);
+    item(barHelp, "padAbout", "关于(&A)...", 0, [] {});
     SetMenu(MainMenu1);
 
     Dock971 = new TDock97(this, dpTop);
@@ -935,6 +951,7 @@ void TRMDesignerForm::enableCommands() {
     padPaste->SetEnabled(!RMDesignClipboard().Streams.empty() && !(RMDesignerRestrictions & RMdrDontCreateObj));
     padBringtoFront->SetEnabled(count > 0);
     padSendtoBack->SetEnabled(count > 0);
+    padEdit->SetEnabled(count == 1);
     itmEditLockControls->SetChecked((RMDesignerRestrictions & (RMdrDontSizeObj | RMdrDontMoveObj)) != 0);
     // A built page is no report file: the file, page, print and
     // dictionary commands stay off.

@@ -196,6 +196,8 @@ public:
     // elsewhere, a page change or the close ends it, and the text it took
     // is one undo step.
     TMenuItem* InplaceEdit1 = nullptr;
+    // 编辑 ▸ 编辑...: the editor of the one selected object, as Enter.
+    TMenuItem* padEdit = nullptr;
     void StartInplaceEdit(TRMView* view);
     void EndInplaceEdit();
     TWinControl* InplaceEditor() const { return inplaceEditor_; }

@@ -289,4 +289,17 @@ TEST(InplaceEdit, theTextTypedInPlaceIsTakenByAPressElsewhereAndOneUndoTakesItBa
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// 帮助 ▸ 帮助主题 (F1) looks for the help file beside the program and says
+// in one box that it is missing.
+TEST(DesignerHelp, aMissingHelpFileIsSaidInOneBox) {
+    TwoBands t;
+    DesignerScript script;
+    script.design(t.report, [&](TRMDesignerForm* d) {
+        script.ExpectMessage("帮助文件不存在：", IDOK, "信息");
+        SendKey(d->Page1, VK_F1);
+        EXPECT_TRUE(script.Texts().back().find("rmuser.hlp") != std::string::npos);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 } // namespace

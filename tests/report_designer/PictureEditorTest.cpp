@@ -223,6 +223,9 @@ TEST(PictureEditor, aDoubleClickOnABarCodeOpensItsOwnDialog) {
         script.ExpectForm("TRMBarCodeForm", mrCancel);
         SendDoubleClick(d->Page1, 150, 130);
         EXPECT_FALSE(report.Modified);
+        // 编辑 ▸ 编辑... opens the same.
+        script.ExpectForm("TRMBarCodeForm", mrCancel);
+        ChooseMenuItem(d, d->padEdit);
     });
     EXPECT_TRUE(script.Unused().empty());
 }
