@@ -53,6 +53,13 @@ protected:
         TLayeredBox::MouseDown(Button, Shift, X, Y);
         if (CanFocus()) SetFocus();
         LastPointer = {X, Y};
+        // The second press of a double click reaches the surface after the
+        // double click itself, which may ask for that press to be passed
+        // over; otherwise the next press of the person's would be.
+        if (Button == mbLeft && Shift.Contains(ssDouble)) {
+            doublePress_ = {true, Shift, X, Y};
+            return;
+        }
         surface_->MouseDown(Button, Shift, X, Y);
         SetCursor(surface_->Cursor);
     }
@@ -70,6 +77,11 @@ protected:
     void DblClick() override {
         TLayeredBox::DblClick();
         surface_->DblClick();
+        if (doublePress_.pending) {
+            doublePress_.pending = false;
+            surface_->MouseDown(mbLeft, doublePress_.shift, doublePress_.x, doublePress_.y);
+            SetCursor(surface_->Cursor);
+        }
     }
     void MouseLeave() override {
         TLayeredBox::MouseLeave();
@@ -77,6 +89,11 @@ protected:
     }
 
 private:
+    struct {
+        bool pending = false;
+        TShiftState shift;
+        int x = 0, y = 0;
+    } doublePress_;
     void afterGesture() {
         SetCursor(surface_->Cursor);
         if (OnStatusChanged) OnStatusChanged();

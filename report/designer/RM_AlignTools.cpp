@@ -54,6 +54,34 @@ std::vector<TRMView*> insideBand(const TRMPage* page, const TRMView* band) {
     return out;
 }
 
+// The undo record holds the selected objects; a band tool also moves
+// objects that are not selected, so they are recorded with them.
+void recordWith(const TRMBeforeChange& before, const std::vector<TRMView*>& touched) {
+    if (!before) return;
+    std::vector<TRMView*> marked;
+    for (TRMView* v : touched)
+        if (!v->Selected) {
+            v->Selected = true;
+            marked.push_back(v);
+        }
+    before();
+    for (TRMView* v : marked) v->Selected = false;
+}
+
+// The objects inside the selected bands (the bands' own rectangles, for
+// the vertical chaining that takes them along).
+std::vector<TRMView*> insideSelectedBands(const TRMDesignSurface& s, bool wholly) {
+    std::vector<TRMView*> out;
+    for (TRMView* b : s.Selection()) {
+        if (!isBand(b)) continue;
+        for (auto& o : s.Page()->Objects)
+            if (!isBand(o.get()) && o->Top >= b->Top && o->Top + o->Height <= b->Top + b->Height &&
+                (!wholly || (o->Left >= b->Left && o->Left + o->Width <= b->Left + b->Width)))
+                out.push_back(o.get());
+    }
+    return out;
+}
+
 void packBand(TRMDesignSurface& s, bool fromRight) {
     const auto sel = s.Selection();
     TRMView* band = nullptr;
@@ -143,17 +171,15 @@ TRMView* RMReferenceObject(const TRMDesignSurface& s) {
 bool RMAlignSelection(TRMDesignSurface& s, TRMAlignTool tool, int surfaceWidth, int surfaceHeight,
                       const TRMBeforeChange& before) {
     if (!s.Page() || (RMDesignerRestrictions & RMdrDontMoveObj)) return false;
-    auto go = [&] {
-        if (before) before();
-    };
+    auto go = [&] { recordWith(before, {}); };
     const auto sel = s.Selection();
     const int n = int(sel.size());
     TRMView* ref = n ? RMReferenceObject(s) : nullptr;
     switch (tool) {
     case atLeft:
     case atRight:
-        if (s.FindSelectedBand()) {
-            go();
+        if (TRMView* band = s.FindSelectedBand()) {
+            recordWith(before, insideBand(s.Page(), band));
             packBand(s, tool == atRight);
             return true;
         }
@@ -195,7 +221,7 @@ bool RMAlignSelection(TRMDesignSurface& s, TRMAlignTool tool, int surfaceWidth, 
         return true;
     case atTopBottom:
         if (n < 1) return false;
-        go();
+        recordWith(before, insideSelectedBands(s, true));
         chain(s, true);
         return true;
     }
@@ -247,13 +273,16 @@ bool RMAutoAlign(TRMDesignSurface& s, const TRMBeforeChange& before) {
     if (!s.Page() || (RMDesignerRestrictions & RMdrDontMoveObj)) return false;
     TRMView* top = s.TopSelected();
     if (!top || !isBand(top)) return false;
-    if (before) before();
     std::vector<TRMView*> bands;
     if (s.SelectionCount() == 1)
         bands.push_back(top);
     else
         for (TRMView* v : s.Selection())
             if (isBand(v)) bands.push_back(v);
+    std::vector<TRMView*> rows;
+    for (TRMView* b : bands)
+        for (TRMView* v : insideBand(s.Page(), b)) rows.push_back(v);
+    recordWith(before, rows);
     int x0 = 0;
     std::vector<int> widths;
     for (size_t b = 0; b < bands.size(); ++b) {

@@ -9,12 +9,69 @@
 #include "report/designer/RM_ReportExprSource.h"
 #include "report/designer/RM_Restrictions.h"
 #include "report/model/RM_Designer.h"
+#include "report/model/RM_Page.h"
+#include "report/model/RM_Utils.h"
+#include "designkit/PictureEditor.h"
 
 void TRMDesignerForm::installObjectEditorHooks() {
     RMEditorHooks.FrameEditor = [this](TRMView* v) { EditFrame(v); };
     RMEditorHooks.RestrictionsEditor = [this](TRMView* v) { EditRestrictions(v); };
     RMEditorHooks.HighlightEditor = [this](TRMView*) { EditHighlight(); };
     RMEditorHooks.CalcMemoEditor = [this](TRMView* v) { EditCalcMemo(v); };
+    RMEditorHooks.PictureEditor = [this](TRMView* v) { EditPicture(v); };
+    RMEditorHooks.PagePictureEditor = [this](TRMView*) { EditPagePicture(); };
+}
+
+namespace {
+
+designkit::TPictureEditorTexts pictureTexts() {
+    designkit::TPictureEditorTexts t;
+    t.Caption = RMLoadStr(45460);
+    t.Load = RMLoadStr(45462);
+    t.Clear = RMLoadStr(45463);
+    t.None = RMLoadStr(47076);
+    t.Filter = RMLoadStr(47216) + " (*.bmp *.ico *.wmf *.emf *.jpg)|*.bmp;*.ico;*.wmf;*.emf;*.jpg|" +
+               RMLoadStr(47221) + "|*.*";
+    t.Ok = RMLoadStr(47000);
+    t.Cancel = RMLoadStr(47001);
+    t.Fit = designkit::TPictureFit::KeepProportions;
+    return t;
+}
+
+// The dialog's bytes as the report keeps them: bytes left as they were
+// keep their kind (a metafile this program cannot draw survives).
+TRMPictureData pictureFrom(const TRMPictureData& before, const std::string& bytes) {
+    if (bytes == before.Bytes) return before;
+    TRMPictureData p;
+    p.Bytes = bytes;
+    p.Kind = bytes.empty() ? uint8_t(pkNone) : TRMPictureData::KindOf(bytes);
+    return p;
+}
+
+} // namespace
+
+void TRMDesignerForm::EditPicture(TRMView* handed) {
+    auto* v = dynamic_cast<TRMPictureView*>(handed ? handed : Surface.TopSelected());
+    if (!v || !CanEditSelected()) return;
+    designkit::TPictureEditor dlg(pictureTexts());
+    if (dlg.Edit(v->Picture.Bytes) == mrOk) {
+        RecordChangeForUndo();
+        v->Picture = pictureFrom(v->Picture, dlg.Bytes);
+        SetReportModified(true);
+    }
+    Page1->InvalidateContent(TRegion(v->GetClipRgn(true)));
+    SelectionChanged();
+}
+
+void TRMDesignerForm::EditPagePicture() {
+    TRMPage* page = Surface.Page();
+    if (!page || (RMDesignerRestrictions & RMdrDontEditPage)) return;
+    designkit::TPictureEditor dlg(pictureTexts());
+    if (dlg.Edit(page->BackPicture.Bytes) != mrOk) return;
+    RecordChangeForUndo();
+    page->SetBackPicture(pictureFrom(page->BackPicture, dlg.Bytes));
+    SetReportModified(true);
+    ChangeDone();
 }
 
 bool TRMDesignerForm::CanEditSelected() {

@@ -1,5 +1,7 @@
 #include "report/designer/RM_DesignerForm.h"
 
+#include "Shell.h"
+
 #include <cmath>
 
 #include "Dialogs.h"
@@ -161,6 +163,7 @@ void TRMDesignerForm::build() {
                      [this] { DeleteSelection(); });
     padSelectAll =
         item(barEdit, "padSelectAll", "全选(&A)", ShortCut('A', TShiftState{ssCtrl}), [this] { SelectAll(); });
+    padEdit = item(barEdit, "padEdit", "编辑(&E)...", 0, [this] { EditSelected(nullptr); });
     item(barEdit, "N3", "-", 0, nullptr);
     padBringtoFront = item(barEdit, "padBringtoFront", "放在最前面", 0, [this] {
         Surface.BringToFront();
@@ -174,6 +177,11 @@ void TRMDesignerForm::build() {
     padNewPage = item(barEdit, "padNewPage", "添加页", 0, [this] { AddReportPage(); });
     padNewForm = item(barEdit, "padNewForm", "添加对话框", 0, [this] { AddDialogPage(); });
     padDeletePage = item(barEdit, "padDeletePage", "删除页(&R)", 0, [this] { DeletePageCommand(); });
+    item(barEdit, "N9", "-", 0, nullptr);
+    InplaceEdit1 = item(barEdit, "InplaceEdit1", "Inplace Edit", ShortCut(VK_RETURN, TShiftState{ssCtrl}), [this] {
+        const auto sel = Surface.Selection();
+        if (sel.size() == 1 && !(sel.front()->Restrictions & rsDontEditMemo)) StartInplaceEdit(sel.front());
+    });
     item(barEdit, "N4", "-", 0, nullptr);
     itmEditLockControls = item(barEdit, "itmEditLockControls", "锁定对象", 0, [this] { LockControls(); });
     auto* barTools = item(MainMenu1->Items(), "barTools", "工具(&T)", 0, nullptr);
@@ -202,6 +210,19 @@ void TRMDesignerForm::build() {
         Pan8->SetChecked(ToolbarSize->Visible());
     };
     padOptions = item(barTools, "padOptions", "选项(&O)...", 0, [this] { ShowOptions(); });
+    auto* barHelp = item(MainMenu1->Items(), "barHelp", "帮助(&H)", 0, nullptr);
+    item(barHelp, "padHelp", "帮助主题(&C)", VK_F1, [] {
+        // The help file beside the program, as the program's other help
+        // commands look for theirs; a missing one is said in one box.
+        TRMDesigner* comp = RMDesignerComp();
+        const std::string command = "HH.exe " + (comp ? comp->HelpFile : std::string("rmuser.hlp"));
+        if (HelpTarget(command).empty())
+            Application->MessageBox("帮助文件不存在：" + HelpFilePath(command), "信息", MB_OK | MB_ICONINFORMATION);
+        else
+            WinExecHelp(command);
+    });
+    item(barHelp, "N10", "-", 0, nullptr);
+    item(barHelp, "padAbout", "关于(&A)...", 0, [] {});
     SetMenu(MainMenu1);
 
     Dock971 = new TDock97(this, dpTop);
@@ -417,7 +438,7 @@ void TRMDesignerForm::build() {
     Tab1->SetName("Tab1");
     Tab1->SetParent(this);
     Tab1->SetAlign(alClient);
-    Tab1->OnChanging = [this](TObject*, bool& allow) { allow = !Surface.Down; };
+    Tab1->OnChanging = [this](TObject*, bool& allow) { allow = !Surface.Down && !inplaceEditor_; };
     Tab1->OnChange = [this](TObject*) { SetCurPage(Tab1->TabIndex()); };
 
     Panel2 = new TPanel(this);
@@ -481,6 +502,8 @@ void TRMDesignerForm::build() {
     };
 
     buildFieldTools(padSetToolbar, padSelectAll->Parent());
+    buildPagePopup();
+    buildTabMenu();
 
     Surface.PencilCursor = crUpArrow;
     Surface.OnRecordUndo = [this](TRMUndoKind k) { History.RecordUndo(k, Surface.Page(), curPage_); };
@@ -501,6 +524,9 @@ void TRMDesignerForm::build() {
     Surface.OnEditMemo = [this](TRMView* v) { ShowMemoEditor(v); };
     Surface.OnEditObject = [this](TRMView* v) { EditSelected(v); };
     Surface.OnPageOptions = [this] { PageOptions(); };
+    Surface.OnInplaceEdit = [this](TRMView* v) { StartInplaceEdit(v); };
+    // A press on the page outside the editor ends in-place editing.
+    Page1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { EndInplaceEdit(); };
 }
 
 void TRMDesignerForm::installEditorHooks() {
@@ -548,8 +574,9 @@ void TRMDesignerForm::EditSelected(TRMView* view) {
     if (!view || (RMDesignerRestrictions & RMdrDontEditObj) || (view->Restrictions & rsDontEditContents)) return;
     // A band's editors and the other objects' own come with their dialogs;
     // text objects open the text editor.
-    if (dynamic_cast<TRMMemoView*>(view)) ShowMemoEditor(view);
-    if (auto* b = dynamic_cast<TRMBandView*>(view)) {
+    if (dynamic_cast<TRMMemoView*>(view)) {
+        ShowMemoEditor(view);
+    } else if (auto* b = dynamic_cast<TRMBandView*>(view)) {
         const TRMBandKind k = b->BandType();
         if (k == bkMasterData || k == bkDetailData || k == bkSubDetailData)
             TRMEditorHooksRec::Call(&RMEditorHooks.BandDataSourceEditor, b);
@@ -557,6 +584,12 @@ void TRMDesignerForm::EditSelected(TRMView* view) {
             TRMEditorHooksRec::Call(&RMEditorHooks.GroupEditor, b);
         else if (k == bkCrossData)
             TRMEditorHooksRec::Call(&RMEditorHooks.CrossDataSourceEditor, b);
+    } else {
+        // Pictures, bar codes and add-ins bring their own dialogs.
+        view->ShowEditor();
+        if (Surface.Page() && Surface.Page()->FindObjectByID(view->ID) == view)
+            Page1->InvalidateContent(TRegion(view->GetClipRgn(true)));
+        SelectionChanged();
     }
 }
 
@@ -634,6 +667,7 @@ int TRMDesignerForm::ShowModal() {
 
 void TRMDesignerForm::SetCurPage(int index) {
     if (!report_ || index < 0 || index >= DesignPageCount()) return;
+    EndInplaceEdit();
     if (index == curPage_ && Surface.Page() == DesignPageAt(index)) return;
     if (TRMPage* old = Surface.Page())
         for (auto& o : old->Objects) o->OnLeavePage();
@@ -658,7 +692,14 @@ void TRMDesignerForm::SetCurPage(int index) {
 void TRMDesignerForm::UpdatePageTabs() {
     if (!report_) return;
     std::vector<std::string> tabs;
-    for (int i = 0; i < DesignPageCount(); ++i) tabs.push_back("页" + std::to_string(i + 1));
+    // A page that a sub-report shows is named after it.
+    for (int i = 0; i < DesignPageCount(); ++i) tabs.push_back(RMLoadStr(47004) + std::to_string(i + 1));
+    if (!BuiltPageMode())
+        for (int p = report_->Pages.Count() - 1; p >= 0; --p)
+            for (auto it = report_->Pages[p]->Objects.rbegin(); it != report_->Pages[p]->Objects.rend(); ++it)
+                if (auto* sub = dynamic_cast<TRMSubReportView*>(it->get());
+                    sub && sub->SubPage >= 0 && sub->SubPage < int(tabs.size()))
+                    tabs[size_t(sub->SubPage)] = sub->Name;
     Tab1->SetTabs(tabs);
     Tab1->SetTabIndex(curPage_);
 }
@@ -910,6 +951,7 @@ void TRMDesignerForm::enableCommands() {
     padPaste->SetEnabled(!RMDesignClipboard().Streams.empty() && !(RMDesignerRestrictions & RMdrDontCreateObj));
     padBringtoFront->SetEnabled(count > 0);
     padSendtoBack->SetEnabled(count > 0);
+    padEdit->SetEnabled(count == 1);
     itmEditLockControls->SetChecked((RMDesignerRestrictions & (RMdrDontSizeObj | RMdrDontMoveObj)) != 0);
     // A built page is no report file: the file, page, print and
     // dictionary commands stay off.
@@ -1104,6 +1146,8 @@ void TRMDesignerForm::SetGridSize(int v) {
 }
 
 void TRMDesignerForm::toolDone() {
+    // Undo is offered at once, not only once the selection changes.
+    enableCommands();
     Surface.CalcSelectionBounds();
     RepaintPage();
     FillInspector();
@@ -1541,6 +1585,8 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
 }
 
 void TRMDesignerForm::formCloseQuery(TObject*, bool& canClose) {
+    // The text being typed in place is kept before the close asks about it.
+    EndInplaceEdit();
     canClose = true;
     if (!report_) return;
     if (BuiltPageMode()) {

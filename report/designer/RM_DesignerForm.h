@@ -178,6 +178,31 @@ public:
     void SizeTool(TRMSizeTool tool);
     void FitToGrid();
     void AutoAlign();
+    // ---- the page's context menu: eight commands, then what suits the
+    // selection, made afresh at each opening (Popup1Popup).
+    TPopupMenu* Popup1 = nullptr;
+    TMenuItem *padpopCut = nullptr, *padpopCopy = nullptr, *padpopPaste = nullptr, *padpopDelete = nullptr,
+              *padpopSelectAll = nullptr, *padpopFrame = nullptr, *padpopEdit = nullptr;
+    void Popup1Popup();
+    // ---- the page tabs: their menu (Popup2) and the drag of a tab onto
+    // another, which moves the current page there.
+    TPopupMenu* Popup2 = nullptr;
+    TMenuItem *padpopAddPage = nullptr, *padpopAddForm = nullptr, *padpopDeletePage = nullptr,
+              *padpopPageSetup = nullptr;
+    void MovePage(int to);
+    // ---- in-place editing (编辑 ▸ Inplace Edit, Ctrl+Enter, or a Ctrl
+    // rubber band round one object): the object's own editor over it on
+    // the page; the rest of the window waits until a press on the page
+    // elsewhere, a page change or the close ends it, and the text it took
+    // is one undo step.
+    TMenuItem* InplaceEdit1 = nullptr;
+    // 编辑 ▸ 编辑...: the editor of the one selected object, as Enter.
+    TMenuItem* padEdit = nullptr;
+    void StartInplaceEdit(TRMView* view);
+    void EndInplaceEdit();
+    TWinControl* InplaceEditor() const { return inplaceEditor_; }
+    // Sub-reports that show page from show page to.
+    void RenumberSubReports(int from, int to);
     // Switches moving and sizing off and on again, unless the program
     // forbade one of them itself.
     void LockControls();
@@ -243,6 +268,10 @@ public:
     void EditRestrictions(TRMView* handed);
     void EditHighlight();
     void EditCalcMemo(TRMView* handed);
+    // The picture dialog on a picture object, or on the current page's
+    // background picture.
+    void EditPicture(TRMView* handed);
+    void EditPagePicture();
     // No designer restriction or the top object's keeps it from editing.
     bool CanEditSelected();
     // ---- find and replace (编辑 ▸ 查找和替换, Ctrl+F): made once, kept
@@ -260,6 +289,12 @@ private:
     // The insert-fields window's menu item and the page's drop of a field.
     void buildFieldTools(TMenuItem* toolbars, TMenuItem* edit);
     void installObjectEditorHooks();
+    void buildPagePopup();
+    void buildTabMenu();
+    bool tabDragArmed_ = false;
+    TRMView* inplaceView_ = nullptr;
+    TWinControl* inplaceEditor_ = nullptr;
+    void enableAroundInplaceEdit(bool enabled);
     // The expression builder over an empty text; "" when cancelled.
     std::string buildExpression();
     void formKeyDown(TObject*, Word& key, TShiftState shift);

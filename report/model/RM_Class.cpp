@@ -2244,6 +2244,11 @@ void TRMPictureView::DefineProperties() {
     AddProperty("OnAfterPrint", rmdtHasEditor | rmdtOneObject, &RMEditorHooks.AfterPrintScriptEditor);
 }
 
+int TRMPictureView::ShowEditor() {
+    TRMEditorHooksRec::Call(&RMEditorHooks.PictureEditor, this);
+    return 1;
+}
+
 Variant TRMPictureView::DoMethod(const std::string& name, const std::vector<Variant>& params) {
     if (UpperCase(Trim(name)) != "LOADFROMFILE") return TRMView::DoMethod(name, params);
     // A name that is empty or names no file leaves the picture empty.

@@ -606,6 +606,8 @@ public:
     // empty or names no file empties the picture.
     Variant DoMethod(const std::string& name, const std::vector<Variant>& params) override;
     std::string GetDesignText() const override { return "[图片]"; }
+    // The designer's picture dialog.
+    int ShowEditor() override;
     // Takes the picture from a blob field's bytes: the content decides
     // where it tells (JPEG, bitmap, icon, metafile), else BlobType does:
     // 0 bitmap, 1 JPEG, 2 icon, 3 metafile. Null or no data empties it.

@@ -47,6 +47,7 @@ void TfrDesignerForm::InstallEditorHooks() {
         EditText(target(v));
         return true;
     };
+    EditorHooks.Picture = [this, target](TfrView* v) { return EditPicture(target(v)); };
     EditorHooks.Tag = [this, target](TfrView* v) { return EditTag(target(v)); };
     EditorHooks.Restrictions = [this, target](TfrView* v) { return EditRestrictions(target(v)); };
     EditorHooks.Highlight = [this](TfrView*) { return EditHighlight(); };

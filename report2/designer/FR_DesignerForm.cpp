@@ -628,6 +628,7 @@ void TfrDesignerForm::FillInspector() {
         if (!editor && view && (SameText(r->Name, "Memo") || SameText(r->Name, "OnBeforePrint")))
             editor = [this, view] { EditText(view); };
         if (!editor && view && SameText(r->Name, "DisplayFormat")) editor = [this] { EditFormat(); };
+        if (!editor && view && SameText(r->Name, "Picture")) editor = [view] { EditorHooks.Picture(view); };
         Inspector->AddRow(names[i], Variant(values[i]), std::move(editor), enumValuesOf(*r), r->Enum, type);
     }
     Inspector->UpdateRows();

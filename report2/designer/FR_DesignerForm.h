@@ -111,6 +111,9 @@ public:
     void OpenFile();
     void EditObject(TfrView* view);
     void EditText(TfrView* view);
+    // The picture dialog on a picture object (nullptr: the top selected
+    // one); true when OK changed it.
+    bool EditPicture(TfrView* view);
     void SetGridShow(bool show);
     void SetGridAlign(bool align);
     // A dialog page after the last page, shown.

@@ -156,6 +156,11 @@ TEST(AlignTools, aSelectedBandPacksTheObjectsInItFromThePrintableLeftInTheirOrde
         EXPECT_EQ(t.lefts(), (std::vector<int>{left + 90, left, left + 40}));
         // The top of the selected object of the smallest left: the band.
         for (TRMView* v : t.objects) EXPECT_EQ(v->Top, 100);
+        // The objects moved without being selected come back with one undo.
+        ChooseMenuItem(d, d->padUndo);
+        EXPECT_EQ(t.report.FindObject("Memo1")->Left, 200);
+        EXPECT_EQ(t.report.FindObject("Memo2")->Left, 50);
+        EXPECT_EQ(t.report.FindObject("Memo3")->Top, 108);
     });
 }
 
