@@ -1,4 +1,5 @@
 #include "report2/model/FR_Class.h"
+#include "report2/model/FR_Designer.h"
 
 #include <cmath>
 
@@ -566,7 +567,9 @@ void TfrPictureView::BuildPropList() {
     TfrView::BuildPropList();
     AddProperty("Picture", propEditor);
     for (const char* n : {"Stretched", "Center", "KeepAspect"}) AddProperty(n, propBoolean);
-    AddProperty("DataField", propString | propEditor | propSingle);
+    AddProperty("DataField", propString | propEditor | propSingle, [this] {
+        if (EditorHooks.DataField) EditorHooks.DataField(this);
+    });
     AddEnumProperty("BlobType", "btBMP;btJPG;btICO;btWMF", {0, 1, 2, 3});
 }
 
