@@ -194,6 +194,37 @@ TEST_F(FieldTools, aPicturesDataFieldComesFromTheFieldPicker) {
     });
 }
 
+// In the text editor Insert is the field picker and the insert buttons
+// open the pickers; what they give replaces the selection.
+TEST_F(FieldTools, theTextEditorInsertsAFieldWithInsertAndAnExpressionWithItsButton) {
+    TfrView* memo = page()->Add(CreateReportObject(gtMemo, ""));
+    memo->Name = "Memo1";
+    memo->SetBounds(100, 100, 96, 20);
+    design([&](TfrDesignerForm* d) {
+        script.ExpectForm("TfrEditorForm", mrCancel, {}, [&](TCustomForm* f) {
+            auto* e = dynamic_cast<TfrEditorForm*>(f);
+            ASSERT_TRUE(e);
+            SendText(e->M1, "书名: ");
+            script.ExpectForm("TfrFieldsForm", mrCancel, {}, [](TCustomForm* g) {
+                doubleClickItem(dynamic_cast<TfrFieldsForm*>(g)->FieldsLB, "Title");
+            });
+            SendKey(e->M1, VK_INSERT);
+            EXPECT_EQ(e->M1->Text(), "书名: [Books.\"Title\"]");
+            SendText(e->M1, " ");
+            script.ExpectForm("TfrExprForm", mrCancel, {}, [](TCustomForm* g) {
+                auto* b = dynamic_cast<TfrExprForm*>(g);
+                SendText(b->ExprMemo, "[A]+[B]");
+                SendClick(b->OkB);
+            });
+            SendClick(e->InsExprBtn);
+            SendKey(e->M1, VK_INSERT, TShiftState{ssCtrl}); // no picker
+            SendClick(e->OkB);
+        });
+        SendDoubleClick(d->PageBox, 120, 110);
+        EXPECT_EQ(memo->Memo, (TfrLines{"书名: [Books.\"Title\"] [[A]+[B]]"}));
+    });
+}
+
 TEST_F(FieldTools, theExpressionBuilderOverTheReport) {
     report->Dictionary.Variables.SetVariable(" 合计", "");
     report->Dictionary.Variables.SetVariable("Total", "[Books.\"Price\"] * 2");
