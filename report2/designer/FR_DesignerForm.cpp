@@ -870,7 +870,7 @@ void TfrDesignerForm::LoadSettings() {
     const std::string inspector = "Form\\TfrInspForm";
     Inspector->SetSplitPos(std::max(20, ini.ReadInteger(inspector, "SplitPos", 75)));
     inspectorShown_ = ini.ReadBool(inspector, "isVisible", true);
-    fieldsShown_ = WholeReport && ini.ReadBool("Form\\TfrInsFieldsForm", "isVisible", false);
+    fieldsShown_ = FieldsToolWindow->ReadSettings(RegistryKeyRoot()) && WholeReport;
     settingsLoaded_ = true;
     layoutPage();
 }
@@ -888,7 +888,7 @@ void TfrDesignerForm::SaveSettings() {
     const std::string inspector = "Form\\TfrInspForm";
     ini.WriteInteger(inspector, "SplitPos", Inspector->SplitPos());
     ini.WriteBool(inspector, "isVisible", inspectorShown_);
-    if (WholeReport) ini.WriteBool("Form\\TfrInsFieldsForm", "isVisible", fieldsShown_);
+    if (WholeReport) FieldsToolWindow->WriteSettings(RegistryKeyRoot(), fieldsShown_);
 }
 
 // ------------------------------------------------------------ commands
@@ -1081,6 +1081,7 @@ void TfrDesignerForm::OpenFile() {
         return;
     }
     if (!report_->ReadReportFile(dlg.FileName())) return;
+    if (fieldsShown_) FieldsToolWindow->Refill();
     History.Clear();
     FileName = dlg.FileName();
     updateCaption();

@@ -45,6 +45,23 @@ TfrInsFieldsForm::TfrInsFieldsForm(TComponent* owner, const designkit::TExprSour
     FieldsLB->OnStartDrag = [this](TObject*) { takeChoice(); };
 }
 
+namespace {
+const char* const kSection = "Form\\TfrInsFieldsForm";
+}
+
+bool TfrInsFieldsForm::ReadSettings(const std::string& root) {
+    TRegIniFile ini(root);
+    const int split = ini.ReadInteger(kSection, "SplitterPos", 120);
+    DatasetsLB->SetHeight(split >= 20 && split <= 2000 ? split : 120);
+    return ini.ReadBool(kSection, "isVisible", false);
+}
+
+void TfrInsFieldsForm::WriteSettings(const std::string& root, bool visible) {
+    TRegIniFile ini(root);
+    ini.WriteInteger(kSection, "SplitterPos", DatasetsLB->Height());
+    ini.WriteBool(kSection, "isVisible", visible);
+}
+
 void TfrInsFieldsForm::Refill() {
     if (DatasetsLB->ItemIndex() >= 0) LastToolDataSet = DatasetsLB->Items()->Strings(DatasetsLB->ItemIndex());
     std::vector<std::string> rows = source_.DataSets();

@@ -21,6 +21,10 @@ public:
     // The lists again, after the dictionary or the report changed; the
     // data set chosen stays chosen.
     void Refill();
+    // "SplitterPos" (the data-set list's height, 120 at first) and
+    // "isVisible" under "Form\TfrInsFieldsForm".
+    bool ReadSettings(const std::string& root);
+    void WriteSettings(const std::string& root, bool visible);
     // The field being dragged: ds."field", or a category's variable.
     const std::string& FieldText() const { return fieldText_; }
 

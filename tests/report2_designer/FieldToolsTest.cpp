@@ -117,6 +117,28 @@ TEST_F(FieldTools, aFieldDraggedFromThePaneBecomesATextAndUndoTakesItAway) {
     });
 }
 
+// The pane comes back at the next start as it was left, its data-set list
+// as high as it was.
+TEST_F(FieldTools, theNextStartShowsThePaneAsItWasLeft) {
+    {
+        TRegIniFile ini(RegistryKeyRoot());
+        ini.WriteInteger("Form\\TfrInsFieldsForm", "SplitterPos", 80);
+    }
+    design([&](TfrDesignerForm* d) {
+        EXPECT_FALSE(d->FieldsToolWindow->Visible()) << "hidden at the first start";
+        ChooseMenuItem(d, d->Pan8);
+        EXPECT_EQ(d->FieldsToolWindow->DatasetsLB->Height(), 80);
+    });
+    design([&](TfrDesignerForm* d) {
+        EXPECT_TRUE(d->FieldsToolWindow->Visible());
+        EXPECT_TRUE(d->Pan8->Checked());
+        EXPECT_EQ(d->FieldsToolWindow->DatasetsLB->Items()->Count(), 1);
+    });
+    TRegIniFile ini(RegistryKeyRoot());
+    EXPECT_TRUE(ini.ReadBool("Form\\TfrInsFieldsForm", "isVisible", false));
+    EXPECT_EQ(ini.ReadInteger("Form\\TfrInsFieldsForm", "SplitterPos", 0), 80);
+}
+
 // Two fields across with headers and bands: bold headers with the fields'
 // labels, the data 72 pixels below, a page header and a master data band
 // over the engine's source of the data set; one Ctrl+Z takes all away.
