@@ -112,14 +112,14 @@ TfrEditorForm::TfrEditorForm(TComponent* owner) : TForm(owner) {
     InsExprBtn->OnClick = [insert](TObject*) { insert(false); };
     InsDBBtn = TBuild(this).Add<TButton>("InsDBBtn").Caption("插入数据字段(&D)").At(114, 252, 110, 25);
     InsDBBtn->OnClick = [insert](TObject*) { insert(true); };
-    M1->OnKeyDown = [insert](TObject*, Word& key, TShiftState shift) {
-        if (key == VK_INSERT && !shift.Contains(ssShift) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+    // (The form's preview takes Insert: a key handler of the text box's own
+    // loses the last of a run of typed Chinese characters.)
+    OnKeyDown = [this, insert](TObject*, Word& key, TShiftState shift) {
+        if (key == VK_INSERT && ActiveControl() == M1 && !shift.Contains(ssShift) && !shift.Contains(ssCtrl) &&
+            !shift.Contains(ssAlt)) {
             key = 0;
             insert(true);
-        }
-    };
-    OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
-        if (key == VK_RETURN && shift.Contains(ssCtrl)) {
+        } else if (key == VK_RETURN && shift.Contains(ssCtrl)) {
             key = 0;
             SetModalResult(mrOk);
         } else if (key == VK_ESCAPE) {

@@ -36,6 +36,7 @@ xdotool mouseup 1
 ed=$(wait_window '文本编辑器')
 expect_focus_back "$ed"
 type_text '页码 '
+sleep 0.3
 
 key alt+e
 ex=$(wait_window '表达式编辑器')
@@ -57,8 +58,8 @@ expect_focus_back "$des"
 
 key ctrl+s
 end=$(deadline 10)
-until LC_ALL=C grep -qaF '[PAGE#]' "$frf" && LC_ALL=C grep -qaF "$(printf '页码' | iconv -f UTF-8 -t GBK)" "$frf"; do
-  before "$end" || fail "the saved report does not hold the text with [PAGE#]"
+until LC_ALL=C grep -qaF "$(printf '页码 [PAGE#]' | iconv -f UTF-8 -t GBK)" "$frf"; do
+  before "$end" || fail "the saved report does not hold '页码 [PAGE#]'"
   sleep 0.1
 done
 say "ok: the text built in the expression builder is saved"
