@@ -123,6 +123,7 @@ TEST_F(FrDictForm, aValueShowsAsAFieldASystemVariableOrAnExpression) {
         EXPECT_EQ(f->ValueCombo->Text(), "Books");
         EXPECT_EQ(chosen(f->ValueList), "Price");
         EXPECT_FALSE(f->ExprBox->Checked());
+        SaveFormPng(f, BUILD_DIR "/test-output/screens/report2-designer-dictionary-field.png");
         f->VarTree->SetSelected(nodeNamed(f->VarTree, "S"));
         EXPECT_EQ(f->ValueCombo->Text(), "系统变量");
         EXPECT_EQ(chosen(f->ValueList), "日期");
