@@ -1,7 +1,8 @@
 // The second engine's designer, measured as the first engine's is in
 // ReportDesignerBench (run the two together to compare): a full repaint of
 // a page of 500 objects, one drag step over it, undo and redo of 100
-// steps, and loading and saving a 500-object report.
+// steps, and loading and saving a 500-object report; and the dictionary
+// editor opened over 10,000 variables (target: 200 ms).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "TestKit.h"
 #include "report2/designer/FR_DesignerForm.h"
+#include "report2/designer/FR_Dict.h"
 #include "report2/model/FR_Startup.h"
 
 namespace {
@@ -120,6 +122,26 @@ void BM_Designer2LoadSave500(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_Designer2LoadSave500)->Unit(benchmark::kMillisecond);
+
+// The editor made (its variable tree built, the value shown) and shown,
+// over 100 categories of 100 variables each.
+void BM_Designer2DictionaryOf10000(benchmark::State& state) {
+    TfrReport report{nullptr};
+    Fill2(report);
+    for (int c = 0; c < 100; ++c) {
+        report.Dictionary.Variables.SetVariable(" 类别" + std::to_string(c), "");
+        for (int v = 0; v < 100; ++v)
+            report.Dictionary.Variables.SetVariable("变量" + std::to_string(c * 100 + v), "[Books.\"Name\"] + 1");
+    }
+    for (auto _ : state) {
+        TfrDictForm f(&report);
+        f.Show();
+        ProcessEvents();
+        f.Hide();
+    }
+    CurrentReport = nullptr;
+}
+BENCHMARK(BM_Designer2DictionaryOf10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 // class library's do.
 #include "ComCtrls.h"
 
+#include <functional>
+
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -1021,8 +1023,11 @@ void TTreeView::SetSelected(TTreeNode* v) {
 TTreeNode* TTreeView::GetNodeAt(int X, int Y) const { return NodeOfItem(Tree(this)->itemAt(X, Y)); }
 bool TTreeView::ShowRoot() const { return Tree(this)->rootIsDecorated(); }
 void TTreeView::SetShowRoot(bool v) { Tree(this)->setRootIsDecorated(v); }
+static void Flatten(const std::vector<TTreeNode*>& list, std::vector<TTreeNode*>& out);
 void TTreeView::FullExpand() {
-    for (int i = 0; i < items_->Count(); ++i) items_->Item(i)->SetExpanded(true);
+    std::vector<TTreeNode*> all;
+    Flatten(items_->roots_, all);
+    for (TTreeNode* n : all) n->SetExpanded(true);
 }
 void TTreeView::FullCollapse() { Tree(this)->collapseAll(); }
 
@@ -1075,7 +1080,16 @@ void TTreeNodes::Delete(TTreeNode* node) {
     if (node) destroy(node);
 }
 void TTreeNodes::Clear() {
-    for (TTreeNode* n : std::vector<TTreeNode*>(roots_)) destroy(n);
+    // The widget is emptied at once: taking its items out one by one costs
+    // the model a pass for each, and a tree of 10,000 nodes took seconds.
+    std::vector<TTreeNode*> roots;
+    roots.swap(roots_);
+    Tree(owner_)->clear();
+    std::function<void(TTreeNode*)> drop = [&drop](TTreeNode* n) {
+        for (TTreeNode* c : n->children_) drop(c);
+        delete n;
+    };
+    for (TTreeNode* n : roots) drop(n);
 }
 
 static void Flatten(const std::vector<TTreeNode*>& list, std::vector<TTreeNode*>& out) {

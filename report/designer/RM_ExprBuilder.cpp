@@ -70,13 +70,6 @@ std::string chosen(const TListBox* list) {
 
 } // namespace
 
-std::string RMBracketName(const std::string& name) {
-    const std::string upper = AnsiUpperCase(name);
-    for (char ch : upper)
-        if (!(ch == '.' || ch == '_' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z'))) return "[" + name + "]";
-    return name;
-}
-
 std::string TRMFormExpressionBuilder::ArgumentLabel(char letter, int number) {
     const char* type = nullptr;
     (void)number; // the type texts hold no place for it

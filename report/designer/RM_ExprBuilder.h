@@ -12,32 +12,15 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "designkit/ExprSource.h"
 
-struct TRMExprFunction {
-    std::string Name;
-    std::string Category;
-    // "heading|explanation".
-    std::string Description;
-    // One letter per argument: S text, N number, D date, T time,
-    // E date-time, B condition, V any value.
-    std::string Args;
-};
-
-class TRMExprSource {
-public:
-    virtual ~TRMExprSource() = default;
-    virtual std::vector<std::string> DataSets() const = 0;
-    virtual std::vector<std::string> Fields(const std::string& dataSet) const = 0;
-    // The dictionary's categories; the builder adds the system variables'.
-    virtual std::vector<std::string> Categories() const = 0;
-    virtual std::vector<std::string> Variables(const std::string& category) const = 0;
-    // Every function of every library, libraries in registration order.
-    virtual std::vector<TRMExprFunction> Functions() const = 0;
-};
+// The lists come from the designer's engine through the shared source.
+using TRMExprFunction = designkit::TExprFunction;
+using TRMExprSource = designkit::TExprSource;
 
 // The name as an expression holds it: bare when it has only letters,
 // digits, "." and "_", else in square brackets.
-std::string RMBracketName(const std::string& name);
+inline std::string RMBracketName(const std::string& name) { return designkit::BracketIfNeeded(name); }
 
 class TRMFormExpressionBuilder : public TForm {
 public:

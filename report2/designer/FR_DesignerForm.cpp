@@ -1,5 +1,9 @@
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/designer/FR_NewReport.h"
+#include "report2/designer/FR_Dict.h"
+#include "report2/designer/FR_Expr.h"
+#include "report2/designer/FR_ExprSource.h"
+#include "report2/designer/FR_InsFields.h"
 #include "report2/designer/FR_OptionsDialogs.h"
 
 #include <algorithm>
@@ -7,6 +11,7 @@
 #include <filesystem>
 
 #include "Application.h"
+#include "Build.h"
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "Registry.h"
@@ -96,8 +101,26 @@ TfrEditorForm::TfrEditorForm(TComponent* owner) : TForm(owner) {
     CancelB->SetCaption("取消");
     CancelB->SetBounds(368, 252, 75, 25);
     CancelB->SetModalResult(mrCancel);
-    OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
-        if (key == VK_RETURN && shift.Contains(ssCtrl)) {
+    // The designer's pickers put a bracketed expression or field in place
+    // of the selection; Insert alone in the text is the field picker.
+    auto insert = [this](bool field) {
+        if (!CurrentDesigner || M1->ReadOnly()) return;
+        const std::string text = field ? CurrentDesigner->PickDataField() : CurrentDesigner->PickExpression("");
+        if (!text.empty()) M1->SetSelText(text);
+        if (M1->CanFocus()) M1->SetFocus();
+    };
+    InsExprBtn = TBuild(this).Add<TButton>("InsExprBtn").Caption("插入表达式(&E)").At(8, 252, 100, 25);
+    InsExprBtn->OnClick = [insert](TObject*) { insert(false); };
+    InsDBBtn = TBuild(this).Add<TButton>("InsDBBtn").Caption("插入数据字段(&D)").At(114, 252, 110, 25);
+    InsDBBtn->OnClick = [insert](TObject*) { insert(true); };
+    // (The form's preview takes Insert: a key handler of the text box's own
+    // loses the last of a run of typed Chinese characters.)
+    OnKeyDown = [this, insert](TObject*, Word& key, TShiftState shift) {
+        if (key == VK_INSERT && ActiveControl() == M1 && !shift.Contains(ssShift) && !shift.Contains(ssCtrl) &&
+            !shift.Contains(ssAlt)) {
+            key = 0;
+            insert(true);
+        } else if (key == VK_RETURN && shift.Contains(ssCtrl)) {
             key = 0;
             SetModalResult(mrOk);
         } else if (key == VK_ESCAPE) {
@@ -147,6 +170,7 @@ void TfrDesignerForm::build() {
     N19 = item(fileMenu, "N19", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { OpenFile(); });
     N20 = item(fileMenu, "N20", "保存(&S)", ShortCut('S', TShiftState{ssCtrl}), [this] { SaveReport(); });
     N17 = item(fileMenu, "N17", "保存(&a)...", 0, [this] { SaveAs(); });
+    N42 = item(fileMenu, "N42", "数据字典(&D)...", 0, [this] { EditDictionary(); });
     item(fileMenu, "N16", "-", 0, nullptr);
     N39 = item(fileMenu, "N39", "预览(&V)", ShortCut('P', TShiftState{ssCtrl}), [this] { PreviewReport(); });
     item(fileMenu, "N18", "-", 0, nullptr);
@@ -374,6 +398,7 @@ void TfrDesignerForm::build() {
     Inspector->OnObjectChosen = [this](const std::string& name) { SelectByName(name); };
     Inspector->OnGetObjects = [this](std::vector<std::string>& names) { ListObjectNames(names); };
     buildEditorCommands();
+    buildFieldTools(N37, N37->Parent());
 }
 
 void TfrDesignerForm::toolPressed(TSpeedButton* b, TShiftState shift) {
@@ -418,6 +443,7 @@ int TfrDesignerForm::ShowModal() {
     TfrReportDesigner* was = std::exchange(CurrentDesigner, this);
     InstallEditorHooks();
     ShowInspector(inspectorShown_);
+    ShowInsertFieldsWindow(fieldsShown_);
     const int r = TForm::ShowModal();
     CurrentDesigner = was;
     closeDialogPageWindow();
@@ -501,10 +527,21 @@ void TfrDesignerForm::SelectByName(const std::string& name) {
 }
 
 std::string TfrDesignerForm::PickExpression(const std::string& text) {
-    // One bracketed name is an expression already.
-    if (text.size() >= 2 && text.front() == '[' && text.back() == ']' && text.find('[', 1) == std::string::npos)
-        return text;
-    return "[" + text + "]";
+    std::string e = text;
+    if (!frEditExpression(TfrExprSource(report_), e)) return {};
+    return frBracketExpression(e);
+}
+
+std::string TfrDesignerForm::PickDataField() {
+    const std::string field = frPickField(TfrExprSource(report_));
+    return field.empty() ? field : "[" + field + "]";
+}
+
+void TfrDesignerForm::EditDictionary() {
+    if (!report_ || !WholeReport || (DesignerRestrictions & drDontEditDictionary)) return;
+    if (!frEditDictionary(report_)) return;
+    if (fieldsShown_) FieldsToolWindow->Refill();
+    MarkModified(true);
 }
 
 void TfrDesignerForm::SelectionChanged() {
@@ -753,6 +790,9 @@ void TfrDesignerForm::enableCommands() {
     FileBtn1->SetEnabled(N23->Enabled());
     N39->SetEnabled(fileCommands && !(DesignerRestrictions & drDontPreviewReport));
     FileBtn4->SetEnabled(N39->Enabled());
+    N42->SetEnabled(fileCommands && !(DesignerRestrictions & drDontEditDictionary));
+    if (N50) N50->SetEnabled(WholeReport && Surface.Page() && Surface.Page()->Type == ptReport &&
+                    !(DesignerRestrictions & drDontCreateObj));
     for (size_t i = 0; i < ObjectButtons.size(); ++i) {
         const int tag = int(ObjectButtons[i]->Tag());
         const bool pageTool = tag == gtBand || tag == gtSubReport;
@@ -835,6 +875,7 @@ void TfrDesignerForm::LoadSettings() {
     const std::string inspector = "Form\\TfrInspForm";
     Inspector->SetSplitPos(std::max(20, ini.ReadInteger(inspector, "SplitPos", 75)));
     inspectorShown_ = ini.ReadBool(inspector, "isVisible", true);
+    fieldsShown_ = FieldsToolWindow->ReadSettings(RegistryKeyRoot()) && WholeReport;
     settingsLoaded_ = true;
     layoutPage();
 }
@@ -856,6 +897,7 @@ void TfrDesignerForm::SaveSettings() {
     const std::string inspector = "Form\\TfrInspForm";
     ini.WriteInteger(inspector, "SplitPos", Inspector->SplitPos());
     ini.WriteBool(inspector, "isVisible", inspectorShown_);
+    if (WholeReport) FieldsToolWindow->WriteSettings(RegistryKeyRoot(), fieldsShown_);
 }
 
 // ------------------------------------------------------------ commands
@@ -999,10 +1041,15 @@ bool TfrDesignerForm::SaveReport() {
 bool TfrDesignerForm::SaveAs() {
     if (!report_ || !WholeReport || (DesignerRestrictions & drDontSaveReport)) return false;
     TSaveDialog dlg(this);
-    dlg.SetFilter("Zelvora 表单 (*.frf)|*.frf|Zelvora 模版 (*.frt)|*.frt");
+    dlg.SetFilter("Zelvora 表单 (*.frf)|*.frf|Zelvora 模版 (*.frt)|*.frt|Zelvora 字典 (*.frd)|*.frd");
     dlg.SetFilterIndex(1);
     dlg.SetFileName(FileName);
     if (!dlg.Execute()) return false;
+    // The dictionary alone: the report itself stays unsaved.
+    if (dlg.FilterIndex() == 3) {
+        report_->Dictionary.WriteToFile(ChangeFileExt(dlg.FileName(), ".frd"));
+        return false;
+    }
     // A template leaves the report itself unsaved: the question on closing
     // still offers to save it.
     if (dlg.FilterIndex() == 2) {
@@ -1026,9 +1073,22 @@ void TfrDesignerForm::OpenFile() {
         if (answer == IDYES && !SaveReport()) return;
     }
     TOpenDialog dlg(this);
-    dlg.SetFilter("Zelvora 表单 (*.frf)|*.frf");
+    dlg.SetFilter("Zelvora 表单 (*.frf)|*.frf|Zelvora 字典 (*.frd)|*.frd");
     if (!dlg.Execute()) return;
+    // The file's own extension decides, whichever filter showed it.
+    if (SameText(ExtractFileExt(dlg.FileName()), ".frd")) {
+        try {
+            report_->Dictionary.ReadFromFile(dlg.FileName());
+        } catch (const Exception& e) {
+            Application->MessageBox(e.Message, "错误", MB_OK | MB_ICONERROR);
+            return;
+        }
+        // The report holds the dictionary: closing must offer to save it.
+        MarkModified(true);
+        return;
+    }
     if (!report_->ReadReportFile(dlg.FileName())) return;
+    if (fieldsShown_) FieldsToolWindow->Refill();
     History.Clear();
     FileName = dlg.FileName();
     updateCaption();

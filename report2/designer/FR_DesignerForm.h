@@ -31,6 +31,8 @@
 #include "report2/model/FR_Report.h"
 
 class TfrDesignerForm;
+class TfrExprSource;
+class TfrInsFieldsForm;
 
 // The surface control: paints the page (background, grid, objects from the
 // last to the first so each pixel is the topmost object's, margins and
@@ -58,6 +60,7 @@ public:
     TfrLines Lines;
     TMemo* M1 = nullptr;
     TButton *OkB = nullptr, *CancelB = nullptr;
+    TButton *InsExprBtn = nullptr, *InsDBBtn = nullptr;
 };
 
 class TfrDesignerForm : public TForm, public TfrReportDesigner {
@@ -80,10 +83,20 @@ public:
     void RepaintPage() override;
     // An object of the page, or "PageN" with N from 1 to the page count.
     void SelectByName(const std::string& name) override;
-    std::string PickDataField() override { return {}; }
-    // "[A]+[B]" comes back as "[[A]+[B]]"; a text already one bracketed
-    // name stays.
+    // The field picker: "[" field "]", or "" on Cancel.
+    std::string PickDataField() override;
+    // The expression builder over text: on OK its expression, "[A]+[B]"
+    // coming back as "[[A]+[B]]" and one bracketed name as it is; "" on
+    // Cancel.
     std::string PickExpression(const std::string& text) override;
+    // The dictionary editor; OK marks the report changed.
+    void EditDictionary();
+    // The insert-fields pane (Pan8) and the insert-data-fields command
+    // (N50): a data set's fields laid out as texts, with headers and bands.
+    TfrInsFieldsForm* FieldsToolWindow = nullptr;
+    TMenuItem *Pan8 = nullptr, *N50 = nullptr;
+    void ShowInsertFieldsWindow(bool show);
+    void InsertDataFields();
 
     TfrReport* Report() const { return report_; }
     TfrDesignSurface Surface;
@@ -138,7 +151,7 @@ public:
     void PreviewReport();
     void ShowAbout();
     TSpeedButton *FileBtn1 = nullptr, *FileBtn4 = nullptr;
-    TMenuItem *N23 = nullptr, *N39 = nullptr, *N34 = nullptr;
+    TMenuItem *N23 = nullptr, *N39 = nullptr, *N34 = nullptr, *N42 = nullptr;
 
     // ---- controls, named as the window names them.
     TMainMenu* MainMenu1 = nullptr;
@@ -259,6 +272,9 @@ private:
     void layoutPage();
     bool askToSave();
     void startAfresh();
+    void buildFieldTools(TMenuItem* toolbars, TMenuItem* tools);
+    std::unique_ptr<TfrExprSource> fieldsSource_;
+    bool fieldsShown_ = false;
     TfrReport* report_ = nullptr;
     bool modified_ = false;
     bool showGrid_ = true;

@@ -1,9 +1,12 @@
 #include "report2/model/FR_Dictionary.h"
 
+#include <algorithm>
+
 #include "Application.h"
 #include "DB.h"
 #include "Gbk.h"
 #include "SysUtils.h"
+#include "report2/model/FR_DataSet.h"
 #include "report2/model/FR_Report.h"
 #include "report2/script/FR_Globals.h"
 #include "report2/script/FR_Parser.h"
@@ -291,4 +294,102 @@ Variant TfrDataDictionary::GetValue(const std::string& name) {
     const std::string value = valueText(Variables, dict);
     if (value.empty() || !EngineParser) return Variables.GetValue(dict);
     return EngineParser->Evaluate(value);
+}
+
+// ------------------------------------------------------------ what the designer offers
+
+namespace {
+TComponent* reportOwner() { return CurrentReport ? dynamic_cast<TComponent*>(CurrentReport->Owner()) : nullptr; }
+
+void sortNames(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
+}
+} // namespace
+
+std::vector<std::string> CollectComponentNames(TComponent* owner, const std::function<bool(const TComponent*)>& isOfClass,
+                                               const TComponent* skip) {
+    std::vector<std::string> out;
+    auto listOf = [&](TComponent* holder) {
+        for (int i = 0; i < holder->ComponentCount(); ++i) {
+            TComponent* c = holder->Components(i);
+            if (c == skip || c->Name().empty() || !isOfClass(c)) continue;
+            out.push_back(holder == owner ? c->Name() : holder->Name() + "." + c->Name());
+        }
+    };
+    if (owner) listOf(owner);
+    if (Application)
+        for (int i = 0; i < Application->ComponentCount(); ++i) {
+            TComponent* holder = Application->Components(i);
+            if (holder != owner && !holder->Name().empty()) listOf(holder);
+        }
+    return out;
+}
+
+TComponent* FindReportComponent(const std::string& name) { return FindComponentByPath(reportOwner(), name); }
+
+std::vector<std::string> ListDataSetFields(TDataSet* dataSet) {
+    std::vector<std::string> out;
+    if (!dataSet) return out;
+    try {
+        TStringList names;
+        dataSet->GetFieldNames(&names);
+        for (int i = 0; i < names.Count(); ++i) out.push_back(names.Strings(i));
+    } catch (const Exception&) {
+    }
+    return out;
+}
+
+std::vector<std::string> TfrDataDictionary::ListDataSets() const {
+    std::vector<std::string> out;
+    for (const std::string& name :
+         CollectComponentNames(reportOwner(), [](const TComponent* c) { return dynamic_cast<const TDataSet*>(c); })) {
+        if (!DataSetAllowed(name)) continue;
+        if (FieldAliases.Count() == 0) {
+            out.push_back(name);
+        } else if (const int i = FieldAliases.IndexOf(name); i >= 0) {
+            const std::string alias = valueText(FieldAliases, i);
+            out.push_back(alias.empty() ? name : alias);
+        }
+    }
+    sortNames(out);
+    return out;
+}
+
+std::vector<std::string> TfrDataDictionary::ListFields(const std::string& dataSet) const {
+    std::string real = dataSet;
+    TDataSet* ds = nullptr;
+    try {
+        ds = dynamic_cast<TDataSet*>(FindReportComponent(real));
+        if (!ds) {
+            real = AliasToRealName(dataSet);
+            ds = dynamic_cast<TDataSet*>(FindReportComponent(real));
+        }
+    } catch (const Exception&) {
+        ds = nullptr;
+    }
+    std::vector<std::string> out;
+    for (const std::string& f : ListDataSetFields(ds)) {
+        const int i = FieldAliases.IndexOf(real + "." + f);
+        if (i < 0)
+            out.push_back(f);
+        else if (const std::string alias = valueText(FieldAliases, i); !alias.empty())
+            out.push_back(alias);
+    }
+    return out;
+}
+
+std::vector<std::string> TfrDataDictionary::ListBandDataSources() const {
+    std::vector<std::string> out;
+    for (const std::string& name :
+         CollectComponentNames(reportOwner(), [](const TComponent* c) { return dynamic_cast<const TfrDataset*>(c); })) {
+        if (BandDatasources.Count() == 0) {
+            out.push_back(name);
+        } else if (const int i = BandDatasources.IndexOf(name); i >= 0) {
+            const std::string alias = valueText(BandDatasources, i);
+            out.push_back(alias.empty() ? name : alias);
+        }
+    }
+    sortNames(out);
+    return out;
 }

@@ -5,6 +5,7 @@
 // stream and alone in .frd files (a version byte, then the same form).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,18 @@ public:
     std::string RealNameToAlias(const std::string& name) const;
     std::vector<std::string> ListCategories() const;
     std::vector<std::string> ListVariables(const std::string& category) const;
+    // The data sets the designer offers: every data set reachable from the
+    // current report's owner that is not disabled; while FieldAliases has
+    // entries only those it lists, each shown by its alias when it has one;
+    // sorted.
+    std::vector<std::string> ListDataSets() const;
+    // The fields of a data set named as such or by its alias, each shown by
+    // its alias; a field whose alias is empty is left out. A data set that
+    // cannot be found or read gives no fields.
+    std::vector<std::string> ListFields(const std::string& dataSet) const;
+    // The engine's data sources reachable from the current report's owner;
+    // while BandDatasources has entries only those, shown by alias; sorted.
+    std::vector<std::string> ListBandDataSources() const;
 
 private:
     struct CacheItem {
@@ -83,6 +96,16 @@ Variant FieldValueToVariant(TField* field);
 // A component by a dotted name: a bare name among owner's components, or
 // "Form.Name" among the components of a form of the application.
 TComponent* FindComponentByPath(TComponent* owner, const std::string& name);
+
+// The names of the components for which isOfClass holds: a bare name for
+// those of owner, "Form.Name" for those of the application's forms and
+// data modules; skip is left out.
+std::vector<std::string> CollectComponentNames(TComponent* owner, const std::function<bool(const TComponent*)>& isOfClass,
+                                               const TComponent* skip = nullptr);
+// FindComponentByPath relative to the current report's owner.
+TComponent* FindReportComponent(const std::string& name);
+// The field names of a data set; none when it cannot tell them.
+std::vector<std::string> ListDataSetFields(TDataSet* dataSet);
 
 // The names of the report's system variables, index 0..8 (entry 1 empty).
 const std::vector<std::string>& SystemVariableNames();

@@ -16,6 +16,7 @@
 #include "Registry.h"
 #include "TestKit.h"
 #include "report2/designer/FR_DesignerForm.h"
+#include "report2/designer/FR_Expr.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_Startup.h"
 #include "DesignerWindowFixture.h"
@@ -424,10 +425,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, SelectByName,
                                          NameCase{"notANumber", "PageX", 0}),
                          RowName());
 
+// The builder's expression comes back bracketed once, unless it is one
+// bracketed name already; Cancel gives nothing.
 TEST_F(DesignerWindow, anExpressionIsBracketedUnlessItIsOneBracketedNameAlready) {
     TfrDesignerForm d(true);
-    EXPECT_EQ(d.PickExpression("[A]+[B]"), "[[A]+[B]]");
-    EXPECT_EQ(d.PickExpression("[A]"), "[A]");
+    d.Attach(report.get());
+    for (auto [typed, picked] : {std::pair<std::string, std::string>{"[A]+[B]", "[[A]+[B]]"}, {"[A]", "[A]"}}) {
+        script.ExpectForm("TfrExprForm", mrCancel, {}, [typed](TCustomForm* f) {
+            auto* b = dynamic_cast<TfrExprForm*>(f);
+            ASSERT_TRUE(b);
+            SendText(b->ExprMemo, typed);
+            SendClick(b->OkB);
+        });
+        EXPECT_EQ(d.PickExpression(""), picked);
+    }
+    script.ExpectForm("TfrExprForm", mrCancel);
+    EXPECT_EQ(d.PickExpression("[A]"), "");
+    EXPECT_TRUE(script.Unused().empty());
 }
 
 } // namespace

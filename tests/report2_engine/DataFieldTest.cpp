@@ -6,6 +6,7 @@
 #include "db/ListDataSet.h"
 
 #include "SysUtils.h"
+#include "report2/model/FR_DataSet.h"
 #include "report2/script/FR_Globals.h"
 #include "report2/script/FR_Parser.h"
 
@@ -60,3 +61,35 @@ TEST_F(DataField, throughADictionaryVariableAndAnAlias) {
 }
 
 } // namespace
+
+// What the designer lists: the owner's data sets and engine data sources,
+// narrowed and renamed by the dictionary's aliases.
+TEST_F(DataField, theDesignerListsDataSetsFieldsAndSourcesThroughTheAliases) {
+    auto* readers = new TListDataSet(&owner);
+    readers->SetName("Readers");
+    readers->FieldDefs().Add("Name", ftString, 20);
+    auto* archive = new TListDataSet(&owner);
+    archive->SetName("Archive1");
+    auto* source = new TfrDBDataSet(&owner);
+    source->SetName("frBooks");
+    auto* other = new TfrUserDataset(&owner);
+    other->SetName("frLoans");
+    TfrDataDictionary& d = report->Dictionary;
+    d.DisabledDatasets = {"Arch*"};
+
+    EXPECT_EQ(d.ListDataSets(), (std::vector<std::string>{"Books", "Readers"}));
+    EXPECT_EQ(d.ListFields("Books"), (std::vector<std::string>{"Title", "Price", "Lent"}));
+    EXPECT_EQ(d.ListBandDataSources(), (std::vector<std::string>{"frBooks", "frLoans"}));
+
+    d.FieldAliases.SetVariable("Books", "图书");
+    d.FieldAliases.SetVariable("Books.Price", "定价");
+    d.FieldAliases.SetVariable("Books.Lent", "");
+    d.BandDatasources.SetVariable("frLoans", "");
+    EXPECT_EQ(d.ListDataSets(), (std::vector<std::string>{"图书"})) << "only listed data sets, by alias";
+    EXPECT_EQ(d.ListFields("图书"), (std::vector<std::string>{"Title", "定价"})) << "an empty alias hides the field";
+    EXPECT_EQ(d.ListFields("Nobody"), (std::vector<std::string>{}));
+    EXPECT_EQ(d.ListBandDataSources(), (std::vector<std::string>{"frLoans"}));
+    EXPECT_EQ(FindReportComponent("Readers"), readers);
+    EXPECT_EQ(ListDataSetFields(readers), (std::vector<std::string>{"Name"}));
+    EXPECT_EQ(ListDataSetFields(nullptr), (std::vector<std::string>{}));
+}

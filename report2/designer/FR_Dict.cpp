@@ -1,0 +1,126 @@
+#include "report2/designer/FR_Dict.h"
+
+#include <algorithm>
+
+#include "DB.h"
+#include "SysUtils.h"
+#include "report2/designer/FR_Expr.h"
+#include "report2/designer/FR_ExprSource.h"
+#include "report2/model/FR_DataSet.h"
+#include "report2/model/FR_Dictionary.h"
+#include "report2/model/FR_Report.h"
+
+namespace {
+
+designkit::TDictList toEntries(const TfrVariables& list) {
+    designkit::TDictList out;
+    for (int i = 0; i < list.Count(); ++i) {
+        const Variant v = list.GetValue(i);
+        out.push_back({list.GetName(i), v.IsNull() || v.IsEmpty() ? std::string() : v.AsString()});
+    }
+    return out;
+}
+
+void assign(TfrVariables& list, const designkit::TDictList& entries) {
+    list.Clear();
+    for (const designkit::TDictEntry& e : entries) list.SetVariable(e.Name, e.Value);
+}
+
+TComponent* reportOwner(TfrReport* report) { return report ? dynamic_cast<TComponent*>(report->Owner()) : nullptr; }
+
+void sortNames(std::vector<std::string>& v) {
+    std::sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
+}
+
+designkit::TDictLook look() {
+    designkit::TDictLook l;
+    l.SystemShown = {"页#", "日期", "时间", "行#", "行 through#", "列#", "当前行#", "总页数"};
+    l.SystemNames = SystemVariableNames();
+    l.SourcesRoot = "数据源";
+    l.ListEditor = true;
+    return l;
+}
+
+} // namespace
+
+std::vector<std::string> TfrDictSource::OfferedDataSets() const {
+    return report_ ? report_->Dictionary.ListDataSets() : std::vector<std::string>{};
+}
+
+std::vector<std::string> TfrDictSource::OfferedFields(const std::string& shownDataSet) const {
+    return report_ ? report_->Dictionary.ListFields(shownDataSet) : std::vector<std::string>{};
+}
+
+std::string TfrDictSource::RealDataSetName(const std::string& shown) const {
+    return report_ ? report_->Dictionary.AliasToRealName(shown) : shown;
+}
+
+// The alias is looked up among the fields of this data set only: two data
+// sets may well give a field the same alias.
+std::string TfrDictSource::RealFieldName(const std::string& dataSet, const std::string& shownField) const {
+    if (!report_) return shownField;
+    const TfrVariables& aliases = report_->Dictionary.FieldAliases;
+    for (int i = 0; i < aliases.Count(); ++i) {
+        const std::string key = aliases.GetName(i);
+        const Variant v = aliases.GetValue(i);
+        const std::string alias = v.IsNull() || v.IsEmpty() ? std::string() : v.AsString();
+        if (!alias.empty() && SameText(alias, shownField) && StartsText(dataSet + ".", key))
+            return key.substr(dataSet.size() + 1);
+    }
+    return shownField;
+}
+
+std::vector<std::string> TfrDictSource::DataSetComponents() const {
+    std::vector<std::string> out;
+    for (const std::string& name :
+         CollectComponentNames(reportOwner(report_), [](const TComponent* c) { return dynamic_cast<const TDataSet*>(c); })) {
+        TComponent* found = nullptr;
+        try {
+            found = FindComponentByPath(reportOwner(report_), name);
+        } catch (const Exception&) {
+        }
+        if (found && (!report_ || report_->Dictionary.DataSetAllowed(name))) out.push_back(name);
+    }
+    sortNames(out);
+    return out;
+}
+
+std::vector<std::string> TfrDictSource::FieldsOf(const std::string& dataSet) const {
+    TDataSet* ds = nullptr;
+    try {
+        ds = dynamic_cast<TDataSet*>(FindComponentByPath(reportOwner(report_), dataSet));
+    } catch (const Exception&) {
+    }
+    std::vector<std::string> out = ListDataSetFields(ds);
+    sortNames(out);
+    return out;
+}
+
+std::vector<std::string> TfrDictSource::DataSourceComponents() const {
+    std::vector<std::string> out = CollectComponentNames(
+        reportOwner(report_), [](const TComponent* c) { return dynamic_cast<const TfrDataset*>(c); });
+    sortNames(out);
+    return out;
+}
+
+bool TfrDictSource::EditExpression(std::string& text) const { return frEditExpression(TfrExprSource(report_), text); }
+
+TfrDictForm::TfrDictForm(TfrReport* report)
+    : DictSourceHolder(report),
+      designkit::TDictForm(Source, look(), report ? toEntries(report->Dictionary.Variables) : designkit::TDictList{},
+                           report ? toEntries(report->Dictionary.FieldAliases) : designkit::TDictList{},
+                           report ? toEntries(report->Dictionary.BandDatasources) : designkit::TDictList{}) {
+    SetName("frDictForm");
+}
+
+bool frEditDictionary(TfrReport* report) {
+    if (!report) return false;
+    // Component lookups go from the current report's owner.
+    CurrentReport = report;
+    TfrDictForm f(report);
+    if (f.ShowModal() != mrOk) return false;
+    assign(report->Dictionary.Variables, f.Variables);
+    assign(report->Dictionary.FieldAliases, f.FieldAliases);
+    assign(report->Dictionary.BandDatasources, f.DataSourceAliases);
+    return true;
+}
