@@ -978,6 +978,9 @@ void TCustomADODataSet::StoreOpen() {
     } else {
         rows->pendingRow = true;
         readRows(*rows, kFirstBlock);
+        // More to come: room in one block for the order of half a million
+        // rows, rather than a copy at every doubling, each into fresh memory.
+        if (rows->reader) rows->order.reserve(kBlockBytes / sizeof(uint32_t));
     }
     // Columns without a declared type (expressions, aggregates) take the
     // kind of their first value; a column with none yet in the first block
