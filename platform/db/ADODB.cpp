@@ -2,6 +2,8 @@
 // a script. Every statement the application writes goes through the Jet
 // translator before SQLite sees it.
 // Not here: query rows and their write-back (ADODataSet.cpp).
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -202,6 +204,37 @@ std::string TADOConnection::Password() const {
 
 bool TADOConnection::Connected() const { return d_->db != nullptr; }
 
+// The engine keeps the pages it read in a cache of its own, which a large
+// read fills at once. On the heap every page of that cache is fresh memory
+// in a new process, and touching a fresh page costs several times filling
+// it (on a virtual machine whose host backs memory only when first touched,
+// a hundred times): the first query of the day would be several times the
+// next. The cache's pages live in memory of their own instead, backed by
+// huge pages that fault once for 512 small ones; a page size beyond the
+// slots, or more pages than they hold, goes to the heap as before. This
+// can only be set before the engine starts: where something else started
+// it first, it keeps its heap.
+void PrepareEngine() {
+    static const bool prepared = [] {
+        int header = 0;
+        if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK) return false;
+        constexpr size_t kHuge = size_t(2) << 20, kBytes = 2 * kHuge;
+        const int slot = (4096 + header + 15) & ~15;
+        void* m = mmap(nullptr, kBytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) return false;
+        char* const start = static_cast<char*>(m);
+        char* const at = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(m) + kHuge - 1) & ~uintptr_t(kHuge - 1));
+        madvise(at, kBytes, MADV_HUGEPAGE);
+        if (sqlite3_config(SQLITE_CONFIG_PAGECACHE, at, slot, int(kBytes / size_t(slot))) != SQLITE_OK) {
+            munmap(start, kBytes + kHuge);
+            return false;
+        }
+        // Kept for the life of the process, as the engine may use it to the end.
+        return true;
+    }();
+    (void)prepared;
+}
+
 void TADOConnection::Open() {
     if (Connected()) return;
     if (BeforeConnect) BeforeConnect(this);
@@ -214,6 +247,7 @@ void TADOConnection::Open() {
     // so the engine's own per-call locking is not needed.
     int flags = (mode_ == cmRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
+    PrepareEngine();
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
@@ -542,6 +576,7 @@ TRowLookup::TRowLookup(TADOConnection* c, const TBoundSql& s) {
 void CreateDatabaseFile(const std::string& path, const std::string& script) {
     if (FileExists(path)) throw EDatabaseError("Database file already exists: " + path);
     sqlite3* db = nullptr;
+    PrepareEngine();
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);

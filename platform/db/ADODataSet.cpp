@@ -172,16 +172,22 @@ bool isTextType(TFieldType t) {
 
 // ------------------------------------------------------- memory in blocks
 
-// Rows are stored in blocks of two megabytes (a huge page) that never move:
-// reading a result copies nothing already read, however large it grows.
-// Blocks come from a pool and go back to it when a query closes, so that
-// the next query fills memory the process has touched before: touching
-// fresh pages costs several times what filling them does, and on a virtual
-// machine whose host backs memory only when it is first touched, a hundred
-// times. A store's first fresh block has its pages touched only as they
-// fill, so a small result costs a few pages, not a block.
+// Rows are stored in blocks that never move: reading a result copies
+// nothing already read, however large it grows. Blocks come from a pool and
+// go back to it when a query closes, so that the next query fills memory
+// the process has touched before: touching a fresh page costs several times
+// what filling it does, and on a virtual machine whose host backs memory
+// only when it is first touched, a hundred times.
+//
+// A store's first block is small and keeps small pages, touched only as
+// they fill, so a result of a few rows holds a few pages. Every later block
+// is two megabytes backed by one huge page, whose one fault stands for the
+// 512 small ones the same memory would take: a large result read in a fresh
+// process faults a few times per block instead of once per page.
+constexpr size_t kFirstBlockBytes = size_t(256) << 10;
 constexpr size_t kBlockBytes = size_t(2) << 20;
 // Kept between queries; more is given back to the system.
+constexpr size_t kKeptFirstBlocks = 64;
 constexpr size_t kKeptBlocks = 32;
 
 thread_local bool poolGone = false;
@@ -194,63 +200,108 @@ public:
     }
     ~BlockPool() {
         for (char* b : free_) munmap(b, kBlockBytes);
+        for (char* b : freeFirst_) munmap(b, kFirstBlockBytes);
         poolGone = true;
     }
-    // `large`: for a store already past its first block. Its fresh block
-    // is backed by a huge page, whose one fault stands for the 512 a block
-    // of small pages takes; a store's first block keeps small pages, so a
-    // result of a few rows holds a few pages, not a whole block.
+    static size_t bytes(bool large) { return large ? kBlockBytes : kFirstBlockBytes; }
+    // A large block (kBlockBytes) or a store's first one (kFirstBlockBytes).
     char* take(bool large) {
-        if (!poolGone && !free_.empty()) {
-            char* b = free_.back();
-            free_.pop_back();
+        std::vector<char*>& free = large ? free_ : freeFirst_;
+        if (!poolGone && !free.empty()) {
+            char* b = free.back();
+            free.pop_back();
             return b;
         }
-        // Mapped with room to align it on a huge page.
-        void* m = mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (!large) {
+            void* m = mmap(nullptr, kFirstBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (m == MAP_FAILED) throw std::bad_alloc();
+            return static_cast<char*>(m);
+        }
+        return mapHuge(kBlockBytes);
+    }
+    // `bytes` (a multiple of kBlockBytes) aligned on huge pages and backed
+    // by them.
+    static char* mapHuge(size_t bytes) {
+        // Mapped with room to align it.
+        void* m = mmap(nullptr, bytes + kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (m == MAP_FAILED) throw std::bad_alloc();
-        const uintptr_t at = (reinterpret_cast<uintptr_t>(m) + kBlockBytes - 1) & ~uintptr_t(kBlockBytes - 1);
-        char* b = reinterpret_cast<char*>(at);
-        if (b != m) munmap(m, size_t(b - static_cast<char*>(m)));
-        if (b + kBlockBytes != static_cast<char*>(m) + 2 * kBlockBytes)
-            munmap(b + kBlockBytes, size_t(static_cast<char*>(m) + 2 * kBlockBytes - (b + kBlockBytes)));
-        if (large) madvise(b, kBlockBytes, MADV_HUGEPAGE);
+        char* const start = static_cast<char*>(m);
+        char* const b =
+            reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(m) + kBlockBytes - 1) & ~uintptr_t(kBlockBytes - 1));
+        if (b != start) munmap(start, size_t(b - start));
+        if (b + bytes != start + bytes + kBlockBytes) munmap(b + bytes, size_t(start + kBlockBytes - b));
+        madvise(b, bytes, MADV_HUGEPAGE);
         return b;
     }
-    static void give(char* b) {
+    static void give(char* b, bool large) {
         // A data set closed after its thread's pool is gone gives straight back.
-        if (!poolGone && get().free_.size() < kKeptBlocks)
-            get().free_.push_back(b);
-        else
-            munmap(b, kBlockBytes);
+        if (!poolGone) {
+            std::vector<char*>& free = large ? get().free_ : get().freeFirst_;
+            if (free.size() < (large ? kKeptBlocks : kKeptFirstBlocks)) {
+                free.push_back(b);
+                return;
+            }
+        }
+        munmap(b, bytes(large));
     }
 
 private:
-    std::vector<char*> free_;
+    std::vector<char*> free_, freeFirst_;
 };
 
-// Blocks of a pool owned by one store.
+// Blocks of a pool owned by one store: the first small, the rest large.
 class Blocks {
 public:
     Blocks() = default;
     Blocks(const Blocks&) = delete;
     Blocks& operator=(const Blocks&) = delete;
     ~Blocks() {
-        for (char* b : blocks_) BlockPool::give(b);
+        for (const auto& [b, large] : blocks_) BlockPool::give(b, large);
     }
-    char* add() {
+    // The next block, large when `need` bytes would not fit a first one;
+    // `bytes` receives its size.
+    char* add(size_t need, size_t& bytes) {
+        const bool large = !blocks_.empty() || need > kFirstBlockBytes;
         blocks_.reserve(blocks_.size() + 1);
-        char* b = BlockPool::get().take(!blocks_.empty());
-        blocks_.push_back(b);
+        char* b = BlockPool::get().take(large);
+        blocks_.emplace_back(b, large);
+        bytes = BlockPool::bytes(large);
         return b;
     }
 
 private:
-    std::vector<char*> blocks_;
+    std::vector<std::pair<char*, bool>> blocks_;
 };
 
-// One stored value of a query row: rows are kept as 16-byte cells with
-// their text in blocks of their own, so that reading 100,000 rows costs no
+// The large arrays of a query (the order of its rows) in pool blocks, and
+// past a block's size in huge pages of their own; small ones on the heap.
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>&) {}
+    static size_t mapped(size_t bytes) { return (bytes + kBlockBytes - 1) / kBlockBytes * kBlockBytes; }
+    T* allocate(size_t n) {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kFirstBlockBytes) return static_cast<T*>(::operator new(bytes));
+        if (bytes <= kBlockBytes) return reinterpret_cast<T*>(BlockPool::get().take(true));
+        return reinterpret_cast<T*>(BlockPool::mapHuge(mapped(bytes)));
+    }
+    void deallocate(T* p, size_t n) {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kFirstBlockBytes)
+            ::operator delete(p);
+        else if (bytes <= kBlockBytes)
+            BlockPool::give(reinterpret_cast<char*>(p), true);
+        else
+            munmap(p, mapped(bytes));
+    }
+    friend bool operator==(const BlockAllocator&, const BlockAllocator&) { return true; }
+};
+
+// One value of a query row as read: rows are kept in blocks with their
+// text in blocks of their own, so that reading 100,000 rows costs no
 // allocation per value; a Variant is made only when a value is read.
 struct Cell {
     enum Kind : uint8_t { Null, Int, Int64, Double, Money, Date, Bool, Text, Bytes } kind = Null;
@@ -262,49 +313,73 @@ struct Cell {
     };
     Cell() : i(0) {}
 };
-static_assert(sizeof(Cell) == 16);
 
-// The cells of the rows: each row's cells side by side in one block.
+// A row as stored: a kind byte a column, then eight bytes of value a column
+// (a text points at its bytes, which follow their length in the text
+// store). Nine bytes a value rather than a Cell's sixteen: a large result
+// is mostly its rows, and every fresh page of them is zeroed by the system
+// before it is filled.
+struct RowShape {
+    size_t kinds = 0; // the kind bytes, rounded up to the values' alignment
+    size_t bytes = 0;
+    RowShape() = default;
+    explicit RowShape(size_t columns) : kinds((columns + 7) & ~size_t(7)), bytes(kinds + 8 * columns) {}
+};
+
+void putCell(uint8_t* row, const RowShape& shape, size_t c, const Cell& v) {
+    row[c] = v.kind;
+    std::memcpy(row + shape.kinds + 8 * c, &v.i, 8);
+}
+
+Cell getCell(const uint8_t* row, const RowShape& shape, size_t c) {
+    Cell v;
+    v.kind = Cell::Kind(row[c]);
+    std::memcpy(&v.i, row + shape.kinds + 8 * c, 8);
+    if (v.kind == Cell::Text || v.kind == Cell::Bytes) std::memcpy(&v.len, v.p - sizeof v.len, sizeof v.len);
+    return v;
+}
+
+// The rows as stored, side by side in blocks.
 class CellStore {
 public:
-    Cell* alloc(size_t n) {
+    // `n`: a RowShape's bytes.
+    uint8_t* alloc(size_t n) {
         if (n > left_) {
-            next_ = reinterpret_cast<Cell*>(blocks_.add());
-            left_ = kBlockBytes / sizeof(Cell);
+            next_ = reinterpret_cast<uint8_t*>(blocks_.add(n, left_));
             if (n > left_) throw std::length_error("too many columns");
         }
-        Cell* c = next_;
+        uint8_t* at = next_;
         next_ += n;
         left_ -= n;
-        return c;
+        return at;
     }
 
 private:
     Blocks blocks_;
-    Cell* next_ = nullptr;
+    uint8_t* next_ = nullptr;
     size_t left_ = 0;
 };
 
-// The bytes of text and blob values; a value too large for a block's
-// remainder starts the next block, and one larger than an eighth of a block
-// has memory of its own.
+// The bytes of text and blob values, each after its length; a value too
+// large for a block's remainder starts the next block, and one larger than
+// an eighth of a large block has memory of its own. Returns where the
+// bytes start.
 class TextStore {
 public:
-    const char* put(const void* p, size_t n) {
-        if (n > kBlockBytes / 8) {
-            auto& big = big_.emplace_back(new char[n]);
-            std::memcpy(big.get(), p, n);
-            return big.get();
+    const char* put(const void* p, uint32_t n) {
+        const size_t need = sizeof n + n;
+        char* at;
+        if (need > kBlockBytes / 8) {
+            at = big_.emplace_back(new char[need]).get();
+        } else {
+            if (need > left_) next_ = blocks_.add(need, left_);
+            at = next_;
+            next_ += need;
+            left_ -= need;
         }
-        if (n > left_) {
-            next_ = blocks_.add();
-            left_ = kBlockBytes;
-        }
-        char* at = next_;
-        if (n) std::memcpy(at, p, n);
-        next_ += n;
-        left_ -= n;
-        return at;
+        std::memcpy(at, &n, sizeof n);
+        if (n) std::memcpy(at + sizeof n, p, n);
+        return at + sizeof n;
     }
 
 private:
@@ -314,21 +389,44 @@ private:
     size_t left_ = 0;
 };
 
-// A vector in chunks of fixed size that never move (the rows of a query).
-template <class T, size_t Chunk = 8192>
+// A vector of items that never move, in pool blocks (the rows of a query):
+// a first small block, then large ones. An item is constructed only when it
+// is added, so only the pages that hold items are touched.
+template <class T>
 class ChunkVector {
+    static_assert(alignof(T) <= 64);
+    static constexpr size_t kFirst = kFirstBlockBytes / sizeof(T);
+    static constexpr size_t kRest = kBlockBytes / sizeof(T);
+
 public:
-    size_t size() const { return size_; }
-    size_t capacity() const { return chunks_.size() * Chunk; }
-    T& operator[](size_t i) { return chunks_[i / Chunk][i % Chunk]; }
-    const T& operator[](size_t i) const { return chunks_[i / Chunk][i % Chunk]; }
-    T& emplace_back() {
-        if (size_ == capacity()) chunks_.emplace_back(new T[Chunk]());
-        return (*this)[size_++];
+    ChunkVector() = default;
+    ChunkVector(const ChunkVector&) = delete;
+    ChunkVector& operator=(const ChunkVector&) = delete;
+    ~ChunkVector() {
+        clear();
+        for (size_t k = 0; k < chunks_.size(); ++k) BlockPool::give(reinterpret_cast<char*>(chunks_[k]), k != 0);
     }
-    void pop_back() { (*this)[--size_] = T(); }
+    size_t size() const { return size_; }
+    size_t capacity() const { return chunks_.empty() ? 0 : kFirst + (chunks_.size() - 1) * kRest; }
+    T& operator[](size_t i) const {
+        if (i < kFirst) return chunks_[0][i];
+        i -= kFirst;
+        return chunks_[1 + i / kRest][i % kRest];
+    }
+    T& emplace_back() {
+        if (size_ == capacity()) {
+            chunks_.reserve(chunks_.size() + 1);
+            chunks_.push_back(reinterpret_cast<T*>(BlockPool::get().take(!chunks_.empty())));
+        }
+        T* at = &(*this)[size_];
+        new (at) T();
+        ++size_;
+        return *at;
+    }
+    void pop_back() { (*this)[--size_].~T(); }
+    // Keeps the blocks for the items added next.
     void clear() {
-        for (size_t i = 0; i < size_; ++i) (*this)[i] = T();
+        for (size_t i = 0; i < size_; ++i) (*this)[i].~T();
         size_ = 0;
     }
     void swap(ChunkVector& o) noexcept {
@@ -352,7 +450,7 @@ public:
     Iter<const T, const ChunkVector> end() const { return {this, size_}; }
 
 private:
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::vector<T*> chunks_;
     size_t size_ = 0;
 };
 
@@ -360,63 +458,66 @@ Cell textCell(TextStore& text, const void* p, int len, Cell::Kind kind) {
     Cell c;
     c.kind = kind;
     c.len = uint32_t(len);
-    c.p = text.put(p, size_t(len));
+    c.p = text.put(p, uint32_t(len));
     return c;
 }
 
 // One column of the current result row as the field type wants it.
 Cell readCell(sqlite3_stmt* st, int i, TFieldType t, TextStore& arena) {
+    // The column once, then its value: each column call takes the
+    // connection's lock and sets its error state again.
+    sqlite3_value* const v = sqlite3_column_value(st, i);
     Cell c;
     if (isTextType(t)) {
         // NULL comes back as a null pointer, which saves asking for the type.
-        const unsigned char* text = sqlite3_column_text(st, i);
+        const unsigned char* text = sqlite3_value_text(v);
         if (!text) return c;
-        return textCell(arena, text, sqlite3_column_bytes(st, i), Cell::Text);
+        return textCell(arena, text, sqlite3_value_bytes(v), Cell::Text);
     }
-    int storage = sqlite3_column_type(st, i);
+    int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) return c;
     switch (t) {
     case ftString:
     case ftFixedChar:
     case ftWideString:
     case ftMemo:
-    case ftFmtMemo: return textCell(arena, sqlite3_column_text(st, i), sqlite3_column_bytes(st, i), Cell::Text);
+    case ftFmtMemo: return textCell(arena, sqlite3_value_text(v), sqlite3_value_bytes(v), Cell::Text);
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
         c.kind = Cell::Int;
-        c.i = int(sqlite3_column_int64(st, i));
+        c.i = int(sqlite3_value_int64(v));
         return c;
     case ftLargeint:
         c.kind = Cell::Int64;
-        c.i = sqlite3_column_int64(st, i);
+        c.i = sqlite3_value_int64(v);
         return c;
     case ftFloat:
         c.kind = Cell::Double;
-        c.d = sqlite3_column_double(st, i);
+        c.d = sqlite3_value_double(v);
         return c;
     case ftCurrency:
     case ftBCD:
         c.kind = Cell::Money;
-        c.i = storage == SQLITE_INTEGER ? sqlite3_column_int64(st, i) * Currency::Scale
-                                        : Currency::FromDouble(sqlite3_column_double(st, i)).Raw();
+        c.i = storage == SQLITE_INTEGER ? sqlite3_value_int64(v) * Currency::Scale
+                                        : Currency::FromDouble(sqlite3_value_double(v)).Raw();
         return c;
     case ftBoolean:
         c.kind = Cell::Bool;
         if (storage == SQLITE_TEXT) {
-            std::string s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            std::string s = reinterpret_cast<const char*>(sqlite3_value_text(v));
             c.i = SameText(s, "true") || SameText(s, "yes") || std::atof(s.c_str()) != 0;
         } else {
-            c.i = sqlite3_column_double(st, i) != 0;
+            c.i = sqlite3_value_double(v) != 0;
         }
         return c;
     case ftDate:
     case ftDateTime:
     case ftTime: {
         if (storage == SQLITE_TEXT) {
-            const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            int len = sqlite3_column_bytes(st, i);
+            const char* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            int len = sqlite3_value_bytes(v);
             double d;
             TDateTime tm;
             if (parseDateText(s, len, d)) {
@@ -431,26 +532,26 @@ Cell readCell(sqlite3_stmt* st, int i, TFieldType t, TextStore& arena) {
             return c;
         }
         c.kind = Cell::Date;
-        c.d = sqlite3_column_double(st, i);
+        c.d = sqlite3_value_double(v);
         return c;
     }
     case ftBlob:
-    case ftGraphic: return textCell(arena, sqlite3_column_blob(st, i), sqlite3_column_bytes(st, i), Cell::Bytes);
+    case ftGraphic: return textCell(arena, sqlite3_value_blob(v), sqlite3_value_bytes(v), Cell::Bytes);
     default: break;
     }
     switch (storage) {
     case SQLITE_INTEGER: {
-        int64_t v = sqlite3_column_int64(st, i);
-        c.kind = v >= INT32_MIN && v <= INT32_MAX ? Cell::Int : Cell::Int64;
-        c.i = v;
+        int64_t n = sqlite3_value_int64(v);
+        c.kind = n >= INT32_MIN && n <= INT32_MAX ? Cell::Int : Cell::Int64;
+        c.i = n;
         return c;
     }
     case SQLITE_FLOAT:
         c.kind = Cell::Double;
-        c.d = sqlite3_column_double(st, i);
+        c.d = sqlite3_value_double(v);
         return c;
-    case SQLITE_BLOB: return textCell(arena, sqlite3_column_blob(st, i), sqlite3_column_bytes(st, i), Cell::Bytes);
-    default: return textCell(arena, sqlite3_column_text(st, i), sqlite3_column_bytes(st, i), Cell::Text);
+    case SQLITE_BLOB: return textCell(arena, sqlite3_value_blob(v), sqlite3_value_bytes(v), Cell::Bytes);
+    default: return textCell(arena, sqlite3_value_text(v), sqlite3_value_bytes(v), Cell::Text);
     }
 }
 
@@ -673,10 +774,10 @@ struct TCustomADODataSet::Row {
     struct Changes {
         std::vector<Variant> vals, original;
     };
-    TRecordId id = 0;
-    // The values as read, one cell a column; once a row is changed its
-    // values live in vals() instead.
-    const Cell* cells = nullptr;
+    // A row's id is its place in the rows read and added (all[id - 1]).
+    // The values as read, laid out as Rows::shape says; once a row is
+    // changed its values live in vals() instead.
+    const uint8_t* cells = nullptr;
     int64_t rowid = 0;
     std::unique_ptr<Changes> ch;
     Status status = Unchanged;
@@ -709,31 +810,33 @@ struct TCustomADODataSet::Reader {
 struct TCustomADODataSet::Rows {
     std::vector<Column> cols;
     std::unique_ptr<Reader> reader;
+    RowShape shape; // of cells
     CellStore cells;
     TextStore text;
     Variant value(const Row& r, size_t c) const {
         if (r.hasVals()) return c < r.ch->vals.size() ? r.ch->vals[c] : Null();
-        return cellValue(r.cells[c]);
+        return cellValue(getCell(r.cells, shape, c));
     }
     std::vector<Variant> values(const Row& r) const {
         if (r.hasVals()) return r.ch->vals;
         std::vector<Variant> out;
         out.reserve(cols.size());
-        for (size_t c = 0; c < cols.size(); ++c) out.push_back(cellValue(r.cells[c]));
+        for (size_t c = 0; c < cols.size(); ++c) out.push_back(cellValue(getCell(r.cells, shape, c)));
         return out;
     }
     void materialise(Row& r) const {
         if (!r.hasVals()) r.vals() = values(r);
     }
-    ChunkVector<Row> all;        // all[id - 1]
-    std::vector<uint32_t> order; // presented rows, as indexes into all
+    ChunkVector<Row> all; // all[id - 1]
+    // The rows presented, as indexes into all.
+    std::vector<uint32_t, BlockAllocator<uint32_t>> order;
     // The row and order vectors of the last closed query (see SpareBuffers).
     static ChunkVector<Row>& spareRows() {
         static thread_local ChunkVector<Row> v;
         return v;
     }
-    static std::vector<uint32_t>& spareOrder() {
-        static thread_local std::vector<uint32_t> v;
+    static std::vector<uint32_t, BlockAllocator<uint32_t>>& spareOrder() {
+        static thread_local std::vector<uint32_t, BlockAllocator<uint32_t>> v;
         return v;
     }
     mutable std::vector<int> posOf;
@@ -860,6 +963,7 @@ void TCustomADODataSet::StoreOpen() {
         }
     }
     size_t ncols = rows->cols.size();
+    rows->shape = RowShape(ncols);
     auto reader = std::make_unique<Reader>();
     for (const Column& c : rows->cols) reader->types.push_back(c.type);
     reader->first = first;
@@ -874,6 +978,9 @@ void TCustomADODataSet::StoreOpen() {
     } else {
         rows->pendingRow = true;
         readRows(*rows, kFirstBlock);
+        // More to come: room in one block for the order of half a million
+        // rows, rather than a copy at every doubling, each into fresh memory.
+        if (rows->reader) rows->order.reserve(kBlockBytes / sizeof(uint32_t));
     }
     // Columns without a declared type (expressions, aggregates) take the
     // kind of their first value; a column with none yet in the first block
@@ -883,7 +990,7 @@ void TCustomADODataSet::StoreOpen() {
             if (rows->cols[c].type != ftUnknown) continue;
             bool seen = false;
             for (const Row& r : rows->all)
-                if (r.cells[c].kind != Cell::Null) seen = true;
+                if (r.cells[c] != Cell::Null) seen = true;
             if (!seen) return true;
         }
         return false;
@@ -895,15 +1002,15 @@ void TCustomADODataSet::StoreOpen() {
         col.type = ftString;
         col.size = 255;
         for (const Row& r : rows->all) {
-            const Cell& v = r.cells[c];
-            if (v.kind == Cell::Null) continue;
-            if (v.kind == Cell::Int)
+            const uint8_t kind = r.cells[c];
+            if (kind == Cell::Null) continue;
+            if (kind == Cell::Int)
                 col.type = ftInteger;
-            else if (v.kind == Cell::Int64)
+            else if (kind == Cell::Int64)
                 col.type = ftLargeint;
-            else if (v.kind == Cell::Double)
+            else if (kind == Cell::Double)
                 col.type = ftFloat;
-            else if (v.kind == Cell::Bytes)
+            else if (kind == Cell::Bytes)
                 col.type = ftBlob;
             break;
         }
@@ -928,6 +1035,7 @@ void TCustomADODataSet::readRows(Rows& rows, size_t limit) {
     const int first = rd.first;
     const bool injected = rd.kept.rowidFirst;
     const TFieldType* types = rd.types.data();
+    const RowShape shape = rows.shape;
     bool more = rows.pendingRow;
     // A failed step (the file gone, a read error) ends the reading with the
     // rows read so far, and the caller hears of it.
@@ -938,14 +1046,13 @@ void TCustomADODataSet::readRows(Rows& rows, size_t limit) {
     });
     for (size_t n = 0; more && n < limit; ++n) {
         Row& r = rows.all.emplace_back();
-        r.id = TRecordId(rows.all.size());
-        Cell* out = rows.cells.alloc(ncols);
+        uint8_t* out = rows.cells.alloc(shape.bytes);
         r.cells = out;
         if (injected) {
             r.rowid = sqlite3_column_int64(s, 0);
             r.hasRowid = sqlite3_column_type(s, 0) != SQLITE_NULL;
         }
-        for (size_t c = 0; c < ncols; ++c) out[c] = readCell(s, int(c) + first, types[c], rows.text);
+        for (size_t c = 0; c < ncols; ++c) putCell(out, shape, c, readCell(s, int(c) + first, types[c], rows.text));
         // Unsorted, a row read is presented at the end; a sort waits for
         // all of them.
         rows.order.push_back(uint32_t(rows.all.size() - 1));
@@ -1052,11 +1159,15 @@ int TCustomADODataSet::StorePosition(TRecordId id) const {
     return rows_->posOf[size_t(id)];
 }
 
+// Every value a grid paints or a walk reads comes through here.
 Variant TCustomADODataSet::StoreValue(TRecordId id, const TField& field) const {
-    const Row* r = rowOf(id);
-    if (!r) return Null();
-    size_t i = size_t(field.StoreIndex());
-    return i < rows_->cols.size() ? rows_->value(*r, i) : Null();
+    const Rows* rows = rows_.get();
+    const size_t i = size_t(field.StoreIndex());
+    if (!rows || id < 1 || size_t(id) > rows->all.size() || i >= rows->cols.size()) return Null();
+    const Row& r = rows->all[size_t(id - 1)];
+    if (!r.ch) [[likely]]
+        return cellValue(getCell(r.cells, rows->shape, i));
+    return rows->value(r, i);
 }
 
 void TCustomADODataSet::readBack(Row& row) {
@@ -1163,7 +1274,7 @@ TRecordId TCustomADODataSet::StorePost(const PostRequest& req) {
     };
     if (req.inserting) {
         Row& r = rows_->all.emplace_back();
-        r.id = TRecordId(rows_->all.size());
+        const TRecordId id = TRecordId(rows_->all.size());
         r.vals() = fitted(req.values);
         if (batch) {
             r.status = Row::Inserted;
@@ -1173,16 +1284,16 @@ TRecordId TCustomADODataSet::StorePost(const PostRequest& req) {
             refused.Dismiss();
         }
         size_t at = std::min(size_t(std::max(req.position, 0)), rows_->order.size());
-        rows_->order.insert(rows_->order.begin() + long(at), uint32_t(r.id - 1));
+        rows_->order.insert(rows_->order.begin() + long(at), uint32_t(id - 1));
         // Appending keeps the position index whole: copying a large table
         // row by row must not rebuild it for every row.
         if (!rows_->posDirty && at + 1 == rows_->order.size()) {
             rows_->posOf.resize(rows_->all.size() + 1, -1);
-            rows_->posOf[size_t(r.id)] = int(at);
+            rows_->posOf[size_t(id)] = int(at);
         } else {
             rows_->posDirty = true;
         }
-        return r.id;
+        return id;
     }
     Row* r = rowOf(req.id);
     if (!r) DatabaseError("Record not found", this);
@@ -1202,7 +1313,7 @@ TRecordId TCustomADODataSet::StorePost(const PostRequest& req) {
     } else {
         r->vals() = std::move(newVals);
     }
-    return r->id;
+    return req.id;
 }
 
 void TCustomADODataSet::StoreDelete(TRecordId id) {

@@ -130,6 +130,10 @@ private:
     std::string shown_;
 };
 
+// Sets the engine up before its first file is opened (see ADODB.cpp);
+// called before every open, it acts once.
+void PrepareEngine();
+
 // The connection's handle; raises EDatabaseError when it is not open.
 sqlite3* OpenHandle(const TADOConnection* c);
 

@@ -54,6 +54,7 @@ struct Handle {
     sqlite3* db = nullptr;
     ~Handle() { sqlite3_close(db); }
     void open(const std::string& file, int flags) {
+        PrepareEngine();
         if (sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             RaiseEngineError(db, "");
         sqlite3_extended_result_codes(db, 0);

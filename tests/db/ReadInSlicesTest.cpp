@@ -178,3 +178,66 @@ TEST_F(ReadInSlices, editingReadsTheRestFirstAndSavesTheRow) {
 }
 
 } // namespace
+
+// Values are kept in blocks of two sizes; whatever their sizes and wherever
+// a block ends, every value comes back whole, and again from the blocks a
+// second opening takes over from the first.
+TEST_F(AdoTest, textsOfEverySizeComeBackWholeAcrossTheEdgesOfTheirBlocks) {
+    conn.Execute("create table Texts (Id INTEGER, Body MEMO)");
+    const size_t kSizes[] = {0, 1, 4000, 100000, 200000, 262139, 262140, 262141, 262144, 700000, 2100000};
+    std::vector<std::string> bodies;
+    conn.BeginTrans();
+    for (int round = 0; round < 3; ++round)
+        for (size_t n : kSizes) {
+            // Small values between, so that each large one meets a block at
+            // another fill.
+            for (int k = 0; k < 500 * (round + 1); ++k)
+                bodies.push_back(std::string(size_t(k % 40), char('a' + k % 26)));
+            bodies.push_back(std::string(n, char('A' + bodies.size() % 26)));
+        }
+    for (size_t i = 0; i < bodies.size(); ++i)
+        conn.Execute("insert into Texts(Id,Body) values(?,?)", {int(i), bodies[i]});
+    conn.CommitTrans();
+    ASSERT_GT(bodies.size(), size_t(10000));
+    TADOQuery q;
+    q.SetConnection(&conn);
+    q.SQL()->SetText("select Id, Body from Texts order by Id");
+    for (int opening = 0; opening < 2; ++opening) {
+        q.Open();
+        size_t i = 0;
+        for (q.First(); !q.Eof(); q.Next(), ++i) {
+            ASSERT_LT(i, bodies.size());
+            ASSERT_EQ(q.Fields()[0]->AsInteger(), int(i));
+            ASSERT_EQ(q.Fields()[1]->AsString(), bodies[i]) << "row " << i;
+        }
+        EXPECT_EQ(i, bodies.size());
+        // And back from the end, over every edge again.
+        for (q.Last(); !q.Bof(); q.Prior()) ASSERT_EQ(q.Fields()[1]->AsString(), bodies[--i]) << "row " << i;
+        EXPECT_EQ(i, size_t(0));
+        q.Close();
+    }
+}
+
+// The order of a result past half a million rows outgrows a block and takes
+// memory of its own; every row stays in its place, and again when the same
+// memory serves the next opening.
+TEST_F(AdoTest, aResultPastHalfAMillionRowsKeepsEveryRowInItsPlace) {
+    constexpr int kMany = 600000;
+    TADOQuery q;
+    q.SetConnection(&conn);
+    q.SQL()->SetText("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+                     std::to_string(kMany) + ") select i from n");
+    for (int opening = 0; opening < 2; ++opening) {
+        q.Open();
+        EXPECT_EQ(q.RecordCount(), kMany);
+        q.Last();
+        EXPECT_EQ(q.Fields()[0]->AsInteger(), kMany);
+        q.MoveBy(-(kMany / 6));
+        EXPECT_EQ(q.Fields()[0]->AsInteger(), kMany - kMany / 6);
+        EXPECT_EQ(q.RecNo(), kMany - kMany / 6);
+        q.First();
+        q.MoveBy(70000);
+        EXPECT_EQ(q.Fields()[0]->AsInteger(), 70001);
+        q.Close();
+    }
+}
