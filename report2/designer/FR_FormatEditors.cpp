@@ -5,18 +5,17 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "SysUtils.h"
+#include "report2/designer/FR_Expr.h"
+#include "report2/designer/FR_ExprSource.h"
 #include "report2/designer/FR_FrameToolbar.h"
 #include "report2/model/FR_Designer.h"
 
 std::function<bool(std::string& text)> ExpressionBuilderHook;
 
+// A condition or a tag takes the builder's text as written, unbracketed.
 bool BuildExpression(std::string& text) {
     if (ExpressionBuilderHook) return ExpressionBuilderHook(text);
-    if (!CurrentDesigner) return false;
-    const std::string e = CurrentDesigner->PickExpression(text);
-    if (e.empty()) return false;
-    text = e;
-    return true;
+    return frEditExpression(TfrExprSource(nullptr), text);
 }
 
 namespace {
@@ -148,8 +147,8 @@ bool TfrFmtForm::takeBoxes() {
     const int category = std::max(0, CatLB->ItemIndex());
     const int i = TypeLB->ItemIndex();
     const int row = i >= 0 && i < int(rows_.size()) ? rows_[size_t(i)] : 0;
-    FormatCode = int32_t((uint32_t(category) << 24) | (uint32_t(row) << 16) | (uint32_t(decimals) << 8) |
-                         uint32_t(separator));
+    FormatCode =
+        int32_t((uint32_t(category) << 24) | (uint32_t(row) << 16) | (uint32_t(decimals) << 8) | uint32_t(separator));
     if (FormatEdit->Enabled()) FormatText = FormatEdit->Text();
     return true;
 }

@@ -16,8 +16,8 @@
 #include "report2/toolkit/FR_Ctrls.h"
 
 // The expression builder over a text: true on OK with the built expression
-// in text. Installed by the builder's unit; while empty the buttons take
-// what the designer's PickExpression gives.
+// in text. Empty, the buttons open the expression builder over the current
+// report.
 extern std::function<bool(std::string& text)> ExpressionBuilderHook;
 bool BuildExpression(std::string& text);
 

@@ -12,6 +12,7 @@
 #include "DialogSeam.h"
 #include "TestKit.h"
 #include "report2/designer/FR_DesignerForm.h"
+#include "report2/designer/FR_Expr.h"
 #include "report2/designer/FR_FormatEditors.h"
 #include "report_designer/ListClicks.h"
 #include "DesignerWindowFixture.h"
@@ -64,60 +65,59 @@ TEST_P(FormatCode, okPacksCategoryRowDecimalsAndSeparator) {
     EXPECT_TRUE(script.Unused().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FormatCode,
-    testing::Values(
-        // The separator is always stored, "," when the box is empty.
-        FormatCase{"textWithoutFormatGivesTheComma", 0, "",
-                   [](TfrFmtForm* f) {
-                       EXPECT_EQ(chosen(f->CatLB), "文本");
-                       EXPECT_EQ(chosen(f->TypeLB), "[无]");
-                       EXPECT_EQ(f->TypeLB->Items()->Count(), 1);
-                       for (TEdit* e : {f->DecEdit, f->SplEdit, f->FormatEdit}) {
-                           EXPECT_FALSE(e->Enabled());
-                           EXPECT_EQ(e->Text(), "");
-                       }
-                       SendClick(f->BtnOk);
-                   },
-                   44, ""},
-        FormatCase{"numberTwoDecimalsAndAPoint", 0, "",
-                   [](TfrFmtForm* f) {
-                       clickItem(f->CatLB, "数字");
-                       clickItem(f->TypeLB, "1234,50");
-                       ASSERT_TRUE(f->DecEdit->Enabled());
-                       EXPECT_FALSE(f->FormatEdit->Enabled());
-                       typeOver(f->DecEdit, "2");
-                       typeOver(f->SplEdit, ".");
-                       SendClick(f->BtnOk);
-                   },
-                   16843310, ""},
-        FormatCase{"lettersForDecimalsAreNone", (1 << 24) | (3 << 8) | '.', "",
-                   [](TfrFmtForm* f) {
-                       EXPECT_EQ(f->DecEdit->Text(), "3");
-                       EXPECT_EQ(f->SplEdit->Text(), ".");
-                       typeOver(f->DecEdit, "ab");
-                       typeOver(f->SplEdit, "");
-                       SendClick(f->BtnOk);
-                   },
-                   (1 << 24) | ',', ""},
-        FormatCase{"aCustomDateRowShowsAndKeepsTheFormatText", (2 << 24) | (4 << 16), "dd.mm.yy",
-                   [](TfrFmtForm* f) {
-                       EXPECT_EQ(chosen(f->TypeLB), "自定义");
-                       ASSERT_TRUE(f->FormatEdit->Enabled());
-                       EXPECT_EQ(f->FormatEdit->Text(), "dd.mm.yy");
-                       typeOver(f->FormatEdit, "yyyy-mm-dd");
-                       SendClick(f->BtnOk);
-                   },
-                   (2 << 24) | (4 << 16) | ',', "yyyy-mm-dd"},
-        FormatCase{"leavingTheCustomRowKeepsTheOldText", (2 << 24) | (4 << 16), "dd.mm.yy",
-                   [](TfrFmtForm* f) {
-                       clickItem(f->TypeLB, "1998.11.15");
-                       EXPECT_FALSE(f->FormatEdit->Enabled());
-                       EXPECT_EQ(f->FormatEdit->Text(), "");
-                       SendClick(f->BtnOk);
-                   },
-                   (2 << 24) | (1 << 16) | ',', "dd.mm.yy"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FormatCode,
+                         testing::Values(
+                             // The separator is always stored, "," when the box is empty.
+                             FormatCase{"textWithoutFormatGivesTheComma", 0, "",
+                                        [](TfrFmtForm* f) {
+                                            EXPECT_EQ(chosen(f->CatLB), "文本");
+                                            EXPECT_EQ(chosen(f->TypeLB), "[无]");
+                                            EXPECT_EQ(f->TypeLB->Items()->Count(), 1);
+                                            for (TEdit* e : {f->DecEdit, f->SplEdit, f->FormatEdit}) {
+                                                EXPECT_FALSE(e->Enabled());
+                                                EXPECT_EQ(e->Text(), "");
+                                            }
+                                            SendClick(f->BtnOk);
+                                        },
+                                        44, ""},
+                             FormatCase{"numberTwoDecimalsAndAPoint", 0, "",
+                                        [](TfrFmtForm* f) {
+                                            clickItem(f->CatLB, "数字");
+                                            clickItem(f->TypeLB, "1234,50");
+                                            ASSERT_TRUE(f->DecEdit->Enabled());
+                                            EXPECT_FALSE(f->FormatEdit->Enabled());
+                                            typeOver(f->DecEdit, "2");
+                                            typeOver(f->SplEdit, ".");
+                                            SendClick(f->BtnOk);
+                                        },
+                                        16843310, ""},
+                             FormatCase{"lettersForDecimalsAreNone", (1 << 24) | (3 << 8) | '.', "",
+                                        [](TfrFmtForm* f) {
+                                            EXPECT_EQ(f->DecEdit->Text(), "3");
+                                            EXPECT_EQ(f->SplEdit->Text(), ".");
+                                            typeOver(f->DecEdit, "ab");
+                                            typeOver(f->SplEdit, "");
+                                            SendClick(f->BtnOk);
+                                        },
+                                        (1 << 24) | ',', ""},
+                             FormatCase{"aCustomDateRowShowsAndKeepsTheFormatText", (2 << 24) | (4 << 16), "dd.mm.yy",
+                                        [](TfrFmtForm* f) {
+                                            EXPECT_EQ(chosen(f->TypeLB), "自定义");
+                                            ASSERT_TRUE(f->FormatEdit->Enabled());
+                                            EXPECT_EQ(f->FormatEdit->Text(), "dd.mm.yy");
+                                            typeOver(f->FormatEdit, "yyyy-mm-dd");
+                                            SendClick(f->BtnOk);
+                                        },
+                                        (2 << 24) | (4 << 16) | ',', "yyyy-mm-dd"},
+                             FormatCase{"leavingTheCustomRowKeepsTheOldText", (2 << 24) | (4 << 16), "dd.mm.yy",
+                                        [](TfrFmtForm* f) {
+                                            clickItem(f->TypeLB, "1998.11.15");
+                                            EXPECT_FALSE(f->FormatEdit->Enabled());
+                                            EXPECT_EQ(f->FormatEdit->Text(), "");
+                                            SendClick(f->BtnOk);
+                                        },
+                                        (2 << 24) | (1 << 16) | ',', "dd.mm.yy"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // 300 decimals or a two-byte separator would spill into the row and the
 // category: OK says why and waits.
@@ -210,6 +210,28 @@ TEST_F(FormatDialogs, theHighlightBuilderReplacesTheConditionAndTheTagBuilderIns
     });
     EXPECT_EQ(t.EditTag(memo), mrOk);
     EXPECT_EQ(memo->Tag, "a[Price] > 10b");
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// Without a builder set aside for a test, the button opens the designer's
+// own expression builder and takes its text as typed, with no brackets put
+// round it: a condition is no field to print.
+TEST_F(FormatDialogs, theHighlightButtonOpensTheExpressionBuilderAndTakesItsTextAsTyped) {
+    TfrHilightForm h;
+    script.ExpectForm("TfrHilightForm", mrCancel, {}, [&](TCustomForm*) {
+        h.Edit1->SetText("Value = 0");
+        script.ExpectForm("TfrExprForm", mrCancel, {}, [](TCustomForm* f) {
+            auto* b = dynamic_cast<TfrExprForm*>(f);
+            ASSERT_TRUE(b);
+            EXPECT_EQ(b->ExprMemo->GetText(), "Value = 0");
+            b->ExprMemo->SelectAll();
+            SendText(b->ExprMemo, "Value > 10");
+            SendClick(b->OkB);
+        });
+        SendClick(h.Edit1->Button());
+        EXPECT_EQ(h.Edit1->GetText(), "Value > 10");
+    });
+    h.ShowModal();
     EXPECT_TRUE(script.Unused().empty());
 }
 
