@@ -307,7 +307,18 @@ no_box_within() {
 }
 
 key() { xdotool key --delay 40 "$@"; }
-type_text() { xdotool type --delay 30 "$1"; }
+# A character the keyboard has no key for is typed by binding it to a spare
+# key for that one press; the binding is taken away the moment the delay
+# after the release ends, and a program still busy with the press (a busy
+# machine, a key handler on the box) then reads the key against the bare
+# map and gets no character. Such text goes with time for each press.
+type_text() {
+  if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+    xdotool type --delay 150 "$1"
+  else
+    xdotool type --delay 30 "$1"
+  fi
+}
 
 # The main window: its title is the library's name once somebody logged in.
 MAIN_TITLE='端到端测试图书馆'
