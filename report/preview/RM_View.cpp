@@ -15,7 +15,7 @@
 #include "report/toolkit/RM_Common.h"
 
 namespace {
-constexpr int kGap = 10;
+constexpr int kGap = TPageDesk::Gap;
 
 bool isWordByte(unsigned char c) { return isalnum(c) || c == '_'; }
 
@@ -71,35 +71,16 @@ void TRMDrawPanel::Paint() {
         return;
     }
     auto& pages = pv->report_->EMFPages;
-    TRect clip = c->ClipRect();
     int n = pv->PageCount();
+    const TPoint offset{pv->offsetX_, pv->offsetY_};
     // The grey desk first, around the pages, so pages never flicker.
-    int saved = c->SaveDC();
-    std::vector<bool> vis(size_t(n), false);
-    for (int i = 0; i < n; ++i) {
-        TRect r = pv->rects_[size_t(i)];
-        r.Left += pv->offsetX_;
-        r.Right += pv->offsetX_;
-        r.Top += pv->offsetY_;
-        r.Bottom += pv->offsetY_;
-        // Pages below the panel's own height are off screen; the panel, not
-        // a fixed 2000 pixels, is the limit.
-        bool v = !(r.Top > Height() || r.Bottom < 0) && !(r.Right < clip.Left || r.Left > clip.Right) &&
-                 !(r.Bottom < clip.Top || r.Top > clip.Bottom);
-        vis[size_t(i)] = v;
-        pages[i].Visible = v;
-        if (v) c->ExcludeClipRect(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1));
-    }
-    c->Brush()->SetColor(Color());
-    c->FillRect(client);
+    const std::vector<char> vis = pv->desk_.ShownPages(offset, Height(), c->ClipRect());
+    for (int i = 0; i < n; ++i) pages[i].Visible = vis[size_t(i)];
+    pv->desk_.PaintDesk(c, client, offset, vis, Color());
     lastLeft_ = lastRight_ = 0;
     for (int i = 0; i < n; ++i) {
         if (!vis[size_t(i)]) continue;
-        TRect r = pv->rects_[size_t(i)];
-        r.Left += pv->offsetX_;
-        r.Right += pv->offsetX_;
-        r.Top += pv->offsetY_;
-        r.Bottom += pv->offsetY_;
+        const TRect r = pv->desk_.OnSurface(i, offset);
         // Shadow and frame on the desk.
         c->Brush()->SetColor(TColor(0x404040));
         c->FillRect(TRect(r.Right, r.Top + 3, r.Right + 3, r.Bottom + 3));
@@ -109,17 +90,12 @@ void TRMDrawPanel::Paint() {
         lastLeft_ = r.Left;
         lastRight_ = r.Right;
     }
-    c->RestoreDC(saved);
     for (int i = 0; i < n; ++i) {
         if (!vis[size_t(i)]) {
             if (pages[i].Page) pages.FreeUnpacked(i);
             continue;
         }
-        TRect r = pv->rects_[size_t(i)];
-        r.Left += pv->offsetX_;
-        r.Right += pv->offsetX_;
-        r.Top += pv->offsetY_;
-        r.Bottom += pv->offsetY_;
+        const TRect r = pv->desk_.OnSurface(i, offset);
         TRect in(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
         c->Brush()->SetColor(clWhite);
         c->FillRect(in);
@@ -377,49 +353,21 @@ void TRMPreview::LayoutPages() {
     int cur = std::clamp(curPage_, 1, n) - 1;
     int W = std::max(1, pages[cur].PageWidth), H = std::max(1, pages[cur].PageHeight);
     int pw = std::max(1, DrawPanel->Width()), ph = std::max(1, DrawPanel->Height());
+    const TSize page{W, H};
     switch (mode_) {
-    case zmPageWidth: scale_ = double(pw - 20) / W; break;
-    case zmWholePage: scale_ = double(ph - 20) / H; break;
-    case zmTwoPages: scale_ = double(pw - 30) / (2.0 * W); break;
+    case zmPageWidth: scale_ = TPageDesk::FitScale(pfPageWidth, page, pw, ph); break;
+    case zmWholePage: scale_ = TPageDesk::FitScale(pfWholePage, page, pw, ph); break;
+    case zmTwoPages: scale_ = TPageDesk::FitScale(pfTwoPages, page, pw, ph); break;
     case zmPrinter: scale_ = 600.0 / 96.0; break;
     default: break;
     }
     scale_ = std::clamp(scale_, 0.05, 20.0);
-    // As many pages per row as fit, with gaps before, between and after.
-    int perRow = 0, run = kGap, count = 0;
-    for (int i = 0; i < n; ++i) {
-        int cand = run + kGap + int(std::lround(pages[i].PageWidth * scale_));
-        if (cand > pw) {
-            perRow = std::max(perRow, count);
-            run = kGap;
-            count = 0;
-        } else {
-            run = cand;
-            ++count;
-            if (i == n - 1) perRow = std::max(perRow, count);
-        }
-    }
-    if (perRow == 0) perRow = 1;
-    if (mode_ == zmWholePage) perRow = 1;
-    if (mode_ == zmTwoPages) perRow = 2;
-    rects_.assign(size_t(n), TRect());
-    int y = kGap, maxR = 0, maxB = 0;
-    for (int i = 0; i < n; i += perRow) {
-        int x = kGap, rowH = 0;
-        for (int j = i; j < std::min(n, i + perRow); ++j) {
-            int w = int(std::lround(pages[j].PageWidth * scale_)), h = int(std::lround(pages[j].PageHeight * scale_));
-            int left = perRow == 1 && pw > w ? (pw - w) / 2 : x;
-            rects_[size_t(j)] = TRect(left, y, left + w, y + h);
-            x += w + kGap;
-            rowH = std::max(rowH, h);
-            maxR = std::max(maxR, left + w);
-            maxB = std::max(maxB, y + h);
-        }
-        y += rowH + kGap;
-    }
-    int hmax = maxR - pw, vmax = maxB - ph;
-    hmax = hmax < 0 ? 0 : hmax + kGap;
-    vmax = vmax < 0 ? 0 : vmax + kGap;
+    std::vector<TSize> sizes;
+    for (int i = 0; i < n; ++i)
+        sizes.push_back(
+            {int(std::lround(pages[i].PageWidth * scale_)), int(std::lround(pages[i].PageHeight * scale_))});
+    desk_.LayOut(sizes, pw, ph, mode_ == zmWholePage ? 1 : mode_ == zmTwoPages ? 2 : 0);
+    const int hmax = desk_.ScrollMaxX(), vmax = desk_.ScrollMaxY();
     scrolling_ = true;
     HScrollBar->SetMax(hmax);
     HScrollBar->SetEnabled(hmax != 0);
@@ -435,9 +383,9 @@ void TRMPreview::LayoutPages() {
 }
 
 void TRMPreview::ScrollToCurrentPage() {
-    if (!report_ || PageCount() == 0 || rects_.empty()) return;
+    if (!report_ || PageCount() == 0 || desk_.Count() == 0) return;
     report_->EMFPages.CurPageNo = curPage_;
-    int target = std::clamp(rects_[size_t(curPage_ - 1)].Top - kGap, 0, VScrollBar->Max());
+    int target = std::clamp(desk_.ScrollTopOf(curPage_ - 1), 0, VScrollBar->Max());
     scrolling_ = true;
     VScrollBar->SetPosition(target);
     scrolling_ = false;
@@ -450,16 +398,12 @@ void TRMPreview::vScroll() {
     DrawPanel->Invalidate();
     if (scrolling_) return;
     // The page at the top line becomes current.
-    int line = VScrollBar->Position() + 11;
-    for (int i = 0; i < int(rects_.size()); ++i)
-        if (rects_[size_t(i)].Top < line && line < rects_[size_t(i)].Bottom) {
-            if (curPage_ != i + 1) {
-                curPage_ = i + 1;
-                if (report_) report_->EMFPages.CurPageNo = curPage_;
-                updatePageStatus();
-            }
-            break;
-        }
+    const int i = desk_.PageAtLine(VScrollBar->Position() + kGap + 1);
+    if (i >= 0 && curPage_ != i + 1) {
+        curPage_ = i + 1;
+        if (report_) report_->EMFPages.CurPageNo = curPage_;
+        updatePageStatus();
+    }
 }
 
 void TRMPreview::hScroll() {
@@ -468,17 +412,11 @@ void TRMPreview::hScroll() {
 }
 
 TPoint TRMPreview::pagePoint(int page, int x, int y) const {
-    const TRect& r = rects_[size_t(page)];
+    const TRect& r = desk_.Rect(page);
     return TPoint(int(std::lround((x - offsetX_ - r.Left) / scale_)), int(std::lround((y - offsetY_ - r.Top) / scale_)));
 }
 
-int TRMPreview::pageAt(TPoint p) const {
-    for (int i = 0; i < int(rects_.size()); ++i) {
-        const TRect& r = rects_[size_t(i)];
-        if (p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom) return i;
-    }
-    return -1;
-}
+int TRMPreview::pageAt(TPoint p) const { return desk_.PageAt(p); }
 
 void TRMPreview::RedrawPages(bool reset) {
     scale_ = percentScale_;
@@ -608,7 +546,7 @@ bool TRMPreview::FindNext() {
             pages.CurPageNo = curPage_;
             updatePageStatus();
             // Scroll so that the hit is inside the panel.
-            const TRect& R = rects_[size_t(findPage_)];
+            const TRect& R = desk_.Rect(findPage_);
             int y = int(std::lround(foundRect_.Top * scale_)), h = int(std::lround(foundRect_.Height() * scale_));
             int x = int(std::lround(foundRect_.Left * scale_)), w = int(std::lround(foundRect_.Width() * scale_));
             int ph = DrawPanel->Height(), pw = DrawPanel->Width();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ExtCtrls.h"
+#include "PageDesk.h"
 #include "StdCtrls.h"
 #include "report/toolkit/RM_TB97Ctls.h"
 
@@ -109,7 +110,7 @@ public:
     void LayoutPages();
     void RedrawPages(bool reset = false);
     void ScrollToCurrentPage();
-    TRect PageRect(int i) const { return rects_[size_t(i)]; }
+    TRect PageRect(int i) const { return desk_.Rect(i); }
 
     TScrollBar* VScrollBar;
     TScrollBar* HScrollBar;
@@ -137,7 +138,7 @@ private:
     int findPage_ = 0, findRecord_ = 0;
     TRect foundRect_;
     int markPage_ = -1;
-    std::vector<TRect> rects_;
+    TPageDesk desk_;
     bool scrolling_ = false;
     void updatePageStatus();
     void statusChange();

@@ -45,17 +45,7 @@ std::unique_ptr<TGraphic> pictureGraphic(uint8_t kind, const std::string& bytes)
     return g;
 }
 
-// The one canvas text is measured on: 96 pixels per inch, scale 1, so a
-// text breaks into the same lines on every target.
-TCanvas* measureCanvas() {
-    static TBitmap* bitmap = [] {
-        auto* b = new TBitmap;
-        b->SetWidth(8);
-        b->SetHeight(8);
-        return b;
-    }();
-    return bitmap->Canvas();
-}
+TCanvas* measureCanvas() { return frMeasureCanvas(); }
 
 int fontPixels(int size) { return -roundEven(size * 96.0 / 72); }
 
@@ -455,4 +445,16 @@ void TfrNonVisualControl::Draw(TCanvas* canvas) {
 void TfrNonVisualControl::PaintControl() {
     TRect r = DRect;
     Canvas->DrawEdge(r, EDGE_RAISED, BF_RECT);
+}
+
+// One bitmap at 96 pixels per inch, scale 1, so a text breaks into the same
+// lines on every target.
+TCanvas* frMeasureCanvas() {
+    static TBitmap* bitmap = [] {
+        auto* b = new TBitmap;
+        b->SetWidth(8);
+        b->SetHeight(8);
+        return b;
+    }();
+    return bitmap->Canvas();
 }

@@ -13,6 +13,10 @@ class TCanvas;
 
 constexpr char frParagraphMark = '\x01';
 
+// The one canvas text objects are measured and wrapped on, whatever they
+// are drawn on; a caller sets its font before measuring.
+TCanvas* frMeasureCanvas();
+
 // The 1-based character positions after which the word may be hyphenated.
 std::vector<int> HyphenPositions(const std::string& word);
 

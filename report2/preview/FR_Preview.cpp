@@ -25,8 +25,6 @@ int rnd(double v) { return int(std::nearbyint(v)); }
 int paperWidth(TfrPageInfo& p) { return p.PrinterMetrics[pmPageW]; }
 int paperHeight(TfrPageInfo& p) { return p.PrinterMetrics[pmPageH]; }
 
-TRect shifted(const TRect& r, int dx, int dy) { return TRect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
-
 } // namespace
 
 void TfrReport::ShowPrepared() {
@@ -74,26 +72,14 @@ void TfrPBox::Paint() {
         return;
     }
     TfrEMFPages& pages = *f->Pages;
-    const TRect clip = c->ClipRect();
     const int n = pages.Count();
-    std::vector<char> visible(static_cast<size_t>(n), 0);
-    const int saved = c->SaveDC();
-    for (int i = 0; i < n; ++i) {
-        const TRect r = shifted(f->rects_[size_t(i)], f->OffsetX, f->OffsetY);
-        // Below the surface, not below a fixed 2000 pixels: a tall
-        // surface shows pages further down.
-        bool v = !(r.Top > Height() || r.Bottom < 0);
-        v = v && !(r.Right < clip.Left || r.Left > clip.Right || r.Bottom < clip.Top || r.Top > clip.Bottom);
-        visible[size_t(i)] = v;
-        pages[i].Visible = v;
-        if (v) c->ExcludeClipRect(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1));
-    }
-    c->Brush()->SetColor(TColor(0x808080));
-    c->FillRect(client);
-    c->RestoreDC(saved);
+    const TPoint offset{f->OffsetX, f->OffsetY};
+    const std::vector<char> visible = f->desk_.ShownPages(offset, Height(), c->ClipRect());
+    for (int i = 0; i < n; ++i) pages[i].Visible = visible[size_t(i)];
+    f->desk_.PaintDesk(c, client, offset, visible, TColor(0x808080));
     for (int i = 0; i < n; ++i) {
         if (!visible[size_t(i)]) continue;
-        const TRect r = shifted(f->rects_[size_t(i)], f->OffsetX, f->OffsetY);
+        const TRect r = f->desk_.OnSurface(i, offset);
         c->Pen()->SetColor(clBlack);
         c->Pen()->SetWidth(1);
         c->Brush()->SetColor(clWhite);
@@ -103,7 +89,7 @@ void TfrPBox::Paint() {
         c->LineTo(r.Right, r.Top + 1);
     }
     for (int i = 0; i < n; ++i) {
-        const TRect r = shifted(f->rects_[size_t(i)], f->OffsetX, f->OffsetY);
+        const TRect r = f->desk_.OnSurface(i, offset);
         if (!visible[size_t(i)]) {
             pages.DrawPage(i, c, TRect(0, 0, 0, 0));
             continue;
@@ -132,20 +118,17 @@ void TfrPBox::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
     pageUnderMouse_ = 0;
     if (b != mbLeft || form_->PageCount() == 0) return;
     const bool twice = s.Contains(ssDouble);
-    for (int i = 0; i < form_->PageCount(); ++i) {
-        const TRect& r = form_->rects_[size_t(i)];
-        const int px = x - form_->OffsetX, py = y - form_->OffsetY;
-        if (px >= r.Left && px < r.Right && py >= r.Top && py < r.Bottom) {
-            form_->CurrentPage = i + 1;
-            pageUnderMouse_ = i + 1;
-            form_->UpdatePageLabel();
-            int cursor = crDefault;
-            if (twice) return;
-            if (form_->Pages->ObjectAtPoint(
-                    i, TPoint(rnd((px - r.Left) / form_->Scale), rnd((py - r.Top) / form_->Scale)), cursor, true))
-                return;
-            break;
-        }
+    const int px = x - form_->OffsetX, py = y - form_->OffsetY;
+    if (const int i = form_->desk_.PageAt(TPoint{px, py}); i >= 0) {
+        const TRect& r = form_->desk_.Rect(i);
+        form_->CurrentPage = i + 1;
+        pageUnderMouse_ = i + 1;
+        form_->UpdatePageLabel();
+        int cursor = crDefault;
+        if (twice) return;
+        if (form_->Pages->ObjectAtPoint(i, TPoint(rnd((px - r.Left) / form_->Scale), rnd((py - r.Top) / form_->Scale)),
+                                        cursor, true))
+            return;
     }
     if (twice) return;
     dragging_ = true;
@@ -313,12 +296,8 @@ void TfrPreviewForm::build() {
     }
     VScrollBar->OnChange = [this](TObject*) {
         OffsetY = -VScrollBar->Position();
-        const int pos = VScrollBar->Position();
-        for (int i = 0; i < PageCount(); ++i)
-            if (rects_[size_t(i)].Top < pos + 11 && pos + 11 < rects_[size_t(i)].Bottom) {
-                CurrentPage = i + 1;
-                break;
-            }
+        // The page under the view's top line becomes current.
+        if (const int i = desk_.PageAtLine(VScrollBar->Position() + TPageDesk::Gap + 1); i >= 0) CurrentPage = i + 1;
         UpdatePageLabel();
         PBox->Invalidate();
     };
@@ -498,48 +477,19 @@ void TfrPreviewForm::FormResize() {
     TfrPageInfo& ref = (*Pages)[std::clamp(CurrentPage, 1, PageCount()) - 1];
     const int pw = std::max(1, paperWidth(ref)), ph = std::max(1, paperHeight(ref));
     switch (ZoomMode) {
-    case pzPageWidth: Scale = double(W - 20) / pw; break;
-    case pzOnePage: Scale = double(H - 20) / ph; break;
-    case pzTwoPages: Scale = double(W - 30) / (2 * pw); break;
+    case pzPageWidth: Scale = TPageDesk::FitScale(pfPageWidth, TSize{pw, ph}, W, H); break;
+    case pzOnePage: Scale = TPageDesk::FitScale(pfWholePage, TSize{pw, ph}, W, H); break;
+    case pzTwoPages: Scale = TPageDesk::FitScale(pfTwoPages, TSize{pw, ph}, W, H); break;
     default: break;
     }
     if (Scale <= 0) Scale = 0.01;
     ZoomBtn->SetCaption(std::to_string(rnd(Scale * 100)) + "%");
 
-    int columns = 0, n = 0, x = 10;
-    for (int i = 0; i < PageCount(); ++i) {
-        const int w = rnd(paperWidth((*Pages)[i]) * Scale);
-        if (W < x + w + 10) {
-            columns = std::max(columns, n);
-            x = 10 + w + 10;
-            n = 1;
-        } else {
-            x += w + 10;
-            ++n;
-        }
-    }
-    columns = std::max({columns, n, 1});
-    if (ZoomMode == pzOnePage) columns = 1;
-    if (ZoomMode == pzTwoPages) columns = 2;
-
-    rects_.assign(size_t(PageCount()), TRect());
-    int y = 10, right = 0, bottom = 0;
-    for (int row = 0; row * columns < PageCount(); ++row) {
-        int px = 10, tallest = 0;
-        for (int c = 0; c < columns && row * columns + c < PageCount(); ++c) {
-            const int i = row * columns + c;
-            const int w = rnd(paperWidth((*Pages)[i]) * Scale), h = rnd(paperHeight((*Pages)[i]) * Scale);
-            const int left = columns == 1 && w < W ? (W - w) / 2 : px;
-            rects_[size_t(i)] = TRect(left, y, left + w, y + h);
-            px += w + 10;
-            tallest = std::max(tallest, h);
-            right = std::max(right, left + w);
-            bottom = std::max(bottom, y + h);
-        }
-        y += tallest + 10;
-    }
-    const int hMax = right - W < 0 ? 0 : right - W + 10;
-    const int vMax = bottom - H < 0 ? 0 : bottom - H + 10;
+    std::vector<TSize> sizes;
+    for (int i = 0; i < PageCount(); ++i)
+        sizes.push_back({rnd(paperWidth((*Pages)[i]) * Scale), rnd(paperHeight((*Pages)[i]) * Scale)});
+    desk_.LayOut(sizes, W, H, ZoomMode == pzOnePage ? 1 : ZoomMode == pzTwoPages ? 2 : 0);
+    const int hMax = desk_.ScrollMaxX(), vMax = desk_.ScrollMaxY();
     HScrollBar->SetMax(hMax);
     HScrollBar->SetEnabled(hMax != 0);
     VScrollBar->SetMax(vMax);
@@ -555,7 +505,7 @@ void TfrPreviewForm::moveBar(TScrollBar* bar, int by) {
 
 void TfrPreviewForm::ScrollToCurrentPage() {
     if (PageCount() == 0) return;
-    const int top = rects_[size_t(CurrentPage - 1)].Top - 10;
+    const int top = desk_.ScrollTopOf(CurrentPage - 1);
     const int page = CurrentPage;
     VScrollBar->SetPosition(std::clamp(top, 0, VScrollBar->Max()));
     // Scrolling names the page at the top; the page asked for stays current.
@@ -702,7 +652,7 @@ void TfrPreviewForm::FindNext() {
         if (found) {
             CurrentPage = SearchPage + 1;
             UpdatePageLabel();
-            const TRect& r = rects_[size_t(SearchPage)];
+            const TRect& r = desk_.Rect(SearchPage);
             const int H = PBox->Height(), W = PBox->Width();
             const int th = rnd(FoundRect.Height() * Scale), ty = rnd(FoundRect.Top * Scale) + 10;
             VScrollBar->SetPosition(

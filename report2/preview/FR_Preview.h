@@ -20,6 +20,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Menus.h"
+#include "PageDesk.h"
 #include "StdCtrls.h"
 #include "report2/model/FR_EMFPages.h"
 #include "report2/toolkit/FR_Dock.h"
@@ -118,7 +119,7 @@ public:
     int PageCount() const { return Pages ? Pages->Count() : 0; }
     // Layout rectangles of the pages at the current zoom (surface pixels,
     // before the scroll offsets).
-    const std::vector<TRect>& PageRects() const { return rects_; }
+    const std::vector<TRect>& PageRects() const { return desk_.Rects(); }
     void SetZoom(int tag);
     void FormResize();
     void ScrollToCurrentPage();
@@ -134,7 +135,7 @@ protected:
 
 private:
     friend class TfrPBox;
-    std::vector<TRect> rects_;
+    TPageDesk desk_;
     bool paintEnabled_ = false;
     void build();
     void keyDown(Word& key, TShiftState shift);

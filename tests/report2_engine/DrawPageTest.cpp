@@ -105,6 +105,33 @@ TEST_F(DrawPage, aJustifiedLineSpreadsItsRoomOverItsBlanksButNotTheParagraphsLas
     EXPECT_TRUE(found);
 }
 
+// A text object that wraps breaks where the engine's measuring canvas
+// says the line is full, whatever canvas the page is drawn on: as many
+// characters as measure within the object's width less its gaps.
+TEST_F(DrawPage, aWrappedTextBreaksWhereTheMeasuringCanvasSaysTheLineIsFull) {
+    const std::string text = "图书馆管理系统借阅清单与读者目录";
+    TCanvas* m = frMeasureCanvas();
+    m->Font()->SetName("Arial");
+    m->Font()->SetStyle({});
+    m->Font()->SetHeight(-13);
+    m->Font()->SetOrientation(0);
+    // Characters are three bytes each in UTF-8.
+    size_t fit = 0;
+    while (3 * (fit + 1) <= text.size() && m->TextWidth(text.substr(0, 3 * (fit + 1))) <= 200 - 2 * 2) ++fit;
+    ASSERT_GT(fit, 0u);
+    ASSERT_LT(3 * fit, text.size());
+    TMetafileCanvas c(nullptr);
+    const auto runs = draw(
+        [&](TfrMemoView& v) {
+            v.Memo = {text};
+            v.Flags |= flWordWrap;
+        },
+        c);
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, text.substr(0, 3 * fit));
+    EXPECT_EQ(runs[1].text, text.substr(3 * fit, std::min(3 * fit, text.size() - 3 * fit)));
+}
+
 TEST_F(DrawPage, turnedTextReadsUpwardsFromTheBottom) {
     TMetafileCanvas c(nullptr);
     const auto runs = draw(
