@@ -17,7 +17,8 @@
 namespace {
 
 // The colour as a bar across the foot of the button's glyph; no colour
-// leaves the glyph in the button's face.
+// leaves the glyph in the button's face. The bottom-left pixel stays the
+// face: a glyph's transparent colour is taken from it.
 std::unique_ptr<TBitmap> ColorBar(TColor color) {
     auto b = std::make_unique<TBitmap>();
     b->SetSize(16, 16);
@@ -26,7 +27,7 @@ std::unique_ptr<TBitmap> ColorBar(TColor color) {
     c->FillRect(TRect(0, 0, 16, 16));
     if (color != clTransparentRM) {
         c->Brush()->SetColor(color);
-        c->FillRect(TRect(0, 11, 16, 16));
+        c->FillRect(TRect(1, 10, 15, 15));
     }
     return b;
 }
