@@ -198,6 +198,8 @@ void TRMDesignerForm::build() {
         };
     };
     toggle(Pan2, "Pan2", "常用", [this] { return static_cast<TControl*>(ToolbarStandard); });
+    toggle(Pan3, "Pan3", "文本(&T)", [this] { return static_cast<TControl*>(ToolbarEdit); });
+    toggle(Pan1, "Pan1", "边框", [this] { return static_cast<TControl*>(ToolbarBorder); });
     toggle(Pan4, "Pan4", "对象(&O)", [this] { return static_cast<TControl*>(ToolbarComponent); });
     toggle(Pan6, "Pan6", "对齐调色板", [this] { return static_cast<TControl*>(ToolbarAlign); });
     toggle(Pan8, "Pan8", "大小调色板", [this] { return static_cast<TControl*>(ToolbarSize); });
@@ -205,6 +207,8 @@ void TRMDesignerForm::build() {
     Pan5->SetChecked(true);
     padSetToolbar->OnClick = [this](TObject*) {
         Pan2->SetChecked(ToolbarStandard->Visible());
+        Pan3->SetChecked(ToolbarEdit->Visible());
+        Pan1->SetChecked(ToolbarBorder->Visible());
         Pan4->SetChecked(ToolbarComponent->Visible());
         Pan6->SetChecked(ToolbarAlign->Visible());
         Pan8->SetChecked(ToolbarSize->Visible());
@@ -328,7 +332,8 @@ void TRMDesignerForm::build() {
     btnAutoSave->GroupIndex = 1;
     btnAutoSave->AllowAllUp = true;
 
-    ToolbarAlign = toolbar("ToolbarAlign", "对齐工具栏", 1, 0);
+    buildPropertyToolbars();
+    ToolbarAlign = toolbar("ToolbarAlign", "对齐工具栏", 2, 400);
     const struct {
         const char* name;
         const char* caption;
@@ -354,7 +359,7 @@ void TRMDesignerForm::build() {
         button(ToolbarAlign, a.name, a.caption, a.hint, [this, tool] { AlignTool(tool); });
         if (a.sepAfter) sep(ToolbarAlign);
     }
-    ToolbarSize = toolbar("ToolbarSize", "大小调色板", 1, 600);
+    ToolbarSize = toolbar("ToolbarSize", "大小调色板", 2, 900);
     const struct {
         const char* name;
         const char* caption;
@@ -750,6 +755,7 @@ void TRMDesignerForm::SelectObjectByName(const std::string& name) {
 
 void TRMDesignerForm::SelectionChanged() {
     enableCommands();
+    syncPropertyToolbars();
     FillInspector();
     UpdateStatus();
 }
@@ -952,6 +958,7 @@ void TRMDesignerForm::enableCommands() {
     padBringtoFront->SetEnabled(count > 0);
     padSendtoBack->SetEnabled(count > 0);
     padEdit->SetEnabled(count == 1);
+    enablePropertyToolbars();
     itmEditLockControls->SetChecked((RMDesignerRestrictions & (RMdrDontSizeObj | RMdrDontMoveObj)) != 0);
     // A built page is no report file: the file, page, print and
     // dictionary commands stay off.
@@ -1063,7 +1070,7 @@ void TRMDesignerForm::LoadSettings() {
     Inspector->SetSplitPos(ini.ReadInteger(kInspectorSection, "SplitPos", 75));
     ShowInspector(ini.ReadBool(kInspectorSection, "isVisible", true));
     if (FullDesigner && ini.ReadBool(kInsFieldsSection, "isVisible", true)) ShowInsertFieldsWindow(true);
-    RestoreToolWindowPositions({ToolbarStandard, ToolbarAlign, ToolbarSize});
+    RestoreToolWindowPositions({ToolbarBorder, ToolbarStandard, ToolbarEdit, ToolbarAlign, ToolbarSize});
     settingsLoaded_ = true;
     RepaintPage();
     FillInspector();
@@ -1091,7 +1098,7 @@ void TRMDesignerForm::SaveSettings() {
         for (size_t i = 0; i < RecentFiles.size(); ++i)
             ini.WriteString("Last Open Files", "File" + std::to_string(i + 1), RecentFiles[i]);
     }
-    SaveToolWindowPositions({ToolbarStandard, ToolbarAlign, ToolbarSize});
+    SaveToolWindowPositions({ToolbarBorder, ToolbarStandard, ToolbarEdit, ToolbarAlign, ToolbarSize});
 }
 
 void TRMDesignerForm::ShowOptions() {
@@ -1535,14 +1542,15 @@ bool TRMDesignerForm::focusInInspector() {
 }
 
 bool TRMDesignerForm::IsShortCut(Word key, TShiftState shift) {
-    if (focusInInspector() && designkit::IsTextEditingKey(key, shift)) return false;
+    if ((focusInInspector() || focusInPropertyBox()) && designkit::IsTextEditingKey(key, shift)) return false;
     return TForm::IsShortCut(key, shift);
 }
 
 void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
     if (Surface.Down) return;
-    // Keys typed into the inspector are its own.
-    if (focusInInspector()) return;
+    // Keys typed into the inspector or a toolbar's box are its own (Enter
+    // there applies the box).
+    if (focusInInspector() || focusInPropertyBox()) return;
     int dx = 0, dy = 0;
     switch (key) {
     case VK_LEFT: dx = -1; break;
@@ -1564,6 +1572,25 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
     case VK_INSERT:
         if (shift.Empty() && Surface.Page() && Surface.Page()->PageType == 0) {
             ShowInsertFieldsWindow(true);
+            key = 0;
+        }
+        return;
+    case 'B':
+    case 'I':
+    case 'U':
+        // Bold, italic and underline of the one selected text.
+        if (shift == TShiftState{ssCtrl} && Surface.SelectionCount() == 1) {
+            const char* name = key == 'B' ? "btnFontBold" : key == 'I' ? "btnFontItalic" : "btnFontUnderline";
+            TToolbarButton97* b = ToolButton(name);
+            if (!b->Enabled()) return;
+            b->SetDown(!b->Down());
+            DoClick(b);
+            key = 0;
+        }
+        return;
+    case 'D':
+        if (shift == TShiftState{ssCtrl} && Surface.SelectionCount() > 0) {
+            ToolButton("btnFrameNone")->Click();
             key = 0;
         }
         return;

@@ -15,7 +15,9 @@
 #include "LayeredBox.h"
 #include "Menus.h"
 #include "TabsAndLists.h"
+#include "designkit/ColorSelector.h"
 #include "designkit/DesignPageBox.h"
+#include "designkit/FontNameBox.h"
 #include "report/designer/RM_AlignTools.h"
 #include "report/designer/RM_DesignHistory.h"
 #include "report/designer/RM_DesignSurface.h"
@@ -25,6 +27,7 @@
 #include "report/designer/RM_InsFields.h"
 #include "report/designer/RM_Ruler.h"
 #include "report/model/RM_Report.h"
+#include "report/toolkit/RM_Common.h"
 
 class TRMDesignerForm;
 
@@ -280,6 +283,29 @@ public:
     TMenuItem* padEditReplace = nullptr;
     void ShowFindReplace();
 
+    // ---- the text toolbar (文本工具栏) and the frame toolbar (边框工具栏).
+    // Every control carries the tag DoClick knows it by; SelectionChanged
+    // shows the selection on them without running DoClick.
+    TToolbar97 *ToolbarEdit = nullptr, *ToolbarBorder = nullptr;
+    TMenuItem *Pan1 = nullptr, *Pan3 = nullptr;
+    designkit::TFontNameBox* FontNameBox = nullptr; // tag 7
+    TComboBox* FontSizeBox = nullptr;               // tag 8
+    // Font (17), fill (5) and frame (19) colour: a press drops
+    // ColorSelector under the button; the colour chosen is the button's.
+    TToolbarButton97 *btnFontColor = nullptr, *btnFillColor = nullptr, *btnFrameColor = nullptr;
+    designkit::TColorSelector* ColorSelector = nullptr;
+    TColor ButtonColor(TToolbarButton97* button) const;
+    TRMSpinEdit* FrameWidthEdit = nullptr; // tag 6
+    // The line style button drops LinePanel, whose SpeedButton1..6 (tags
+    // 25 to 30) are solid, dash, dot, dash-dot, dash-dot-dot and the
+    // double-line switch.
+    TToolbarButton97* btnSetFrameStyle = nullptr;
+    TPanel* LinePanel = nullptr;
+    TSpeedButton* SpeedButtons[6] = {};
+    // The property toolbars' one handler: one undo step, then the change
+    // the sender's tag names on every selected object that may change.
+    void DoClick(TObject* sender);
+
     void SelectionChanged();
     void UpdatePageTabs();
     void UpdateStatus();
@@ -290,6 +316,17 @@ private:
     void buildFieldTools(TMenuItem* toolbars, TMenuItem* edit);
     void installObjectEditorHooks();
     void buildPagePopup();
+    void buildPropertyToolbars();
+    // The property toolbars follow the selection (SelectionChanged).
+    void syncPropertyToolbars();
+    void enablePropertyToolbars();
+    void setButtonColor(TToolbarButton97* button, TColor color);
+    void dropColorSelector(TToolbarButton97* button);
+    TToolbarButton97* droppedFor_ = nullptr;
+    TColor fontColor_ = clTransparentRM, fillColor_ = clTransparentRM, frameColor_ = clTransparentRM;
+    bool busy_ = false;
+    // A box of the property toolbars has the keyboard: its keys are its own.
+    bool focusInPropertyBox();
     void buildTabMenu();
     bool tabDragArmed_ = false;
     TRMView* inplaceView_ = nullptr;

@@ -37,13 +37,13 @@ key Down Down Down Return
 des=$(wait_window '设计器 - BookData.rmf')
 sleep 1
 # The title memo stands at 48..78 on the page, whose top is under the
-# menu, the two rows of toolbars, the object tools, the page tabs and the
-# ruler (148 pixels down the window), and whose left edge is right of the
+# menu, the three rows of toolbars, the object tools, the page tabs and the
+# ruler (174 pixels down the window), and whose left edge is right of the
 # other ruler (24 pixels).
-xdotool mousemove --window "$des" 424 211 mousedown 1
+xdotool mousemove --window "$des" 424 237 mousedown 1
 for x in 444 464 484 504; do
   sleep 0.1
-  xdotool mousemove --window "$des" "$x" 211
+  xdotool mousemove --window "$des" "$x" 237
 done
 sleep 0.1
 xdotool mouseup 1

@@ -50,22 +50,22 @@ expect_focus_back "$win"
 key Tab space
 des=$(wait_window '设计器 - PrintBar.rmf')
 sleep 1
-# The page's top-left corner lies 24 pixels right and 148 down in the
+# The page's top-left corner lies 24 pixels right and 174 down in the
 # window (ruler, menu, toolbars, object tools, tabs); the barcode stands
 # at 67..200 x 60..130 on it (its bars set its width). A click inside
 # selects it; its bottom-right handle is then dragged 20 pixels up.
-xdotool mousemove --window "$des" 164 243 click 1
+xdotool mousemove --window "$des" 164 269 click 1
 sleep 0.3
 # Resting on the handle first: the pointer's shape over it decides that
 # the press takes the handle rather than the object.
-xdotool mousemove --window "$des" 223 277
+xdotool mousemove --window "$des" 223 303
 sleep 0.2
-xdotool mousemove --window "$des" 224 278
+xdotool mousemove --window "$des" 224 304
 sleep 0.2
 xdotool mousedown 1
 for step in 5 10 15 20; do
   sleep 0.1
-  xdotool mousemove --window "$des" 224 $((278 - step))
+  xdotool mousemove --window "$des" 224 $((304 - step))
 done
 sleep 0.1
 xdotool mouseup 1

@@ -1,0 +1,442 @@
+// The text and frame toolbars of the designer window: what they show of
+// the selection, and the one handler through which their buttons, boxes
+// and colours change the selected objects.
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <memory>
+
+#include "Gbk.h"
+#include "Graphics.h"
+#include "SysUtils.h"
+#include "designkit/DesignKeys.h"
+#include "report/designer/RM_DesignerForm.h"
+#include "report/model/RM_Designer.h"
+#include "report/model/RM_Utils.h"
+
+namespace {
+
+// The colour as a bar across the foot of the button's glyph; no colour
+// leaves the glyph in the button's face. The bottom-left pixel stays the
+// face: a glyph's transparent colour is taken from it.
+std::unique_ptr<TBitmap> ColorBar(TColor color) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(16, 16);
+    TCanvas* c = b->Canvas();
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(TRect(0, 0, 16, 16));
+    if (color != clTransparentRM) {
+        c->Brush()->SetColor(color);
+        c->FillRect(TRect(1, 10, 15, 15));
+    }
+    return b;
+}
+
+bool IsTextObject(const TRMView* v) { return dynamic_cast<const TRMMemoView*>(v) != nullptr; }
+
+// The size box's list: the standard sizes by name (or number), then the
+// usual point sizes beyond them.
+std::vector<std::string> FontSizeItems() {
+    std::vector<std::string> items;
+    for (int i = 0; i < 13; ++i)
+        items.push_back(RMChineseFontSizes ? RMChineseFontSizeNames[i] : std::to_string(RMStandardFontSizes[i]));
+    for (int n : {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) {
+        const std::string s = std::to_string(n);
+        if (std::find(items.begin(), items.end(), s) == items.end()) items.push_back(s);
+    }
+    return items;
+}
+
+std::string WidthText(double w) { return FloatToStrF(w, ffGeneral, 4, 2); }
+
+} // namespace
+
+void TRMDesignerForm::buildPropertyToolbars() {
+    auto toolbar = [this](const char* name, const std::string& caption, int row, int pos) {
+        auto* tb = new TToolbar97(this);
+        tb->SetName(name);
+        tb->SetCaption(caption);
+        tb->LockLayout();
+        tb->SetDockRow(row);
+        tb->SetDockPos(pos);
+        tb->SetDockedTo(Dock971);
+        return tb;
+    };
+    auto sep = [this](TToolbar97* tb) {
+        auto* s = new TToolbarSep97(this);
+        s->SetParent(tb);
+    };
+    // A button whose caption stands for its glyph; group g latches (and may
+    // be all up again).
+    auto button = [this](TToolbar97* tb, const char* name, const std::string& caption, const std::string& hint,
+                         int tag, int group = 0) {
+        auto* b = new TToolbarButton97(this);
+        b->SetName(name);
+        b->SetParent(tb);
+        b->SetCaption(caption);
+        b->SetHint(hint);
+        b->SetShowHint(true);
+        b->SetTag(tag);
+        b->SetBounds(0, 0, 12 * Utf8Length(caption) + 10, 22);
+        if (group) {
+            b->GroupIndex = group;
+            b->AllowAllUp = true;
+        }
+        b->OnClick = [this](TObject* s) { DoClick(s); };
+        return b;
+    };
+    auto colorButton = [&](TToolbar97* tb, const char* name, const std::string& caption, const std::string& hint,
+                           int tag) {
+        TToolbarButton97* b = button(tb, name, caption, hint, tag);
+        b->SetBounds(0, 0, 12 * Utf8Length(caption) + 30, 22);
+        b->OnClick = [this, b](TObject*) { dropColorSelector(b); };
+        return b;
+    };
+
+    ToolbarEdit = toolbar("ToolbarEdit", "文本工具栏", 1, 0);
+    FontNameBox = new designkit::TFontNameBox(this);
+    FontNameBox->SetName("cmbFontName");
+    FontNameBox->SetParent(ToolbarEdit);
+    FontNameBox->SetBounds(0, 0, 120, 21);
+    FontNameBox->SetHint("字体");
+    FontNameBox->SetShowHint(true);
+    FontNameBox->SetTag(7);
+    FontNameBox->PopulateFonts();
+    FontNameBox->OnFontChosen = [this](const std::string&) { DoClick(FontNameBox); };
+    FontSizeBox = new TComboBox(this);
+    FontSizeBox->SetName("cmbFontSize");
+    FontSizeBox->SetParent(ToolbarEdit);
+    FontSizeBox->SetBounds(0, 0, 50, 21);
+    FontSizeBox->SetHint("字号");
+    FontSizeBox->SetShowHint(true);
+    FontSizeBox->SetTag(8);
+    FontSizeBox->SetDropDownCount(12);
+    for (const std::string& s : FontSizeItems()) FontSizeBox->Items()->Add(s);
+    FontSizeBox->OnSelect = [this](TObject*) { DoClick(FontSizeBox); };
+    FontSizeBox->OnKeyDown = [this](TObject*, Word& key, TShiftState) {
+        if (key != VK_RETURN) return;
+        key = 0;
+        DoClick(FontSizeBox);
+    };
+    sep(ToolbarEdit);
+    button(ToolbarEdit, "btnFontBold", "粗", "粗体", 9, 1);
+    button(ToolbarEdit, "btnFontItalic", "斜", "斜体", 10, 2);
+    button(ToolbarEdit, "btnFontUnderline", "线", "下划线", 18, 3);
+    sep(ToolbarEdit);
+    btnFontColor = colorButton(ToolbarEdit, "btnFontColor", "字色", "字体颜色", 17);
+    sep(ToolbarEdit);
+    TToolbarButton97* hl = button(ToolbarEdit, "btnHighlight", "高亮", "条件高亮度", 59);
+    hl->OnClick = [this](TObject*) { EditHighlight(); };
+    sep(ToolbarEdit);
+    button(ToolbarEdit, "btnTextLeft", "左齐", "左对齐", 11, 4);
+    button(ToolbarEdit, "btnTextCenter", "居中", "中间对齐", 13, 4);
+    button(ToolbarEdit, "btnTextRight", "右齐", "右对齐", 12, 4);
+    button(ToolbarEdit, "btnTextJustify", "撑满", "宽度对齐", 22, 4);
+    sep(ToolbarEdit);
+    button(ToolbarEdit, "btnTextTop", "顶端", "顶端对齐", 31, 6);
+    button(ToolbarEdit, "btnTextVCenter", "垂中", "垂向中间对齐", 32, 6);
+    button(ToolbarEdit, "btnTextBottom", "底端", "底端对齐", 33, 6);
+
+    ToolbarBorder = toolbar("ToolbarBorder", "边框工具栏", 2, 0);
+    button(ToolbarBorder, "btnFrameTop", "顶", "顶框线", 1, 1);
+    button(ToolbarBorder, "btnFrameLeft", "左", "左框线", 2, 2);
+    button(ToolbarBorder, "btnFrameBottom", "底", "底框线", 3, 3);
+    button(ToolbarBorder, "btnFrameRight", "右", "右框线", 4, 4);
+    sep(ToolbarBorder);
+    button(ToolbarBorder, "btnFrameAll", "全框", "有框线", 20);
+    button(ToolbarBorder, "btnFrameNone", "无框", "无框线", 21);
+    sep(ToolbarBorder);
+    btnFillColor = colorButton(ToolbarBorder, "btnFillColor", "填充", "填充颜色", 5);
+    btnFrameColor = colorButton(ToolbarBorder, "btnFrameColor", "框色", "边框颜色", 19);
+    sep(ToolbarBorder);
+    btnSetFrameStyle = button(ToolbarBorder, "btnSetFrameStyle", "线型", "线型", 0);
+    btnSetFrameStyle->OnClick = [this](TObject*) {
+        if (LinePanel->Visible()) {
+            LinePanel->Hide();
+            return;
+        }
+        ColorSelector->Hide();
+        droppedFor_ = nullptr;
+        // Over the page, 26 pixels under the button's top.
+        const TPoint at = ScreenToClient(btnSetFrameStyle->ClientToScreen({0, 0}));
+        LinePanel->SetBounds(at.X, at.Y + 26, LinePanel->Width(), LinePanel->Height());
+        LinePanel->Show();
+        LinePanel->BringToFront();
+    };
+    FrameWidthEdit = new TRMSpinEdit(this);
+    FrameWidthEdit->SetName("edtFrameWidth");
+    FrameWidthEdit->SetParent(ToolbarBorder);
+    FrameWidthEdit->SetValueType(rmvtFloat);
+    FrameWidthEdit->Increment = 0.5;
+    FrameWidthEdit->SetBounds(0, 0, 50, 21);
+    FrameWidthEdit->SetHint("斜线");
+    FrameWidthEdit->SetShowHint(true);
+    FrameWidthEdit->SetTag(6);
+    FrameWidthEdit->SetText("1");
+    auto widthStep = [this](TObject*) {
+        if (!Trim(FrameWidthEdit->Text()).empty()) DoClick(FrameWidthEdit);
+    };
+    FrameWidthEdit->OnTopClick = widthStep;
+    FrameWidthEdit->OnBottomClick = widthStep;
+    FrameWidthEdit->OnKeyDown = [this](TObject*, Word& key, TShiftState) {
+        if (key != VK_RETURN) return;
+        key = 0;
+        DoClick(FrameWidthEdit);
+    };
+
+    LinePanel = new TPanel(this);
+    LinePanel->SetName("LinePanel");
+    LinePanel->SetCaption("");
+    LinePanel->SetParent(this);
+    LinePanel->SetBounds(0, 0, 98, 110);
+    static const char* const kStyles[] = {"────", "─ ─ ─", "·········", "─·─·─", "─··─··", "════"};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new TSpeedButton(this);
+        b->SetName("SpeedButton" + std::to_string(i + 1));
+        b->SetParent(LinePanel);
+        b->SetBounds(3, 2 + 18 * i, 92, 17);
+        b->SetFlat(true);
+        b->SetCaption(kStyles[i]);
+        b->SetTag(25 + i);
+        b->OnClick = [this, b](TObject*) {
+            LinePanel->Hide();
+            DoClick(b);
+        };
+        SpeedButtons[i] = b;
+    }
+    LinePanel->Hide();
+
+    ColorSelector = new designkit::TColorSelector(this, clTransparentRM);
+    ColorSelector->SetName("ColorSelector");
+    ColorSelector->SetParent(this);
+    ColorSelector->Hide();
+    ColorSelector->OnColorSelected = [this](TObject*) {
+        TToolbarButton97* b = std::exchange(droppedFor_, nullptr);
+        if (!b) return;
+        setButtonColor(b, ColorSelector->SelectedColor);
+        DoClick(b);
+    };
+    for (TToolbarButton97* b : {btnFontColor, btnFillColor, btnFrameColor}) setButtonColor(b, clTransparentRM);
+    for (TToolbar97* tb : {ToolbarEdit, ToolbarBorder}) tb->UnlockLayout();
+}
+
+TColor TRMDesignerForm::ButtonColor(TToolbarButton97* b) const {
+    return b == btnFontColor ? fontColor_ : b == btnFillColor ? fillColor_ : frameColor_;
+}
+
+void TRMDesignerForm::setButtonColor(TToolbarButton97* b, TColor color) {
+    (b == btnFontColor ? fontColor_ : b == btnFillColor ? fillColor_ : frameColor_) = color;
+    b->SetGlyph(ColorBar(color).get());
+}
+
+void TRMDesignerForm::dropColorSelector(TToolbarButton97* b) {
+    if (ColorSelector->Visible() && droppedFor_ == b) {
+        ColorSelector->Hide();
+        droppedFor_ = nullptr;
+        return;
+    }
+    LinePanel->Hide();
+    droppedFor_ = b;
+    const TPoint at = ScreenToClient(b->ClientToScreen({0, 0}));
+    ColorSelector->SetBounds(at.X, at.Y + 26, ColorSelector->Width(), ColorSelector->Height());
+    ColorSelector->SetSelectedColor(ButtonColor(b));
+    ColorSelector->Show();
+    ColorSelector->BringToFront();
+}
+
+bool TRMDesignerForm::focusInPropertyBox() {
+    for (TWinControl* box : std::initializer_list<TWinControl*>{FontNameBox, FontSizeBox, FrameWidthEdit})
+        if (box && designkit::FocusWithin(this, box)) return true;
+    return false;
+}
+
+void TRMDesignerForm::enablePropertyToolbars() {
+    if (!ToolbarEdit) return;
+    const std::vector<TRMView*> sel = Surface.Selection();
+    const bool several = sel.size() > 1;
+    const bool one = sel.size() == 1;
+    const bool bandAlone = one && sel.front()->ObjectType == rmgtBand;
+    const bool dialogPage = Surface.Page() && Surface.Page()->PageType != 0;
+    const bool frameOn = (several || (one && !bandAlone)) && !dialogPage;
+    const bool textOn = several || (one && IsTextObject(sel.front()));
+    for (int i = 0; i < ToolbarBorder->ControlCount(); ++i) ToolbarBorder->Controls(i)->SetEnabled(frameOn);
+    for (int i = 0; i < ToolbarEdit->ControlCount(); ++i) ToolbarEdit->Controls(i)->SetEnabled(textOn);
+    if (!frameOn) LinePanel->Hide();
+    if (ColorSelector->Visible() && droppedFor_ && !droppedFor_->Enabled()) {
+        ColorSelector->Hide();
+        droppedFor_ = nullptr;
+    }
+}
+
+void TRMDesignerForm::syncPropertyToolbars() {
+    busy_ = true;
+    LinePanel->Hide();
+    auto down = [this](const char* name, bool v) {
+        if (TToolbarButton97* b = ToolButton(name)) b->SetDown(v);
+    };
+    const std::vector<TRMView*> sel = Surface.Selection();
+    if (sel.size() == 1 && sel.front()->ObjectType != rmgtBand) {
+        TRMView* v = sel.front();
+        down("btnFrameTop", v->TopFrame.Visible);
+        down("btnFrameLeft", v->LeftFrame.Visible);
+        down("btnFrameBottom", v->BottomFrame.Visible);
+        down("btnFrameRight", v->RightFrame.Visible);
+        setButtonColor(btnFillColor, v->FillColor);
+        setButtonColor(btnFrameColor, TColor(v->GetPropValue("FrameColor").AsInteger()));
+        FrameWidthEdit->SetText(WidthText(v->GetPropValue("FrameWidth").AsDouble()));
+        if (auto* m = dynamic_cast<TRMMemoView*>(v)) {
+            setButtonColor(btnFontColor, m->Font.Color);
+            // A face not installed here still shows by its name.
+            const int at = FontNameBox->Items()->IndexOf(m->Font.Name);
+            if (at < 0)
+                FontNameBox->ShowFont(m->Font.Name);
+            else if (at != FontNameBox->ItemIndex())
+                FontNameBox->SetItemIndex(at);
+            RMSetFontSize(FontSizeBox, m->Font.Size);
+            down("btnFontBold", m->Font.Style & 2);
+            down("btnFontItalic", m->Font.Style & 1);
+            down("btnFontUnderline", m->Font.Style & 4);
+            static const char* const kVert[] = {"btnTextTop", "btnTextVCenter", "btnTextBottom"};
+            static const char* const kHorz[] = {"btnTextLeft", "btnTextRight", "btnTextCenter", "btnTextJustify"};
+            if (m->Layout() < 3) down(kVert[m->Layout()], true);
+            down(kHorz[m->Alignment() & 3], true);
+        }
+    } else if (sel.size() > 1) {
+        for (const char* n : {"btnFrameTop", "btnFrameLeft", "btnFrameBottom", "btnFrameRight"}) down(n, false);
+        setButtonColor(btnFillColor, clTransparentRM);
+        FrameWidthEdit->SetText("1");
+        FontNameBox->SetItemIndex(-1);
+        FontNameBox->ShowFont("");
+        FontSizeBox->SetItemIndex(-1);
+        FontSizeBox->SetText("");
+        for (const char* n : {"btnFontBold", "btnFontItalic", "btnFontUnderline"}) down(n, false);
+        down("btnTextLeft", true);
+        down("btnTextVCenter", false);
+    }
+    busy_ = false;
+}
+
+void TRMDesignerForm::DoClick(TObject* sender) {
+    if (busy_ || !sender) return;
+    TRMPage* page = Surface.Page();
+    if (!page) return;
+    auto* control = dynamic_cast<TComponent*>(sender);
+    const int tag = int(control->Tag());
+    auto* button = dynamic_cast<TToolbarButton97*>(sender);
+    const bool isDown = button && button->Down();
+
+    // A box that names no font or size changes nothing (a typed size that
+    // is a whole number counts as named).
+    std::string fontName;
+    int fontSize = 0;
+    if (tag == 7) {
+        fontName = FontNameBox->GetText();
+        if (fontName.empty() || FontNameBox->Items()->IndexOf(fontName) < 0) return;
+    } else if (tag == 8) {
+        try {
+            fontSize = RMGetFontSize(FontSizeBox);
+        } catch (const std::exception&) {
+            fontSize = 0;
+        }
+        if (fontSize <= 0) return;
+    }
+    double width = 0;
+    if (tag == 6) width = FrameWidthEdit->Value();
+    // An alignment button stays down when pressed again: the alignment it
+    // stands for is what the text has.
+    if (button && (tag == 11 || tag == 12 || tag == 13 || tag == 22 || (tag >= 31 && tag <= 33))) {
+        busy_ = true;
+        button->SetDown(true);
+        busy_ = false;
+    }
+
+    History.RecordUndo(ukChanged, page, curPage_);
+    SetReportModified(true);
+    const bool noneMayChange = RMDesignerRestrictions & RMdrDontModifyObj;
+    for (TRMView* v : Surface.Selection()) {
+        if (noneMayChange || (v->Restrictions & rsDontModify) || v->ObjectType == rmgtBand) continue;
+        if (auto* m = dynamic_cast<TRMMemoView*>(v)) switch (tag) {
+            case 7: {
+                m->Font.Name = fontName;
+                // A name written in double-byte characters is a Chinese face.
+                m->Font.Charset = uint16_t(static_cast<unsigned char>(fontName[0]) >= 0x80 ? 134 : 0);
+                Surface.DefaultFontName = fontName;
+                Surface.DefaultFontCharset = m->Font.Charset;
+                break;
+            }
+            case 8:
+                m->Font.Size = fontSize;
+                Surface.DefaultFontSize = m->Font.Size;
+                break;
+            case 9:
+            case 10:
+            case 18: {
+                const uint16_t bit = tag == 9 ? 2 : tag == 10 ? 1 : 4;
+                m->Font.Style = isDown ? uint16_t(m->Font.Style | bit) : uint16_t(m->Font.Style & ~bit);
+                Surface.DefaultFontStyle = m->Font.Style;
+                break;
+            }
+            case 11:
+            case 12:
+            case 13:
+            case 22:
+                m->SetAlignment(tag == 22 ? 3 : tag - 11);
+                Surface.DefaultAlignment = m->Adjust;
+                break;
+            case 31:
+            case 32:
+            case 33:
+                m->SetLayout(tag - 31);
+                Surface.DefaultAlignment = m->Adjust;
+                break;
+            case 17:
+                m->Font.Color = fontColor_;
+                Surface.DefaultFontColor = fontColor_;
+                break;
+            default: break;
+            }
+        TRMFrameLine* sides[] = {&v->TopFrame, &v->LeftFrame, &v->BottomFrame, &v->RightFrame};
+        switch (tag) {
+        case 1:
+        case 2:
+        case 3:
+        case 4: sides[tag - 1]->Visible = isDown; break;
+        case 5:
+            v->FillColor = fillColor_;
+            Surface.DefaultFillColor = fillColor_;
+            break;
+        case 6:
+            for (TRMFrameLine* f : sides) f->Width = float(width);
+            (v->ObjectType == rmgtLine ? Surface.LineToolWidth : Surface.DefaultFrameWidth) = float(width);
+            break;
+        case 19:
+            for (TRMFrameLine* f : sides) f->Color = frameColor_;
+            Surface.DefaultFrameColor = frameColor_;
+            break;
+        case 20:
+        case 21:
+            for (TRMFrameLine* f : sides) f->Visible = tag == 20;
+            Surface.DefaultFrameType = tag == 20 ? 15 : 0;
+            break;
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+        case 29:
+            for (TRMFrameLine* f : sides) f->Style = uint8_t(tag - 25);
+            break;
+        case 30:
+            for (TRMFrameLine* f : sides) f->Style ^= 0x10;
+            break;
+        default: break;
+        }
+    }
+    RepaintPage();
+    FillInspector();
+    if (tag == 20 || tag == 21)
+        SelectionChanged();
+    else
+        enableCommands();
+    // The keys go back to the page.
+    SetActiveControl(nullptr);
+}
