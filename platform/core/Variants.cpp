@@ -31,38 +31,9 @@ bool isIntegerType(int t) {
 
 } // namespace
 
-Variant::Variant(bool v) : type_(varBoolean), i_(v ? 1 : 0) {}
-Variant::Variant(int16_t v) : type_(varSmallint), i_(v) {}
-Variant::Variant(int v) : type_(varInteger), i_(v) {}
-Variant::Variant(unsigned v) : type_(v <= 0x7FFFFFFFu ? varInteger : varInt64), i_(v) {}
-Variant::Variant(long v) : type_(varInt64), i_(v) {}
-Variant::Variant(long long v) : type_(varInt64), i_(v) {}
-Variant::Variant(unsigned long v) : type_(varInt64), i_(int64_t(v)) {}
-Variant::Variant(float v) : type_(varSingle), d_(v) {}
-Variant::Variant(double v) : type_(varDouble), d_(v) {}
-Variant::Variant(Currency v) : type_(varCurrency), i_(v.Raw()) {}
-Variant::Variant(TDateTime v) : type_(varDate), d_(v.Val) {}
 Variant::Variant(const char* v) : type_(varString), s_(v ? v : "") {}
-Variant::Variant(std::string v) : type_(varString), s_(std::move(v)) {}
-Variant::Variant(std::string_view v) : type_(varString), s_(v) {}
 Variant::Variant(const Variant& o) = default;
-Variant::Variant(Variant&& o) noexcept
-    : type_(o.type_), i_(o.i_), d_(o.d_), s_(std::move(o.s_)), arr_(std::move(o.arr_)) {
-    o.type_ = varEmpty;
-}
 Variant& Variant::operator=(const Variant& o) = default;
-Variant& Variant::operator=(Variant&& o) noexcept {
-    if (this != &o) {
-        type_ = o.type_;
-        i_ = o.i_;
-        d_ = o.d_;
-        s_ = std::move(o.s_);
-        arr_ = std::move(o.arr_);
-        o.type_ = varEmpty;
-    }
-    return *this;
-}
-Variant::~Variant() = default;
 
 std::string Variant::AsString() const {
     if (isIntegerType(type_)) return IntToStr(i_);
@@ -187,14 +158,6 @@ int Variant::HighBound() const {
 }
 
 bool operator==(const Variant& a, const Variant& b) { return VariantsEqual(a, b); }
-
-Variant Null() {
-    Variant v;
-    v.type_ = varNull;
-    return v;
-}
-
-Variant Unassigned() { return Variant(); }
 
 int VarType(const Variant& v) { return v.Type(); }
 bool VarIsNull(const Variant& v) { return v.IsNull(); }

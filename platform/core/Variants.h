@@ -40,26 +40,42 @@ enum : int {
 
 class Variant {
 public:
+    // Every value a grid paints or a walk reads is made and dropped once:
+    // the plain kinds are built here, where the caller can inline them.
     Variant() = default; // Unassigned (varEmpty)
-    Variant(bool v);
-    Variant(int16_t v); // varSmallint
-    Variant(int v);
-    Variant(unsigned v);  // varInt64 when it does not fit an int
-    Variant(long v);      // varInt64
-    Variant(long long v); // varInt64
-    Variant(unsigned long v);
-    Variant(float v);
-    Variant(double v);
-    Variant(Currency v);
-    Variant(TDateTime v);
+    Variant(bool v) : type_(varBoolean), i_(v ? 1 : 0) {}
+    Variant(int16_t v) : type_(varSmallint), i_(v) {} // varSmallint
+    Variant(int v) : type_(varInteger), i_(v) {}
+    // varInt64 when it does not fit an int
+    Variant(unsigned v) : type_(v <= 0x7FFFFFFFu ? varInteger : varInt64), i_(v) {}
+    Variant(long v) : type_(varInt64), i_(v) {}      // varInt64
+    Variant(long long v) : type_(varInt64), i_(v) {} // varInt64
+    Variant(unsigned long v) : type_(varInt64), i_(int64_t(v)) {}
+    Variant(float v) : type_(varSingle), d_(v) {}
+    Variant(double v) : type_(varDouble), d_(v) {}
+    Variant(Currency v) : type_(varCurrency), i_(v.Raw()) {}
+    Variant(TDateTime v) : type_(varDate), d_(v.Val) {}
     Variant(const char* v);
-    Variant(std::string v);
-    Variant(std::string_view v);
+    Variant(std::string v) : type_(varString), s_(std::move(v)) {}
+    Variant(std::string_view v) : type_(varString), s_(v) {}
     Variant(const Variant& o);
-    Variant(Variant&& o) noexcept;
+    Variant(Variant&& o) noexcept
+        : type_(o.type_), i_(o.i_), d_(o.d_), s_(std::move(o.s_)), arr_(std::move(o.arr_)) {
+        o.type_ = varEmpty;
+    }
     Variant& operator=(const Variant& o);
-    Variant& operator=(Variant&& o) noexcept;
-    ~Variant();
+    Variant& operator=(Variant&& o) noexcept {
+        if (this != &o) {
+            type_ = o.type_;
+            i_ = o.i_;
+            d_ = o.d_;
+            s_ = std::move(o.s_);
+            arr_ = std::move(o.arr_);
+            o.type_ = varEmpty;
+        }
+        return *this;
+    }
+    ~Variant() = default;
 
     // The type code (varInteger, varString, varArray | varVariant, ...).
     int Type() const { return type_; }
@@ -106,8 +122,12 @@ private:
     friend void VarArrayRedim(Variant& v, int highBound);
 };
 
-Variant Null();
-Variant Unassigned();
+inline Variant Null() {
+    Variant v;
+    v.type_ = varNull;
+    return v;
+}
+inline Variant Unassigned() { return Variant(); }
 
 int VarType(const Variant& v);
 bool VarIsNull(const Variant& v);

@@ -264,6 +264,7 @@ protected:
     TRecordId StoreRecordId(int pos) const override;
     int StorePosition(TRecordId id) const override;
     Variant StoreValue(TRecordId id, const TField& field) const override;
+    Variant StoreValueAt(int pos, const TField& field) const override;
     TRecordId StorePost(const PostRequest& request) override;
     void StoreDelete(TRecordId id) override;
     void StoreRefresh() override;

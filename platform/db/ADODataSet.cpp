@@ -1170,6 +1170,18 @@ Variant TCustomADODataSet::StoreValue(TRecordId id, const TField& field) const {
     return rows->value(r, i);
 }
 
+Variant TCustomADODataSet::StoreValueAt(int pos, const TField& field) const {
+    const Rows* rows = rows_.get();
+    const size_t i = size_t(field.StoreIndex());
+    if (!rows || pos < 0 || size_t(pos) >= rows->order.size() || i >= rows->cols.size()) return Null();
+    const size_t k = rows->order[size_t(pos)];
+    if (k >= rows->all.size()) return Null();
+    const Row& r = rows->all[k];
+    if (!r.ch) [[likely]]
+        return cellValue(getCell(r.cells, rows->shape, i));
+    return rows->value(r, i);
+}
+
 void TCustomADODataSet::readBack(Row& row) {
     sqlite3* db = OpenHandle(connection_);
     std::string list;

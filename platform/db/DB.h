@@ -618,6 +618,7 @@ private:
 //   StorePosition(id)        the position of a record, -1 when it is gone.
 //   StoreValue(id, field)    the stored value of a data / internal-calc
 //                            field (index the record with field.StoreIndex()).
+//   StoreValueAt(pos, field) (optional) the same by position, in one call.
 //   StorePost(request)       writes the edit buffer (insert or update) and
 //                            returns the stored record's id; may throw
 //                            EDatabaseError, the record then stays in edit.
@@ -779,6 +780,10 @@ protected:
     // Default: linear search through StoreRecordId.
     virtual int StorePosition(TRecordId id) const;
     virtual Variant StoreValue(TRecordId id, const TField& field) const = 0;
+    // The stored value of a field of the record at position pos, Null when
+    // there is no such record: the one call a browsed value costs. By
+    // default through StoreRecordCount, StoreRecordId and StoreValue.
+    virtual Variant StoreValueAt(int pos, const TField& field) const;
     struct PostRequest {
         bool inserting;
         // Insert: the store position the record was inserted before

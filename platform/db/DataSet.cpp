@@ -762,12 +762,16 @@ Variant TDataSet::RecordValue(TRecordId id, const TField* f) const {
     return StoreValue(id, *f);
 }
 
+Variant TDataSet::StoreValueAt(int pos, const TField& field) const {
+    if (pos < 0 || pos >= StoreRecordCount()) return Null();
+    return StoreValue(StoreRecordId(pos), field);
+}
+
 Variant TDataSet::GetFieldValue(const TField* f) const {
     // Browsing the current record of an unfiltered set is what grids and
     // walks do for every value: straight to the store.
     if (d_->state_ == dsBrowse && !d_->linkReadSet_ && !d_->viewActive_ && f->storeIndex_ >= 0) {
-        if (d_->cursor_ < 0 || d_->cursor_ >= StoreRecordCount()) return Null();
-        return StoreValue(StoreRecordId(d_->cursor_), *f);
+        return StoreValueAt(d_->cursor_, *f);
     }
     if (d_->state_ == dsInactive) CheckActive();
     if (d_->state_ == dsSetKey && f->storeIndex_ >= 0) return d_->keyBuffer_[size_t(f->storeIndex_)];

@@ -10,6 +10,11 @@
 
 namespace {
 
+// Out of the way of GetValue, which every value read passes through.
+[[noreturn, gnu::cold, gnu::noinline]] void noDataSet(const std::string& fieldName) {
+    DatabaseError("Field '" + fieldName + "' has no dataset");
+}
+
 const char* const kTypeNames[] = {
     "Unknown",    "String",    "SmallInt",  "Integer",    "Word",      "Boolean",     "Float",   "Currency",
     "BCD",        "Date",      "Time",      "DateTime",   "Bytes",     "VarBytes",    "AutoInc", "Blob",
@@ -122,7 +127,8 @@ int TField::DisplayWidth() const {
 TFieldAlignment TField::Alignment() const { return alignment_; }
 
 Variant TField::GetValue() const {
-    if (!dataSet_) DatabaseError("Field '" + fieldName_ + "' has no dataset");
+    if (!dataSet_) [[unlikely]]
+        noDataSet(fieldName_);
     return dataSet_->GetFieldValue(this);
 }
 
