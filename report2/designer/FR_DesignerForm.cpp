@@ -1131,6 +1131,8 @@ void TfrDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
             Copy();
         else if (shift.Contains(ssShift))
             Paste();
+        else if (!shift.Contains(ssAlt) && Surface.Page() && Surface.Page()->Type == ptReport)
+            ShowInsertFieldsWindow(true);
         key = 0;
         return;
     case VK_RETURN:

@@ -117,6 +117,19 @@ TEST_F(FieldTools, aFieldDraggedFromThePaneBecomesATextAndUndoTakesItAway) {
     });
 }
 
+// Insert alone on a report page brings the pane; with Ctrl it copies and
+// leaves the pane as it is.
+TEST_F(FieldTools, insertOnTheReportPageShowsThePane) {
+    design([&](TfrDesignerForm* d) {
+        SendKey(d->PageBox, VK_INSERT, TShiftState{ssCtrl});
+        EXPECT_FALSE(d->FieldsToolWindow->Visible());
+        SendKey(d->PageBox, VK_INSERT);
+        EXPECT_TRUE(d->FieldsToolWindow->Visible());
+        EXPECT_TRUE(d->Pan8->Checked());
+        EXPECT_EQ(d->FieldsToolWindow->DatasetsLB->Items()->Count(), 1);
+    });
+}
+
 // The pane comes back at the next start as it was left, its data-set list
 // as high as it was.
 TEST_F(FieldTools, theNextStartShowsThePaneAsItWasLeft) {
