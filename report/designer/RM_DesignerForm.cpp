@@ -111,7 +111,8 @@ void TRMDesignerForm::build() {
     auto* barFile = item(MainMenu1->Items(), "barFile", "文件(&F)", 0, nullptr);
     padFileNew = item(barFile, "padFileNew", "新建(&N)...", ShortCut('N', TShiftState{ssCtrl}),
                       [this] { FileNewFromTemplate(); });
-    padFileOpen = item(barFile, "padFileOpen", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { FileOpen(); });
+    padFileOpen =
+        item(barFile, "padFileOpen", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { FileOpen(); });
     padFileSave = item(barFile, "padFileSave", "保存(&S)", ShortCut('S', TShiftState{ssCtrl}), [this] { Save(); });
     padFileSaveAs = item(barFile, "padFileSaveAs", "另存为(&a)...", 0, [this] { FileSaveAs(); });
     item(barFile, "N7", "-", 0, nullptr);
@@ -157,10 +158,9 @@ void TRMDesignerForm::build() {
     item(barEdit, "N2", "-", 0, nullptr);
     padCut = item(barEdit, "padCut", "剪切(&T)", ShortCut('X', TShiftState{ssCtrl}), [this] { CutSelection(); });
     padCopy = item(barEdit, "padCopy", "复制(&C)", ShortCut('C', TShiftState{ssCtrl}), [this] { CopySelection(); });
-    padPaste =
-        item(barEdit, "padPaste", "粘贴(&P)", ShortCut('V', TShiftState{ssCtrl}), [this] { PasteClipboard(); });
-    padDelete = item(barEdit, "padDelete", "删除(&D)", ShortCut(VK_DELETE, TShiftState{ssCtrl}),
-                     [this] { DeleteSelection(); });
+    padPaste = item(barEdit, "padPaste", "粘贴(&P)", ShortCut('V', TShiftState{ssCtrl}), [this] { PasteClipboard(); });
+    padDelete =
+        item(barEdit, "padDelete", "删除(&D)", ShortCut(VK_DELETE, TShiftState{ssCtrl}), [this] { DeleteSelection(); });
     padSelectAll =
         item(barEdit, "padSelectAll", "全选(&A)", ShortCut('A', TShiftState{ssCtrl}), [this] { SelectAll(); });
     padEdit = item(barEdit, "padEdit", "编辑(&E)...", 0, [this] { EditSelected(nullptr); });
@@ -232,49 +232,28 @@ void TRMDesignerForm::build() {
     Dock971 = new TDock97(this, dpTop);
     Dock971->SetName("Dock971");
     Dock971->SetParent(this);
-    auto toolbar = [this](const char* name, const std::string& caption, int row, int pos) {
-        auto* tb = new TToolbar97(this);
-        tb->SetName(name);
-        tb->SetCaption(caption);
-        tb->LockLayout();
-        tb->SetDockRow(row);
-        tb->SetDockPos(pos);
-        tb->SetDockedTo(Dock971);
-        return tb;
-    };
-    auto sep = [this](TToolbar97* tb) {
-        auto* s = new TToolbarSep97(this);
-        s->SetParent(tb);
-    };
     auto button = [this](TToolbar97* tb, const char* name, const std::string& caption, const std::string& hint,
                          std::function<void()> run) {
-        auto* b = new TToolbarButton97(this);
-        b->SetName(name);
-        b->SetParent(tb);
-        b->SetCaption(caption);
-        b->SetHint(hint);
-        b->SetShowHint(true);
-        // Wide enough for its caption, which stands for the glyph.
-        b->SetBounds(0, 0, 12 * Utf8Length(caption) + 10, 22);
+        TToolbarButton97* b = addToolbarButton(tb, name, caption, hint);
         b->OnClick = [run](TObject*) { run(); };
         return b;
     };
-    ToolbarStandard = toolbar("ToolbarStandard", "常用工具栏", 0, 0);
+    ToolbarStandard = addToolbar("ToolbarStandard", "常用工具栏", 0, 0);
     button(ToolbarStandard, "BtnFileNew", "新建", "新建报表", [this] { FileNewBlank(); });
     button(ToolbarStandard, "btnFileOpen", "打开", "打开报表...", [this] { FileOpen(); });
     button(ToolbarStandard, "btnFileSave", "保存", "保存报表", [this] { Save(); });
-    sep(ToolbarStandard);
+    addToolbarSep(ToolbarStandard);
     button(ToolbarStandard, "btnPrint", "打印", "打印(&P)...", [this] { PrintNow(); });
     button(ToolbarStandard, "btnPreview", "预览", "预览报表", [this] { DesignerPreview(); });
-    sep(ToolbarStandard);
+    addToolbarSep(ToolbarStandard);
     button(ToolbarStandard, "btnCut", "剪切", "剪切", [this] { CutSelection(); });
     button(ToolbarStandard, "btnCopy", "复制", "复制", [this] { CopySelection(); });
     button(ToolbarStandard, "btnPaste", "粘贴", "粘贴", [this] { PasteClipboard(); });
-    sep(ToolbarStandard);
+    addToolbarSep(ToolbarStandard);
     // Redo stands before Undo.
     button(ToolbarStandard, "btnRedo", "重做", "重做取消的操作", [this] { Redo(); });
     button(ToolbarStandard, "btnUndo", "撤消", "取消最后一次操作", [this] { Undo(); });
-    sep(ToolbarStandard);
+    addToolbarSep(ToolbarStandard);
     button(ToolbarStandard, "btnBringToFront", "最前", "放在最前面", [this] {
         Surface.BringToFront();
         RepaintPage();
@@ -284,9 +263,9 @@ void TRMDesignerForm::build() {
         RepaintPage();
     });
     button(ToolbarStandard, "btnSelectAll", "全选", "全选", [this] { SelectAll(); });
-    sep(ToolbarStandard);
+    addToolbarSep(ToolbarStandard);
     button(ToolbarStandard, "btnDeletePage", "删除页", "删除页", [this] { DeletePageCommand(); });
-    sep(ToolbarStandard);
+    addToolbarSep(ToolbarStandard);
     GB1 = button(ToolbarStandard, "GB1", "栅格", "栅格", [this] { SetGridShow(GB1->Down()); });
     GB1->GroupIndex = 1;
     GB1->AllowAllUp = true;
@@ -297,11 +276,11 @@ void TRMDesignerForm::build() {
     GB2->SetTag(56);
     GB3 = button(ToolbarStandard, "GB3", "匹配", "匹配栅格", [this] { FitToGrid(); });
     GB3->SetTag(57);
-    sep(ToolbarStandard);
+    addToolbarSep(ToolbarStandard);
     button(ToolbarStandard, "btnExit", "关闭", "关闭设计器", [this] { Close(); });
 
     // Shown only on a built page: its place among the built pages.
-    ToolbarModifyPrepared = toolbar("ToolbarModifyPrepared", "编辑预览页", 4, 0);
+    ToolbarModifyPrepared = addToolbar("ToolbarModifyPrepared", "编辑预览页", 4, 0);
     ToolbarModifyPrepared->SetVisible(false);
     button(ToolbarModifyPrepared, "btnModifyPreviedFirst", "首页", "首页", [this] {
         if (PreparedPageNo != 0) GoToPreparedPage(0);
@@ -324,8 +303,7 @@ void TRMDesignerForm::build() {
         if (report_ && PreparedPageNo < report_->EMFPages.Count() - 1) GoToPreparedPage(PreparedPageNo + 1);
     });
     button(ToolbarModifyPrepared, "btnModifyPreviedLast", "尾页", "尾页", [this] {
-        if (report_ && PreparedPageNo != report_->EMFPages.Count() - 1)
-            GoToPreparedPage(report_->EMFPages.Count() - 1);
+        if (report_ && PreparedPageNo != report_->EMFPages.Count() - 1) GoToPreparedPage(report_->EMFPages.Count() - 1);
     });
     btnAutoSave = button(ToolbarModifyPrepared, "btnAutoSave", "自动保存", "自动保存",
                          [this] { AutoSaveDown = btnAutoSave->Down(); });
@@ -333,7 +311,7 @@ void TRMDesignerForm::build() {
     btnAutoSave->AllowAllUp = true;
 
     buildPropertyToolbars();
-    ToolbarAlign = toolbar("ToolbarAlign", "对齐工具栏", 2, 400);
+    ToolbarAlign = addToolbar("ToolbarAlign", "对齐工具栏", 2, 400);
     const struct {
         const char* name;
         const char* caption;
@@ -357,9 +335,9 @@ void TRMDesignerForm::build() {
     for (const auto& a : aligns) {
         const TRMAlignTool tool = a.tool;
         button(ToolbarAlign, a.name, a.caption, a.hint, [this, tool] { AlignTool(tool); });
-        if (a.sepAfter) sep(ToolbarAlign);
+        if (a.sepAfter) addToolbarSep(ToolbarAlign);
     }
-    ToolbarSize = toolbar("ToolbarSize", "大小调色板", 2, 900);
+    ToolbarSize = addToolbar("ToolbarSize", "大小调色板", 2, 900);
     const struct {
         const char* name;
         const char* caption;
@@ -392,8 +370,10 @@ void TRMDesignerForm::build() {
         int tag;
     };
     // The arrow, then the object tools by the object type they insert.
-    const Tool tools[] = {{"OB1", "↖", "选择对象", -1},     {"OBMemo", "A", "插入文本框", rmgtMemo},
-                          {"OBBand", "▭", "插入边条", rmgtBand}, {"OBPicture", "▣", "插入图片", rmgtPicture},
+    const Tool tools[] = {{"OB1", "↖", "选择对象", -1},
+                          {"OBMemo", "A", "插入文本框", rmgtMemo},
+                          {"OBBand", "▭", "插入边条", rmgtBand},
+                          {"OBPicture", "▣", "插入图片", rmgtPicture},
                           {"OBLine", "╱", "画线", rmgtLine}};
     int x = 4;
     for (const Tool& t : tools) {
@@ -516,9 +496,7 @@ void TRMDesignerForm::build() {
     Surface.OnOverlayChanged = [this](const TRegion& area) { Page1->InvalidateOverlay(area); };
     Surface.OnSelectionChanged = [this] { SelectionChanged(); };
     Surface.OnStatusChanged = [this] { UpdateStatus(); };
-    Surface.OnToolReset = [this] {
-        ObjectButtons.front()->SetDown(true);
-    };
+    Surface.OnToolReset = [this] { ObjectButtons.front()->SetDown(true); };
     Surface.OnChooseBandType = [this](bool subReportPage, TRMBandKind& kind) {
         return RMChooseBandType(Surface, subReportPage, kind);
     };
@@ -826,9 +804,8 @@ void TRMDesignerForm::FillInspector() {
             Inspector->InspectedClass = sel[0]->ClassName();
         }
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return CompareText(a, b) < 0;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
     // "-" until the first object speaks; objects that disagree leave the
     // value empty.
     std::vector<std::string> values(names.size(), "-");
@@ -863,8 +840,8 @@ void TRMDesignerForm::FillInspector() {
     Inspector->UpdateRows();
 }
 
-void TRMDesignerForm::applyObjectProperty(TRMView* v, const std::string& name, uint16_t type,
-                                          const std::string& text, const Variant& value) {
+void TRMDesignerForm::applyObjectProperty(TRMView* v, const std::string& name, uint16_t type, const std::string& text,
+                                          const Variant& value) {
     const bool reportPage = Surface.Page()->PageType == 0;
     const bool moving = SameText(name, "Left") || SameText(name, "Top");
     const bool sizing = SameText(name, "Width") || SameText(name, "Height");
@@ -908,8 +885,7 @@ void TRMDesignerForm::InspectorModified(int index) {
                         : Inspector->GetRowValue(index);
         const bool typeChange = SameText(name, "Type");
         if (typeChange && !page->Objects.empty()) {
-            if (Application->MessageBox(RMLoadStr(47436), RMLoadStr(47437), MB_YESNO | MB_ICONWARNING) != IDYES)
-                return;
+            if (Application->MessageBox(RMLoadStr(47436), RMLoadStr(47437), MB_YESNO | MB_ICONWARNING) != IDYES) return;
             Surface.UnselectAll();
             page->Clear();
             // The entries name objects that are gone now.
@@ -941,7 +917,8 @@ void TRMDesignerForm::InspectorModified(int index) {
     }
     const TRMPropRec* r = sel.front()->FindProperty(name);
     const uint16_t type = row.Type | (r ? r->PropType : 0);
-    const Variant value = (type & rmdtPixels) && page->PageType == 0 ? Variant(row.Text) : Inspector->GetRowValue(index);
+    const Variant value =
+        (type & rmdtPixels) && page->PageType == 0 ? Variant(row.Text) : Inspector->GetRowValue(index);
     History.RecordUndo(ukChanged, page, curPage_);
     for (TRMView* v : sel) applyObjectProperty(v, name, type, row.Text, value);
     Surface.CalcSelectionBounds();
@@ -963,9 +940,9 @@ void TRMDesignerForm::enableCommands() {
     // A built page is no report file: the file, page, print and
     // dictionary commands stay off.
     if (!FullDesigner)
-        for (TMenuItem* m : {padFileNew, padFileOpen, padFileSave, padFileSaveAs, padVarList, LoadDictionary1,
-                             MergeDictionary1, SaveAsDictionary1, padPageSetup, padPreview, padPrint,
-                             padFileProperty, padDeletePage})
+        for (TMenuItem* m :
+             {padFileNew, padFileOpen, padFileSave, padFileSaveAs, padVarList, LoadDictionary1, MergeDictionary1,
+              SaveAsDictionary1, padPageSetup, padPreview, padPrint, padFileProperty, padDeletePage})
             m->SetEnabled(false);
     const bool preview = FullDesigner && !(RMDesignerRestrictions & RMdrDontPreviewReport);
     padPreview->SetEnabled(preview);
@@ -1162,8 +1139,7 @@ void TRMDesignerForm::toolDone() {
 }
 
 void TRMDesignerForm::AlignTool(TRMAlignTool tool) {
-    if (RMAlignSelection(Surface, tool, Page1->Width(), Page1->Height(), [this] { RecordChangeForUndo(); }))
-        toolDone();
+    if (RMAlignSelection(Surface, tool, Page1->Width(), Page1->Height(), [this] { RecordChangeForUndo(); })) toolDone();
 }
 
 void TRMDesignerForm::SizeTool(TRMSizeTool tool) {
@@ -1618,9 +1594,9 @@ void TRMDesignerForm::formCloseQuery(TObject*, bool& canClose) {
     if (!report_) return;
     if (BuiltPageMode()) {
         if (!IsReportModified()) return;
-        const int answer = AutoSaveDown ? IDYES
-                                        : Application->MessageBox("保存变动?", RMLoadStr(47006),
-                                                                  MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int answer =
+            AutoSaveDown ? IDYES
+                         : Application->MessageBox("保存变动?", RMLoadStr(47006), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDYES) {
             StorePreparedPage();
             SetModalResult(mrOk);
@@ -1664,4 +1640,32 @@ void RMRegisterDesigner() {
     if (done) return;
     done = true;
     RMDesignerClass = [](bool full) -> TRMReportDesigner* { return new TRMDesignerForm(full); };
+}
+
+TToolbar97* TRMDesignerForm::addToolbar(const char* name, const std::string& caption, int row, int pos) {
+    auto* tb = new TToolbar97(this);
+    tb->SetName(name);
+    tb->SetCaption(caption);
+    tb->LockLayout();
+    tb->SetDockRow(row);
+    tb->SetDockPos(pos);
+    tb->SetDockedTo(Dock971);
+    return tb;
+}
+
+void TRMDesignerForm::addToolbarSep(TToolbar97* tb) {
+    auto* s = new TToolbarSep97(this);
+    s->SetParent(tb);
+}
+
+TToolbarButton97* TRMDesignerForm::addToolbarButton(TToolbar97* tb, const char* name, const std::string& caption,
+                                                    const std::string& hint) {
+    auto* b = new TToolbarButton97(this);
+    b->SetName(name);
+    b->SetParent(tb);
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    b->SetShowHint(true);
+    b->SetBounds(0, 0, 12 * Utf8Length(caption) + 10, 22);
+    return b;
 }

@@ -317,6 +317,12 @@ private:
     void installObjectEditorHooks();
     void buildPagePopup();
     void buildPropertyToolbars();
+    // A toolbar of the top dock at its row and position, a separator on it,
+    // and a button whose caption stands for its glyph, as wide as that.
+    TToolbar97* addToolbar(const char* name, const std::string& caption, int row, int pos);
+    void addToolbarSep(TToolbar97* tb);
+    TToolbarButton97* addToolbarButton(TToolbar97* tb, const char* name, const std::string& caption,
+                                       const std::string& hint);
     // The property toolbars follow the selection (SelectionChanged).
     void syncPropertyToolbars();
     void enablePropertyToolbars();

@@ -52,32 +52,12 @@ std::string WidthText(double w) { return FloatToStrF(w, ffGeneral, 4, 2); }
 } // namespace
 
 void TRMDesignerForm::buildPropertyToolbars() {
-    auto toolbar = [this](const char* name, const std::string& caption, int row, int pos) {
-        auto* tb = new TToolbar97(this);
-        tb->SetName(name);
-        tb->SetCaption(caption);
-        tb->LockLayout();
-        tb->SetDockRow(row);
-        tb->SetDockPos(pos);
-        tb->SetDockedTo(Dock971);
-        return tb;
-    };
-    auto sep = [this](TToolbar97* tb) {
-        auto* s = new TToolbarSep97(this);
-        s->SetParent(tb);
-    };
     // A button whose caption stands for its glyph; group g latches (and may
     // be all up again).
-    auto button = [this](TToolbar97* tb, const char* name, const std::string& caption, const std::string& hint,
-                         int tag, int group = 0) {
-        auto* b = new TToolbarButton97(this);
-        b->SetName(name);
-        b->SetParent(tb);
-        b->SetCaption(caption);
-        b->SetHint(hint);
-        b->SetShowHint(true);
+    auto button = [this](TToolbar97* tb, const char* name, const std::string& caption, const std::string& hint, int tag,
+                         int group = 0) {
+        TToolbarButton97* b = addToolbarButton(tb, name, caption, hint);
         b->SetTag(tag);
-        b->SetBounds(0, 0, 12 * Utf8Length(caption) + 10, 22);
         if (group) {
             b->GroupIndex = group;
             b->AllowAllUp = true;
@@ -93,7 +73,7 @@ void TRMDesignerForm::buildPropertyToolbars() {
         return b;
     };
 
-    ToolbarEdit = toolbar("ToolbarEdit", "文本工具栏", 1, 0);
+    ToolbarEdit = addToolbar("ToolbarEdit", "文本工具栏", 1, 0);
     FontNameBox = new designkit::TFontNameBox(this);
     FontNameBox->SetName("cmbFontName");
     FontNameBox->SetParent(ToolbarEdit);
@@ -118,37 +98,37 @@ void TRMDesignerForm::buildPropertyToolbars() {
         key = 0;
         DoClick(FontSizeBox);
     };
-    sep(ToolbarEdit);
+    addToolbarSep(ToolbarEdit);
     button(ToolbarEdit, "btnFontBold", "粗", "粗体", 9, 1);
     button(ToolbarEdit, "btnFontItalic", "斜", "斜体", 10, 2);
     button(ToolbarEdit, "btnFontUnderline", "线", "下划线", 18, 3);
-    sep(ToolbarEdit);
+    addToolbarSep(ToolbarEdit);
     btnFontColor = colorButton(ToolbarEdit, "btnFontColor", "字色", "字体颜色", 17);
-    sep(ToolbarEdit);
+    addToolbarSep(ToolbarEdit);
     TToolbarButton97* hl = button(ToolbarEdit, "btnHighlight", "高亮", "条件高亮度", 59);
     hl->OnClick = [this](TObject*) { EditHighlight(); };
-    sep(ToolbarEdit);
+    addToolbarSep(ToolbarEdit);
     button(ToolbarEdit, "btnTextLeft", "左齐", "左对齐", 11, 4);
     button(ToolbarEdit, "btnTextCenter", "居中", "中间对齐", 13, 4);
     button(ToolbarEdit, "btnTextRight", "右齐", "右对齐", 12, 4);
     button(ToolbarEdit, "btnTextJustify", "撑满", "宽度对齐", 22, 4);
-    sep(ToolbarEdit);
+    addToolbarSep(ToolbarEdit);
     button(ToolbarEdit, "btnTextTop", "顶端", "顶端对齐", 31, 6);
     button(ToolbarEdit, "btnTextVCenter", "垂中", "垂向中间对齐", 32, 6);
     button(ToolbarEdit, "btnTextBottom", "底端", "底端对齐", 33, 6);
 
-    ToolbarBorder = toolbar("ToolbarBorder", "边框工具栏", 2, 0);
+    ToolbarBorder = addToolbar("ToolbarBorder", "边框工具栏", 2, 0);
     button(ToolbarBorder, "btnFrameTop", "顶", "顶框线", 1, 1);
     button(ToolbarBorder, "btnFrameLeft", "左", "左框线", 2, 2);
     button(ToolbarBorder, "btnFrameBottom", "底", "底框线", 3, 3);
     button(ToolbarBorder, "btnFrameRight", "右", "右框线", 4, 4);
-    sep(ToolbarBorder);
+    addToolbarSep(ToolbarBorder);
     button(ToolbarBorder, "btnFrameAll", "全框", "有框线", 20);
     button(ToolbarBorder, "btnFrameNone", "无框", "无框线", 21);
-    sep(ToolbarBorder);
+    addToolbarSep(ToolbarBorder);
     btnFillColor = colorButton(ToolbarBorder, "btnFillColor", "填充", "填充颜色", 5);
     btnFrameColor = colorButton(ToolbarBorder, "btnFrameColor", "框色", "边框颜色", 19);
-    sep(ToolbarBorder);
+    addToolbarSep(ToolbarBorder);
     btnSetFrameStyle = button(ToolbarBorder, "btnSetFrameStyle", "线型", "线型", 0);
     btnSetFrameStyle->OnClick = [this](TObject*) {
         if (LinePanel->Visible()) {

@@ -1,4 +1,5 @@
 #include "report2/designer/FR_Expr.h"
+#include "report2/designer/FR_ExprSource.h"
 
 #include <algorithm>
 
@@ -22,13 +23,6 @@ const char* const kSystemCategory = "系统变量";
 const char* const kSystemShown[] = {"页#", "日期", "时间", "行#", "行 through#", "列#", "当前行#", "总页数"};
 const char* const kAllFunctions = "所有函数";
 
-void fill(TListBox* list, const std::vector<std::string>& items) {
-    list->Items()->BeginUpdate();
-    list->Items()->Clear();
-    for (const std::string& s : items) list->Items()->Add(s);
-    list->Items()->EndUpdate();
-}
-
 std::string chosen(const TListBox* list) {
     const int i = list->ItemIndex();
     return i >= 0 ? list->Items()->Strings(i) : std::string();
@@ -46,8 +40,8 @@ std::string firstChars(const std::string& s, size_t n) {
 
 template <class F>
 std::pair<TButton*, TButton*> okCancel(F* form, int top, int right) {
-    auto [ok, cancel] = TBuild<F>(form).template OkCancel<TButton>({"OkB", "确认", right - 158, mrOk},
-                                                                   {"CancelB", "取消", right - 77, mrCancel}, top, 75, 25);
+    auto [ok, cancel] = TBuild<F>(form).template OkCancel<TButton>(
+        {"OkB", "确认", right - 158, mrOk}, {"CancelB", "取消", right - 77, mrCancel}, top, 75, 25);
     ok->SetDefault(true);
     return {ok, cancel};
 }
@@ -86,18 +80,7 @@ TfrFieldsForm::TfrFieldsForm(const TExprSource& source) : TForm(nullptr), source
 
 void TfrFieldsForm::DoShow() {
     TForm::DoShow();
-    std::vector<std::string> rows = source_.DataSets();
-    category_.assign(rows.size(), false);
-    if (source_.CategoriesAsDataSets())
-        for (const std::string& c : source_.Categories()) {
-            rows.push_back(c);
-            category_.push_back(true);
-        }
-    fill(DatasetsLB, rows);
-    if (!rows.empty()) {
-        const int last = DatasetsLB->Items()->IndexOf(LastPickerDataSet);
-        DatasetsLB->SetItemIndex(last >= 0 ? last : 0);
-    }
+    frFillDataSets(DatasetsLB, source_, category_, LastPickerDataSet);
     fillFields();
     TWinControl* focus = FieldsLB->Items()->Count() > 0 ? static_cast<TWinControl*>(FieldsLB) : DatasetsLB;
     if (focus->CanFocus()) focus->SetFocus();
@@ -110,7 +93,7 @@ void TfrFieldsForm::fillFields() {
         const std::string name = DatasetsLB->Items()->Strings(row);
         fields = category_[size_t(row)] ? source_.Variables(name) : source_.Fields(name);
     }
-    fill(FieldsLB, fields);
+    frFillList(FieldsLB, fields);
     if (!fields.empty()) FieldsLB->SetItemIndex(0);
 }
 
@@ -144,15 +127,13 @@ TfrVarForm::TfrVarForm(const TExprSource& source) : TForm(nullptr), source_(sour
     };
 }
 
-bool TfrVarForm::systemChosen() const {
-    return CategoryLB->ItemIndex() == CategoryLB->Items()->Count() - 1;
-}
+bool TfrVarForm::systemChosen() const { return CategoryLB->ItemIndex() == CategoryLB->Items()->Count() - 1; }
 
 void TfrVarForm::DoShow() {
     TForm::DoShow();
     std::vector<std::string> rows = source_.Categories();
     rows.push_back(kSystemCategory);
-    fill(CategoryLB, rows);
+    frFillList(CategoryLB, rows);
     const int last = CategoryLB->Items()->IndexOf(LastVarCategory);
     CategoryLB->SetItemIndex(last >= 0 ? last : 0);
     fillVariables();
@@ -165,7 +146,7 @@ void TfrVarForm::fillVariables() {
         names.assign(std::begin(kSystemShown), std::end(kSystemShown));
     else if (CategoryLB->ItemIndex() >= 0)
         names = source_.Variables(chosen(CategoryLB));
-    fill(VarLB, names);
+    frFillList(VarLB, names);
     if (!names.empty()) VarLB->SetItemIndex(0);
 }
 
@@ -222,7 +203,7 @@ void TfrFuncForm::fillFunctions() {
             if (node->Level() == 0 || SameText(f.Category, node->Text())) names.push_back(f.Name);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    fill(FuncLB, names);
+    frFillList(FuncLB, names);
     FuncLB->SetItemIndex(names.empty() ? -1 : 0);
     showFunction();
 }
@@ -321,8 +302,8 @@ TfrExprForm::TfrExprForm(const TExprSource& source) : TForm(nullptr), source_(so
     for (const char* op : ops) {
         const std::string caption = op;
         const int w = caption.size() > 2 ? 36 : 26;
-        TfrSpeedButton* sb = in.Add<TfrSpeedButton>("frSpeedButton" + std::to_string(OperatorButtons.size() + 1))
-                                 .At(x, 54, w, 24);
+        TfrSpeedButton* sb =
+            in.Add<TfrSpeedButton>("frSpeedButton" + std::to_string(OperatorButtons.size() + 1)).At(x, 54, w, 24);
         sb->SetCaption(caption);
         sb->OnClick = [this, caption](TObject*) { insert(caption + " "); };
         OperatorButtons.push_back(sb);
@@ -354,14 +335,18 @@ void TfrExprForm::insert(const std::string& text) {
 
 void TfrExprForm::insertField() {
     TfrFieldsForm f(source_);
-    if (f.ShowModal() == mrOk && !f.FieldText.empty()) insert(BracketIfNeeded(f.FieldText));
-    else if (ExprMemo->CanFocus()) ExprMemo->SetFocus();
+    if (f.ShowModal() == mrOk && !f.FieldText.empty())
+        insert(BracketIfNeeded(f.FieldText));
+    else if (ExprMemo->CanFocus())
+        ExprMemo->SetFocus();
 }
 
 void TfrExprForm::insertVariable() {
     TfrVarForm f(source_);
-    if (f.ShowModal() == mrOk && !f.VarText.empty()) insert(BracketIfNeeded(f.VarText));
-    else if (ExprMemo->CanFocus()) ExprMemo->SetFocus();
+    if (f.ShowModal() == mrOk && !f.VarText.empty())
+        insert(BracketIfNeeded(f.VarText));
+    else if (ExprMemo->CanFocus())
+        ExprMemo->SetFocus();
 }
 
 void TfrExprForm::insertFunction() {

@@ -3,6 +3,7 @@
 // installed function libraries.
 #pragma once
 
+#include "StdCtrls.h"
 #include "designkit/ExprSource.h"
 
 class TfrReport;
@@ -24,3 +25,11 @@ private:
     TfrReport* report() const;
     TfrReport* report_;
 };
+
+// Puts the items into the list in one update.
+void frFillList(TListBox* list, const std::vector<std::string>& items);
+// The data-set list of a field picker: the data sets, then the categories
+// where the source lists them as data sets (isCategory tells which row is
+// which); the row named last is chosen again, else the first.
+void frFillDataSets(TListBox* list, const designkit::TExprSource& source, std::vector<bool>& isCategory,
+                    const std::string& last);

@@ -18,13 +18,6 @@ namespace {
 // The data set chosen last in the pane, chosen again when it fills.
 std::string LastToolDataSet;
 
-void fill(TListBox* list, const std::vector<std::string>& items) {
-    list->Items()->BeginUpdate();
-    list->Items()->Clear();
-    for (const std::string& s : items) list->Items()->Add(s);
-    list->Items()->EndUpdate();
-}
-
 } // namespace
 
 // ------------------------------------------------------------ the pane
@@ -64,18 +57,7 @@ void TfrInsFieldsForm::WriteSettings(const std::string& root, bool visible) {
 
 void TfrInsFieldsForm::Refill() {
     if (DatasetsLB->ItemIndex() >= 0) LastToolDataSet = DatasetsLB->Items()->Strings(DatasetsLB->ItemIndex());
-    std::vector<std::string> rows = source_.DataSets();
-    category_.assign(rows.size(), false);
-    if (source_.CategoriesAsDataSets())
-        for (const std::string& c : source_.Categories()) {
-            rows.push_back(c);
-            category_.push_back(true);
-        }
-    fill(DatasetsLB, rows);
-    if (!rows.empty()) {
-        const int last = DatasetsLB->Items()->IndexOf(LastToolDataSet);
-        DatasetsLB->SetItemIndex(last >= 0 ? last : 0);
-    }
+    frFillDataSets(DatasetsLB, source_, category_, LastToolDataSet);
     fillFields();
 }
 
@@ -87,7 +69,7 @@ void TfrInsFieldsForm::fillFields() {
         fields = category_[size_t(row)] ? source_.Variables(name) : source_.Fields(name);
         LastToolDataSet = name;
     }
-    fill(FieldsLB, fields);
+    frFillList(FieldsLB, fields);
     if (!fields.empty()) FieldsLB->SetItemIndex(0);
 }
 
@@ -154,11 +136,10 @@ void TfrInsertFieldsForm::dataSetChanged() {
         const std::string real = CurrentReport ? CurrentReport->Dictionary.AliasToRealName(DataSetName) : DataSetName;
         try {
             DataSetComponent = dynamic_cast<TDataSet*>(FindReportComponent(real));
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
         fields = source_.Fields(DataSetName);
     }
-    fill(FieldsL, fields);
+    frFillList(FieldsL, fields);
 }
 
 std::vector<std::string> TfrInsertFieldsForm::ChosenFields() const {
@@ -228,14 +209,14 @@ void TfrDesignerForm::InsertDataFields() {
         // The alias stands for a field of this data set only.
         for (int i = 0; i < report_->Dictionary.FieldAliases.Count(); ++i) {
             const std::string key = report_->Dictionary.FieldAliases.GetName(i);
-            if (StartsText(realDs + ".", key) && SameText(report_->Dictionary.FieldAliases.GetValue(i).AsString(), shown))
+            if (StartsText(realDs + ".", key) &&
+                SameText(report_->Dictionary.FieldAliases.GetValue(i).AsString(), shown))
                 field = key.substr(realDs.size() + 1);
         }
         TField* fd = nullptr;
         try {
             fd = f.DataSetComponent->FindField(field);
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
         int dw = fd ? fd->DisplayWidth() : 0;
         const std::string label = fd ? fd->DisplayLabel() : shown;
         if (dw == 0 || dw >= 256) dw = 6;
@@ -293,7 +274,8 @@ void TfrDesignerForm::InsertDataFields() {
         if (headers && horizontal) {
             bool hasHeader = false;
             for (auto& v : page->Views)
-                if (auto* b = dynamic_cast<TfrBandView*>(v.get()); b && b->GetBandType() == btPageHeader) hasHeader = true;
+                if (auto* b = dynamic_cast<TfrBandView*>(v.get()); b && b->GetBandType() == btPageHeader)
+                    hasHeader = true;
             if (!hasHeader) band(btPageHeader, page->TopLimit(), height);
             band(btMasterData, page->TopLimit() + 72, height)->FormatStr = dataSourceOf(f.DataSetComponent);
         } else {

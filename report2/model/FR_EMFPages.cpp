@@ -60,34 +60,36 @@ void TfrEMFPages::Insert(int index, TfrPage* page) {
 void TfrEMFPages::Add(TfrPage* page) {
     Insert(Count(), page);
     if (CurrentReport && CurrentReport->OnBeginPage) CurrentReport->OnBeginPage(PageIndex);
-    if (OutputReport && OutputReport != CurrentReport && OutputReport->OnBeginPage) OutputReport->OnBeginPage(PageIndex);
+    if (OutputReport && OutputReport != CurrentReport && OutputReport->OnBeginPage)
+        OutputReport->OnBeginPage(PageIndex);
+}
+
+// An empty page of the built page's paper and margins, current while its
+// objects are read; the stream stands after its version byte.
+std::unique_ptr<TfrPage> TfrEMFPages::openPageStream(TfrPageInfo& info) {
+    auto page =
+        std::make_unique<TfrPage>(info.PaperSize, info.PaperWidth, info.PaperHeight, info.Bin, info.Orientation);
+    page->Margins = info.Margins;
+    page->MarginsOn = info.MarginsOn != 0;
+    CurrentPage = page.get();
+    info.Stream->SetPosition(0);
+    StreamVersion = StreamReadByte(*info.Stream);
+    return page;
 }
 
 void TfrEMFPages::ReadPageObjects(int index) {
     TfrPageInfo& info = *pages_[size_t(index)];
     info.Page.reset();
-    auto page = std::make_unique<TfrPage>(info.PaperSize, info.PaperWidth, info.PaperHeight, info.Bin,
-                                          info.Orientation);
-    page->Margins = info.Margins;
-    page->MarginsOn = info.MarginsOn != 0;
-    CurrentPage = page.get();
+    std::unique_ptr<TfrPage> page = openPageStream(info);
     TMemoryStream& s = *info.Stream;
-    s.SetPosition(0);
-    StreamVersion = StreamReadByte(s);
     while (s.Position() < s.Size()) page->Add(readPreparedObject(s));
     info.Page = std::move(page);
 }
 
 void TfrEMFPages::ExportPage(int index) {
     TfrPageInfo& info = *pages_[size_t(index)];
-    auto page =
-        std::make_unique<TfrPage>(info.PaperSize, info.PaperWidth, info.PaperHeight, info.Bin, info.Orientation);
-    page->Margins = info.Margins;
-    page->MarginsOn = info.MarginsOn != 0;
-    CurrentPage = page.get();
+    std::unique_ptr<TfrPage> page = openPageStream(info);
     TMemoryStream& s = *info.Stream;
-    s.SetPosition(0);
-    StreamVersion = StreamReadByte(s);
     while (s.Position() < s.Size()) readPreparedObject(s)->ExportObject();
     CurrentPage = nullptr;
 }

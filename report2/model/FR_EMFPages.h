@@ -84,6 +84,7 @@ public:
     void WriteToFile(TStream& s);
 
 private:
+    std::unique_ptr<TfrPage> openPageStream(TfrPageInfo& info);
     TfrReport* report_;
     std::vector<std::unique_ptr<TfrPageInfo>> pages_;
     std::vector<std::unique_ptr<TMemoryStream>> spare_;
