@@ -435,6 +435,9 @@ void SendKeyToMenu(Word vk) {
         ADD_FAILURE() << "no menu is open for the key";
         return;
     }
+    // The window system hands a popup's owner the keyboard on its own time.
+    if (!QGuiApplication::focusWindow())
+        QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 2000);
     QWindow* win = QGuiApplication::focusWindow();
     if (!win) {
         ADD_FAILURE() << "no window takes keys";
@@ -535,6 +538,11 @@ bool GrabShown(TControl* target, TBitmap* into) {
     QWidget* top = w->window();
     QScreen* screen = top->screen();
     if (!screen) return false;
+    // A busy X server exposes a new window late, and grabbing before its
+    // first paint has reached the server reads black.
+    if (QWindow* win = top->windowHandle(); win && top->isVisible() && !win->isExposed())
+        QTest::qWaitForWindowExposed(win, 5000);
+    top->repaint();
     const QPoint at = w->mapTo(top, QPoint(0, 0));
     const QPixmap shown = screen->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height());
     if (shown.isNull()) return false;

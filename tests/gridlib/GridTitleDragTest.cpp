@@ -172,11 +172,15 @@ TEST(GridTitleDrag, pastTheRightEdgeTheTitlesScrollOneColumnAStepSoonerTheFurthe
     EXPECT_GT(reached, 3);
     // Further out, shorter pauses; the timer takes the rest of the columns.
     f.drag({area.Right + 15, f.strip(2).Y});
-    for (int i = 0; i < 100 && f.grid->AutoScrollInterval() != 50; ++i) {
+    for (int i = 0; i < 100 && f.grid->AutoScrollInterval() == 150; ++i) {
         ProcessEvents();
         Sleep(20);
     }
-    EXPECT_EQ(f.grid->AutoScrollInterval(), 50);
+    // 50 ms at 15 pixels out. Once the last column is in view the cells'
+    // right edge moves in, and a busy machine may already have taken the
+    // next step, timed from there (never under 10 ms).
+    const int out = area.Right + 15 - f.grid->DataAreaRect().Right;
+    EXPECT_THAT(f.grid->AutoScrollInterval(), testing::AnyOf(50, std::max(10, 200 - 10 * out)));
     EXPECT_EQ(f.selected(), (std::vector<int>{2, 3, 4, 5}));
     // Back over the titles the selection follows the pointer again.
     f.drag(f.strip(4));

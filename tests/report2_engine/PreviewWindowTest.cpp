@@ -44,7 +44,8 @@ protected:
         form->SetClientWidth(w + form->VScrollBar->Width());
         form->SetClientHeight(h + form->Panel1->Height() + form->BPanel->Height());
         form->ShowReport(report.get());
-        ProcessEvents();
+        // On a busy X server the window comes later than the call returns.
+        ShowAndActivate(form.get());
         return form.get();
     }
     std::unique_ptr<TfrReport> report;
