@@ -463,6 +463,11 @@ bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
         return false;
     default: break;
     }
+    if (e->type() == QEvent::MouseButtonDblClick && w != mouseTarget() && sharesDoubleClicks(w) &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        DispatchSafely(q, [&] { q->DblClick(); });
+        return false;
+    }
     if (w != mouseTarget()) return false;
     switch (e->type()) {
     case QEvent::MouseButtonPress: {

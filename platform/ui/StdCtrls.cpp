@@ -86,6 +86,9 @@ class ComboPrivate : public TControlPrivate {
 public:
     ComboPrivate() : TControlPrivate(NewWidget<QComboBox>()) {}
     QComboBox* combo() const { return static_cast<QComboBox*>(widget.data()); }
+    // The text field selects a word on a double click and passes nothing
+    // up; the box hears of it all the same.
+    bool sharesDoubleClicks(const QWidget* w) const override { return w && w == combo()->lineEdit(); }
     FollowedList items;
     TComboBoxStyle style = csDropDown;
     bool filling = false;
@@ -635,6 +638,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new ComboPrivate)
     d->applyColor();
     d->clickOnRelease = false;
     d->combo()->setEditable(true);
+    d->bridge(d->combo()->lineEdit());
     d->combo()->setInsertPolicy(QComboBox::NoInsert);
     d->combo()->setFocusPolicy(Qt::StrongFocus);
     d->items.changed = [d] { RefillCombo(d); };

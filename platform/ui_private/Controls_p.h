@@ -40,6 +40,10 @@ public:
     virtual QWidget* client() const { return widget; }
     // The widget receiving mouse events in client coordinates.
     virtual QWidget* mouseTarget() const { return client(); }
+    // A part of the control other than mouseTarget that keeps double clicks
+    // to itself, though they are the control's too (an editable combo
+    // box's text field).
+    virtual bool sharesDoubleClicks(const QWidget* w) const { return false; }
 
     // Installs the event bridge on w (and remembers it as belonging to q).
     void bridge(QWidget* w);

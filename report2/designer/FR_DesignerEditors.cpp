@@ -469,6 +469,11 @@ void TfrDesignerForm::buildEditorCommands() {
     };
     Surface.OnPageOptions = [this] { EditPageOptions(); };
     Panel3->OnHighlight = [this] { EditHighlight(); };
+    Panel3->OnFontDialog = [this] {
+        EditFont();
+        // The keys go back to the page, as after the other toolbar commands.
+        if (PageBox->CanFocus()) PageBox->SetFocus();
+    };
 }
 
 // ------------------------------------------------------------ dialog pages

@@ -53,6 +53,9 @@ TfrTextToolbar::TfrTextToolbar(TComponent* owner, TfrFrameToolbar* frame) : TfrP
     C2->OnFontChosen = [this](const std::string& name) {
         if (OnClick) OnClick({7, false, name});
     };
+    C2->OnDblClick = [this](TObject*) {
+        if (OnFontDialog) OnFontDialog();
+    };
     C3 = AddBox("C3", "字体大小", 8, 48,
                 {"5", "6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
 }

@@ -26,8 +26,10 @@ public:
     // Font size: 5 to 72; a choice or Enter applies the text.
     TComboBox* C3;
     // Font name: the recent fonts on top, then every family; a choice or
-    // Enter on a listed name applies it.
+    // Enter on a listed name applies it, a double click asks for the font
+    // dialog.
     designkit::TFontNameBox* C2;
+    std::function<void()> OnFontDialog;
     // One text object: its alignment, style, size and colour; several
     // objects: left alignment, styles up, size empty. Enabled when one
     // text or several objects are selected.

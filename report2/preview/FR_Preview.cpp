@@ -9,6 +9,8 @@
 #include "Printers.h"
 #include "Registry.h"
 #include "ScopeExit.h"
+#include "Screen.h"
+#include "Shell.h"
 #include "SysUtils.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/model/FR_ExportFilter.h"
@@ -17,6 +19,7 @@
 
 double TfrPreviewForm::LastZoom = 1.0;
 TfrPreviewZoom TfrPreviewForm::LastZoomMode = pzDefault;
+const char* const TfrPreviewForm::HelpFileName = "FRuser.hlp";
 
 namespace {
 
@@ -24,6 +27,36 @@ int rnd(double v) { return int(std::nearbyint(v)); }
 
 int paperWidth(TfrPageInfo& p) { return p.PrinterMetrics[pmPageW]; }
 int paperHeight(TfrPageInfo& p) { return p.PrinterMetrics[pmPageH]; }
+
+// The topmost visible control of parent under the point. A container
+// holding controls is looked into; when none of its own is hit there the
+// search goes on with the controls beneath it, so the bare toolbar or
+// strip counts as no control.
+TControl* controlAt(TWinControl* parent, TPoint screen) {
+    const TPoint p = parent->ScreenToClient(screen);
+    for (int i = parent->ControlCount() - 1; i >= 0; --i) {
+        TControl* c = parent->Controls(i);
+        if (!c->Visible() || p.X < c->Left() || p.Y < c->Top() || p.X >= c->Left() + c->Width() ||
+            p.Y >= c->Top() + c->Height())
+            continue;
+        auto* w = dynamic_cast<TWinControl*>(c);
+        if (!w || w->ControlCount() == 0) return c;
+        if (TControl* inner = controlAt(w, screen)) return inner;
+    }
+    return nullptr;
+}
+
+// The help file is asked for a topic by its context number; without the
+// file the person is told where it was looked for, as the program's other
+// help commands do.
+void requestContextHelp(intptr_t context) {
+    const std::string command =
+        std::string("HH.exe ") + TfrPreviewForm::HelpFileName + "::/" + std::to_string(context);
+    if (HelpTarget(command).empty())
+        Application->MessageBox("帮助文件不存在：" + HelpFilePath(command), "信息", MB_OK | MB_ICONINFORMATION);
+    else
+        WinExecHelp(command);
+}
 
 } // namespace
 
@@ -174,7 +207,11 @@ TfrPreviewForm::TfrPreviewForm(TComponent* owner) : TForm(owner) {
     build();
 }
 
-TfrPreviewForm::~TfrPreviewForm() { ReturnPages(); }
+TfrPreviewForm::~TfrPreviewForm() {
+    leaveHelpMode();
+    if (helpFileSet_) Application->SetHelpFile(savedHelpFile_);
+    ReturnPages();
+}
 
 void TfrPreviewForm::build() {
     Panel1 = new TPanel(this);
@@ -217,14 +254,29 @@ void TfrPreviewForm::build() {
     PageSetupBtn = button("PageSetupBtn", "页面设置", "", 64);
     frTBSeparator2 = separator("frTBSeparator2");
     FindBtn = button("FindBtn", "查找", "查找文本", 40);
+    HelpBtn = button("HelpBtn", "帮助", "显示帮助", 40);
+    // Down while the window waits for the press on a control.
+    HelpBtn->SetGroupIndex(1);
+    HelpBtn->SetAllowAllUp(true);
     frTBSeparator3 = separator("frTBSeparator3");
     ExitBtn = button("ExitBtn", "关闭", "关闭预览", 40);
+    // Help topics of the controls.
+    ZoomBtn->SetTag(200);
+    LoadBtn->SetTag(201);
+    SaveBtn->SetTag(202);
+    PrintBtn->SetTag(203);
+    PageSetupBtn->SetTag(203);
+    FindBtn->SetTag(204);
+    ExitBtn->SetTag(205);
     ZoomBtn->OnClick = [this](TObject*) { showZoomMenu(); };
     LoadBtn->OnClick = [this](TObject*) { load(); };
     SaveBtn->OnClick = [this](TObject*) { save(); };
     PrintBtn->OnClick = [this](TObject*) { print(); };
     PageSetupBtn->OnClick = [this](TObject*) { pageSetup(); };
     FindBtn->OnClick = [this](TObject*) { find(); };
+    HelpBtn->OnClick = [this](TObject*) {
+        if (HelpBtn->Down()) enterHelpMode();
+    };
     ExitBtn->OnClick = [this](TObject*) { Close(); };
 
     PreviewPanel = new TPanel(this);
@@ -245,6 +297,7 @@ void TfrPreviewForm::build() {
     Label1->SetParent(BPanel);
     Label1->SetBounds(4, 2, 120, 14);
     Label1->SetCaption("");
+    Label1->SetTag(206);
     HScrollBar = new TScrollBar(this);
     HScrollBar->SetName("HScrollBar");
     HScrollBar->SetParent(BPanel);
@@ -315,6 +368,7 @@ void TfrPreviewForm::build() {
     PBox->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) { keyDown(key, shift); };
     PBox->SetAlign(alClient);
     PBox->SetColor(TColor(0x808080));
+    PBox->SetTag(207);
     PBox->OnResize = [this](TObject*) { FormResize(); };
 
     ProcMenu = new TPopupMenu(this);
@@ -379,9 +433,12 @@ void TfrPreviewForm::ApplyReportOptions() {
     PrintBtn->SetVisible(has(pbPrint));
     FindBtn->SetVisible(has(pbFind));
     PageSetupBtn->SetVisible(has(pbPageSetup));
+    // Help and leaving belong to the window: inside a form of the program
+    // neither is offered.
+    HelpBtn->SetVisible(has(pbHelp) && Panel1->Parent() == this);
     ExitBtn->SetVisible(has(pbExit) && Panel1->Parent() == this);
     frTBSeparator1->SetVisible(ZoomBtn->Visible());
-    frTBSeparator3->SetVisible(FindBtn->Visible());
+    frTBSeparator3->SetVisible(FindBtn->Visible() || HelpBtn->Visible());
     showPageItems(pagesEditable());
     PrintBtn->SetEnabled(!Printer()->Printers().empty());
     // Pages read from a prepared-report file have no design to be built
@@ -461,6 +518,7 @@ void TfrPreviewForm::ReturnPages() {
 }
 
 void TfrPreviewForm::ShowReport(TfrReport* report) {
+    if (!helpFileSet_) savedHelpFile_ = Application->HelpFile();
     TakePages(report);
     ApplyReportOptions();
     ResetView(true);
@@ -839,7 +897,58 @@ void TfrPreviewForm::editPage() {
     ResetView(false);
 }
 
+void TfrPreviewForm::Activate() {
+    helpFileSet_ = true;
+    Application->SetHelpFile(HelpFileName);
+    TForm::Activate();
+}
+
+void TfrPreviewForm::Deactivate() {
+    if (helpFileSet_) Application->SetHelpFile(savedHelpFile_);
+    helpFileSet_ = false;
+    TForm::Deactivate();
+}
+
+void TfrPreviewForm::enterHelpMode() {
+    helpMode_ = true;
+    helpPressed_ = false;
+    Screen->SetCursor(crHelp);
+    SetMouseCapture(true);
+}
+
+void TfrPreviewForm::leaveHelpMode() {
+    if (!helpMode_) return;
+    helpMode_ = false;
+    helpPressed_ = false;
+    if (MouseCapture()) SetMouseCapture(false);
+    Screen->SetCursor(crDefault);
+    HelpBtn->SetDown(false);
+}
+
+// The press picks the control; the window keeps the mouse until the
+// release, which would otherwise click the control pressed.
+void TfrPreviewForm::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
+    TForm::MouseDown(b, s, x, y);
+    if (!helpMode_ || helpPressed_) return;
+    helpPressed_ = true;
+    helpTarget_ = controlAt(this, ClientToScreen(TPoint(x, y)));
+    HelpBtn->SetDown(false);
+    Screen->SetCursor(crDefault);
+}
+
+void TfrPreviewForm::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+    TForm::MouseUp(b, s, x, y);
+    if (!helpMode_ || !helpPressed_) return;
+    TControl* hit = helpTarget_;
+    leaveHelpMode();
+    if (hit && hit != HelpBtn) requestContextHelp(hit->Tag());
+}
+
+// Another window took the mouse: the wait for a press is over.
+void TfrPreviewForm::MouseCaptureLost() { leaveHelpMode(); }
+
 void TfrPreviewForm::DoClose(TCloseAction& a) {
+    leaveHelpMode();
     ReturnPages();
     TForm::DoClose(a);
     // A window shown without waiting is the report's until it closes.

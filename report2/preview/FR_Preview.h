@@ -5,11 +5,14 @@
 // Ctrl+Page Up/Down page, Ctrl+Home/End first and last page, Space the
 // zoom menu, Ctrl+F find, F3 find next, Ctrl+P print, Ctrl+O/Ctrl+S open
 // and save a prepared report or export it through a registered filter,
-// Ctrl+E edit the current page in the designer, Esc close), and page
-// setup from its button. While it shows a report the window holds the
-// report's prepared pages, hands them to the report for each command that
-// needs them and gives them back when it closes. Also the print dialog and the find dialog it opens, and the
-// panel that shows the same page area inside a form of the program.
+// Ctrl+E edit the current page in the designer, Esc close), page setup
+// from its button, and context help: the help button, then a press on any
+// control of the window, asks the help file for that control's topic.
+// While it shows a report the window holds the report's prepared pages,
+// hands them to the report for each command that needs them and gives them
+// back when it closes. Also the print dialog and the find dialog it opens,
+// and the panel that shows the same page area inside a form of the
+// program.
 #pragma once
 
 #include <functional>
@@ -65,7 +68,7 @@ public:
 
     // The toolbar.
     TPanel* Panel1;
-    TfrTBButton *ZoomBtn, *LoadBtn, *SaveBtn, *PrintBtn, *PageSetupBtn, *FindBtn, *ExitBtn;
+    TfrTBButton *ZoomBtn, *LoadBtn, *SaveBtn, *PrintBtn, *PageSetupBtn, *FindBtn, *HelpBtn, *ExitBtn;
     TfrTBSeparator *frTBSeparator1, *frTBSeparator2, *frTBSeparator3;
     // The page area: the surface, the vertical strip with its page buttons
     // and the bottom strip with the page label; an embedding panel borrows
@@ -129,14 +132,36 @@ public:
     // Zoom and zoom mode the next window starts from.
     static double LastZoom;
     static TfrPreviewZoom LastZoomMode;
+    // The help file the program uses while a preview window is active.
+    static const char* const HelpFileName;
+    // Between a press of the help button and the press on the control whose
+    // help is wanted.
+    bool HelpMode() const { return helpMode_; }
 
 protected:
     void DoClose(TCloseAction& a) override;
+    void Activate() override;
+    void Deactivate() override;
+    // In help mode the window holds the mouse: every press and release
+    // comes here.
+    void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+    void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
+    void MouseCaptureLost() override;
 
 private:
     friend class TfrPBox;
     TPageDesk desk_;
     bool paintEnabled_ = false;
+    bool helpMode_ = false;
+    // The press of help mode came; its control is asked for at the release.
+    bool helpPressed_ = false;
+    TControl* helpTarget_ = nullptr;
+    // The program's help file from before the window was shown, put back
+    // while another window is active.
+    std::string savedHelpFile_;
+    bool helpFileSet_ = false;
+    void enterHelpMode();
+    void leaveHelpMode();
     void build();
     void keyDown(Word& key, TShiftState shift);
     void placeStrips();

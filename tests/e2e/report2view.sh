@@ -2,8 +2,9 @@
 # A tester opens a lending list of the second report engine in its preview
 # (the small program beside the main one), built over an SQLite table of
 # loans: pages it through from the keyboard, zooms to whole pages, finds a
-# reader's name, and prints the report on the PDF printer. Judged by the
-# PDF's pages and texts, and by screenshots of the preview.
+# reader's name, asks for help on the page (the help file does not ship,
+# which one box says), and prints the report on the PDF printer. Judged by
+# the PDF's pages and texts, and by screenshots of the preview.
 source "$(dirname "$0")/lib.sh"
 
 make_lending
@@ -42,6 +43,16 @@ key Return
 wait_id_gone "$dlg"
 sleep 0.3
 import -window "$win" "$shots/report2-preview-found.png"
+
+# The help button, then a press on the page: the help file is missing,
+# and one box says so.
+click_in "$win" 317 16 # 帮助
+click_in "$win" 400 300
+answer_box '信息' '帮助文件不存在：'
+case "$E2E_LAST_BOX" in
+*FRuser.hlp) say "ok: the box names FRuser.hlp" ;;
+*) fail "the box does not name FRuser.hlp: $E2E_LAST_BOX" ;;
+esac
 
 # Ctrl+P: the print dialog, the PDF printer (the last in the list), Enter;
 # the printer asks for its file.

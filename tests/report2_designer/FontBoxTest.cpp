@@ -2,8 +2,9 @@
 // recent fonts as the registry keeps them (a font no longer installed
 // dropped, its slot cleared; five at most, newest first, a font chosen
 // again moved up, not listed twice), a font chosen in the box going to the
-// selected text and to the top of the list, and a line style chosen from
-// the panel StB1 drops.
+// selected text and to the top of the list, a double click on the box
+// bringing the font dialog, and a line style chosen from the panel StB1
+// drops.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +82,50 @@ TEST_F(DesignerWindow, aFontChosenInTheBoxGoesToTheTextAndToTheTopOfTheList) {
     ASSERT_TRUE(reg.OpenKey(kKey, false));
     EXPECT_EQ(reg.ReadString("Font0"), chosen);
     EXPECT_EQ(reg.ReadInteger("FontType0"), designkit::kScalableFont);
+}
+
+// A double click on the font name box asks for the font dialog, preset
+// with the topmost text's font. The face chosen there reaches every
+// selected text, each keeping its own size, and one undo takes it back
+// from all of them.
+TEST_F(DesignerWindow, aDoubleClickOnTheFontNameBoxOpensTheFontDialogForTheSelection) {
+    auto* first = dynamic_cast<TfrMemoView*>(find("Memo1"));
+    first->Font.SetName("Arial");
+    first->Font.SetSize(9);
+    auto* second = dynamic_cast<TfrMemoView*>(report->Pages[0]->Add(CreateReportObject(gtMemo, "")));
+    second->Name = "Memo2";
+    second->SetBounds(300, 200, 60, 20);
+    second->Font.SetName("Courier New");
+    second->Font.SetSize(12);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        SendClick(d->PageBox, 310, 210);
+        SendMouseDown(d->PageBox, 110, 210, mbLeft, TShiftState{ssShift});
+        SendMouseUp(d->PageBox, 110, 210, mbLeft, TShiftState{ssShift});
+        ASSERT_TRUE(d->Panel3->C2->Enabled());
+        ASSERT_FALSE(d->UndoB->Enabled());
+        const size_t shown = script.Shown().size();
+        script.ExpectFont({{"Name", "宋体"}});
+        SendDoubleClick(d->Panel3->C2);
+        ASSERT_EQ(script.Shown().size(), shown + 1);
+        EXPECT_EQ(script.Shown().back().Kind, TSeamKind::FontDialog);
+        auto* m1 = dynamic_cast<TfrMemoView*>(find("Memo1"));
+        auto* m2 = dynamic_cast<TfrMemoView*>(find("Memo2"));
+        EXPECT_EQ(m1->Font.Name(), "宋体");
+        EXPECT_EQ(m2->Font.Name(), "宋体");
+        EXPECT_EQ(m1->Font.Size(), 9);
+        EXPECT_EQ(m2->Font.Size(), 12);
+        ASSERT_TRUE(d->UndoB->Enabled());
+        SendClick(d->UndoB);
+        m1 = dynamic_cast<TfrMemoView*>(find("Memo1"));
+        m2 = dynamic_cast<TfrMemoView*>(find("Memo2"));
+        EXPECT_EQ(m1->Font.Name(), "Arial");
+        EXPECT_EQ(m2->Font.Name(), "Courier New");
+        EXPECT_FALSE(d->UndoB->Enabled()) << "one step";
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
 }
 
 TEST_F(DesignerWindow, aLineStyleFromThePanelGoesToTheSelectionAndThePanelGoes) {

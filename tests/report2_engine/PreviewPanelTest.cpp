@@ -105,7 +105,7 @@ TEST_F(PreviewPanel, pagesTurnFromTheKeyboard) {
 }
 
 // With its toolbar the panel finds a text from the find button; the exit
-// button of the window is not offered inside a form.
+// and help buttons of the window are not offered inside a form.
 TEST_F(PreviewPanel, itsToolbarFindsATextAndOffersNoExit) {
     panel->SetShowToolbar(true);
     ShowAndActivate(host.get());
@@ -114,6 +114,7 @@ TEST_F(PreviewPanel, itsToolbarFindsATextAndOffersNoExit) {
     EXPECT_EQ(w->Panel1->Parent(), panel);
     EXPECT_TRUE(w->FindBtn->Visible());
     EXPECT_FALSE(w->ExitBtn->Visible());
+    EXPECT_FALSE(w->HelpBtn->Visible());
     TSeamScript seam;
     seam.ExpectForm("TfrPreviewSearchForm", mrOk, {{"Edit1", "王芳"}},
                     [](TCustomForm* d) { SendClickTo(d, "Button1"); });
