@@ -437,7 +437,7 @@ void SendKeyToMenu(Word vk) {
     }
     // The window system hands a popup's owner the keyboard on its own time.
     if (!QGuiApplication::focusWindow())
-        QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 2000);
+        (void)QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 2000);
     QWindow* win = QGuiApplication::focusWindow();
     if (!win) {
         ADD_FAILURE() << "no window takes keys";
@@ -541,7 +541,7 @@ bool GrabShown(TControl* target, TBitmap* into) {
     // A busy X server exposes a new window late, and grabbing before its
     // first paint has reached the server reads black.
     if (QWindow* win = top->windowHandle(); win && top->isVisible() && !win->isExposed())
-        QTest::qWaitForWindowExposed(win, 5000);
+        (void)QTest::qWaitForWindowExposed(win, 5000);
     top->repaint();
     const QPoint at = w->mapTo(top, QPoint(0, 0));
     const QPixmap shown = screen->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height());

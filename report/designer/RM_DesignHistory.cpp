@@ -65,10 +65,41 @@ void TRMDesignHistory::RecordUndo(TRMUndoKind kind, TRMPage* page, int pageIndex
     push(undo_, kind, pageIndex, pairs, page);
 }
 
+void TRMDesignHistory::pushBackPicture(std::vector<Entry>& buffer, TRMPage* page, int pageIndex) {
+    if (int(buffer.size()) >= kMaxEntries) buffer.erase(buffer.begin());
+    Entry e;
+    e.kind = ukBackPicture;
+    e.page = pageIndex;
+    e.picture = page->BackPicture;
+    e.pictureBounds[0] = page->BackGroundLeft;
+    e.pictureBounds[1] = page->BackGroundTop;
+    e.pictureBounds[2] = page->BackGroundWidth;
+    e.pictureBounds[3] = page->BackGroundHeight;
+    buffer.push_back(std::move(e));
+    if (OnModified) OnModified();
+}
+
+void TRMDesignHistory::RecordBackPicture(TRMPage* page, int pageIndex) {
+    ClearRedo();
+    if (page) pushBackPicture(undo_, page, pageIndex);
+}
+
 bool TRMDesignHistory::apply(std::vector<Entry>& from, std::vector<Entry>& to, TRMPage* page, int pageIndex) {
     if (from.empty() || !page) return false;
     Entry& e = from.back();
     if (e.page != pageIndex) return false;
+    if (e.kind == ukBackPicture) {
+        Entry entry = std::move(e);
+        from.pop_back();
+        pushBackPicture(to, page, pageIndex);
+        page->BackPicture = std::move(entry.picture);
+        page->BackGroundLeft = entry.pictureBounds[0];
+        page->BackGroundTop = entry.pictureBounds[1];
+        page->BackGroundWidth = entry.pictureBounds[2];
+        page->BackGroundHeight = entry.pictureBounds[3];
+        for (auto& o : page->Objects) o->Selected = false;
+        return true;
+    }
     // The reverse entry, from the objects as they stand now. A record whose
     // object is gone (replaced outside the history) is skipped.
     std::vector<std::pair<TRMView*, int>> reverse;
@@ -89,6 +120,7 @@ bool TRMDesignHistory::apply(std::vector<Entry>& from, std::vector<Entry>& to, T
             if (TRMView* v = page->FindObjectByID(r.id)) reverse.emplace_back(v, IndexOf(page, v));
         break;
     case ukOrder: reverseKind = ukOrder; break;
+    case ukBackPicture: break;
     }
     Entry entry = std::move(e);
     from.pop_back();
@@ -132,6 +164,7 @@ bool TRMDesignHistory::apply(std::vector<Entry>& from, std::vector<Entry>& to, T
         page->Objects = std::move(sorted);
         break;
     }
+    case ukBackPicture: break;
     }
     for (auto& o : page->Objects) o->Selected = false;
     return true;

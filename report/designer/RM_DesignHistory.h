@@ -22,6 +22,9 @@ public:
     // object for ukOrder) and empties the redo history. With nothing to
     // record only the report is marked modified.
     void RecordUndo(TRMUndoKind kind, TRMPage* page, int pageIndex);
+    // Records the page's background picture with its place and size, before
+    // it is changed, and empties the redo history.
+    void RecordBackPicture(TRMPage* page, int pageIndex);
     // Apply the newest entry and push its reverse onto the other history;
     // false when empty or when the entry belongs to another page (it waits
     // there).
@@ -50,7 +53,11 @@ private:
         std::vector<Record> records;
         // For ukOrder: the whole list's IDs in their order.
         std::vector<uint32_t> order;
+        // For ukBackPicture: the page's background as it was.
+        TRMPictureData picture;
+        int32_t pictureBounds[4] = {0, 0, 0, 0};
     };
+    void pushBackPicture(std::vector<Entry>& buffer, TRMPage* page, int pageIndex);
     void push(std::vector<Entry>& buffer, TRMUndoKind kind, int pageIndex,
               const std::vector<std::pair<TRMView*, int>>& pairs, TRMPage* page);
     bool apply(std::vector<Entry>& from, std::vector<Entry>& to, TRMPage* page, int pageIndex);

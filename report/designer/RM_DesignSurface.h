@@ -22,7 +22,7 @@
 enum TRMDesignTool : uint8_t { dtSelect, dtLine, dtInsert };
 
 // The kinds of undo entries the surface asks the window to record.
-enum TRMUndoKind : uint8_t { ukInserted = 0, ukDeleted = 1, ukChanged = 2, ukOrder = 3 };
+enum TRMUndoKind : uint8_t { ukInserted = 0, ukDeleted = 1, ukChanged = 2, ukOrder = 3, ukBackPicture = 4 };
 
 // An object's own restriction bits the surface honours.
 enum : uint16_t {

@@ -68,7 +68,7 @@ void TRMDesignerForm::EditPagePicture() {
     if (!page || (RMDesignerRestrictions & RMdrDontEditPage)) return;
     designkit::TPictureEditor dlg(pictureTexts());
     if (dlg.Edit(page->BackPicture.Bytes) != mrOk) return;
-    RecordChangeForUndo();
+    History.RecordBackPicture(page, curPage_);
     page->SetBackPicture(pictureFrom(page->BackPicture, dlg.Bytes));
     SetReportModified(true);
     ChangeDone();

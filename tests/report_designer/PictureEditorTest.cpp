@@ -184,7 +184,7 @@ TEST(PictureEditor, aFileThatIsNoPictureSaysSoAndThePictureStays) {
 }
 
 // With nothing selected the page's "BackGround" row opens the dialog on the
-// page's background picture; OK sets it with its size.
+// page's background picture; OK sets it with its size, as one undo step.
 TEST(PictureEditor, thePagesBackgroundRowEditsTheBackgroundPicture) {
     OnePicture t;
     DesignerScript script;
@@ -204,8 +204,18 @@ TEST(PictureEditor, thePagesBackgroundRowEditsTheBackgroundPicture) {
         SendClick(d->Inspector->EditorButton);
         TRMPage* page = t.report.Pages[0];
         EXPECT_EQ(page->BackPicture.Bytes, t.bytes);
-        EXPECT_GT(page->BackGroundWidth, 0);
+        const int width = page->BackGroundWidth;
+        EXPECT_GT(width, 0);
         EXPECT_TRUE(t.report.Modified);
+        // Undo takes the picture off with its size; Redo puts both back.
+        ASSERT_TRUE(d->padUndo->Enabled());
+        ChooseMenuItem(d, d->padUndo);
+        EXPECT_TRUE(page->BackPicture.Bytes.empty());
+        EXPECT_EQ(page->BackGroundWidth, 0);
+        ASSERT_TRUE(d->padRedo->Enabled());
+        ChooseMenuItem(d, d->padRedo);
+        EXPECT_EQ(page->BackPicture.Bytes, t.bytes);
+        EXPECT_EQ(page->BackGroundWidth, width);
         script.ExpectMessage("?", IDNO);
     });
     EXPECT_TRUE(script.Unused().empty());
