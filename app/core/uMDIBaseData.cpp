@@ -45,6 +45,39 @@ std::string withoutMark(std::string title) {
 } // namespace
 
 TListTotals ListTotals(TADOQuery* list, const std::string& moneyColumn) {
+    // A list read to its end (the opening's first thousand, a narrow
+    // search) is counted and added up where it lies: a second statement
+    // would read its rows from the file once more.
+    if (list->State() == dsBrowse && list->IsSequenced())
+        if (TField* price = list->FindField(moneyColumn)) {
+            TListTotals totals;
+            totals.Count = list->RecordCount();
+            // A link whose window holds every row reads each of them where
+            // it is: the cursor, the grid and the scroll events stay as
+            // they are.
+            TDataSource source(nullptr);
+            source.SetDataSet(list);
+            TDataLink rows;
+            rows.SetDataSource(&source);
+            rows.SetBufferCount(std::max(1, totals.Count));
+            const int saved = rows.ActiveRecord();
+            for (int r = 0; r < rows.RecordCount(); ++r) {
+                rows.SetActiveRecord(r);
+                const Variant v = price->Value();
+                if (v.IsNull()) continue;
+                Currency c;
+                // Text the engine would read as no number counts as 0, as
+                // it does in the statement.
+                if (v.Type() != varString)
+                    c = v.AsCurrency();
+                else if (!TryStrToCurr(v.AsString(), c))
+                    c = Currency();
+                totals.Sum = totals.Sum + c;
+            }
+            rows.SetActiveRecord(saved);
+            rows.SetDataSource(nullptr);
+            return totals;
+        }
     TBoundSql s;
     s.Text = "select count(*) as N, sum(cast(round(" + moneyColumn + "*10000) as integer)) as S from (" +
              JetSelectingOnly(JetWithoutOrderBy(list->SQL()->Text()), moneyColumn) + ")";

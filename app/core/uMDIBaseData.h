@@ -35,7 +35,9 @@ struct TLayoutRow;
 // sum of one money column over them, asked of the engine in one aggregate
 // statement over the list's own text and values. The list shows its first
 // rows before it has read the rest, and counting or summing in memory
-// would read them all first. Run while the list is still being read, the
+// would read them all first. A list already read to its end (and not
+// filtered) is counted and added up in memory instead, with no statement.
+// Run while the list is still being read, the
 // aggregate sees the rows the list will show: both are read under the one
 // shared lock the unfinished list statement holds. Each price is rounded
 // to the fixed point before it is added, as a sum over the fields does.

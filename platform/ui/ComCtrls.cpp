@@ -554,13 +554,51 @@ TToolButton* TToolBar::Buttons(int i) const {
     throw EListError("List index out of bounds (" + std::to_string(i) + ")");
 }
 
+namespace {
+
+// The width a captioned button asks for. The toolkit lays its caption out
+// again whenever the button's font or palette is touched, and every window
+// puts the same captions in the same font on its bar: a width is measured
+// once per process and found again by what it depends on.
+int CaptionWidth(QToolButton* b) {
+    if (!b->icon().isNull()) return b->sizeHint().width();
+    b->ensurePolished();
+    struct Measured {
+        QFont font;
+        QString text;
+        const QStyle* style;
+        Qt::ToolButtonStyle buttonStyle;
+        QToolButton::ToolButtonPopupMode popup;
+        QSize iconSize;
+        bool menu, autoRaise;
+        int width;
+    };
+    static std::vector<Measured> measured;
+    const QFont& font = b->font();
+    const QString text = b->text();
+    const QStyle* style = b->style();
+    const bool menu = b->menu() != nullptr;
+    for (const Measured& m : measured)
+        if (m.text == text && m.style == style && m.buttonStyle == b->toolButtonStyle() && m.popup == b->popupMode() &&
+            m.iconSize == b->iconSize() && m.menu == menu && m.autoRaise == b->autoRaise() && m.font == font)
+            return m.width;
+    // Captions are few; a bar fed ever new ones starts over.
+    if (measured.size() >= 256) measured.clear();
+    const int width = b->sizeHint().width();
+    measured.push_back(
+        {font, text, style, b->toolButtonStyle(), b->popupMode(), b->iconSize(), menu, b->autoRaise(), width});
+    return width;
+}
+
+} // namespace
+
 void TToolBar::AlignControls(TRect& r) {
     int x = r.Left + 2;
     for (int i = 0; i < ControlCount(); ++i) {
         auto* b = dynamic_cast<TToolButton*>(Controls(i));
         if (!b || !b->Visible()) continue;
         bool sep = b->Style() == tbsSeparator || b->Style() == tbsDivider;
-        int w = sep ? 8 : showCaptions_ ? std::max(buttonWidth_, ToolWidget(b)->sizeHint().width()) : buttonWidth_;
+        int w = sep ? 8 : showCaptions_ ? std::max(buttonWidth_, CaptionWidth(ToolWidget(b))) : buttonWidth_;
         b->SetBounds(x, r.Top + 2, w, buttonHeight_);
         x += w;
     }

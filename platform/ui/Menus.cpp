@@ -375,7 +375,16 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
     index = std::clamp(index, 0, Count());
     d_->items.insert(d_->items.begin() + index, item);
     item->d_->parent = this;
-    d_->rebuildMenu();
+    // One action in or out of a menu already built: building it again
+    // whole for each item made every new window's menus cost the square
+    // of their length.
+    if (d_->menu) {
+        const size_t next = size_t(index) + 1;
+        d_->menu->insertAction(next < d_->items.size() ? d_->items[next]->d_->action : nullptr, item->d_->action);
+        d_->action->setMenu(d_->menu);
+    } else {
+        d_->rebuildMenu();
+    }
     NotifyChanged(this);
 }
 void TMenuItem::Remove(TMenuItem* item) {
@@ -383,7 +392,8 @@ void TMenuItem::Remove(TMenuItem* item) {
     if (it == d_->items.end()) return;
     d_->items.erase(it);
     item->d_->parent = nullptr;
-    d_->rebuildMenu();
+    if (d_->menu) d_->menu->removeAction(item->d_->action);
+    if (d_->items.empty()) d_->action->setMenu(nullptr);
     NotifyChanged(this);
 }
 void TMenuItem::Delete(int index) {
