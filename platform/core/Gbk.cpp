@@ -8,6 +8,8 @@
 // converting it (sorting a catalogue compares names millions of times).
 #include "Gbk.h"
 
+#include <cstring>
+
 // The generated tables (GbkTables.cpp in the build folder).
 extern const uint16_t kGbkOfCodePoint[0x10000];
 extern const uint16_t kCodePointOfGbk[126 * 191];
@@ -34,13 +36,13 @@ int gbkWidth(uint16_t code) { return code > 0xFF ? 2 : 1; }
 
 } // namespace
 
-std::string Utf8ToGbk(std::string_view utf8) {
-    if (isAscii(utf8)) return std::string(utf8);
+size_t Utf8ToGbkInto(std::string_view utf8, char* out) {
+    if (isAscii(utf8)) {
+        if (!utf8.empty()) std::memcpy(out, utf8.data(), utf8.size());
+        return utf8.size();
+    }
     const uint16_t* table = gbkTable();
-    // A character never takes more bytes in GBK than in UTF-8, so the
-    // bytes go straight into a buffer of the UTF-8 length, cut to size.
-    std::string out(utf8.size(), '\0');
-    char* o = out.data();
+    char* o = out;
     size_t pos = 0;
     while (pos < utf8.size()) {
         const auto c = uint8_t(utf8[pos]);
@@ -55,7 +57,15 @@ std::string Utf8ToGbk(std::string_view utf8) {
             *o++ = char(code);
         }
     }
-    out.resize(size_t(o - out.data()));
+    return size_t(o - out);
+}
+
+std::string Utf8ToGbk(std::string_view utf8) {
+    if (isAscii(utf8)) return std::string(utf8);
+    // A character never takes more bytes in GBK than in UTF-8, so the
+    // bytes go straight into a buffer of the UTF-8 length, cut to size.
+    std::string out(utf8.size(), '\0');
+    out.resize(Utf8ToGbkInto(utf8, out.data()));
     return out;
 }
 
