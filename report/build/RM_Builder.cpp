@@ -874,8 +874,15 @@ public:
             linked.push_back("[" + f + "]");
             text = &linked;
         }
-        for (auto& line : *text) RMAddTextLines(out, R->ExpandVariables(line, o));
+        for (auto& line : *text) addLines(out, R->ExpandVariables(line, o));
         return out;
+    }
+    // An expanded text's lines: one with no line break, as most are, moves
+    // in whole.
+    static void addLines(TRMLines& out, std::string&& t) {
+        if (t.find('\n') != std::string::npos) return RMAddTextLines(out, t);
+        if (!t.empty() && t.back() == '\r') t.pop_back();
+        out.push_back(std::move(t));
     }
     int footerReserve() {
         int h = 0;
