@@ -138,6 +138,17 @@ void TRMFont::ApplyTo(TFont* f, double scale) const {
 // ---------------------------------------------------------------- formats
 
 namespace {
+std::string numberText(const Variant& v, int sub, int dec, const std::string& ftext, const TFormatSettings& fs) {
+    double d = VarIsStr(v) ? StrToFloat(VarToStr(v)) : v.AsDouble();
+    switch (sub) {
+    case 0: return FormatFloat("##0." + std::string(size_t(dec), '#'), d, fs);
+    case 1: return FloatToStrF(d, ffFixed, 15, dec, fs);
+    case 2: return FormatFloat("#,##0." + std::string(size_t(dec), '#'), d, fs);
+    case 3: return FloatToStrF(d, ffNumber, 15, dec, fs);
+    default: return FormatFloat(ftext, d, fs);
+    }
+}
+
 std::string plainText(const Variant& v) {
     if (VarType(v) == varDouble || VarType(v) == varSingle) return FormatFloat("0.########", v.AsDouble());
     return VarToStr(v);
@@ -160,20 +171,12 @@ std::string RMFormatValue(const Variant& v, int code, const std::string& ftext) 
         case fkNumber: {
             // A copy of the settings only for another separator: a built
             // list formats a number in every cell.
-            std::optional<TFormatSettings> own;
             if (sep && sep != FormatSettings.DecimalSeparator) {
-                own = FormatSettings;
-                own->DecimalSeparator = sep;
+                TFormatSettings own = FormatSettings;
+                own.DecimalSeparator = sep;
+                return numberText(v, sub, dec, ftext, own);
             }
-            const TFormatSettings& fs = own ? *own : FormatSettings;
-            double d = VarIsStr(v) ? StrToFloat(VarToStr(v)) : v.AsDouble();
-            switch (sub) {
-            case 0: return FormatFloat("##0." + std::string(size_t(dec), '#'), d, fs);
-            case 1: return FloatToStrF(d, ffFixed, 15, dec, fs);
-            case 2: return FormatFloat("#,##0." + std::string(size_t(dec), '#'), d, fs);
-            case 3: return FloatToStrF(d, ffNumber, 15, dec, fs);
-            default: return FormatFloat(ftext, d, fs);
-            }
+            return numberText(v, sub, dec, ftext, FormatSettings);
         }
         case fkDate: {
             const auto& fmts = RMDateFormats();
