@@ -475,10 +475,16 @@ public:
     // Appends or overwrites at the position; the buffer at least doubles
     // when it grows, so a page of small writes moves its bytes a few times,
     // not once a write.
+    // Writing at the end appends the bytes, with no zero fill first.
     void Put(const void* buffer, size_t count) {
         size_t at = size_t(pos_), end = at + count;
         if (end > data_.size()) {
             if (end > data_.capacity()) data_.reserve(std::max(end, data_.capacity() * 2));
+            if (at == data_.size()) {
+                data_.append(static_cast<const char*>(buffer), count);
+                pos_ = int64_t(end);
+                return;
+            }
             data_.resize(end);
         }
         std::memcpy(data_.data() + at, buffer, count);

@@ -8,6 +8,8 @@
 // converting it (sorting a catalogue compares names millions of times).
 #include "Gbk.h"
 
+#include <cstring>
+
 // The generated tables (GbkTables.cpp in the build folder).
 extern const uint16_t kGbkOfCodePoint[0x10000];
 extern const uint16_t kCodePointOfGbk[126 * 191];
@@ -30,21 +32,39 @@ bool isTrailByte(uint8_t b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 // The GBK code of one code point, 0 when unmappable.
 uint16_t gbkCode(const uint16_t* table, char32_t cp) { return cp < 0x10000 ? table[cp] : 0; }
 
+// The well-formed three-byte character at pos (every Chinese one is), as
+// Utf8Next reads it; 0 for anything else, which Utf8Next then reads.
+char32_t threeByteChar(std::string_view s, size_t pos) {
+    if (pos + 3 > s.size()) return 0;
+    const auto a = uint8_t(s[pos]), b = uint8_t(s[pos + 1]), c = uint8_t(s[pos + 2]);
+    if ((a & 0xF0) != 0xE0 || (b & 0xC0) != 0x80 || (c & 0xC0) != 0x80) return 0;
+    const char32_t cp = char32_t(a & 0x0F) << 12 | char32_t(b & 0x3F) << 6 | char32_t(c & 0x3F);
+    return cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) ? 0 : cp;
+}
+
 int gbkWidth(uint16_t code) { return code > 0xFF ? 2 : 1; }
 
 } // namespace
 
-std::string Utf8ToGbk(std::string_view utf8) {
-    if (isAscii(utf8)) return std::string(utf8);
+size_t Utf8ToGbkInto(std::string_view utf8, char* out) {
+    if (isAscii(utf8)) {
+        if (!utf8.empty()) std::memcpy(out, utf8.data(), utf8.size());
+        return utf8.size();
+    }
     const uint16_t* table = gbkTable();
-    // A character never takes more bytes in GBK than in UTF-8, so the
-    // bytes go straight into a buffer of the UTF-8 length, cut to size.
-    std::string out(utf8.size(), '\0');
-    char* o = out.data();
+    char* o = out;
     size_t pos = 0;
     while (pos < utf8.size()) {
         const auto c = uint8_t(utf8[pos]);
-        const char32_t cp = c < 0x80 ? (++pos, c) : Utf8Next(utf8, pos);
+        char32_t cp;
+        if (c < 0x80) {
+            cp = c;
+            ++pos;
+        } else if ((cp = threeByteChar(utf8, pos)) != 0) {
+            pos += 3;
+        } else {
+            cp = Utf8Next(utf8, pos);
+        }
         uint16_t code = gbkCode(table, cp);
         if (code == 0)
             *o++ = '?';
@@ -55,7 +75,15 @@ std::string Utf8ToGbk(std::string_view utf8) {
             *o++ = char(code);
         }
     }
-    out.resize(size_t(o - out.data()));
+    return size_t(o - out);
+}
+
+std::string Utf8ToGbk(std::string_view utf8) {
+    if (isAscii(utf8)) return std::string(utf8);
+    // A character never takes more bytes in GBK than in UTF-8, so the
+    // bytes go straight into a buffer of the UTF-8 length, cut to size.
+    std::string out(utf8.size(), '\0');
+    out.resize(Utf8ToGbkInto(utf8, out.data()));
     return out;
 }
 

@@ -12,6 +12,9 @@
 // Conversions never throw: a character the other side cannot hold becomes
 // '?', and malformed input bytes become '?' too.
 std::string Utf8ToGbk(std::string_view utf8);
+// The same bytes written at out, which has room for utf8.size() bytes (GBK
+// never takes more than UTF-8); returns how many were written.
+size_t Utf8ToGbkInto(std::string_view utf8, char* out);
 std::string GbkToUtf8(std::string_view gbk);
 // Text read from a file the program keeps in GBK: GBK, unless the bytes
 // start with a UTF-8 byte-order mark (a file someone saved from a modern

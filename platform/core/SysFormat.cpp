@@ -451,7 +451,38 @@ struct TParsedFormat {
     std::string format;
     std::vector<std::string> sections;
     std::vector<Mask> masks;
+    bool plain = false; // one section of placeholders, commas and a point
 };
+
+// A section of digit placeholders (one at least before the point), commas
+// and a point only, as "0.00" or "#,##0.##": the digits and separators
+// with nothing between them to place.
+bool isPlainSection(const std::string& f, const Mask& m) {
+    return m.intCount > 0 && !m.scientific && f.find_first_not_of("#0,.") == std::string::npos;
+}
+
+// formatSection and applyMask on a plain section, sign included: what they
+// give there, without walking the mask.
+std::string plainSectionText(const Mask& m, Dec d, const TFormatSettings& fs) {
+    roundDecimals(d, m.fracMax);
+    const int intLen = std::max(d.exp, 0), pad = std::max(m.intMin - intLen, 0);
+    int fracLen = m.fracMax;
+    while (fracLen > m.fracMin && digitAt(d, d.exp + fracLen - 1) == '0') --fracLen;
+    std::string out;
+    out.reserve(size_t(2 + pad + intLen + intLen / 3 + fracLen));
+    if (d.neg && !d.zero()) out += '-';
+    const int all = pad + intLen;
+    for (int i = 0; i < all; ++i) {
+        out += i < pad ? '0' : digitAt(d, i - pad);
+        const int fromRight = all - 1 - i;
+        if (m.thousands && fromRight > 0 && fromRight % 3 == 0) out += fs.ThousandSeparator;
+    }
+    if (fracLen > 0) {
+        out += fs.DecimalSeparator;
+        for (int i = 0; i < fracLen; ++i) out += digitAt(d, d.exp + i);
+    }
+    return out;
+}
 
 const TParsedFormat& parsedFormat(const std::string& format) {
     thread_local TParsedFormat kept[4];
@@ -464,6 +495,7 @@ const TParsedFormat& parsedFormat(const std::string& format) {
     k.sections = splitSections(format);
     k.masks.clear();
     for (const std::string& sec : k.sections) k.masks.push_back(scanMask(sec));
+    k.plain = k.sections.size() == 1 && isPlainSection(k.sections[0], k.masks[0]);
     return k;
 }
 
@@ -475,6 +507,7 @@ std::string formatWithSections(const std::string& format, Dec d, const TFormatSe
         return generalText(fromDouble(generalValue, 15), 15, 0, fs);
     }
     const TParsedFormat& parsed = parsedFormat(format);
+    if (parsed.plain) return plainSectionText(parsed.masks[0], std::move(d), fs);
     const std::vector<std::string>& sec = parsed.sections;
     bool neg = d.neg;
     const std::string* chosen = &sec[0];

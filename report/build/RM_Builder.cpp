@@ -874,8 +874,15 @@ public:
             linked.push_back("[" + f + "]");
             text = &linked;
         }
-        for (auto& line : *text) RMAddTextLines(out, R->ExpandVariables(line, o));
+        for (auto& line : *text) addLines(out, R->ExpandVariables(line, o));
         return out;
+    }
+    // An expanded text's lines: one with no line break, as most are, moves
+    // in whole.
+    static void addLines(TRMLines& out, std::string&& t) {
+        if (t.find('\n') != std::string::npos) return RMAddTextLines(out, t);
+        if (!t.empty() && t.back() == '\r') t.pop_back();
+        out.push_back(std::move(t));
     }
     int footerReserve() {
         int h = 0;
@@ -2603,7 +2610,10 @@ bool TRMReport::doFunction(const TRMFuncCall& c, Variant& r) {
 
 bool TRMReport::getValue(const std::string& name, bool bracketed, Variant& v) {
     if (OnGetValue && OnGetValue(name, v)) return true;
-    std::string n = Trim(name);
+    // Trimmed only when it has blanks about it, as a name seldom has.
+    const bool blank = !name.empty() && (uint8_t(name.front()) <= ' ' || uint8_t(name.back()) <= ' ');
+    const std::string trimmed = blank ? Trim(name) : std::string();
+    const std::string& n = blank ? trimmed : name;
     // Every name a memo or condition holds comes through here, most of
     // them a field or a variable: the special names are told apart by
     // their lengths first, and compared ignoring case without an
@@ -2621,22 +2631,25 @@ bool TRMReport::getValue(const std::string& name, bool bracketed, Variant& v) {
     };
     const std::string_view sn = n;
     const Upper su{n};
-    // Names of the build.
-    if (su == "PAGE#") return v = PageNoBase + PageNo + 1, true;
-    if (su == "TOTALPAGES#") return v = MasterTotalPages >= 0 ? MasterTotalPages : TotalPages, true;
-    if (su == "DATE" || su == "DATE#") return v = RMReportDate, true;
-    if (su == "TIME" || su == "TIME#") return v = RMReportTime, true;
-    if (su == "TOTALPAGES") return v = MasterTotalPages >= 0 ? MasterTotalPages : TotalPages, true;
-    if (su == "FREESPACE") return v = builder_ ? builder_->bottom - builder_->curY : 0, true;
-    if (su == "DATETIME#") return v = RMReportDateTime, true;
-    if (su == "LINE#") return v = builder_ ? builder_->lineNo : 0, true;
-    if (su == "LINETHOUGH#" || su == "LINETHROUGH#") return v = builder_ ? builder_->lineThrough : 0, true;
-    if (su == "COLUMN#") return v = builder_ ? builder_->column + 1 : 1, true;
-    if (su == "FINALPASS") return v = FinalPass ? 1 : 0, true;
-    if (su == "APPLICATIONPATH#") return v = ExeDir(), true;
-    if (su == "CURRENT#") return v = builder_ ? builder_->recordCount : 0, true;
-    if (sn == "CALCWIDTH") return v = calcWidth(), true;
-    if (sn == "VALUE") return v = currentValue_, true;
+    // Names of the build. Each starts with one of these letters, and most
+    // names (fields, variables) are told apart by the first alone.
+    if (n.size() >= 4 && std::string_view("PTDFLCAVptdflcav").find(n[0]) != std::string_view::npos) {
+        if (su == "PAGE#") return v = PageNoBase + PageNo + 1, true;
+        if (su == "TOTALPAGES#") return v = MasterTotalPages >= 0 ? MasterTotalPages : TotalPages, true;
+        if (su == "DATE" || su == "DATE#") return v = RMReportDate, true;
+        if (su == "TIME" || su == "TIME#") return v = RMReportTime, true;
+        if (su == "TOTALPAGES") return v = MasterTotalPages >= 0 ? MasterTotalPages : TotalPages, true;
+        if (su == "FREESPACE") return v = builder_ ? builder_->bottom - builder_->curY : 0, true;
+        if (su == "DATETIME#") return v = RMReportDateTime, true;
+        if (su == "LINE#") return v = builder_ ? builder_->lineNo : 0, true;
+        if (su == "LINETHOUGH#" || su == "LINETHROUGH#") return v = builder_ ? builder_->lineThrough : 0, true;
+        if (su == "COLUMN#") return v = builder_ ? builder_->column + 1 : 1, true;
+        if (su == "FINALPASS") return v = FinalPass ? 1 : 0, true;
+        if (su == "APPLICATIONPATH#") return v = ExeDir(), true;
+        if (su == "CURRENT#") return v = builder_ ? builder_->recordCount : 0, true;
+        if (sn == "CALCWIDTH") return v = calcWidth(), true;
+        if (sn == "VALUE") return v = currentValue_, true;
+    }
     // Dictionary variables and the fields they stand for; one that refers
     // to itself, directly or through others, gives Null instead of
     // recursing.
@@ -2645,7 +2658,7 @@ bool TRMReport::getValue(const std::string& name, bool bracketed, Variant& v) {
         return Dictionary.GetValue(n, v);
     }
     // DataSet."Field" or DataSet.Field.
-    size_t dot = RMLastDotOutsideQuotes(n);
+    size_t dot = n.find('.') == std::string::npos ? std::string::npos : RMLastDotOutsideQuotes(n);
     if (dot != std::string::npos) {
         std::string dsn = n.substr(0, dot), f = n.substr(dot + 1);
         if (TRMDataset* d = TRMDataset::Find(dsn, Owner())) {

@@ -138,6 +138,17 @@ void TRMFont::ApplyTo(TFont* f, double scale) const {
 // ---------------------------------------------------------------- formats
 
 namespace {
+std::string numberText(const Variant& v, int sub, int dec, const std::string& ftext, const TFormatSettings& fs) {
+    double d = VarIsStr(v) ? StrToFloat(VarToStr(v)) : v.AsDouble();
+    switch (sub) {
+    case 0: return FormatFloat("##0." + std::string(size_t(dec), '#'), d, fs);
+    case 1: return FloatToStrF(d, ffFixed, 15, dec, fs);
+    case 2: return FormatFloat("#,##0." + std::string(size_t(dec), '#'), d, fs);
+    case 3: return FloatToStrF(d, ffNumber, 15, dec, fs);
+    default: return FormatFloat(ftext, d, fs);
+    }
+}
+
 std::string plainText(const Variant& v) {
     if (VarType(v) == varDouble || VarType(v) == varSingle) return FormatFloat("0.########", v.AsDouble());
     return VarToStr(v);
@@ -160,20 +171,12 @@ std::string RMFormatValue(const Variant& v, int code, const std::string& ftext) 
         case fkNumber: {
             // A copy of the settings only for another separator: a built
             // list formats a number in every cell.
-            std::optional<TFormatSettings> own;
             if (sep && sep != FormatSettings.DecimalSeparator) {
-                own = FormatSettings;
-                own->DecimalSeparator = sep;
+                TFormatSettings own = FormatSettings;
+                own.DecimalSeparator = sep;
+                return numberText(v, sub, dec, ftext, own);
             }
-            const TFormatSettings& fs = own ? *own : FormatSettings;
-            double d = VarIsStr(v) ? StrToFloat(VarToStr(v)) : v.AsDouble();
-            switch (sub) {
-            case 0: return FormatFloat("##0." + std::string(size_t(dec), '#'), d, fs);
-            case 1: return FloatToStrF(d, ffFixed, 15, dec, fs);
-            case 2: return FormatFloat("#,##0." + std::string(size_t(dec), '#'), d, fs);
-            case 3: return FloatToStrF(d, ffNumber, 15, dec, fs);
-            default: return FormatFloat(ftext, d, fs);
-            }
+            return numberText(v, sub, dec, ftext, FormatSettings);
         }
         case fkDate: {
             const auto& fmts = RMDateFormats();
@@ -678,6 +681,16 @@ private:
         n_ += k;
     }
     void counted(const std::string& utf8) {
+        // GBK takes at most the bytes of the UTF-8 text, so a short text
+        // is converted in place, after room for its count.
+        if (utf8.size() <= sizeof buf_ - 2) {
+            room(2 + utf8.size());
+            const size_t k = Utf8ToGbkInto(utf8, buf_ + n_ + 2);
+            buf_[n_] = char(k);
+            buf_[n_ + 1] = char(k >> 8);
+            n_ += 2 + k;
+            return;
+        }
         std::string raw = Utf8ToGbk(utf8);
         if (raw.size() > StreamMaxCount) raw = Utf8ToGbk(GbkLeftBytes(utf8, int(StreamMaxCount)));
         Word(uint16_t(raw.size()));
@@ -688,6 +701,17 @@ private:
     char buf_[256];
     size_t n_ = 0;
 };
+
+// std::lround(w * 1000) without the library call: a built page writes four
+// frame widths for every object. Exact while the product has a whole part
+// that a long long holds, which a frame width's always has.
+long roundedThousandths(double w) {
+    const double x = w * 1000;
+    if (!(std::fabs(x) < 1e15)) return std::lround(x);
+    const auto t = static_cast<long long>(x); // towards zero
+    const double rest = x - double(t);
+    return long(rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t);
+}
 } // namespace
 
 void TRMView::StreamOut(TStream& s) {
@@ -819,7 +843,7 @@ void TRMView::WriteViewRecord(TStream& s) {
         r.Byte(f->Visible ? 1 : 0);
         r.Byte(f->Style);
         r.Int(int32_t(f->Color));
-        r.Int(int32_t(std::lround(f->Width * 1000)));
+        r.Int(int32_t(roundedThousandths(f->Width)));
     }
     r.Word(DiagonalKind);
     r.Int(GapX);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include "Dialogs.h"
@@ -308,19 +309,37 @@ TRMView* TRMReport::FindObject(const std::string& name) const {
 
 Variant TRMReport::Calc(const std::string& expr) { return Parser.Calc(expr); }
 
-std::string TRMReport::ExpandVariables(const std::string& text, TRMView* view) {
-    TRMView* wasView = std::exchange(curView_, view);
-    ScopeExit restoreView([&] { curView_ = wasView; });
-    std::string out;
+namespace {
+// A text as ExpandVariables reads it: plain runs, and the bracketed
+// expressions with what their format suffix (" #N0.00") says. Read once per
+// text and kept: a built list expands the same few texts in every row.
+struct TRMTextPiece {
+    std::string Text;       // the plain run, or the expression
+    bool IsExpr = false;
+    bool HasSuffix = false; // a " #..." suffix gives the format text
+    bool SetsCode = false;  // ... and its letter the format kind
+    int Code = 0;
+    std::string FormatText;
+};
+using TRMTextPieces = std::vector<TRMTextPiece>;
+
+TRMTextPieces splitText(const std::string& text) {
+    TRMTextPieces pieces;
+    std::string plain;
+    auto endPlain = [&] {
+        if (plain.empty()) return;
+        pieces.push_back({std::move(plain)});
+        plain.clear();
+    };
     for (size_t i = 0; i < text.size();) {
         char c = text[i];
         if (c == '\\' && i + 1 < text.size() && text[i + 1] == '[') {
-            out += '[';
+            plain += '[';
             i += 2;
             continue;
         }
         if (c != '[') {
-            out += c;
+            plain += c;
             ++i;
             continue;
         }
@@ -338,26 +357,65 @@ std::string TRMReport::ExpandVariables(const std::string& text, TRMView* view) {
                 break;
         }
         if (j >= text.size()) {
-            out += text.substr(i);
+            plain += text.substr(i);
             break;
         }
-        std::string expr = text.substr(i + 1, j - i - 1);
-        int code = view ? view->FormatCode : 0;
-        std::string ftext = view ? view->FormatText : std::string();
-        RMSplitFormatSuffix(expr, code, ftext);
+        endPlain();
+        TRMTextPiece e;
+        e.IsExpr = true;
+        e.Text = text.substr(i + 1, j - i - 1);
+        const int none = 0;
+        e.Code = none;
+        e.HasSuffix = RMSplitFormatSuffix(e.Text, e.Code, e.FormatText);
+        e.SetsCode = e.HasSuffix && e.Code != none;
+        pieces.push_back(std::move(e));
+        i = j + 1;
+    }
+    endPlain();
+    return pieces;
+}
+
+// Expansions under way: an expression may expand other texts, and the
+// pieces an outer one walks must stay.
+thread_local int expanding = 0;
+
+const TRMTextPieces& textPieces(const std::string& text) {
+    thread_local std::unordered_map<std::string, TRMTextPieces> kept;
+    auto it = kept.find(text);
+    if (it != kept.end()) return it->second;
+    // Texts a program makes up as it goes would pile up without end.
+    if (kept.size() >= 4096 && expanding == 0) kept.clear();
+    return kept.emplace(text, splitText(text)).first->second;
+}
+} // namespace
+
+std::string TRMReport::ExpandVariables(const std::string& text, TRMView* view) {
+    TRMView* wasView = std::exchange(curView_, view);
+    ScopeExit restoreView([&] { curView_ = wasView; });
+    if (text.find('[') == std::string::npos) return text;
+    const TRMTextPieces& kept = textPieces(text);
+    ++expanding;
+    ScopeExit done([] { --expanding; });
+    std::string out;
+    static const std::string noFormat;
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const TRMTextPiece& p = kept[k];
+        if (!p.IsExpr) {
+            out += p.Text;
+            continue;
+        }
         Variant v;
         try {
-            v = Calc(expr);
+            v = Calc(p.Text);
         } catch (const Exception& e) {
             RMDataSetError(this, e.Message, view);
             v = Null();
         }
         currentValue_ = v;
-        if (view && (view->Flags & flHideZeros) && RMIsNumber(v) && v.AsDouble() == 0) {
-        } else {
-            out += RMFormatValue(v, code, ftext);
-        }
-        i = j + 1;
+        if (view && (view->Flags & flHideZeros) && RMIsNumber(v) && v.AsDouble() == 0) continue;
+        const int code = p.SetsCode ? p.Code : view ? view->FormatCode : 0;
+        const std::string& ftext = p.HasSuffix ? p.FormatText : view ? view->FormatText : noFormat;
+        out += RMFormatValue(v, code, ftext);
     }
     return out;
 }

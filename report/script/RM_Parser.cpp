@@ -725,6 +725,10 @@ Variant TRMParser::run(const TRMPostfixProgram& p) {
     if (Depth >= MaxDepth) throw ERMExpressionError("表达式嵌套过深");
     ++Depth;
     ScopeExit leave([&] { --Depth; });
+    // A lone bracketed name, as most cells hold: its value is what the
+    // stack would hand back, with no stack to set up.
+    if (p.Steps.size() == 1 && p.Steps[0].Kind == TRMPostfixStep::Bracket)
+        return OnGetValue ? OnGetValue(p.Steps[0].Text, true) : Variant();
     TRMSlot stack[StackSize];
     int n = 0;
     auto top = [&]() -> TRMSlot& {

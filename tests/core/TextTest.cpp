@@ -27,6 +27,19 @@ TEST(Gbk, unmappableCharactersBecomeOneQuestionMarkEach) {
     EXPECT_EQ(GbkToUtf8(std::string("ab\xB0", 3)), "ab?");
 }
 
+TEST(Gbk, eachMalformedByteBecomesOneQuestionMark) {
+    const struct {
+        std::string utf8, gbk;
+    } rows[] = {
+        {"a\xE5\x9B", "a??"},                   // cut off at the end
+        {"\xE5\x41\x42", "?AB"},               // not followed by continuation bytes
+        {"\xED\xA0\x80", "???"},               // a surrogate half
+        {"\xE0\x80\x80", "???"},               // an overlong form
+        {"\xE5\x9B\xBE\xE5\x9B", "\xCD\xBC??"}, // a whole character, then a cut one
+    };
+    for (const auto& r : rows) EXPECT_EQ(Utf8ToGbk(r.utf8), r.gbk) << r.utf8;
+}
+
 struct SliceRow {
     const char* name;
     const char* text;
