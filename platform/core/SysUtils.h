@@ -216,7 +216,16 @@ bool EndsText(const std::string& suffix, const std::string& s);
 // conversion every date codec here uses. TDateTime day 0 is
 // DaysFromCivil(1899, 12, 30) = -25569. month 1..12, day 1..31 in; the
 // encoders check a date is real before they convert it.
-int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
+// Eras of 400 years (146097 days) counted from 0000-03-01, so the leap day
+// is the last of its year. Inline: a query reads every stored date through it.
+inline int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + int64_t(doe) - 719468;
+}
 void CivilFromDays(int64_t days, int& year, int& month, int& day);
 TDateTime EncodeDate(Word year, Word month, Word day);
 bool TryEncodeDate(Word year, Word month, Word day, TDateTime& date);

@@ -4,6 +4,7 @@
 #include "Variants.h"
 
 #include <cmath>
+#include <new>
 
 #include "SysUtils.h"
 
@@ -32,8 +33,40 @@ bool isIntegerType(int t) {
 } // namespace
 
 Variant::Variant(const char* v) : type_(varString), s_(v ? v : "") {}
-Variant::Variant(const Variant& o) = default;
-Variant& Variant::operator=(const Variant& o) = default;
+
+void Variant::copyOwned(const Variant& o) {
+    if (o.IsArray())
+        new (&arr_) std::shared_ptr<ArrayData>(o.arr_);
+    else
+        new (&s_) std::string(o.s_);
+}
+
+void Variant::moveOwned(Variant& o) noexcept {
+    if (o.IsArray()) {
+        new (&arr_) std::shared_ptr<ArrayData>(std::move(o.arr_));
+        o.arr_.~shared_ptr();
+    } else {
+        new (&s_) std::string(std::move(o.s_));
+        o.s_.~basic_string();
+    }
+    o.i_ = 0;
+}
+
+void Variant::dropOwned() noexcept {
+    if (IsArray())
+        arr_.~shared_ptr();
+    else
+        s_.~basic_string();
+    i_ = 0;
+}
+
+void Variant::assignOwned(Variant&& o) noexcept {
+    if (owns()) dropOwned();
+    type_ = o.type_;
+    i_ = o.i_;
+    if (o.owns()) moveOwned(o);
+    o.type_ = varEmpty;
+}
 
 std::string Variant::AsString() const {
     if (isIntegerType(type_)) return IntToStr(i_);
@@ -248,11 +281,12 @@ Variant VarAsType(const Variant& v, int varType) {
 
 Variant VarArrayCreate(int low, int high, int varType) {
     if (high < low - 1) throw EVariantError("Variant array bounds error");
+    auto data = std::make_shared<Variant::ArrayData>();
+    data->low = low;
+    data->items.resize(size_t(high - low + 1));
     Variant v;
+    new (&v.arr_) std::shared_ptr<Variant::ArrayData>(std::move(data));
     v.type_ = varArray | (varType & varTypeMask);
-    v.arr_ = std::make_shared<Variant::ArrayData>();
-    v.arr_->low = low;
-    v.arr_->items.resize(size_t(high - low + 1));
     return v;
 }
 

@@ -41,8 +41,9 @@ enum : int {
 class Variant {
 public:
     // Every value a grid paints or a walk reads is made and dropped once:
-    // the plain kinds are built here, where the caller can inline them.
-    Variant() = default; // Unassigned (varEmpty)
+    // the plain kinds are one word beside the type, built and dropped where
+    // the caller can inline them; only text and arrays own anything.
+    Variant() : type_(varEmpty), i_(0) {} // Unassigned (varEmpty)
     Variant(bool v) : type_(varBoolean), i_(v ? 1 : 0) {}
     Variant(int16_t v) : type_(varSmallint), i_(v) {} // varSmallint
     Variant(int v) : type_(varInteger), i_(v) {}
@@ -58,24 +59,36 @@ public:
     Variant(const char* v);
     Variant(std::string v) : type_(varString), s_(std::move(v)) {}
     Variant(std::string_view v) : type_(varString), s_(v) {}
-    Variant(const Variant& o);
-    Variant(Variant&& o) noexcept
-        : type_(o.type_), i_(o.i_), d_(o.d_), s_(std::move(o.s_)), arr_(std::move(o.arr_)) {
+    Variant(const Variant& o) : type_(o.type_), i_(o.i_) {
+        if (o.owns()) copyOwned(o);
+    }
+    Variant(Variant&& o) noexcept : type_(o.type_), i_(o.i_) {
+        if (o.owns()) moveOwned(o);
         o.type_ = varEmpty;
     }
-    Variant& operator=(const Variant& o);
-    Variant& operator=(Variant&& o) noexcept {
-        if (this != &o) {
+    Variant& operator=(const Variant& o) {
+        if (!owns() && !o.owns()) {
             type_ = o.type_;
             i_ = o.i_;
-            d_ = o.d_;
-            s_ = std::move(o.s_);
-            arr_ = std::move(o.arr_);
-            o.type_ = varEmpty;
+        } else if (this != &o) {
+            assignOwned(Variant(o));
         }
         return *this;
     }
-    ~Variant() = default;
+    Variant& operator=(Variant&& o) noexcept {
+        if (!owns() && !o.owns()) {
+            type_ = o.type_;
+            i_ = o.i_;
+            o.type_ = varEmpty;
+        } else if (this != &o) {
+            // Taken out first: o may be an element of this variant's array.
+            assignOwned(Variant(std::move(o)));
+        }
+        return *this;
+    }
+    ~Variant() {
+        if (owns()) dropOwned();
+    }
 
     // The type code (varInteger, varString, varArray | varVariant, ...).
     int Type() const { return type_; }
@@ -111,11 +124,21 @@ public:
 
 private:
     struct ArrayData;
-    int type_ = varEmpty;
-    int64_t i_ = 0; // integer kinds, boolean (0/1), currency raw
-    double d_ = 0;  // double, single, date
-    std::string s_;
-    std::shared_ptr<ArrayData> arr_; // shared until written (copy on write)
+    // Text (varString) and arrays (varArray | ...) own what they hold; every
+    // other type code is below varString.
+    bool owns() const { return type_ >= varString; }
+    void copyOwned(const Variant& o);
+    void moveOwned(Variant& o) noexcept;
+    void dropOwned() noexcept;
+    void assignOwned(Variant&& o) noexcept;
+
+    int type_;
+    union {
+        int64_t i_; // integer kinds, boolean (0/1), currency raw
+        double d_;  // double, single, date
+        std::string s_;
+        std::shared_ptr<ArrayData> arr_; // shared until written (copy on write)
+    };
     friend Variant VarArrayCreate(int low, int high, int varType);
     friend Variant Null();
     friend Variant VarAsType(const Variant& v, int varType);

@@ -46,25 +46,23 @@ bool readNumber(const char*& p, const char* end, int maxDigits, int& out) {
     return n > 0;
 }
 
+// The stored form, "yyyy-MM-dd", which every date of a query read is:
+// digits checked and the day counted without a branch per character.
+[[gnu::always_inline]] inline bool parseStoredDate(const char* s, int len, double& out) {
+    if (len != 10 || s[4] != '-' || s[7] != '-') return false;
+    const auto digit = [s](int i) { return unsigned(static_cast<unsigned char>(s[i])) - unsigned('0'); };
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3);
+    const unsigned m0 = digit(5), m1 = digit(6), d0 = digit(8), d1 = digit(9);
+    if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9)) return false;
+    const unsigned m = m0 * 10 + m1, d = d0 * 10 + d1;
+    if (m - 1 > 11 || d - 1 > 30) return false;
+    out = double(DaysFromCivil(int64_t(y0 * 1000 + y1 * 100 + y2 * 10 + y3), m, d) - kEpoch);
+    return true;
+}
+
 // "yyyy-M-d" or "yyyy/M/d", optionally followed by " h:n[:s]" (or "T").
 bool parseDateText(const char* s, int len, double& out) {
-    // The stored form, "yyyy-MM-dd", by the short road.
-    if (len == 10 && s[4] == '-' && s[7] == '-') {
-        int v[8], k = 0;
-        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-            unsigned digit = unsigned(s[i] - '0');
-            if (digit > 9) break;
-            v[k++] = int(digit);
-        }
-        if (k == 8) {
-            int y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
-            int m = v[4] * 10 + v[5], d = v[6] * 10 + v[7];
-            if (m >= 1 && m <= 12 && d >= 1 && d <= 31) {
-                out = double(DaysFromCivil(y, unsigned(m), unsigned(d)) - kEpoch);
-                return true;
-            }
-        }
-    }
+    if (parseStoredDate(s, len, out)) return true;
     const char* p = s;
     const char* end = s + len;
     while (p < end && *p == ' ') ++p;
@@ -322,16 +320,17 @@ struct Cell {
 struct RowShape {
     size_t kinds = 0; // the kind bytes, rounded up to the values' alignment
     size_t bytes = 0;
+    size_t columns = 0;
     RowShape() = default;
-    explicit RowShape(size_t columns) : kinds((columns + 7) & ~size_t(7)), bytes(kinds + 8 * columns) {}
+    explicit RowShape(size_t n) : kinds((n + 7) & ~size_t(7)), bytes(kinds + 8 * n), columns(n) {}
 };
 
-void putCell(uint8_t* row, const RowShape& shape, size_t c, const Cell& v) {
+[[gnu::always_inline]] inline void putCell(uint8_t* row, const RowShape& shape, size_t c, const Cell& v) {
     row[c] = v.kind;
     std::memcpy(row + shape.kinds + 8 * c, &v.i, 8);
 }
 
-Cell getCell(const uint8_t* row, const RowShape& shape, size_t c) {
+[[gnu::always_inline]] inline Cell getCell(const uint8_t* row, const RowShape& shape, size_t c) {
     Cell v;
     v.kind = Cell::Kind(row[c]);
     std::memcpy(&v.i, row + shape.kinds + 8 * c, 8);
@@ -366,7 +365,7 @@ private:
 // bytes start.
 class TextStore {
 public:
-    const char* put(const void* p, uint32_t n) {
+    [[gnu::always_inline]] const char* put(const void* p, uint32_t n) {
         const size_t need = sizeof n + n;
         char* at;
         if (need > kBlockBytes / 8) {
@@ -408,7 +407,7 @@ public:
     }
     size_t size() const { return size_; }
     size_t capacity() const { return chunks_.empty() ? 0 : kFirst + (chunks_.size() - 1) * kRest; }
-    T& operator[](size_t i) const {
+    [[gnu::always_inline]] T& operator[](size_t i) const {
         if (i < kFirst) return chunks_[0][i];
         i -= kFirst;
         return chunks_[1 + i / kRest][i % kRest];
@@ -454,7 +453,7 @@ private:
     size_t size_ = 0;
 };
 
-Cell textCell(TextStore& text, const void* p, int len, Cell::Kind kind) {
+[[gnu::always_inline]] inline Cell textCell(TextStore& text, const void* p, int len, Cell::Kind kind) {
     Cell c;
     c.kind = kind;
     c.len = uint32_t(len);
@@ -462,11 +461,8 @@ Cell textCell(TextStore& text, const void* p, int len, Cell::Kind kind) {
     return c;
 }
 
-// One column of the current result row as the field type wants it.
-Cell readCell(sqlite3_stmt* st, int i, TFieldType t, TextStore& arena) {
-    // The column once, then its value: each column call takes the
-    // connection's lock and sets its error state again.
-    sqlite3_value* const v = sqlite3_column_value(st, i);
+// One column of a result row as the field type wants it.
+[[gnu::noinline]] Cell readValueCell(sqlite3_value* v, TFieldType t, TextStore& arena) {
     Cell c;
     if (isTextType(t)) {
         // NULL comes back as a null pointer, which saves asking for the type.
@@ -520,7 +516,7 @@ Cell readCell(sqlite3_stmt* st, int i, TFieldType t, TextStore& arena) {
             int len = sqlite3_value_bytes(v);
             double d;
             TDateTime tm;
-            if (parseDateText(s, len, d)) {
+            if (parseStoredDate(s, len, d) || parseDateText(s, len, d)) {
                 c.kind = Cell::Date;
                 c.d = d;
             } else if (t == ftTime && TryStrToTime(std::string(s, size_t(len)), tm)) {
@@ -555,7 +551,80 @@ Cell readCell(sqlite3_stmt* st, int i, TFieldType t, TextStore& arena) {
     }
 }
 
-Variant cellValue(const Cell& c) {
+// One column of the current result row as the field type wants it. The
+// column once, then its value: each column call takes the connection's lock
+// and sets its error state again.
+Cell readCell(sqlite3_stmt* st, int i, TFieldType t, TextStore& arena) {
+    return readValueCell(sqlite3_column_value(st, i), t, arena);
+}
+
+// How a query's rows take a column: the common kinds inline, as they are
+// read for every row; the rest (and every odd value) as readValueCell does.
+enum class ColumnRead : uint8_t { Other, Text, Int, Double, Money, Bool, Date };
+
+ColumnRead columnRead(TFieldType t) {
+    if (isTextType(t)) return ColumnRead::Text;
+    switch (t) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc: return ColumnRead::Int;
+    case ftFloat: return ColumnRead::Double;
+    case ftCurrency:
+    case ftBCD: return ColumnRead::Money;
+    case ftBoolean: return ColumnRead::Bool;
+    case ftDate:
+    case ftDateTime:
+    case ftTime: return ColumnRead::Date;
+    default: return ColumnRead::Other;
+    }
+}
+
+// readValueCell's answer for a column read as `how`.
+[[gnu::always_inline]] inline Cell readColumn(sqlite3_value* v, ColumnRead how, TFieldType t, TextStore& arena) {
+    Cell c;
+    if (how == ColumnRead::Text) {
+        // NULL comes back as a null pointer, which saves asking for the type.
+        const unsigned char* text = sqlite3_value_text(v);
+        if (text) c = textCell(arena, text, sqlite3_value_bytes(v), Cell::Text);
+        return c;
+    }
+    const int storage = sqlite3_value_type(v);
+    if (storage == SQLITE_NULL) return c;
+    switch (how) {
+    case ColumnRead::Int:
+        c.kind = Cell::Int;
+        c.i = int(sqlite3_value_int64(v));
+        return c;
+    case ColumnRead::Double:
+        c.kind = Cell::Double;
+        c.d = sqlite3_value_double(v);
+        return c;
+    case ColumnRead::Money:
+        c.kind = Cell::Money;
+        c.i = storage == SQLITE_INTEGER ? sqlite3_value_int64(v) * Currency::Scale
+                                        : Currency::FromDouble(sqlite3_value_double(v)).Raw();
+        return c;
+    case ColumnRead::Bool:
+        if (storage == SQLITE_TEXT) break;
+        c.kind = Cell::Bool;
+        c.i = sqlite3_value_double(v) != 0;
+        return c;
+    case ColumnRead::Date:
+        if (storage == SQLITE_TEXT) {
+            if (!parseStoredDate(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), c.d))
+                break;
+        } else {
+            c.d = sqlite3_value_double(v);
+        }
+        c.kind = Cell::Date;
+        return c;
+    default: break;
+    }
+    return readValueCell(v, t, arena);
+}
+
+[[gnu::always_inline]] inline Variant cellValue(const Cell& c) {
     switch (c.kind) {
     case Cell::Null: return Null();
     case Cell::Int: return Variant(int(c.i));
@@ -805,6 +874,7 @@ struct TCustomADODataSet::Reader {
     bool cacheable = false;
     int first = 0;
     std::vector<TFieldType> types;
+    std::vector<ColumnRead> reads; // by the types
 };
 
 struct TCustomADODataSet::Rows {
@@ -965,7 +1035,10 @@ void TCustomADODataSet::StoreOpen() {
     size_t ncols = rows->cols.size();
     rows->shape = RowShape(ncols);
     auto reader = std::make_unique<Reader>();
-    for (const Column& c : rows->cols) reader->types.push_back(c.type);
+    for (const Column& c : rows->cols) {
+        reader->types.push_back(c.type);
+        reader->reads.push_back(columnRead(c.type));
+    }
     reader->first = first;
     reader->key = key;
     reader->kept.rowidFirst = injected;
@@ -1035,6 +1108,7 @@ void TCustomADODataSet::readRows(Rows& rows, size_t limit) {
     const int first = rd.first;
     const bool injected = rd.kept.rowidFirst;
     const TFieldType* types = rd.types.data();
+    const ColumnRead* reads = rd.reads.data();
     const RowShape shape = rows.shape;
     bool more = rows.pendingRow;
     // A failed step (the file gone, a read error) ends the reading with the
@@ -1049,10 +1123,12 @@ void TCustomADODataSet::readRows(Rows& rows, size_t limit) {
         uint8_t* out = rows.cells.alloc(shape.bytes);
         r.cells = out;
         if (injected) {
-            r.rowid = sqlite3_column_int64(s, 0);
-            r.hasRowid = sqlite3_column_type(s, 0) != SQLITE_NULL;
+            sqlite3_value* const id = sqlite3_column_value(s, 0);
+            r.hasRowid = sqlite3_value_type(id) != SQLITE_NULL;
+            r.rowid = sqlite3_value_int64(id);
         }
-        for (size_t c = 0; c < ncols; ++c) putCell(out, shape, c, readCell(s, int(c) + first, types[c], rows.text));
+        for (size_t c = 0; c < ncols; ++c)
+            putCell(out, shape, c, readColumn(sqlite3_column_value(s, int(c) + first), reads[c], types[c], rows.text));
         // Unsorted, a row read is presented at the end; a sort waits for
         // all of them.
         rows.order.push_back(uint32_t(rows.all.size() - 1));
@@ -1163,7 +1239,8 @@ int TCustomADODataSet::StorePosition(TRecordId id) const {
 Variant TCustomADODataSet::StoreValue(TRecordId id, const TField& field) const {
     const Rows* rows = rows_.get();
     const size_t i = size_t(field.StoreIndex());
-    if (!rows || id < 1 || size_t(id) > rows->all.size() || i >= rows->cols.size()) return Null();
+    if (!rows || id < 1 || size_t(id) > rows->all.size() || i >= rows->shape.columns) [[unlikely]]
+        return Null();
     const Row& r = rows->all[size_t(id - 1)];
     if (!r.ch) [[likely]]
         return cellValue(getCell(r.cells, rows->shape, i));
@@ -1173,7 +1250,8 @@ Variant TCustomADODataSet::StoreValue(TRecordId id, const TField& field) const {
 Variant TCustomADODataSet::StoreValueAt(int pos, const TField& field) const {
     const Rows* rows = rows_.get();
     const size_t i = size_t(field.StoreIndex());
-    if (!rows || pos < 0 || size_t(pos) >= rows->order.size() || i >= rows->cols.size()) return Null();
+    if (!rows || size_t(pos) >= rows->order.size() || i >= rows->shape.columns) [[unlikely]]
+        return Null();
     const size_t k = rows->order[size_t(pos)];
     if (k >= rows->all.size()) return Null();
     const Row& r = rows->all[k];

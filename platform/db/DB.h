@@ -297,6 +297,8 @@ protected:
 private:
     friend class TDataSet;
     friend class TFields;
+    // Out of the way of GetValue, which every value read passes through.
+    [[noreturn, gnu::cold, gnu::noinline]] void missingDataSet() const;
     TDataSet* dataSet_ = nullptr;
     std::string fieldName_, displayLabel_, displayFormat_, editFormat_, editMask_;
     TFieldKind fieldKind_ = fkData;
@@ -763,7 +765,13 @@ public:
     struct FilterExpr;
 
     // -- used by TField, TDataSource and TDataLink --
-    Variant GetFieldValue(const TField* f) const;
+    Variant GetFieldValue(const TField* f) const {
+        // Browsing the current record of an unfiltered set is what grids and
+        // walks do for every value: straight to the store, from the caller.
+        if (state_ == dsBrowse && !linkReadSet_ && !viewActive_ && f->storeIndex_ >= 0) [[likely]]
+            return StoreValueAt(cursor_, *f);
+        return fieldValue(f);
+    }
     void SetFieldValue(TField* f, const Variant& v) { WriteFieldValue(f, v); }
     Variant GetOldFieldValue(const TField* f) const;
     void DataEvent(TDataEvent event, intptr_t info = 0);
@@ -905,6 +913,7 @@ private:
     void rebuildView();
     bool acceptRecord(TRecordId id) const;
     TRecordId readRecord() const; // the record field reads resolve to
+    Variant fieldValue(const TField* f) const; // GetFieldValue in every other case
     void ensureCalc(TRecordId id) const;
     void bindFields();
     void unbindFields();
@@ -922,11 +931,24 @@ private:
     void addField(TField* f);
     void removeField(TField* f);
 
-    // Everything the cursor keeps (DataSet_p.h), reached by this layer's
-    // own units through TDataSetPrivate::get.
+    // What reading a browsed value looks at, here rather than in the private
+    // part so that the look inlines; the private part refers to them.
+    TDataSetState state_ = dsInactive;
+    int cursor_ = -1;
+    bool linkReadSet_ = false; // a data link reads one of its window's rows
+    bool viewActive_ = false;  // a filter presents a subset of the store
+
+    // Everything else the cursor keeps (DataSet_p.h), reached by this
+    // layer's own units through TDataSetPrivate::get.
     friend class TDataSetPrivate;
     std::unique_ptr<TDataSetPrivate> d_;
 };
+
+inline Variant TField::GetValue() const {
+    if (!dataSet_) [[unlikely]]
+        missingDataSet();
+    return dataSet_->GetFieldValue(this);
+}
 
 // Keeps a data set's controls still (DisableControls) until the scope ends,
 // on every way out; a null data set is allowed and left alone.

@@ -72,7 +72,7 @@ private:
 
 } // namespace
 
-TDataSet::TDataSet(TComponent* owner) : TComponent(owner), d_(std::make_unique<TDataSetPrivate>()) {
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner), d_(std::make_unique<TDataSetPrivate>(*this)) {
     d_->fields_.owner_ = this;
 }
 
@@ -767,12 +767,7 @@ Variant TDataSet::StoreValueAt(int pos, const TField& field) const {
     return StoreValue(StoreRecordId(pos), field);
 }
 
-Variant TDataSet::GetFieldValue(const TField* f) const {
-    // Browsing the current record of an unfiltered set is what grids and
-    // walks do for every value: straight to the store.
-    if (d_->state_ == dsBrowse && !d_->linkReadSet_ && !d_->viewActive_ && f->storeIndex_ >= 0) {
-        return StoreValueAt(d_->cursor_, *f);
-    }
+Variant TDataSet::fieldValue(const TField* f) const {
     if (d_->state_ == dsInactive) CheckActive();
     if (d_->state_ == dsSetKey && f->storeIndex_ >= 0) return d_->keyBuffer_[size_t(f->storeIndex_)];
     return RecordValue(readRecord(), f);

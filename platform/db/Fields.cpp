@@ -10,11 +10,6 @@
 
 namespace {
 
-// Out of the way of GetValue, which every value read passes through.
-[[noreturn, gnu::cold, gnu::noinline]] void noDataSet(const std::string& fieldName) {
-    DatabaseError("Field '" + fieldName + "' has no dataset");
-}
-
 const char* const kTypeNames[] = {
     "Unknown",    "String",    "SmallInt",  "Integer",    "Word",      "Boolean",     "Float",   "Currency",
     "BCD",        "Date",      "Time",      "DateTime",   "Bytes",     "VarBytes",    "AutoInc", "Blob",
@@ -126,11 +121,7 @@ int TField::DisplayWidth() const {
 
 TFieldAlignment TField::Alignment() const { return alignment_; }
 
-Variant TField::GetValue() const {
-    if (!dataSet_) [[unlikely]]
-        noDataSet(fieldName_);
-    return dataSet_->GetFieldValue(this);
-}
+void TField::missingDataSet() const { DatabaseError("Field '" + fieldName_ + "' has no dataset"); }
 
 void TField::SetData(const Variant& v) {
     if (!dataSet_) DatabaseError("Field '" + fieldName_ + "' has no dataset");

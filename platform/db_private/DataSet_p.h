@@ -14,10 +14,18 @@
 class TDataSetPrivate {
 public:
     static TDataSetPrivate* get(const TDataSet* ds) { return ds ? ds->d_.get() : nullptr; }
+    explicit TDataSetPrivate(TDataSet& ds)
+        : state_(ds.state_), cursor_(ds.cursor_), linkReadSet_(ds.linkReadSet_), viewActive_(ds.viewActive_) {}
+    TDataSetPrivate(const TDataSetPrivate&) = delete;
+    TDataSetPrivate& operator=(const TDataSetPrivate&) = delete;
 
-    TDataSetState state_ = dsInactive;
+    // Kept in the data set itself (DB.h), where a browsed value's read sees them.
+    TDataSetState& state_;
+    int& cursor_;
+    bool& linkReadSet_;
+    bool& viewActive_;
+
     bool bof_ = true, eof_ = true, modified_ = false;
-    int cursor_ = -1;
     // Presented index of a record being inserted (cursor_ equals it).
     int insertIndex_ = -1;
     int disableCount_ = 0;
@@ -37,13 +45,11 @@ public:
     TRecordId passingRecord_ = kNoRecord; // dsCalcFields / dsFilter target
     // A data link's window row being read (TDataLink::SetActiveRecord).
     TRecordId linkRead_ = kNoRecord;
-    bool linkReadSet_ = false;
     const TDataLink* linkReadOwner_ = nullptr;
     std::string filterText_;
     bool filtered_ = false;
     TFilterOptions filterOptions_ = 0;
     std::shared_ptr<TDataSet::FilterExpr> filterExpr_;
-    bool viewActive_ = false;
     std::vector<int> view_; // presented index -> store position, when filtering
     std::vector<TDataSource*> dataSources_;
 };

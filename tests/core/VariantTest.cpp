@@ -1,6 +1,9 @@
 // Variant types, conversions, arrays and comparison.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/TestNames.h"
 
 #include "SysUtils.h"
@@ -94,6 +97,43 @@ TEST(Variant, arraysHaveBoundsAndValueSemantics) {
     VarArrayRedim(keys, 2);
     EXPECT_EQ(keys.ArrayCount(), 3);
     EXPECT_THROW(VarArrayLowBound(Variant(1)), EVariantError);
+}
+
+// Text and arrays own what they hold, the other kinds are plain: a
+// variable taking turns at every kind, by copy and by move, holds exactly
+// the last value, and the one it was taken from keeps its own or is Empty.
+TEST(Variant, everyKindReplacesEveryOther) {
+    const std::string longText(100, 'x');
+    const std::vector<Variant> kinds = {Variant(),    Null(),           Variant(7),      Variant(2.5),
+                                        Variant("短"), Variant(longText), VarArrayOf({1, "a"}), Variant(true)};
+    for (const Variant& from : kinds) {
+        for (const Variant& to : kinds) {
+            Variant v = from;
+            v = to;
+            EXPECT_EQ(v.Type(), to.Type());
+            EXPECT_EQ(VarToStr(v), VarToStr(to));
+            EXPECT_EQ(v.ArrayCount(), to.ArrayCount());
+            Variant source = from;
+            Variant w = to;
+            w = std::move(source);
+            EXPECT_EQ(w.Type(), from.Type());
+            EXPECT_EQ(VarToStr(w), VarToStr(from));
+            EXPECT_TRUE(source.IsEmpty());
+            Variant moved(std::move(w));
+            EXPECT_EQ(VarToStr(moved), VarToStr(from));
+            EXPECT_TRUE(w.IsEmpty());
+        }
+    }
+    // A variable given one of its own array's elements.
+    Variant a = VarArrayOf({longText, 2});
+    a = a[0];
+    EXPECT_EQ(a.AsString(), longText);
+    Variant b = VarArrayOf({longText, 2});
+    b = std::move(b[0]);
+    EXPECT_EQ(b.AsString(), longText);
+    Variant self = longText;
+    self = self;
+    EXPECT_EQ(self.AsString(), longText);
 }
 
 TEST(Variant, equality) {
