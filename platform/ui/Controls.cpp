@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -982,6 +983,17 @@ void TControl::SetPopupMenu(TPopupMenu* v) {
 void TControl::Invalidate() { d_->mouseTarget()->update(); }
 void TControl::Repaint() { d_->mouseTarget()->repaint(); }
 void TControl::Update() { d_->mouseTarget()->repaint(); }
+void TControl::SetUpdatesEnabled(bool v) {
+    // A label held back keeps painting the text it shows, so the window
+    // around it is never drawn with a hole where the text was.
+    if (qobject_cast<QLabel*>(d_->widget.data())) {
+        if (d_->widget->property("textHeld").toBool() == !v) return;
+        d_->widget->setProperty("textHeld", !v);
+        if (v) SetText(GetText());
+        return;
+    }
+    d_->outer()->setUpdatesEnabled(v);
+}
 
 void TControl::BringToFront() { d_->outer()->raise(); }
 void TControl::SendToBack() { d_->outer()->lower(); }

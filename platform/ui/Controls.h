@@ -271,6 +271,9 @@ public:
     void Repaint();
     void Refresh() { Repaint(); }
     void Update();
+    // While false the control takes changes but shows none (a label keeps
+    // the text it shows); set true again, it shows what it holds then.
+    void SetUpdatesEnabled(bool v);
     void BringToFront();
     void SendToBack();
     // Mouse capture: while set, mouse events go to this control wherever the

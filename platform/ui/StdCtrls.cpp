@@ -198,6 +198,7 @@ static void FitLabel(TLabel* l) {
 // label without one would show the marks as they are.
 static void ShowLabelText(TLabel* l) {
     auto* d = LD(l);
+    if (d->label()->property("textHeld").toBool()) return;
     QString t = ToQt(d->text);
     if (!d->focusControl) t.replace("&&", "\x01").remove('&').replace("\x01", "&");
     d->label()->setText(t);

@@ -1,6 +1,7 @@
 #include "report/preview/RM_Preview.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "Dialogs.h"
@@ -786,25 +787,48 @@ TRMProgressRunner RMProgressRunner = [](TRMReport* report, const std::string& ca
                                         const std::function<void()>& work) {
     TRMProgressForm f(nullptr);
     f.SetCaption(caption);
+    // The line changes with every page, and a page of a plain list is built
+    // in less time than the line takes to paint: the line always holds the
+    // page being built, but is painted at most every 100 ms (the first page
+    // at once), which an eye still sees count on. Input goes through on
+    // every page all the same, so Cancel is honoured between pages.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPaintEvery = std::chrono::milliseconds(100);
+    Clock::time_point painted = Clock::now() - kPaintEvery;
+    bool unpainted = false;
+    auto paintIfDue = [&] {
+        if (!unpainted || Clock::now() - painted < kPaintEvery) return;
+        f.Label1->SetUpdatesEnabled(true);
+        painted = Clock::now();
+        unpainted = false;
+    };
+    auto setLine = [&](const std::string& text) {
+        if (!unpainted) f.Label1->SetUpdatesEnabled(false);
+        unpainted = true;
+        f.Label1->SetCaption(text);
+        paintIfDue();
+    };
     auto before = report->OnProgress;
     auto beforePage = report->OnBeginPage;
     // The line names the page being built, as each one starts.
     report->OnBeginPage = [&](int pageIndex) {
-        f.Label1->SetCaption(RMProgressText(*report, pageIndex + 1));
+        setLine(RMProgressText(*report, pageIndex + 1));
         if (beforePage) beforePage(pageIndex);
     };
     report->OnProgress = [&](int pageNo) {
         // Printing and export name the page just done.
-        if (!report->ProgressStatus.empty())
-            f.Label1->SetCaption(report->ProgressStatus + "  " + std::to_string(pageNo));
+        if (!report->ProgressStatus.empty()) setLine(report->ProgressStatus + "  " + std::to_string(pageNo));
         if (before) before(pageNo);
-        // Cancel is pressed between pages.
+        // Cancel is pressed between pages; a line held back while the
+        // last page took long is painted now.
+        paintIfDue();
         Application->ProcessMessages();
     };
     auto beforeText = report->OnProgressText;
     report->OnProgressText = [&](const std::string& text) {
-        f.Label1->SetCaption(text);
+        setLine(text);
         if (beforeText) beforeText(text);
+        paintIfDue();
         Application->ProcessMessages();
     };
     f.OnWork = [&](TRMProgressForm*) { work(); };
