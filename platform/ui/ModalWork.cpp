@@ -1,8 +1,8 @@
 #include "ModalWork.h"
 
-#include <memory>
+#include <QTimer>
 
-#include "ExtCtrls.h"
+#include "Controls.h"
 #include "ScopeExit.h"
 
 TModalResult ShowModalRunning(TForm* form, const std::function<void()>& work,
@@ -18,17 +18,17 @@ TModalResult ShowModalRunning(TForm* form, const std::function<void()>& work,
         work();
     };
     // A timer, not a queued call: it is stopped before this returns, so the
-    // work can never start after the window has gone.
-    auto start = std::make_unique<TTimer>(nullptr);
-    start->SetEnabled(false);
-    start->SetInterval(1);
-    start->OnTimer = [&](TObject*) {
-        start->SetEnabled(false);
-        run();
-    };
-    start->SetEnabled(true);
+    // work can never start after the window has gone. A zero one, run on
+    // the loop's first pass: a wait of even a millisecond is a good part of
+    // what a short report takes to build, and the work processes messages
+    // anyway, which paints the window as it goes.
+    QTimer start;
+    start.setSingleShot(true);
+    start.setInterval(0);
+    QObject::connect(&start, &QTimer::timeout, &start, [&] { DispatchSafely(form, run); });
+    start.start();
     TModalResult r = form->ShowModal();
-    start->SetEnabled(false);
+    start.stop();
     if (!started) {
         run();
         if (cancelled && cancelled()) r = mrCancel;
