@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "Buttons.h"
@@ -43,5 +44,11 @@ private:
     TColor none_;
     std::vector<TSpeedButton*> buttons_;
 };
+
+// A colour button's 16 x 16 glyph: the colour as a bar across rows top to
+// bottom - 1 of the button's face; none (the engine's "no colour") leaves
+// the face bare. Column 0 stays the face: a glyph's transparent colour is
+// taken from its bottom-left pixel.
+std::unique_ptr<TBitmap> ColorBarGlyph(TColor color, TColor none, int top, int bottom);
 
 } // namespace designkit

@@ -9,28 +9,13 @@
 #include "Gbk.h"
 #include "Graphics.h"
 #include "SysUtils.h"
+#include "designkit/ColorSelector.h"
 #include "designkit/DesignKeys.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Utils.h"
 
 namespace {
-
-// The colour as a bar across the foot of the button's glyph; no colour
-// leaves the glyph in the button's face. The bottom-left pixel stays the
-// face: a glyph's transparent colour is taken from it.
-std::unique_ptr<TBitmap> ColorBar(TColor color) {
-    auto b = std::make_unique<TBitmap>();
-    b->SetSize(16, 16);
-    TCanvas* c = b->Canvas();
-    c->Brush()->SetColor(clBtnFace);
-    c->FillRect(TRect(0, 0, 16, 16));
-    if (color != clTransparentRM) {
-        c->Brush()->SetColor(color);
-        c->FillRect(TRect(1, 10, 15, 15));
-    }
-    return b;
-}
 
 bool IsTextObject(const TRMView* v) { return dynamic_cast<const TRMMemoView*>(v) != nullptr; }
 
@@ -206,7 +191,7 @@ TColor TRMDesignerForm::ButtonColor(TToolbarButton97* b) const {
 
 void TRMDesignerForm::setButtonColor(TToolbarButton97* b, TColor color) {
     (b == btnFontColor ? fontColor_ : b == btnFillColor ? fillColor_ : frameColor_) = color;
-    b->SetGlyph(ColorBar(color).get());
+    b->SetGlyph(designkit::ColorBarGlyph(color, clTransparentRM, 10, 15).get());
 }
 
 void TRMDesignerForm::dropColorSelector(TToolbarButton97* b) {

@@ -4,25 +4,7 @@
 
 #include "Graphics.h"
 #include "SysUtils.h"
-
-namespace {
-
-// The colour under a button's caption, as a bar across its foot; no
-// colour leaves the bar in the button's face.
-std::unique_ptr<TBitmap> ColorBar(TColor color) {
-    auto b = std::make_unique<TBitmap>();
-    b->SetSize(16, 16);
-    TCanvas* c = b->Canvas();
-    c->Brush()->SetColor(clBtnFace);
-    c->FillRect(TRect(0, 0, 16, 16));
-    if (color != frClNone) {
-        c->Brush()->SetColor(color);
-        c->FillRect(TRect(1, 12, 15, 16));
-    }
-    return b;
-}
-
-} // namespace
+#include "designkit/ColorSelector.h"
 
 TfrPropertyToolbar::TfrPropertyToolbar(TComponent* owner, const char* name) : TPanel(owner) {
     SetName(name);
@@ -154,7 +136,7 @@ TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* p
     };
 }
 
-void TfrFrameToolbar::ShowColor(TSpeedButton* button, TColor color) { button->SetGlyph(ColorBar(color).get()); }
+void TfrFrameToolbar::ShowColor(TSpeedButton* button, TColor color) { button->SetGlyph(designkit::ColorBarGlyph(color, frClNone, 12, 16).get()); }
 
 void TfrFrameToolbar::showColor(TSpeedButton* button, TColor color) {
     (button == ClB1 ? fill_ : frame_) = color;
