@@ -17,7 +17,7 @@ constexpr size_t EntryBytes = 12;
 // Which subfield of which tag fills which column, and the column's width
 // in GBK bytes (0: a memo, no limit).
 struct TMapRow {
-    const char* Tag;
+    std::string_view Tag;
     char Code;
     const char* Column;
     int Width;
@@ -44,11 +44,13 @@ std::optional<size_t> number(std::string_view digits) {
 // The raw value of subfield code in a field: after the first mark+code,
 // up to the next mark or field end, else to the end of the field.
 std::optional<std::string_view> subfield(std::string_view field, char code) {
-    for (size_t i = 0; i + 1 < field.size(); ++i) {
-        if (field[i] != SubfieldMark || field[i + 1] != code) continue;
-        std::string_view rest = field.substr(i + 2);
-        const size_t end = rest.find_first_of(std::string_view("\x1F\x1E", 2));
-        return rest.substr(0, end);
+    const char* p = field.data();
+    const size_t n = field.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (p[i] != SubfieldMark || p[i + 1] != code) continue;
+        size_t end = i + 2;
+        while (end < n && p[end] != SubfieldMark && p[end] != FieldEnd) ++end;
+        return field.substr(i + 2, end - i - 2);
     }
     return std::nullopt;
 }
@@ -56,24 +58,16 @@ std::optional<std::string_view> subfield(std::string_view field, char code) {
 // The longest prefix of GBK bytes that takes at most width bytes without
 // cutting a double-byte character.
 std::string_view gbkLeft(std::string_view gbk, int width) {
+    if (gbk.size() <= size_t(width)) return gbk;
     size_t i = 0;
     while (i < gbk.size()) {
         const uint8_t b = uint8_t(gbk[i]);
         const uint8_t next = i + 1 < gbk.size() ? uint8_t(gbk[i + 1]) : 0;
-        const size_t w = IsDBCSLeadByte(b) && next >= 0x40 && next != 0x7F && next != 0xFF ? 2 : 1;
+        const size_t w = b >= 0x81 && b <= 0xFE && next >= 0x40 && next != 0x7F && next != 0xFF ? 2 : 1;
         if (i + w > size_t(width)) break;
         i += w;
     }
     return gbk.substr(0, i);
-}
-
-void setColumn(TMarcBook& out, const std::string& column, std::string value) {
-    for (auto& [c, v] : out.Columns)
-        if (c == column) {
-            v = std::move(value);
-            return;
-        }
-    out.Columns.emplace_back(column, std::move(value));
 }
 
 } // namespace
@@ -148,7 +142,7 @@ bool TMarcReader::Next(TMarcChunk& chunk) {
     }
 }
 
-std::optional<Currency> MarcPrice(const std::string& value) {
+std::optional<Currency> MarcPrice(std::string_view value) {
     std::string whole, fraction;
     bool point = false;
     for (char c : value) {
@@ -187,9 +181,12 @@ TMarcParse ParseMarcRecord(std::string_view record, TMarcBook& out) {
     while (!data.empty() && isBlank(data.back())) data.remove_suffix(1);
 
     // The values are cut on their GBK bytes and gathered, 0x1F between
-    // them (no value holds one), to be converted in one pass.
-    std::string gathered;
-    std::vector<const char*> columns;
+    // them (no value holds one), to be converted in one pass. The buffers
+    // are kept from record to record: a file is parsed record after record.
+    thread_local std::string gathered, text;
+    thread_local std::vector<uint8_t> rows; // fieldMap index of each value
+    gathered.clear();
+    rows.clear();
     const size_t entries = directory.size() / EntryBytes;
     for (size_t i = 0; i < entries; ++i) {
         const std::string_view entry = directory.substr(i * EntryBytes, EntryBytes);
@@ -200,22 +197,34 @@ TMarcParse ParseMarcRecord(std::string_view record, TMarcBook& out) {
         // The last field may have lost its field and record terminators.
         if (*start > described.size() || *start + *length > described.size() + 2) return TMarcParse::Damaged;
         const std::string_view field = data.substr(std::min(*start, data.size()), *length);
-        for (const TMapRow& row : fieldMap) {
+        for (size_t r = 0; r < std::size(fieldMap); ++r) {
+            const TMapRow& row = fieldMap[r];
             if (tag != row.Tag) continue;
             const auto raw = subfield(field, row.Code);
             if (!raw) continue;
-            if (!columns.empty()) gathered += SubfieldMark;
+            if (!rows.empty()) gathered += SubfieldMark;
             gathered += row.Width > 0 ? gbkLeft(*raw, row.Width) : *raw;
-            columns.push_back(row.Column);
+            rows.push_back(uint8_t(r));
         }
         if (tag == "010")
-            if (const auto raw = subfield(field, 'd')) out.Price = MarcPrice(std::string(*raw));
+            if (const auto raw = subfield(field, 'd')) out.Price = MarcPrice(*raw);
     }
-    const std::string text = GbkToUtf8(gathered);
+    text.resize(gathered.size() * 3);
+    const std::string_view converted(text.data(), GbkToUtf8Into(gathered, text.data()));
+    // A later field of a tag overwrites the value its column took first.
+    int slot[std::size(fieldMap)];
+    std::fill(std::begin(slot), std::end(slot), -1);
+    out.Columns.reserve(std::min(rows.size(), std::size(fieldMap)));
     size_t from = 0;
-    for (const char* column : columns) {
-        const size_t end = std::min(text.find(SubfieldMark, from), text.size());
-        setColumn(out, column, text.substr(from, end - from));
+    for (const uint8_t r : rows) {
+        const size_t end = std::min(converted.find(SubfieldMark, from), converted.size());
+        const std::string_view value = converted.substr(from, end - from);
+        if (slot[r] < 0) {
+            slot[r] = int(out.Columns.size());
+            out.Columns.emplace_back(fieldMap[r].Column, value);
+        } else {
+            out.Columns[size_t(slot[r])].second.assign(value);
+        }
         from = end + 1;
     }
     return TMarcParse::Ok;

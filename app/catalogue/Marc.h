@@ -84,4 +84,4 @@ TMarcParse ParseMarcRecord(std::string_view record, TMarcBook& out);
 // The price of 010 $d: the digits and the first point are kept, every
 // other character dropped; nothing left, a lone point, or more than a
 // currency can hold give no price.
-std::optional<Currency> MarcPrice(const std::string& value);
+std::optional<Currency> MarcPrice(std::string_view value);

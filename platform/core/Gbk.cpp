@@ -128,34 +128,52 @@ int CompareGbk(std::string_view a, std::string_view b, bool ignoreCase) {
     return (ib == nb && j >= b.size()) ? 0 : -1;
 }
 
-std::string GbkToUtf8(std::string_view gbk) {
-    if (isAscii(gbk)) return std::string(gbk);
-    std::string out;
-    out.reserve(gbk.size() + gbk.size() / 2);
+size_t GbkToUtf8Into(std::string_view gbk, char* out) {
+    char* o = out;
     const size_t n = gbk.size();
+    const auto* in = reinterpret_cast<const uint8_t*>(gbk.data());
     for (size_t i = 0; i < n;) {
-        const uint8_t b = uint8_t(gbk[i]);
+        const uint8_t b = in[i];
         if (b < 0x80) {
-            out += char(b);
+            *o++ = char(b);
             ++i;
             continue;
         }
         char32_t cp = 0;
-        size_t used = 1;
         // A well-formed pair GBK does not map is one '?'; a stray lead byte
         // alone is one, and the byte after it is read again on its own.
-        if (IsDBCSLeadByte(b) && i + 1 < n && isTrailByte(uint8_t(gbk[i + 1]))) {
-            cp = kCodePointOfGbk[(b - 0x81) * 191 + (uint8_t(gbk[i + 1]) - 0x40)];
-            used = 2;
-        } else if (!IsDBCSLeadByte(b)) {
+        if (b >= 0x81 && b <= 0xFE) {
+            if (i + 1 < n && isTrailByte(in[i + 1])) {
+                cp = kCodePointOfGbk[(b - 0x81) * 191 + (in[i + 1] - 0x40)];
+                ++i;
+            }
+        } else {
             cp = kCodePointOfGbkByte[b - 0x80];
         }
-        if (cp == 0)
-            out += '?';
-        else
-            Utf8Append(out, cp);
-        i += used;
+        ++i;
+        // Every code point of the tables is in the basic plane.
+        if (cp == 0) {
+            *o++ = '?';
+        } else if (cp < 0x80) {
+            *o++ = char(cp);
+        } else if (cp < 0x800) {
+            *o++ = char(0xC0 | (cp >> 6));
+            *o++ = char(0x80 | (cp & 0x3F));
+        } else {
+            *o++ = char(0xE0 | (cp >> 12));
+            *o++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = char(0x80 | (cp & 0x3F));
+        }
     }
+    return size_t(o - out);
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+    if (isAscii(gbk)) return std::string(gbk);
+    std::string out(gbk.size() * 3, '\0');
+    out.resize(GbkToUtf8Into(gbk, out.data()));
+    // Chinese text grows by half, so a long text would keep twice its room.
+    if (out.capacity() > 4096 && out.capacity() > out.size() * 3 / 2) out.shrink_to_fit();
     return out;
 }
 

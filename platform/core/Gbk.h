@@ -16,6 +16,9 @@ std::string Utf8ToGbk(std::string_view utf8);
 // never takes more than UTF-8); returns how many were written.
 size_t Utf8ToGbkInto(std::string_view utf8, char* out);
 std::string GbkToUtf8(std::string_view gbk);
+// The same text written at out, which has room for 3 * gbk.size() bytes (no
+// GBK byte takes more than three in UTF-8); returns how many were written.
+size_t GbkToUtf8Into(std::string_view gbk, char* out);
 // Text read from a file the program keeps in GBK: GBK, unless the bytes
 // start with a UTF-8 byte-order mark (a file someone saved from a modern
 // editor), which is then dropped and the rest taken as UTF-8.

@@ -27,6 +27,24 @@ TEST(Gbk, unmappableCharactersBecomeOneQuestionMarkEach) {
     EXPECT_EQ(GbkToUtf8(std::string("ab\xB0", 3)), "ab?");
 }
 
+TEST(Gbk, readsEachKindOfGbkByteAsItsCharacter) {
+    const struct {
+        std::string gbk, utf8;
+    } rows[] = {
+        {"\xA1\xA4", "\xC2\xB7"},           // a middle dot: two bytes in UTF-8
+        {"\xCD\xBC", "图"},                 // a Chinese character: three
+        {"\x80", "\xE2\x82\xAC"},           // the one single byte above ASCII: the euro sign
+        {"\xB0 A", "? A"},                  // a lead byte without its trail, then a blank read on its own
+        {"a\x1F\xCD\xBC\x1F" "b", "a\x1F图\x1F" "b"}, // control bytes between values pass through
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(GbkToUtf8(r.gbk), r.utf8) << r.utf8;
+        std::string into(r.gbk.size() * 3, '\0');
+        into.resize(GbkToUtf8Into(r.gbk, into.data()));
+        EXPECT_EQ(into, r.utf8) << r.utf8;
+    }
+}
+
 TEST(Gbk, eachMalformedByteBecomesOneQuestionMark) {
     const struct {
         std::string utf8, gbk;
