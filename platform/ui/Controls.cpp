@@ -326,7 +326,7 @@ QColor backColor(const TControlPrivate* d) {
 
 bool TControlPrivate::paletteWaits() {
     if (!paletteDeferred) return false;
-    if (!parent && !outer()->testAttribute(Qt::WA_WState_Polished)) return true;
+    if (!outer()->testAttribute(Qt::WA_WState_Polished)) return true;
     applyColorAndFont();
     return true;
 }
@@ -809,13 +809,22 @@ void TControl::SetParent(TWinControl* AParent) {
         else
             w->setParent(AParent->d_->client());
         w->setGeometry(g);
-        w->setVisible(d_->visible);
+        // Under a parent not on screen yet a widget left unhidden is shown
+        // with it: showing it now would only polish it (style, palette and
+        // font resolved again for it and its children) long before the
+        // window appears, and for nothing when it never does.
+        if (!d_->visible || w->isHidden()) w->setVisible(d_->visible);
     }
-    // The inherited font and the colour reach the widget together.
+    // The inherited font reaches the widget now, as text is measured in it
+    // before the window shows; the colour reaches it with the font's colour
+    // in one palette write, when it is polished (first shown or measured).
     d_->holdFont = true;
     d_->parentFontChanged();
     d_->holdFont = false;
-    d_->applyColorAndFont();
+    if (d_->paletteDeferred)
+        d_->applyFont();
+    else
+        d_->applyColorAndFont();
     if (d_->align != alNone) AParent->Realign();
 }
 
