@@ -61,7 +61,8 @@ TListTotals ListTotals(TADOQuery* list, const std::string& moneyColumn) {
             rows.SetDataSource(&source);
             rows.SetBufferCount(std::max(1, totals.Count));
             const int saved = rows.ActiveRecord();
-            for (int r = 0; r < rows.RecordCount(); ++r) {
+            const int held = rows.RecordCount();
+            for (int r = 0; r < held; ++r) {
                 rows.SetActiveRecord(r);
                 const Variant v = price->Value();
                 if (v.IsNull()) continue;

@@ -723,11 +723,16 @@ void TComponent::RemoveComponent(TComponent* component) {
     component->owner_ = nullptr;
     Notification(component, opRemove);
     // A sibling may delete others in its handler: walk a snapshot and skip
-    // the ones gone meanwhile.
+    // the ones gone meanwhile. One still in its place is there; only after
+    // a handler changed the list is it looked for, so that freeing a window
+    // of n components does not cost n cubed.
     std::vector<TComponent*> snapshot = components_;
-    for (TComponent* c : snapshot)
-        if (std::find(components_.begin(), components_.end(), c) != components_.end())
+    for (size_t i = 0; i < snapshot.size(); ++i) {
+        TComponent* c = snapshot[i];
+        if ((i < components_.size() && components_[i] == c) ||
+            std::find(components_.begin(), components_.end(), c) != components_.end())
             c->Notification(component, opRemove);
+    }
 }
 
 void TComponent::DestroyComponents() {

@@ -559,10 +559,11 @@ namespace {
 // The width a captioned button asks for. The toolkit lays its caption out
 // again whenever the button's font or palette is touched, and every window
 // puts the same captions in the same font on its bar: a width is measured
-// once per process and found again by what it depends on.
+// once per process and found again by what it depends on, read before the
+// button is polished: a width found again leaves the polish to the
+// button's first showing.
 int CaptionWidth(QToolButton* b) {
     if (!b->icon().isNull()) return b->sizeHint().width();
-    b->ensurePolished();
     struct Measured {
         QFont font;
         QString text;
@@ -574,7 +575,7 @@ int CaptionWidth(QToolButton* b) {
         int width;
     };
     static std::vector<Measured> measured;
-    const QFont& font = b->font();
+    const QFont font = b->font();
     const QString text = b->text();
     const QStyle* style = b->style();
     const bool menu = b->menu() != nullptr;
@@ -584,6 +585,7 @@ int CaptionWidth(QToolButton* b) {
             return m.width;
     // Captions are few; a bar fed ever new ones starts over.
     if (measured.size() >= 256) measured.clear();
+    b->ensurePolished();
     const int width = b->sizeHint().width();
     measured.push_back(
         {font, text, style, b->toolButtonStyle(), b->popupMode(), b->iconSize(), menu, b->autoRaise(), width});

@@ -326,7 +326,7 @@ QColor backColor(const TControlPrivate* d) {
 
 bool TControlPrivate::paletteWaits() {
     if (!paletteDeferred) return false;
-    if (!parent && !outer()->testAttribute(Qt::WA_WState_Polished)) return true;
+    if (!outer()->testAttribute(Qt::WA_WState_Polished)) return true;
     applyColorAndFont();
     return true;
 }
@@ -757,7 +757,25 @@ TControl::~TControl() {
     if (g_captureHolder == this) g_captureHolder = nullptr;
     if (g_drag.source == this) g_drag = {};
     if (g_drag.target == this) g_drag.target = nullptr;
-    if (d_->parent) SetParent(nullptr);
+    if (TWinControl* old = d_->parent) {
+        // Leaving: the widget is deleted below, still under its parent, so
+        // it is only hidden here, not handed back first, which would make
+        // it a window of its own and resolve its font and palette once
+        // more, with its children's.
+        auto& ch = old->d_->children;
+        ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
+        auto& tl = old->d_->tabOrderList;
+        tl.erase(std::remove(tl.begin(), tl.end(), this), tl.end());
+        d_->parent = nullptr;
+        if (QWidget* w = d_->outer()) {
+            w->hide();
+            // The focus leaves now, while the control is whole for whoever
+            // hears of it (hooks, the form), not from the widget's own
+            // destructor once its private part is gone.
+            if (QWidget* f = QApplication::focusWidget(); f && (f == w || w->isAncestorOf(f))) f->clearFocus();
+        }
+        if (d_->align != alNone && !old->ComponentState().Contains(csDestroying)) old->Realign();
+    }
     for (TControl* c : std::vector<TControl*>(d_->children)) {
         c->d_->parent = nullptr;
         if (QWidget* w = c->d_->outer()) {
@@ -809,13 +827,22 @@ void TControl::SetParent(TWinControl* AParent) {
         else
             w->setParent(AParent->d_->client());
         w->setGeometry(g);
-        w->setVisible(d_->visible);
+        // Under a parent not on screen yet a widget left unhidden is shown
+        // with it: showing it now would only polish it (style, palette and
+        // font resolved again for it and its children) long before the
+        // window appears, and for nothing when it never does.
+        if (!d_->visible || w->isHidden()) w->setVisible(d_->visible);
     }
-    // The inherited font and the colour reach the widget together.
+    // The inherited font reaches the widget now, as text is measured in it
+    // before the window shows; the colour reaches it with the font's colour
+    // in one palette write, when it is polished (first shown or measured).
     d_->holdFont = true;
     d_->parentFontChanged();
     d_->holdFont = false;
-    d_->applyColorAndFont();
+    if (d_->paletteDeferred)
+        d_->applyFont();
+    else
+        d_->applyColorAndFont();
     if (d_->align != alNone) AParent->Realign();
 }
 

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
+#include <vector>
 
 #include "Canvas_p.h"
 #include "Controls_p.h"
@@ -186,10 +187,45 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner, new LabelPrivate) {
 
 static LabelPrivate* LD(const TLabel* l) { return static_cast<LabelPrivate*>(TControlPrivate::get(l)); }
 
+// A label's size for its text. Measuring polishes the label (style,
+// palette and font resolved for it) and lays its text out, long before the
+// window shows, and windows put the same captions in the same fonts on
+// their labels again and again: a size is measured once per process and
+// found again by what it depends on.
+static QSize LabelSize(QLabel* l) {
+    struct Measured {
+        QString text;
+        QFont font;
+        const QStyle* style;
+        Qt::Alignment alignment;
+        int indent, margin, frameStyle;
+        QMargins contents;
+        bool buddy;
+        QSize size;
+    };
+    static std::vector<Measured> measured;
+    const QString text = l->text();
+    const QFont font = l->font();
+    const QStyle* style = l->style();
+    const bool buddy = l->buddy() != nullptr;
+    const QMargins contents = l->contentsMargins();
+    for (const Measured& m : measured)
+        if (m.text == text && m.style == style && m.alignment == l->alignment() && m.indent == l->indent() &&
+            m.margin == l->margin() && m.frameStyle == l->frameStyle() && m.contents == contents && m.buddy == buddy &&
+            m.font == font)
+            return m.size;
+    // Captions are few; labels fed ever new texts start over.
+    if (measured.size() >= 512) measured.clear();
+    const QSize size = l->sizeHint();
+    measured.push_back({text, font, style, l->alignment(), l->indent(), l->margin(), l->frameStyle(), contents, buddy,
+                        size});
+    return size;
+}
+
 static void FitLabel(TLabel* l) {
     auto* d = LD(l);
     if (!d->autoSize || d->label()->wordWrap()) return;
-    QSize s = d->label()->sizeHint();
+    const QSize s = LabelSize(d->label());
     l->SetBounds(l->Left(), l->Top(), s.width(), s.height());
 }
 

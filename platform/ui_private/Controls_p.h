@@ -56,8 +56,9 @@ public:
     // Both at once, in one palette write: a control joining its parent
     // takes its colour and its font's colour together.
     void applyColorAndFont();
-    // True while the palette waits for the control's parent or its first
-    // showing (deferred); a waiting palette is written whole when it stops.
+    // True while the palette waits for the widget's polish, its first
+    // showing or measuring (deferred); a waiting palette is written whole,
+    // colour and font's colour, when it stops.
     bool paletteWaits();
     void parentFontChanged();
     void parentColorChanged();
@@ -78,10 +79,10 @@ public:
     bool inheritingFont = false;
     // A font change waits for applyColorAndFont (SetParent).
     bool holdFont = false;
-    // The palette is not written yet: a control gets its parent right
-    // after it is made, and Qt resolves a palette again on each write and
-    // again on each new parent, so writing it before then only doubles
-    // the cost of building a window.
+    // The palette is not written yet: Qt resolves a palette again on each
+    // write and on each new parent and passes it down to every child, so
+    // it is written once, when the widget is polished; a window built and
+    // freed unseen never pays for it.
     bool paletteDeferred = true;
     std::string text;
     std::string hint;
