@@ -342,6 +342,10 @@ bool TDialogSeam::FileDialog(TSeamKind kind, const std::string& title, const std
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (save && !confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // The toolkit's own dialog on every desktop: a desktop's native one
+        // would not show the program-locale dates below, and some need a
+        // GLib event loop, which the program does not run (PrepareToolkitStart).
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setProxyModel(new ProgramLocaleDates(&dialog));
         const QStringList filters = dialog.nameFilters();
         if (fileDialogFilter >= 1 && fileDialogFilter <= filters.size())

@@ -58,6 +58,7 @@ QApplication* EnsureQt() {
     static int argc = 1;
     static char arg0[] = "quillory";
     static char* argv[] = {arg0, nullptr};
+    PrepareToolkitStart();
     auto* a = new QApplication(argc, argv);
     InstallFontSubstitutions();
     // A Chinese program whatever the system's language: calendars, dates

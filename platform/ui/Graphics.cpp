@@ -359,8 +359,18 @@ void InstallFontSubstitutions() {
     });
 }
 
+void PrepareToolkitStart() {
+    // The toolkit's GLib event loop wakes itself with a system call for
+    // every event posted, and every control posts one as it is made, so a
+    // window of a hundred controls made a hundred calls before it showed;
+    // the toolkit's own loop wakes once until it runs. Nothing here needs
+    // GLib's loop. A QT_NO_GLIB the person set, even empty, is theirs.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+}
+
 void EnsureGuiApplication() {
     if (QCoreApplication::instance()) return;
+    PrepareToolkitStart();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
         !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

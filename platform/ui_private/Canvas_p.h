@@ -88,6 +88,9 @@ private:
 // one, offscreen when no display is set, if the program has not. Window
 // code that creates its own must reuse QApplication::instance() instead.
 void EnsureGuiApplication();
+// What must be settled before the QApplication is made; both places that
+// make one call it first.
+void PrepareToolkitStart();
 
 QColor ToQColor(TColor c);
 TColor FromQColor(const QColor& c);
