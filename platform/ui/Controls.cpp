@@ -7,7 +7,6 @@
 #include "Canvas_p.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -19,6 +18,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <QWindow>
@@ -1443,17 +1444,209 @@ public:
 
 } // namespace
 
+namespace {
+
+// The client area of a custom control: what it paints, and where a wheel
+// the control leaves unhandled turns its bar.
+class CustomViewport : public QWidget {
+public:
+    explicit CustomViewport(CustomArea* area) : QWidget(area), area_(area) {}
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::LayoutRequest) {
+            area_->layoutChildren();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent* e) override { area_->paintClient(e); }
+    void wheelEvent(QWheelEvent* e) override { area_->wheelOnClient(e); }
+
+private:
+    CustomArea* area_;
+};
+
+int BarIndex(Qt::Orientation o) { return o == Qt::Horizontal ? 0 : 1; }
+
+} // namespace
+
+CustomArea::CustomArea() {
+    viewport_ = new CustomViewport(this);
+    viewport_->setObjectName(QStringLiteral("qt_scrollarea_viewport"));
+    viewport_->setBackgroundRole(QPalette::Base);
+    viewport_->setAutoFillBackground(true);
+    viewport_->setFocusProxy(this);
+    setFocusPolicy(Qt::StrongFocus);
+    // The client starts where a scroll area's would, in the frame a scroll
+    // area starts with: code reading the client's size before the window
+    // first shows sees what it always saw.
+    setFrameStyle(int(QFrame::StyledPanel) | int(QFrame::Sunken));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layoutChildren();
+}
+
+QScrollBar* CustomArea::bar(Qt::Orientation o) {
+    QScrollBar*& b = bars_[BarIndex(o)];
+    if (b) return b;
+    b = new QScrollBar(o, this);
+    b->setRange(0, 0);
+    b->setVisible(false);
+    const TScrollBarKind kind = o == Qt::Horizontal ? sbHorizontal : sbVertical;
+    QScrollBar* made = b;
+    QObject::connect(b, &QScrollBar::actionTriggered, this, [this, kind, made](int a) { barAction(kind, made, a); });
+    if (o == Qt::Horizontal)
+        QObject::connect(b, &QScrollBar::sliderReleased, this, [this, made] { barAction(sbHorizontal, made, -1); });
+    // A new range may show or hide a bar only once the change settles.
+    QObject::connect(b, &QScrollBar::rangeChanged, this, [this] { layoutChildren(); }, Qt::QueuedConnection);
+    return b;
+}
+
+void CustomArea::setBarsShown(bool horizontal, bool vertical) {
+    shown_[0] = horizontal;
+    shown_[1] = vertical;
+    if (horizontal) bar(Qt::Horizontal);
+    if (vertical) bar(Qt::Vertical);
+    // A hidden area is laid out when it is shown or resized, as before.
+    if (isVisible()) layoutChildren();
+}
+
+void CustomArea::layoutChildren() {
+    const bool needh = shown_[0];
+    const bool needv = shown_[1];
+    QScrollBar* hbar = needh ? bar(Qt::Horizontal) : bars_[0];
+    QScrollBar* vbar = needv ? bar(Qt::Vertical) : bars_[1];
+    const int hsbExt = needh ? hbar->sizeHint().height() : 0;
+    const int vsbExt = needv ? vbar->sizeHint().width() : 0;
+    QStyleOption opt(0);
+    opt.initFrom(this);
+    const QRect widgetRect = rect();
+    setFrameRect(QRect(QPoint(0, 0), widgetRect.size()));
+    const QRect controlsRect = contentsRect();
+    const QPoint cornerOffset(vsbExt, hsbExt);
+    const QRect viewportRect(controlsRect.topLeft(), controlsRect.bottomRight() - cornerOffset);
+    // Where the bars' rectangles and the client's meet.
+    const QPoint cornerPoint(controlsRect.bottomRight() + QPoint(1, 1) - cornerOffset);
+    corner_ = needv && needh ? QStyle::visualRect(opt.direction, opt.rect, QRect(cornerPoint, QSize(vsbExt, hsbExt)))
+                             : QRect();
+    if (needh) {
+        const QRect r(QPoint(controlsRect.left(), cornerPoint.y()), QPoint(cornerPoint.x() - 1, controlsRect.bottom()));
+        hbar->setGeometry(QStyle::visualRect(opt.direction, opt.rect, r));
+        hbar->raise();
+    }
+    if (needv) {
+        const QRect r(QPoint(cornerPoint.x(), controlsRect.top()), QPoint(controlsRect.right(), cornerPoint.y() - 1));
+        vbar->setGeometry(QStyle::visualRect(opt.direction, opt.rect, r));
+        vbar->raise();
+    }
+    if (hbar) hbar->setVisible(needh);
+    if (vbar) vbar->setVisible(needv);
+    viewport_->setGeometry(QStyle::visualRect(opt.direction, opt.rect, viewportRect));
+}
+
+QSize CustomArea::minimumSizeHint() const {
+    auto* self = const_cast<CustomArea*>(this);
+    const QSize h = self->bar(Qt::Horizontal)->sizeHint();
+    const QSize v = self->bar(Qt::Vertical)->sizeHint();
+    const int extra = 2 * frameWidth();
+    return QSize(h.width() + v.width() + extra, v.height() + h.height() + extra);
+}
+
+bool CustomArea::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::Resize:
+        if (!inResize_) {
+            inResize_ = true;
+            layoutChildren();
+            inResize_ = false;
+        }
+        return true;
+    case QEvent::MouseTrackingChange:
+        viewport_->setMouseTracking(hasMouseTracking());
+        return true;
+    case QEvent::AcceptDropsChange:
+        viewport_->setAcceptDrops(acceptDrops());
+        return true;
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::ApplicationLayoutDirectionChange:
+    case QEvent::LayoutRequest:
+        layoutChildren();
+        return true;
+    // The mouse over the frame itself passes on to what lies behind.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        return false;
+    case QEvent::ContextMenu:
+        e->ignore();
+        return true;
+    default: break;
+    }
+    return QFrame::event(e);
+}
+
+void CustomArea::paintEvent(QPaintEvent* e) {
+    if (corner_.isValid()) {
+        QStyleOption option;
+        option.initFrom(this);
+        option.rect = corner_;
+        QPainter p(this);
+        style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &option, &p, this);
+    }
+    QFrame::paintEvent(e);
+}
+
+// Keys the control leaves to the widget move its bars, as a scroll area's do.
+void CustomArea::keyPressEvent(QKeyEvent* e) {
+    if (e == QKeySequence::MoveToPreviousPage) {
+        verticalScrollBar()->triggerAction(QScrollBar::SliderPageStepSub);
+    } else if (e == QKeySequence::MoveToNextPage) {
+        verticalScrollBar()->triggerAction(QScrollBar::SliderPageStepAdd);
+    } else {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        switch (e->key()) {
+        case Qt::Key_Up: verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepSub); break;
+        case Qt::Key_Down: verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepAdd); break;
+        case Qt::Key_Left:
+            horizontalScrollBar()->triggerAction(rtl ? QScrollBar::SliderSingleStepAdd : QScrollBar::SliderSingleStepSub);
+            break;
+        case Qt::Key_Right:
+            horizontalScrollBar()->triggerAction(rtl ? QScrollBar::SliderSingleStepSub : QScrollBar::SliderSingleStepAdd);
+            break;
+        default: e->ignore(); return;
+        }
+    }
+    e->accept();
+}
+
+// A wheel the control did not take turns a bar, shown or not, as a scroll
+// area's does: the control hears it as a bar moved.
+void CustomArea::wheelOnClient(QWheelEvent* e) {
+    if (qAbs(e->angleDelta().x()) > qAbs(e->angleDelta().y()))
+        QCoreApplication::sendEvent(horizontalScrollBar(), e);
+    else
+        QCoreApplication::sendEvent(verticalScrollBar(), e);
+}
+
 CustomControlPrivate::CustomControlPrivate() : TControlPrivate(NewWidget<CustomArea>()) {
     area()->setFrameStyle(QFrame::NoFrame);
-    area()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area()->setFocusPolicy(Qt::StrongFocus);
     area()->viewport()->setMouseTracking(true);
     passKeysToWidget = false;
     canvas = new TCanvas;
 }
 
-void CustomArea::paintEvent(QPaintEvent* e) {
+void CustomArea::paintClient(QPaintEvent* e) {
     if (!control) return;
     QPainter p(viewport());
     CanvasPainterScope scope(control->Canvas(), &p, viewport()->rect());
@@ -1498,15 +1691,7 @@ void TControlPrivate::scroll(TCustomControl* c, TScrollBarKind kind, TScrollCode
 TCustomControl::TCustomControl(TComponent* AOwner) : TCustomControl(AOwner, new CustomControlPrivate) {}
 
 TCustomControl::TCustomControl(TComponent* AOwner, TControlPrivate* dd) : TWinControl(AOwner, dd) {
-    if (auto* area = dynamic_cast<CustomArea*>(d_->widget.data())) {
-        area->control = this;
-        QObject::connect(area->horizontalScrollBar(), &QScrollBar::actionTriggered, area,
-                         [area](int a) { area->barAction(sbHorizontal, area->horizontalScrollBar(), a); });
-        QObject::connect(area->verticalScrollBar(), &QScrollBar::actionTriggered, area,
-                         [area](int a) { area->barAction(sbVertical, area->verticalScrollBar(), a); });
-        QObject::connect(area->horizontalScrollBar(), &QScrollBar::sliderReleased, area,
-                         [area] { area->barAction(sbHorizontal, area->horizontalScrollBar(), -1); });
-    }
+    if (auto* area = dynamic_cast<CustomArea*>(d_->widget.data())) area->control = this;
     d_->parentColor = false;
     d_->color = clWindow;
     d_->applyColor();
@@ -1549,10 +1734,7 @@ void TCustomControl::SetScrollBars(TScrollStyle v) {
     auto* p = dynamic_cast<CustomControlPrivate*>(d_);
     if (!p) return;
     p->bars = v;
-    p->area()->setHorizontalScrollBarPolicy(v == ssHorizontal || v == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                             : Qt::ScrollBarAlwaysOff);
-    p->area()->setVerticalScrollBarPolicy(v == ssVertical || v == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                         : Qt::ScrollBarAlwaysOff);
+    p->area()->setBarsShown(v == ssHorizontal || v == ssBoth, v == ssVertical || v == ssBoth);
 }
 
 static QScrollBar* BarOf(TControlPrivate* d, TScrollBarKind k) {

@@ -4,8 +4,8 @@
 // Brings Qt in; only platform/ui code includes it.
 #pragma once
 
-#include <QAbstractScrollArea>
 #include <QEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
@@ -128,14 +128,39 @@ W* NewWidget(A&&... args) {
     return new W(std::forward<A>(args)...);
 }
 
-// The widget of a custom control: a scroll area whose viewport is the
-// client area the control paints; the bars only report, they move nothing.
-class CustomArea : public QAbstractScrollArea {
+class QScrollBar;
+
+// The widget of a custom control: a frame around a viewport, the client
+// area the control paints, and up to two scroll bars that only report, they
+// move nothing. The bars are made when first asked for: most custom
+// controls (every panel) never show one, and a window builds dozens.
+class CustomArea : public QFrame {
 public:
+    CustomArea();
     TCustomControl* control = nullptr;
-    void paintEvent(QPaintEvent*) override;
-    void scrollContentsBy(int, int) override {}
+    QWidget* viewport() const { return viewport_; }
+    QScrollBar* horizontalScrollBar() { return bar(Qt::Horizontal); }
+    QScrollBar* verticalScrollBar() { return bar(Qt::Vertical); }
+    void setBarsShown(bool horizontal, bool vertical);
+    void paintClient(QPaintEvent* e);
+    void wheelOnClient(QWheelEvent* e);
     void barAction(TScrollBarKind kind, QScrollBar* bar, int action);
+    void layoutChildren();
+    QSize sizeHint() const override { return QSize(256, 192); }
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QScrollBar* bar(Qt::Orientation o);
+    QWidget* viewport_ = nullptr;
+    QScrollBar* bars_[2] = {nullptr, nullptr};
+    bool shown_[2] = {false, false};
+    QRect corner_;
+    bool inResize_ = false;
 };
 
 // A custom control's private part. A control derived from TCustomControl
