@@ -751,6 +751,14 @@ TControl::TControl(TComponent* AOwner, TControlPrivate* dd) : TComponent(AOwner)
     d_->applyFont();
 }
 
+void TControl::leaveParent(TWinControl* old) {
+    auto& ch = old->d_->children;
+    ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
+    auto& tl = old->d_->tabOrderList;
+    tl.erase(std::remove(tl.begin(), tl.end(), this), tl.end());
+    d_->parent = nullptr;
+}
+
 TControl::~TControl() {
     // Marked before any widget is hidden, so that no event reaches this
     // control or the ones it owns once the subclasses are gone.
@@ -763,11 +771,7 @@ TControl::~TControl() {
         // it is only hidden here, not handed back first, which would make
         // it a window of its own and resolve its font and palette once
         // more, with its children's.
-        auto& ch = old->d_->children;
-        ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
-        auto& tl = old->d_->tabOrderList;
-        tl.erase(std::remove(tl.begin(), tl.end(), this), tl.end());
-        d_->parent = nullptr;
+        leaveParent(old);
         if (QWidget* w = d_->outer()) {
             w->hide();
             // The focus leaves now, while the control is whole for whoever
@@ -806,11 +810,7 @@ void TControl::SetParent(TWinControl* AParent) {
     if (AParent == d_->parent) return;
     if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
     if (TWinControl* old = d_->parent) {
-        auto& ch = old->d_->children;
-        ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
-        auto& tl = old->d_->tabOrderList;
-        tl.erase(std::remove(tl.begin(), tl.end(), this), tl.end());
-        d_->parent = nullptr;
+        leaveParent(old);
         if (QWidget* w = d_->outer()) {
             w->hide();
             w->setParent(nullptr);

@@ -375,6 +375,8 @@ protected:
     TControlPrivate* d_;
 
 private:
+    // Out of the old parent's child and tab lists; the widget is the caller's.
+    void leaveParent(TWinControl* old);
     friend class TControlPrivate;
     friend class TWinControl;
     friend void NotifySysColorChange();

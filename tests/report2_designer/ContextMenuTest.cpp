@@ -32,9 +32,7 @@ std::vector<std::string> with(std::vector<std::string> a, const std::vector<std:
 } // namespace
 
 TEST_F(DesignerWindow, aTextsMenuTogglesAFlagOnEveryTextOfTheSelectionInOneUndoStep) {
-    TfrView* second = report->Pages[0]->Add(CreateReportObject(gtMemo, ""));
-    second->Name = "Memo2";
-    second->SetBounds(300, 200, 60, 20);
+    addSecondText();
     script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
         TfrDesignerForm* d = designer(f);
         SendClick(d->PageBox, 110, 210);

@@ -65,6 +65,22 @@ protected:
         frShutdown();
     }
     TfrView* find(const std::string& name) { return report->ObjectByName(name); }
+    // A second text, Memo2, to the right of Memo1 and clear of it.
+    TfrView* addSecondText() {
+        TfrView* second = report->Pages[0]->Add(CreateReportObject(gtMemo, ""));
+        second->Name = "Memo2";
+        second->SetBounds(300, 200, 60, 20);
+        return second;
+    }
+    // Memo1 in 9-point Arial and Memo2 in 12-point Courier New.
+    void twoTextsInTwoFonts() {
+        auto* first = dynamic_cast<TfrMemoView*>(find("Memo1"));
+        first->Font.SetName("Arial");
+        first->Font.SetSize(9);
+        auto* second = dynamic_cast<TfrMemoView*>(addSecondText());
+        second->Font.SetName("Courier New");
+        second->Font.SetSize(12);
+    }
     static TfrDesignerForm* designer(TCustomForm* f) { return dynamic_cast<TfrDesignerForm*>(f); }
     static TRect rectOf(const TfrView* v) { return Bounds(v->Left, v->Top, v->Width, v->Height); }
     std::string question() const { return "保存变动 到 " + std::filesystem::path(file).filename().string() + "?"; }

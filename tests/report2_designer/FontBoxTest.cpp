@@ -89,14 +89,7 @@ TEST_F(DesignerWindow, aFontChosenInTheBoxGoesToTheTextAndToTheTopOfTheList) {
 // selected text, each keeping its own size, and one undo takes it back
 // from all of them.
 TEST_F(DesignerWindow, aDoubleClickOnTheFontNameBoxOpensTheFontDialogForTheSelection) {
-    auto* first = dynamic_cast<TfrMemoView*>(find("Memo1"));
-    first->Font.SetName("Arial");
-    first->Font.SetSize(9);
-    auto* second = dynamic_cast<TfrMemoView*>(report->Pages[0]->Add(CreateReportObject(gtMemo, "")));
-    second->Name = "Memo2";
-    second->SetBounds(300, 200, 60, 20);
-    second->Font.SetName("Courier New");
-    second->Font.SetSize(12);
+    twoTextsInTwoFonts();
     script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
         TfrDesignerForm* d = designer(f);
         SendClick(d->PageBox, 310, 210);

@@ -240,9 +240,7 @@ TEST_F(FormatDialogs, theHighlightButtonOpensTheExpressionBuilderAndTakesItsText
 // ------------------------------------------------------------ in the designer
 
 TEST_F(DesignerWindow, theHighlightButtonSetsEverySelectedTextAndIsOneUndoStep) {
-    TfrView* second = report->Pages[0]->Add(CreateReportObject(gtMemo, ""));
-    second->Name = "Memo2";
-    second->SetBounds(300, 200, 60, 20);
+    TfrView* second = addSecondText();
     static_cast<TfrMemoView*>(second)->Highlight.FontStyle = 8;
     script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
         TfrDesignerForm* d = designer(f);
@@ -305,14 +303,7 @@ TEST_F(DesignerWindow, theFormatItemOfTheContextMenuSetsTheFormatOfTheSelectedTe
 // The font dialog opens on the topmost text's font; what was changed in it
 // (the size) reaches every selected text, which keep their own faces.
 TEST_F(DesignerWindow, theFontItemChangesOnlyWhatWasChangedInTheDialogOnEverySelectedText) {
-    auto* first = dynamic_cast<TfrMemoView*>(find("Memo1"));
-    first->Font.SetName("Arial");
-    first->Font.SetSize(9);
-    auto* second = dynamic_cast<TfrMemoView*>(report->Pages[0]->Add(CreateReportObject(gtMemo, "")));
-    second->Name = "Memo2";
-    second->SetBounds(300, 200, 60, 20);
-    second->Font.SetName("Courier New");
-    second->Font.SetSize(12);
+    twoTextsInTwoFonts();
     script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
         TfrDesignerForm* d = designer(f);
         SendClick(d->PageBox, 110, 210);
