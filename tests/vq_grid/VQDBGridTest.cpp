@@ -71,6 +71,28 @@ TEST_F(VQDBGridTest, captionsWithUnderscoreBuildMultiLevelHeadings) {
     EXPECT_GT(row, 3 * 12);
 }
 
+// Heights are kept once measured; a caption in another font or at another
+// width is measured anew.
+TEST_F(VQDBGridTest, theTitleRowFollowsTheTitleFontAndTheColumnWidth) {
+    AddColumn("Code", "编号");
+    AddColumn("Name", "图书名称及其副题名");
+    Open();
+    const int usual = grid->RowHeights(0);
+    TFont big;
+    big.Assign(grid->TitleFont());
+    big.SetSize(2 * big.Size());
+    TFont original;
+    original.Assign(grid->TitleFont());
+    grid->SetTitleFont(&big);
+    // Twice the size: twice as high a line, and fewer characters on each.
+    EXPECT_GT(grid->RowHeights(0), 2 * usual);
+    grid->SetTitleFont(&original);
+    EXPECT_EQ(grid->RowHeights(0), usual);
+    // Too narrow for the title on one line: it wraps, and the row grows.
+    grid->Columns()->GetColumn(1)->SetWidth(40);
+    EXPECT_GT(grid->RowHeights(0), usual);
+}
+
 TEST_F(VQDBGridTest, rightClickOnATitleOpensTheTitleMenuButNotOnACell) {
     Open();
     const TPoint cell = CellCentre(2, 2);

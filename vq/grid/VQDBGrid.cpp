@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cctype>
+#include <unordered_map>
 
 #include "Dialogs.h"
 #include "FieldTyping.h"
@@ -49,11 +50,35 @@ std::string Lower(std::string s) {
 bool SameTextCI(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
 // A heading's own height: its caption wrapped to (width - 4) pixels + 5.
+// Laying the captions out was most of what building the headings cost, and
+// a list opens with the same captions at the same widths every time: a
+// height is measured once per process for each caption, width and font.
 int CaptionHeight(const std::string& caption, int width, const TFont* font) {
     if (caption.empty()) return 0;
-    TCanvas* c = MeasureCanvas(font);
-    TRect r{0, 0, std::max(1, width - 4), 0};
-    return c->DrawText(caption, -1, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_CENTER) + kHeadingGap;
+    const int wrap = std::max(1, width - 4);
+    auto measure = [&] {
+        TRect r{0, 0, wrap, 0};
+        return MeasureCanvas(font)->DrawText(caption, -1, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_CENTER) +
+               kHeadingGap;
+    };
+    // Without a font of its own the canvas measures in whatever it last held.
+    if (!font) return measure();
+    std::string key = caption;
+    key += '\0';
+    key += font->Name();
+    for (int v : {wrap, font->Height(), font->PixelsPerInch(), font->Orientation(), int(font->Charset()),
+                  int(font->Pitch()), int(font->Style().Contains(fsBold)), int(font->Style().Contains(fsItalic)),
+                  int(font->Style().Contains(fsUnderline)), int(font->Style().Contains(fsStrikeOut))}) {
+        key += '\0';
+        key += std::to_string(v);
+    }
+    static std::unordered_map<std::string, int> measured;
+    if (auto it = measured.find(key); it != measured.end()) return it->second;
+    // Captions are few; a grid fed ever new titles starts over.
+    if (measured.size() >= 4096) measured.clear();
+    const int h = measure();
+    measured.emplace(std::move(key), h);
+    return h;
 }
 
 // The first "_"-separated word and the rest; rest is empty without "_".
