@@ -15,18 +15,18 @@ std::vector<TLayoutRow> ReadLayout(TADOConnection* connection, const std::string
     q.SetConnection(connection);
     q.SetStatement({"select * from TableStructure where TableCode=? order by TableOrder", {tableCode}});
     q.Open();
+    TField* const id = q.FieldByName("Id");
+    TField* const code = q.FieldByName("ColumnsCode");
+    TField* const name = q.FieldByName("ColumnsName");
+    TField* const order = q.FieldByName("TableOrder");
+    TField* const length = q.FieldByName("ColumnsLength");
+    TField* const isKey = q.FieldByName("IsKey");
+    TField* const isVisible = q.FieldByName("IsVisible");
     std::vector<TLayoutRow> rows;
-    for (q.First(); !q.Eof(); q.Next()) {
-        TLayoutRow r;
-        r.Id = q.FieldByName("Id")->AsInteger();
-        r.ColumnsCode = q.FieldByName("ColumnsCode")->AsString();
-        r.ColumnsName = q.FieldByName("ColumnsName")->AsString();
-        r.TableOrder = q.FieldByName("TableOrder")->AsInteger();
-        r.ColumnsLength = q.FieldByName("ColumnsLength")->AsInteger();
-        r.IsKey = q.FieldByName("IsKey")->AsBoolean();
-        r.IsVisible = q.FieldByName("IsVisible")->AsBoolean();
-        rows.push_back(std::move(r));
-    }
+    rows.reserve(size_t(q.RecordCount()));
+    for (q.First(); !q.Eof(); q.Next())
+        rows.push_back({id->AsInteger(), code->AsString(), name->AsString(), order->AsInteger(), length->AsInteger(),
+                        isKey->AsBoolean(), isVisible->AsBoolean()});
     return rows;
 }
 

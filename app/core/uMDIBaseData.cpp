@@ -183,14 +183,20 @@ void TMDIBaseData::InitForm() {
     if (DBGrid1->FixedColor() != kTitleColor) DBGrid1->SetFixedColor(kTitleColor);
 
     TADOConnection* conn = ADOqData->Connection();
-    TableCode = LayoutCodeOf(conn, Name());
-    if (TableCode.empty()) {
-        // Released before the abort ends the opening: nothing of the
-        // window stays behind, and its caller's request stops with it.
-        Release();
-        Abort();
+    std::vector<TLayoutRow> rows;
+    {
+        // The window's code and its layout rows: one state of the file, one
+        // take of its lock.
+        TReadTransaction reads(conn);
+        TableCode = LayoutCodeOf(conn, Name());
+        if (TableCode.empty()) {
+            // Released before the abort ends the opening: nothing of the
+            // window stays behind, and its caller's request stops with it.
+            Release();
+            Abort();
+        }
+        rows = ReadLayout(conn, TableCode);
     }
-    const std::vector<TLayoutRow> rows = ReadLayout(conn, TableCode);
     if (const TLayoutRow* key = KeyRow(rows)) KeyColumn = key->ColumnsCode;
     buildColumns(rows);
 }

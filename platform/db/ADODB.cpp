@@ -562,6 +562,27 @@ void TTransaction::Commit() {
     committed_ = true;
 }
 
+TReadTransaction::TReadTransaction(TADOConnection* c) : c_(c) {
+    if (!c_ || !c_->Connected() || c_->InTransaction()) return;
+    TADOConnectionPrivate* d = TADOConnectionPrivate::get(c_);
+    if (!sqlite3_get_autocommit(d->db)) return;
+    // Deferred: the shared lock is taken by the first read, not here.
+    runKept(d, "BEGIN DEFERRED", "BEGIN TRANSACTION");
+    began_ = true;
+}
+
+TReadTransaction::~TReadTransaction() {
+    if (!began_) return;
+    TADOConnectionPrivate* d = TADOConnectionPrivate::get(c_);
+    if (!d || !d->db || sqlite3_get_autocommit(d->db)) return;
+    try {
+        runKept(d, "COMMIT", "COMMIT TRANSACTION");
+    } catch (...) {
+        // Nothing was written: letting go of the lock is all that is left.
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 // -------------------------------------------------------------- look-up
 
 TRowLookup::TRowLookup(TADOConnection* c, const std::string& sql, std::initializer_list<Variant> values)

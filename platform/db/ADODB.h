@@ -412,6 +412,25 @@ private:
     bool committed_ = false;
 };
 
+// Reads that see one state of the file for as long as the object lives,
+// and take the file's shared lock once for all of them instead of once
+// each: a window reading a few small tables as it opens. For reads only
+// (a write or BeginTrans inside it would run in its transaction); the
+// lock goes when it ends, also while a result is still being read. Does
+// nothing on a closed connection or inside a transaction, whose state the
+// reads see anyway. The destructor never raises.
+class TReadTransaction {
+public:
+    explicit TReadTransaction(TADOConnection* c);
+    ~TReadTransaction();
+    TReadTransaction(const TReadTransaction&) = delete;
+    TReadTransaction& operator=(const TReadTransaction&) = delete;
+
+private:
+    TADOConnection* c_;
+    bool began_ = false;
+};
+
 // A query opened on a statement and its "?" values, closed when it goes
 // out of scope: for the look-ups that read one row, or ask whether there
 // is any. Raises EDatabaseError as TADOQuery::Open.

@@ -160,6 +160,51 @@ TEST_F(ReadInSlices, anotherDeskSavesWhileTheSetIsReadAndTheSetShowsOneState) {
     EXPECT_EQ(q.FieldByName("BookPrice")->AsInteger(), 1099);
 }
 
+// A window reads its few small tables together: they see one state, and
+// another desk's save waits only until they end, not for the person.
+TEST_F(ReadInSlices, readsTogetherSeeOneStateAndLetAnotherDeskSaveWhenTheyEnd) {
+    q.Close();
+    TOtherProgram other(connectionString(path));
+    ASSERT_TRUE(other.Opened()) << other.Status();
+    {
+        TReadTransaction reads(&conn);
+        EXPECT_EQ(scalar("select BookPrice from Bookinfo where Code='B00001'"), "1");
+        other.Send("update Bookinfo set BookPrice=BookPrice+1000");
+        EXPECT_EQ(scalar("select max(BookPrice) from Bookinfo"), "99");
+        // A result bigger than its first block, still being read as they end.
+        q.Open();
+        ASSERT_FALSE(q.IsSequenced());
+    }
+    waitIdle();
+    EXPECT_EQ(other.Reply(), "ok");
+    EXPECT_EQ(q.RecordCount(), kRows);
+    q.Last();
+    EXPECT_EQ(q.FieldByName("BookPrice")->AsInteger(), 99);
+    EXPECT_EQ(scalar("select BookPrice from Bookinfo where Code='B00001'"), "1001");
+}
+
+TEST_F(ReadInSlices, readsTogetherInsideASaveLeaveTheSaveToItsCaller) {
+    q.Close();
+    {
+        TTransaction save(&conn);
+        conn.Execute("insert into Bookinfo(Code,Name) values('A00000','新书')");
+        {
+            TReadTransaction reads(&conn);
+            EXPECT_EQ(scalar("select Name from Bookinfo where Code='A00000'"), "新书");
+        }
+        EXPECT_TRUE(conn.InTransaction());
+        // Destroyed uncommitted: the save is undone, as if nothing had read.
+    }
+    EXPECT_EQ(scalar("select count(*) from Bookinfo where Code='A00000'"), "0");
+    {
+        TTransaction save(&conn);
+        conn.Execute("insert into Bookinfo(Code,Name) values('A00001','另一本')");
+        { TReadTransaction reads(&conn); }
+        save.Commit();
+    }
+    EXPECT_EQ(scalar("select Name from Bookinfo where Code='A00001'"), "另一本");
+}
+
 TEST_F(ReadInSlices, aSaveOnTheSameConnectionWaitsForTheReadingToEnd) {
     conn.Execute("insert into Bookinfo(Code,Name) values('A00000','新书')");
     EXPECT_TRUE(q.IsSequenced());
