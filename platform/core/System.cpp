@@ -54,7 +54,11 @@ Currency Currency::FromDouble(double v) {
     // A double such as 0.00015 scales to 1.4999999999999998: it means the
     // decimal half, so a value within a few ulps of .5 rounds as the half it
     // stands for (to even) instead of as its binary neighbour.
-    double f = std::floor(scaled);
+    // Floor by the integer conversion, exact below 2^63: the library's floor
+    // is a call on this hot path, which every money cell read takes.
+    int64_t whole = int64_t(scaled);
+    if (double(whole) > scaled) --whole;
+    const double f = double(whole);
     double diff = scaled - f;
     double tol = std::max(1.0, std::fabs(scaled)) * 8 * std::numeric_limits<double>::epsilon();
     if (std::fabs(diff - 0.5) <= tol) return FromRaw(int64_t(f) + (int64_t(f) % 2 != 0 ? 1 : 0));

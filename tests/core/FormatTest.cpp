@@ -173,6 +173,20 @@ TEST(Currency, bankersRoundingAndExactSums) {
     EXPECT_THROW(Currency(1) / Currency(0), EZeroDivide);
 }
 
+// A double becomes money at four decimals, a half to even, on both sides
+// of zero and up to the largest amounts.
+TEST(Currency, fromDoubleRoundsAHalfToEvenOnBothSidesOfZero) {
+    const struct {
+        double value;
+        int64_t raw;
+    } cases[] = {
+        {0.00015, 2},   {0.00025, 2},   {-0.00015, -2},  {-0.00025, -2},   {-0.00005, 0},
+        {-0.00006, -1}, {-0.00004, 0},  {-7.0, -70000},  {7.00004, 70000}, {-7.00004, -70000},
+        {1e14, 1000000000000000000}, {-1e14, -1000000000000000000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Currency::FromDouble(c.value).Raw(), c.raw) << c.value;
+}
+
 TEST(Currency, textConversions) {
     EXPECT_EQ(CurrToStr(Currency::FromRaw(12345)), "1.2345");
     EXPECT_EQ(CurrToStr(Currency(5)), "5");
