@@ -49,34 +49,38 @@ std::string Lower(std::string s) {
 
 bool SameTextCI(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
-// A heading's own height: its caption wrapped to (width - 4) pixels + 5.
-// Laying the captions out was most of what building the headings cost, and
-// a list opens with the same captions at the same widths every time: a
-// height is measured once per process for each caption, width and font.
-int CaptionHeight(const std::string& caption, int width, const TFont* font) {
-    if (caption.empty()) return 0;
-    const int wrap = std::max(1, width - 4);
-    auto measure = [&] {
-        TRect r{0, 0, wrap, 0};
-        return MeasureCanvas(font)->DrawText(caption, -1, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_CENTER) +
-               kHeadingGap;
-    };
-    // Without a font of its own the canvas measures in whatever it last held.
-    if (!font) return measure();
-    std::string key = caption;
-    key += '\0';
-    key += font->Name();
-    for (int v : {wrap, font->Height(), font->PixelsPerInch(), font->Orientation(), int(font->Charset()),
-                  int(font->Pitch()), int(font->Style().Contains(fsBold)), int(font->Style().Contains(fsItalic)),
+// What a text's measure depends on in a font, as one key.
+std::string MeasureKey(const TFont* font) {
+    std::string key = font->Name();
+    for (int v : {font->Height(), font->PixelsPerInch(), font->Orientation(), int(font->Charset()), int(font->Pitch()),
+                  int(font->Style().Contains(fsBold)), int(font->Style().Contains(fsItalic)),
                   int(font->Style().Contains(fsUnderline)), int(font->Style().Contains(fsStrikeOut))}) {
         key += '\0';
         key += std::to_string(v);
     }
+    return key;
+}
+
+// A heading's own height: its caption wrapped to (width - 4) pixels + 5.
+// Laying the captions out was most of what building the headings cost, and
+// a list opens with the same captions at the same widths every time: a
+// height is measured once per process for each caption, width and font
+// (fontKey, MeasureKey's).
+int CaptionHeight(const std::string& caption, int width, const TFont* font, const std::string& fontKey) {
+    if (caption.empty()) return 0;
+    const int wrap = std::max(1, width - 4);
+    std::string key = fontKey;
+    key += '\0';
+    key += std::to_string(wrap);
+    key += '\0';
+    key += caption;
     static std::unordered_map<std::string, int> measured;
     if (auto it = measured.find(key); it != measured.end()) return it->second;
     // Captions are few; a grid fed ever new titles starts over.
     if (measured.size() >= 4096) measured.clear();
-    const int h = measure();
+    TRect r{0, 0, wrap, 0};
+    const int h =
+        MeasureCanvas(font)->DrawText(caption, -1, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_CENTER) + kHeadingGap;
     measured.emplace(std::move(key), h);
     return h;
 }
@@ -985,6 +989,7 @@ void TVQCustomDBGrid::buildHeadings() {
         items.push_back({std::move(n), c->Title()->GetCaption()});
     }
     const int lineW = dbOptions_.Contains(dgColLines) ? GridLineWidth() : 0;
+    const std::string fontKey = MeasureKey(titleFont_.get());
     // Groups one level of siblings; returns the nodes of this level.
     std::function<std::vector<std::unique_ptr<TVQHeadNode>>(std::vector<Item>)> group = [&](std::vector<Item> level) {
         std::vector<std::unique_ptr<TVQHeadNode>> out;
@@ -1029,7 +1034,7 @@ void TVQCustomDBGrid::buildHeadings() {
     std::function<int(TVQHeadNode&)> stack = [&](TVQHeadNode& n) {
         int children = 0;
         for (auto& ch : n.Children) children = std::max(children, stack(*ch));
-        n.Height = CaptionHeight(n.Caption, n.Width, titleFont_.get());
+        n.Height = CaptionHeight(n.Caption, n.Width, titleFont_.get(), fontKey);
         return n.Height + children;
     };
     std::function<void(TVQHeadNode&, int)> assign = [&](TVQHeadNode& parent, int setHeight) {
