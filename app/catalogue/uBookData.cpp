@@ -78,6 +78,9 @@ TFrmBookData::TFrmBookData(TComponent* AOwner, std::string table, const std::str
 }
 
 void TFrmBookData::InitForm() {
+    // The layout and the list's first rows see one state of the file, and
+    // the opening takes its lock once.
+    TReadTransaction reads(ADOqData->Connection());
     TMDIBaseData::InitForm();
     ADOqData->Close();
     ADOqData->SQL()->SetText("select top 1000 * from " + Table + " order by Id");

@@ -30,6 +30,9 @@ TFrmBookPubData::TFrmBookPubData(TComponent* AOwner) : TMDIBaseData(AOwner) {
 }
 
 void TFrmBookPubData::InitForm() {
+    // The layout and the list's first rows see one state of the file, and
+    // the opening takes its lock once.
+    TReadTransaction reads(ADOqData->Connection());
     TMDIBaseData::InitForm();
     ADOqData->Close();
     ADOqData->SQL()->SetText("select * from BookPub order by Isbn");

@@ -43,6 +43,9 @@ TFrmBookRejectData::TFrmBookRejectData(TComponent* AOwner) : TMDIBaseData(AOwner
 }
 
 void TFrmBookRejectData::InitForm() {
+    // The layout and the list's first rows see one state of the file, and
+    // the opening takes its lock once.
+    TReadTransaction reads(ADOqData->Connection());
     TMDIBaseData::InitForm();
     ADOqData->Close();
     ADOqData->SQL()->SetText("select * from QryReject order by Code");

@@ -63,6 +63,9 @@ TFrmMagzData::TFrmMagzData(TComponent* AOwner) : TMDIBaseData(AOwner) {
 }
 
 void TFrmMagzData::InitForm() {
+    // The layout and the list's first rows see one state of the file, and
+    // the opening takes its lock once.
+    TReadTransaction reads(ADOqData->Connection());
     TMDIBaseData::InitForm();
     reload({"select top 1000 * from Magzinfo order by Code", {}});
     ReportFile = "MagzData.rmf";

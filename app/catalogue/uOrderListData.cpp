@@ -30,6 +30,9 @@ TFrmOrderListData::TFrmOrderListData(TComponent* AOwner, const std::string& tabl
 }
 
 void TFrmOrderListData::InitForm() {
+    // The layout and the list's first rows see one state of the file, and
+    // the opening takes its lock once.
+    TReadTransaction reads(ADOqData->Connection());
     TMDIBaseData::InitForm();
     ADOqData->Close();
     ADOqData->SQL()->SetText("select * from " + table_ + " order by Code");

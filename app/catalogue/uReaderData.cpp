@@ -45,6 +45,9 @@ TFrmReaderData::TFrmReaderData(TComponent* AOwner) : TMDIBaseData(AOwner) {
 }
 
 void TFrmReaderData::InitForm() {
+    // The layout and the list's first rows see one state of the file, and
+    // the opening takes its lock once.
+    TReadTransaction reads(ADOqData->Connection());
     TMDIBaseData::InitForm();
     ADOqData->Close();
     ADOqData->SQL()->SetText("select top 1000 * from Readerinfo order by Code");

@@ -29,6 +29,9 @@ void TFrmReaderTypeData::open() {
 }
 
 void TFrmReaderTypeData::InitForm() {
+    // The layout and the list's first rows see one state of the file, and
+    // the opening takes its lock once.
+    TReadTransaction reads(ADOqData->Connection());
     TMDIBaseData::InitForm();
     open();
     HelpTopic = "tszl.htm";

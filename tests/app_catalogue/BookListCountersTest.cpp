@@ -83,4 +83,22 @@ TEST_P(BookListCountersTest, searchShowsTheCountAndPriceSumOfWhatItFound) {
 
 INSTANTIATE_TEST_SUITE_P(Searches, BookListCountersTest, ::testing::ValuesIn(kCases), RowName());
 
+// The opening reads the layout, the list and its counters together; once
+// the list is on screen another desk saves at once, and a search shows it.
+TEST_F(CatalogueFixture, anotherDeskSavesAsSoonAsTheBookListIsOnScreen) {
+    fillCatalogue([this](const std::string& sql) { Exec(sql); });
+    std::unique_ptr<TFrmBookData> list(new TFrmBookData(nullptr));
+    ShowAndActivate(list.get());
+    ProcessEvents();
+    ASSERT_EQ(list->EditQty->Value().AsInteger(), 1000);
+    // Another connection: it would wait out its lock timeout and fail
+    // while this one still held the file.
+    Exec("update Bookinfo set BookPrice=20 where SortCode='TP31'");
+    SendClick(list->Editcode);
+    SendText(list->Editcode, "B00");
+    SendKey(list->Editcode, VK_RETURN);
+    EXPECT_EQ(list->EditQty->Value().AsInteger(), 100);
+    EXPECT_EQ(list->EditPrice->Value().AsCurrency(), StrToCurr("2000"));
+}
+
 } // namespace
