@@ -7,7 +7,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
   libgl-dev libxkbcommon-dev libxcb1-dev
-  libsqlite3-dev sqlite3 libjpeg-dev
+  libsqlite3-dev sqlite3 libjpeg-dev libmimalloc-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
   # Arial, Times New Roman and Courier New of stored reports are measured
