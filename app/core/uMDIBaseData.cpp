@@ -52,20 +52,10 @@ TListTotals ListTotals(TADOQuery* list, const std::string& moneyColumn) {
         if (TField* price = list->FindField(moneyColumn)) {
             TListTotals totals;
             totals.Count = list->RecordCount();
-            // A link whose window holds every row reads each of them where
-            // it is: the cursor, the grid and the scroll events stay as
-            // they are.
-            TDataSource source(nullptr);
-            source.SetDataSet(list);
-            TDataLink rows;
-            rows.SetDataSource(&source);
-            rows.SetBufferCount(std::max(1, totals.Count));
-            const int saved = rows.ActiveRecord();
-            const int held = rows.RecordCount();
-            for (int r = 0; r < held; ++r) {
-                rows.SetActiveRecord(r);
-                const Variant v = price->Value();
-                if (v.IsNull()) continue;
+            // Each row read where it lies: the cursor, the grid and the
+            // scroll events stay as they are.
+            list->ForEachValue(price, [&](const Variant& v) {
+                if (v.IsNull()) return;
                 Currency c;
                 // Text the engine would read as no number counts as 0, as
                 // it does in the statement.
@@ -74,9 +64,7 @@ TListTotals ListTotals(TADOQuery* list, const std::string& moneyColumn) {
                 else if (!TryStrToCurr(v.AsString(), c))
                     c = Currency();
                 totals.Sum = totals.Sum + c;
-            }
-            rows.SetActiveRecord(saved);
-            rows.SetDataSource(nullptr);
+            });
             return totals;
         }
     TBoundSql s;

@@ -778,6 +778,16 @@ public:
     // The value of any field (calculated and lookup fields included) of a
     // stored record, or of the edit buffer with kEditBuffer.
     Variant RecordValue(TRecordId id, const TField* f) const;
+    // Hands visit the value of f in every presented record, in order,
+    // without moving the cursor or telling any control: a walk that adds a
+    // column up. Reads the whole result first; an inactive set has none.
+    template <class Visit>
+    void ForEachValue(const TField* f, Visit&& visit) const {
+        fetchTo(-1);
+        const int n = presentedCount();
+        const bool stored = !viewActive_ && f->storeIndex_ >= 0;
+        for (int i = 0; i < n; ++i) visit(stored ? StoreValueAt(i, *f) : RecordValue(idAt(i), f));
+    }
 
 protected:
     // ---- record store protocol; see the class comment ----

@@ -341,6 +341,30 @@ TEST_F(DataSetTest, filterRecordEventAndRecordCount) {
     EXPECT_EQ(ds.RecordCount(), 4);
 }
 
+// A walk over a column hands every presented value in order, the filter
+// applied, and leaves the cursor and the controls as they were.
+TEST_F(DataSetTest, forEachValueWalksThePresentedRecordsWithoutMoving) {
+    ds.Open();
+    ds.Next();
+    int changes = 0;
+    TDataSource source(nullptr);
+    source.SetDataSet(&ds);
+    source.OnDataChange = [&](TObject*, TField*) { ++changes; };
+    auto walk = [&](const char* field) {
+        std::string seen;
+        ds.ForEachValue(ds.FieldByName(field), [&](const Variant& v) { seen += (v.IsNull() ? "-" : VarToStr(v)) + ","; });
+        return seen;
+    };
+    EXPECT_EQ(walk("Price"), "1.5,2.5,-,4,");
+    ds.OnFilterRecord = [](TDataSet* d, bool& accept) { accept = d->FieldByName("Qty")->AsInteger() != 3; };
+    ds.SetFiltered(true);
+    ds.Last();
+    changes = 0;
+    EXPECT_EQ(walk("Code"), "B001,b002,D004,");
+    EXPECT_EQ(ds.FieldByName("Code")->AsString(), "D004");
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(DataSetTest, malformedFilterRaises) {
     EXPECT_EQ(errorOf([&] { ds.SetFilter("Code = "); }), "Filter expression incorrectly formatted");
 }
