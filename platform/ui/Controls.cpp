@@ -27,6 +27,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "Cursors.h"
 #include "Forms.h"
@@ -41,13 +42,28 @@
 QString ToQt(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string FromQt(const QString& s) { return s.toUtf8().toStdString(); }
 
-static const char* kControlProperty = "_tcontrol";
+// Which control each control's widget belongs to. A table, not a dynamic
+// property: the toolkit looks a property name up among every declared
+// property of the widget's class before it keeps a dynamic one, on each
+// write and each read, and a window writes one for each of its controls.
+// An entry goes with its control or its widget, whichever goes first.
+static std::unordered_map<const QWidget*, TControl*>& ControlTable() {
+    static std::unordered_map<const QWidget*, TControl*> table;
+    return table;
+}
+
+void SetControlOfWidget(const QWidget* w, TControl* c) {
+    if (!w) return;
+    if (c)
+        ControlTable()[w] = c;
+    else
+        ControlTable().erase(w);
+}
 
 TControl* ControlOfWidget(QWidget* w) {
-    for (; w; w = w->parentWidget()) {
-        QVariant v = w->property(kControlProperty);
-        if (v.isValid()) return static_cast<TControl*>(v.value<void*>());
-    }
+    const auto& table = ControlTable();
+    for (; w; w = w->parentWidget())
+        if (auto it = table.find(w); it != table.end()) return it->second;
     return nullptr;
 }
 
@@ -271,7 +287,7 @@ TControlPrivate::~TControlPrivate() = default;
 void TControlPrivate::bridge(QWidget* w) {
     if (!w) return;
     w->installEventFilter(this);
-    if (w == outer() || w == widget) w->setProperty(kControlProperty, QVariant::fromValue<void*>(q));
+    if (w == outer() || w == widget) SetControlOfWidget(w, q);
 }
 
 namespace {
@@ -391,12 +407,20 @@ void TControlPrivate::parentColorChanged() {
 }
 
 bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Destroy) {
+        // A widget of the control deleted before the control (a frame
+        // around it, a sub-window): it no longer leads to the control.
+        ControlTable().erase(static_cast<QWidget*>(o));
+        return false;
+    }
     QWidget* w = qobject_cast<QWidget*>(o);
     if (!w || !q) return false;
     // A form's destructor hides its children, and Qt then moves focus among
     // controls whose handlers capture the half-destroyed owner.
     if (q->ComponentState().Contains(csDestroying)) return false;
-    auto* wc = dynamic_cast<TWinControl*>(q);
+    // Only the key and focus events ask; most events a window gets while it
+    // is built (children added, fonts and palettes changed) do not.
+    auto* wc = isWinControl ? static_cast<TWinControl*>(q) : nullptr;
     switch (e->type()) {
     case QEvent::KeyPress:
         if (g_drag.running && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
@@ -792,6 +816,8 @@ TControl::~TControl() {
     d_->q = nullptr;
     QWidget* outer = d_->outer();
     QWidget* inner = d_->widget;
+    SetControlOfWidget(outer, nullptr);
+    SetControlOfWidget(inner, nullptr);
     delete d_->canvas;
     delete d_;
     if (inner && inner != outer) delete inner;
@@ -1272,8 +1298,11 @@ void TControl::EnabledChanged() { Invalidate(); }
 
 // ------------------------------------------------------------ TWinControl
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
-TWinControl::TWinControl(TComponent* AOwner, TControlPrivate* dd) : TControl(AOwner, dd) { d_->tabStop = true; }
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { d_->isWinControl = true; }
+TWinControl::TWinControl(TComponent* AOwner, TControlPrivate* dd) : TControl(AOwner, dd) {
+    d_->isWinControl = true;
+    d_->tabStop = true;
+}
 TWinControl::~TWinControl() = default;
 
 int TWinControl::ControlCount() const { return int(d_->children.size()); }

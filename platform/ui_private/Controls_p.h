@@ -64,6 +64,9 @@ public:
     void parentColorChanged();
 
     TControl* q = nullptr;
+    // q is a windowed control (set by TWinControl's constructor, as a cast
+    // in TControl's could not tell yet).
+    bool isWinControl = false;
     QPointer<QWidget> widget;
     TWinControl* parent = nullptr;
     std::vector<TControl*> children;
@@ -179,6 +182,11 @@ public:
 
 // The control a widget belongs to, looking up through its parents.
 TControl* ControlOfWidget(QWidget* w);
+// Makes w lead ControlOfWidget to c (nullptr: to nothing of its own). A
+// control's own widgets are entered by the control; an entry goes when the
+// control goes or when the widget is destroyed while the control's event
+// bridge watches it.
+void SetControlOfWidget(const QWidget* w, TControl* c);
 QWidget* WidgetOf(const TControl* c);
 QWidget* ClientWidgetOf(const TControl* c);
 
