@@ -341,6 +341,30 @@ QColor backColor(const TControlPrivate* d) {
 
 } // namespace
 
+namespace {
+
+// The toolkit font of a control's font. Building one parses the family and
+// sets it up afresh, and nearly every control of every window has the
+// same few fonts: the last ones made are kept, keyed by all that makes them.
+QFont ControlQFont(const TFont& f) {
+    struct Made {
+        std::string name;
+        int height;
+        TFontStyles style;
+        TFontPitch pitch;
+        QFont font;
+    };
+    static std::vector<Made> made;
+    for (const Made& m : made)
+        if (m.height == f.Height() && m.style == f.Style() && m.pitch == f.Pitch() && m.name == f.Name())
+            return m.font;
+    if (made.size() >= 16) made.erase(made.begin());
+    made.push_back({f.Name(), f.Height(), f.Style(), f.Pitch(), ToQFont(f, 96)});
+    return made.back().font;
+}
+
+} // namespace
+
 bool TControlPrivate::paletteWaits() {
     if (!paletteDeferred) return false;
     if (!outer()->testAttribute(Qt::WA_WState_Polished)) return true;
@@ -362,7 +386,7 @@ void TControlPrivate::applyColor() {
 
 void TControlPrivate::applyFont() {
     if (!widget) return;
-    const QFont qf = ToQFont(*font, 96);
+    const QFont qf = ControlQFont(*font);
     if (!widget->testAttribute(Qt::WA_SetFont) || widget->font() != qf) widget->setFont(qf);
     if (paletteWaits()) return;
     SetPaletteColors(widget, kTextRoles, ToQColor(ColorToRGB(font->Color())));
@@ -371,7 +395,7 @@ void TControlPrivate::applyFont() {
 void TControlPrivate::applyColorAndFont() {
     if (!widget) return;
     paletteDeferred = false;
-    const QFont qf = ToQFont(*font, 96);
+    const QFont qf = ControlQFont(*font);
     if (!widget->testAttribute(Qt::WA_SetFont) || widget->font() != qf) widget->setFont(qf);
     const QColor back = backColor(this);
     const QColor text = ToQColor(ColorToRGB(font->Color()));
