@@ -155,6 +155,10 @@ private:
 
 } // namespace
 
+void DropHookFilter(const QWidget* outer) {
+    if (auto it = Filters().find(outer); it != Filters().end()) delete it->second;
+}
+
 void AddControlHook(TControl* control, TControlHook* hook) {
     if (!control || !hook) return;
     HookFilter* f = HookFilter::of(control);

@@ -814,14 +814,19 @@ TControl::~TControl() {
     if (g_captureHolder == this) g_captureHolder = nullptr;
     if (g_drag.source == this) g_drag = {};
     if (g_drag.target == this) g_drag.target = nullptr;
+    // Freed by a parent that is freeing its own window: the widget stays in
+    // that window's tree, which the toolkit deletes whole right after.
+    bool goesWithParent = false;
     if (TWinControl* old = d_->parent) {
-        // Leaving: the widget is deleted below, still under its parent, so
-        // it is only hidden here, not handed back first, which would make
-        // it a window of its own and resolve its font and palette once
-        // more, with its children's.
+        // Leaving: the widget is deleted below (or with the parent's), still
+        // under its parent, so it is only hidden here, not handed back
+        // first, which would make it a window of its own and resolve its
+        // font and palette once more, with its children's.
         leaveParent(old);
         if (QWidget* w = d_->outer()) {
-            w->hide();
+            QWidget* parentOuter = old->d_->outer();
+            goesWithParent = old->d_->freeingChildren && parentOuter && parentOuter->isAncestorOf(w);
+            if (!goesWithParent || w->isVisible()) w->hide();
             // The focus leaves now, while the control is whole for whoever
             // hears of it (hooks, the form), not from the widget's own
             // destructor once its private part is gone.
@@ -829,6 +834,16 @@ TControl::~TControl() {
         }
         if (d_->align != alNone && !old->ComponentState().Contains(csDestroying)) old->Realign();
     }
+    // The controls held here that are being freed with it (their owner is
+    // going) go first, last placed first, while this window still stands;
+    // their widgets then go with this one's, at once. The others are handed
+    // back whole.
+    d_->freeingChildren = true;
+    for (auto it = d_->children.size(); it > 0; it = std::min(it - 1, d_->children.size())) {
+        TControl* c = d_->children[it - 1];
+        if (c->ComponentState().Contains(csDestroying)) delete c;
+    }
+    d_->freeingChildren = false;
     for (TControl* c : std::vector<TControl*>(d_->children)) {
         c->d_->parent = nullptr;
         if (QWidget* w = c->d_->outer()) {
@@ -844,6 +859,13 @@ TControl::~TControl() {
     SetControlOfWidget(inner, nullptr);
     delete d_->canvas;
     delete d_;
+    if (goesWithParent) {
+        // Nothing left in the tree may speak for this control: hooks hear
+        // now that it goes, as they would from its widget's deletion.
+        DropHookFilter(outer);
+        if (inner && inner != outer && !outer->isAncestorOf(inner)) delete inner;
+        return;
+    }
     if (inner && inner != outer) delete inner;
     delete outer;
 }

@@ -117,6 +117,9 @@ public:
     // A window of its own over its parent's window (SetDropDownWindow).
     bool dropDownWindow = false;
     bool aligning = false;
+    // Set while the control's destructor frees the child controls that go
+    // with it: their widgets are left to go with its own, all at once.
+    bool freeingChildren = false;
     TCanvas* canvas = nullptr;
 };
 
@@ -187,6 +190,10 @@ TControl* ControlOfWidget(QWidget* w);
 // control goes or when the widget is destroyed while the control's event
 // bridge watches it.
 void SetControlOfWidget(const QWidget* w, TControl* c);
+// Takes the hooks' filter off a control's window (outer) now, telling its
+// hooks that the control goes: for a control whose window is left to be
+// deleted with its parent's.
+void DropHookFilter(const QWidget* outer);
 QWidget* WidgetOf(const TControl* c);
 QWidget* ClientWidgetOf(const TControl* c);
 
