@@ -3,6 +3,8 @@
 // record lives exactly as long as the window it describes.
 #include "Build.h"
 
+#include "Controls_p.h"
+
 namespace {
 
 class TBuildRecord : public TComponent {
@@ -51,6 +53,9 @@ void Record(TComponent* owner, TComponent* component, const char* event, std::fu
     if (!r) r = new TBuildRecord(owner);
     r->Handlers.push_back(TBoundHandler{component, event, std::move(isSet)});
 }
+
+PlaceIn::PlaceIn(TWinControl* parent) { PlaceNextControlIn(parent); }
+PlaceIn::~PlaceIn() { PlaceNextControlIn(nullptr); }
 
 void SetNameAndParent(TComponent* component, const char* name, TWinControl* parent) {
     if (name && *name) component->SetName(name);

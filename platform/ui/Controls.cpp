@@ -28,6 +28,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "Cursors.h"
 #include "Forms.h"
@@ -384,10 +385,19 @@ void TControlPrivate::applyColor() {
     widget->setAutoFillBackground(fillBackground);
 }
 
+bool TControlPrivate::fontNeedsSetting(const QFont& qf) const {
+    // A control following its parent's font leaves the widget to inherit
+    // it where the toolkit already gives it that font; a font of its own is
+    // always set on the widget, so that the toolkit does not carry the
+    // parent's changes into it.
+    if (widget->font() != qf) return true;
+    return !parentFont && !widget->testAttribute(Qt::WA_SetFont);
+}
+
 void TControlPrivate::applyFont() {
     if (!widget) return;
     const QFont qf = ControlQFont(*font);
-    if (!widget->testAttribute(Qt::WA_SetFont) || widget->font() != qf) widget->setFont(qf);
+    if (fontNeedsSetting(qf)) widget->setFont(qf);
     if (paletteWaits()) return;
     SetPaletteColors(widget, kTextRoles, ToQColor(ColorToRGB(font->Color())));
 }
@@ -396,7 +406,7 @@ void TControlPrivate::applyColorAndFont() {
     if (!widget) return;
     paletteDeferred = false;
     const QFont qf = ControlQFont(*font);
-    if (!widget->testAttribute(Qt::WA_SetFont) || widget->font() != qf) widget->setFont(qf);
+    if (fontNeedsSetting(qf)) widget->setFont(qf);
     const QColor back = backColor(this);
     const QColor text = ToQColor(ColorToRGB(font->Color()));
     if (!PaletteHolds(widget, kBackRoles, back) || !PaletteHolds(widget, kTextRoles, text)) {
@@ -779,6 +789,10 @@ bool TControlPrivate::keyReleased(QWidget* target, QKeyEvent* e) {
 
 // ------------------------------------------------------------ TControl
 
+// The parent the next control built is about to be placed on (see
+// PlaceNextControlIn).
+static TWinControl* g_placeNextIn = nullptr;
+
 TControl::TControl(TComponent* AOwner) : TControl(AOwner, new TControlPrivate(NewWidget<QWidget>())) {}
 
 TControl::TControl(TComponent* AOwner, TControlPrivate* dd) : TComponent(AOwner), d_(dd) {
@@ -796,8 +810,26 @@ TControl::TControl(TComponent* AOwner, TControlPrivate* dd) : TComponent(AOwner)
             for (TControl* c : d_->children) TControlPrivate::get(c)->parentFontChanged();
         FontChanged();
     };
+    // Built to be placed on a known parent at once: the widget goes under
+    // the parent's now, so that it takes the parent's font (nearly always
+    // its own) from the toolkit instead of being given it, once as a window
+    // of its own and once more when placed. The control itself joins the
+    // parent in SetParent as ever.
+    if (TWinControl* into = std::exchange(g_placeNextIn, nullptr)) {
+        QWidget* w = d_->outer();
+        // A plain widget only: not a form's, nor one made a tool tip or a
+        // pop-up of its own.
+        const Qt::WindowFlags type = w ? w->windowFlags() & Qt::WindowType_Mask : Qt::WindowFlags();
+        if (w && !w->parentWidget() && (type == Qt::Widget || type == Qt::Window) && !dynamic_cast<TFormPrivate*>(d_)) {
+            const QRect g = w->geometry();
+            w->setParent(into->d_->client());
+            w->setGeometry(g);
+        }
+    }
     d_->applyFont();
 }
+
+void PlaceNextControlIn(TWinControl* parent) { g_placeNextIn = parent; }
 
 void TControl::leaveParent(TWinControl* old) {
     auto& ch = old->d_->children;
@@ -894,12 +926,17 @@ void TControl::SetParent(TWinControl* AParent) {
     AParent->d_->children.push_back(this);
     if (auto* wc = dynamic_cast<TWinControl*>(this)) AParent->d_->tabOrderList.push_back(wc);
     if (QWidget* w = d_->outer()) {
-        QRect g = w->geometry();
-        if (d_->dropDownWindow)
-            w->setParent(AParent->d_->client(), w->windowFlags());
-        else
-            w->setParent(AParent->d_->client());
-        w->setGeometry(g);
+        QWidget* into = AParent->d_->client();
+        // Already there when built for this parent (PlaceNextControlIn),
+        // unless it has become a window meanwhile.
+        if (w->parentWidget() != into || w->isWindow() || d_->dropDownWindow) {
+            QRect g = w->geometry();
+            if (d_->dropDownWindow)
+                w->setParent(into, w->windowFlags());
+            else
+                w->setParent(into);
+            w->setGeometry(g);
+        }
         // Under a parent not on screen yet a widget left unhidden is shown
         // with it: showing it now would only polish it (style, palette and
         // font resolved again for it and its children) long before the
@@ -1105,8 +1142,11 @@ void TControl::SetDropDownWindow(bool v) {
     QWidget* w = d_->outer();
     bool shown = w->isVisible();
     QRect g = w->geometry();
+    // Placed by its control only: a widget built under the parent it is
+    // about to be placed on (PlaceNextControlIn) is not placed yet.
+    QWidget* pw = d_->parent ? w->parentWidget() : nullptr;
     if (v) {
-        QPoint p = w->parentWidget() ? w->parentWidget()->mapToGlobal(g.topLeft()) : g.topLeft();
+        QPoint p = pw ? pw->mapToGlobal(g.topLeft()) : g.topLeft();
         // The offscreen platform activates every window it shows but a
         // tooltip; a drop-down must leave the activation where it is.
         bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -1115,7 +1155,7 @@ void TControl::SetDropDownWindow(bool v) {
         w->setAttribute(Qt::WA_ShowWithoutActivating, true);
         w->setGeometry(QRect(p, g.size()));
     } else {
-        QPoint p = w->parentWidget() ? w->parentWidget()->mapFromGlobal(g.topLeft()) : g.topLeft();
+        QPoint p = pw ? pw->mapFromGlobal(g.topLeft()) : g.topLeft();
         w->setWindowFlags(Qt::Widget);
         w->setAttribute(Qt::WA_ShowWithoutActivating, false);
         w->setGeometry(QRect(p, g.size()));

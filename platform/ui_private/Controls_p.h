@@ -53,6 +53,9 @@ public:
     bool keyReleased(QWidget* target, QKeyEvent* e);
     void applyColor();
     void applyFont();
+    // The widget must be given qf (it does not already show it, or the
+    // control's own font must not follow the parent's through the toolkit).
+    bool fontNeedsSetting(const QFont& qf) const;
     // Both at once, in one palette write: a control joining its parent
     // takes its colour and its font's colour together.
     void applyColorAndFont();
@@ -122,6 +125,11 @@ public:
     bool freeingChildren = false;
     TCanvas* canvas = nullptr;
 };
+
+// The next control built (its TControl part) is placed on parent right
+// after it is built (TBuild): its widget is made a child of the parent's
+// at once. Cleared by that control, or with nullptr.
+void PlaceNextControlIn(TWinControl* parent);
 
 // Starts the application (and so the window system) if need be: widgets
 // may only be made after it.
