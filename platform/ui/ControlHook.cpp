@@ -76,7 +76,9 @@ public:
             return true;
         case QEvent::ChildAdded: {
             auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child());
-            if (child && ControlOfWidget(child) == control_) watch(child);
+            // A control's widget built straight under this one is its own
+            // control's, which does not know it yet.
+            if (child && !WidgetAwaitsItsControl(child) && ControlOfWidget(child) == control_) watch(child);
             return false;
         }
         case QEvent::FocusIn: tell(hmSetFocus); return false;

@@ -830,6 +830,10 @@ TControl::TControl(TComponent* AOwner, TControlPrivate* dd) : TComponent(AOwner)
 }
 
 void PlaceNextControlIn(TWinControl* parent) { g_placeNextIn = parent; }
+QWidget* PlacementWidget() { return g_placeNextIn ? TControlPrivate::get(g_placeNextIn)->client() : nullptr; }
+bool WidgetAwaitsItsControl(const QWidget* w) {
+    return w && g_placeNextIn && w->parentWidget() == TControlPrivate::get(g_placeNextIn)->client();
+}
 
 void TControl::leaveParent(TWinControl* old) {
     auto& ch = old->d_->children;

@@ -136,9 +136,27 @@ void PlaceNextControlIn(TWinControl* parent);
 void EnsureApplication();
 // Every control widget is made through this, since a control's widget is
 // made before the control's own constructor runs.
+// The widget a control being built goes into (PlaceNextControlIn), or
+// nullptr.
+QWidget* PlacementWidget();
+// w is the widget of a control being built straight under its parent's,
+// not yet known to its control (ControlOfWidget leads to the parent).
+bool WidgetAwaitsItsControl(const QWidget* w);
 template <class W, class... A>
 W* NewWidget(A&&... args) {
     EnsureApplication();
+    // A control about to be placed (PlaceNextControlIn) has its widget made
+    // under the parent's at once: the toolkit sets up a widget's parent
+    // most cheaply before the widget has any state of its own to pass
+    // the parent's font and palette to. Sized as a widget made on its own
+    // is, until the control sizes it.
+    if constexpr (std::is_constructible_v<W, A..., QWidget*>) {
+        if (QWidget* p = PlacementWidget()) {
+            W* w = new W(std::forward<A>(args)..., p);
+            if (w->geometry() == QRect(0, 0, 100, 30)) w->setGeometry(QRect(0, 0, 640, 480));
+            return w;
+        }
+    }
     return new W(std::forward<A>(args)...);
 }
 
