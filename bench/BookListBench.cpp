@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ADODB.h"
+#include "Application.h"
 #include "Forms.h"
 #include "SysUtils.h"
 #include "BenchDatabase.h"
@@ -74,6 +75,21 @@ void BM_BookListWindowUnfilled(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BookListWindowUnfilled)->Unit(benchmark::kMillisecond);
+
+// The same window shown (without its opening statement) until the events
+// its showing raised are handled, then freed: building must not leave work
+// to the first showing.
+void BM_BookListWindowShown(benchmark::State& state) {
+    library();
+    for (auto _ : state) {
+        TFrmBookData list(nullptr);
+        list.OnShow = nullptr;
+        list.Show();
+        Application->ProcessMessages();
+        benchmark::DoNotOptimize(list.DBGrid1);
+    }
+}
+BENCHMARK(BM_BookListWindowShown)->Unit(benchmark::kMillisecond);
 
 void BM_BookListSortRaw(benchmark::State& state) {
     TADOQuery q;

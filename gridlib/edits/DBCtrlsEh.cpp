@@ -208,15 +208,42 @@ void TCustomDBEditEh::updateHeight() {
     if (autoSize_ && BorderStyle() == bsSingle) AdjustHeight();
 }
 
-void TCustomDBEditEh::AdjustHeight() {
+namespace {
+
+// The text height of a font, measured once per distinct font: every edit
+// of every window measures its own, and nearly all share one font.
+int FontTextHeight(const TFont* font) {
+    struct Measured {
+        std::string name;
+        int height, ppi, orientation;
+        TFontStyles style;
+        TFontPitch pitch;
+        TFontCharset charset;
+        int textHeight;
+    };
+    static std::vector<Measured> measured;
+    for (const Measured& m : measured)
+        if (m.height == font->Height() && m.ppi == font->PixelsPerInch() && m.orientation == font->Orientation() &&
+            m.style == font->Style() && m.pitch == font->Pitch() && m.charset == font->Charset() &&
+            m.name == font->Name())
+            return m.textHeight;
     TBitmap probe;
     probe.SetSize(1, 1);
-    probe.Canvas()->Font()->Assign(Font());
+    probe.Canvas()->Font()->Assign(const_cast<TFont*>(font));
     TTextMetric tm;
     probe.Canvas()->GetTextMetrics(tm);
+    if (measured.size() >= 16) measured.erase(measured.begin());
+    measured.push_back({font->Name(), font->Height(), font->PixelsPerInch(), font->Orientation(), font->Style(),
+                        font->Pitch(), font->Charset(), tm.tmHeight});
+    return tm.tmHeight;
+}
+
+} // namespace
+
+void TCustomDBEditEh::AdjustHeight() {
     // One-pixel system borders: 8 for a sunken 3D frame, 6 for a flat one.
     const int borders = flat_ ? 6 : 8;
-    int content = tm.tmHeight;
+    int content = FontTextHeight(Font());
     if (editImage_->UseImageHeight() && editImage_->Images() && editImage_->Images()->Height() > content)
         content = editImage_->Images()->Height();
     SetHeight(borders + content);

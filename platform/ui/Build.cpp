@@ -3,6 +3,8 @@
 // record lives exactly as long as the window it describes.
 #include "Build.h"
 
+#include "Controls_p.h"
+
 namespace {
 
 class TBuildRecord : public TComponent {
@@ -12,9 +14,27 @@ public:
     std::vector<TBoundHandler> Handlers;
 };
 
+// The record of the owner a builder bound a handler on last, and where it
+// stands among the owner's components: a window binds its handlers one
+// after another, and looking through all its components for each made
+// building a window cost the square of its size.
+struct LastRecord {
+    const TComponent* owner = nullptr;
+    int index = -1;
+    TBuildRecord* record = nullptr;
+} g_last;
+
 TBuildRecord* recordOf(const TComponent* owner) {
-    for (int i = 0; owner && i < owner->ComponentCount(); ++i)
-        if (auto* r = dynamic_cast<TBuildRecord*>(owner->Components(i))) return r;
+    if (!owner) return nullptr;
+    // Still the one remembered only while it stands where it stood.
+    if (owner == g_last.owner && g_last.index < owner->ComponentCount() &&
+        owner->Components(g_last.index) == g_last.record && dynamic_cast<TBuildRecord*>(owner->Components(g_last.index)))
+        return g_last.record;
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+        if (auto* r = dynamic_cast<TBuildRecord*>(owner->Components(i))) {
+            g_last = {owner, i, r};
+            return r;
+        }
     return nullptr;
 }
 
@@ -33,6 +53,9 @@ void Record(TComponent* owner, TComponent* component, const char* event, std::fu
     if (!r) r = new TBuildRecord(owner);
     r->Handlers.push_back(TBoundHandler{component, event, std::move(isSet)});
 }
+
+PlaceIn::PlaceIn(TWinControl* parent) { PlaceNextControlIn(parent); }
+PlaceIn::~PlaceIn() { PlaceNextControlIn(nullptr); }
 
 void SetNameAndParent(TComponent* component, const char* name, TWinControl* parent) {
     if (name && *name) component->SetName(name);

@@ -100,6 +100,13 @@ void AddColumns(G* grid, const std::vector<TColumnRow>& rows) {
 namespace build_detail {
 void Record(TComponent* owner, TComponent* component, const char* event, std::function<bool()> isSet);
 void SetNameAndParent(TComponent* component, const char* name, TWinControl* parent);
+// While it stands, the control being built is about to be placed on parent.
+struct PlaceIn {
+    explicit PlaceIn(TWinControl* parent);
+    ~PlaceIn();
+    PlaceIn(const PlaceIn&) = delete;
+    PlaceIn& operator=(const PlaceIn&) = delete;
+};
 
 // A handler for an event slot of type Slot (a std::function): a member
 // function of the form, called with the event's arguments or with none, or
@@ -245,9 +252,15 @@ public:
     // a control, in the current parent.
     template <class T>
     TBuilt<F, T> Add(const char* name) {
-        T* c = new T(form_);
+        T* c = nullptr;
         TWinControl* parent = nullptr;
-        if constexpr (std::is_base_of_v<TControl, T>) parent = parent_;
+        if constexpr (std::is_base_of_v<TControl, T>) {
+            parent = parent_;
+            build_detail::PlaceIn place(parent);
+            c = new T(form_);
+        } else {
+            c = new T(form_);
+        }
         build_detail::SetNameAndParent(c, name, parent);
         return TBuilt<F, T>(form_, c);
     }

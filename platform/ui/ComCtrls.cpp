@@ -504,8 +504,11 @@ void TToolBar::SetFlat(bool v) {
 }
 
 TToolButton* TToolBar::dropDownButton() const {
-    for (int i = 0; i < ButtonCount(); ++i)
-        if (TToolButton* b = Buttons(i); b->DropdownMenu() && b->Visible() && b->Enabled()) return b;
+    // Through the children once: counting and indexing the buttons for each
+    // made every button added cost the cube of the bar's length.
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* b = dynamic_cast<TToolButton*>(Controls(i)); b && b->DropdownMenu() && b->Visible() && b->Enabled())
+            return b;
     return nullptr;
 }
 

@@ -21,21 +21,32 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-constexpr const char* kHookProperty = "quilloryControlHook";
+class HookFilter;
+
+// The filter watching each hooked control's window. A table rather than a
+// dynamic property on the window: the toolkit looks a dynamic property's
+// name up among all the window class's declared properties first, and a
+// tool bar hooks every button it is given.
+std::unordered_map<const QWidget*, HookFilter*>& Filters() {
+    static std::unordered_map<const QWidget*, HookFilter*> filters;
+    return filters;
+}
 
 class HookFilter : public QObject {
 public:
-    HookFilter(TControl* control, QWidget* outer) : QObject(outer), control_(control), outer_(outer) {
-        outer->setProperty(kHookProperty, QVariant::fromValue<void*>(this));
+    HookFilter(TControl* control, QWidget* outer) : QObject(outer), control_(control), outer_(outer), key_(outer) {
+        Filters()[key_] = this;
         watch(outer);
         for (QWidget* w : outer->findChildren<QWidget*>())
             if (ControlOfWidget(w) == control_) watch(w);
     }
     ~HookFilter() override {
+        forget();
         std::vector<TControlHook*> hooks;
         hooks.swap(hooks_);
         for (TControlHook* h : hooks) h->HookMessage(control_, hmDestroy, 0, false);
@@ -46,11 +57,12 @@ public:
     static HookFilter* of(const TControl* control) {
         QWidget* outer = WidgetOf(control);
         if (!outer) return nullptr;
-        return static_cast<HookFilter*>(outer->property(kHookProperty).value<void*>());
+        auto it = Filters().find(outer);
+        return it == Filters().end() ? nullptr : it->second;
     }
 
     void detach() {
-        if (outer_) outer_->setProperty(kHookProperty, QVariant());
+        forget();
         deleteLater();
     }
 
@@ -64,7 +76,9 @@ public:
             return true;
         case QEvent::ChildAdded: {
             auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child());
-            if (child && ControlOfWidget(child) == control_) watch(child);
+            // A control's widget built straight under this one is its own
+            // control's, which does not know it yet.
+            if (child && !WidgetAwaitsItsControl(child) && ControlOfWidget(child) == control_) watch(child);
             return false;
         }
         case QEvent::FocusIn: tell(hmSetFocus); return false;
@@ -128,13 +142,24 @@ private:
                 DispatchSafely(control_, [&] { h->AfterPaint(control_, &canvas); });
     }
 
+    // Out of the table, once: detached, or gone with the window.
+    void forget() {
+        if (auto it = Filters().find(key_); it != Filters().end() && it->second == this) Filters().erase(it);
+    }
+
     TControl* control_;
     QPointer<QWidget> outer_;
+    // The window as the table knows it, also while it is being destroyed.
+    const QWidget* const key_;
     // The windows whose paint event is being handed on.
     std::vector<QWidget*> painting_;
 };
 
 } // namespace
+
+void DropHookFilter(const QWidget* outer) {
+    if (auto it = Filters().find(outer); it != Filters().end()) delete it->second;
+}
 
 void AddControlHook(TControl* control, TControlHook* hook) {
     if (!control || !hook) return;

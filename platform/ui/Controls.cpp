@@ -27,6 +27,8 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "Cursors.h"
 #include "Forms.h"
@@ -41,13 +43,28 @@
 QString ToQt(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string FromQt(const QString& s) { return s.toUtf8().toStdString(); }
 
-static const char* kControlProperty = "_tcontrol";
+// Which control each control's widget belongs to. A table, not a dynamic
+// property: the toolkit looks a property name up among every declared
+// property of the widget's class before it keeps a dynamic one, on each
+// write and each read, and a window writes one for each of its controls.
+// An entry goes with its control or its widget, whichever goes first.
+static std::unordered_map<const QWidget*, TControl*>& ControlTable() {
+    static std::unordered_map<const QWidget*, TControl*> table;
+    return table;
+}
+
+void SetControlOfWidget(const QWidget* w, TControl* c) {
+    if (!w) return;
+    if (c)
+        ControlTable()[w] = c;
+    else
+        ControlTable().erase(w);
+}
 
 TControl* ControlOfWidget(QWidget* w) {
-    for (; w; w = w->parentWidget()) {
-        QVariant v = w->property(kControlProperty);
-        if (v.isValid()) return static_cast<TControl*>(v.value<void*>());
-    }
+    const auto& table = ControlTable();
+    for (; w; w = w->parentWidget())
+        if (auto it = table.find(w); it != table.end()) return it->second;
     return nullptr;
 }
 
@@ -271,7 +288,7 @@ TControlPrivate::~TControlPrivate() = default;
 void TControlPrivate::bridge(QWidget* w) {
     if (!w) return;
     w->installEventFilter(this);
-    if (w == outer() || w == widget) w->setProperty(kControlProperty, QVariant::fromValue<void*>(q));
+    if (w == outer() || w == widget) SetControlOfWidget(w, q);
 }
 
 namespace {
@@ -325,6 +342,30 @@ QColor backColor(const TControlPrivate* d) {
 
 } // namespace
 
+namespace {
+
+// The toolkit font of a control's font. Building one parses the family and
+// sets it up afresh, and nearly every control of every window has the
+// same few fonts: the last ones made are kept, keyed by all that makes them.
+QFont ControlQFont(const TFont& f) {
+    struct Made {
+        std::string name;
+        int height;
+        TFontStyles style;
+        TFontPitch pitch;
+        QFont font;
+    };
+    static std::vector<Made> made;
+    for (const Made& m : made)
+        if (m.height == f.Height() && m.style == f.Style() && m.pitch == f.Pitch() && m.name == f.Name())
+            return m.font;
+    if (made.size() >= 16) made.erase(made.begin());
+    made.push_back({f.Name(), f.Height(), f.Style(), f.Pitch(), ToQFont(f, 96)});
+    return made.back().font;
+}
+
+} // namespace
+
 bool TControlPrivate::paletteWaits() {
     if (!paletteDeferred) return false;
     if (!outer()->testAttribute(Qt::WA_WState_Polished)) return true;
@@ -344,10 +385,19 @@ void TControlPrivate::applyColor() {
     widget->setAutoFillBackground(fillBackground);
 }
 
+bool TControlPrivate::fontNeedsSetting(const QFont& qf) const {
+    // A control following its parent's font leaves the widget to inherit
+    // it where the toolkit already gives it that font; a font of its own is
+    // always set on the widget, so that the toolkit does not carry the
+    // parent's changes into it.
+    if (widget->font() != qf) return true;
+    return !parentFont && !widget->testAttribute(Qt::WA_SetFont);
+}
+
 void TControlPrivate::applyFont() {
     if (!widget) return;
-    const QFont qf = ToQFont(*font, 96);
-    if (!widget->testAttribute(Qt::WA_SetFont) || widget->font() != qf) widget->setFont(qf);
+    const QFont qf = ControlQFont(*font);
+    if (fontNeedsSetting(qf)) widget->setFont(qf);
     if (paletteWaits()) return;
     SetPaletteColors(widget, kTextRoles, ToQColor(ColorToRGB(font->Color())));
 }
@@ -355,8 +405,8 @@ void TControlPrivate::applyFont() {
 void TControlPrivate::applyColorAndFont() {
     if (!widget) return;
     paletteDeferred = false;
-    const QFont qf = ToQFont(*font, 96);
-    if (!widget->testAttribute(Qt::WA_SetFont) || widget->font() != qf) widget->setFont(qf);
+    const QFont qf = ControlQFont(*font);
+    if (fontNeedsSetting(qf)) widget->setFont(qf);
     const QColor back = backColor(this);
     const QColor text = ToQColor(ColorToRGB(font->Color()));
     if (!PaletteHolds(widget, kBackRoles, back) || !PaletteHolds(widget, kTextRoles, text)) {
@@ -391,12 +441,20 @@ void TControlPrivate::parentColorChanged() {
 }
 
 bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Destroy) {
+        // A widget of the control deleted before the control (a frame
+        // around it, a sub-window): it no longer leads to the control.
+        ControlTable().erase(static_cast<QWidget*>(o));
+        return false;
+    }
     QWidget* w = qobject_cast<QWidget*>(o);
     if (!w || !q) return false;
     // A form's destructor hides its children, and Qt then moves focus among
     // controls whose handlers capture the half-destroyed owner.
     if (q->ComponentState().Contains(csDestroying)) return false;
-    auto* wc = dynamic_cast<TWinControl*>(q);
+    // Only the key and focus events ask; most events a window gets while it
+    // is built (children added, fonts and palettes changed) do not.
+    auto* wc = isWinControl ? static_cast<TWinControl*>(q) : nullptr;
     switch (e->type()) {
     case QEvent::KeyPress:
         if (g_drag.running && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
@@ -731,6 +789,10 @@ bool TControlPrivate::keyReleased(QWidget* target, QKeyEvent* e) {
 
 // ------------------------------------------------------------ TControl
 
+// The parent the next control built is about to be placed on (see
+// PlaceNextControlIn).
+static TWinControl* g_placeNextIn = nullptr;
+
 TControl::TControl(TComponent* AOwner) : TControl(AOwner, new TControlPrivate(NewWidget<QWidget>())) {}
 
 TControl::TControl(TComponent* AOwner, TControlPrivate* dd) : TComponent(AOwner), d_(dd) {
@@ -748,7 +810,29 @@ TControl::TControl(TComponent* AOwner, TControlPrivate* dd) : TComponent(AOwner)
             for (TControl* c : d_->children) TControlPrivate::get(c)->parentFontChanged();
         FontChanged();
     };
+    // Built to be placed on a known parent at once: the widget goes under
+    // the parent's now, so that it takes the parent's font (nearly always
+    // its own) from the toolkit instead of being given it, once as a window
+    // of its own and once more when placed. The control itself joins the
+    // parent in SetParent as ever.
+    if (TWinControl* into = std::exchange(g_placeNextIn, nullptr)) {
+        QWidget* w = d_->outer();
+        // A plain widget only: not a form's, nor one made a tool tip or a
+        // pop-up of its own.
+        const Qt::WindowFlags type = w ? w->windowFlags() & Qt::WindowType_Mask : Qt::WindowFlags();
+        if (w && !w->parentWidget() && (type == Qt::Widget || type == Qt::Window) && !dynamic_cast<TFormPrivate*>(d_)) {
+            const QRect g = w->geometry();
+            w->setParent(into->d_->client());
+            w->setGeometry(g);
+        }
+    }
     d_->applyFont();
+}
+
+void PlaceNextControlIn(TWinControl* parent) { g_placeNextIn = parent; }
+QWidget* PlacementWidget() { return g_placeNextIn ? TControlPrivate::get(g_placeNextIn)->client() : nullptr; }
+bool WidgetAwaitsItsControl(const QWidget* w) {
+    return w && g_placeNextIn && w->parentWidget() == TControlPrivate::get(g_placeNextIn)->client();
 }
 
 void TControl::leaveParent(TWinControl* old) {
@@ -766,14 +850,19 @@ TControl::~TControl() {
     if (g_captureHolder == this) g_captureHolder = nullptr;
     if (g_drag.source == this) g_drag = {};
     if (g_drag.target == this) g_drag.target = nullptr;
+    // Freed by a parent that is freeing its own window: the widget stays in
+    // that window's tree, which the toolkit deletes whole right after.
+    bool goesWithParent = false;
     if (TWinControl* old = d_->parent) {
-        // Leaving: the widget is deleted below, still under its parent, so
-        // it is only hidden here, not handed back first, which would make
-        // it a window of its own and resolve its font and palette once
-        // more, with its children's.
+        // Leaving: the widget is deleted below (or with the parent's), still
+        // under its parent, so it is only hidden here, not handed back
+        // first, which would make it a window of its own and resolve its
+        // font and palette once more, with its children's.
         leaveParent(old);
         if (QWidget* w = d_->outer()) {
-            w->hide();
+            QWidget* parentOuter = old->d_->outer();
+            goesWithParent = old->d_->freeingChildren && parentOuter && parentOuter->isAncestorOf(w);
+            if (!goesWithParent || w->isVisible()) w->hide();
             // The focus leaves now, while the control is whole for whoever
             // hears of it (hooks, the form), not from the widget's own
             // destructor once its private part is gone.
@@ -781,6 +870,16 @@ TControl::~TControl() {
         }
         if (d_->align != alNone && !old->ComponentState().Contains(csDestroying)) old->Realign();
     }
+    // The controls held here that are being freed with it (their owner is
+    // going) go first, last placed first, while this window still stands;
+    // their widgets then go with this one's, at once. The others are handed
+    // back whole.
+    d_->freeingChildren = true;
+    for (auto it = d_->children.size(); it > 0; it = std::min(it - 1, d_->children.size())) {
+        TControl* c = d_->children[it - 1];
+        if (c->ComponentState().Contains(csDestroying)) delete c;
+    }
+    d_->freeingChildren = false;
     for (TControl* c : std::vector<TControl*>(d_->children)) {
         c->d_->parent = nullptr;
         if (QWidget* w = c->d_->outer()) {
@@ -792,8 +891,17 @@ TControl::~TControl() {
     d_->q = nullptr;
     QWidget* outer = d_->outer();
     QWidget* inner = d_->widget;
+    SetControlOfWidget(outer, nullptr);
+    SetControlOfWidget(inner, nullptr);
     delete d_->canvas;
     delete d_;
+    if (goesWithParent) {
+        // Nothing left in the tree may speak for this control: hooks hear
+        // now that it goes, as they would from its widget's deletion.
+        DropHookFilter(outer);
+        if (inner && inner != outer && !outer->isAncestorOf(inner)) delete inner;
+        return;
+    }
     if (inner && inner != outer) delete inner;
     delete outer;
 }
@@ -822,12 +930,17 @@ void TControl::SetParent(TWinControl* AParent) {
     AParent->d_->children.push_back(this);
     if (auto* wc = dynamic_cast<TWinControl*>(this)) AParent->d_->tabOrderList.push_back(wc);
     if (QWidget* w = d_->outer()) {
-        QRect g = w->geometry();
-        if (d_->dropDownWindow)
-            w->setParent(AParent->d_->client(), w->windowFlags());
-        else
-            w->setParent(AParent->d_->client());
-        w->setGeometry(g);
+        QWidget* into = AParent->d_->client();
+        // Already there when built for this parent (PlaceNextControlIn),
+        // unless it has become a window meanwhile.
+        if (w->parentWidget() != into || w->isWindow() || d_->dropDownWindow) {
+            QRect g = w->geometry();
+            if (d_->dropDownWindow)
+                w->setParent(into, w->windowFlags());
+            else
+                w->setParent(into);
+            w->setGeometry(g);
+        }
         // Under a parent not on screen yet a widget left unhidden is shown
         // with it: showing it now would only polish it (style, palette and
         // font resolved again for it and its children) long before the
@@ -1033,8 +1146,11 @@ void TControl::SetDropDownWindow(bool v) {
     QWidget* w = d_->outer();
     bool shown = w->isVisible();
     QRect g = w->geometry();
+    // Placed by its control only: a widget built under the parent it is
+    // about to be placed on (PlaceNextControlIn) is not placed yet.
+    QWidget* pw = d_->parent ? w->parentWidget() : nullptr;
     if (v) {
-        QPoint p = w->parentWidget() ? w->parentWidget()->mapToGlobal(g.topLeft()) : g.topLeft();
+        QPoint p = pw ? pw->mapToGlobal(g.topLeft()) : g.topLeft();
         // The offscreen platform activates every window it shows but a
         // tooltip; a drop-down must leave the activation where it is.
         bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -1043,7 +1159,7 @@ void TControl::SetDropDownWindow(bool v) {
         w->setAttribute(Qt::WA_ShowWithoutActivating, true);
         w->setGeometry(QRect(p, g.size()));
     } else {
-        QPoint p = w->parentWidget() ? w->parentWidget()->mapFromGlobal(g.topLeft()) : g.topLeft();
+        QPoint p = pw ? pw->mapFromGlobal(g.topLeft()) : g.topLeft();
         w->setWindowFlags(Qt::Widget);
         w->setAttribute(Qt::WA_ShowWithoutActivating, false);
         w->setGeometry(QRect(p, g.size()));
@@ -1272,8 +1388,11 @@ void TControl::EnabledChanged() { Invalidate(); }
 
 // ------------------------------------------------------------ TWinControl
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
-TWinControl::TWinControl(TComponent* AOwner, TControlPrivate* dd) : TControl(AOwner, dd) { d_->tabStop = true; }
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { d_->isWinControl = true; }
+TWinControl::TWinControl(TComponent* AOwner, TControlPrivate* dd) : TControl(AOwner, dd) {
+    d_->isWinControl = true;
+    d_->tabStop = true;
+}
 TWinControl::~TWinControl() = default;
 
 int TWinControl::ControlCount() const { return int(d_->children.size()); }

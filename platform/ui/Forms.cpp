@@ -539,7 +539,7 @@ void TCustomForm::SetFormStyle(TFormStyle v) {
         // to close the child.
         if (QMenu* system = d->sub->systemMenu())
             for (QAction* a : system->actions()) a->setShortcuts({});
-        d->sub->setProperty("_tcontrol", QVariant::fromValue<void*>(this));
+        SetControlOfWidget(d->sub, this);
         d->sub->resize(size);
         d->sub->move(pos);
         d->sub->installEventFilter(d);

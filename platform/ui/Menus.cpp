@@ -126,7 +126,8 @@ namespace {
 
 TMenuItem* ItemOfAction(const QAction* a) {
     if (!a) return nullptr;
-    return static_cast<TMenuItem*>(a->property("_tmenuitem").value<void*>());
+    auto* own = dynamic_cast<const ItemAction*>(a);
+    return own ? own->item : nullptr;
 }
 } // namespace
 
@@ -241,7 +242,7 @@ void TMenuItemPrivate::refresh() {
 
 void TMenuItemPrivate::rebuildMenu() {
     if (items.empty()) {
-        action->setMenu(nullptr);
+        if (action->menu<QMenu*>()) action->setMenu(nullptr);
         return;
     }
     if (!menu) {
@@ -250,7 +251,7 @@ void TMenuItemPrivate::rebuildMenu() {
     }
     menu->clear();
     for (TMenuItem* it : items) menu->addAction(TMenuItemPrivate::get(it)->action);
-    action->setMenu(menu);
+    if (action->menu<QMenu*>() != menu) action->setMenu(menu);
 }
 
 static void NotifyChanged(TMenuItem* item) {
@@ -276,9 +277,8 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), d_(new TMenuItemP
     // An action needs the application, and a menu may be the first thing a
     // program makes.
     EnsureApplication();
-    d_->action = new QAction;
+    d_->action = new ItemAction(this);
     d_->action->setShortcutContext(Qt::WidgetShortcut);
-    d_->action->setProperty("_tmenuitem", QVariant::fromValue<void*>(this));
     QObject::connect(d_->action, &QAction::triggered, d_->action,
                      [this] { DispatchSafely(this, [this] { Click(); }); });
     d_->refresh();
@@ -381,7 +381,10 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
     if (d_->menu) {
         const size_t next = size_t(index) + 1;
         d_->menu->insertAction(next < d_->items.size() ? d_->items[next]->d_->action : nullptr, item->d_->action);
-        d_->action->setMenu(d_->menu);
+        // Setting the same menu again is not free: the toolkit disconnects
+        // and connects the menu by name and tells every widget showing the
+        // action.
+        if (d_->action->menu<QMenu*>() != d_->menu) d_->action->setMenu(d_->menu);
     } else {
         d_->rebuildMenu();
     }
@@ -393,7 +396,7 @@ void TMenuItem::Remove(TMenuItem* item) {
     d_->items.erase(it);
     item->d_->parent = nullptr;
     if (d_->menu) d_->menu->removeAction(item->d_->action);
-    if (d_->items.empty()) d_->action->setMenu(nullptr);
+    if (d_->items.empty() && d_->action->menu<QMenu*>()) d_->action->setMenu(nullptr);
     NotifyChanged(this);
 }
 void TMenuItem::Delete(int index) {

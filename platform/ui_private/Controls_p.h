@@ -53,6 +53,9 @@ public:
     bool keyReleased(QWidget* target, QKeyEvent* e);
     void applyColor();
     void applyFont();
+    // The widget must be given qf (it does not already show it, or the
+    // control's own font must not follow the parent's through the toolkit).
+    bool fontNeedsSetting(const QFont& qf) const;
     // Both at once, in one palette write: a control joining its parent
     // takes its colour and its font's colour together.
     void applyColorAndFont();
@@ -64,6 +67,9 @@ public:
     void parentColorChanged();
 
     TControl* q = nullptr;
+    // q is a windowed control (set by TWinControl's constructor, as a cast
+    // in TControl's could not tell yet).
+    bool isWinControl = false;
     QPointer<QWidget> widget;
     TWinControl* parent = nullptr;
     std::vector<TControl*> children;
@@ -114,17 +120,43 @@ public:
     // A window of its own over its parent's window (SetDropDownWindow).
     bool dropDownWindow = false;
     bool aligning = false;
+    // Set while the control's destructor frees the child controls that go
+    // with it: their widgets are left to go with its own, all at once.
+    bool freeingChildren = false;
     TCanvas* canvas = nullptr;
 };
+
+// The next control built (its TControl part) is placed on parent right
+// after it is built (TBuild): its widget is made a child of the parent's
+// at once. Cleared by that control, or with nullptr.
+void PlaceNextControlIn(TWinControl* parent);
 
 // Starts the application (and so the window system) if need be: widgets
 // may only be made after it.
 void EnsureApplication();
 // Every control widget is made through this, since a control's widget is
 // made before the control's own constructor runs.
+// The widget a control being built goes into (PlaceNextControlIn), or
+// nullptr.
+QWidget* PlacementWidget();
+// w is the widget of a control being built straight under its parent's,
+// not yet known to its control (ControlOfWidget leads to the parent).
+bool WidgetAwaitsItsControl(const QWidget* w);
 template <class W, class... A>
 W* NewWidget(A&&... args) {
     EnsureApplication();
+    // A control about to be placed (PlaceNextControlIn) has its widget made
+    // under the parent's at once: the toolkit sets up a widget's parent
+    // most cheaply before the widget has any state of its own to pass
+    // the parent's font and palette to. Sized as a widget made on its own
+    // is, until the control sizes it.
+    if constexpr (std::is_constructible_v<W, A..., QWidget*>) {
+        if (QWidget* p = PlacementWidget()) {
+            W* w = new W(std::forward<A>(args)..., p);
+            if (w->geometry() == QRect(0, 0, 100, 30)) w->setGeometry(QRect(0, 0, 640, 480));
+            return w;
+        }
+    }
     return new W(std::forward<A>(args)...);
 }
 
@@ -179,6 +211,15 @@ public:
 
 // The control a widget belongs to, looking up through its parents.
 TControl* ControlOfWidget(QWidget* w);
+// Makes w lead ControlOfWidget to c (nullptr: to nothing of its own). A
+// control's own widgets are entered by the control; an entry goes when the
+// control goes or when the widget is destroyed while the control's event
+// bridge watches it.
+void SetControlOfWidget(const QWidget* w, TControl* c);
+// Takes the hooks' filter off a control's window (outer) now, telling its
+// hooks that the control goes: for a control whose window is left to be
+// deleted with its parent's.
+void DropHookFilter(const QWidget* outer);
 QWidget* WidgetOf(const TControl* c);
 QWidget* ClientWidgetOf(const TControl* c);
 

@@ -10,6 +10,14 @@
 
 #include "Menus.h"
 
+// An item's action knows its item: a dynamic property would be looked for
+// among every declared property first, on each lookup and at creation.
+class ItemAction : public QAction {
+public:
+    explicit ItemAction(TMenuItem* i) : item(i) {}
+    TMenuItem* const item;
+};
+
 class TMenuItemPrivate {
 public:
     static TMenuItemPrivate* get(const TMenuItem* item) { return item->d_; }
