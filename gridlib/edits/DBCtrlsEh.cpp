@@ -10,6 +10,7 @@
 #include "ImgList.h"
 #include "Menus.h"
 #include "OwnFrame.h"
+#include "RecentValues.h"
 #include "Sound.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
@@ -213,29 +214,15 @@ namespace {
 // The text height of a font, measured once per distinct font: every edit
 // of every window measures its own, and nearly all share one font.
 int FontTextHeight(const TFont* font) {
-    struct Measured {
-        std::string name;
-        int height, ppi, orientation;
-        TFontStyles style;
-        TFontPitch pitch;
-        TFontCharset charset;
-        int textHeight;
-    };
-    static std::vector<Measured> measured;
-    for (const Measured& m : measured)
-        if (m.height == font->Height() && m.ppi == font->PixelsPerInch() && m.orientation == font->Orientation() &&
-            m.style == font->Style() && m.pitch == font->Pitch() && m.charset == font->Charset() &&
-            m.name == font->Name())
-            return m.textHeight;
-    TBitmap probe;
-    probe.SetSize(1, 1);
-    probe.Canvas()->Font()->Assign(const_cast<TFont*>(font));
-    TTextMetric tm;
-    probe.Canvas()->GetTextMetrics(tm);
-    if (measured.size() >= 16) measured.erase(measured.begin());
-    measured.push_back({font->Name(), font->Height(), font->PixelsPerInch(), font->Orientation(), font->Style(),
-                        font->Pitch(), font->Charset(), tm.tmHeight});
-    return tm.tmHeight;
+    static TRecentValues<TFontLook, int> measured(16);
+    return measured.Get(font->Look(), [&] {
+        TBitmap probe;
+        probe.SetSize(1, 1);
+        probe.Canvas()->Font()->Assign(const_cast<TFont*>(font));
+        TTextMetric tm;
+        probe.Canvas()->GetTextMetrics(tm);
+        return int(tm.tmHeight);
+    });
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 
 #include "ControlHook.h"
 #include "ImgList.h"
+#include "RecentValues.h"
 #include "Canvas_p.h"
 #include "DialogSeam.h"
 #include "Controls_p.h"
@@ -567,7 +568,7 @@ namespace {
 // button's first showing.
 int CaptionWidth(QToolButton* b) {
     if (!b->icon().isNull()) return b->sizeHint().width();
-    struct Measured {
+    struct Look {
         QFont font;
         QString text;
         const QStyle* style;
@@ -575,24 +576,16 @@ int CaptionWidth(QToolButton* b) {
         QToolButton::ToolButtonPopupMode popup;
         QSize iconSize;
         bool menu, autoRaise;
-        int width;
+        bool operator==(const Look&) const = default;
     };
-    static std::vector<Measured> measured;
-    const QFont font = b->font();
-    const QString text = b->text();
-    const QStyle* style = b->style();
-    const bool menu = b->menu() != nullptr;
-    for (const Measured& m : measured)
-        if (m.text == text && m.style == style && m.buttonStyle == b->toolButtonStyle() && m.popup == b->popupMode() &&
-            m.iconSize == b->iconSize() && m.menu == menu && m.autoRaise == b->autoRaise() && m.font == font)
-            return m.width;
     // Captions are few; a bar fed ever new ones starts over.
-    if (measured.size() >= 256) measured.clear();
-    b->ensurePolished();
-    const int width = b->sizeHint().width();
-    measured.push_back(
-        {font, text, style, b->toolButtonStyle(), b->popupMode(), b->iconSize(), menu, b->autoRaise(), width});
-    return width;
+    static TRecentValues<Look, int> measured(256);
+    return measured.Get({b->font(), b->text(), b->style(), b->toolButtonStyle(), b->popupMode(), b->iconSize(),
+                         b->menu() != nullptr, b->autoRaise()},
+                        [&] {
+                            b->ensurePolished();
+                            return b->sizeHint().width();
+                        });
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "Cursors.h"
 #include "Forms.h"
 #include "Grids.h"
+#include "RecentValues.h"
 #include "Menus.h"
 #include "WindowWatch.h"
 #include "Canvas_p.h"
@@ -346,22 +347,10 @@ namespace {
 
 // The toolkit font of a control's font. Building one parses the family and
 // sets it up afresh, and nearly every control of every window has the
-// same few fonts: the last ones made are kept, keyed by all that makes them.
+// same few fonts.
 QFont ControlQFont(const TFont& f) {
-    struct Made {
-        std::string name;
-        int height;
-        TFontStyles style;
-        TFontPitch pitch;
-        QFont font;
-    };
-    static std::vector<Made> made;
-    for (const Made& m : made)
-        if (m.height == f.Height() && m.style == f.Style() && m.pitch == f.Pitch() && m.name == f.Name())
-            return m.font;
-    if (made.size() >= 16) made.erase(made.begin());
-    made.push_back({f.Name(), f.Height(), f.Style(), f.Pitch(), ToQFont(f, 96)});
-    return made.back().font;
+    static TRecentValues<TFontLook, QFont> made(16);
+    return made.Get(f.Look(), [&] { return ToQFont(f, 96); });
 }
 
 } // namespace

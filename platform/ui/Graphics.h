@@ -175,6 +175,19 @@ constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr TFontCharset SYMBOL_CHARSET = 2;
 constexpr TFontCharset GB2312_CHARSET = 134;
 
+// All that text drawn in a font looks like and measures, but its colour:
+// what keeps apart the fonts that fonts made or measured are kept for.
+struct TFontLook {
+    std::string Name;
+    int Height = 0;
+    int PixelsPerInch = 0;
+    int Orientation = 0;
+    TFontStyles Style;
+    TFontCharset Charset = 0;
+    TFontPitch Pitch = fpDefault;
+    friend bool operator==(const TFontLook&, const TFontLook&) = default;
+};
+
 // Size is in points, Height in device pixels at PixelsPerInch: a negative
 // Height is the character height without internal leading (the usual form;
 // "宋体" 9 pt is Height -12 at 96 dpi). Setting one recomputes the other.
@@ -206,6 +219,7 @@ public:
     void SetOrientation(int tenths);
     int PixelsPerInch() const { return ppi_; }
     void SetPixelsPerInch(int v);
+    TFontLook Look() const { return {name_, height_, ppi_, orientation_, style_, charset_, pitch_}; }
 
 private:
     std::string name_ = "宋体";

@@ -4,6 +4,7 @@
 // items painted through TCanvas.
 #include "StdCtrls.h"
 #include "OwnFrame.h"
+#include "RecentValues.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -193,7 +194,7 @@ static LabelPrivate* LD(const TLabel* l) { return static_cast<LabelPrivate*>(TCo
 // their labels again and again: a size is measured once per process and
 // found again by what it depends on.
 static QSize LabelSize(QLabel* l) {
-    struct Measured {
+    struct Look {
         QString text;
         QFont font;
         const QStyle* style;
@@ -201,25 +202,13 @@ static QSize LabelSize(QLabel* l) {
         int indent, margin, frameStyle;
         QMargins contents;
         bool buddy;
-        QSize size;
+        bool operator==(const Look&) const = default;
     };
-    static std::vector<Measured> measured;
-    const QString text = l->text();
-    const QFont font = l->font();
-    const QStyle* style = l->style();
-    const bool buddy = l->buddy() != nullptr;
-    const QMargins contents = l->contentsMargins();
-    for (const Measured& m : measured)
-        if (m.text == text && m.style == style && m.alignment == l->alignment() && m.indent == l->indent() &&
-            m.margin == l->margin() && m.frameStyle == l->frameStyle() && m.contents == contents && m.buddy == buddy &&
-            m.font == font)
-            return m.size;
     // Captions are few; labels fed ever new texts start over.
-    if (measured.size() >= 512) measured.clear();
-    const QSize size = l->sizeHint();
-    measured.push_back({text, font, style, l->alignment(), l->indent(), l->margin(), l->frameStyle(), contents, buddy,
-                        size});
-    return size;
+    static TRecentValues<Look, QSize> measured(512);
+    return measured.Get({l->text(), l->font(), l->style(), l->alignment(), l->indent(), l->margin(), l->frameStyle(),
+                         l->contentsMargins(), l->buddy() != nullptr},
+                        [&] { return l->sizeHint(); });
 }
 
 static void FitLabel(TLabel* l) {

@@ -13,6 +13,7 @@
 #include "FieldTyping.h"
 #include "Forms.h"
 #include "Gbk.h"
+#include "RecentValues.h"
 #include "ScopeExit.h"
 #include "Sound.h"
 #include "VQDBGDlg.h"
@@ -49,32 +50,24 @@ std::string Lower(std::string s) {
 
 bool SameTextCI(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
-// What a text's measure depends on in a font, as one key.
-std::string MeasureKey(const TFont* font) {
-    std::string key = font->Name();
-    for (int v : {font->Height(), font->PixelsPerInch(), font->Orientation(), int(font->Charset()), int(font->Pitch()),
-                  int(font->Style().Contains(fsBold)), int(font->Style().Contains(fsItalic)),
-                  int(font->Style().Contains(fsUnderline)), int(font->Style().Contains(fsStrikeOut))}) {
-        key += '\0';
-        key += std::to_string(v);
-    }
-    return key;
+// The heights of the headings measured in one title font, by wrap width
+// and caption. Laying the captions out was most of what building the
+// headings cost, and a list opens with the same captions at the same
+// widths every time: a height is measured once per process.
+using HeadingHeights = std::unordered_map<std::string, int>;
+
+HeadingHeights& HeadingHeightsIn(const TFont* font) {
+    static TRecentValues<TFontLook, HeadingHeights> byFont(16);
+    return byFont.Get(font->Look(), [] { return HeadingHeights(); });
 }
 
 // A heading's own height: its caption wrapped to (width - 4) pixels + 5.
-// Laying the captions out was most of what building the headings cost, and
-// a list opens with the same captions at the same widths every time: a
-// height is measured once per process for each caption, width and font
-// (fontKey, MeasureKey's).
-int CaptionHeight(const std::string& caption, int width, const TFont* font, const std::string& fontKey) {
+int CaptionHeight(const std::string& caption, int width, const TFont* font, HeadingHeights& measured) {
     if (caption.empty()) return 0;
     const int wrap = std::max(1, width - 4);
-    std::string key = fontKey;
-    key += '\0';
-    key += std::to_string(wrap);
+    std::string key = std::to_string(wrap);
     key += '\0';
     key += caption;
-    static std::unordered_map<std::string, int> measured;
     if (auto it = measured.find(key); it != measured.end()) return it->second;
     // Captions are few; a grid fed ever new titles starts over.
     if (measured.size() >= 4096) measured.clear();
@@ -989,7 +982,7 @@ void TVQCustomDBGrid::buildHeadings() {
         items.push_back({std::move(n), c->Title()->GetCaption()});
     }
     const int lineW = dbOptions_.Contains(dgColLines) ? GridLineWidth() : 0;
-    const std::string fontKey = MeasureKey(titleFont_.get());
+    HeadingHeights& heights = HeadingHeightsIn(titleFont_.get());
     // Groups one level of siblings; returns the nodes of this level.
     std::function<std::vector<std::unique_ptr<TVQHeadNode>>(std::vector<Item>)> group = [&](std::vector<Item> level) {
         std::vector<std::unique_ptr<TVQHeadNode>> out;
@@ -1034,7 +1027,7 @@ void TVQCustomDBGrid::buildHeadings() {
     std::function<int(TVQHeadNode&)> stack = [&](TVQHeadNode& n) {
         int children = 0;
         for (auto& ch : n.Children) children = std::max(children, stack(*ch));
-        n.Height = CaptionHeight(n.Caption, n.Width, titleFont_.get(), fontKey);
+        n.Height = CaptionHeight(n.Caption, n.Width, titleFont_.get(), heights);
         return n.Height + children;
     };
     std::function<void(TVQHeadNode&, int)> assign = [&](TVQHeadNode& parent, int setHeight) {
