@@ -32,7 +32,7 @@ TRMInsertFieldsForm::TRMInsertFieldsForm(TRMReport* report) : TForm(nullptr), re
     GroupBox1->SetName("GroupBox1");
     GroupBox1->SetParent(this);
     GroupBox1->SetCaption("放置");
-    GroupBox1->SetBounds(200, 22, 122, 70);
+    GroupBox1->SetBounds(200, 22, 122, 84);
     auto radio = [this](const char* name, const char* caption, int top) {
         auto* r = new TRadioButton(this);
         r->SetName(name);
@@ -41,8 +41,8 @@ TRMInsertFieldsForm::TRMInsertFieldsForm(TRMReport* report) : TForm(nullptr), re
         r->SetBounds(10, top, 100, 20);
         return r;
     };
-    HorzRB = radio("HorzRB", "水平(&H)", 18);
-    VertRB = radio("VertRB", "垂向(&V)", 42);
+    HorzRB = radio("HorzRB", "水平(&H)", 22);
+    VertRB = radio("VertRB", "垂向(&V)", 52);
     HorzRB->SetChecked(true);
     auto check = [this](const char* name, const char* caption, int top) {
         auto* c = new TCheckBox(this);
@@ -53,8 +53,8 @@ TRMInsertFieldsForm::TRMInsertFieldsForm(TRMReport* report) : TForm(nullptr), re
         c->SetChecked(true);
         return c;
     };
-    HeaderCB = check("HeaderCB", "包含头(&I)", 102);
-    BandCB = check("BandCB", "包含(&bands)", 126);
+    HeaderCB = check("HeaderCB", "包含头(&I)", 116);
+    BandCB = check("BandCB", "包含(&bands)", 140);
     auto [ok, cancel] = TBuild<TForm>(this).OkCancel<TButton>({"BtnOk", "确认", 247, mrOk},
                                                               {"BtnCancel", "取消", 247, mrCancel}, 232, 75, 25);
     BtnOk = ok;
