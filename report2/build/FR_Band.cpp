@@ -551,7 +551,9 @@ void TfrBand::DrawSplit() {
                 }
             }
         int lowest = 0;
-        bool freshPage = false;
+        // On a page that holds nothing yet an object too tall for it
+        // prints cut there: moving it on would leave this page empty.
+        bool freshPage = Page->AtFreshStart(), broke = false;
         auto write = [&](TfrView* v, int top, int height, bool part) {
             const int t = v->Top, h = v->Height;
             v->Top = top;
@@ -621,7 +623,7 @@ void TfrBand::DrawSplit() {
             for (Item& it : items) it.View->Top -= r;
             pending = std::any_of(items.begin(), items.end(), [](const Item& it) { return it.Pending; });
             if (pending) {
-                if (freshPage && !progressed) {
+                if (broke && !progressed) {
                     // Nothing could move on an empty page: what is left is
                     // dropped rather than breaking for ever.
                     break;
@@ -634,7 +636,7 @@ void TfrBand::DrawSplit() {
                 // rather than writing it over what stands there.
                 if ((OutputReport ? OutputReport->EMFPages.Count() : 0) == pages && Page->ColumnIndex == column) break;
                 Top = Page->CurY;
-                freshPage = true;
+                freshPage = broke = true;
             }
         }
         DrawnHeight = lowest;

@@ -77,6 +77,15 @@ void TfrPage::boundGeometry() {
         v->Width = clampTo(v->Width, 0, w);
         v->Top = clampTo(v->Top, -h, h);
         v->Height = clampTo(v->Height, 0, h);
+        v->GapX = clampTo(v->GapX, -w, w);
+        v->GapY = clampTo(v->GapY, -h, h);
+        if (!(v->FrameWidth >= 0 && v->FrameWidth <= w)) v->FrameWidth = v->FrameWidth > w ? float(w) : 0;
+        if (auto* m = dynamic_cast<TfrMemoView*>(v)) {
+            m->LineSpacing = clampTo(m->LineSpacing, -h, h);
+            m->CharSpacing = clampTo(m->CharSpacing, -w, w);
+            // A letter taller than any page draws nothing more.
+            if (m->Font.Size() < -2000 || m->Font.Size() > 2000) m->Font.SetSize(std::clamp(m->Font.Size(), -2000, 2000));
+        }
         if (auto* b = dynamic_cast<TfrBandView*>(v)) {
             b->Columns = clampTo(b->Columns, 1, kMostColumns);
             b->ColumnWidth = clampTo(b->ColumnWidth, 0, w);

@@ -166,7 +166,23 @@ TEST_F(PageRunLimits, aBandTallerThanAPageBreaksOnceAndPrintsOnTheFreshPage) {
     band(page, btMasterData, 60, 1200, "2");
     text(page, 40, 60, "记录[LINE#]");
     ASSERT_TRUE(report->BuildReport());
-    EXPECT_EQ(pageTexts(), (std::vector<Texts>{{"页头", "标题"}, {"页头", "记录1"}, {"页头", "记录2"}}));
+    EXPECT_EQ(pageTexts(), (std::vector<Texts>{{"标题", "页头"}, {"页头", "记录1"}, {"页头", "记录2"}}));
+}
+
+// A band that may split, holding a picture taller than a page: each record
+// prints its picture cut at the first page it stands on, none left empty.
+TEST_F(PageRunLimits, aSplitBandWithAPictureTallerThanAPageLeavesNoPageEmpty) {
+    band(page, btMasterData, 0, 3000, "2")->Flags |= bfBreaked;
+    auto* pic = page->Add(CreateReportObject(gtPicture, ""));
+    pic->Name = "Picture1";
+    pic->SetBounds(40, 0, 100, 3000);
+    ASSERT_TRUE(report->BuildReport());
+    const auto p = PlacedObjects(*report);
+    ASSERT_EQ(p.size(), 2u);
+    for (const auto& objects : p) {
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(objects[0].Top, 40);
+    }
 }
 
 // Heights far past any page, as a damaged or hostile file gives them, make
@@ -176,7 +192,7 @@ TEST_F(PageRunLimits, aBandOfAnAbsurdHeightMakesAFewPages) {
         SCOPED_TRACE(breaked);
         report->Pages.Clear();
         page = addPage();
-        band(page, btGroupHeader, 0, 20, "[LINE#]");
+        band(page, btGroupHeader, 0, 20, "1");
         band(page, btMasterData, 30, 20, "3");
         text(page, 40, 30, "行[LINE#]");
         auto* footer = band(page, btGroupFooter, 60, 1329791000);
@@ -184,9 +200,9 @@ TEST_F(PageRunLimits, aBandOfAnAbsurdHeightMakesAFewPages) {
         TfrMemoView* m = text(page, 40, 60, "脚", 200, 1329791000);
         m->Flags |= 1;
         ASSERT_TRUE(report->BuildReport());
-        EXPECT_LE(report->EMFPages.Count(), 10);
+        EXPECT_LE(report->EMFPages.Count(), 3);
         const Texts all = allTexts();
-        EXPECT_EQ(std::count(all.begin(), all.end(), "脚"), 3) << testing::PrintToString(all);
+        EXPECT_EQ(std::count(all.begin(), all.end(), "脚"), 1) << testing::PrintToString(all);
     }
 }
 
