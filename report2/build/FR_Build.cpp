@@ -74,6 +74,7 @@ bool TfrReport::BuildReport() {
     PrintingMode = true;
     BuildDate = Date();
     BuildTime = Time();
+    Pages.PrepareAlignedObjects();
     CurrentPage = nullptr;
     CurrentBand = nullptr;
     OutputReport = CurrentReport = this;
