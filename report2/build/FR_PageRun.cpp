@@ -63,14 +63,17 @@ void TfrPage::boundGeometry() {
     // No paper is longer than some metres: sums of a hundred such widths
     // still fit an int.
     constexpr int kLongestPaper = 100000, kMostColumns = 100;
-    const int w = clampTo(PrinterMetrics[pmPageW], 1, kLongestPaper);
-    const int h = clampTo(PrinterMetrics[pmPageH], 1, kLongestPaper);
-    Margins.Left = clampTo(Margins.Left, 0, w);
-    Margins.Right = clampTo(Margins.Right, 0, w);
-    Margins.Top = clampTo(Margins.Top, 0, h);
-    Margins.Bottom = clampTo(Margins.Bottom, 0, h);
+    const int pageW = clampTo(PrinterMetrics[pmPageW], 1, kLongestPaper);
+    const int pageH = clampTo(PrinterMetrics[pmPageH], 1, kLongestPaper);
+    Margins.Left = clampTo(Margins.Left, 0, pageW);
+    Margins.Right = clampTo(Margins.Right, 0, pageW);
+    Margins.Top = clampTo(Margins.Top, 0, pageH);
+    Margins.Bottom = clampTo(Margins.Bottom, 0, pageH);
     Columns = clampTo(Columns, 1, kMostColumns);
-    ColumnGap = clampTo(ColumnGap, 0, w);
+    ColumnGap = clampTo(ColumnGap, 0, pageW);
+    // An object may stand out past the page's edges; twice the page is
+    // more than any design needs.
+    const int w = 2 * pageW, h = 2 * pageH;
     for (auto& p : Views) {
         TfrView* v = p.get();
         v->Left = clampTo(v->Left, -w, w);
