@@ -245,7 +245,8 @@ TEST(FontList, theBoxListsTheInstalledFamiliesWithTheirKindAndTakesATypedName) {
         EXPECT_EQ(t.memo->Font.Name, name);
         EXPECT_EQ(box->ItemIndex(), box->Items()->Count() - 1);
         // Dropped down: each name in its own face.
-        box->SetDroppedDown(true);
+        SendKey(box, VK_DOWN, TShiftState{ssAlt});
+        EXPECT_TRUE(box->DroppedDown());
         const TPoint at = box->ClientToScreen({0, 0});
         SaveScreenPng(Bounds(at.X - 10, at.Y - 10, 280, 420),
                       BUILD_DIR "/test-output/screens/report-designer-font-combo.png");
