@@ -304,10 +304,10 @@ TEST_F(DesignerWindow, theTextEditorHasItsBarsAndABandGetsTheBottomBarAlone) {
             EXPECT_EQ(e->M1->Text(), "");
             SendClick(e->PasteBtn);
             EXPECT_EQ(e->M1->Text(), "书名");
+            SaveFormPng(g, BUILD_DIR "/test-output/screens/report2-designer-text-editor.png");
             SendClick(e->ScriptBtn);
             EXPECT_FALSE(e->ScriptPanel->Visible());
             EXPECT_FALSE(e->Splitter->Visible());
-            SaveFormPng(g, BUILD_DIR "/test-output/screens/report2-designer-text-editor.png");
             SendClick(e->OkBtn);
         });
         SendKey(d->PageBox, VK_RETURN, TShiftState{ssCtrl});
