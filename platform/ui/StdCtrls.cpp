@@ -732,12 +732,13 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new ComboPrivate)
     d->combo()->setInsertPolicy(QComboBox::NoInsert);
     d->combo()->setFocusPolicy(Qt::StrongFocus);
     d->items.changed = [d] { RefillCombo(d); };
-    d->combo()->setItemDelegate(d->delegate);
     auto* fc = static_cast<FollowedCombo*>(d->combo());
-    fc->opening = [this] {
+    fc->opening = [this, d] {
         DispatchSafely(this, [this] {
             if (OnDropDown) OnDropDown(this);
         });
+        // Only a box that draws its items leaves the toolkit's own look.
+        if (OnDrawItem && d->combo()->itemDelegate() != d->delegate) d->combo()->setItemDelegate(d->delegate);
     };
     fc->closed = [this] {
         DispatchSafely(this, [this] {

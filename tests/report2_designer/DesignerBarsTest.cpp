@@ -86,7 +86,8 @@ TEST_F(DesignerWindow, theToolbarsStandInTheirDocksFloatAndComeBackWhereTheyWere
         EXPECT_TRUE(dynamic_cast<TfrMemoView*>(find("Memo1"))->Font.Style().Contains(fsBold));
         SendClick(d->Panel1->FrB1);
         EXPECT_EQ(find("Memo1")->FrameTyp, 8);
-        SaveFormPng(f, BUILD_DIR "/test-output/screens/report2-designer-docks.png");
+        SaveScreenPng(TRect(f->Left(), f->Top(), f->Left() + f->Width(), f->Top() + f->Height()),
+                      BUILD_DIR "/test-output/screens/report2-designer-docks.png");
 
         // A switch hides the alignment toolbar and shows it again in its
         // dock.
