@@ -138,11 +138,11 @@ TEST_F(QueryConditionsTest, dailyAndOverdueLists) {
               (std::vector<std::string>{"B2"}));
     EXPECT_EQ(field(DailyListSql(TDailyList::Returns, false, EncodeDate(2011, 5, 3)), "Code"),
               (std::vector<std::string>{}));
-    EXPECT_EQ(field(OverdueQuerySql(false, true, EncodeDate(2011, 5, 15), ""), "Code"),
+    EXPECT_EQ(field(OverdueQuerySql(false, true, EncodeDate(2011, 5, 15), "", Currency(), false), "Code"),
               (std::vector<std::string>{"B2"}));
-    EXPECT_EQ(field(OverdueQuerySql(false, false, EncodeDate(2011, 5, 15), "中文系"), "Rcode"),
+    EXPECT_EQ(field(OverdueQuerySql(false, false, EncodeDate(2011, 5, 15), "中文系", Currency(), false), "Rcode"),
               (std::vector<std::string>{"R123"}));
-    EXPECT_EQ(field(OverdueQuerySql(false, false, EncodeDate(2011, 5, 15), "历史系"), "Rcode"),
+    EXPECT_EQ(field(OverdueQuerySql(false, false, EncodeDate(2011, 5, 15), "历史系", Currency(), false), "Rcode"),
               (std::vector<std::string>{}));
     EXPECT_EQ(DayCaption(EncodeDate(2011, 5, 15)), "日期: 2011-05-15");
 }
