@@ -71,6 +71,11 @@ public:
     void SumFooters(const std::vector<std::string>& fields);
     // Fills the print component's page header from the current window.
     void PreparePrint();
+    // The row count under the grid and its footers' sums, of the result
+    // open now: where it lies when it is read to its end, else by one
+    // aggregate statement, so that a long result's first screen takes the
+    // keyboard at once. Nothing when the result is closed.
+    void TakeTotals();
 
     std::string TableCode;
     // The condition of the current result; derived windows join it to
@@ -112,6 +117,7 @@ protected:
 
 private:
     bool layoutRead_ = false;
+    bool totalsTaken_ = false; // since the result last opened
 };
 
 // A report command of the main menu: the condition dialog; on OK a new
