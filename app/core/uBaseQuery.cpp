@@ -251,14 +251,25 @@ int64_t rawSum(TDataSet* ds, TField* f, int& notNull) {
 
 void TMDIBaseQuery::TakeTotals() {
     if (!ADOQueryBill->Active()) return;
-    totalsTaken_ = true;
     TDBSumCollection* sums = DBGridEh1->SumList()->SumCollection();
     std::vector<std::pair<TDBSum*, TField*>> items;
+    std::vector<std::string> asked;
     for (int i = 0; i < sums->Count(); ++i) {
         TDBSum* s = sums->Items(i);
         TField* f = s->FieldName().empty() ? nullptr : ADOQueryBill->FindField(s->FieldName());
-        if (f || s->GroupOperation() == goCount) items.emplace_back(s, f);
+        if (!f && s->GroupOperation() != goCount) continue;
+        items.emplace_back(s, f);
+        asked.push_back(std::to_string(int(s->GroupOperation())) + (f ? f->FieldName() : std::string()));
     }
+    // The sum list asks again for totals it was given (its items are made
+    // anew as the grid binds its columns): the same result, the same sums.
+    if (totalsTaken_ && asked == totals_.Asked) {
+        for (size_t i = 0; i < items.size(); ++i) items[i].first->SumValue = totals_.Values[i];
+        LbQty->SetCaption(IntToStr(totals_.Count));
+        DBGridEh1->InvalidateFooters();
+        return;
+    }
+    totalsTaken_ = true;
     int count = 0;
     // A result read to its end is counted where it lies. One the engine is
     // still handing over (a long list shows its first screen while the rest
@@ -280,9 +291,14 @@ void TMDIBaseQuery::TakeTotals() {
             else
                 s.Text += ",cast(round(avg(" + col + ")*10000) as integer)" + name;
         }
-        s.Text += " from (" + JetWithoutOrderBy(ADOQueryBill->SQL()->Text()) + ")";
-        const TParameters* params = ADOQueryBill->Parameters();
-        for (int i = 0; i < params->Count(); ++i) s.Values.push_back(params->Items(i)->Value());
+        if (!sameRows_.Text.empty()) {
+            s.Text += " from (" + sameRows_.Text + ")";
+            s.Values = sameRows_.Values;
+        } else {
+            s.Text += " from (" + JetWithoutOrderBy(ADOQueryBill->SQL()->Text()) + ")";
+            const TParameters* params = ADOQueryBill->Parameters();
+            for (int i = 0; i < params->Count(); ++i) s.Values.push_back(params->Items(i)->Value());
+        }
         try {
             TRowLookup row(ADOQueryBill->Connection(), s);
             count = row["N"]->AsInteger();
@@ -309,13 +325,18 @@ void TMDIBaseQuery::TakeTotals() {
                 sum->SumValue = notNull ? total / notNull : 0;
         }
     }
+    totals_.Asked = asked;
+    totals_.Count = count;
+    totals_.Values.clear();
+    for (auto& [sum, f] : items) totals_.Values.push_back(sum->SumValue);
     LbQty->SetCaption(IntToStr(count));
     DBGridEh1->InvalidateFooters();
 }
 
 void TMDIBaseQuery::FormClose(TObject*, TCloseAction&) { ADOQueryBill->Close(); }
 
-void TMDIBaseQuery::RunQuery(const TBoundSql& statement) {
+void TMDIBaseQuery::RunQuery(const TBoundSql& statement, const TBoundSql& sameRows) {
+    sameRows_ = sameRows;
     ADOQueryBill->Close();
     ADOQueryBill->SetStatement(statement);
     ADOQueryBill->Open();

@@ -148,6 +148,20 @@ TBoundSql OverdueQuerySql(bool periodicals, bool pastDue, TDateTime d, const std
     return s;
 }
 
+TBoundSql OverdueRowsSql(bool periodicals, bool pastDue, TDateTime d, const std::string& department) {
+    // One row per loan, as in the view: its item and reader are each found
+    // by a unique code. The reader is joined only for the department.
+    TBoundSql s{std::string("select a.Id from ") + loans(periodicals) + " a" +
+                    (department.empty() ? "" : " join Readerinfo c on a.Rcode = c.Code") +
+                    " where a.State='未还' and a.ReturnDate" + (pastDue ? "<" : "=") + "?",
+                {day(d)}};
+    if (!department.empty()) {
+        s.Text += " and c.Department=?";
+        s.Values.emplace_back(department);
+    }
+    return s;
+}
+
 std::string DayCaption(TDateTime d) { return "日期: " + DateToStr(d); }
 
 namespace {

@@ -71,6 +71,9 @@ TBoundSql DailyListSql(TDailyList list, bool periodicals, TDateTime day);
 // holds 0 until the return.
 TBoundSql OverdueQuerySql(bool periodicals, bool pastDue, TDateTime day, const std::string& department, Currency perDay,
                           bool chargeFines);
+// The same loans without the columns joined in for showing them: what the
+// window counts, which the engine does without reading every loan row.
+TBoundSql OverdueRowsSql(bool periodicals, bool pastDue, TDateTime day, const std::string& department);
 // "日期: 2011-05-15".
 std::string DayCaption(TDateTime day);
 

@@ -16,12 +16,12 @@ expect_focus_back "$id"
 shot="${E2E_SCREENS:-$E2E_PROGRAM_DIR/../test-output/screens}/e2e-overdue-list.png"
 mkdir -p "$(dirname "$shot")" && import -window "$id" "$shot" 2>/dev/null || true
 
-# From the list back to the department box, the department typed, and the
-# chosen button (今日超期) pressed again with Space to run it.
-key shift+Tab
+# The department box clicked and the department typed, then the chosen
+# button (今日超期) clicked again to run the list for it. The boxes stand
+# in the strip under the tool bar (32 pixels high).
+click_in "$id" 484 52
 type_text '中文系'
-key shift+Tab shift+Tab
-key space
+click_in "$id" 200 52
 sleep 0.5
 
 pdf="$E2E_SCRATCH/overdue.pdf"
@@ -29,9 +29,8 @@ open_menu alt+p
 key Down Return # 打印报表: straight to the printer, the PDF one here
 answer_file_dialog '打印到文件' "$pdf"
 end=$(deadline 20)
-while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
-[ -s "$pdf" ] || fail "no PDF written at $pdf"
-sleep 0.5
+while before "$end" && ! pdfinfo "$pdf" >/dev/null 2>&1; do sleep 0.2; done
+pdfinfo "$pdf" >/dev/null 2>&1 || fail "no whole PDF written at $pdf"
 # The list is wider than the sheet: its right-hand columns, the days and
 # the fine among them, follow on a page of their own.
 text=$(pdftotext -layout "$pdf" -)
