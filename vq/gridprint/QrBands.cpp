@@ -99,10 +99,12 @@ std::string FittingHead(const std::string& word, int width, const std::function<
     return head;
 }
 
-void FormatParagraph(const std::string& para, int width, bool wordWrap,
+void FormatParagraph(const std::string& para, int width, bool wordWrap, int widestCharacter,
                      const std::function<int(const std::string&)>& measure, std::vector<std::string>& out) {
-    // Most cells hold one line that fits: measured once, printed as it is.
-    if (measure(TrimRightBlanks(para)) <= width) {
+    // Most cells hold one line that fits: a text too short to be wider than
+    // its room is not measured at all; the others once.
+    if ((widestCharacter > 0 && Utf8Length(para) * widestCharacter <= width) ||
+        measure(TrimRightBlanks(para)) <= width) {
         out.push_back(para);
         return;
     }
@@ -144,7 +146,7 @@ void FormatParagraph(const std::string& para, int width, bool wordWrap,
 }  // namespace
 
 std::vector<std::string> QrFormatLines(const std::string& text, int width, bool autoSize, bool wordWrap,
-                                       const std::function<int(const std::string&)>& measure) {
+                                       const std::function<int(const std::string&)>& measure, int widestCharacter) {
     std::vector<std::string> out;
     std::string t;
     t.reserve(text.size());
@@ -156,7 +158,7 @@ std::vector<std::string> QrFormatLines(const std::string& text, int width, bool 
         if (autoSize)
             out.push_back(para);
         else
-            FormatParagraph(para, width, wordWrap, measure, out);
+            FormatParagraph(para, width, wordWrap, widestCharacter, measure, out);
         if (cr == std::string::npos) break;
         from = cr + 1;
     }
@@ -204,8 +206,14 @@ void TQRPrintable::Format(TQuickRep& report) {
     const std::string name = FontName;
     const int size = FontSize;
     const TFontStyles style = FontStyle;
-    lines_ = QrFormatLines(printText_, room, false, WordWrap,
-                           [&](const std::string& s) { return QrTextWidth(name, size, s, style); });
+    // A Chinese character is the widest the fonts of a list hold.
+    if (widestFor_ != std::make_pair(name, size)) {
+        widestFor_ = {name, size};
+        widest_ = std::max(QrTextWidth(name, size, "中", style), QrTextWidth(name, size, "W", style));
+    }
+    lines_ = QrFormatLines(
+        printText_, room, false, WordWrap, [&](const std::string& s) { return QrTextWidth(name, size, s, style); },
+        widest_);
 }
 
 void TQRPrintable::PadLines(int count) {
@@ -258,8 +266,16 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
         }
     }
     // Rules lie on the cell's own last row and column, so a neighbour that
-    // overlaps it by one pixel draws its rule on the same line.
+    // overlaps it by one pixel draws its rule on the same line. A frame of
+    // four sides is one stroke through its corners: a page of a long list
+    // records a quarter as many. (A rectangle would not do: scaled onto a
+    // printer its right and bottom edges fall a pixel inside the
+    // neighbour's rules, and every rule prints twice.)
     const int right = x + Width - 1, bottom = y + Height - 1;
+    if (FrameTop && FrameBottom && FrameLeft && FrameRight) {
+        canvas->Polyline({{x, y}, {right, y}, {right, bottom}, {x, bottom}, {x, y}});
+        return;
+    }
     if (FrameTop) canvas->MoveTo(x, y), canvas->LineTo(right + 1, y);
     if (FrameBottom) canvas->MoveTo(x, bottom), canvas->LineTo(right + 1, bottom);
     if (FrameLeft) canvas->MoveTo(x, y), canvas->LineTo(x, bottom + 1);

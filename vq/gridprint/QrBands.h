@@ -75,6 +75,10 @@ protected:
 
     std::vector<std::string> lines_;
     std::string printText_;
+
+private:
+    std::pair<std::string, int> widestFor_;
+    int widest_ = 0;
 };
 
 // Pixels between a drawn frame and the text beside it: 0.7 mm on the left,
@@ -87,9 +91,11 @@ constexpr int kQrFrameInsetLeft = 3, kQrFrameInsetRight = 4;
 // paragraph breaks after blanks and hyphens; a word wider than the room is
 // cut by whole characters, the rest of it left out; without word wrap a
 // paragraph keeps what fits of its first line. Blanks at a line's end take
-// no room and are not kept.
+// no room and are not kept. widestCharacter, when above 0, bounds the width
+// of any one character, so a short text needs no measuring.
 std::vector<std::string> QrFormatLines(const std::string& text, int width, bool autoSize, bool wordWrap,
-                                       const std::function<int(const std::string&)>& measure);
+                                       const std::function<int(const std::string&)>& measure,
+                                       int widestCharacter = 0);
 
 class TQRLabel : public TQRPrintable {
 public:
