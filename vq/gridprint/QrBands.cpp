@@ -167,10 +167,13 @@ std::vector<std::string> QrFormatLines(const std::string& text, int width, bool 
 
 int TQRPrintable::LineHeight() const { return QrTextHeight(FontName, FontSize, "W"); }
 
-int TQRPrintable::TextCellChars(const std::string& text, const TQuickRep& report) const {
-    const int xw = std::max(1, QrTextWidth(FontName, FontSize, "X"));
+int TQRPrintable::TextCellChars(const std::string& text, const TQuickRep& report) {
     if (AutoSize) return GbkByteLength(text);
-    return int(std::nearbyint(double(Width) / xw)) + ExtraTextChars(text);
+    if (xWidthFor_ != std::make_pair(FontName, FontSize)) {
+        xWidthFor_ = {FontName, FontSize};
+        xWidth_ = std::max(1, QrTextWidth(FontName, FontSize, "X"));
+    }
+    return int(std::nearbyint(double(Width) / xWidth_)) + ExtraTextChars(text);
 }
 
 void TQRPrintable::Format(TQuickRep& report) {
@@ -228,7 +231,6 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
     }
     const int x = bandLeft + left, y = bandTop + Top;
     if (report.Filter) {
-        if (dynamic_cast<TQRShape*>(this)) return;
         std::string first = lines_.empty() ? std::string() : Trim(lines_.front());
         if (first.empty()) first = " ";
         const int across = AutoSize ? GbkByteLength(first) : TextCellChars(first, report);
@@ -424,9 +426,9 @@ bool TQuickRep::PrintBand(TQRBand* band) {
 }
 
 void TQuickRep::FeedAggregates(TQRBand* master) {
-    for (auto& b : bands_)
-        for (auto& p : b->Printables)
-            if (auto* e = dynamic_cast<TQRExpr*>(p.get()); e && e->Master == master) e->Update(*this);
+    for (auto& [band, exprs] : fed_)
+        if (band == master)
+            for (TQRExpr* e : exprs) e->Update(*this);
 }
 
 void TQuickRep::RunChildren(TQRBand* master) {
@@ -492,9 +494,17 @@ bool TQuickRep::Prepare() {
     bool go = true;
     if (BeforePrint) BeforePrint(*this, go);
     if (!go) return false;
+    // Which expressions each master band feeds, found once a run rather
+    // than by looking through every printable for every record.
+    fed_.clear();
     for (auto& b : bands_)
         for (auto& p : b->Printables)
-            if (auto* e = dynamic_cast<TQRExpr*>(p.get())) e->Unprepare();
+            if (auto* e = dynamic_cast<TQRExpr*>(p.get())) {
+                e->Unprepare();
+                auto it = std::find_if(fed_.begin(), fed_.end(), [&](auto& f) { return f.first == e->Master; });
+                if (it == fed_.end()) it = fed_.insert(fed_.end(), {e->Master, {}});
+                it->second.push_back(e);
+            }
     printer_.BeginDoc();
     if (Filter) Filter->Start(printer_.PageWidth(), printer_.PageHeight());
     pageNumber_ = 0;

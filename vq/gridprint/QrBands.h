@@ -71,14 +71,15 @@ protected:
     // Characters an expression's cell adds to its width in a text export.
     virtual int ExtraTextChars(const std::string&) const { return 0; }
     // Character columns of the cell in a text export, frames included.
-    int TextCellChars(const std::string& text, const TQuickRep& report) const;
+    int TextCellChars(const std::string& text, const TQuickRep& report);
 
     std::vector<std::string> lines_;
     std::string printText_;
 
 private:
-    std::pair<std::string, int> widestFor_;
-    int widest_ = 0;
+    // Measured once for the font a run prints in.
+    std::pair<std::string, int> widestFor_, xWidthFor_;
+    int widest_ = 0, xWidth_ = 1;
 };
 
 // Pixels between a drawn frame and the text beside it: 0.7 mm on the left,
@@ -298,6 +299,7 @@ private:
 
     std::vector<std::unique_ptr<TQRBand>> bands_;
     std::vector<TQRSubDetail*> subDetails_;
+    std::vector<std::pair<TQRBand*, std::vector<TQRExpr*>>> fed_;
     TQRBand* pageHeader_ = nullptr;
     TQRBand* pageFooter_ = nullptr;
     TQRBand* detail_ = nullptr;

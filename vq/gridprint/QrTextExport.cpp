@@ -9,6 +9,10 @@ namespace vq::gridprint {
 
 namespace {
 
+// The lead byte of a two-byte character of code page 936; inline, as the
+// passes over a page ask it of every byte.
+inline bool Lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
 const std::string kCross = Utf8ToGbk("┼"), kDown = Utf8ToGbk("┬"), kUp = Utf8ToGbk("┴"), kLeftT = Utf8ToGbk("├"),
                   kBottomLeft = Utf8ToGbk("└"), kTopLeft = Utf8ToGbk("┌"), kRightT = Utf8ToGbk("┤"),
                   kTopRight = Utf8ToGbk("┐"), kBottomRight = Utf8ToGbk("┘"), kBar = Utf8ToGbk("│"),
@@ -35,7 +39,7 @@ private:
         std::vector<char>& m = maps_[L];
         m.assign(l.size(), 0);
         for (std::size_t i = 0; i < l.size();) {
-            if (IsDBCSLeadByte(static_cast<unsigned char>(l[i]))) {
+            if (Lead(static_cast<unsigned char>(l[i]))) {
                 i += 2;
             } else {
                 m[i] = l[i];
@@ -131,11 +135,11 @@ std::vector<std::string> DrawTextBoxes(std::vector<std::string> lines) {
                     lines[std::size_t(L + 4)].insert(p, 1, '-');
                     at.Changed(L + 3), at.Changed(L + 4);
                 }
-            } else {
-                continue;
             }
-            at.Changed(L);
         }
+        // Its own glyphs moved only what lies after the positions still to
+        // visit on it; the line below reads it whole.
+        at.Changed(L);
     }
     for (std::string& l : lines) {
         // A table indented by the page's margin starts after its blanks.
@@ -157,7 +161,7 @@ std::vector<std::string> DrawTextBoxes(std::vector<std::string> lines) {
         out.reserve(l.size() + l.size() / 2);
         for (std::size_t i = 0; i < l.size();) {
             const unsigned char c = static_cast<unsigned char>(l[i]);
-            if (IsDBCSLeadByte(c) && i + 1 < l.size()) {
+            if (Lead(c) && i + 1 < l.size()) {
                 out.append(l, i, 2);
                 i += 2;
             } else if (c == '|') {
