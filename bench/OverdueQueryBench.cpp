@@ -20,20 +20,16 @@
 #include "app/core/uGlobal.h"
 #include "app/queries/QueryConditions.h"
 #include "app/queries/uQryBorrowList.h"
-#include "tools/LargeLibrary.h"
 
 namespace {
-
-const char* const kDbPath = "/tmp/quillory-dblayer-bench.dat";
-const char* const kProgramDir = "/tmp/quillory-overdue-bench/";
 
 void useLibrary() {
     static bool done = false;
     if (done) return;
     done = true;
-    GenerateLargeLibrary(kDbPath, ShippedDatabaseScript());
+    const std::string dbPath = GeneratedLargeLibrary();
     Application->Title();
-    UseLargeLibrary(kDbPath, kProgramDir);
+    UseLargeLibrary(dbPath, BenchProgramDir("overdue"));
     BusinessDate = EncodeDate(2025, 3, 10);
     PerFine = Currency::FromRaw(5000);
     IfFine = true;
