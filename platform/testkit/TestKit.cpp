@@ -390,6 +390,13 @@ void SendCloseBox(TCustomForm* form) {
     ProcessEvents();
 }
 
+void SendWindowGeometry(TCustomForm* form, const TRect& rect) {
+    QWidget* top = WidgetOf(form)->window();
+    if (QWindow* win = ReachableWindow(top, "the frame of " + Describe(form)))
+        win->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    ProcessEvents();
+}
+
 void SendClickToWidget(QWidget* widget, const QPoint& pos) {
     MouseAt(widget, pos, Mouse::Click, Qt::LeftButton, Qt::NoModifier, Describe(widget));
 }
