@@ -328,12 +328,12 @@ void TfrBand::WriteObject(TfrView* v) {
 
 void TfrBand::writeAt(TfrView* v, int dx, int dy) {
     if (!OutputReport || PageIndex < 0 || PageIndex >= OutputReport->EMFPages.Count()) return;
+    // Alignment may move or size the object for its record: the design
+    // comes back whole, not by taking the offset off again.
+    const int left = v->Left, top = v->Top, width = v->Width, height = v->Height;
     v->Left += dx;
     v->Top += dy;
-    ScopeExit back([&] {
-        v->Left -= dx;
-        v->Top -= dy;
-    });
+    ScopeExit back([&] { v->SetBounds(left, top, width, height); });
     TMemoryStream& s = *OutputReport->EMFPages[PageIndex].Stream;
     s.SetPosition(s.Size());
     v->WritePrepared(s);

@@ -73,6 +73,7 @@ bool TfrReport::BuildReport() {
     PrintingMode = true;
     BuildDate = Date();
     BuildTime = Time();
+    Pages.PrepareAlignedObjects();
     CurrentPage = nullptr;
     CurrentBand = nullptr;
     OutputReport = CurrentReport = this;

@@ -5,7 +5,11 @@
 
 #include "Controls.h"
 #include "SysUtils.h"
+#include "report2/build/FR_Band.h"
+#include "report2/model/FR_DataSet.h"
+#include "report2/model/FR_Page.h"
 #include "report2/model/FR_Report.h"
+#include "report2/script/FR_Globals.h"
 
 uint32_t NextObjectID = 0;
 bool EngineErrorFlag = false;
@@ -498,9 +502,30 @@ void TfrBandView::BuildPropList() {
 void TfrBandView::SetProperty(const std::string& name, const Variant& v) {
     TfrView::SetProperty(name, v);
     const std::string n = UpperCase(name);
-    if (n == "CHILDBAND") ChildBand = varText(v);
+    // While a report is built the band that prints is the run-time one:
+    // what a script sets reaches it, from any object's script.
+    TfrBand* run = PrintingMode ? Band : nullptr;
+    if (n == "CHILDBAND") {
+        ChildBand = varText(v);
+        if (run) {
+            TfrView* child = run->Page ? run->Page->ObjectByName(ChildBand) : nullptr;
+            run->ChildBand = child && child->Typ == gtBand ? static_cast<TfrBandView*>(child)->Band : nullptr;
+        }
+    }
     if (n == "MASTER") Master = varText(v);
     if (n == "CONDITION" || n == "DATASOURCE") FormatStr = varText(v);
+    if (run) {
+        if (n == "CONDITION" && run->BandType == btGroupHeader) run->SetDataSource(FormatStr);
+        if (n == "DATASOURCE" && run->BandType != btGroupHeader) {
+            run->FreeDataSources();
+            run->SetDataSource(FormatStr);
+        }
+        if (n == "LEFT") run->Left = Left;
+        if (n == "TOP") run->Top = Top;
+        if (n == "WIDTH") run->Width = Width;
+        if (n == "HEIGHT") run->Height = Height;
+        if (n == "VISIBLE") run->Visible = Visible != 0;
+    }
     if (n == "COLUMNS") Columns = v.AsInteger();
     if (n == "COLUMNGAP") ColumnGap = v.AsInteger();
     if (n == "COLUMNWIDTH") ColumnWidth = v.AsInteger();
@@ -511,6 +536,15 @@ void TfrBandView::SetProperty(const std::string& name, const Variant& v) {
 
 Variant TfrBandView::GetProperty(const std::string& name) {
     const std::string n = UpperCase(name);
+    if (TfrBand* run = PrintingMode ? Band : nullptr) {
+        if (n == "LEFT") return run->Left;
+        if (n == "TOP") return run->Top;
+        if (n == "WIDTH") return run->Width;
+        if (n == "HEIGHT") return run->Height;
+        if (n == "VISIBLE") return run->Visible;
+    }
+    // A band with nothing to read is at its end.
+    if (n == "EOF") return !(PrintingMode && Band && Band->DataSet) || Band->DataSet->AtEnd();
     if (n == "CHILDBAND") return ChildBand;
     if (n == "MASTER") return Master;
     if (n == "CONDITION" || n == "DATASOURCE") return FormatStr;
@@ -521,6 +555,16 @@ Variant TfrBandView::GetProperty(const std::string& name) {
     for (const FlagName& f : kBandFlags)
         if (n == f.Name) return (Flags & f.Bit) != 0;
     return TfrView::GetProperty(name);
+}
+
+Variant TfrBandView::CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) {
+    Variant r = TfrView::CallMethod(name, p1, p2, p3);
+    TfrDataset* data = PrintingMode && Band ? Band->DataSet : nullptr;
+    if (!data) return r;
+    if (name == "NEXT") data->MoveNext();
+    else if (name == "PRIOR") data->MovePrior();
+    else if (name == "FIRST") data->MoveFirst();
+    return r;
 }
 
 void TfrBandView::ReadFromStream(TStream& s) {
@@ -568,6 +612,11 @@ TfrPictureView::TfrPictureView() {
     Typ = gtPicture;
     BaseName = "Picture";
     Flags = 5;
+    // Scripts name the blob kinds as the inspector lists them.
+    if (EngineConstants) {
+        const char* kinds[] = {"btBMP", "btJPG", "btICO", "btWMF"};
+        for (int i = 0; i < 4; ++i) EngineConstants->SetVariable(kinds[i], i);
+    }
 }
 
 void TfrPictureView::BuildPropList() {

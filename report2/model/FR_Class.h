@@ -71,6 +71,9 @@ enum : uint16_t {
 // Type codes before every object record.
 enum : uint8_t { gtMemo = 0, gtPicture = 1, gtBand = 2, gtSubReport = 3, gtLine = 4, gtAddIn = 10 };
 
+// How an object sits in its band (BandAlign).
+enum : uint8_t { baNone, baLeft, baRight, baCenter, baWidth, baBottom, baTop, baRest };
+
 constexpr TColor frClNone = TColor(0x1FFFFFFF);
 constexpr TColor frClBtnFace = TColor(0x8000000F);
 
@@ -193,7 +196,14 @@ public:
     // Hands the object with its place to the export filter of
     // `CurrentReport`; a text object then hands it each line it prints.
     virtual void ExportObject();
+    // Sets the canvas and `CurrentView`, then moves or sizes the object
+    // by its band alignment inside the print limits of its page (the
+    // designer's page while designing, `CurrentPage` while printing).
     void BeginDraw(TCanvas* canvas);
+    // The band of the designer's page whose rectangle, edges included,
+    // holds the object's top-left corner; the last such band, nullptr
+    // when none.
+    class TfrBandView* FindOwningBand() const;
     void ScaleBounds();
     void RestoreBounds();
     // Designing paints an unfilled object white; printing leaves it.
@@ -231,6 +241,22 @@ protected:
     int scaledBottom() const;
     void runScript();
     void writeRecord(TStream& s);
+    // writeRecord with the object placed in the band being printed.
+    void writeAligned(TStream& s);
+    // The record's place in the band being printed: a bottom or top
+    // aligned object moves to the band's bottom or top, a width aligned
+    // one in a cross band takes its width. Returns what to put back.
+    struct Place {
+        int Left, Top, Width, Height;
+    };
+    Place alignInBand();
+    void restorePlace(const Place& p) {
+        Left = p.Left;
+        Top = p.Top;
+        Width = p.Width;
+        Height = p.Height;
+    }
+    void applyBandAlign();
 
 private:
     void drawFrameLine(int x1, int y1, int x2, int y2);
@@ -308,6 +334,9 @@ public:
     // left out when Suppress is set.
     void WritePrepared(TStream& s) override;
     int MeasureHeight() override;
+    // The width the lines need on canvas at the object's scale, in design
+    // pixels: the widest line, the frame, both gaps and 1.
+    int CalcWidth(const TfrLines& lines, TCanvas* canvas);
     int MinSplitHeight() override { return LineHeight; }
     int RestHeight() override { return int(Memo1.size()) * LineHeight; }
 
@@ -325,6 +354,8 @@ private:
     void applyHighlight();
     void setDrawFont(TCanvas* canvas);
     void drawText(const TfrLines& lines);
+    // A rule under every line the object's height holds.
+    void drawUnderlines();
 };
 
 // Band types, kept in the band object's FrameTyp.
@@ -351,11 +382,21 @@ public:
     int GetBandType() const { return FrameTyp & 0xFF; }
     void SetBandType(int t) { FrameTyp = uint16_t(t & 127); }
 
+    // While printing, the place, size and visibility, the child band, the
+    // group condition and the data source are the run-time band's; EOF
+    // tells whether its data source is at its end (true without one).
     void SetProperty(const std::string& name, const Variant& value) override;
     Variant GetProperty(const std::string& name) override;
+    // NEXT, PRIOR and FIRST move the run-time band's data source.
+    Variant CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) override;
     void BuildPropList() override;
     void ReadFromStream(TStream& s) override;
     void WriteToStream(TStream& s) override;
+    // Hatched across the page with a tab naming its type, its columns
+    // dotted.
+    void Draw(TCanvas* canvas) override;
+    // The tab's length: the type's name in Arial 8 plus 8, at least 100.
+    int TitleWidth();
 
 protected:
     bool HasFrameProperties() const override { return false; }
@@ -368,6 +409,8 @@ public:
     int SubPage = 0;
     void ReadFromStream(TStream& s) override;
     void WriteToStream(TStream& s) override;
+    // A white box with the object's name.
+    void Draw(TCanvas* canvas) override;
 
 protected:
     bool HasFrameProperties() const override { return false; }
@@ -388,6 +431,10 @@ public:
 
     void SetProperty(const std::string& name, const Variant& value) override;
     Variant GetProperty(const std::string& name) override;
+    // LOADFROMFILE(expression): the picture of the file the expression
+    // names; a name of no file, or of a file that holds no picture,
+    // empties it.
+    Variant CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) override;
     void BuildPropList() override;
     void ReadFromStream(TStream& s) override;
     void WriteToStream(TStream& s) override;
@@ -397,6 +444,11 @@ public:
     // bytes that are no picture leave the picture empty, so nothing is
     // drawn and the build goes on.
     void LoadFromBlob(TField* field) override;
+
+private:
+    // The picture the bytes hold, or none when they hold no picture the
+    // program draws.
+    void takePictureBytes(std::string bytes);
 };
 
 class TfrLineView : public TfrStretcheable {

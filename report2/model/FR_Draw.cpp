@@ -3,6 +3,7 @@
 // (measured and wrapped once at 96 pixels per inch, drawn at the target's
 // scale), lines and pictures. Screen, printer, PDF and the recording
 // canvas all go through these.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,9 +16,14 @@
 #include "DB.h"
 #include "Jpeg.h"
 #include "TextLayout.h"
+#include "report2/build/FR_Band.h"
 #include "report2/model/FR_Class.h"
+#include "report2/model/FR_Designer.h"
+#include "report2/model/FR_Page.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_TextLayout.h"
+#include "report2/script/FR_Globals.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -74,6 +80,126 @@ const std::vector<std::string>& WrapOnMeasureCanvas(TCanvas* c, const std::strin
 void TfrView::BeginDraw(TCanvas* canvas) {
     Canvas = canvas;
     CurrentView = this;
+    if (BandAlign != baNone) applyBandAlign();
+}
+
+namespace {
+// The page an object is aligned on: the one the designer shows while
+// designing, the one being built or drawn while printing.
+TfrPage* alignmentPage() {
+    if (!PrintingMode) return CurrentDesigner ? CurrentDesigner->Page : nullptr;
+    return CurrentPage;
+}
+
+bool isCrossBandType(int t) { return t >= btCrossHeader && t <= btCrossFooter; }
+} // namespace
+
+TfrBandView* TfrView::FindOwningBand() const {
+    TfrPage* page = CurrentDesigner ? CurrentDesigner->Page : nullptr;
+    if (!page) return nullptr;
+    TfrBandView* found = nullptr;
+    for (auto& o : page->Views)
+        if (o->Typ == gtBand && o.get() != this && Left >= o->Left && Left <= o->Left + o->Width && Top >= o->Top &&
+            Top <= o->Top + o->Height)
+            found = static_cast<TfrBandView*>(o.get());
+    return found;
+}
+
+void TfrView::applyBandAlign() {
+    TfrPage* page = alignmentPage();
+    if (!page || page->Type != ptReport) return;
+    const int L = page->LeftLimit(), R = page->RightLimit();
+    // Neighbours stand in the same row: the same top, reaching at least as
+    // low. While a band prints this object its top is the band's plus its
+    // own, the others' their own within their bands (the none band's are
+    // the page's).
+    const int bandTop = PrintingMode && CurrentBand ? CurrentBand->Top : 0;
+    auto inRow = [&](const TfrView* c) {
+        if (c == this || c->Typ == gtBand) return false;
+        const bool onPage = c->ParentBand && c->ParentBand->BandType == btNone;
+        const int top = onPage ? Top : Top - bandTop;
+        return c->Top == top && c->Top + c->Height >= top + Height;
+    };
+    auto leftNeighbour = [&]() -> TfrView* {
+        TfrView* best = nullptr;
+        for (auto& o : page->Views)
+            if (inRow(o.get()) && o->BandAlign == baLeft && o->Left < Left && (!best || o->Left >= best->Left))
+                best = o.get();
+        return best;
+    };
+    auto rightNeighbour = [&]() -> TfrView* {
+        TfrView* best = nullptr;
+        for (auto& o : page->Views)
+            if (inRow(o.get()) && o->BandAlign == baRight && o->Left > Left && (!best || o->Left < best->Left))
+                best = o.get();
+        return best;
+    };
+    switch (BandAlign) {
+    case baLeft:
+    case baRest: {
+        TfrView* n = leftNeighbour();
+        Left = n ? n->Left + n->Width : L;
+        if (BandAlign == baRest) {
+            TfrView* r = rightNeighbour();
+            // A neighbour already past the other side leaves no room, not
+            // a negative width.
+            Width = std::max(0, r ? r->Left - Left - 1 : R - Left);
+        }
+        break;
+    }
+    case baRight: {
+        TfrView* n = rightNeighbour();
+        Left = n ? n->Left - Width - 1 : R - Width;
+        break;
+    }
+    case baCenter:
+        Left = L + (R - L - Width) / 2;
+        break;
+    case baWidth:
+        if (!PrintingMode) {
+            TfrBandView* band = FindOwningBand();
+            if (band && isCrossBandType(band->GetBandType())) {
+                Left = band->Left;
+                Width = band->Width;
+            } else {
+                Left = L;
+                Width = R - L;
+            }
+        } else if (!CurrentBand) {
+            Left = L;
+            Width = R - L - 1;
+        }
+        break;
+    case baBottom:
+    case baTop:
+        if (!PrintingMode)
+            if (TfrBandView* band = FindOwningBand())
+                Top = BandAlign == baTop ? band->Top : band->Top + band->Height - Height;
+        break;
+    default:
+        break;
+    }
+}
+
+TfrView::Place TfrView::alignInBand() {
+    const Place was{Left, Top, Width, Height};
+    TfrBand* band = CurrentBand;
+    if (!band) return was;
+    if (BandAlign == baBottom) Top = band->Top + (band->NeededHeight >= 0 ? band->NeededHeight : band->Height) - Height;
+    else if (BandAlign == baTop) Top = band->Top;
+    else if (BandAlign == baWidth && isCrossBandType(band->BandType)) Width = band->Width;
+    return was;
+}
+
+void TfrPages::PrepareAlignedObjects() {
+    TfrPage* was = CurrentPage;
+    for (auto& page : pages_) {
+        CurrentPage = page.get();
+        for (auto& v : page->Views)
+            if (v->BandAlign != baNone) v->BeginDraw(frMeasureCanvas());
+    }
+    CurrentPage = was;
+    CurrentView = nullptr;
 }
 
 void TfrView::ScaleBounds() {
@@ -247,7 +373,32 @@ TfrLines TfrMemoView::MeasureText() {
     return out;
 }
 
+int TfrMemoView::CalcWidth(const TfrLines& lines, TCanvas* canvas) {
+    setDrawFont(canvas);
+    const int charExtra = roundEven(CharSpacing * ScaleX);
+    int widest = 0;
+    for (std::string line : lines) {
+        line.erase(std::remove(line.begin(), line.end(), frParagraphMark), line.end());
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        widest = std::max(widest, TextWidthSpaced(canvas, line, charExtra));
+    }
+    const double scale = ScaleX > 0 ? ScaleX : 1;
+    return roundEven(widest / scale + FrameWidth + 2 * GapX + 1);
+}
+
 void TfrMemoView::Draw(TCanvas* canvas) {
+    const bool autoWidth = PrintingMode && (Flags & flAutoSize) && !Memo.empty();
+    if (autoWidth) {
+        // The frame follows the text: a right-aligned or justified text
+        // keeps its right edge.
+        const int w = CalcWidth(Memo, canvas);
+        if (Alignment & frtaRotated) {
+            Height = w;
+        } else {
+            if (Alignment & frtaRight) Left += Width - w;
+            Width = w;
+        }
+    }
     BeginDraw(canvas);
     Memo1 = Memo;
     TfrLines lines;
@@ -256,15 +407,36 @@ void TfrMemoView::Draw(TCanvas* canvas) {
         for (const std::string& l : Memo1)
             if (l.find(frParagraphMark) != std::string::npos) HasLineMarks = true;
         if (HasLineMarks && Memo1.back() == std::string(1, frParagraphMark)) Memo1.pop_back();
+        // Measured on room to spare, so that the width just found does not
+        // wrap the text it was found for.
+        const int width = Width;
+        if (autoWidth) Width += 100;
         lines = MeasureText();
+        Width = width;
     }
     ScaleBounds();
     if (!Exporting) {
         DrawBackground();
         DrawFrame();
+        if (Flags & flUnderlines) drawUnderlines();
     }
     if (!lines.empty()) drawText(lines);
     RestoreBounds();
+}
+
+void TfrMemoView::drawUnderlines() {
+    setDrawFont(Canvas);
+    const int fontHeight = Canvas->Font()->Height();
+    const int step = roundEven(LineSpacing * ScaleY) - fontHeight;
+    if (step <= 0) return;
+    Canvas->Pen()->SetColor(FrameColor);
+    Canvas->Pen()->SetWidth(std::max(1, roundEven(FrameWidth)));
+    Canvas->Pen()->SetStyle(psSolid);
+    for (int i = 0; i < Height / step; ++i) {
+        const int y = Top + GapY + i * step + roundEven(2 * ScaleY) - fontHeight;
+        Canvas->MoveTo(Left, y);
+        Canvas->LineTo(Left + Width - 1, y);
+    }
 }
 
 void TfrMemoView::drawText(const TfrLines& lines) {
@@ -305,7 +477,11 @@ void TfrMemoView::drawText(const TfrLines& lines) {
                 }
                 if (CurrentReport) CurrentReport->ExportText(DRect, x, y, this, sides, text);
             } else {
-                TextOutSpaced(Canvas, x, y, text, charExtra, spare);
+                // Right-to-left reading: the line is one embedded
+                // right-to-left run, so its neutral characters (stops,
+                // brackets) take the side a right-to-left reader expects.
+                TextOutSpaced(Canvas, x, y, (Flags & flRTLReading) ? "\u202B" + text + "\u202C" : text, charExtra,
+                              spare);
             }
             ++LinesDrawn;
             y += step;
@@ -339,6 +515,136 @@ void TfrMemoView::drawText(const TfrLines& lines) {
         x += step;
     }
     Canvas->Font()->SetOrientation(0);
+}
+
+// ---------------------------------------------------------------- band
+
+namespace {
+// The designer's band fill: an 8 x 8 checkerboard of white and silver.
+TBitmap* bandPattern() {
+    static TBitmap* bitmap = [] {
+        auto* b = new TBitmap;
+        b->SetWidth(8);
+        b->SetHeight(8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) b->Canvas()->SetPixels(x, y, (x + y) % 2 ? TColor(0xC0C0C0) : TColor(0xFFFFFF));
+        return b;
+    }();
+    return bitmap;
+}
+
+void setSmallFont(TCanvas* c) {
+    c->Font()->SetName("Arial");
+    c->Font()->SetSize(8);
+    c->Font()->SetStyle({});
+    c->Font()->SetColor(TColor(0));
+    c->Font()->SetCharset(EngineCharset);
+    c->Font()->SetOrientation(0);
+}
+
+std::string bandTypeName(int t) {
+    const std::vector<std::string>& names = BandTypeNames();
+    return t >= 0 && t < int(names.size()) ? names[size_t(t)] : std::string();
+}
+} // namespace
+
+int TfrBandView::TitleWidth() {
+    TCanvas* c = measureCanvas();
+    setSmallFont(c);
+    return std::max(100, c->TextWidth(bandTypeName(GetBandType())) + 8);
+}
+
+void TfrBandView::Draw(TCanvas* canvas) {
+    FrameWidth = 1;
+    const int t = GetBandType();
+    const bool vertical = isCrossBandType(t);
+    TfrPage* page = alignmentPage();
+    // A band is a strip across the whole page (down it for a cross band).
+    if (page && page->Type == ptReport) {
+        if (vertical) {
+            Top = 0;
+            Height = page->PrinterMetrics[pmPageH];
+        } else {
+            Left = 0;
+            Width = page->PrinterMetrics[pmPageW];
+        }
+    }
+    const int w = TitleWidth();
+    BeginDraw(canvas);
+    ScaleBounds();
+    TCanvas* c = Canvas;
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetBitmap(bandPattern());
+    c->FillRect(DRect);
+    c->Brush()->SetBitmap(nullptr);
+    setSmallFont(c);
+    c->Pen()->SetStyle(psSolid);
+    c->Pen()->SetWidth(1);
+    c->Pen()->SetColor(clBtnFace);
+    c->Brush()->SetStyle(bsClear);
+    c->Rectangle(Left, Top, Left + Width + 1, Top + Height + 1);
+    if (Columns > 1) {
+        const int L = page ? page->LeftLimit() : 0;
+        c->Pen()->SetColor(TColor(0));
+        c->Pen()->SetStyle(psDot);
+        for (int i = 0; i < Columns; ++i) {
+            const int x = L + i * (ColumnWidth + ColumnGap);
+            c->Rectangle(x, Top, x + ColumnWidth, Top + Height + 1);
+        }
+        c->Pen()->SetStyle(psSolid);
+    }
+    // The tab that names the band: above a band, left of a cross band.
+    const std::string name = bandTypeName(t);
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(clBtnFace);
+    if (vertical) {
+        c->FillRect(TRect{Left - 18, Top, Left, Top + w});
+        c->Pen()->SetColor(clBtnShadow);
+        c->MoveTo(Left - 18, Top + w - 2);
+        c->LineTo(Left, Top + w - 2);
+        c->Pen()->SetColor(TColor(0));
+        c->MoveTo(Left - 18, Top + w - 1);
+        c->LineTo(Left, Top + w - 1);
+        c->Pen()->SetColor(clBtnHighlight);
+        c->MoveTo(Left - 18, Top);
+        c->LineTo(Left - 18, Top + w);
+        c->Brush()->SetStyle(bsClear);
+        c->Font()->SetOrientation(900);
+        c->TextOut(Left - 15, Top + 4 + c->TextWidth(name), name);
+        c->Font()->SetOrientation(0);
+    } else {
+        c->FillRect(TRect{Left, Top - 18, Left + w, Top});
+        c->Pen()->SetColor(clBtnShadow);
+        c->MoveTo(Left + w - 2, Top - 18);
+        c->LineTo(Left + w - 2, Top);
+        c->Pen()->SetColor(TColor(0));
+        c->MoveTo(Left + w - 1, Top - 18);
+        c->LineTo(Left + w - 1, Top);
+        c->Brush()->SetStyle(bsClear);
+        c->TextOut(Left + 4, Top - 17, name);
+    }
+    c->Brush()->SetStyle(bsSolid);
+    RestoreBounds();
+}
+
+// ----------------------------------------------------------- sub-report
+
+void TfrSubReportView::Draw(TCanvas* canvas) {
+    BeginDraw(canvas);
+    FrameWidth = 1;
+    ScaleBounds();
+    TCanvas* c = Canvas;
+    setSmallFont(c);
+    c->Pen()->SetStyle(psSolid);
+    c->Pen()->SetWidth(1);
+    c->Pen()->SetColor(TColor(0));
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(TColor(0xFFFFFF));
+    c->Rectangle(Left, Top, Left + Width + 1, Top + Height + 1);
+    c->Brush()->SetStyle(bsClear);
+    c->TextRect(DRect, Left + 2, Top + 2, Name);
+    c->Brush()->SetStyle(bsSolid);
+    RestoreBounds();
 }
 
 // ---------------------------------------------------------------- line
@@ -387,19 +693,20 @@ void TfrPictureView::Draw(TCanvas* canvas) {
             r = TRect{x, y, x + w, y + h};
         }
         Canvas->StretchDraw(r, g.get());
+    } else if (!PrintingMode) {
+        // An empty picture still shows where it stands in the design.
+        setSmallFont(Canvas);
+        Canvas->Brush()->SetStyle(bsClear);
+        Canvas->TextRect(DRect, Left + 20, Top + 3, "[图片]");
+        Canvas->Brush()->SetStyle(bsSolid);
     }
     DrawFrame();
     RestoreBounds();
 }
 
-void TfrPictureView::LoadFromBlob(TField* field) {
+void TfrPictureView::takePictureBytes(std::string bytes) {
     PictureBytes.clear();
     PictureKind = frpkNone;
-    auto* blob = dynamic_cast<TBlobField*>(field);
-    if (!blob || blob->IsNull()) return;
-    TMemoryStream m;
-    blob->SaveToStream(&m);
-    std::string bytes = m.Bytes();
     // A stored icon starts with its reserved word 0 and type 1; everything
     // else that loads is a bitmap or, by its own first bytes, a JPEG.
     const bool icon = bytes.size() > 4 && bytes.compare(0, 4, std::string("\0\0\1\0", 4)) == 0;
@@ -407,6 +714,37 @@ void TfrPictureView::LoadFromBlob(TField* field) {
     if (!pictureGraphic(kind, bytes)) return;
     PictureBytes = std::move(bytes);
     PictureKind = kind;
+}
+
+void TfrPictureView::LoadFromBlob(TField* field) {
+    auto* blob = dynamic_cast<TBlobField*>(field);
+    if (!blob || blob->IsNull()) {
+        takePictureBytes({});
+        return;
+    }
+    TMemoryStream m;
+    blob->SaveToStream(&m);
+    takePictureBytes(m.Bytes());
+}
+
+Variant TfrPictureView::CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) {
+    Variant r = TfrView::CallMethod(name, p1, p2, p3);
+    if (name != "LOADFROMFILE") return r;
+    const std::string text = p1.IsNull() || p1.IsEmpty() ? std::string() : p1.AsString();
+    const Variant file = EngineEvaluate ? EngineEvaluate(text) : Variant(text);
+    const std::string path = file.IsNull() || file.IsEmpty() ? std::string() : file.AsString();
+    std::string bytes;
+    if (!path.empty() && FileExists(path)) {
+        try {
+            TMemoryStream m;
+            m.LoadFromFile(path);
+            bytes = m.Bytes();
+        } catch (const Exception&) {
+            bytes.clear();
+        }
+    }
+    takePictureBytes(std::move(bytes));
+    return r;
 }
 
 void TfrControl::Draw(TCanvas* canvas) {

@@ -183,6 +183,7 @@ void TfrEMFPages::DrawPage(int index, TCanvas* canvas, const TRect& rect, bool p
     PrintingMode = true;
     TfrPageInfo& info = *pages_[size_t(index)];
     if (!info.Visible && !printing) {
+        if (CurrentPage == info.Page.get()) CurrentPage = nullptr;
         info.Page.reset();
         return;
     }

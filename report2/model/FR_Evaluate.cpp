@@ -6,6 +6,8 @@
 #include "DB.h"
 #include "Graphics.h"
 #include "SysUtils.h"
+#include "ScopeExit.h"
+#include "report2/build/FR_Band.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_TextLayout.h"
 #include "report2/script/FR_Globals.h"
@@ -42,8 +44,23 @@ void TfrView::WritePrepared(TStream& s) {
     if (!Visible) return;
     const std::string tag = Tag;
     if (Tag.find('[') != std::string::npos) ExpandVariables(Tag);
-    writeRecord(s);
+    writeAligned(s);
     Tag = tag;
+}
+
+void TfrView::writeAligned(TStream& s) {
+    const Place place = alignInBand();
+    const uint8_t align = BandAlign;
+    // The cross column's width is the record's own: drawn again from the
+    // page it must not widen to the page's.
+    if (align == baWidth && CurrentBand && CurrentBand->BandType >= btCrossHeader &&
+        CurrentBand->BandType <= btCrossFooter)
+        BandAlign = baNone;
+    ScopeExit back([&] {
+        restorePlace(place);
+        BandAlign = align;
+    });
+    writeRecord(s);
 }
 
 void TfrMemoView::fillLines() {
@@ -153,7 +170,7 @@ void TfrMemoView::WritePrepared(TStream& s) {
         }
         const std::string text = JoinLines(Memo1);
         if (!((Flags & flSuppressRepeated) && text == LastValue)) {
-            writeRecord(s);
+            writeAligned(s);
             if (Flags & flSuppressRepeated) LastValue = text;
         }
         if (DrawMode == 2) Memo1.assign(all.begin() + long(drawn), all.end());

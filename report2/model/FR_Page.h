@@ -150,6 +150,10 @@ public:
     // Raises EStreamLimit, before anything is lost, for a design the
     // format cannot hold.
     void WriteToStream(TStream& s);
+    // Every object aligned in its band takes its place on its page before
+    // a build, so that the design and the build start from where the
+    // designer shows it.
+    void PrepareAlignedObjects();
 
 private:
     TfrReport* report_;

@@ -112,7 +112,15 @@ void TfrReport::SendToPrinter(const std::string& pageList, int copies, int pageC
                           printer->PageWidth() - int(std::lround(info.Margins.Right * kx)),
                           printer->PageHeight() - int(std::lround(info.Margins.Bottom * ky))};
             }
+            // A page's objects are made from its stream for the drawing and
+            // let go after it, unless something had them before: a long
+            // report prints in the memory of one page.
+            const bool loaded = info.Page != nullptr;
             EMFPages.DrawPage(number - 1, canvas, r, true);
+            if (!loaded) {
+                if (CurrentPage == info.Page.get()) CurrentPage = nullptr;
+                info.Page.reset();
+            }
             DoProgress(number);
             if (Terminated) {
                 printer->Abort();

@@ -7,6 +7,7 @@
 #include "Forms.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
+#include "report2/model/FR_TextLayout.h"
 #include "report2/model/FR_Report.h"
 #include "report2/script/FR_Functions.h"
 #include "report2/script/FR_Globals.h"
@@ -50,7 +51,10 @@ void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
     else if (name == "DATE") value = BuildDate;
     else if (name == "TIME") value = BuildTime;
     else if (name == "TOTALPAGES") value = TotalPages;
-    else if (name == "CALCWIDTH") value = CurrentView ? CurrentView->Width : 0;
+    else if (name == "CALCWIDTH") {
+        auto* memo = dynamic_cast<TfrMemoView*>(CurrentView);
+        value = memo ? memo->CalcWidth(memo->Memo, frMeasureCanvas()) : CurrentView ? CurrentView->Width : 0;
+    }
     else if (ScriptVariables && ScriptVariables->IndexOf(name) >= 0) value = ScriptVariables->GetVariable(name);
     else if (name == "LINE#" || name == "LINETHROUGH#") {
         // A band without its own data source counts with the first band

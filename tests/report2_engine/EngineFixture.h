@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "report2/model/FR_Designer.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_Startup.h"
 #include "support/Report2Start.h"
@@ -32,6 +33,26 @@ inline TfrBandView* AddBand(TfrPage* page, int type, int top, int height, const 
     b->FormatStr = source;
     return b;
 }
+
+// A designer that only shows a page: what the engine's objects ask of the
+// designer while they are drawn for design.
+class PageDesigner : public TfrReportDesigner {
+public:
+    explicit PageDesigner(TfrPage* page) : TfrReportDesigner(true) {
+        Page = page;
+        CurrentDesigner = this;
+    }
+    ~PageDesigner() override { CurrentDesigner = nullptr; }
+    int ShowModal() override { return 0; }
+    bool IsReportModified() override { return false; }
+    void MarkModified(bool) override {}
+    void RecordUndo() override {}
+    void RefreshAfterEdit() override {}
+    void RepaintPage() override {}
+    void SelectByName(const std::string&) override {}
+    std::string PickDataField() override { return ""; }
+    std::string PickExpression(const std::string&) override { return ""; }
+};
 
 // Little-endian fields in the order a test writes them.
 struct Bytes {
