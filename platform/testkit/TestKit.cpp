@@ -392,8 +392,12 @@ void SendCloseBox(TCustomForm* form) {
 
 void SendWindowGeometry(TCustomForm* form, const TRect& rect) {
     QWidget* top = WidgetOf(form)->window();
-    if (QWindow* win = ReachableWindow(top, "the frame of " + Describe(form)))
-        win->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    QWindow* win = ReachableWindow(top, "the frame of " + Describe(form));
+    if (!win) return;
+    const QRect wanted(rect.Left, rect.Top, rect.Width(), rect.Height());
+    win->setGeometry(wanted);
+    // A real window system answers later: wait until the window has heard.
+    QTest::qWaitFor([&] { return top->geometry() == wanted; }, 2000);
     ProcessEvents();
 }
 
