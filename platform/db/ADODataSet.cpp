@@ -1250,6 +1250,11 @@ void TCustomADODataSet::readRows(Rows& rows, size_t limit) {
         }
         if (!more && !rd.failure.empty()) throw EDatabaseError(rd.failure + "\n" + CommandSql());
     } else {
+        // Held once for the whole read: the engine then only counts itself
+        // in again at each value it is asked for, rather than locking.
+        sqlite3_mutex* const engine = sqlite3_db_mutex(sqlite3_db_handle(s));
+        sqlite3_mutex_enter(engine);
+        ScopeExit leave([engine] { sqlite3_mutex_leave(engine); });
         for (size_t n = 0; more && n < limit; ++n) {
             take([s](int i) { return sqlite3_column_value(s, i); });
             more = rd.st.step();
