@@ -16,6 +16,7 @@
 #include "gridlib/print/PrnDbgeh.h"
 #include "app/core/uDMData.h"
 #include "app/core/HelpCommand.h"
+#include "app/core/WorkArea.h"
 #include "app/core/uGlobal.h"
 #include "app/core/uGridLayout.h"
 #include "app/core/uSetInterface.h"
@@ -31,6 +32,9 @@ TMDIBaseQuery::TMDIBaseQuery(TComponent* AOwner) : TFrmBaseD(AOwner) {
     SetPosition(poDesktopCenter);
     SetClientWidth(780);
     SetClientHeight(480);
+    // Results are read by the screenful: as large as the main window's
+    // work area.
+    SizeToWorkArea(this);
     // Esc closes and F1 helps from whichever control has the keyboard.
     SetKeyPreview(true);
 
