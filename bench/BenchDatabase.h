@@ -1,5 +1,8 @@
 // Databases for the benchmark programs: the shipped schema, views and rows,
-// and the large libraries made once in /tmp and reused between runs.
+// and the large libraries made once and reused between runs. They live in
+// the build folder, keyed by what they are made from (KeyedLibraryFile), so
+// that no other checkout's library, nor one an older build made, is taken
+// for this one's.
 #pragma once
 
 #include <string>
@@ -7,6 +10,13 @@
 #include "ADODB.h"
 #include "SysUtils.h"
 #include "app/core/uDMData.h"
+#include "tools/LargeLibrary.h"
+
+// The folder of what the benchmarks make, in the build folder.
+inline std::string BenchDataDir() { return std::string(BENCH_BUILD_DIR) + "/bench-data/"; }
+
+// A program folder of the benchmark's own there.
+inline std::string BenchProgramDir(const std::string& name) { return BenchDataDir() + name + "-program/"; }
 
 // The statements of the shipped database, found from the source tree.
 inline std::string ShippedDatabaseScript() {
@@ -16,22 +26,34 @@ inline std::string ShippedDatabaseScript() {
     return script;
 }
 
-// The shipped database with `rows` after it, made at `dbPath` unless an
-// earlier run left it there; made under another name and renamed, so a run
-// cut short never leaves half a library to be reused.
-inline void MakeLargeLibrary(const char* dbPath, const std::string& rows) {
-    if (FileExists(dbPath)) return;
-    const std::string tmp = std::string(dbPath) + ".tmp";
+// The shipped database with `rows` after it, named after `name`, made
+// unless an earlier run left it; made under another name and renamed, so a
+// run cut short never leaves half a library to be reused. Returns its path.
+inline std::string MakeLargeLibrary(const std::string& name, const std::string& rows) {
+    const std::string script = ShippedDatabaseScript() + rows;
+    const std::string dbPath = KeyedLibraryFile(BenchDataDir(), name, script);
+    if (FileExists(dbPath)) return dbPath;
+    const std::string tmp = dbPath + ".tmp";
     DeleteFile(tmp);
-    CreateDatabaseFile(tmp, ShippedDatabaseScript() + rows);
+    CreateDatabaseFile(tmp, script);
     RenameFile(tmp, dbPath);
+    return dbPath;
+}
+
+// The generated library of tools/LargeLibrary.h, made unless an earlier run
+// left it. Returns its path.
+inline std::string GeneratedLargeLibrary() {
+    const std::string script = ShippedDatabaseScript();
+    const std::string dbPath = LargeLibraryFile(BenchDataDir(), script, BENCH_SOURCE_DIR);
+    GenerateLargeLibrary(dbPath, script);
+    return dbPath;
 }
 
 // The program folder the data module reads: "ConSQL.ini" naming the file,
 // and the data module open on it.
-inline void UseLargeLibrary(const char* dbPath, const char* programDir) {
+inline void UseLargeLibrary(const std::string& dbPath, const std::string& programDir) {
     ForceDirectories(programDir);
-    AtomicWriteFile(std::string(programDir) + "ConSQL.ini", std::string("[Server]\r\nPath=") + dbPath + "\r\n");
+    AtomicWriteFile(programDir + "ConSQL.ini", "[Server]\r\nPath=" + dbPath + "\r\n");
     SetExeDirForTesting(programDir);
     if (!DMData) new TDMData(nullptr);
 }

@@ -21,16 +21,14 @@
 
 namespace {
 
-const char* const kDbPath = "/tmp/quillory-dblayer-bench.dat";
-const char* const kProgramDir = "/tmp/quillory-booklist-bench/";
 
 // The program folder the data module reads, over the generated library.
 struct Library {
     TDMData* dm = nullptr;
     Library() {
-        GenerateLargeLibrary(kDbPath, ShippedDatabaseScript());
+        const std::string dbPath = GeneratedLargeLibrary();
         Application->Title();
-        UseLargeLibrary(kDbPath, kProgramDir);
+        UseLargeLibrary(dbPath, BenchProgramDir("booklist"));
         dm = DMData;
     }
 };

@@ -1,5 +1,5 @@
 // Circulation on a large library: 200,000 books, 20,000 readers and
-// 1,000,000 loan rows (made once in /tmp and reused). Measures the save of
+// 1,000,000 loan rows (made once and reused). Measures the save of
 // a 10-line lending bill and of a 10-line return bill, the look-ups of one
 // scanned code, and a scan through the real book desk (AddBorrowLine).
 #include <benchmark/benchmark.h>
@@ -21,13 +21,13 @@
 
 namespace {
 
-const char* const kDbPath = "/tmp/quillory-circ-bench.dat";
-const char* const kProgramDir = "/tmp/quillory-circ-bench/";
+// Its library, once made.
+std::string dbPath;
 
 // Books B000000..B199999; every tenth book is on loan (its open loan among
 // the loan rows), the others are in the library. Readers R00000..R19999.
 void generate() {
-    MakeLargeLibrary(kDbPath, R"(
+    dbPath = MakeLargeLibrary("circ-library", R"(
 INSERT INTO ReaderType(Code,CeQty,LimitDay,RenewTime,IsLimit,CeQty1,LimitDay1,IsLimit1)
   VALUES ('学生',1000000,30,3,0,1000000,7,0);
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<199999)
@@ -56,7 +56,7 @@ void useProgramDir() {
     if (done) return;
     done = true;
     generate();
-    UseLargeLibrary(kDbPath, kProgramDir);
+    UseLargeLibrary(dbPath, BenchProgramDir("circ"));
     OperatorName = "管理员";
     BusinessDate = EncodeDate(2025, 3, 10);
     IfFine = true;

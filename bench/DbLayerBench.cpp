@@ -1,5 +1,5 @@
 // The database layer against SQLite used directly, on a generated library of
-// 200,000 books, 20,000 readers and 1,000,000 loans (made once in /tmp and
+// 200,000 books, 20,000 readers and 1,000,000 loans (made once and
 // reused): walking a 100,000-row query, a lending save of ten loans in one
 // transaction, and a top-20 code-prefix lookup.
 #include <benchmark/benchmark.h>
@@ -23,21 +23,22 @@
 
 namespace {
 
-const char* const kDbPath = "/tmp/quillory-dblayer-bench.dat";
 const char* const kPassword = "mopu284617";
 
 void check(int rc, sqlite3* db) { CheckLargeLibraryStep(rc, db); }
 
-void generate() { GenerateLargeLibrary(kDbPath, ShippedDatabaseScript()); }
+const std::string& dbPath() {
+    static const std::string path = GeneratedLargeLibrary();
+    return path;
+}
 
 std::string connectionString() {
-    return std::string("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=") + kDbPath +
+    return std::string("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=") + dbPath() +
            ";Mode=ReadWrite;Jet OLEDB:Database Password=" + kPassword;
 }
 
 TADOConnection& connection() {
     static TADOConnection* c = [] {
-        generate();
         auto* conn = new TADOConnection;
         conn->SetConnectionString(connectionString());
         conn->Open();
@@ -51,7 +52,7 @@ sqlite3* rawDb() {
         connection();
         sqlite3* d = nullptr;
         // Opened as the layer opens its connections, so only the layer's own work differs.
-        sqlite3_open_v2(kDbPath, &d, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(dbPath().c_str(), &d, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
         sqlite3_busy_timeout(d, 5000);
         return d;
     }();

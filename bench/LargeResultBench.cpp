@@ -29,16 +29,19 @@
 
 namespace {
 
-const char* const kDbPath = "/tmp/quillory-dblayer-bench.dat";
 const char* const kPassword = "mopu284617";
+
+const std::string& dbPath() {
+    static const std::string path = GeneratedLargeLibrary();
+    return path;
+}
 const char* const kAllLoans = "select * from Borrowinfo";
 
 TADOConnection& connection() {
     static TADOConnection* c = [] {
-        GenerateLargeLibrary(kDbPath, ShippedDatabaseScript());
         auto* conn = new TADOConnection;
         conn->SetConnectionString(std::string("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=") +
-                                  kDbPath + ";Mode=ReadWrite;Jet OLEDB:Database Password=" + kPassword);
+                                  dbPath() + ";Mode=ReadWrite;Jet OLEDB:Database Password=" + kPassword);
         conn->Open();
         return conn;
     }();
@@ -75,7 +78,7 @@ struct QtScreen {
     QtScreen() {
         connection();
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
-        db.setDatabaseName(QString::fromUtf8(kDbPath));
+        db.setDatabaseName(QString::fromStdString(dbPath()));
         db.open();
         view.resize(800, 600);
         view.show();
@@ -163,7 +166,7 @@ BENCHMARK(BM_ReadAllLayer)->Unit(benchmark::kMillisecond);
 void BM_ReadAllRaw(benchmark::State& state) {
     connection();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(kDbPath, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(dbPath().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const std::string sql = JetToSqlite(kAllLoans);
     for (auto _ : state) {
         const RawWalk w = WalkRaw(db, sql);

@@ -2,20 +2,25 @@
 // database writes (one transaction, as the import runs), and the raw side
 // of the comparison: the same parse with one prepared insert on SQLite
 // itself, in one transaction. Records per second. And a file of 100,000
-// records read record by record from the disk, beside yaz-marcdump -n
-// (installed by scripts/install-deps.sh) parsing the same file, with the
-// memory each takes at its peak.
+// records read record by record from the disk by a program that does only
+// that, beside yaz-marcdump -n (installed by scripts/install-deps.sh)
+// parsing the same file: two whole processes, each with its own peak
+// memory.
 #include <benchmark/benchmark.h>
 
 // The raw side calls the engine itself.
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ADODB.h"
 #include "Gbk.h"
@@ -174,57 +179,73 @@ BENCHMARK(BM_MarcRawInsert10000)->Unit(benchmark::kMillisecond);
 
 constexpr int kFileRecords = 100000;
 
-// The records one after another, as a cataloguing system exports them.
+// The records one after another, as a cataloguing system exports them; in
+// the build folder, made again when the records change.
 const std::string& largeFile() {
     static const std::string path = [] {
-        const std::string p = "/tmp/quillory-marc-bench-" + std::to_string(kFileRecords) + ".iso";
-        if (!FileExists(p)) {
-            std::string all;
-            for (int i = 0; i < kFileRecords; ++i) all += record(i);
-            AtomicWriteFile(p, all);
-        }
+        std::string all;
+        for (int i = 0; i < kFileRecords; ++i) all += record(i);
+        const std::string p = KeyedLibraryFile(BenchDataDir(), "marc", all);
+        if (!FileExists(p)) AtomicWriteFile(p, all);
         return p;
     }();
     return path;
 }
 
-// The largest resident size of the children waited for so far, in KB.
-long childrenPeakKb() {
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return u.ru_maxrss;
+// Runs a program to its end, its output thrown away, and returns its own
+// peak resident size in KB, or -1 when it did not succeed. Both sides are
+// whole processes started the same way, without a shell, so that each
+// pays its own start and the comparison is of like with like; PeakOf
+// (bench/side/PeakOf.cpp) starts them, so that this process's size does
+// not count as theirs.
+long runWhole(const std::vector<std::string>& argv) {
+    std::vector<char*> args{const_cast<char*>(PEAK_OF)};
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_adddup2(&io, out[1], 1);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, PEAK_OF, &io, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&io);
+    close(out[1]);
+    std::string said;
+    char buf[64];
+    for (ssize_t n; started == 0 && (n = read(out[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+    close(out[0]);
+    if (started != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::atol(said.c_str());
 }
 
+// The parse as a program of its own (bench/side/MarcParseFile.cpp): the
+// reader and parser, nothing else of the system.
 void BM_MarcParseFile100000(benchmark::State& state) {
     const std::string& path = largeFile();
+    long peak = 0;
     for (auto _ : state) {
-        // In a child, so that its peak memory is the parse's alone.
-        const pid_t pid = fork();
-        if (pid == 0) {
-            int ok = 0;
-            TMarcReader reader(path);
-            for (TMarcChunk c; reader.Next(c);) {
-                TMarcBook book;
-                ok += ParseMarcRecord(c.Bytes, book) == TMarcParse::Ok;
-            }
-            _exit(ok == kFileRecords ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("records were not parsed");
+        peak = runWhole({MARC_PARSE_FILE, path, std::to_string(kFileRecords)});
+        if (peak < 0) state.SkipWithError("records were not parsed");
     }
-    state.counters["peakKB"] = double(childrenPeakKb());
+    state.counters["peakKB"] = double(peak);
     state.SetItemsProcessed(state.iterations() * kFileRecords);
 }
-BENCHMARK(BM_MarcParseFile100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarcParseFile100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_YazMarcdump100000(benchmark::State& state) {
-    const std::string command = "yaz-marcdump -n '" + largeFile() + "' >/dev/null 2>&1";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("yaz-marcdump failed (scripts/install-deps.sh)");
+    const std::string& path = largeFile();
+    long peak = 0;
+    for (auto _ : state) {
+        peak = runWhole({"yaz-marcdump", "-n", path});
+        if (peak < 0) state.SkipWithError("yaz-marcdump failed (scripts/install-deps.sh)");
+    }
+    state.counters["peakKB"] = double(peak);
     state.SetItemsProcessed(state.iterations() * kFileRecords);
 }
-BENCHMARK(BM_YazMarcdump100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YazMarcdump100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,5 +1,5 @@
 // The query windows on a large library: 200,000 books, 20,000 readers and
-// 1,000,000 loan rows over fourteen years (made once in /tmp and reused).
+// 1,000,000 loan rows over fourteen years (made once and reused).
 // Measures a month's loans opened in the loan query window with a footer
 // sum against the same statement opened on a bare query, and the item
 // ranking over a whole year in its window against its bare statement.
@@ -22,13 +22,13 @@
 
 namespace {
 
-const char* const kDbPath = "/tmp/quillory-query-bench.dat";
-const char* const kProgramDir = "/tmp/quillory-query-bench/";
+// Its library, once made.
+std::string dbPath;
 
 // Loans spread over 2010-2023, about 5,800 a month; every one returned, a
 // seventh with a fine.
 void generate() {
-    MakeLargeLibrary(kDbPath, R"(
+    dbPath = MakeLargeLibrary("query-library", R"(
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<199999)
 INSERT INTO Bookinfo(Code,Name,Writer,Publisher,SortCode,BookPrice,Times)
   SELECT printf('B%06d',i),'图书名称'||i,'作者'||(i%5000),'出版社'||(i%300),'TP'||(i%90),10+(i%900)/10.0,0 FROM n;
@@ -49,7 +49,7 @@ void useProgramDir() {
     if (done) return;
     done = true;
     generate();
-    UseLargeLibrary(kDbPath, kProgramDir);
+    UseLargeLibrary(dbPath, BenchProgramDir("query"));
     BusinessDate = EncodeDate(2020, 3, 31);
     CorpName = "图书馆";
 }

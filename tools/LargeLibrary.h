@@ -8,6 +8,7 @@
 // The rows go in through the engine itself: a million loans in seconds.
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -15,6 +16,31 @@
 
 #include "ADODB.h"
 #include "SysUtils.h"
+
+// The file in `folder` of a library made from `madeFrom` (the script and
+// the code that make it): "<name>-<key>.dat", the key a hash of madeFrom,
+// so that a library left by an older generator, schema or checkout is
+// never taken for this one's. Files of that name with another key are
+// removed: nothing would use them again.
+inline std::string KeyedLibraryFile(const std::string& folder, const std::string& name, const std::string& madeFrom) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : madeFrom) h = (h ^ c) * 1099511628211ull;
+    char key[17];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(h));
+    const std::string dir = IncludeTrailingPathDelimiter(folder);
+    ForceDirectories(dir);
+    const std::string file = name + "-" + key + ".dat";
+    for (const std::string& f : ListFiles(dir))
+        if (f != file && f.rfind(name + "-", 0) == 0 && f.size() == file.size() && EndsText(".dat", f)) DeleteFile(dir + f);
+    return dir + file;
+}
+
+// The generated library's file in `folder`, keyed by the schema script and
+// by this header, the generator, read from the source tree at sourceDir.
+inline std::string LargeLibraryFile(const std::string& folder, const std::string& schemaScript,
+                                    const std::string& sourceDir) {
+    return KeyedLibraryFile(folder, "large-library", schemaScript + ReadFileBytes(sourceDir + "/tools/LargeLibrary.h"));
+}
 
 inline void CheckLargeLibraryStep(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {

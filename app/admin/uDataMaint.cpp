@@ -28,11 +28,7 @@ const std::vector<std::string> SystemTables = {"SystemUser",  "UserModule", "Acc
 
 TADOConnection* connection() { return DMData->ADOConnection1; }
 
-void reopen(TConnectMode mode) {
-    connection()->Close();
-    connection()->SetMode(mode);
-    connection()->Open();
-}
+void reopen(TConnectMode mode) { DMData->Reopen(mode); }
 
 // Reopens the shared connection as the database's only user; false, with
 // the connection closed, while any other connection has the file open.
@@ -141,7 +137,11 @@ std::string BackupFolder() { return ExeDir() + "Backup/"; }
 
 std::string DefaultBackupName(TDateTime day) { return "Bck" + FormatDateTime("yyyymmdd", day) + ".RKB"; }
 
+std::string ReportFolder() { return ExeDir() + "report/"; }
+
 void RemoveLeftoverCopies() {
+    // A designer's or dictionary's save interrupted before its rename.
+    if (DirectoryExists(ReportFolder())) RemoveLeftoverTempFiles(ExcludeTrailingPathDelimiter(ReportFolder()));
     if (!DatabaseIsLocal() || DatabasePath.empty()) return;
     RemoveLeftoverTempFiles(ExtractFileDir(DatabasePath));
     if (DirectoryExists(BackupFolder())) RemoveLeftoverTempFiles(ExcludeTrailingPathDelimiter(BackupFolder()));
@@ -195,7 +195,7 @@ void RestoreCommand(TOpenDialog* dialog) {
     ShowInfoBox(restored ? "恢复成功！" : "恢复不成功！");
     // A backup made by an earlier release is brought up to date as if it
     // had just been opened.
-    if (restored) UpgradeOpenedDatabase(connection());
+    if (restored && connection()->Connected()) UpgradeOpenedDatabase(connection());
 }
 
 void RepairCommand() {

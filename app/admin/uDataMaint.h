@@ -63,10 +63,14 @@ void RepairCommand();
 // has the database open. Does nothing for a database that is not local.
 void ExitBackupAndCompact(TComponent* owner);
 
-// Deletes what an interrupted backup, restore, repair or compaction left
-// behind: temporary copies in the database's folder and in the backup
-// folder (those of a program still running are kept) and "DBtmp.mdb".
-// Only while this program has the database open, which no restore or
-// repair of another program can be doing then. Runs at start and at the
-// start of each of the commands above.
+// The report folder, "report" beside the executable, with a trailing "/".
+std::string ReportFolder();
+
+// Deletes what an interrupted save of a report template or dictionary
+// left in the report folder and what an interrupted backup, restore,
+// repair or compaction left behind: temporary copies in the database's
+// folder and in the backup folder (those of a program still running are
+// kept) and "DBtmp.mdb". The database's only while this program has it
+// open, which no restore or repair of another program can be doing then.
+// Runs at start and at the start of each of the commands above.
 void RemoveLeftoverCopies();

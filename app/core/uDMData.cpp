@@ -8,6 +8,7 @@
 #include "SysUtils.h"
 #include "app/admin/SchemaUpgrade.h"
 #include "app/admin/uDataMaint.h"
+#include "app/core/uGlobal.h"
 
 TDMData* DMData = nullptr;
 std::string DatabasePath;
@@ -52,6 +53,18 @@ TDMData::TDMData(TComponent* owner) : TComponent(owner) {
 TDMData::~TDMData() {
     ADOConnection1->Close();
     if (DMData == this) DMData = nullptr;
+}
+
+bool TDMData::Reopen(TConnectMode mode) {
+    ADOConnection1->Close();
+    ADOConnection1->SetMode(mode);
+    try {
+        ADOConnection1->Open();
+        return true;
+    } catch (const Exception&) {}
+    ADOConnection1->ReopenOnUse();
+    ShowInfoBox(ReconnectFailedMessage);
+    return false;
 }
 
 // Reads the configuration and opens the connection. A missing

@@ -29,6 +29,14 @@ public:
     // Whether creation found its configuration and opened the database.
     bool Opened() const { return opened_; }
 
+    // Opens ADOConnection1 again in `mode` after the maintenance commands
+    // had it closed, waiting for other desks' saves as Open does. When it
+    // still cannot, says so (ReconnectFailedMessage) and leaves the
+    // connection to be opened by the next thing that uses it, so the
+    // program never goes on without its database. Returns whether it is
+    // open.
+    bool Reopen(TConnectMode mode);
+
 private:
     bool DataModuleCreate();
     bool opened_ = false;
@@ -37,6 +45,8 @@ private:
 // The data module, set by its creation (the program body creates it before
 // the main window); nullptr before.
 extern TDMData* DMData;
+
+inline constexpr const char* ReconnectFailedMessage = "暂时无法重新连接数据库，下次操作时将再次连接！";
 
 // Full path of the database file in use ("/" separators), set at creation.
 extern std::string DatabasePath;

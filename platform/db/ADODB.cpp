@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "ADOPrivate.h"
 #include "JetSql.h"
@@ -20,6 +22,17 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 std::string trimmed(const std::string& s) { return Trim(s); }
+
+// The busy handler of an opening connection: looks again every 2 ms until
+// the deadline.
+struct OpenWait {
+    std::chrono::steady_clock::time_point deadline;
+    static int retry(void* self, int) {
+        if (std::chrono::steady_clock::now() >= static_cast<OpenWait*>(self)->deadline) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return 1;
+    }
+};
 
 } // namespace
 
@@ -119,6 +132,8 @@ void runKept(TADOConnectionPrivate* d, const char* sql, const char* shown) {
 
 sqlite3* OpenHandle(const TADOConnection* c) {
     TADOConnectionPrivate* d = TADOConnectionPrivate::get(c);
+    // Reopening is the one change a use makes to the connection.
+    if (d && !d->db && c->ReopenPending()) const_cast<TADOConnection*>(c)->Open();
     if (!d || !d->db) throw EDatabaseError("Operation is not allowed when the object is closed");
     return d->db;
 }
@@ -243,9 +258,9 @@ void TADOConnection::Open() {
     // SQLite would make an empty database where the file is missing.
     if (!FileExists(path)) throw EDatabaseError("Could not find file '" + path + "'.");
     int lockFd = LockDatabase(path, mode_ == cmShareExclusive);
-    // One thread uses a connection at a time (the user-interface thread),
-    // so the engine's own per-call locking is not needed.
-    int flags = (mode_ == cmRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    // Serialized: while the program is busy, a thread of the data layer
+    // reads to its end a result the program left half read (ADODataSet.cpp).
+    int flags = (mode_ == cmRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
     sqlite3* db = nullptr;
     PrepareEngine();
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -254,12 +269,18 @@ void TADOConnection::Open() {
         UnlockDatabase(path, lockFd);
         throw EDatabaseError(msg + "\n" + path);
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 0);
     ScopeExit refused([&] {
         sqlite3_close(db);
         UnlockDatabase(path, lockFd);
     });
+    // While desks save one after another the file is free only for moments
+    // between their commits: a wait that looks again every few
+    // milliseconds finds one, where the engine's own, looking ever more
+    // seldom, could miss them all and leave the program without its
+    // connection (a reconnect after a backup).
+    OpenWait wait{std::chrono::steady_clock::now() + std::chrono::seconds(std::max(connectionTimeout_, 0))};
+    sqlite3_busy_handler(db, OpenWait::retry, &wait);
     // Reading the schema fails here for a file that is no database.
     CheckDatabasePassword(db, Password());
     if (mode_ == cmShareExclusive) {
@@ -268,15 +289,18 @@ void TADOConnection::Open() {
         SqlStatement(db, "BEGIN EXCLUSIVE", "").run();
         SqlStatement(db, "COMMIT", "").run();
     }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     refused.Dismiss();
     d_->db = db;
     d_->lockFd = lockFd;
     d_->lockedFile = path;
     inTransaction_ = false;
+    reopenOnUse_ = false;
     if (AfterConnect) AfterConnect(this);
 }
 
 void TADOConnection::Close() {
+    reopenOnUse_ = false;
     if (!Connected()) return;
     if (BeforeDisconnect) BeforeDisconnect(this);
     for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(dataSets_)) ds->Close();

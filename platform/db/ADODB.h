@@ -112,7 +112,8 @@ struct TBoundSql {
 // password matter. Open never creates a file: a missing file, a file that
 // is not a database, or a password other than the one recorded in the
 // file's MSysPassword table raise EDatabaseError and leave it closed.
-// A second writer waits up to 5 seconds for the file's lock.
+// A second writer waits up to 5 seconds for the file's lock; Open waits up
+// to ConnectionTimeout for another desk's save to let it read the file.
 class TADOConnection : public TComponent {
 public:
     explicit TADOConnection(TComponent* owner = nullptr);
@@ -130,9 +131,23 @@ public:
     // the file read-only. Takes effect at the next Open.
     void SetMode(TConnectMode m) { mode_ = m; }
 
+    // Raises EDatabaseError, leaving the connection closed, when the file
+    // is missing, not a database, protected by another password, held
+    // exclusively by another connection, or kept locked by other desks'
+    // saves for longer than ConnectionTimeout.
     void Open();
+    // Also drops a pending ReopenOnUse.
     void Close();
     bool Connected() const;
+    // Seconds Open waits for other desks' saves (15 by default).
+    int ConnectionTimeout() const { return connectionTimeout_; }
+    void SetConnectionTimeout(int seconds) { connectionTimeout_ = seconds; }
+    // For a connection that must not stay closed after a reopen failed:
+    // the next statement, query, transaction or table listing on it opens
+    // it first, and raises Open's error when that fails again, trying once
+    // more the time after. Open clears it.
+    void ReopenOnUse() { reopenOnUse_ = !Connected(); }
+    bool ReopenPending() const { return reopenOnUse_; }
     void SetConnected(bool v) { v ? Open() : Close(); }
 
     // Never nested: BeginTrans while a transaction is open raises
@@ -183,7 +198,9 @@ private:
     bool loginPrompt_ = true;
     TConnectMode mode_ = cmUnknown;
     bool inTransaction_ = false;
+    bool reopenOnUse_ = false;
     int commandTimeout_ = 30;
+    int connectionTimeout_ = 15;
     std::vector<TCustomADODataSet*> dataSets_;
 };
 
@@ -274,12 +291,15 @@ protected:
 
     int rowsAffected_ = -1;
 
+public:
+    // A result still being read (ADODataSet.cpp).
+    struct Reader;
+
 private:
     friend class TADOConnection;
     struct Row;
     struct Column;
     struct Rows;
-    struct Reader;
     void checkConnection() const;
     void readRows(Rows& rows, size_t limit);
     void finishRead(Rows& rows);

@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -875,7 +878,106 @@ struct TCustomADODataSet::Reader {
     int first = 0;
     std::vector<TFieldType> types;
     std::vector<ColumnRead> reads; // by the types
+
+    // When the data set last read from it (see PendingReads).
+    std::chrono::steady_clock::time_point touched = std::chrono::steady_clock::now();
+    // The rest of the result, taken from the statement by PendingReads
+    // while the program was busy: `width` values a row, in the statement's
+    // order, the next row to read at `next`. The statement has then let go
+    // of the file; `failure` is the engine's error that ended it early.
+    bool drained = false;
+    int width = 0;
+    size_t count = 0, next = 0;
+    std::vector<sqlite3_value*> values;
+    std::string failure;
+
+    Reader() = default;
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader();
 };
+
+namespace {
+
+// A result half read holds the file's read lock, and no other desk can
+// save until it is let go. The rest is read while the program waits for
+// the person (IdleWork); but while the program is busy, a long command or
+// a blocking wait, that never comes. So a thread of its own looks at the
+// results still being read, and one that the data set has not read from
+// for kHoldLimit it reads to its end at once into memory, which lets go of
+// the file: no read holds the lock much longer than the reading itself.
+// The data set then reads those rows as it would the statement's. The
+// connection is opened serialized for this (ADODB.cpp): that thread steps
+// the statement while the program may use the connection.
+constexpr auto kHoldLimit = std::chrono::milliseconds(200);
+constexpr auto kLookEvery = std::chrono::milliseconds(50);
+
+struct PendingReads {
+    // Guards `readers` and, while one is in it, its statement and drained
+    // rows. Recursive: a data set's read may end, and so drop its reader,
+    // while it holds it.
+    std::recursive_mutex mutex;
+    std::condition_variable_any wake;
+    std::vector<TCustomADODataSet::Reader*> readers;
+    bool started = false;
+};
+
+// Never destroyed: its thread may still be waiting when the process ends.
+PendingReads& pendingReads() {
+    static PendingReads* p = new PendingReads;
+    return *p;
+}
+
+void drain(TCustomADODataSet::Reader& r) {
+    sqlite3_stmt* s = r.st.get();
+    if (!s) return;
+    r.width = sqlite3_column_count(s);
+    // The statement stands on a row not read yet.
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) {
+        for (int i = 0; i < r.width; ++i) r.values.push_back(sqlite3_value_dup(sqlite3_column_value(s, i)));
+        ++r.count;
+        rc = sqlite3_step(s);
+    }
+    if (rc != SQLITE_DONE) r.failure = sqlite3_errstr(rc);
+    sqlite3_reset(s);
+    r.drained = true;
+}
+
+void watchPendingReads() {
+    PendingReads& p = pendingReads();
+    std::unique_lock<std::recursive_mutex> lock(p.mutex);
+    for (;;) {
+        if (p.readers.empty()) {
+            p.wake.wait(lock);
+            continue;
+        }
+        p.wake.wait_for(lock, kLookEvery);
+        const auto now = std::chrono::steady_clock::now();
+        for (TCustomADODataSet::Reader* r : p.readers)
+            if (!r->drained && now - r->touched >= kHoldLimit) drain(*r);
+    }
+}
+
+void watchRead(TCustomADODataSet::Reader* r) {
+    PendingReads& p = pendingReads();
+    std::lock_guard<std::recursive_mutex> lock(p.mutex);
+    p.readers.push_back(r);
+    if (!p.started) {
+        p.started = true;
+        std::thread(watchPendingReads).detach();
+    }
+    p.wake.notify_one();
+}
+
+} // namespace
+
+TCustomADODataSet::Reader::~Reader() {
+    PendingReads& p = pendingReads();
+    std::lock_guard<std::recursive_mutex> lock(p.mutex);
+    p.readers.erase(std::remove(p.readers.begin(), p.readers.end(), this), p.readers.end());
+    for (sqlite3_value* v : values) sqlite3_value_free(v);
+}
 
 struct TCustomADODataSet::Rows {
     std::vector<Column> cols;
@@ -1097,12 +1199,17 @@ void TCustomADODataSet::StoreOpen() {
     rows_ = std::move(rows);
     rowsAffected_ = int(rows_->all.size());
     if (!sort_.empty()) applySort();
-    if (rows_->reader) IdleWork::Add(this, [this] { return readSlice(); });
+    if (rows_->reader) {
+        watchRead(rows_->reader.get());
+        IdleWork::Add(this, [this] { return readSlice(); });
+    }
 }
 
 // Reads up to `limit` more rows; gives the statement back once it is done.
 void TCustomADODataSet::readRows(Rows& rows, size_t limit) {
+    std::lock_guard<std::recursive_mutex> hold(pendingReads().mutex);
     Reader& rd = *rows.reader;
+    rd.touched = std::chrono::steady_clock::now();
     sqlite3_stmt* s = rd.st.get();
     const size_t ncols = rows.cols.size();
     const int first = rd.first;
@@ -1118,22 +1225,40 @@ void TCustomADODataSet::readRows(Rows& rows, size_t limit) {
         rows.pendingRow = false;
         IdleWork::Remove(this);
     });
-    for (size_t n = 0; more && n < limit; ++n) {
+    // One row, its columns' values from `column` (by the statement's index).
+    auto take = [&](auto column) {
         Row& r = rows.all.emplace_back();
         uint8_t* out = rows.cells.alloc(shape.bytes);
         r.cells = out;
         if (injected) {
-            sqlite3_value* const id = sqlite3_column_value(s, 0);
+            sqlite3_value* const id = column(0);
             r.hasRowid = sqlite3_value_type(id) != SQLITE_NULL;
             r.rowid = sqlite3_value_int64(id);
         }
         for (size_t c = 0; c < ncols; ++c)
-            putCell(out, shape, c, readColumn(sqlite3_column_value(s, int(c) + first), reads[c], types[c], rows.text));
+            putCell(out, shape, c, readColumn(column(int(c) + first), reads[c], types[c], rows.text));
         // Unsorted, a row read is presented at the end; a sort waits for
         // all of them.
         rows.order.push_back(uint32_t(rows.all.size() - 1));
         if (!rows.posDirty && rows.posOf.size() == rows.all.size()) rows.posOf.push_back(int(rows.order.size() - 1));
-        more = rd.st.step();
+    };
+    if (rd.drained) {
+        for (size_t n = 0; more && n < limit; ++n) {
+            sqlite3_value* const* row = rd.values.data() + rd.next * size_t(rd.width);
+            take([row](int i) { return row[i]; });
+            more = ++rd.next < rd.count;
+        }
+        if (!more && !rd.failure.empty()) throw EDatabaseError(rd.failure + "\n" + CommandSql());
+    } else {
+        // Held once for the whole read: the engine then only counts itself
+        // in again at each value it is asked for, rather than locking.
+        sqlite3_mutex* const engine = sqlite3_db_mutex(sqlite3_db_handle(s));
+        sqlite3_mutex_enter(engine);
+        ScopeExit leave([engine] { sqlite3_mutex_leave(engine); });
+        for (size_t n = 0; more && n < limit; ++n) {
+            take([s](int i) { return sqlite3_column_value(s, i); });
+            more = rd.st.step();
+        }
     }
     failed.Dismiss();
     rows.pendingRow = more;
@@ -1141,6 +1266,7 @@ void TCustomADODataSet::readRows(Rows& rows, size_t limit) {
 }
 
 void TCustomADODataSet::finishRead(Rows& rows) {
+    std::lock_guard<std::recursive_mutex> hold(pendingReads().mutex);
     if (!rows.reader) return;
     Reader& rd = *rows.reader;
     if (rd.cacheable && connection_ && connection_->Connected()) {

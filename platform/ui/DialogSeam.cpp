@@ -198,7 +198,10 @@ static int ProductionMessageBox(const std::string& text, const std::string& capt
 int TDialogSeam::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     if (!scripted_) return ProductionMessageBox(text, caption, flags);
     record({TSeamKind::MessageBox, caption, text, "", ""});
-    if (TSeamAnswer* a = match(TSeamKind::MessageBox, caption, text, nullptr)) return a->Result;
+    if (TSeamAnswer* a = match(TSeamKind::MessageBox, caption, text, nullptr)) {
+        if (a->Action) a->Action(nullptr);
+        return a->Result;
+    }
     fail("unexpected message box: [" + caption + "] " + text);
     return (flags & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
 }
@@ -509,12 +512,14 @@ void TDialogSeam::Sound(const std::string& what) {
 TSeamScript::TSeamScript() { TDialogSeam::Instance().Install(); }
 TSeamScript::~TSeamScript() { TDialogSeam::Instance().Uninstall(); }
 
-void TSeamScript::ExpectMessage(const std::string& textContains, int result, const std::string& caption) {
+void TSeamScript::ExpectMessage(const std::string& textContains, int result, const std::string& caption,
+                                std::function<void(TCustomForm*)> whileShown) {
     TSeamAnswer a;
     a.Kind = TSeamKind::MessageBox;
     a.Text = textContains;
     a.Caption = caption;
     a.Result = result;
+    a.Action = std::move(whileShown);
     Expect(std::move(a));
 }
 

@@ -59,6 +59,8 @@ struct TSeamAnswer {
     std::vector<std::pair<std::string, std::string>> Fields;
     // Modal forms: runs on the shown form (may send keys, click buttons, set
     // ModalResult itself). The form closes with Result if it is still open.
+    // Message boxes (ExpectMessage's): runs, with nullptr, while the box is
+    // up: what happens elsewhere while the person reads it.
     std::function<void(TCustomForm*)> Action;
     // Answers every matching show, not only the first.
     bool Repeat = false;
@@ -139,7 +141,8 @@ public:
     TSeamScript(const TSeamScript&) = delete;
     TSeamScript& operator=(const TSeamScript&) = delete;
 
-    void ExpectMessage(const std::string& textContains, int result, const std::string& caption = "");
+    void ExpectMessage(const std::string& textContains, int result, const std::string& caption = "",
+                       std::function<void(TCustomForm*)> whileShown = nullptr);
     void ExpectForm(const std::string& form, TModalResult result,
                     std::vector<std::pair<std::string, std::string>> fields = {},
                     std::function<void(TCustomForm*)> action = nullptr);

@@ -285,7 +285,7 @@ void TMetafile::LoadFromStream(TStream& stream) {
         r.Color = rd.I();
         r.PenColor = rd.I();
         r.PenWidth = rd.I();
-        r.PenStyle = TPenStyle(rd.I() % 7);
+        r.PenStyle = TPenStyle(unsigned(rd.I()) % 7);
         r.PenMode = TPenMode(rd.I() & 15);
         r.BrushColor = rd.I();
         r.BrushStyle = TBrushStyle(rd.I() & 7);

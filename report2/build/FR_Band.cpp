@@ -82,6 +82,20 @@ void RecordBuildError(const std::string& message) {
     if (CurrentReport) CurrentReport->Terminated = true;
 }
 
+void StopBuild(const std::string& message) {
+    if (EngineErrorFlag) return;
+    EngineErrorFlag = true;
+    EngineErrorText = message;
+    if (OutputReport) OutputReport->Terminated = true;
+    if (CurrentReport) CurrentReport->Terminated = true;
+}
+
+bool PageLimitReached() {
+    if (!OutputReport || OutputReport->EMFPages.Count() < MaxBuiltPages) return false;
+    StopBuild("报表超过 " + IntToStr(MaxBuiltPages) + " 页, 已停止生成.");
+    return true;
+}
+
 void ResolveDataSource(const std::string& text, TfrDataset*& source, bool& owned) {
     source = nullptr;
     owned = false;
@@ -195,8 +209,10 @@ bool TfrBand::Show() {
         if (BandType == btPageFooter) Top = Page->BottomY;
         if (TfrPage::BandInUse(this)) {
             NeededHeight = Height;
+            // A band that does not fit an empty page prints there, cut at
+            // its end: breaking would only make another empty page.
             if (!keepsPosition(BandType) && BandType != btColumnFooter && !Breaked &&
-                Page->CurY + CalcHeight() > Page->BottomY) {
+                Page->CurY + CalcHeight() > Page->BottomY && !Page->AtFreshStart()) {
                 if (Page->IsSubReportPage) return true;
                 Page->NewColumn(this);
                 CurrentBand = this;
@@ -300,7 +316,7 @@ int TfrBand::CalcHeight() {
 bool TfrBand::CheckRoom(int y, int height, bool allowBreak) {
     if (BandType == btColumnFooter) return false;
     if (Page->BottomY >= y + height + columnFooterHeight(Page)) return false;
-    if (allowBreak) {
+    if (allowBreak && !Page->AtFreshStart()) {
         Page->NewColumn(this);
         CurrentBand = this;
         CurrentView = View;
@@ -396,19 +412,24 @@ void TfrBand::startSubReports() {
         sub->Margins = Page->Margins;
         sub->Columns = 1;
         sub->ReplayIndex = 0;
+        sub->SuspendedBand = nullptr;
+        // Standing where the host's page is still empty, the sub-report's
+        // first band prints there even when it cannot fit.
+        sub->FreshY = Page->AtFreshStart() ? sub->CurY : INT_MIN;
     }
     Page->SuspendedBand = nullptr;
 }
 
-void TfrBand::runSubReports() {
+void TfrBand::runSubReports(bool resuming) {
     const std::vector<TfrPage*> pages = subPages();
-    bool first = true;
+    bool first = !resuming;
     do {
         if (!first)
             for (size_t k = 0; k < pages.size(); ++k)
                 if (!SubReportDone[k]) {
                     pages[k]->CurY = Page->CurY;
                     pages[k]->BottomY = Page->BottomY;
+                    pages[k]->FreshY = Page->AtFreshStart() ? Page->CurY : INT_MIN;
                 }
         first = false;
         SubReportsFinished = true;
@@ -432,8 +453,12 @@ void TfrBand::runSubReports() {
                 return;
             }
             SkipScript = true;
+            const int before = OutputReport ? OutputReport->EMFPages.Count() : 0;
             Page->NewPage();
             CurrentBand = this;
+            // A band shown while the host's page starts cannot break it: what
+            // its sub-reports still hold has no page to go to.
+            if ((OutputReport ? OutputReport->EMFPages.Count() : 0) == before) break;
         }
     } while (!SubReportsFinished && !(OutputReport && OutputReport->Terminated));
     for (TfrPage* p : pages)
@@ -526,7 +551,9 @@ void TfrBand::DrawSplit() {
                 }
             }
         int lowest = 0;
-        bool freshPage = false;
+        // On a page that holds nothing yet an object too tall for it
+        // prints cut there: moving it on would leave this page empty.
+        bool freshPage = Page->AtFreshStart(), broke = false;
         auto write = [&](TfrView* v, int top, int height, bool part) {
             const int t = v->Top, h = v->Height;
             v->Top = top;
@@ -596,14 +623,20 @@ void TfrBand::DrawSplit() {
             for (Item& it : items) it.View->Top -= r;
             pending = std::any_of(items.begin(), items.end(), [](const Item& it) { return it.Pending; });
             if (pending) {
-                if (freshPage && !progressed) {
+                if (broke && !progressed) {
                     // Nothing could move on an empty page: what is left is
                     // dropped rather than breaking for ever.
                     break;
                 }
-                CheckRoom(Top, 10000, true);
+                const int pages = OutputReport ? OutputReport->EMFPages.Count() : 0, column = Page->ColumnIndex;
+                Page->NewColumn(this);
+                CurrentBand = this;
+                CurrentView = View;
+                // A break refused (inside another) leaves the rest unprinted
+                // rather than writing it over what stands there.
+                if ((OutputReport ? OutputReport->EMFPages.Count() : 0) == pages && Page->ColumnIndex == column) break;
                 Top = Page->CurY;
-                freshPage = true;
+                freshPage = broke = true;
             }
         }
         DrawnHeight = lowest;
@@ -711,8 +744,12 @@ void TfrBand::CrossPageBreak(int& x, int w) {
     x = Page->LeftLimit();
     ++PageIndex;
     if (OutputReport && PageIndex >= OutputReport->EMFPages.Count()) {
+        if (PageLimitReached()) return;
         TfrBand* band = CurrentBand;
         const int y = Page->CurY;
+        const bool breaking = Page->Breaking;
+        Page->Breaking = true;
+        ScopeExit back([&] { Page->Breaking = breaking; });
         OutputReport->EMFPages.Add(Page);
         Page->ShowBand(Page->Bands[btOverlay]);
         TfrBand* pageHeader = Page->Bands[btPageHeader];

@@ -132,7 +132,10 @@ private:
     void memosForgetLastValue();
     std::vector<TfrPage*> subPages() const;
     void startSubReports();
-    void runSubReports();
+    // Replays the sub-pages beside each other until all have ended; resuming
+    // goes on after the host's page break (the sub-pages take its new
+    // position first).
+    void runSubReports(bool resuming = false);
     friend class TfrPage;
     std::vector<std::pair<int, int>> savedHeights_;
     bool subReportTookOver_ = false;
@@ -149,6 +152,12 @@ void ResolveDataSource(const std::string& text, TfrDataset*& source, bool& owned
 std::string AggregateKeyField(const std::string& key, int n);
 // The build error of the object in hand: recorded once, the build ends.
 void RecordBuildError(const std::string& message);
+// Ends the build with message as the one error it shows.
+void StopBuild(const std::string& message);
+// The most prepared pages a build makes; true (and the build stopped) when
+// the report already has them.
+extern int MaxBuiltPages;
+bool PageLimitReached();
 
 extern TfrBand* CurrentBand;
 extern TfrBand* AggregateSourceBand;

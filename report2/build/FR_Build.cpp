@@ -28,7 +28,8 @@ void TfrReport::DoProgress(int n) {
     }
     if (!ShowProgress || !OutputHooks().ProgressLine) return;
     std::string line = ProgressPrefix + "  " + IntToStr(n);
-    if ((TwoPass && FinalPass && !CountingPass) && TotalPages > 0) line += " 从 " + IntToStr(TotalPages);
+    if (((TwoPass && FinalPass && !CountingPass) || ExportFilter) && TotalPages > 0)
+        line += " 从 " + IntToStr(TotalPages);
     OutputHooks().ProgressLine(line);
     Application->ProcessMessages();
 }

@@ -47,13 +47,55 @@ void collectAggregateCalls(TfrView* v) {
     if (!out.empty()) aggregateCalls()[v] = out;
 }
 
-// Breaks nested deeper than this (a header that does not fit an empty page
-// breaking again) stop breaking: the band prints cut instead of opening
-// pages without end.
-int breakDepth = 0;
-constexpr int kMaxBreakDepth = 3;
+int clampTo(int v, int low, int high) { return std::clamp(v, low, high); }
 
 } // namespace
+
+// Far more pages than any report of the library makes: a template that
+// gets there makes pages without a sensible end.
+int MaxBuiltPages = 100000;
+
+// A template's sizes and positions as a page can hold them: a file may
+// carry any number, and a band a billion pixels tall would be split into
+// a million pages, a column count in the millions sum widths past what an
+// int holds. Geometry outside a page prints nowhere anyway.
+void TfrPage::boundGeometry() {
+    // No paper is longer than some metres: sums of a hundred such widths
+    // still fit an int.
+    constexpr int kLongestPaper = 100000, kMostColumns = 100;
+    const int pageW = clampTo(PrinterMetrics[pmPageW], 1, kLongestPaper);
+    const int pageH = clampTo(PrinterMetrics[pmPageH], 1, kLongestPaper);
+    Margins.Left = clampTo(Margins.Left, 0, pageW);
+    Margins.Right = clampTo(Margins.Right, 0, pageW);
+    Margins.Top = clampTo(Margins.Top, 0, pageH);
+    Margins.Bottom = clampTo(Margins.Bottom, 0, pageH);
+    Columns = clampTo(Columns, 1, kMostColumns);
+    ColumnGap = clampTo(ColumnGap, 0, pageW);
+    // An object may stand out past the page's edges; twice the page is
+    // more than any design needs.
+    const int w = 2 * pageW, h = 2 * pageH;
+    for (auto& p : Views) {
+        TfrView* v = p.get();
+        v->Left = clampTo(v->Left, -w, w);
+        v->Width = clampTo(v->Width, 0, w);
+        v->Top = clampTo(v->Top, -h, h);
+        v->Height = clampTo(v->Height, 0, h);
+        v->GapX = clampTo(v->GapX, -w, w);
+        v->GapY = clampTo(v->GapY, -h, h);
+        if (!(v->FrameWidth >= 0 && v->FrameWidth <= w)) v->FrameWidth = v->FrameWidth > w ? float(w) : 0;
+        if (auto* m = dynamic_cast<TfrMemoView*>(v)) {
+            m->LineSpacing = clampTo(m->LineSpacing, -h, h);
+            m->CharSpacing = clampTo(m->CharSpacing, -w, w);
+            // A letter taller than any page draws nothing more.
+            if (m->Font.Size() < -2000 || m->Font.Size() > 2000) m->Font.SetSize(std::clamp(m->Font.Size(), -2000, 2000));
+        }
+        if (auto* b = dynamic_cast<TfrBandView*>(v)) {
+            b->Columns = clampTo(b->Columns, 1, kMostColumns);
+            b->ColumnWidth = clampTo(b->ColumnWidth, 0, w);
+            b->ColumnGap = clampTo(b->ColumnGap, 0, w);
+        }
+    }
+}
 
 bool TfrPage::BandInUse(const TfrBand* band) {
     return band && (band->View || (band->BandType == btNone && !band->Views.empty()));
@@ -183,6 +225,7 @@ void TfrPage::EndBuild() {
 
 void TfrPage::PrepareObjects() {
     CurrentPage = this;
+    boundGeometry();
     for (auto& p : Views) {
         TfrView* v = p.get();
         v->StreamMode = 1;
@@ -538,19 +581,21 @@ void TfrPage::RunPage() {
         ColumnX = LeftLimit();
         if (AppendToPrevious) {
             CurY = AppendY;
+            FreshY = INT_MIN;
         } else {
+            if (PageLimitReached()) return;
             OutputReport->EMFPages.Add(this);
-            CurY = TopLimit();
-            ShowBand(Bands[btOverlay]);
-            ShowBand(Bands[btNone]);
+            CurY = FreshY = TopLimit();
+            showWithoutBreaks(Bands[btOverlay]);
+            showWithoutBreaks(Bands[btNone]);
         }
         if (!report->OnManualBuild) {
             const int before = OutputReport->EMFPages.Count();
             ShowBand(Bands[btReportTitle]);
             if (OutputReport->EMFPages.Count() == before) {
                 if (BandInUse(Bands[btPageHeader]) && (Bands[btPageHeader]->Flags & bfOnFirstPage))
-                    ShowBand(Bands[btPageHeader]);
-                ShowBand(Bands[btColumnHeader]);
+                    showStarting(Bands[btPageHeader]);
+                showStarting(Bands[btColumnHeader]);
             }
         }
     }
@@ -566,7 +611,7 @@ void TfrPage::RunPage() {
             report->OnManualBuild(this);
         } else {
             SuppressRepeats = true;
-            ShowBand(Bands[btColumnFooter]);
+            showWithoutBreaks(Bands[btColumnFooter]);
             ColumnFooterIgnored = true;
             ShowBand(Bands[btReportSummary]);
             ColumnFooterIgnored = false;
@@ -700,44 +745,68 @@ void TfrPage::runDataLevel(int level, int deepest) {
 // ------------------------------------------------------------------ breaks
 
 void TfrPage::NewPage() {
+    if (Breaking) return;
+    Breaking = true;
+    ScopeExit done([this] { Breaking = false; });
+    startNewPage();
+}
+
+void TfrPage::startNewPage() {
     if (CurrentReport) CurrentReport->DoProgress(PageIndex + 1);
     if (!SuppressRepeats) ShowBand(Bands[btColumnFooter]);
     FinishPages();
     BottomY = BottomLimit();
+    if (PageLimitReached()) return;
     OutputReport->EMFPages.Add(this);
     AppendToPrevious = false;
-    ShowBand(Bands[btOverlay]);
-    CurY = TopLimit();
-    ShowBand(Bands[btPageHeader]);
-    ShowBand(Bands[btColumnHeader]);
+    showWithoutBreaks(Bands[btOverlay]);
+    CurY = FreshY = TopLimit();
+    showStarting(Bands[btPageHeader]);
+    showStarting(Bands[btColumnHeader]);
+}
+
+void TfrPage::showWithoutBreaks(TfrBand* band) {
+    const bool breaking = Breaking;
+    Breaking = true;
+    ScopeExit back([&] { Breaking = breaking; });
+    ShowBand(band);
+}
+
+void TfrPage::showStarting(TfrBand* band) {
+    const bool fresh = AtFreshStart();
+    showWithoutBreaks(band);
+    if (fresh) FreshY = CurY;
 }
 
 void TfrPage::NewColumn(TfrBand* band) {
-    if (breakDepth >= kMaxBreakDepth) return;
-    ++breakDepth;
+    if (Breaking) return;
+    Breaking = true;
+    ScopeExit done([this] { Breaking = false; });
     TfrBand* current = CurrentBand;
     if (ColumnIndex < Columns - 1) {
         ShowBand(Bands[btColumnFooter]);
         ++ColumnIndex;
         ColumnX += PageColumnWidth + ColumnGap;
-        CurY = ColumnTopY;
-        ShowBand(Bands[btColumnHeader]);
+        CurY = FreshY = ColumnTopY;
+        showStarting(Bands[btColumnHeader]);
     } else {
-        NewPage();
+        startNewPage();
     }
     for (TfrBand* g = Bands[btGroupHeader]; g && g != band; g = g->Next) {
         if (!BandInUse(g) || !(g->Flags & bfRepeatHeader) || SuppressRepeats) continue;
         g->NoReset = true;
-        ShowBand(g);
+        showStarting(g);
         g->NoReset = false;
     }
     if (band && isDataType(band->BandType) && band->HeaderBand && (band->HeaderBand->Flags & bfRepeatHeader))
-        ShowBand(band->HeaderBand);
+        showStarting(band->HeaderBand);
     CurrentBand = current;
-    --breakDepth;
 }
 
 void TfrPage::FinishPages() {
+    const bool breaking = Breaking;
+    Breaking = true;
+    ScopeExit back([&] { Breaking = breaking; });
     ColumnIndex = 0;
     ColumnX = LeftLimit();
     TfrBand* footer = Bands[btPageFooter];
@@ -761,6 +830,11 @@ bool TfrPage::Replay() {
         case 0:
             if (!SuspendedBand) {
                 if (e.Band->Show()) return true;
+            } else {
+                // A band whose own sub-reports waited for the host's page
+                // break goes on with them on the new page.
+                SuspendedBand->runSubReports(true);
+                if (SuspendedBand) return true;
             }
             break;
         case 1:

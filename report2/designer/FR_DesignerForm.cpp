@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 #include "Application.h"
@@ -19,6 +20,7 @@
 #include "designkit/DesignKeys.h"
 #include "designkit/DesignMenus.h"
 #include "report2/io/FR_Stream.h"
+#include "report2/script/FR_Globals.h"
 #include "SysUtils.h"
 
 namespace {
@@ -31,6 +33,18 @@ std::string NamePart(const std::string& path) { return std::filesystem::path(pat
 
 TRect ObjectArea(const TfrView* v) {
     return TRect(v->Left - 1, v->Top - 1, v->Left + v->Width + 2, v->Top + v->Height + 2);
+}
+
+// The pixels a value typed in the display units stands for. What an int
+// cannot hold (nan, infinities, beyond its range) and a negative size are
+// refused with the conversion error of the row's kind, before anything
+// changes.
+int TypedPixels(double px, const std::string& text, bool integerRow, bool size) {
+    const double r = std::round(px);
+    if (!std::isfinite(px) || r < double(INT32_MIN) || r > double(INT32_MAX) || (size && r < 0))
+        throw EConvertError("'" + text + "' is not a valid " +
+                            (integerRow ? "integer value" : "floating point value"));
+    return int(r);
 }
 
 } // namespace
@@ -76,6 +90,11 @@ void TfrDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
     }
 }
 
+void TfrDesignerPage::MouseMove(TShiftState shift, int x, int y) {
+    TDesignPage::MouseMove(shift, x, y);
+    Designer->ScrollToPointer(x, y, shift);
+}
+
 void TfrDesignerPage::paintOverlay(TCanvas* c, const TRect&) { PaintOverlay(c, Designer->Surface.Overlay(), kSilver); }
 
 // ------------------------------------------------------------ text editor
@@ -83,36 +102,114 @@ void TfrDesignerPage::paintOverlay(TCanvas* c, const TRect&) { PaintOverlay(c, D
 TfrEditorForm::TfrEditorForm(TComponent* owner) : TForm(owner) {
     SetName("frEditorForm");
     SetCaption("文本编辑器");
-    SetBounds(0, 0, 460, 320);
+    SetBounds(0, 0, 480, 340);
     SetKeyPreview(true);
+    Panel1 = TBuild(this).Add<TPanel>("Panel1").Align(alTop).Height(28);
+    Panel1->SetBevelOuter(bvNone);
+    Panel1->SetCaption("");
+    int x = 2;
+    auto flat = [this, &x](const char* name, const std::string& caption, const std::string& hint, int width) {
+        auto* b = new TfrSpeedButton(this);
+        b->SetName(name);
+        b->SetParent(Panel1);
+        b->SetBounds(x, 2, width, 24);
+        b->SetFlat(true);
+        b->SetText(caption);
+        b->SetHint(hint);
+        b->SetShowHint(true);
+        x += width + 1;
+        return b;
+    };
+    auto gap = [&x] { x += 8; };
+    OkBtn = flat("OkBtn", "确认", "确认", 38);
+    CancelBtn = flat("CancelBtn", "取消", "取消", 38);
+    gap();
+    InsExprBtn = flat("InsExprBtn", "表达式", "插入表达式", 52);
+    InsDBBtn = flat("InsDBBtn", "字段", "插入数据字段", 38);
+    gap();
+    WordWrapBtn = flat("WordWrapBtn", "折行", "自动折行", 38);
+    WordWrapBtn->SetGroupIndex(1);
+    WordWrapBtn->SetAllowAllUp(true);
+    ScriptBtn = flat("ScriptBtn", "下栏", "显示/隐藏 script", 38);
+    ScriptBtn->SetGroupIndex(2);
+    ScriptBtn->SetAllowAllUp(true);
+    ScriptBtn->SetDown(true);
+    gap();
+    CutBtn = flat("CutBtn", "剪切", "剪切", 38);
+    CopyBtn = flat("CopyBtn", "复制", "复制", 38);
+    PasteBtn = flat("PasteBtn", "粘贴", "粘贴", 38);
+
+    ScriptPanel = TBuild(this).Add<TPanel>("ScriptPanel").Align(alBottom).Height(43);
+    ScriptPanel->SetBevelOuter(bvNone);
+    ScriptPanel->SetCaption("");
+    Splitter = new TSplitter(this);
+    Splitter->SetName("Splitter");
+    Splitter->SetParent(this);
+    Splitter->SetAlign(alBottom);
+    Splitter->SetHeight(2);
+    Splitter->SetTop(ScriptPanel->Top() - 2);
+    Splitter->OnMoved = [this](TObject*) { SplitterTop = Splitter->Top(); };
+    MemoPanel = TBuild(this).Add<TPanel>("MemoPanel").Align(alClient);
+    MemoPanel->SetBevelOuter(bvNone);
+    MemoPanel->SetCaption("");
     M1 = new TMemo(this);
     M1->SetName("M1");
-    M1->SetParent(this);
-    M1->SetBounds(8, 8, 436, 232);
-    OkB = new TButton(this);
-    OkB->SetName("OkB");
-    OkB->SetParent(this);
-    OkB->SetCaption("确定");
-    OkB->SetBounds(284, 252, 75, 25);
-    OkB->SetModalResult(mrOk);
-    CancelB = new TButton(this);
-    CancelB->SetName("CancelB");
-    CancelB->SetParent(this);
-    CancelB->SetCaption("取消");
-    CancelB->SetBounds(368, 252, 75, 25);
-    CancelB->SetModalResult(mrCancel);
+    M1->SetParent(MemoPanel);
+    M1->SetAlign(alClient);
+    M1->SetWordWrap(false);
+    M1->SetScrollBars(ssBoth);
+    auto button = [this](const char* name, const std::string& caption, const std::string& hint, int left, int width) {
+        auto* b = new TButton(this);
+        b->SetName(name);
+        b->SetParent(ScriptPanel);
+        b->SetCaption(caption);
+        b->SetHint(hint);
+        b->SetShowHint(!hint.empty());
+        b->SetBounds(left, 9, width, 25);
+        return b;
+    };
+    BtnVar = button("BtnVar", "表达式[&V]", "插入自定意的计算式", 8, 90);
+    BtnField = button("BtnField", "字段[&F]", "插入字段...", 104, 90);
+    BtnOK = button("BtnOK", "确定[O&K]", "", 290, 85);
+    BtnOK->SetModalResult(mrOk);
+    BtnCancel = button("BtnCancel", "取消[&x]", "取消所作的修改", 381, 85);
+    BtnCancel->SetModalResult(mrCancel);
+
     // The designer's pickers put a bracketed expression or field in place
     // of the selection; Insert alone in the text is the field picker.
     auto insert = [this](bool field) {
-        if (!CurrentDesigner || M1->ReadOnly()) return;
+        if (!CurrentDesigner || M1->ReadOnly() || ActiveMemo != M1) return;
         const std::string text = field ? CurrentDesigner->PickDataField() : CurrentDesigner->PickExpression("");
         if (!text.empty()) M1->SetSelText(text);
         if (M1->CanFocus()) M1->SetFocus();
     };
-    InsExprBtn = TBuild(this).Add<TButton>("InsExprBtn").Caption("插入表达式(&E)").At(8, 252, 100, 25);
+    OkBtn->OnClick = [this](TObject*) { SetModalResult(mrOk); };
+    CancelBtn->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
     InsExprBtn->OnClick = [insert](TObject*) { insert(false); };
-    InsDBBtn = TBuild(this).Add<TButton>("InsDBBtn").Caption("插入数据字段(&D)").At(114, 252, 110, 25);
+    BtnVar->OnClick = [insert](TObject*) { insert(false); };
     InsDBBtn->OnClick = [insert](TObject*) { insert(true); };
+    BtnField->OnClick = [insert](TObject*) { insert(true); };
+    WordWrapBtn->OnClick = [this](TObject*) { M1->SetWordWrap(WordWrapBtn->Down()); };
+    ScriptBtn->OnClick = [this](TObject*) {
+        // Only an ordinary object's editor lets the bottom bar go.
+        if (!ordinary_) {
+            ScriptBtn->SetDown(true);
+            return;
+        }
+        showScriptPanel(ScriptBtn->Down());
+    };
+    auto clip = [this](void (TMemo::*op)()) {
+        if (ActiveMemo != M1) return;
+        (M1->*op)();
+        if (M1->CanFocus()) M1->SetFocus();
+    };
+    CutBtn->OnClick = [clip](TObject*) { clip(&TMemo::CutToClipboard); };
+    CopyBtn->OnClick = [clip](TObject*) { clip(&TMemo::CopyToClipboard); };
+    PasteBtn->OnClick = [clip](TObject*) { clip(&TMemo::PasteFromClipboard); };
+    M1->OnEnter = [this](TObject*) { ActiveMemo = M1; };
+    OnResize = [this](TObject*) {
+        if (ScriptPanel->Align() == alBottom) ScriptPanel->SetHeight(43);
+    };
     // (The form's preview takes Insert: a key handler of the text box's own
     // loses the last of a run of typed Chinese characters.)
     OnKeyDown = [this, insert](TObject*, Word& key, TShiftState shift) {
@@ -130,12 +227,49 @@ TfrEditorForm::TfrEditorForm(TComponent* owner) : TForm(owner) {
     };
 }
 
-int TfrEditorForm::Edit(const TfrLines& lines, bool readOnly) {
+void TfrEditorForm::showScriptPanel(bool show) {
+    if (show) {
+        // Just under the text, so the splitter stays between the two.
+        ScriptPanel->SetTop(MemoPanel->Top() + MemoPanel->Height());
+        Splitter->SetTop(ScriptPanel->Top() - 1);
+    }
+    Splitter->SetVisible(show);
+    ScriptPanel->SetVisible(show);
+}
+
+int TfrEditorForm::Edit(const TfrLines& lines, bool readOnly, bool ordinary) {
+    ordinary_ = ordinary;
+    M1->SetWordWrap(WordWrapBtn->Down());
     M1->SetText(JoinLines(lines));
     M1->SetReadOnly(readOnly);
-    SetActiveControl(M1);
+    if (ordinary) {
+        ScriptPanel->SetAlign(alBottom);
+        MemoPanel->SetVisible(true);
+        ScriptBtn->SetDown(ShowScriptPanel);
+        ScriptPanel->SetHeight(SplitterTop > 0 ? std::max(0, ClientHeight() - SplitterTop - 2) : 43);
+        showScriptPanel(ShowScriptPanel);
+    } else {
+        // A band or a dialog control: the bottom bar alone.
+        MemoPanel->SetVisible(false);
+        Splitter->SetVisible(false);
+        ScriptPanel->SetVisible(true);
+        ScriptPanel->SetAlign(alClient);
+        ScriptBtn->SetDown(true);
+    }
+    ActiveMemo = M1;
+    M1->SetSelStart(0);
+    SetActiveControl(MemoPanel->Visible() ? static_cast<TWinControl*>(M1) : static_cast<TWinControl*>(BtnOK));
+    // Over the designer's window, not at the screen's corner.
+    if (Over)
+        SetBounds(Over->Left() + (Over->Width() - Width()) / 2, Over->Top() + (Over->Height() - Height()) / 2, Width(),
+                  Height());
     const int r = ShowModal();
-    if (r == mrOk && !readOnly) Lines = SplitLines(M1->GetText());
+    if (ordinary) ShowScriptPanel = ScriptBtn->Down();
+    if (r == mrOk && !readOnly) {
+        // Only real line breaks part the lines.
+        M1->SetWordWrap(false);
+        Lines = SplitLines(M1->GetText());
+    }
     return readOnly ? mrCancel : r;
 }
 
@@ -155,6 +289,7 @@ TfrDesignerForm::~TfrDesignerForm() {
 
 void TfrDesignerForm::build() {
     SetBounds(0, 0, 1000, 720);
+    SetWindowState(wsMaximized);
     SetKeyPreview(true);
     OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); };
     OnCloseQuery = [this](TObject* s, bool& c) { formCloseQuery(s, c); };
@@ -193,67 +328,118 @@ void TfrDesignerForm::build() {
     N33 = item(editMenu, "N33", "放到最后面(&b)", 0, [this] { SendToBack(); });
     auto* toolsMenu = item(MainMenu1->Items(), "N26", "工具(&T)", 0, nullptr);
     N37 = item(toolsMenu, "N37", "工具栏(&T)", 0, nullptr);
+    // The switches of the toolbars (by tag: 0 frame, 1 standard, 2 text, 3
+    // objects, 4 alignment, 6 tools), the inspector and the insert-fields
+    // pane.
+    const struct {
+        TMenuItem** to;
+        const char *name, *caption;
+        int tag;
+    } switches[] = {{&Pan1, "Pan1", "矩形(&R)", 0}, {&Pan2, "Pan2", "标准(&S)", 1}, {&Pan3, "Pan3", "文本(&T)", 2},
+                    {&Pan4, "Pan4", "对象(&O)", 3}, {&Pan6, "Pan6", "对齐工具栏(&A)", 4}};
+    for (const auto& w : switches) {
+        const int tag = w.tag;
+        *w.to = item(N37, w.name, w.caption, 0, [this, tag] { ToggleToolbar(tag); });
+        (*w.to)->SetTag(tag);
+    }
     Pan5 = item(N37, "Pan5", "对象查看器(&I)", 0, [this] { ShowInspector(!Inspector->Visible()); });
+    Pan5->SetTag(5);
+    Pan7 = item(N37, "Pan7", "工具箱(&l)", 0, [this] { ToggleToolbar(6); });
+    Pan7->SetTag(6);
+    MastMenu = item(toolsMenu, "MastMenu", "工具箱(&l)", 0, nullptr);
+    MastMenu->SetEnabled(false);
     auto* helpMenu = item(MainMenu1->Items(), "N21", "?", 0, nullptr);
     N34 = item(helpMenu, "N34", "关于(&A)...", 0, [this] { ShowAbout(); });
     SetMenu(MainMenu1);
 
-    auto bar = [this](const char* name, TAlign align, int size) {
-        auto* p = new TPanel(this);
-        p->SetName(name);
-        p->SetParent(this);
-        p->SetAlign(align);
-        if (align == alTop)
-            p->SetHeight(size);
-        else
-            p->SetWidth(size);
-        p->SetCaption("");
-        return p;
+    // The status bar first: it keeps the foot of the window below the bottom
+    // dock.
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->SetName("StatusBar1");
+    StatusBar1->SetParent(this);
+    StatusBar1->SetAlign(alBottom);
+    auto dock = [this](const char* name, TAlign align) {
+        auto* d = new TfrDock(this);
+        d->SetName(name);
+        d->SetParent(this);
+        d->SetAlign(align);
+        return d;
     };
-    // The glyphs are short captions; the hints are the window's own.
-    auto button = [this](TPanel* parent, const char* name, const std::string& caption, const std::string& hint, int tag,
-                         TRect bounds, std::function<void()> run) {
+    frDock1 = dock("frDock1", alTop);
+    frDock3 = dock("frDock3", alBottom);
+    frDock2 = dock("frDock2", alLeft);
+    frDock4 = dock("frDock4", alRight);
+    // As thick as the rows the bars below start in: three along the top,
+    // one at the left and the right (whose bars stand a pixel in).
+    frDock1->SetHeight(79);
+    frDock2->SetWidth(27);
+    frDock4->SetWidth(27);
+    auto toolbar = [this](const char* name, const char* caption, TfrDock* in, int x, int y) {
+        auto* t = new TfrToolBar(this);
+        t->SetName(name);
+        t->Title = caption;
+        t->SetParent(in);
+        t->SetBounds(x, y, in->Horizontal() ? 100 : 26, in->Horizontal() ? 26 : 100);
+        return t;
+    };
+    // The glyphs are short captions; the hints are the window's own. Items
+    // line up along the bar from its grip, a row across a top or bottom
+    // dock, a column down a left or right one.
+    int at = 11;
+    auto button = [this, &at](TfrToolBar* bar, const char* name, const std::string& caption, const std::string& hint,
+                              int tag, int length, std::function<void()> run) {
         auto* b = new TSpeedButton(this);
         b->SetName(name);
-        b->SetParent(parent);
-        b->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        b->SetParent(bar);
+        if (bar->Horizontal())
+            b->SetBounds(at, 1, length, 24);
+        else
+            b->SetBounds(1, at, 24, length);
+        b->SetAlign(FrToolbarItemAlign(bar));
+        b->SetFlat(true);
         b->SetCaption(caption);
         b->SetHint(hint);
         b->SetShowHint(true);
         b->SetTag(tag);
         if (run) b->OnClick = [run](TObject*) { run(); };
+        at += length;
         return b;
     };
-    Panel2 = bar("Panel2", alTop, 28);
-    int x = 2;
+    auto gap = [this, &at](TfrToolBar* bar) {
+        auto* g = new TfrTBSeparator(this);
+        g->SetParent(bar);
+        if (bar->Horizontal())
+            g->SetLeft(at);
+        else
+            g->SetTop(at);
+        at += 8;
+    };
+    Panel2 = toolbar("Panel2", "标准", frDock1, 0, 0);
     auto std = [&](const char* name, const std::string& caption, const std::string& hint, int tag,
                    std::function<void()> run) {
-        const int w = 14 * Utf8Length(caption) + 10;
-        TSpeedButton* b = button(Panel2, name, caption, hint, tag, Bounds(x, 2, w, 24), std::move(run));
-        x += w + 1;
-        return b;
+        return button(Panel2, name, caption, hint, tag, 14 * Utf8Length(caption) + 10, std::move(run));
     };
     FileBtn1 = std("FileBtn1", "新建", "新建报表", 40, [this] { NewReport(); });
     FileBtn2 = std("FileBtn2", "打开", "打开报表", 41, [this] { OpenFile(); });
     FileBtn3 = std("FileBtn3", "保存", "保存报表", 42, [this] { SaveReport(); });
     FileBtn4 = std("FileBtn4", "预览", "预览报表", 43, [this] { PreviewReport(); });
-    x += 6;
+    gap(Panel2);
     CutB = std("CutB", "剪切", "剪切", 44, [this] { Cut(); });
     CopyB = std("CopyB", "复制", "复制", 45, [this] { Copy(); });
     PstB = std("PstB", "粘贴", "粘贴", 46, [this] { Paste(); });
-    x += 6;
+    gap(Panel2);
     UndoB = std("UndoB", "取消", "取消最后一次操作", 47, [this] { Undo(); });
     RedoB = std("RedoB", "重做", "重做取消的操作", 48, [this] { Redo(); });
-    x += 6;
+    gap(Panel2);
     ZB1 = std("ZB1", "最前", "放在最前面", 49, [this] { BringToFront(); });
     ZB2 = std("ZB2", "最后", "放到最后面", 50, [this] { SendToBack(); });
     SelAllB = std("SelAllB", "全选", "全选", 51, [this] { SelectAll(); });
-    x += 6;
+    gap(Panel2);
     PgB1 = std("PgB1", "加页", "添加页", 52, [this] { AddPage(); });
     PgB2 = std("PgB2", "删页", "删除页", 53, [this] { DeleteCurrentPage(); });
     PgB3 = std("PgB3", "页设", "页选项", 54, [this] { EditPageOptions(); });
     PgB4 = std("PgB4", "对话框", "添加对话框", 70, [this] { AddDialogPage(); });
-    x += 6;
+    gap(Panel2);
     GB1 = std("GB1", "栅格", "栅格", 55, [this] { SetGridShow(GB1->Down()); });
     GB1->SetGroupIndex(1);
     GB1->SetAllowAllUp(true);
@@ -261,18 +447,22 @@ void TfrDesignerForm::build() {
     GB2->SetGroupIndex(2);
     GB2->SetAllowAllUp(true);
     GB3 = std("GB3", "匹配", "匹配栅格", 57, [this] { FitToGrid(); });
-    x += 6;
+    gap(Panel2);
     ExitB = std("ExitB", "关闭", "关闭设计器", 58, [this] { Close(); });
     GB1->SetDown(true);
     GB2->SetDown(true);
+    Panel2->FitToControls();
 
     ColorSelector = new designkit::TColorSelector(this, frClNone);
+    Panel3 = nullptr;
     Panel1 = new TfrFrameToolbar(this, ColorSelector);
-    Panel1->SetParent(this);
-    Panel1->SetAlign(alTop);
     Panel3 = new TfrTextToolbar(this, Panel1);
-    Panel3->SetParent(this);
-    Panel3->SetAlign(alTop);
+    Panel3->SetParent(frDock1);
+    Panel3->FitToControls();
+    Panel3->SetBounds(0, 26, Panel3->Width(), 26);
+    Panel1->SetParent(frDock1);
+    Panel1->FitToControls();
+    Panel1->SetBounds(0, 52, Panel1->Width(), 26);
     for (auto* handler : {&Panel1->OnClick, &Panel3->OnClick})
         *handler = [this](const TfrDesignSurface::TfrPropertyClick& click) {
             if (Surface.DoClick(click)) RepaintPage();
@@ -281,7 +471,7 @@ void TfrDesignerForm::build() {
             if (PageBox->CanFocus()) PageBox->SetFocus();
         };
 
-    Panel4 = bar("Panel4", alLeft, 30);
+    Panel4 = toolbar("Panel4", "对象", frDock2, 0, 0);
     struct Tool {
         const char* name;
         const char* caption;
@@ -291,30 +481,28 @@ void TfrDesignerForm::build() {
     const Tool tools[] = {
         {"OB1", "↖", "选择对象", -1},        {"OB2", "A", "插入矩形对象", gtMemo},    {"OB3", "▭", "插入 band", gtBand},
         {"OB4", "▣", "插入图片", gtPicture}, {"OB5", "▤", "插入子报表", gtSubReport}, {"OB6", "╱", "画线", gtLine}};
-    int y = 2;
+    at = 11;
     for (const Tool& t : tools) {
-        TSpeedButton* b = button(Panel4, t.name, t.caption, t.hint, t.tag, Bounds(2, y, 26, 26), nullptr);
+        TSpeedButton* b = button(Panel4, t.name, t.caption, t.hint, t.tag, 24, nullptr);
         b->SetGroupIndex(1);
         // Shift on an insert tool keeps it after the first object.
         b->OnMouseDown = [this, b](TObject*, TMouseButton, TShiftState shift, int, int) { toolPressed(b, shift); };
         ObjectButtons.push_back(b);
-        y += 27;
     }
     ObjectButtons.front()->SetDown(true);
     for (int i = 0; i < int(AddInObjects().size()); ++i) {
         const TfrAddInObjectInfo& a = AddInObjects()[size_t(i)];
         const std::string name = "OBAddIn" + std::to_string(i);
-        TSpeedButton* b = button(Panel4, name.c_str(), a.ButtonHint.substr(0, 3), a.ButtonHint, 10 + i,
-                                 Bounds(2, y, 26, 26), nullptr);
+        TSpeedButton* b = button(Panel4, name.c_str(), a.ButtonHint.substr(0, 3), a.ButtonHint, 10 + i, 24, nullptr);
         // A hidden add-in (a dialog control) shows on dialog pages only.
         b->SetVisible(!a.Hidden);
         b->SetGroupIndex(1);
         b->OnMouseDown = [this, b](TObject*, TMouseButton, TShiftState shift, int, int) { toolPressed(b, shift); };
         ObjectButtons.push_back(b);
-        y += 27;
     }
+    Panel4->FitToControls();
 
-    Panel5 = bar("Panel5", alRight, 30);
+    Panel5 = toolbar("Panel5", "对齐方式", frDock4, 1, 0);
     const struct {
         const char* name;
         const char* caption;
@@ -324,21 +512,51 @@ void TfrDesignerForm::build() {
                   {"Align5", "右", "右边缘对齐"},         {"Align6", "顶", "顶端对齐"},
                   {"Align7", "腰", "垂向中心对齐"},       {"Align8", "窗腰", "窗口垂向中心对齐"},
                   {"Align9", "竖匀", "垂向均匀分布"},     {"Align10", "底", "底端对齐"}};
-    y = 2;
+    at = 11;
     for (int i = 0; i < 10; ++i) {
         const int which = i + 1;
-        button(Panel5, aligns[i].name, aligns[i].caption, aligns[i].hint, 60, Bounds(2, y, 26, 26),
-               [this, which] { Align(which); });
-        y += 27;
+        button(Panel5, aligns[i].name, aligns[i].caption, aligns[i].hint, 60, 24, [this, which] { Align(which); });
     }
+    Panel5->FitToControls();
 
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->SetName("StatusBar1");
-    StatusBar1->SetParent(this);
-    StatusBar1->SetAlign(alBottom);
+    // The tools toolbar: the insert-data-fields tool, then each tool
+    // registered with the engine; shown once it holds one.
+    Panel6 = toolbar("Panel6", "工具", frDock1, Panel2->Width(), 0);
+    at = 11;
+    auto toolEntry = [this, &at, &button](const char* name, const std::string& caption, std::function<void()> run) {
+        MastMenu->SetEnabled(true);
+        auto* m = designkit::AddMenuItem(this, MastMenu, name, caption, 0, run);
+        auto* b = button(Panel6, (std::string("ToolB") + std::to_string(ToolButtons.size() + 1)).c_str(),
+                         caption.substr(0, std::min<size_t>(caption.size(), 6)), caption, 36, 38, run);
+        ToolButtons.push_back(b);
+        ToolItems.push_back(m);
+        return m;
+    };
+    if (WholeReport) N50 = toolEntry("N50", "插入数据库字段", [this] { InsertDataFields(); });
+    for (const TfrToolsInfo& t : DesignerTools()) {
+        const std::string caption = t.Caption;
+        const std::string name = "MastItem" + std::to_string(ToolItems.size() + 1);
+        toolEntry(name.c_str(), caption, t.OnClick);
+    }
+    Panel6->SetBounds(Panel6->Left(), Panel6->Top(), std::max(26, Panel6->Width()), std::max(26, Panel6->Height()));
+    Panel6->FitToControls();
+    for (TfrDock* d : {frDock1, frDock2, frDock3, frDock4}) d->PackRows();
     for (int w : {75, 230, 50}) StatusBar1->Panels()->Add()->SetWidth(w);
     StatusBar1->Panels()->Items(0)->SetText("象素");
     StatusBar1->Panels()->Items(2)->SetWidth(300);
+    // The position display over the second panel: icons for place and size
+    // and the numbers beside them.
+    Panel7 = new TPanel(this);
+    Panel7->SetName("Panel7");
+    Panel7->SetParent(StatusBar1);
+    Panel7->SetBevelOuter(bvNone);
+    Panel7->SetCaption("");
+    Panel7->SetBounds(77, 3, 226, 16);
+    PBox1 = new TPaintBox(this);
+    PBox1->SetName("PBox1");
+    PBox1->SetParent(Panel7);
+    PBox1->SetAlign(alClient);
+    PBox1->OnPaint = [this](TObject*) { paintPosition(); };
     // A double click on the units' panel steps to the next unit.
     StatusBar1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int) { unitsPress_ = x < 75; };
     StatusBar1->OnDblClick = [this](TObject*) {
@@ -419,7 +637,10 @@ void TfrDesignerForm::toolPressed(TSpeedButton* b, TShiftState shift) {
 }
 
 TfrEditorForm* TfrDesignerForm::MemoEditor() {
-    if (!memoEditor_) memoEditor_ = std::make_unique<TfrEditorForm>(nullptr);
+    if (!memoEditor_) {
+        memoEditor_ = std::make_unique<TfrEditorForm>(nullptr);
+        memoEditor_->Over = this;
+    }
     return memoEditor_.get();
 }
 
@@ -550,6 +771,48 @@ void TfrDesignerForm::SelectionChanged() {
     Panel3->Sync(Surface);
     FillInspector();
     UpdateStatus();
+}
+
+// ------------------------------------------------------------ toolbars
+
+std::vector<TfrToolBar*> TfrDesignerForm::allToolbars() const {
+    return {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6};
+}
+
+TfrToolBar* TfrDesignerForm::ToolbarOfTag(int tag) const {
+    switch (tag) {
+    case 0: return Panel1;
+    case 1: return Panel2;
+    case 2: return Panel3;
+    case 3: return Panel4;
+    case 4: return Panel5;
+    case 6: return Panel6;
+    default: return nullptr;
+    }
+}
+
+void TfrDesignerForm::ToggleToolbar(int tag) {
+    TfrToolBar* bar = ToolbarOfTag(tag);
+    if (!bar) return;
+    const bool show = !bar->IsVisible();
+    if (bar->IsFloating()) {
+        bar->SetIsVisible(show);
+    } else if (TfrDock* dock = bar->Dock()) {
+        if (show) {
+            bar->DockAtEdge(dock);
+        } else {
+            bar->Hide();
+            dock->PackRows();
+        }
+    }
+    SyncToolbarSwitches();
+}
+
+void TfrDesignerForm::SyncToolbarSwitches() {
+    for (TMenuItem* m : {Pan1, Pan2, Pan3, Pan4, Pan6, Pan7})
+        if (TfrToolBar* bar = ToolbarOfTag(int(m->Tag()))) m->SetChecked(bar->IsVisible());
+    Pan5->SetChecked(Inspector->Visible());
+    if (Pan8) Pan8->SetChecked(fieldsShown_);
 }
 
 // ------------------------------------------------------------ inspector
@@ -695,7 +958,8 @@ void TfrDesignerForm::ApplyInspectorChange(int index) {
         const TfrPropRec* r = page->PropRecByName(name);
         if (!r) return;
         const Variant v = (r->PropType & propUnits) && reportPage
-                              ? Variant(int(std::lround(FromUnits(StrToFloatAnySeparator(row.Text)))))
+                              ? Variant(TypedPixels(FromUnits(StrToFloatAnySeparator(row.Text)), row.Text,
+                                                    units_ == 0, false))
                               : Inspector->GetRowValue(index);
         const bool typeChange = SameText(name, "Type");
         if (typeChange && !page->Views.empty()) {
@@ -736,16 +1000,27 @@ void TfrDesignerForm::ApplyInspectorChange(int index) {
     const Variant value = inUnits ? Variant(row.Text) : Inspector->GetRowValue(index);
     const bool moving = SameText(name, "Left") || SameText(name, "Top");
     const bool sizing = SameText(name, "Width") || SameText(name, "Height");
+    const bool floatUnits = (type & propFloat) && !(r && r->PropType == propUnits);
+    // Read before the undo step: a value refused changes nothing.
+    double px = 0;
+    if (inUnits) {
+        px = FromUnits(StrToFloatAnySeparator(row.Text));
+        if (floatUnits) {
+            if (!std::isfinite(px) || (sizing && px < 0))
+                throw EConvertError("'" + row.Text + "' is not a valid floating point value");
+        } else {
+            px = TypedPixels(px, row.Text, units_ == 0, sizing);
+        }
+    }
     RecordUndo();
     for (TfrView* v : sel) {
         if (moving && ((v->Restrictions & restrictNoMove) || (DesignerRestrictions & drDontMoveObj))) continue;
         if (sizing && ((v->Restrictions & restrictNoResize) || (DesignerRestrictions & drDontSizeObj))) continue;
         if (inUnits) {
-            const double px = FromUnits(StrToFloatAnySeparator(row.Text));
-            if (type & propFloat && !(r && r->PropType == propUnits))
+            if (floatUnits)
                 v->SetProperty(name, px);
             else
-                v->SetProperty(name, int(std::lround(px)));
+                v->SetProperty(name, int(px));
         } else {
             v->SetProperty(name, value);
         }
@@ -801,6 +1076,21 @@ void TfrDesignerForm::enableCommands() {
     }
 }
 
+void TfrDesignerForm::ScrollToPointer(int x, int y, TShiftState shift) {
+    const TfrDesignSurface& s = Surface;
+    if (!s.Down || s.RubberBand || s.Tool != dtSelect || s.SelectedCount() == 0) return;
+    const bool sizing = s.Cursor == crSizeNWSE || s.Cursor == crSizeNESW || s.Cursor == crSizeNS || s.Cursor == crSizeWE;
+    const bool moving = s.Cursor == crDefault || s.Cursor == crArrow;
+    if (!(moving || (sizing && s.SelectedCount() == 1 && !s.GroupBoundsValid))) return;
+    if (shift != TShiftState{ssLeft}) return;
+    // The pointer in the visible part of the box.
+    const TPoint p(PageBox->Left() + x - ScrollBox1->HorzPosition(), PageBox->Top() + y - ScrollBox1->VertPosition());
+    auto past = [](int at, int size) { return at > size ? at - size : at < 0 ? at : 0; };
+    const int dx = past(p.X, ScrollBox1->ClientWidth()), dy = past(p.Y, ScrollBox1->ClientHeight());
+    if (dx != 0) ScrollBox1->SetHorzPosition(std::max(0, ScrollBox1->HorzPosition() + dx));
+    if (dy != 0) ScrollBox1->SetVertPosition(std::max(0, ScrollBox1->VertPosition() + dy));
+}
+
 std::string TfrDesignerForm::PositionText() const {
     const TfrDesignSurface& s = Surface;
     // Pixels as "12;40", the other units as "3.33; 11.11".
@@ -819,10 +1109,86 @@ std::string TfrDesignerForm::PositionText() const {
     return pair(s.GroupLeft, s.GroupTop);
 }
 
+TfrPositionDisplay TfrDesignerForm::PositionDisplay() const {
+    const TfrDesignSurface& s = Surface;
+    TfrPositionDisplay d;
+    auto pair = [this](int a, int b) {
+        if (units_ == 0) return std::to_string(a) + ";" + std::to_string(b);
+        return FloatToStrF(ToUnits(a), ffFixed, 4, 2) + "; " + FloatToStrF(ToUnits(b), ffFixed, 4, 2);
+    };
+    const int count = s.SelectedCount();
+    d.Icons = !(count == 0 && s.Tool == dtSelect);
+    if (s.StatusShowsRect || count == 1) {
+        TRect r = s.WorkRect;
+        if (!s.StatusShowsRect) {
+            const TfrView* v = s.TopSelected();
+            r = Bounds(v->Left, v->Top, v->Width, v->Height);
+        }
+        r = TRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+                  std::max(r.Top, r.Bottom));
+        d.At = pair(r.Left, r.Top);
+        d.Size = pair(r.Width(), r.Height());
+    } else if (count > 1 && s.GroupBoundsValid) {
+        d.At = pair(s.GroupLeft, s.GroupTop);
+        auto percent = [](int now, int was) { return was ? int(std::lround(100.0 * now / was)) : 100; };
+        d.Scale = "% " + std::to_string(percent(s.WorkRect.Width(), s.SavedWorkRect.Width())) + "," +
+                  std::to_string(percent(s.WorkRect.Height(), s.SavedWorkRect.Height()));
+    } else if (count == 0) {
+        const TPoint at = designkit::StatusCorner(s.WorkRect);
+        d.At = pair(at.X, at.Y);
+    }
+    return d;
+}
+
+std::string TfrDesignerForm::ObjectDescription() const {
+    const auto sel = Surface.Selection();
+    if (sel.size() != 1) return {};
+    const TfrView* v = sel.front();
+    if (auto* band = dynamic_cast<const TfrBandView*>(v)) {
+        const int type = band->GetBandType();
+        const auto& names = BandTypeNames();
+        return type >= 0 && type < int(names.size()) ? v->Name + ": " + names[size_t(type)] : v->Name;
+    }
+    return v->Memo.empty() ? v->Name : v->Name + ": " + v->Memo.front();
+}
+
+void TfrDesignerForm::paintPosition() {
+    TCanvas* c = PBox1->Canvas();
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(TRect(0, 0, PBox1->Width(), PBox1->Height()));
+    const TfrPositionDisplay& d = ShownPosition;
+    if (d.Icons) {
+        // Where: a corner with its point; how large: a double arrow.
+        c->Pen()->SetColor(clBlack);
+        c->Pen()->SetWidth(1);
+        c->MoveTo(4, 13);
+        c->LineTo(4, 3);
+        c->LineTo(14, 3);
+        c->Rectangle(6, 5, 9, 8);
+        c->MoveTo(94, 7);
+        c->LineTo(105, 7);
+        c->MoveTo(94, 7);
+        c->LineTo(97, 4);
+        c->MoveTo(94, 7);
+        c->LineTo(97, 10);
+        c->MoveTo(104, 7);
+        c->LineTo(101, 4);
+        c->MoveTo(104, 7);
+        c->LineTo(101, 10);
+    }
+    c->Brush()->SetStyle(bsClear);
+    c->Font()->SetColor(clBlack);
+    c->TextOut(20, 1, d.At);
+    c->TextOut(110, 1, d.Size);
+    c->TextOut(170, 1, d.Scale);
+    c->Brush()->SetStyle(bsSolid);
+}
+
 void TfrDesignerForm::UpdateStatus() {
     StatusBar1->Panels()->Items(1)->SetText(PositionText());
-    const auto sel = Surface.Selection();
-    StatusBar1->Panels()->Items(2)->SetText(sel.size() == 1 ? sel.front()->Name : std::string());
+    StatusBar1->Panels()->Items(2)->SetText(ObjectDescription());
+    ShownPosition = PositionDisplay();
+    PBox1->Invalidate();
 }
 
 // ------------------------------------------------------------ settings
@@ -876,7 +1242,14 @@ void TfrDesignerForm::LoadSettings() {
     Inspector->SetSplitPos(std::max(20, ini.ReadInteger(inspector, "SplitPos", 75)));
     inspectorShown_ = ini.ReadBool(inspector, "isVisible", true);
     fieldsShown_ = FieldsToolWindow->ReadSettings(RegistryKeyRoot()) && WholeReport;
+    for (TfrToolBar* bar : allToolbars()) ReadToolbarState(bar, RegistryKeyRoot());
+    Panel6->SetBounds(Panel6->Left(), Panel6->Top(), std::max(26, Panel6->Width()), std::max(26, Panel6->Height()));
+    // The grip alone is no tool.
+    if (Panel6->ControlCount() < 2) Panel6->SetIsVisible(false);
+    for (TfrDock* d : {frDock1, frDock2, frDock3, frDock4}) d->PackRows();
+    ReadFormBounds(this, RegistryKeyRoot());
     settingsLoaded_ = true;
+    SyncToolbarSwitches();
     layoutPage();
 }
 
@@ -898,6 +1271,11 @@ void TfrDesignerForm::SaveSettings() {
     ini.WriteInteger(inspector, "SplitPos", Inspector->SplitPos());
     ini.WriteBool(inspector, "isVisible", inspectorShown_);
     if (WholeReport) FieldsToolWindow->WriteSettings(RegistryKeyRoot(), fieldsShown_);
+    for (TfrToolBar* bar : allToolbars()) {
+        if (bar != Panel6 || WholeReport) WriteToolbarState(bar, RegistryKeyRoot());
+        bar->SetIsVisible(false);
+    }
+    WriteFormBounds(this, RegistryKeyRoot());
 }
 
 // ------------------------------------------------------------ commands
@@ -1022,7 +1400,8 @@ void TfrDesignerForm::EditText(TfrView* view) {
     if (!view || (DesignerRestrictions & drDontEditObj)) return;
     const bool readOnly = (view->Restrictions & restrictNoMemo) != 0;
     ApplyEditorFont(MemoEditor()->M1, view);
-    if (MemoEditor()->Edit(view->Memo, readOnly) != mrOk) return;
+    const bool ordinary = !dynamic_cast<TfrBandView*>(view) && !dynamic_cast<TfrControl*>(view);
+    if (MemoEditor()->Edit(view->Memo, readOnly, ordinary) != mrOk) return;
     // The step holds the object edited, whatever else is selected.
     History.RecordStep(ukChange, Surface.Page(), CurrentPageIndex, {view});
     view->Memo = MemoEditor()->Lines;
@@ -1113,6 +1492,24 @@ void TfrDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
     if (Surface.Down || toolbarHasKeys()) return;
     int dx = 0, dy = 0;
     switch (key) {
+    case VK_ESCAPE:
+        // The tool in hand goes back to the arrow: the insert preview leaves
+        // the page as though the pointer had, and nothing stays selected.
+        ObjectButtons.front()->SetDown(true);
+        toolPressed(ObjectButtons.front(), TShiftState{});
+        Surface.MouseLeave();
+        Surface.MouseMove(TShiftState{}, 0, 0);
+        PageBox->SetCursor(Surface.Cursor);
+        Surface.UnselectAll();
+        RepaintPage();
+        SelectionChanged();
+        key = 0;
+        return;
+    case VK_PRIOR:
+    case VK_NEXT:
+        ScrollBox1->SetVertPosition(std::max(0, ScrollBox1->VertPosition() + (key == VK_PRIOR ? -200 : 200)));
+        key = 0;
+        return;
     case VK_LEFT: dx = -1; break;
     case VK_RIGHT: dx = 1; break;
     case VK_UP: dy = -1; break;

@@ -29,9 +29,15 @@
 #include "report2/designer/FR_TextToolbar.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/model/FR_Report.h"
+#include "report2/toolkit/FR_Dock.h"
 
 class TfrDesignerForm;
 class TfrExprSource;
+
+struct TfrPositionDisplay {
+    bool Icons = false;
+    std::string At, Size, Scale;
+};
 class TfrInsFieldsForm;
 
 // The surface control: paints the page (background, grid, objects from the
@@ -44,23 +50,45 @@ public:
     std::string ClassName() const override { return "TfrDesignerPage"; }
     TfrDesignerForm* Designer;
 
+protected:
+    void MouseMove(TShiftState shift, int x, int y) override;
+
 private:
     void paintContent(TCanvas* canvas, const TRegion& area);
     void paintOverlay(TCanvas* canvas, const TRect& rect);
 };
 
-// The text editor of a text object: its lines in M1; Ctrl+Enter is OK,
-// Esc in M1 is Cancel. Read-only while the object forbids memo edits.
+// The text editor of an object's text: M1 with the bar of commands above it
+// (OK, Cancel, the expression and field pickers, word wrap, the bottom bar's
+// switch, cut, copy and paste) and the bottom bar of pickers, OK and Cancel
+// below a splitter. A band or a dialog control gets the bottom bar alone.
+// Ctrl+Enter is OK, Esc Cancel. Read-only while the object forbids memo
+// edits. Made once per designer; the bottom bar's switch, the splitter's
+// place and word wrap carry over from one edit to the next.
 class TfrEditorForm : public TForm {
 public:
     explicit TfrEditorForm(TComponent* owner = nullptr);
     std::string ClassName() const override { return "TfrEditorForm"; }
-    // The modal result; on OK the lines are in Lines.
-    int Edit(const TfrLines& lines, bool readOnly);
+    // The modal result; on OK the lines are in Lines. ordinary: not a band
+    // or a dialog control.
+    int Edit(const TfrLines& lines, bool readOnly, bool ordinary = true);
     TfrLines Lines;
+    // The window it opens over the middle of.
+    TCustomForm* Over = nullptr;
+    TPanel *Panel1 = nullptr, *MemoPanel = nullptr, *ScriptPanel = nullptr;
+    TSplitter* Splitter = nullptr;
     TMemo* M1 = nullptr;
-    TButton *OkB = nullptr, *CancelB = nullptr;
-    TButton *InsExprBtn = nullptr, *InsDBBtn = nullptr;
+    TMemo* ActiveMemo = nullptr;
+    TfrSpeedButton *OkBtn = nullptr, *CancelBtn = nullptr, *InsExprBtn = nullptr, *InsDBBtn = nullptr,
+                   *WordWrapBtn = nullptr, *ScriptBtn = nullptr, *CutBtn = nullptr, *CopyBtn = nullptr,
+                   *PasteBtn = nullptr;
+    TButton *BtnVar = nullptr, *BtnField = nullptr, *BtnOK = nullptr, *BtnCancel = nullptr;
+    bool ShowScriptPanel = true;
+    int SplitterTop = 0;
+
+private:
+    void showScriptPanel(bool show);
+    bool ordinary_ = true;
 };
 
 class TfrDesignerForm : public TForm, public TfrReportDesigner {
@@ -157,11 +185,29 @@ public:
     TMainMenu* MainMenu1 = nullptr;
     TMenuItem *N19 = nullptr, *N20 = nullptr, *N17 = nullptr, *N10 = nullptr;
     TMenuItem *N15 = nullptr, *N30 = nullptr;
-    // Tools ▸ Toolbars; Pan5 shows or hides the inspector.
-    TMenuItem *N37 = nullptr, *Pan5 = nullptr;
+    // Tools ▸ Toolbars: Pan1 frame, Pan2 standard, Pan3 text, Pan4 objects,
+    // Pan6 alignment and Pan7 tools toolbar (tags 0, 1, 2, 3, 4, 6), Pan5
+    // the inspector (5), Pan8 the insert-fields pane (7); each checked while
+    // what it shows is shown.
+    TMenuItem *N37 = nullptr, *Pan1 = nullptr, *Pan2 = nullptr, *Pan3 = nullptr, *Pan4 = nullptr, *Pan5 = nullptr,
+              *Pan6 = nullptr, *Pan7 = nullptr;
+    // Tools ▸ 工具箱: the tools of the tools toolbar, disabled until there is
+    // one; ToolItems and ToolButtons in the same order.
+    TMenuItem* MastMenu = nullptr;
+    std::vector<TMenuItem*> ToolItems;
+    std::vector<TSpeedButton*> ToolButtons;
+    // The toolbar of a switch's tag; nullptr for the two panes.
+    TfrToolBar* ToolbarOfTag(int tag) const;
+    // Shows a hidden toolbar again as a new outermost row of its dock (or
+    // its floating window), or hides a shown one.
+    void ToggleToolbar(int tag);
+    void SyncToolbarSwitches();
     TMenuItem *N46 = nullptr, *N48 = nullptr, *N11 = nullptr, *N12 = nullptr, *N13 = nullptr, *N27 = nullptr,
               *N28 = nullptr, *N36 = nullptr, *N32 = nullptr, *N33 = nullptr;
-    TPanel *Panel2 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr;
+    // The docks along the top, left, bottom and right edges.
+    TfrDock *frDock1 = nullptr, *frDock2 = nullptr, *frDock3 = nullptr, *frDock4 = nullptr;
+    // Standard, objects, alignment and tools toolbars.
+    TfrToolBar *Panel2 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr, *Panel6 = nullptr;
     TSpeedButton *FileBtn2 = nullptr, *FileBtn3 = nullptr, *CutB = nullptr, *CopyB = nullptr, *PstB = nullptr,
                  *UndoB = nullptr, *RedoB = nullptr, *ZB1 = nullptr, *ZB2 = nullptr, *SelAllB = nullptr, *GB1 = nullptr,
                  *GB2 = nullptr, *GB3 = nullptr, *ExitB = nullptr, *PgB2 = nullptr, *PgB4 = nullptr;
@@ -198,8 +244,23 @@ public:
     void SaveSettings();
     // Status panel 1: "x;y" of the pointer or the selection in pixels.
     std::string PositionText() const;
+    // What the position display over status panel 1 shows: the icons of
+    // place and size (not while the arrow hovers with nothing selected),
+    // the place, the size, and a group's scale against its size when it
+    // was selected ("% 200,100").
+    TfrPositionDisplay PositionDisplay() const;
+    TfrPositionDisplay ShownPosition;
+    TPanel* Panel7 = nullptr;
+    TPaintBox* PBox1 = nullptr;
+    // Status panel 2: the one selected object's name, with ": " and a
+    // band's type or the first line of another object's text.
+    std::string ObjectDescription() const;
     void UpdateStatus();
     void SelectionChanged();
+    // While objects are dragged or one is resized with the left button
+    // alone, the view follows the pointer (page pixels x, y) where it
+    // leaves the visible part of the page.
+    void ScrollToPointer(int x, int y, TShiftState shift);
 
     // ---- the inspector.
     TfrInspForm* Inspector = nullptr;
@@ -262,6 +323,9 @@ private:
     std::unique_ptr<TfrPageForm> pageWindow_;
     bool placingPageWindow_ = false, pageWindowKeys_ = false;
     void build();
+    // Panel1 .. Panel6.
+    std::vector<TfrToolBar*> allToolbars() const;
+    void paintPosition();
     void toolPressed(TSpeedButton* button, TShiftState shift);
     void formKeyDown(TObject* sender, Word& key, TShiftState shift);
     bool toolbarHasKeys();

@@ -6,10 +6,10 @@
 #include "SysUtils.h"
 #include "designkit/ColorSelector.h"
 
-TfrPropertyToolbar::TfrPropertyToolbar(TComponent* owner, const char* name) : TPanel(owner) {
+TfrPropertyToolbar::TfrPropertyToolbar(TComponent* owner, const char* name) : TfrToolBar(owner) {
     SetName(name);
-    SetCaption("");
-    SetHeight(28);
+    Title = std::string(name) == "Panel1" ? "矩形" : "文本";
+    Orientation = toHorzOnly;
 }
 
 TSpeedButton* TfrPropertyToolbar::AddButton(const char* name, const std::string& caption, const std::string& hint,
@@ -17,13 +17,15 @@ TSpeedButton* TfrPropertyToolbar::AddButton(const char* name, const std::string&
     auto* b = new TSpeedButton(this);
     b->SetName(name);
     b->SetParent(this);
-    b->SetBounds(x_, 2, width, 24);
+    b->SetBounds(x_, 1, width, 24);
+    b->SetAlign(alLeft);
+    b->SetFlat(true);
     b->SetCaption(caption);
     b->SetHint(hint);
     b->SetShowHint(true);
     b->SetTag(tag);
     if (group) b->SetGroupIndex(group);
-    x_ += width + 1;
+    x_ += width;
     return b;
 }
 
@@ -31,11 +33,10 @@ TComboBox* TfrPropertyToolbar::AddBox(const char* name, const std::string& hint,
                                       const std::vector<std::string>& items) {
     auto* box = new TComboBox(this);
     box->SetName(name);
-    box->SetParent(this);
-    box->SetBounds(x_, 3, width, 22);
     box->SetHint(hint);
     box->SetShowHint(true);
     box->SetTag(tag);
+    Place(box, width);
     for (const std::string& item : items) box->Items()->Add(item);
     auto apply = [this, box, tag] {
         if (OnClick) OnClick({tag, false, box->GetText()});
@@ -46,14 +47,27 @@ TComboBox* TfrPropertyToolbar::AddBox(const char* name, const std::string& hint,
         key = 0;
         apply();
     };
-    x_ += width + 1;
     return box;
 }
 
+// A box stands on a panel of its own, which the bar lines up as it does
+// its buttons.
 void TfrPropertyToolbar::Place(TControl* control, int width) {
-    control->SetParent(this);
-    control->SetBounds(x_, 3, width, 22);
-    x_ += width + 1;
+    auto* holder = new TfrTBPanel(Owner());
+    holder->SetParent(this);
+    holder->SetBounds(x_, 1, width + 2, 24);
+    holder->SetAlign(alLeft);
+    control->SetParent(holder);
+    control->SetBounds(1, 1, width, 22);
+    x_ += width + 2;
+}
+
+void TfrPropertyToolbar::Gap() {
+    auto* g = new TfrTBSeparator(Owner());
+    g->SetParent(this);
+    g->SetLeft(x_);
+    g->SetAlign(alLeft);
+    x_ += 8;
 }
 
 TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* palette)

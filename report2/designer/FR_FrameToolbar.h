@@ -12,11 +12,13 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "designkit/ColorSelector.h"
+#include "report2/toolkit/FR_Dock.h"
 #include "report2/designer/FR_DesignSurface.h"
 
-// A row of the designer's property buttons and boxes, laid out from the
-// left; what they change goes out through OnClick.
-class TfrPropertyToolbar : public TPanel {
+// A dockable row of the designer's property buttons and boxes, laid out
+// from its grip; what they change goes out through OnClick. Its boxes keep
+// it to the top and bottom docks.
+class TfrPropertyToolbar : public TfrToolBar {
 public:
     std::function<void(const TfrDesignSurface::TfrPropertyClick&)> OnClick;
 
@@ -31,10 +33,11 @@ protected:
                       const std::vector<std::string>& items);
     // The next control of the row, width wide.
     void Place(TControl* control, int width);
-    void Gap() { x_ += 6; }
+    // An etched gap.
+    void Gap();
 
 private:
-    int x_ = 2;
+    int x_ = 11;
 };
 
 class TfrFrameToolbar : public TfrPropertyToolbar {

@@ -46,7 +46,7 @@ bool TfrInsFieldsForm::ReadSettings(const std::string& root) {
     TRegIniFile ini(root);
     const int split = ini.ReadInteger(kSection, "SplitterPos", 120);
     DatasetsLB->SetHeight(split >= 20 && split <= 2000 ? split : 120);
-    return ini.ReadBool(kSection, "isVisible", false);
+    return ini.ReadBool(kSection, "isVisible", true);
 }
 
 void TfrInsFieldsForm::WriteSettings(const std::string& root, bool visible) {
@@ -307,7 +307,6 @@ void TfrDesignerForm::buildFieldTools(TMenuItem* toolbars, TMenuItem* tools) {
     FieldsToolWindow->SetVisible(false);
     Pan8 = designkit::AddMenuItem(this, toolbars, "Pan8", "插入数据字段", 0,
                                   [this] { ShowInsertFieldsWindow(!Pan8->Checked()); });
-    N50 = designkit::AddMenuItem(this, tools, "N50", "插入数据库字段", 0, [this] { InsertDataFields(); });
     // Only the pane's field list is taken, where the surface takes a drop.
     PageBox->OnDragOver = [this](TObject*, TObject* source, int x, int y, TDragState state, bool& accept) {
         if (state == dsDragLeave) {

@@ -1,6 +1,8 @@
 #include "report2/model/FR_Class.h"
 #include "report2/model/FR_Designer.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "Controls.h"
@@ -35,7 +37,12 @@ Variant evaluate(const Variant& text) {
 }
 
 // Halves to even, as every rounding of stored geometry.
-int32_t roundEven(double v) { return int32_t(std::nearbyint(v)); }
+// Halves to even, as every rounding of stored geometry; past what an int
+// holds it stops at the limit.
+int32_t roundEven(double v) {
+    if (!(v == v)) return 0;
+    return int32_t(std::clamp(std::nearbyint(v), double(INT32_MIN), double(INT32_MAX)));
+}
 
 // A whole width up to 10 is stored as itself, any other as thousandths;
 // the reader takes 10 or less as whole, so a thousandths value is at least

@@ -4,6 +4,7 @@
 // scale), lines and pictures. Screen, printer, PDF and the recording
 // canvas all go through these.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -28,7 +29,12 @@
 
 namespace {
 
-int roundEven(double v) { return int(std::nearbyint(v)); }
+// Halves to even; a value past what an int holds (a scale or size a
+// damaged file gave) stops at the limit instead of wrapping.
+int roundEven(double v) {
+    if (!(v == v)) return 0;
+    return int(std::clamp(std::nearbyint(v), double(INT_MIN), double(INT_MAX)));
+}
 
 // The graphic of a picture's bytes: JPEG data is known by its first bytes
 // whatever kind it was stored as. Nothing for a metafile, which the program
@@ -54,7 +60,8 @@ std::unique_ptr<TGraphic> pictureGraphic(uint8_t kind, const std::string& bytes)
 
 TCanvas* measureCanvas() { return frMeasureCanvas(); }
 
-int fontPixels(int size) { return -roundEven(size * 96.0 / 72); }
+// A size past any page (a file may give INT_MIN) is held to one.
+int fontPixels(int size) { return -roundEven(std::clamp(size, -10000, 10000) * 96.0 / 72); }
 
 // A line wrapped on the measuring canvas always breaks the same way for the
 // same font, width and spacing, and the designer draws every text again at
@@ -347,7 +354,8 @@ void TfrMemoView::setDrawFont(TCanvas* canvas) {
         canvas->Font()->SetSize(Font.Size());
     else
         canvas->Font()->SetHeight(ScaleY == 1 ? fontPixels(Font.Size())
-                                              : -int(std::trunc(Font.Size() * 96.0 / 72 * ScaleY)));
+                                              : -roundEven(std::trunc(std::clamp(Font.Size(), -10000, 10000) * 96.0 /
+                                                                      72 * ScaleY)));
 }
 
 TfrLines TfrMemoView::MeasureText() {

@@ -11,6 +11,7 @@
 // `StreamVersion` (21 to 24), the writer writes 24.
 #pragma once
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,17 @@ public:
     TfrBand* SuspendedBand = nullptr;
     bool SuppressRepeats = false;
     int CurrentNumber = 1, CrossColumnNumber = 1;
+    // The height down to which the page (or page column) being filled
+    // holds only what starts it: overlay, page and column headers and the
+    // headers repeated there. A band standing there has an empty page
+    // before it, so breaking could only make another like it.
+    int FreshY = INT_MIN;
+    bool AtFreshStart() const { return CurY <= FreshY; }
+    // Set while a break fills the end of one page and the start of the
+    // next: a band shown then that asks for a page or column of its own
+    // would start breaking again from inside the break, so it is not given
+    // one.
+    bool Breaking = false;
 
     void StartBuild();
     void EndBuild();
@@ -123,6 +135,15 @@ private:
     void runDataLevel(int level, int deepest);
     void runDialog();
     void showPending();
+    void boundGeometry();
+    // Shows a band that starts or ends a page or column (overlay, headers,
+    // footers): it breaks nothing, whatever it asks for.
+    void showWithoutBreaks(TfrBand* band);
+    // Shows a band that starts the page or column: while nothing but such
+    // bands stands on it, the page stays fresh below them.
+    void showStarting(TfrBand* band);
+    // The break itself, inside the guard of NewPage and NewColumn.
+    void startNewPage();
     TfrBand* newBand(int type);
 };
 

@@ -121,24 +121,70 @@ void TfrPBox::Paint() {
         c->LineTo(r.Right, r.Bottom);
         c->LineTo(r.Right, r.Top + 1);
     }
+    std::vector<int> unreadable;
     for (int i = 0; i < n; ++i) {
         const TRect r = f->desk_.OnSurface(i, offset);
         if (!visible[size_t(i)]) {
             pages.DrawPage(i, c, TRect(0, 0, 0, 0));
             continue;
         }
+        // A page whose objects cannot be read stays blank; it is said once
+        // which page it is, not again at every paint.
+        if (f->damaged_.count(&pages[i])) continue;
         TfrPageInfo& p = pages[i];
-        if (p.MarginsOn) {
-            pages.DrawPage(i, c, r);
-        } else {
-            const double s = f->Scale;
-            const auto& m = p.PrinterMetrics;
-            const int left = r.Left + rnd((m[pmOffX] + p.Margins.Left) * s);
-            const int top = r.Top + rnd((m[pmOffY] + p.Margins.Top) * s);
-            pages.DrawPage(i, c,
-                           TRect(left, top, left + rnd((m[pmPrnW] - p.Margins.Left - p.Margins.Right) * s),
-                                 top + rnd((m[pmPrnH] - p.Margins.Top - p.Margins.Bottom) * s)));
+        try {
+            drawPage(i, r);
+        } catch (const Exception&) {
+            p.Page.reset();
+            f->damaged_.insert(&p);
+            unreadable.push_back(i);
         }
+    }
+    paintMark();
+    if (!unreadable.empty()) {
+        std::string list;
+        for (int i : unreadable) list += (list.empty() ? "" : ", ") + IntToStr(i + 1);
+        throw Exception("第 " + list + " 页已损坏, 无法读取.");
+    }
+}
+
+void TfrPBox::drawPage(int i, const TRect& r) {
+    TfrEMFPages& pages = *form_->Pages;
+    TfrPageInfo& p = pages[i];
+    if (p.MarginsOn) {
+        pages.DrawPage(i, Canvas(), r);
+        return;
+    }
+    const double s = form_->Scale;
+    const auto& m = p.PrinterMetrics;
+    const int left = r.Left + rnd((m[pmOffX] + p.Margins.Left) * s);
+    const int top = r.Top + rnd((m[pmOffY] + p.Margins.Top) * s);
+    pages.DrawPage(i, Canvas(),
+                   TRect(left, top, left + rnd((m[pmPrnW] - p.Margins.Left - p.Margins.Right) * s),
+                         top + rnd((m[pmPrnH] - p.Margins.Top - p.Margins.Bottom) * s)));
+}
+
+void TfrPBox::paintMark() {
+    TCanvas* c = Canvas();
+    TfrPreviewForm* f = form_;
+    const int n = f->Pages->Count();
+    const TPoint offset{f->OffsetX, f->OffsetY};
+    // The text found last shows inverted, line by line, until the view
+    // scrolls or zooms away from where it was found.
+    if (f->markPage_ >= 0 && f->markPage_ < n && f->markOffset_.X == offset.X && f->markOffset_.Y == offset.Y &&
+        f->markScale_ == f->Scale) {
+        const TRect r = f->desk_.OnSurface(f->markPage_, offset);
+        const TRect& found = f->FoundRect;
+        const int tx = r.Left + rnd(found.Left * f->Scale), ty = r.Top + rnd(found.Top * f->Scale);
+        const int tw = rnd(found.Width() * f->Scale), th = rnd(found.Height() * f->Scale);
+        c->Pen()->SetColor(clWhite);
+        c->Pen()->SetWidth(1);
+        c->Pen()->SetMode(pmXor);
+        for (int i = 0; i <= th; ++i) {
+            c->MoveTo(tx, ty + i);
+            c->LineTo(tx + tw, ty + i);
+        }
+        c->Pen()->SetMode(pmCopy);
     }
 }
 
@@ -509,6 +555,7 @@ void TfrPreviewForm::TakePages(TfrReport* report) {
     Report = report;
     Pages = std::make_unique<TfrEMFPages>(report);
     Pages->Swap(report->EMFPages);
+    damaged_.clear();
 }
 
 void TfrPreviewForm::ReturnPages() {
@@ -688,8 +735,18 @@ void TfrPreviewForm::find() {
 void TfrPreviewForm::FindNext() {
     if (FindText.empty()) return;
     paintEnabled_ = false;
+    markPage_ = -1;
     while (SearchPage < PageCount()) {
-        Pages->ReadPageObjects(SearchPage);
+        try {
+            Pages->ReadPageObjects(SearchPage);
+        } catch (const Exception&) {
+            // A damaged page holds nothing to find; the preview says so
+            // when it shows it.
+            (*Pages)[SearchPage].Page.reset();
+            SearchRecord = 0;
+            ++SearchPage;
+            continue;
+        }
         TfrPage* page = (*Pages)[SearchPage].Page.get();
         int record = 0;
         bool found = false;
@@ -721,6 +778,9 @@ void TfrPreviewForm::FindNext() {
             CurrentPage = SearchPage + 1;
             UpdatePageLabel();
             SearchRecord = record;
+            markPage_ = SearchPage;
+            markOffset_ = TPoint{OffsetX, OffsetY};
+            markScale_ = Scale;
             paintEnabled_ = true;
             PBox->Invalidate();
             return;
@@ -996,9 +1056,10 @@ TfrPrintForm::TfrPrintForm(TComponent* owner) : TForm(owner) {
     CB1->SetStyle(csDropDownList);
     for (const std::string& p : Printer()->Printers()) CB1->Items()->Add(p);
     // The engine may be on its virtual printer, which the system's list
-    // does not hold: nothing is chosen then, and Cancel goes back to it.
+    // does not hold: the box shows the system's printer, which the job goes
+    // to, and Cancel goes back to the virtual one.
     SavedPrinterIndex = EnginePrinter ? EnginePrinter->PrinterIndex : Printer()->PrinterIndex();
-    CB1->SetItemIndex(EnginePrinter && EnginePrinter->IsVirtual() ? -1 : Printer()->PrinterIndex());
+    CB1->SetItemIndex(Printer()->PrinterIndex());
     CB1->OnChange = [this](TObject*) {
         if (CB1->ItemIndex() >= 0 && EnginePrinter) EnginePrinter->SetPrinterIndex(CB1->ItemIndex());
     };
@@ -1088,6 +1149,9 @@ void TfrPrintForm::DoClose(TCloseAction& a) {
     if (ModalResult() != mrOk && EnginePrinter && EnginePrinter->PrinterIndex != SavedPrinterIndex) {
         EnginePrinter->SetPrinterIndex(SavedPrinterIndex);
     }
+    // OK prints on the printer the box shows, chosen or not.
+    if (ModalResult() == mrOk && EnginePrinter && CB1->ItemIndex() >= 0 && EnginePrinter->PrinterIndex != CB1->ItemIndex())
+        EnginePrinter->SetPrinterIndex(CB1->ItemIndex());
     TForm::DoClose(a);
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ protected:
     bool DoMouseWheel(TShiftState s, int delta, TPoint p) override;
 
 private:
+    void drawPage(int i, const TRect& r);
+    void paintMark();
     TfrPreviewForm* form_;
     bool dragging_ = false;
     int dragX_ = 0, dragY_ = 0;
@@ -152,6 +155,13 @@ private:
     friend class TfrPBox;
     TPageDesk desk_;
     bool paintEnabled_ = false;
+    // The last hit of a search, marked inverted on its page until the view
+    // moves: the page it is on (-1 for none) and the view it was found in.
+    int markPage_ = -1;
+    TPoint markOffset_{};
+    double markScale_ = 0;
+    // Pages whose objects could not be read, said once and shown blank.
+    std::set<const TfrPageInfo*> damaged_;
     bool helpMode_ = false;
     // The press of help mode came; its control is asked for at the release.
     bool helpPressed_ = false;

@@ -1,6 +1,7 @@
 #include "report2/toolkit/FR_Dock.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "Registry.h"
@@ -400,7 +401,9 @@ void TfrToolBar::FloatAt(int x, int y) {
     TfrDock* before = Dock();
     auto* form = dynamic_cast<TCustomForm*>(GetParentForm());
     window_ = new TfrFloatWindow(form, this);
-    window_->SetCaption(Caption());
+    // Above its form, and usable while that form is modal.
+    if (form) window_->SetOwnerForm(form);
+    window_->SetCaption(Title.empty() ? Caption() : Title);
     window_->SetLeft(x);
     window_->SetTop(y);
     SetParent(window_);
@@ -587,6 +590,12 @@ void ReadFormBounds(TCustomForm* form, const std::string& root) {
     TRegIniFile ini(root);
     const std::string s = "Form\\" + form->ClassName();
     if (!ini.ReadBool(s, "Maximized", true)) form->SetWindowState(wsNormal);
-    form->SetBounds(ini.ReadInteger(s, "XPosition", form->Left()), ini.ReadInteger(s, "YPosition", form->Top()),
-                    ini.ReadInteger(s, "Width", form->Width()), ini.ReadInteger(s, "Height", form->Height()));
+    // Bounds never saved are the ones the form has: a maximized window is
+    // not asked to take them again.
+    constexpr int kNone = INT32_MIN;
+    const int w = ini.ReadInteger(s, "Width", kNone), h = ini.ReadInteger(s, "Height", kNone);
+    const int x = ini.ReadInteger(s, "XPosition", kNone), y = ini.ReadInteger(s, "YPosition", kNone);
+    if (w == kNone && h == kNone && x == kNone && y == kNone) return;
+    form->SetBounds(x == kNone ? form->Left() : x, y == kNone ? form->Top() : y, w == kNone ? form->Width() : w,
+                    h == kNone ? form->Height() : h);
 }

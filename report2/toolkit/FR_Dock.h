@@ -117,6 +117,9 @@ public:
     std::string ClassName() const override { return "TfrToolBar"; }
     bool CanFloat = true;
     TfrOrientation Orientation = toAny;
+    // The floating window's caption; the bar itself shows none (Caption
+    // serves when it is empty).
+    std::string Title;
     TfrDragBox* DragBox() const { return grip_; }
     bool IsFloating() const { return floating_; }
     TfrFloatWindow* FloatWindow() const { return window_; }

@@ -67,7 +67,6 @@ public:
         RestoreCommand(openDialog);
     }
 
-protected:
     TSaveDialog* saveDialog = nullptr;
     TOpenDialog* openDialog = nullptr;
 };
@@ -280,6 +279,85 @@ TEST_F(DataMaintFault, backupWhileAnotherDeskSavesIsOneSavedState) {
     }
 }
 
+// ------------------------------------------------ reconnecting
+
+struct ReconnectCase {
+    const char* name;
+    // Runs the command; `whileToldTheOutcome` runs while its verdict, which
+    // comes before the reconnect, is on screen.
+    std::function<void(DataMaintFault*, std::function<void(TCustomForm*)> whileToldTheOutcome)> run;
+};
+
+class ReconnectAfter : public DataMaintFault, public ::testing::WithParamInterface<ReconnectCase> {};
+
+// Another desk's save held the file past the reconnect's wait: the command
+// left the program without its connection, said nothing, and every later
+// command failed until the program was started again.
+TEST_P(ReconnectAfter, aSaveThatOutlastsTheWaitIsSaidAndTheNextCommandReconnects) {
+    // The desk starts once the command is done with the file (a repair is
+    // refused while another program has it open).
+    std::unique_ptr<TOtherProgram> other;
+    dm->ADOConnection1->SetConnectionTimeout(1);
+    script.ExpectMessage(ReconnectFailedMessage, IDOK, "信息");
+    GetParam().run(this, [&](TCustomForm*) {
+        other = std::make_unique<TOtherProgram>(ConnectionStringFor(dbFile_));
+        ASSERT_TRUE(other->Opened()) << other->Status();
+        EXPECT_EQ(other->Run("begin exclusive"), "ok");
+    });
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_FALSE(dm->ADOConnection1->Connected());
+
+    // The next command, while the save still goes on, fails as any command
+    // does then; the one after it, once the save is done, works.
+    TADOQuery* users = dm->AdoQueryUser;
+    users->SQL()->SetText(UsersSql);
+    EXPECT_THROW(users->Open(), EDatabaseError);
+    EXPECT_EQ(other->Run("commit"), "ok");
+    users->Open();
+    EXPECT_TRUE(dm->ADOConnection1->Connected());
+    EXPECT_EQ(users->FieldByName("UseCode")->AsString(), "Admin");
+    EXPECT_EQ(other->Run("insert into SystemUser (UseCode, UseName) values ('U3', 'three')"), "ok");
+}
+
+// The same reconnect, with a save that ends within the wait: no message.
+TEST_P(ReconnectAfter, aSaveThatEndsWithinTheWaitIsWaitedFor) {
+    std::unique_ptr<TOtherProgram> other;
+    std::thread ender;
+    GetParam().run(this, [&](TCustomForm*) {
+        other = std::make_unique<TOtherProgram>(ConnectionStringFor(dbFile_));
+        ASSERT_TRUE(other->Opened()) << other->Status();
+        EXPECT_EQ(other->Run("begin exclusive"), "ok");
+        ender = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other->Send("commit");
+        });
+    });
+    ASSERT_TRUE(ender.joinable());
+    ender.join();
+    EXPECT_EQ(other->Reply(), "ok");
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_TRUE(dm->ADOConnection1->Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ReconnectAfter,
+                         ::testing::Values(ReconnectCase{"backup",
+                                                         [](DataMaintFault* t, auto whileShown) {
+                                                             t->script.ExpectMessage("是否确定备份数据？", IDOK);
+                                                             t->script.ExpectFile(TSeamKind::SaveDialog,
+                                                                                  t->dir_ + "Backup/b.RKB");
+                                                             t->script.ExpectMessage("备份成功！", IDOK, "",
+                                                                                     whileShown);
+                                                             BackupCommand(t->saveDialog);
+                                                         }},
+                                           ReconnectCase{"repair",
+                                                         [](DataMaintFault* t, auto whileShown) {
+                                                             t->script.ExpectMessage("数据整理成功！", IDOK, "",
+                                                                                     whileShown);
+                                                             RepairCommand();
+                                                         }}),
+                         RowName());
+
 // ------------------------------------------------ left by a killed run
 
 // The process id of a process that has ended.
@@ -297,22 +375,26 @@ struct LeftoverCase {
 
 class LeftoverCopies : public DataMaintFault, public ::testing::WithParamInterface<LeftoverCase> {};
 
-// A run killed during its copy left full-size temporary files that nothing
-// ever deleted. Those of a program still running (this one) must stay.
+// A run killed during its copy, or a designer's save killed before its
+// rename, left temporary files that nothing ever deleted. Those of a
+// program still running (this one) must stay.
 TEST_P(LeftoverCopies, areRemovedByTheNextRun) {
     const std::string dead = std::to_string(endedProcess());
     const std::string running = std::to_string(getpid());
     const std::vector<std::string> stale = {"Data/ombry.dat.tmp" + dead + "_0", "Data/DBtmp.mdb",
                                             "Data/DBtmp.mdb-journal", "Backup/b.RKB.tmp" + dead + "_3",
-                                            "Backup/b.RKB.tmp" + dead + "_3-journal"};
+                                            "Backup/b.RKB.tmp" + dead + "_3-journal",
+                                            "report/BookList.rmf.tmp" + dead + "_2"};
+    ForceDirectories(dir_ + "report");
     for (const std::string& f : stale) AtomicWriteFile(dir_ + f, std::string(4096, 'x'));
-    const std::string inProgress = "Backup/c.RKB.tmp" + running + "_900";
-    AtomicWriteFile(dir_ + inProgress, "another backup still being written");
+    const std::vector<std::string> inProgress = {"Backup/c.RKB.tmp" + running + "_900",
+                                                 "report/BookList.rmf.tmp" + running + "_901"};
+    for (const std::string& f : inProgress) AtomicWriteFile(dir_ + f, "another save still being written");
 
     GetParam().run(this);
 
     for (const std::string& f : stale) EXPECT_FALSE(FileExists(dir_ + f)) << f;
-    EXPECT_TRUE(FileExists(dir_ + inProgress));
+    for (const std::string& f : inProgress) EXPECT_TRUE(FileExists(dir_ + f)) << f;
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_TRUE(script.Failures().empty());
 }

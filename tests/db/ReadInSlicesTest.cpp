@@ -5,7 +5,9 @@
 // another desk from saving.
 #include "AdoFixture.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "IdleWork.h"
 #include "support/OtherProgram.h"
@@ -155,6 +157,32 @@ TEST_F(ReadInSlices, anotherDeskSavesWhileTheSetIsReadAndTheSetShowsOneState) {
     q.Last();
     EXPECT_EQ(q.FieldByName("BookPrice")->AsInteger(), 99);
     EXPECT_FALSE(q.Locate("BookPrice", 1000));
+    q.Requery();
+    q.Last();
+    EXPECT_EQ(q.FieldByName("BookPrice")->AsInteger(), 1099);
+}
+
+// A long command, with a result still half read and no idle time for its
+// rest: another desk's save waited for the read lock until it gave up
+// ("database is locked"), however long the command ran.
+TEST_F(ReadInSlices, aBusyProgramDoesNotHoldOffAnotherDesksSaveWithAHalfReadResult) {
+    TOtherProgram other(connectionString(path));
+    ASSERT_TRUE(other.Opened()) << other.Status();
+    // The desk gives up sooner than its usual 5 seconds, so that the
+    // command need not run that long.
+    ASSERT_EQ(other.Run("PRAGMA busy_timeout=1500"), "ok");
+    other.Send("update Bookinfo set BookPrice=BookPrice+1000");
+    // The command: busy on this thread, past the desk's wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(other.Reply(), "ok");
+    // The set still shows every row as it was when it was opened.
+    EXPECT_EQ(q.RecordCount(), kRows);
+    int n = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++n) {
+        ASSERT_EQ(current(), code(n));
+        ASSERT_EQ(q.FieldByName("BookPrice")->AsInteger(), n % 100);
+    }
+    EXPECT_EQ(n, kRows);
     q.Requery();
     q.Last();
     EXPECT_EQ(q.FieldByName("BookPrice")->AsInteger(), 1099);

@@ -18,6 +18,10 @@ source "$(dirname "$0")/lib.sh"
 
 make_lending
 frf="$E2E_SCRATCH/lending.frf"
+# A settings store of the story's own: the designer opens as on a first
+# start (maximized, the insert-fields pane beside the page), whatever other
+# stories left.
+export XDG_CONFIG_HOME="$E2E_SCRATCH/config"
 shots="${E2E_SCREENS:-$E2E_PROGRAM_DIR/../test-output/screens}"
 mkdir -p "$shots"
 
@@ -86,7 +90,8 @@ wait_saved_has '试读本' || fail "after Ctrl+Y and Ctrl+S the file does not ho
 saved_has '新书到馆' && fail "after Ctrl+Y the file still holds the first text"
 say "ok: redone and saved, the file holds the changed text"
 
-# The inspector stands at the right: with the text clicked it lists the
+# The inspector stands at the right of the maximized window, beside the
+# alignment toolbar: with the text clicked it lists the
 # text's properties sorted by name; a click into the first row's value,
 # Down to Name (the nineteenth), a new name typed and Enter; Ctrl+S saves.
 # The press after a double click is skipped: the first click only wakes
@@ -94,7 +99,7 @@ say "ok: redone and saved, the file holds the changed text"
 click_in "$des" 190 152
 sleep 0.6
 click_in "$des" 190 152
-click_in "$des" 900 134
+click_in "$des" 1180 129
 for _ in $(seq 18); do key Down; done
 key ctrl+a
 type_text 'NewBooks'

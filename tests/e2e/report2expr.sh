@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A tester opens the second engine's lending list in its designer, puts a
 # text on the title band with the text tool and, in the text editor that
-# opens, types "页码 ", opens the expression builder with Alt+E, the
+# opens, types "页码 ", opens the expression builder with Alt+V (the bottom bar's 表达式), the
 # variable picker there with Alt+V and takes its first system variable
 # (页#) with Enter; Enter takes the builder's expression, Ctrl+Enter the
 # text. Saved, the file holds "[PAGE#]"; built over the loans and printed,
@@ -38,7 +38,7 @@ expect_focus_back "$ed"
 type_text '页码 '
 sleep 0.3
 
-key alt+e
+key alt+v
 ex=$(wait_window '表达式编辑器')
 expect_focus_back "$ex"
 key alt+v

@@ -19,6 +19,19 @@
 #include "report2/model/FR_Startup.h"
 #include "support/Report2Start.h"
 
+// The designer as these tests know it: a window of 1000 x 720, not
+// maximized, without the insert-fields pane unless asked for, as a person
+// may have left it.
+inline void keepDesignerAt1000By720(bool withFieldsPane = false) {
+    TRegIniFile ini(RegistryKeyRoot());
+    ini.WriteBool("Form\\TfrDesignerForm", "Maximized", false);
+    ini.WriteInteger("Form\\TfrDesignerForm", "XPosition", 0);
+    ini.WriteInteger("Form\\TfrDesignerForm", "YPosition", 0);
+    ini.WriteInteger("Form\\TfrDesignerForm", "Width", 1000);
+    ini.WriteInteger("Form\\TfrDesignerForm", "Height", 720);
+    if (!withFieldsPane) ini.WriteBool("Form\\TfrInsFieldsForm", "isVisible", false);
+}
+
 inline std::string fileBytes(const std::string& name) {
     TMemoryStream m;
     m.LoadFromFile(name);
@@ -37,6 +50,7 @@ protected:
                    .string();
         settings = file + ".settings";
         SetRegistryFileForTesting(settings);
+        keepDesignerAt1000By720();
         report = std::make_unique<TfrReport>(nullptr);
         CurrentReport = report.get();
         report->Pages.Add();

@@ -32,7 +32,7 @@ TEST_F(DesignerWindow, theMouseAndTheArrowsMoveAndUndoAndRedoFollow) {
         TfrView* m = find("Memo1");
         SendClick(d->PageBox, 110, 210);
         EXPECT_TRUE(m->Selected);
-        EXPECT_EQ(d->StatusBar1->Panels()->Items(2)->Text(), "Memo1");
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(2)->Text(), "Memo1: 书名");
         SendDrag(d->PageBox, {110, 210}, {127, 229}, 3);
         // 17 and 19 pixels on the 4-pixel grid.
         EXPECT_EQ(rectOf(m), Bounds(116, 216, 96, 20));

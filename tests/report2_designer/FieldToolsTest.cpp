@@ -21,6 +21,7 @@
 #include "report2/model/FR_Startup.h"
 #include "report_designer/ListClicks.h"
 #include "support/Report2Start.h"
+#include "DesignerWindowFixture.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ protected:
                     ("fr-field-tools-" + std::to_string(::getpid()) + ".settings"))
                        .string();
         SetRegistryFileForTesting(settings);
+        keepDesignerAt1000By720(true);
         window = std::make_unique<TComponent>(nullptr);
         window->SetName("FrmLibrary");
         books = new TListDataSet(window.get());
@@ -94,9 +96,7 @@ void dragField(TfrDesignerForm* d, const std::string& field, int x, int y) {
 
 TEST_F(FieldTools, aFieldDraggedFromThePaneBecomesATextAndUndoTakesItAway) {
     design([&](TfrDesignerForm* d) {
-        EXPECT_FALSE(d->FieldsToolWindow->Visible());
-        ChooseMenuItem(d, d->Pan8);
-        ASSERT_TRUE(d->FieldsToolWindow->Visible());
+        ASSERT_TRUE(d->FieldsToolWindow->Visible()) << "shown at the first start";
         EXPECT_TRUE(d->Pan8->Checked());
         ASSERT_EQ(d->FieldsToolWindow->DatasetsLB->Items()->Count(), 1);
         EXPECT_EQ(chosen(d->FieldsToolWindow->DatasetsLB), "Books");
@@ -120,7 +120,9 @@ TEST_F(FieldTools, aFieldDraggedFromThePaneBecomesATextAndUndoTakesItAway) {
 // Insert alone on a report page brings the pane; with Ctrl it copies and
 // leaves the pane as it is.
 TEST_F(FieldTools, insertOnTheReportPageShowsThePane) {
+    keepDesignerAt1000By720(false);
     design([&](TfrDesignerForm* d) {
+        ASSERT_FALSE(d->FieldsToolWindow->Visible());
         SendKey(d->PageBox, VK_INSERT, TShiftState{ssCtrl});
         EXPECT_FALSE(d->FieldsToolWindow->Visible());
         SendKey(d->PageBox, VK_INSERT);
@@ -138,9 +140,14 @@ TEST_F(FieldTools, theNextStartShowsThePaneAsItWasLeft) {
         ini.WriteInteger("Form\\TfrInsFieldsForm", "SplitterPos", 80);
     }
     design([&](TfrDesignerForm* d) {
-        EXPECT_FALSE(d->FieldsToolWindow->Visible()) << "hidden at the first start";
-        ChooseMenuItem(d, d->Pan8);
+        EXPECT_TRUE(d->FieldsToolWindow->Visible()) << "shown at the first start";
         EXPECT_EQ(d->FieldsToolWindow->DatasetsLB->Height(), 80);
+        ChooseMenuItem(d, d->Pan8);
+    });
+    design([&](TfrDesignerForm* d) {
+        EXPECT_FALSE(d->FieldsToolWindow->Visible()) << "hidden as it was left";
+        EXPECT_FALSE(d->Pan8->Checked());
+        ChooseMenuItem(d, d->Pan8);
     });
     design([&](TfrDesignerForm* d) {
         EXPECT_TRUE(d->FieldsToolWindow->Visible());
@@ -253,7 +260,7 @@ TEST_F(FieldTools, theTextEditorInsertsAFieldWithInsertAndAnExpressionWithItsBut
             });
             SendClick(e->InsExprBtn);
             SendKey(e->M1, VK_INSERT, TShiftState{ssCtrl}); // no picker
-            SendClick(e->OkB);
+            SendClick(e->BtnOK);
         });
         SendDoubleClick(d->PageBox, 120, 110);
         EXPECT_EQ(memo->Memo, (TfrLines{"书名: [Books.\"Title\"] [[A]+[B]]"}));

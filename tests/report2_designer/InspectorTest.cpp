@@ -250,7 +250,7 @@ TEST_F(DesignerWindow, aNameTakenOrEmptyIsRefusedAndAFreeOneIsTaken) {
         typeInto(insp, "Name", "Title");
         EXPECT_FALSE(find("Memo1"));
         ASSERT_TRUE(find("Title"));
-        EXPECT_EQ(d->StatusBar1->Panels()->Items(2)->Text(), "Title");
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(2)->Text(), "Title: 书名");
         script.ExpectMessage(question(), IDNO);
     });
     frDesignReport(report.get());

@@ -27,6 +27,7 @@
 #include "support/Report2Start.h"
 #include "support/ListViewClicks.h"
 #include "support/ReportOutput.h"
+#include "DesignerWindowFixture.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         SetRegistryFileForTesting(path("settings"));
+        keepDesignerAt1000By720();
         report = std::make_unique<TfrReport>(nullptr);
         CurrentReport = report.get();
         report->Pages.Add();

@@ -4,6 +4,7 @@
 // what a reader of them would see.
 #include "EngineFixture.h"
 
+#include <algorithm>
 #include <sstream>
 #include <unistd.h>
 
@@ -28,6 +29,29 @@ int pdfPages(const std::string& file) {
 std::string pageText(const std::string& file, int page) {
     const std::string p = std::to_string(page);
     return CommandOutput("pdftotext -layout -f " + p + " -l " + p + " '" + file + "' -");
+}
+
+// The numbers that begin a line followed by a reader's name, page after
+// page: the rows a list printed, in the order a reader sees them.
+std::vector<int> rowNumbers(const std::string& file, int pages) {
+    std::vector<int> rows;
+    for (int p = 1; p <= pages; ++p) {
+        std::istringstream in(pageText(file, p));
+        for (std::string l; std::getline(in, l);) {
+            std::istringstream words(l);
+            std::string number, reader;
+            if (words >> number >> reader && std::all_of(number.begin(), number.end(), ::isdigit) &&
+                (reader == "张伟" || reader == "王芳" || reader == "李娜" || reader == "刘洋"))
+                rows.push_back(std::stoi(number));
+        }
+    }
+    return rows;
+}
+
+std::vector<int> oneTo(int n) {
+    std::vector<int> v;
+    for (int i = 1; i <= n; ++i) v.push_back(i);
+    return v;
 }
 
 class BuiltReportPdf : public Report2Test {
@@ -170,6 +194,74 @@ TEST_F(BuiltReportPdf, bookCardsInBandColumns) {
     for (const char* title : {"三国演义", "资治通鉴", "C++程序设计"})
         EXPECT_NE(first.find(title), std::string::npos) << title;
     IndexOutput(folder(), "shows", "book-cards.pdf", "图书卡片: 三栏, 带边框", 1, "馆藏图书卡片");
+}
+
+// Three sub-reports nested one in another, the innermost listing all 120
+// loans, more than a page holds: the host breaks its pages and every loan
+// prints once, in order, each level's heading on the first page.
+TEST_F(BuiltReportPdf, threeNestedSubReportsPrintEveryRowAcrossPages) {
+    band(btPageHeader, 0, 24);
+    text(40, 2, 580, "借阅清单 (嵌套子报表) 第 [PAGE#] 页");
+    band(btMasterData, 40, 30, "1");
+    text(40, 40, 150, "第一层");
+    const auto nest = [&](TfrPage* host, int top, int sub) {
+        auto* s = static_cast<TfrSubReportView*>(host->Add(CreateReportObject(gtSubReport, "")));
+        s->Name = "SubReport" + std::to_string(sub);
+        s->SetBounds(40, top, 500, 20);
+        s->SubPage = sub;
+    };
+    nest(page, 62, 1);
+    for (int level = 1; level <= 3; ++level) {
+        page = report->Pages[report->Pages.Add()];
+        page->MarginsOn = true;
+        page->Margins = report->Pages[0]->Margins;
+        if (level < 3) {
+            band(btMasterData, 0, 30, "1");
+            text(40 + 20 * level, 0, 150, level == 1 ? "第二层" : "第三层");
+            nest(page, 22, level + 1);
+        } else {
+            band(btMasterData, 0, 20, "LendingDS");
+            text(100, 0, 60, "[LINE#]");
+            text(160, 0, 100, "[Lending.Reader]");
+            text(260, 0, 200, "[Lending.Title]");
+        }
+    }
+    ASSERT_TRUE(report->BuildReport());
+    const int pages = report->EMFPages.Count();
+    ASSERT_GE(pages, 3);
+    const std::string file = print("nested-subreports");
+    EXPECT_EQ(pdfPages(file), pages);
+    const std::string first = pageText(file, 1);
+    for (const char* heading : {"第一层", "第二层", "第三层", "第 1 页"})
+        EXPECT_NE(first.find(heading), std::string::npos) << heading;
+    EXPECT_EQ(rowNumbers(file, pages), oneTo(120));
+    IndexOutput(folder(), "shows", "nested-subreports.pdf", "三层嵌套子报表, 跨页, 120 行全部打印", pages,
+                "借阅清单 (嵌套子报表) 第 1 页");
+}
+
+// A page header marked "new page after" (a flag the file may carry) heads
+// every page of the list and breaks none: the loans follow it on each page
+// and all 120 print.
+TEST_F(BuiltReportPdf, aPageHeaderMarkedNewPageAfterBuildsNormally) {
+    band(btPageHeader, 0, 24)->Flags |= bfFormNewPage;
+    text(40, 2, 580, "借阅清单 (页头换页标记) 第 [PAGE#] 页");
+    band(btMasterData, 40, 20, "LendingDS");
+    text(40, 40, 60, "[LINE#]");
+    text(100, 40, 100, "[Lending.Reader]");
+    text(200, 40, 200, "[Lending.Title]");
+    ASSERT_TRUE(report->BuildReport());
+    const int pages = report->EMFPages.Count();
+    const int room = page->PrinterMetrics[pmPageH] - 80 - 24;
+    EXPECT_EQ(pages, (120 + room / 20 - 1) / (room / 20));
+    const std::string file = print("page-header-new-page-after");
+    EXPECT_EQ(pdfPages(file), pages);
+    for (int p = 1; p <= pages; ++p) {
+        const std::string text = pageText(file, p);
+        EXPECT_NE(text.find("第 " + std::to_string(p) + " 页"), std::string::npos) << p;
+    }
+    EXPECT_EQ(rowNumbers(file, pages), oneTo(120));
+    IndexOutput(folder(), "shows", "page-header-new-page-after.pdf", "页头带强迫换页标记, 正常生成, 120 行", pages,
+                "借阅清单 (页头换页标记) 第 1 页");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The standard function library, the function descriptions, the named
 // constants, the splitter that finds aggregate calls, and how names, calls
-// and script assignments reach a report: values from the Parts' tables.
+// and script assignments reach a report: values as the function tables list them.
 #include "EngineFixture.h"
 
 #include "Application.h"

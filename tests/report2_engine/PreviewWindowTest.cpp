@@ -126,6 +126,57 @@ TEST_F(PreviewWindow, findGoesToThePageThatHoldsTheText) {
     EXPECT_EQ(f->SearchPage, 9);
 }
 
+// The text found shows marked: inverted over the found object's bounds, so
+// the white beside the words turns black, and the mark goes when the view
+// scrolls on.
+TEST_F(PreviewWindow, findMarksTheTextItFound) {
+    addPages(9);
+    TfrPreviewForm* f = open(700, 600);
+    TSeamScript seam;
+    seam.ExpectForm("TfrPreviewSearchForm", mrOk, {{"Edit1", "李娜"}, {"RB1", "True"}},
+                    [](TCustomForm* d) { SendClickTo(d, "Button1"); });
+    SendKey(f, 'F', TShiftState{} << ssCtrl);
+    ASSERT_EQ(f->Label1->Caption(), "页 7/9");
+    f->PBox->Repaint();
+    ProcessEvents();
+    // The object stands at (100, 300), 300 by 40, on page 7 at 100 %.
+    const TRect page = f->PageRects()[6];
+    const int x = page.Left + f->OffsetX + 380, y = page.Top + f->OffsetY + 320;
+    const int above = page.Top + f->OffsetY + 290;
+    TBitmap shown;
+    ASSERT_TRUE(GrabShown(f->PBox, &shown));
+    SaveFormPng(f, OutputFolder("screens") + "report2-preview-find.png");
+    EXPECT_EQ(ColorToRGB(shown.Canvas()->Pixels(x, y)), ColorToRGB(clBlack));
+    EXPECT_EQ(ColorToRGB(shown.Canvas()->Pixels(x, above)), ColorToRGB(clWhite));
+    SendKey(f, VK_DOWN);
+    f->PBox->Repaint();
+    ProcessEvents();
+    ASSERT_TRUE(GrabShown(f->PBox, &shown));
+    const int after = page.Top + f->OffsetY + 320;
+    EXPECT_EQ(ColorToRGB(shown.Canvas()->Pixels(x, after)), ColorToRGB(clWhite));
+}
+
+// A page whose objects cannot be read (its stream cut short) is named in
+// Chinese once, shown blank, and the pages beside it still show.
+TEST_F(PreviewWindow, aDamagedPageIsNamedOnceAndShownBlank) {
+    addPages(3);
+    TMemoryStream& damaged = *report->EMFPages[1].Stream;
+    const std::string bytes = damaged.Bytes();
+    damaged.Clear();
+    damaged.WriteBuffer(bytes.substr(0, bytes.size() / 2));
+    TSeamScript seam;
+    seam.ExpectMessage("第 2 页已损坏, 无法读取.", IDOK);
+    TfrPreviewForm* f = open(1300, 900);
+    f->PBox->Repaint();
+    ProcessEvents();
+    f->PBox->Repaint();
+    ProcessEvents();
+    EXPECT_TRUE(seam.Unused().empty());
+    ASSERT_EQ(seam.Texts().size(), 1u) << testing::PrintToString(seam.Texts());
+    EXPECT_TRUE((*f->Pages)[0].Page != nullptr);
+    EXPECT_TRUE((*f->Pages)[1].Page == nullptr);
+}
+
 // Ctrl+P: the print dialog on the PDF printer, pages 2 to 3, and the
 // report gets its pages back for the job and the window again after it.
 TEST_F(PreviewWindow, printFromThePrintDialog) {

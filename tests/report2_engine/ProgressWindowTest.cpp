@@ -151,8 +151,11 @@ TEST_F(ProgressShown, printingRunsInsideTheWindowAndCancelAbortsIt) {
     IndexOutput(OutputFolder("reports2"), "shows", "progress-print.pdf", "进度窗口中打印的借阅清单",
                 report->EMFPages.Count(), "借阅清单 第1页");
 
-    DeleteFile(pdf);
-    printer->SetFileName(pdf);
+    // The cancelled job prints to a file of its own: the index names the
+    // whole print, which stays.
+    const std::string cancelledPdf = OutputFolder("reports2") + "progress-print-cancelled.pdf";
+    DeleteFile(cancelledPdf);
+    printer->SetFileName(cancelledPdf);
     bool cancelled = false;
     report->OnPrintReport = [&] {
         for (int i = 0; i < 1000 && !shown(true); ++i) ProcessEvents();
@@ -166,7 +169,8 @@ TEST_F(ProgressShown, printingRunsInsideTheWindowAndCancelAbortsIt) {
     printer->SetPrinterIndex(before);
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(report->Terminated);
-    EXPECT_FALSE(FileExists(pdf));
+    EXPECT_FALSE(FileExists(cancelledPdf));
+    EXPECT_TRUE(FileExists(pdf));
     EXPECT_FALSE(ProgressWindow()->Visible());
 }
 
@@ -188,16 +192,21 @@ TEST_F(ProgressShown, anExportRunsInsideTheWindowAndCancelLeavesNoFile) {
     const std::string file = OutputFolder("reports2") + "progress-export.txt";
     DeleteFile(file);
     CountingFilter filter;
-    std::string line, caption;
+    std::string line, caption, secondLine;
+    int begun = 0;
     filter.OnPage = [&] {
-        if (TfrProgressForm* p = shown(); p && caption.empty()) {
+        TfrProgressForm* p = shown();
+        if (p && caption.empty()) {
             caption = p->Caption();
             line = p->Label1->Caption();
         }
+        if (p && ++begun == 2) secondLine = p->Label1->Caption();
     };
     ASSERT_TRUE(report->ExportPrepared(&filter, file));
     EXPECT_EQ(caption, "正在准备报表 - 借阅清单");
     EXPECT_EQ(line.rfind("正在处理页:", 0), 0u) << line;
+    // Past the first page the line names the page done and the page total.
+    EXPECT_EQ(secondLine, "正在处理页:  1 从 " + std::to_string(report->EMFPages.Count()));
     EXPECT_TRUE(FileExists(file));
     DeleteFile(file);
 
@@ -300,6 +309,27 @@ TEST_F(PrintDialog, typingAPageListChoosesPages) {
     EXPECT_TRUE(form->RB2->Checked());
 }
 
+// The engine on its virtual printer: the printer box shows the system's
+// printer the job goes to, not an empty box, and 确认 puts the engine on it.
+TEST_F(PrintDialog, thePrinterBoxShowsTheSystemPrinterOnTheVirtualOne) {
+    form.reset();
+    EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
+    const int system = Printer()->PrinterIndex();
+    TfrPrintForm d(nullptr);
+    TSeamScript seam;
+    seam.ExpectForm("TfrPrintForm", mrOk, {}, [&](TCustomForm* f) {
+        auto* p = static_cast<TfrPrintForm*>(f);
+        EXPECT_EQ(p->CB1->ItemIndex(), system);
+        EXPECT_EQ(p->CB1->Text(), Printer()->Printers()[size_t(system)]);
+        SaveFormPng(f, OutputFolder("screens") + "report2-print-dialog-printer.png");
+        SendClickTo(f, "Button1");
+    });
+    d.ShowModal();
+    EXPECT_TRUE(seam.Unused().empty());
+    EXPECT_EQ(EnginePrinter->PrinterIndex, system);
+    EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
+}
+
 // The engine on its virtual printer, the PDF printer chosen and then 取消:
 // the engine is back on the virtual printer; with 确认 it stays on the PDF
 // printer.
@@ -310,13 +340,14 @@ TEST_F(PrintDialog, cancelPutsThePrinterBack) {
         SCOPED_TRACE(answer);
         EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
         TfrPrintForm d(nullptr);
-        EXPECT_EQ(d.CB1->ItemIndex(), -1);
         TSeamScript seam;
         seam.ExpectForm("TfrPrintForm", answer, {}, [&](TCustomForm* f) {
             auto* p = static_cast<TfrPrintForm*>(f);
             p->CB1->SetFocus();
+            const bool moved = p->CB1->ItemIndex() != pdf;
             for (int i = 0; i < 8 && p->CB1->ItemIndex() != pdf; ++i) SendKey(p->CB1, VK_DOWN);
-            EXPECT_EQ(EnginePrinter->PrinterIndex, pdf);
+            ASSERT_EQ(p->CB1->ItemIndex(), pdf);
+            if (moved) EXPECT_EQ(EnginePrinter->PrinterIndex, pdf);
             SendClickTo(f, answer == mrOk ? "Button1" : "Button2");
         });
         d.ShowModal();

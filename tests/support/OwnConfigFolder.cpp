@@ -1,8 +1,8 @@
-// Linked into every test program: what the program keeps for its user
-// (where a toolbar was docked, a grid's columns) goes into a configuration
-// folder of this process's own. Tests running in parallel, and the person
-// running them, would otherwise read each other's leftovers from the user's
-// one file.
+// Linked into every test and benchmark program: what the program keeps for
+// its user (where a toolbar was docked, a grid's columns) goes into a
+// configuration folder of this process's own. Tests and benchmarks running
+// in parallel, and the person running them, would otherwise read each
+// other's leftovers from the user's one file.
 #include <unistd.h>
 
 #include <cstdio>
