@@ -364,4 +364,41 @@ TEST(GridPaging, aListOfOneSpanPageNeverCallsAPageAContinuation) {
     }
 }
 
+struct TotalRow {
+    const char* name;
+    int records;
+    int pages;
+};
+
+class GrandTotal : public ::testing::TestWithParam<TotalRow> {};
+
+TEST_P(GrandTotal, standsUnderTheLastRowsNeverAloneOnAPage) {
+    const TotalRow& r = GetParam();
+    auto data = GridTable(1, r.records);
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(data.get());
+    PlainPage(pg);
+    pg.ColumnsLayout.Add("C0,100");
+    pg.ColumnsLayout.Add("Qty,100");
+    pg.RowsPerPage = 10;
+    pg.SumOnEachPage = true;
+    pg.SumPageColumn.Add("Qty,'页计 '+SUM(Qty)");
+    pg.SumTotalColumn.Add("Qty,'合计 '+SUM(Qty)");
+    pg.SetActive(true);
+    ASSERT_TRUE(pg.Active());
+    pg.Report()->Prepare();
+    const TQRPrinter& printer = pg.Report()->Printer();
+    ASSERT_EQ(printer.PageCount(), r.pages);
+    const auto last = PageTexts(printer, r.pages - 1);
+    const int sum = r.records * (r.records + 1) / 2;
+    EXPECT_TRUE(Find(last, "合计 " + std::to_string(sum))) << "the total on the last page";
+    EXPECT_TRUE(Find(last, "r" + std::to_string(r.records) + "c0")) << "with the last row";
+    pg.SetActive(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GrandTotal,
+                         ::testing::Values(TotalRow{"aFullSinglePage", 10, 1}, TotalRow{"twoFullPages", 20, 2},
+                                           TotalRow{"aPartLastPage", 25, 3}),
+                         RowName());
+
 }  // namespace

@@ -595,7 +595,10 @@ void TVQPrintGrid::Build::FinishSpanPage() {
     // At least one row a page, even under a header that leaves no room:
     // with none, every row would stand on a page without its page sums.
     if (pg.RowsPerPage < 1) pg.RowsPerPage = rows->Height > 0 ? std::max(1, free / rows->Height - 1) : 1;
-    const int left = free - pg.RowsPerPage * rows->Height;
+    // The grand total stands under the last page's rows: the footer leaves
+    // it room, or it would go alone onto a page of its own.
+    const int total = pg.SumTotalColumn.Count() > 0 ? rows->FooterBand->Height : 0;
+    const int left = free - pg.RowsPerPage * rows->Height - total;
     rep.PageFooter()->Height = pageFooterBase + std::max(0, left);
 }
 
