@@ -1,13 +1,21 @@
 // The second report engine's hot paths: a list of 1,000 and 10,000 rows
 // built into pages (pages and rows per second) beside the same list built
-// by the first engine, one expression evaluated 1,000,000 times from its
-// compiled form against the same arithmetic in C++, a script loop that
-// runs 1,000,000 coded lines through the report's name resolution, and a
-// template of 200 text objects saved and loaded.
+// by the first engine, the list printed to PDF (time and memory) beside
+// the same pages drawn on a bare PDF writer, one expression evaluated
+// 1,000,000 times from its compiled form against the same arithmetic in
+// C++, a script loop that runs 1,000,000 coded lines through the report's
+// name resolution, and a template of 200 text objects saved and loaded.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Printers.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
 #include "report2/model/FR_DataSet.h"
@@ -20,6 +28,8 @@
 // The same list built by the first engine (bench/side/FirstEngineList.cpp):
 // the pages it made.
 int FirstEngineBuildList(int rows, bool prepareOnly);
+// The list's pages drawn straight onto a QPdfWriter (bench/side/BarePdf.cpp).
+int BarePdfList(const std::string& file, int rows, int rowsPerPage);
 
 namespace {
 
@@ -66,7 +76,9 @@ struct List2 {
         band(btPageHeader, 40, 24);
         memo(0, 42, 300, "书名");
         band(btMasterData, 100, 20, "Rows");
-        for (int c = 0; c < 8; ++c) memo(c * 85, 100, 85, c % 2 ? "[Price #N0.00]" : "[Name]");
+        // "N0.2": two decimals, as "N0.00" is to the first engine (to this
+        // one the digits after the point count the decimals).
+        for (int c = 0; c < 8; ++c) memo(c * 85, 100, 85, c % 2 ? "[Price #N0.2]" : "[Name]");
         band(btReportSummary, 140, 24);
         memo(0, 141, 300, "合计 [SUM([Price])]");
         band(btPageFooter, 200, 24);
@@ -80,6 +92,14 @@ void BM_BuildList(benchmark::State& state) {
     // The first build also fills the font and text caches; the timed ones
     // are the builds a user waits for afterwards.
     r.report->BuildReport();
+    // The same output as the first engine's: the first price as 10.50.
+    r.report->EMFPages.ReadPageObjects(0);
+    bool priced = false;
+    for (auto& v : r.report->EMFPages[0].Page->Views)
+        priced = priced || (!v->Memo.empty() && v->Memo[0].rfind("10.50", 0) == 0);
+    r.report->EMFPages[0].Page.reset();
+    CurrentPage = nullptr;
+    if (!priced) state.SkipWithError("the price is not printed with two decimals");
     int pages = 0;
     for (auto _ : state) {
         r.report->BuildReport();
@@ -100,7 +120,65 @@ void BM_FirstEngineBuildList(benchmark::State& state) {
     state.counters["rows/s"] =
         benchmark::Counter(double(state.iterations()) * state.range(0), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FirstEngineBuildList)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstEngineBuildList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Resident memory now (VmRSS) and at its peak since the last reset (VmHWM),
+// in kB; the reset lets each printing report its own peak.
+long StatusKb(const char* key) {
+    std::ifstream f("/proc/self/status");
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+    return 0;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+std::string PdfScratch() { return "/tmp/report2bench-" + std::to_string(getpid()) + ".pdf"; }
+
+// The built list printed to a PDF file: the time, and how far the resident
+// memory rises above what the built report already holds.
+void BM_PrintListToPdf(benchmark::State& state) {
+    static Engine engine;
+    List2 r(int(state.range(0)));
+    r.report->BuildReport();
+    TPrinter* printer = Printer();
+    printer->SetPrinterIndex(printer->PdfPrinterIndex());
+    const std::string file = PdfScratch();
+    long rise = 0;
+    for (auto _ : state) {
+        printer->SetFileName(file);
+        const long before = StatusKb("VmRSS:");
+        ResetPeak();
+        r.report->PrintPrepared("", 1, true, 0);
+        rise = std::max(rise, StatusKb("VmHWM:") - before);
+    }
+    std::remove(file.c_str());
+    state.counters["pages"] = r.report->EMFPages.Count();
+    state.counters["riseKB"] = double(rise);
+    state.counters["peakKB"] = double(StatusKb("VmHWM:"));
+}
+BENCHMARK(BM_PrintListToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same pages drawn straight onto a QPdfWriter: the floor of the two.
+void BM_BarePdfWriterList(benchmark::State& state) {
+    static Engine engine;
+    List2 r(int(state.range(0)));
+    r.report->BuildReport();
+    const int perPage = (int(state.range(0)) + r.report->EMFPages.Count() - 1) / r.report->EMFPages.Count();
+    const std::string file = PdfScratch();
+    long rise = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        const long before = StatusKb("VmRSS:");
+        ResetPeak();
+        pages = BarePdfList(file, int(state.range(0)), perPage);
+        rise = std::max(rise, StatusKb("VmHWM:") - before);
+    }
+    std::remove(file.c_str());
+    state.counters["pages"] = pages;
+    state.counters["riseKB"] = double(rise);
+    state.counters["peakKB"] = double(StatusKb("VmHWM:"));
+}
+BENCHMARK(BM_BarePdfWriterList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ExpressionEvaluate1M(benchmark::State& state) {
     static Engine engine;

@@ -1,5 +1,9 @@
 #include "designkit/DesignKit.h"
 
+#include <climits>
+
+#include "SysUtils.h"
+
 namespace designkit {
 
 bool IsSizeCursor(TCursor c) { return c == crSizeNWSE || c == crSizeNESW || c == crSizeNS || c == crSizeWE; }
@@ -103,6 +107,24 @@ TRegion OverlayArea(const TOverlay& o) {
     }
     if (o.Split) r += TRect(o.SplitLine.Left - 1, o.SplitLine.Top, o.SplitLine.Left + 2, o.SplitLine.Bottom + 1);
     return r;
+}
+
+double TypedPixels(const std::string& text, const std::function<double(double)>& toPixels, bool whole, bool size,
+                   bool integerRow) {
+    const auto refuse = [&] {
+        throw EConvertError("'" + text + "' is not a valid " + (integerRow ? "integer value" : "floating point value"));
+    };
+    std::string t = Trim(text);
+    std::replace(t.begin(), t.end(), ',', '.');
+    TFormatSettings fs = FormatSettings;
+    fs.DecimalSeparator = '.';
+    double typed = 0;
+    if (!TryStrToFloat(t, typed, fs)) refuse();
+    double px = toPixels(typed);
+    if (whole) px = std::round(px);
+    if (!std::isfinite(px) || (size && px < 0)) refuse();
+    if (whole && (px < double(INT32_MIN) || px > double(INT32_MAX))) refuse();
+    return px;
 }
 
 } // namespace designkit

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Controls.h"
@@ -260,5 +262,14 @@ template <class V> void PlaceAgainst(V* s, const V* other, int dx, int dy) {
     else if (dy < 0 && ob <= T)
         s->Top = ob;
 }
+
+// A length typed into an inspector row, in pixels once toPixels has
+// turned it from the display units (either decimal separator is read).
+// Text that is no number, and a length the property cannot hold (not
+// finite, beyond a 32-bit whole number when whole, below 0 for a size),
+// raise the platform's conversion error for the row's kind of number, so
+// that the caller changes nothing. Whole lengths come back rounded.
+double TypedPixels(const std::string& text, const std::function<double(double)>& toPixels, bool whole, bool size,
+                   bool integerRow);
 
 } // namespace designkit

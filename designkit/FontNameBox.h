@@ -7,9 +7,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ExtCtrls.h"
+#include "Forms.h"
 #include "StdCtrls.h"
 
 namespace designkit {
@@ -30,10 +33,29 @@ std::vector<TRecentFont> LoadRecentFonts(const std::string& key, const std::vect
 void ChooseRecentFont(std::vector<TRecentFont>& recent, const TRecentFont& font);
 void SaveRecentFonts(const std::string& key, const std::vector<TRecentFont>& recent);
 
+// The sample of the font under the pointer while a font list is open: a
+// small window without a frame of its own (200 x 50) that shows the font's
+// name in that font, 18 points high.
+class TFontPreview : public TForm {
+public:
+    explicit TFontPreview(TComponent* owner);
+    std::string ClassName() const override { return "TfrFontPreview"; }
+    TPanel* Panel = nullptr;
+    void ShowSample(const std::string& name);
+};
+
 class TFontNameBox : public TComboBox {
 public:
     explicit TFontNameBox(TComponent* owner);
+    ~TFontNameBox() override;
     std::string ClassName() const override { return "TFontNameBox"; }
+    // The type bits of item index (4 a scalable face), as the font list
+    // reports them; those of a recent font as they were kept.
+    int FontType(int index) const;
+    // The sample shown beside the open list; hidden while the list is shut.
+    TFontPreview* Preview() const { return preview_.get(); }
+    // The list had no room below the box and opened above it.
+    bool DroppedUp() const { return droppedUp_; }
 
     // Where the recent fonts are kept; empty restores the default.
     void SetRecentKey(const std::string& key);
@@ -49,9 +71,13 @@ public:
 
 private:
     void chosen();
+    void opening();
+    void drawItem(int index, TRect r, TOwnerDrawState state);
     std::string key_;
     std::vector<TRecentFont> recent_;
-    bool loading_ = false;
+    std::vector<int> types_;
+    std::unique_ptr<TFontPreview> preview_;
+    bool loading_ = false, droppedUp_ = false;
 };
 
 } // namespace designkit

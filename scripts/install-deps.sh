@@ -19,6 +19,9 @@ PKGS=(
   libcups2-dev
   libfreexl-dev libshp-dev libxml2-dev libzip-dev libxlsxwriter-dev python3-openpyxl python3-dbfread
   rime-data-wubi rime-data-stroke rime-data-luna-pinyin
+  # The pinyin initials of Ime.DCT come from the Unicode readings; its tests
+  # check them against an independent pinyin library's command.
+  unicode-data bzip2 golang-github-mozillazg-go-pinyin-dev
   # The benchmarks' peers: a Qt table view over a Qt SQL model, and a
   # standard MARC dump tool on the same records.
   libqt6sql6-sqlite yaz

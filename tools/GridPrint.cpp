@@ -21,6 +21,7 @@
 #include "Forms.h"
 #include "Printers.h"
 #include "SysUtils.h"
+#include "app/core/uDMData.h"
 #include "vq/grid/VQDBGrid.h"
 #include "vq/gridprint/QrFunctions.h"
 #include "vq/gridprint/QrPrinter.h"
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
 
     TForm form(nullptr);
     TADOConnection connection(&form);
-    connection.SetConnectionString("Data Source=" + database);
+    // The library's own database opens as the program opens it, with its
+    // password; a table made by hand for a test carries none.
+    connection.SetConnectionString(ConnectionStringFor(database));
     connection.SetLoginPrompt(false);
     TADOQuery query(&form);
     query.SetConnection(&connection);
@@ -87,7 +90,12 @@ int main(int argc, char** argv) {
     }
     if (target != "preview" && target != "print" && out.empty() && target != "print") return Usage();
     try {
-        connection.Open();
+        try {
+            connection.Open();
+        } catch (const EDatabaseError&) {
+            connection.SetConnectionString("Data Source=" + ConnectionStringQuoted(database));
+            connection.Open();
+        }
         // The table's name is quoted as an identifier: it cannot be bound.
         std::string quoted = "\"";
         for (char c : table) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);

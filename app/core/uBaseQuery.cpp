@@ -8,6 +8,7 @@
 #include "Menus.h"
 #include "Shell.h"
 #include "StdCtrls.h"
+#include "JetSql.h"
 #include "SysUtils.h"
 #include "gridlib/data/DBSumLst.h"
 #include "vq/export/VQExcelExport.h"
@@ -15,6 +16,7 @@
 #include "gridlib/print/PrnDbgeh.h"
 #include "app/core/uDMData.h"
 #include "app/core/HelpCommand.h"
+#include "app/core/WorkArea.h"
 #include "app/core/uGlobal.h"
 #include "app/core/uGridLayout.h"
 #include "app/core/uSetInterface.h"
@@ -30,6 +32,9 @@ TMDIBaseQuery::TMDIBaseQuery(TComponent* AOwner) : TFrmBaseD(AOwner) {
     SetPosition(poDesktopCenter);
     SetClientWidth(780);
     SetClientHeight(480);
+    // Results are read by the screenful: as large as the main window's
+    // work area.
+    SizeToWorkArea(this);
     // Esc closes and F1 helps from whichever control has the keyboard.
     SetKeyPreview(true);
 
@@ -37,7 +42,9 @@ TMDIBaseQuery::TMDIBaseQuery(TComponent* AOwner) : TFrmBaseD(AOwner) {
     TADOConnection* conn = DMData ? DMData->ADOConnection1 : nullptr;
     ADOQueryBill = b.Add<TADOQuery>("ADOQueryBill").Set(&TADOQuery::SetCursorType, ctStatic);
     ADOQueryBill->SetConnection(conn);
-    // Before the sum list hooks the query, so that both run after an open.
+    // Before the sum list hooks the query, so that both run after an open
+    // (the sum list first).
+    ADOQueryBill->BeforeOpen = [this](TDataSet*) { totalsTaken_ = false; };
     ADOQueryBill->AfterOpen = [this](TDataSet* ds) { ADOQueryBillAfterOpen(ds); };
     ADOqSql = b.Add<TADOQuery>("ADOqSql");
     ADOqSql->SetConnection(conn);
@@ -91,6 +98,10 @@ TMDIBaseQuery::TMDIBaseQuery(TComponent* AOwner) : TFrmBaseD(AOwner) {
                                          dgRowSelect, dgAlwaysShowSelection, dgCancelOnExit});
     DBGridEh1->SetOptionsEh(TDBGridEhOptions{dghFixed3D, dghHighlightFocus, dghClearSelection, dghRowHighlight});
     DBGridEh1->SetFooterRowCount(1);
+    // The footers' sums come with the row count (TakeTotals), not from a
+    // walk over every row.
+    DBGridEh1->SumList()->SetExternalRecalc(true);
+    DBGridEh1->OnSumListRecalcAll = [this](TObject*) { TakeTotals(); };
     DBGridEh1->SumList()->SetActive(true);
     DBGridEh1->OnTitleClick = [this](TColumnEh* c) { DBGridEh1TitleClick(c); };
 
@@ -216,11 +227,120 @@ void TMDIBaseQuery::DBGridEh1TitleClick(TColumnEh* Column) {
     ADOQueryBill->SetSort(Column->FieldName());
 }
 
-void TMDIBaseQuery::ADOQueryBillAfterOpen(TDataSet* DataSet) { LbQty->SetCaption(IntToStr(DataSet->RecordCount())); }
+void TMDIBaseQuery::ADOQueryBillAfterOpen(TDataSet*) {
+    // The sum list took them already when it watches the result.
+    if (!totalsTaken_) TakeTotals();
+}
+
+namespace {
+
+// Adds a column up where its rows lie: money exactly, in ten-thousandths.
+int64_t rawSum(TDataSet* ds, TField* f, int& notNull) {
+    Currency total;
+    notNull = 0;
+    ds->ForEachValue(f, [&](const Variant& v) {
+        if (v.IsNull() || v.IsEmpty()) return;
+        ++notNull;
+        Currency c;
+        if (v.Type() != varString)
+            c = v.AsCurrency();
+        else if (!TryStrToCurr(v.AsString(), c))
+            return;
+        total = total + c;
+    });
+    return total.Raw();
+}
+
+} // namespace
+
+void TMDIBaseQuery::TakeTotals() {
+    if (!ADOQueryBill->Active()) return;
+    TDBSumCollection* sums = DBGridEh1->SumList()->SumCollection();
+    std::vector<std::pair<TDBSum*, TField*>> items;
+    std::vector<std::string> asked;
+    for (int i = 0; i < sums->Count(); ++i) {
+        TDBSum* s = sums->Items(i);
+        TField* f = s->FieldName().empty() ? nullptr : ADOQueryBill->FindField(s->FieldName());
+        if (!f && s->GroupOperation() != goCount) continue;
+        items.emplace_back(s, f);
+        asked.push_back(std::to_string(int(s->GroupOperation())) + (f ? f->FieldName() : std::string()));
+    }
+    // The sum list asks again for totals it was given (its items are made
+    // anew as the grid binds its columns): the same result, the same sums.
+    if (totalsTaken_ && asked == totals_.Asked) {
+        for (size_t i = 0; i < items.size(); ++i) items[i].first->SumValue = totals_.Values[i];
+        LbQty->SetCaption(IntToStr(totals_.Count));
+        DBGridEh1->InvalidateFooters();
+        return;
+    }
+    totalsTaken_ = true;
+    int count = 0;
+    // A result read to its end is counted where it lies. One the engine is
+    // still handing over (a long list shows its first screen while the rest
+    // comes in the background) is counted and added up by one aggregate
+    // statement over the same text and values: reading every row first
+    // would keep the keyboard waiting.
+    bool counted = false;
+    if (!ADOQueryBill->IsSequenced()) {
+        TBoundSql s;
+        s.Text = "select count(*) as N";
+        for (size_t i = 0; i < items.size(); ++i) {
+            const auto& [sum, f] = items[i];
+            const std::string col = f ? f->FieldName() : std::string();
+            const std::string name = " as S" + std::to_string(i);
+            if (sum->GroupOperation() == goCount)
+                s.Text += f ? ",count(" + col + ")*10000" + name : ",count(*)*10000" + name;
+            else if (sum->GroupOperation() == goSum)
+                s.Text += ",sum(cast(round(" + col + "*10000) as integer))" + name;
+            else
+                s.Text += ",cast(round(avg(" + col + ")*10000) as integer)" + name;
+        }
+        if (!sameRows_.Text.empty()) {
+            s.Text += " from (" + sameRows_.Text + ")";
+            s.Values = sameRows_.Values;
+        } else {
+            s.Text += " from (" + JetWithoutOrderBy(ADOQueryBill->SQL()->Text()) + ")";
+            const TParameters* params = ADOQueryBill->Parameters();
+            for (int i = 0; i < params->Count(); ++i) s.Values.push_back(params->Items(i)->Value());
+        }
+        try {
+            TRowLookup row(ADOQueryBill->Connection(), s);
+            count = row["N"]->AsInteger();
+            for (size_t i = 0; i < items.size(); ++i) {
+                TField* v = row["S" + std::to_string(i)];
+                items[i].first->SumValue = v->IsNull() ? 0 : v->AsLargeInt();
+            }
+            counted = true;
+        } catch (const EDatabaseError&) {
+            // A column the statement cannot name (a renamed duplicate):
+            // the rows themselves then.
+        }
+    }
+    if (!counted) {
+        count = ADOQueryBill->RecordCount();
+        for (auto& [sum, f] : items) {
+            int notNull = 0;
+            const int64_t total = f ? rawSum(ADOQueryBill, f, notNull) : 0;
+            if (sum->GroupOperation() == goCount)
+                sum->SumValue = int64_t(f ? notNull : count) * Currency::Scale;
+            else if (sum->GroupOperation() == goSum)
+                sum->SumValue = total;
+            else
+                sum->SumValue = notNull ? total / notNull : 0;
+        }
+    }
+    totals_.Asked = asked;
+    totals_.Count = count;
+    totals_.Values.clear();
+    for (auto& [sum, f] : items) totals_.Values.push_back(sum->SumValue);
+    LbQty->SetCaption(IntToStr(count));
+    DBGridEh1->InvalidateFooters();
+}
 
 void TMDIBaseQuery::FormClose(TObject*, TCloseAction&) { ADOQueryBill->Close(); }
 
-void TMDIBaseQuery::RunQuery(const TBoundSql& statement) {
+void TMDIBaseQuery::RunQuery(const TBoundSql& statement, const TBoundSql& sameRows) {
+    sameRows_ = sameRows;
     ADOQueryBill->Close();
     ADOQueryBill->SetStatement(statement);
     ADOQueryBill->Open();

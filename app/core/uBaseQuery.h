@@ -62,8 +62,12 @@ public:
     void ADOQueryBillAfterOpen(TDataSet* DataSet);
     void FormClose(TObject* Sender, TCloseAction& Action);
 
-    // Closes the result, gives it the statement and opens it.
-    void RunQuery(const TBoundSql& statement);
+    // Closes the result, gives it the statement and opens it. `sameRows`,
+    // when given, is a statement with the same rows that the engine counts
+    // sooner (no columns joined in for showing); it must name every field
+    // a footer adds up. The count is taken from it while the result is
+    // still being read.
+    void RunQuery(const TBoundSql& statement, const TBoundSql& sameRows = {});
     // Shows caption as the condition line (LbCaption and the printout).
     void SetConditionCaption(const std::string& caption);
     // Gives the grid columns bound to these fields (letter case ignored) a
@@ -71,6 +75,11 @@ public:
     void SumFooters(const std::vector<std::string>& fields);
     // Fills the print component's page header from the current window.
     void PreparePrint();
+    // The row count under the grid and its footers' sums, of the result
+    // open now: where it lies when it is read to its end, else by one
+    // aggregate statement, so that a long result's first screen takes the
+    // keyboard at once. Nothing when the result is closed.
+    void TakeTotals();
 
     std::string TableCode;
     // The condition of the current result; derived windows join it to
@@ -112,6 +121,13 @@ protected:
 
 private:
     bool layoutRead_ = false;
+    bool totalsTaken_ = false; // since the result last opened
+    TBoundSql sameRows_;
+    struct {
+        std::vector<std::string> Asked; // operation and field of each sum
+        int Count = 0;
+        std::vector<int64_t> Values;
+    } totals_;
 };
 
 // A report command of the main menu: the condition dialog; on OK a new

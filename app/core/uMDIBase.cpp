@@ -16,6 +16,7 @@
 #include "app/lookup/uFindReader.h"
 #include "app/core/uSetInterface.h"
 #include "app/core/HelpCommand.h"
+#include "app/core/WorkArea.h"
 #include "app/core/uGlobal.h"
 #include "app/circulation/uReaderDetail.h"
 
@@ -36,6 +37,9 @@ TMDIBase::TMDIBase(TComponent* AOwner) : TFrmBaseD(AOwner) {
     SetBounds(0, 0, 820, 580);
     if (Application->MainForm() && Application->MainForm() != this && Application->MainForm()->FormStyle() == fsMDIForm)
         SetFormStyle(fsMDIChild);
+    // The return lines run to their overdue days and fines on the right:
+    // the desk opens as wide as the main window's work area.
+    SizeToWorkArea(this);
     SetKeyPreview(true);
 
     TBuild b(this);

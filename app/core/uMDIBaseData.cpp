@@ -18,6 +18,7 @@
 #include "app/core/uGlobal.h"
 #include "app/core/uGridLayout.h"
 #include "app/core/uMDIBase.h"
+#include "app/core/WorkArea.h"
 #include "vq/export/VQExcelExport.h"
 #include "vq/grid/VQDBGrid.h"
 
@@ -83,6 +84,9 @@ TMDIBaseData::TMDIBaseData(TComponent* AOwner) : TFrmBaseD(AOwner) {
     SetBounds(0, 0, 760, 520);
     if (Application->MainForm() && Application->MainForm() != this && Application->MainForm()->FormStyle() == fsMDIForm)
         SetFormStyle(fsMDIChild);
+    // A list is read by the screenful: it opens as large as the main
+    // window's work area.
+    SizeToWorkArea(this);
     SetKeyPreview(true);
 
     TBuild b(this);
@@ -187,6 +191,17 @@ void TMDIBaseData::InitForm() {
     }
     if (const TLayoutRow* key = KeyRow(rows)) KeyColumn = key->ColumnsCode;
     buildColumns(rows);
+    // Inside the main window the child's activation hands the keyboard to
+    // the first control the toolkit made, the tool bar, where Enter drops
+    // the print menu; a person opens a list to search it.
+    focusFirstBox();
+}
+
+void TMDIBaseData::focusFirstBox() {
+    if (TWinControl* first = Panel1->FindNextControl(nullptr, true, true))
+        SetActiveControl(first);
+    else if (DBGrid1->CanFocus())
+        SetActiveControl(DBGrid1);
 }
 
 void TMDIBaseData::BuildColumns() { buildColumns(ReadLayout(ADOqData->Connection(), TableCode)); }
@@ -246,10 +261,7 @@ void TMDIBaseData::RequeryAndLocate() {
     // The keyboard starts in the search panel's first box, where a person
     // types first; left to itself it landed on a tool button, and Enter
     // dropped the print menu.
-    if (TWinControl* first = Panel1->FindNextControl(nullptr, true, true))
-        SetActiveControl(first);
-    else if (DBGrid1->CanFocus())
-        SetActiveControl(DBGrid1);
+    focusFirstBox();
 }
 
 void TMDIBaseData::BtFindClick(TObject*) {}

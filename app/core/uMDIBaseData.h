@@ -151,4 +151,7 @@ protected:
 
 private:
     void buildColumns(const std::vector<TLayoutRow>& rows);
+    // The search panel's first box (the list itself when the window has
+    // none) takes the keyboard.
+    void focusFirstBox();
 };

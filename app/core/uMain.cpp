@@ -180,6 +180,12 @@ void showModalWindow(TComponent* owner) {
 const char* const SupportPage = "http://www.quillory.cn/support.htm";
 const char* const QuestionsPage = "http://www.quillory.cn/faq.htm";
 
+// A counter computer may have no browser at all: the person is told, with
+// the address to open elsewhere, instead of the command doing nothing.
+void OpenWebPage(const std::string& address) {
+    if (!ShellExecuteOpen(address)) ShowInfoBox("无法启动浏览器，请另行访问：" + address);
+}
+
 } // namespace
 
 const std::vector<TModuleRight>& ModuleRights() {
@@ -393,8 +399,8 @@ void TFrmMain::wireCommands() {
     item("NChkMenu").OnClick([this](TObject*) { showModalWindow<TFrmShortCut>(this); });
     item("MenuItemAbout").OnClick([](TObject*) { ShowAboutBox(); });
     item("MenuItemContents").OnClick([](TObject*) { OpenHelp("HH.exe OmbryBook.chm"); });
-    item("N9").OnClick([](TObject*) { ShellExecuteOpen(SupportPage); });
-    item("N6").OnClick([](TObject*) { ShellExecuteOpen(QuestionsPage); });
+    item("N9").OnClick([](TObject*) { OpenWebPage(SupportPage); });
+    item("N6").OnClick([](TObject*) { OpenWebPage(QuestionsPage); });
 }
 
 TMenuItem* TFrmMain::Item(const std::string& name) const { return dynamic_cast<TMenuItem*>(FindComponent(name)); }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/core/uBaseD.h"
+#include "app/core/WorkArea.h"
 
 #include <string>
 #include <typeinfo>
@@ -54,8 +55,9 @@ public:
 
     // Brings the open child of exactly class T (not of a subclass) to the
     // front, or creates one through the application and places a
-    // normal-state child at the middle, a quarter down, of the client area.
-    // At most one child per class.
+    // normal-state child across the middle of the work area (the client
+    // area less the status bar), its top at a quarter of the height the
+    // child leaves free. At most one child per class.
     template <class T>
     void ShowMdiChild(const std::string& className, T*& reference);
 
@@ -120,10 +122,13 @@ void TFrmMain::ShowMdiChild(const std::string&, T*& reference) {
         }
     }
     Application->CreateForm(reference);
-    if (reference->WindowState() == wsNormal) {
-        reference->SetLeft((ClientWidth() - reference->Width()) / 2);
-        reference->SetTop((ClientHeight() - reference->Height()) / 4);
-    }
-    // An MDI child shows as soon as it is made.
+    // An MDI child shows as soon as it is made, and is placed afterwards:
+    // showing would centre it again.
     reference->Show();
+    if (reference->WindowState() == wsNormal) {
+        // The children's own area: the client area less the status bar.
+        const TRect area = WorkAreaOf(this);
+        reference->SetLeft((area.Width() - reference->Width()) / 2);
+        reference->SetTop((area.Height() - reference->Height()) / 4);
+    }
 }

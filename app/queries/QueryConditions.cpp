@@ -123,12 +123,40 @@ TBoundSql DailyListSql(TDailyList list, bool periodicals, TDateTime d) {
     return {};
 }
 
-TBoundSql OverdueQuerySql(bool periodicals, bool pastDue, TDateTime d, const std::string& department) {
-    TBoundSql s{std::string("select * from ") + (periodicals ? "QryBorrow1" : "QryBorrow") +
+TBoundSql OverdueQuerySql(bool periodicals, bool pastDue, TDateTime d, const std::string& department, Currency perDay,
+                          bool chargeFines) {
+    // The view's columns in its order, but the two a return fills in: an
+    // open loan's stored ones are still 0, so they are counted here as the
+    // desk would count them on day d.
+    const char* before = "Id,Code,BName,Rcode,RName,State,BorrowDate,ReturnDate,RenewDate,RenewTimes,";
+    const char* after = periodicals ? ",IsPay,Operator,Orderyear,PeriodNo,ZPeriodNo,Writer,PeriodSt,Publisher,BookIsbn,"
+                                      "SortCode,BookPrice,Department,RSortcode,TelDay,TelNight,HandTel"
+                                    : ",IsPay,Operator,CodeSet,BookIsbn,SortCode,Publisher,Writer,BookPrice,Department,"
+                                      "RSortcode,TelDay,TelNight,HandTel";
+    const std::string days = "iif(ReturnDate<?,DateDiff('d',ReturnDate,?),0)";
+    // In ten-thousandths and divided once, so the fine is the exact amount
+    // (a double holds it as closely as it holds any money).
+    const int64_t perDayRaw = chargeFines ? perDay.Raw() : 0;
+    TBoundSql s{std::string("select ") + before + days + " as ExceedDay,(" + days + "*?)/10000.0 as ExceedFund" +
+                    after + " from " + (periodicals ? "QryBorrow1" : "QryBorrow") +
                     " where State='未还' and ReturnDate" + (pastDue ? "<" : "=") + "?",
-                {day(d)}};
+                {day(d), day(d), day(d), day(d), perDayRaw, day(d)}};
     if (!department.empty()) {
         s.Text += "  and  Department=?";
+        s.Values.emplace_back(department);
+    }
+    return s;
+}
+
+TBoundSql OverdueRowsSql(bool periodicals, bool pastDue, TDateTime d, const std::string& department) {
+    // One row per loan, as in the view: its item and reader are each found
+    // by a unique code. The reader is joined only for the department.
+    TBoundSql s{std::string("select a.Id from ") + loans(periodicals) + " a" +
+                    (department.empty() ? "" : " join Readerinfo c on a.Rcode = c.Code") +
+                    " where a.State='未还' and a.ReturnDate" + (pastDue ? "<" : "=") + "?",
+                {day(d)}};
+    if (!department.empty()) {
+        s.Text += " and c.Department=?";
         s.Values.emplace_back(department);
     }
     return s;
@@ -138,20 +166,75 @@ std::string DayCaption(TDateTime d) { return "日期: " + DateToStr(d); }
 
 namespace {
 // The rows of class a: b.sKey is a.sKey or a descendant's key.
-const char* const underClass =
-    "on left(b.sKey,len(a.sKey))=a.sKey and (len(b.sKey)-len(a.sKey)) % 4 = 0 ";
+const char* const underClass = "left(b.sKey,len(a.sKey))=a.sKey and (len(b.sKey)-len(a.sKey)) % 4 = 0 ";
+
+// The nearest class of every class number the items carry: the class whose
+// code is the longest beginning of the number. A number that is a class's
+// code stays under that class; a full number from a MARC record
+// ("TP312.8/45") goes under TP312, or TP31, TP3, T, whichever the tree has.
+// A number no class begins gets no key.
+std::string nearestClass(const char* items) {
+    return std::string("with recursive codes(code) as (select distinct SortCode from ") + items +
+           " where SortCode <> ''), "
+           "prefixes(code, n) as (select code, length(code) from codes "
+           "union all select code, n - 1 from prefixes where n > 1), "
+           // SQLite takes t.sKey from the row of the longest prefix.
+           "nearest(code, sKey, n) as (select p.code, t.sKey, max(p.n) from prefixes p "
+           "join Type t on t.SortCode = substr(p.code, 1, p.n) group by p.code), ";
+}
+
+// The classes of one level, each with the sums of byClass rows under it,
+// then one row for the items that belong to the level's parent but to none
+// of its classes, so that the level adds up to what the catalogue holds:
+// "未归类" at the top level (a number no class begins, or none), and under
+// a class the items of that class itself, "未归入下级分类". Shown only when
+// there are such items; for a parent no class has ("") there is no row.
+// `sums` names the byClass columns to add up.
+TBoundSql classLevel(const std::string& with, const std::vector<Variant>& withValues, const std::string& parentKey,
+                     const std::vector<std::string>& sums) {
+    TBoundSql s{with, withValues};
+    std::string names, classSums, restSums;
+    for (const std::string& c : sums) {
+        names += "," + c;
+        classSums += ",iif(isnull(sum(b." + c + ")),0,sum(b." + c + ")) as " + c;
+        restSums += ",sum(b." + c + ") as " + c;
+    }
+    s.Text += "select Sortcode,Sortname" + names + " from (select 0 as g,a.sKey as k,a.Sortcode as Sortcode,"
+              "a.Sortname as Sortname" + classSums +
+              " from (select * from type where Parentkey=?) a left join byClass b on " + underClass +
+              "group by a.sKey,a.Sortcode,a.Sortname";
+    s.Values.emplace_back(parentKey);
+    if (!parentKey.empty()) {
+        const bool top = parentKey == "00";
+        s.Text += std::string(" union all select 1,'','',") + (top ? "'未归类'" : "'未归入下级分类'") + restSums +
+                  " from byClass b where ";
+        if (!top) {
+            s.Text += "left(b.sKey,len(?))=? and (len(b.sKey)-len(?)) % 4 = 0 and ";
+            for (int i = 0; i < 3; ++i) s.Values.emplace_back(parentKey);
+        }
+        s.Text += std::string("not exists (select 1 from type a where a.Parentkey=? and ") + underClass +
+                  ") having count(*) > 0";
+        s.Values.emplace_back(parentKey);
+    }
+    s.Text += ") order by g,k";
+    return s;
+}
 } // namespace
 
 TBoundSql ClassLoanStatsSql(bool periodicals, const std::string& parentKey, TDateTime from, TDateTime to) {
-    return {std::string("select a.Sortcode,a.Sortname,iif(isnull(sum(b.BookQty)),0,sum(b.BookQty)) as BookQty,"
-                        "iif(isnull(sum(b.beQty)),0,sum(b.beQty)) as BeQty,"
-                        "iif(isnull(sum(b.NotQty)),0,sum(b.NotQty)) as NotQty "
-                        "from (select * from type where Parentkey=?) a left join "
-                        "(select sKey,sum(BookQty) as BookQty,sum(beQty) as beQty,sum(NotQty) as NotQty from ") +
-                (periodicals ? "QryBorrowqSort" : "QryBorrowSort") +
-                " where BorrowDate>=? and BorrowDate<=? Group by sKey) b " + underClass +
-                "group by a.sKey,a.Sortcode,a.Sortname order by a.sKey",
-            {parentKey, day(from), day(to)}};
+    const char* items = periodicals ? "Magzinfo" : "Bookinfo";
+    // Every loan of the days counts, of whatever item: one whose number no
+    // class begins, or whose copy is gone from the catalogue, counts as
+    // unclassified.
+    const std::string with = nearestClass(items) +
+                             "loans(SortCode, State) as (select b.SortCode, a.State from " + loans(periodicals) +
+                             " a left join " + items +
+                             " b on a.Code = b.Code where a.State in ('已还', '未还') and a.BorrowDate>=? and "
+                             "a.BorrowDate<=?), "
+                             "byClass(sKey, BookQty, BeQty, NotQty) as (select n.sKey, count(*), "
+                             "sum(iif(l.State='已还',1,0)), sum(iif(l.State='未还',1,0)) from loans l "
+                             "left join nearest n on l.SortCode = n.code collate nocase group by n.sKey) ";
+    return classLevel(with, {day(from), day(to)}, parentKey, {"BookQty", "BeQty", "NotQty"});
 }
 
 TBoundSql ClassHoldingsSql(bool periodicals, const std::string& parentKey, const std::string& state) {
@@ -160,11 +243,10 @@ TBoundSql ClassHoldingsSql(bool periodicals, const std::string& parentKey, const
         where = " where (b.IsOut is null or (b.IsOut <> '外借' and b.IsOut <> '报废'))";
     else if (state == "外借" || state == "报废")
         where = " where b.IsOut = '" + state + "'";
-    return {std::string("select a.Sortcode,a.Sortname,count(b.sKey) as BookQty,"
-                        "iif(isnull(sum(b.BookPrice)),0,sum(b.BookPrice)) as BookSum "
-                        "from (select * from type where Parentkey=?) a left join "
-                        "(select b.sKey,b.BookPrice from ") +
-                (periodicals ? "QryMagzInfo" : "QryBookInfo") + " b" + where + ") b " + underClass +
-                "group by a.sKey,a.Sortcode,a.Sortname order by a.sKey",
-            {parentKey}};
+    const char* items = periodicals ? "Magzinfo" : "Bookinfo";
+    const std::string with = nearestClass(items) +
+                             "byClass(sKey, BookQty, BookSum) as (select n.sKey, count(*), sum(b.BookPrice) from " +
+                             items + " b left join nearest n on b.SortCode = n.code collate nocase" + where +
+                             " group by n.sKey) ";
+    return classLevel(with, {}, parentKey, {"BookQty", "BookSum"});
 }

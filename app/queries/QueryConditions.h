@@ -65,8 +65,15 @@ std::string ItemThresholdLine(int minLoans);
 enum class TDailyList { Loans, Returns, Intake, WriteOffs };
 TBoundSql DailyListSql(TDailyList list, bool periodicals, TDateTime day);
 // The overdue query: open loans past due on day (or due that day), of one
-// department when it is not empty.
-TBoundSql OverdueQuerySql(bool periodicals, bool pastDue, TDateTime day, const std::string& department);
+// department when it is not empty, with the view's columns; ExceedDay and
+// ExceedFund are the overdue days and the fine on that day by the desk's
+// rules (perDay a day when chargeFines, else nothing), where the view
+// holds 0 until the return.
+TBoundSql OverdueQuerySql(bool periodicals, bool pastDue, TDateTime day, const std::string& department, Currency perDay,
+                          bool chargeFines);
+// The same loans without the columns joined in for showing them: what the
+// window counts, which the engine does without reading every loan row.
+TBoundSql OverdueRowsSql(bool periodicals, bool pastDue, TDateTime day, const std::string& department);
 // "日期: 2011-05-15".
 std::string DayCaption(TDateTime day);
 

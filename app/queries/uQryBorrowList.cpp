@@ -4,6 +4,7 @@
 #include "Build.h"
 #include "Buttons.h"
 #include "ComCtrls.h"
+#include "DB.h"
 #include "app/queries/ConditionFields.h"
 #include "ExtCtrls.h"
 #include "app/queries/QueryConditions.h"
@@ -66,5 +67,10 @@ void TFrmQryBorrowList::RunList(TObject*) {
     if (!started_) return;
     const TDateTime day = DTPDate->Date();
     ConditionCaption = DayCaption(day);
-    RunQuery(OverdueQuerySql(Periodicals, Rbt1->Checked(), day, CmbDepartment->Text()));
+    const std::string department = CmbDepartment->Text();
+    RunQuery(OverdueQuerySql(Periodicals, Rbt1->Checked(), day, department, Periodicals ? PerFine1 : PerFine, IfFine),
+             OverdueRowsSql(Periodicals, Rbt1->Checked(), day, department));
+    // The fine is counted in the statement, which gives it as a plain
+    // number: it shows and prints as money all the same.
+    if (auto* fine = dynamic_cast<TFloatField*>(ADOQueryBill->FindField("ExceedFund"))) fine->SetCurrency(true);
 }

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Application.h"
 #include "ComCtrls.h"
+#include "Cursors.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Menus.h"
@@ -103,10 +105,56 @@ void TPrinterPreview::DrawPage(TCanvas* canvas, int n) {
 
 // ================================================================ TPreviewBox
 
+namespace {
+
+// A cursor drawn black on white on a 32-pixel square, fuchsia left clear.
+TCursor drawnCursor(const std::function<void(TCanvas*)>& draw, int hotX, int hotY) {
+    TBitmap b;
+    b.SetSize(32, 32);
+    TCanvas* c = b.Canvas();
+    c->Brush()->SetColor(clFuchsia);
+    c->FillRect(Rect(0, 0, 32, 32));
+    c->Pen()->SetColor(clBlack);
+    c->Brush()->SetColor(clWhite);
+    draw(c);
+    b.SetTransparentMode(tmFixed);
+    b.SetTransparentColor(clFuchsia);
+    return RegisterCursor(&b, hotX, hotY);
+}
+
+} // namespace
+
+TCursor crMagnifierEh() {
+    // A lens with a handle to the lower right; the hot spot is its middle.
+    static const TCursor c = drawnCursor(
+        [](TCanvas* c) {
+            c->Pen()->SetWidth(2);
+            c->Ellipse(2, 2, 19, 19);
+            c->Pen()->SetWidth(4);
+            c->MoveTo(17, 17);
+            c->LineTo(26, 26);
+        },
+        10, 10);
+    return c;
+}
+
+TCursor crHandEh() {
+    // An open hand: four fingers over a palm, the hot spot in the palm.
+    static const TCursor c = drawnCursor(
+        [](TCanvas* c) {
+            for (int i = 0; i < 4; ++i) c->RoundRect(7 + 4 * i, 4 + (i == 0 || i == 3 ? 3 : 0), 12 + 4 * i, 18, 4, 4);
+            c->RoundRect(2, 13, 9, 20, 4, 4);
+            c->RoundRect(7, 14, 24, 28, 6, 6);
+        },
+        15, 18);
+    return c;
+}
+
 TPreviewBox::TPreviewBox(TComponent* AOwner) : TCustomControl(AOwner), printer_(std::make_unique<TPrinterPreview>()) {
     printer_->SetPreviewBox(this);
     SetScrollBars(ssBoth);
     SetColor(clAppWorkSpace);
+    SetCursor(crMagnifierEh());
 }
 
 TPreviewBox::~TPreviewBox() { printer_->SetPreviewBox(nullptr); }
@@ -158,8 +206,10 @@ TRect TPreviewBox::pageRect() const {
 void TPreviewBox::updateScroll() {
     const TRect p = pageRect();
     const TRect c = ClientRect();
-    SetScrollRange(sbHorizontal, 0, std::max(0, p.Width() + 20 - c.Width()), c.Width());
-    SetScrollRange(sbVertical, 0, std::max(0, p.Height() + 20 - c.Height()), c.Height());
+    // A bar spans the sheet and its margins, a screenful at a time: it
+    // reaches as far as the keys and the hand do.
+    SetScrollRange(sbHorizontal, 0, p.Width() + 20 - 1, c.Width());
+    SetScrollRange(sbVertical, 0, p.Height() + 20 - 1, c.Height());
     SetScrollPos(sbHorizontal, scrollX_);
     SetScrollPos(sbVertical, scrollY_);
 }
@@ -194,30 +244,45 @@ void TPreviewBox::Paint() {
     mf->Draw(c, area);
 }
 
+int TPreviewBox::maxScrollX() const { return std::max(0, pageRect().Width() + 20 - ClientRect().Width()); }
+
+int TPreviewBox::maxScrollY() const { return std::max(0, pageRect().Height() + 20 - ClientRect().Height()); }
+
+void TPreviewBox::scrollTo(int x, int y) {
+    scrollX_ = std::clamp(x, 0, maxScrollX());
+    scrollY_ = std::clamp(y, 0, maxScrollY());
+    updateScroll();
+    Invalidate();
+}
+
+// The keys move over the sheet; the page buttons and the wheel turn pages.
+// A step is a line (ScrollIncrement), a screenful less a line with Ctrl or
+// on PgUp/PgDn.
 void TPreviewBox::KeyDown(Word& Key, TShiftState Shift) {
     TCustomControl::KeyDown(Key, Shift);
+    const bool ctrl = Shift.Contains(ssCtrl);
+    const TRect c = ClientRect();
+    const int line = ScrollIncrement, pageY = c.Height() - line, pageX = c.Width() - line;
+    int x = scrollX_, y = scrollY_;
     switch (Key) {
-    case VK_NEXT: SetPageNumber(pageNumber_ + 1); break;
-    case VK_PRIOR: SetPageNumber(pageNumber_ - 1); break;
+    case VK_PRIOR: y = ctrl ? 0 : y - pageY; break;
+    case VK_NEXT: y = ctrl ? maxScrollY() : y + pageY; break;
+    case VK_UP: y -= ctrl ? pageY : line; break;
+    case VK_DOWN: y += ctrl ? pageY : line; break;
     case VK_HOME:
-        if (Shift.Contains(ssCtrl)) SetPageNumber(1);
+        x = 0;
+        if (ctrl) y = 0;
         break;
     case VK_END:
-        if (Shift.Contains(ssCtrl)) SetPageNumber(pageCount_);
+        x = maxScrollX();
+        if (ctrl) y = maxScrollY();
         break;
-    case VK_DOWN:
-        scrollY_ += 20;
-        updateScroll();
-        Invalidate();
-        break;
-    case VK_UP:
-        scrollY_ = std::max(0, scrollY_ - 20);
-        updateScroll();
-        Invalidate();
-        break;
+    case VK_LEFT: x -= ctrl ? pageX : line; break;
+    case VK_RIGHT: x += ctrl ? pageX : line; break;
     default: return;
     }
     Key = 0;
+    scrollTo(x, y);
 }
 
 void TPreviewBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -225,28 +290,43 @@ void TPreviewBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     if (CanFocus()) SetFocus();
     panFrom_ = {X, Y};
     panned_ = false;
+    // Only the sheet answers the magnifier and the hand; the desk around
+    // it takes the focus and nothing else.
+    onSheet_ = Button == mbLeft && PtInRect(pageRect(), Point(X, Y));
 }
 
 void TPreviewBox::MouseMove(TShiftState Shift, int X, int Y) {
     TCustomControl::MouseMove(Shift, X, Y);
-    if (!Shift.Contains(ssLeft) || (X == panFrom_.X && Y == panFrom_.Y)) return;
+    if (!onSheet_ || !Shift.Contains(ssLeft)) {
+        SetCursor(PtInRect(pageRect(), Point(X, Y)) ? crMagnifierEh() : crDefault);
+        return;
+    }
+    if (X == panFrom_.X && Y == panFrom_.Y) return;
     // The hand pans the sheet.
     panned_ = true;
-    scrollX_ = std::max(0, scrollX_ - (X - panFrom_.X));
-    scrollY_ = std::max(0, scrollY_ - (Y - panFrom_.Y));
+    SetCursor(crHandEh());
+    scrollTo(scrollX_ - (X - panFrom_.X), scrollY_ - (Y - panFrom_.Y));
     panFrom_ = {X, Y};
-    updateScroll();
-    Invalidate();
+}
+
+void TPreviewBox::MouseCaptureLost() {
+    TCustomControl::MouseCaptureLost();
+    if (Cursor() == crHandEh()) SetCursor(crMagnifierEh());
+    onSheet_ = false;
 }
 
 // The magnifier acts on the release, so that a press that pans is no
 // click: whole page -> 100 % at the point clicked, any other zoom -> whole page.
 void TPreviewBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TCustomControl::MouseUp(Button, Shift, X, Y);
-    if (Button != mbLeft || panned_) {
+    const bool click = Button == mbLeft && onSheet_ && !panned_;
+    onSheet_ = false;
+    if (panned_) {
         panned_ = false;
+        SetCursor(crMagnifierEh());
         return;
     }
+    if (!click) return;
     if (viewMode_ != vmFullPage) {
         SetViewMode(vmFullPage);
         return;
@@ -255,15 +335,9 @@ void TPreviewBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     SetViewMode(vm100);
     const TRect after = pageRect();
     // Keep the point under the pointer where it was on the sheet.
-    if (before.Width() > 0 && before.Height() > 0) {
-        scrollX_ = std::max(0, (X - before.Left) * after.Width() / before.Width() - X + 10);
-        scrollY_ = std::max(0, (Y - before.Top) * after.Height() / before.Height() - Y + 10);
-        updateScroll();
-        scrollX_ = std::min(scrollX_, std::max(0, after.Width() + 20 - ClientRect().Width()));
-        scrollY_ = std::min(scrollY_, std::max(0, after.Height() + 20 - ClientRect().Height()));
-        updateScroll();
-        Invalidate();
-    }
+    if (before.Width() > 0 && before.Height() > 0)
+        scrollTo((X - before.Left) * after.Width() / before.Width() - X + 10,
+                 (Y - before.Top) * after.Height() / before.Height() - Y + 10);
 }
 
 bool TPreviewBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
@@ -483,6 +557,9 @@ void TPreviewFormEh::PreviewChanged() {
     tbtPrevPage->SetEnabled(PreviewEh1->PageNumber() > 1);
     tbtNextPage->SetEnabled(PreviewEh1->PageNumber() < PreviewEh1->PageCount());
     StatusBar1->SetSimpleText(Format("Page %d of %d", PreviewEh1->PageNumber(), PreviewEh1->PageCount()));
+    // Here, not when the window shows: a printout names its job only as it
+    // begins, after the window is up.
+    SetText("Preview - " + p->GetTitle());
 }
 
 void TPreviewFormEh::DoShow() {
@@ -491,7 +568,6 @@ void TPreviewFormEh::DoShow() {
     // menu's own popup takes the activation away and gives it back, which
     // would undo the zoom just chosen.
     zoom100();
-    SetText("Preview - " + PreviewEh1->Printer()->GetTitle());
     PreviewChanged();
     PreviewEh1->SetFocus();
     if (!pendingRender_) return;

@@ -127,9 +127,18 @@ private:
 
 enum TViewMode { vm500, vm200, vm150, vm100, vm75, vm50, vm25, vm10, vmPageWidth, vmFullPage };
 
-// The page view: one recorded page on a grey desk, zoomed; PgUp/PgDn,
-// Home/End, the wheel (turns pages when the page fits) and clicks (whole
-// page <-> 100 % on the release; a press that dragged only panned).
+// The page view's two cursors: the magnifier over the sheet, the hand
+// while a drag pans it.
+TCursor crMagnifierEh();
+TCursor crHandEh();
+
+// The page view: one recorded page on a grey desk, zoomed. The keys move
+// over the sheet (arrows by a line, PgUp/PgDn and Ctrl+arrows by a
+// screenful less a line, Home/End to the left and right edges and with
+// Ctrl to the corners, Ctrl+PgUp/PgDn to the top and bottom); the wheel
+// turns pages when the page fits and scrolls when it does not; a click on
+// the sheet switches whole page <-> 100 % on the release, and a press that
+// dragged only panned.
 class TPreviewBox : public TCustomControl {
 public:
     explicit TPreviewBox(TComponent* AOwner);
@@ -158,6 +167,8 @@ public:
     TNotifyEvent OnPrinterPreviewChanged;
     TNotifyEvent OnPrinterSetupDialog;
     TNotifyEvent OnOpenPreviewer;
+    // One line of the keys' scrolling, in pixels.
+    static constexpr int ScrollIncrement = 20;
 
 protected:
     void Paint() override;
@@ -168,10 +179,16 @@ protected:
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void ScrollBarChanged(TScrollBarKind Kind, TScrollCode Code, int Pos) override;
     void Resize() override;
+    void MouseCaptureLost() override;
 
 private:
     TRect pageRect() const;
     void updateScroll();
+    int maxScrollX() const;
+    int maxScrollY() const;
+    // Scrolls to (x, y), each held within 0 and its limit.
+    void scrollTo(int x, int y);
+    bool onSheet_ = false;
     std::unique_ptr<TPrinterPreview> printer_;
     int pageCount_ = 0;
     int pageNumber_ = 1;

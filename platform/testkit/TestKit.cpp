@@ -390,6 +390,17 @@ void SendCloseBox(TCustomForm* form) {
     ProcessEvents();
 }
 
+void SendWindowGeometry(TCustomForm* form, const TRect& rect) {
+    QWidget* top = WidgetOf(form)->window();
+    QWindow* win = ReachableWindow(top, "the frame of " + Describe(form));
+    if (!win) return;
+    const QRect wanted(rect.Left, rect.Top, rect.Width(), rect.Height());
+    win->setGeometry(wanted);
+    // A real window system answers later: wait until the window has heard.
+    QTest::qWaitFor([&] { return top->geometry() == wanted; }, 2000);
+    ProcessEvents();
+}
+
 void SendClickToWidget(QWidget* widget, const QPoint& pos) {
     MouseAt(widget, pos, Mouse::Click, Qt::LeftButton, Qt::NoModifier, Describe(widget));
 }

@@ -77,6 +77,10 @@ void ParkPointer();
 // The close box of the form's window, as the window manager reports it
 // (the form's OnCloseQuery and OnClose run as for a person).
 void SendCloseBox(TCustomForm* form);
+// The window's frame dragged until the form stands at rect (its Left,
+// Top, Width and Height), as the window manager moves and sizes it: the
+// window system tells the window afterwards.
+void SendWindowGeometry(TCustomForm* form, const TRect& rect);
 // A click on a plain Qt widget the program made (a drop-down's list, a
 // menu), at pos in that widget's coordinates; a key to such a widget's
 // window (a file dialog of the toolkit's own).

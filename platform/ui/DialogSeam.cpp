@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -400,6 +402,16 @@ static TColor ScriptColor(const std::string& v) {
     return TColor(std::stol(v, nullptr, 0));
 }
 
+// The character sets a font can be asked for, by the dialog's writing
+// systems (its script box).
+static const std::pair<QFontDatabase::WritingSystem, TFontCharset> kWritingSystemCharsets[] = {
+    {QFontDatabase::Latin, ANSI_CHARSET},           {QFontDatabase::SimplifiedChinese, GB2312_CHARSET},
+    {QFontDatabase::TraditionalChinese, 136},       {QFontDatabase::Japanese, 128},
+    {QFontDatabase::Korean, 129},                   {QFontDatabase::Greek, 161},
+    {QFontDatabase::Cyrillic, 204},                 {QFontDatabase::Thai, 222},
+    {QFontDatabase::Hebrew, 177},                   {QFontDatabase::Arabic, 178},
+    {QFontDatabase::Vietnamese, 163},               {QFontDatabase::Symbol, SYMBOL_CHARSET}};
+
 static void ApplyFontFields(TFont* font, const std::vector<std::pair<std::string, std::string>>& fields) {
     TFontStyles style = font->Style();
     static const std::pair<const char*, TFontStyle> kStyles[] = {
@@ -411,6 +423,8 @@ static void ApplyFontFields(TFont* font, const std::vector<std::pair<std::string
             font->SetSize(std::stoi(value));
         else if (name == "Color")
             font->SetColor(ScriptColor(value));
+        else if (name == "Charset")
+            font->SetCharset(TFontCharset(std::stoi(value)));
         else {
             bool known = false;
             for (const auto& [styleName, s] : kStyles)
@@ -440,8 +454,29 @@ bool TDialogSeam::FontDialog(const std::string& title, TFont* font) {
         // given (the toolkit shows the family it substitutes, without a
         // style that family lacks): whatever the person leaves as shown
         // keeps the program's own value, so stored settings keep "宋体".
+        // The script box (the dialog's only combo box holding the writing
+        // systems, item i being writing system i) stands for the font's
+        // character set: shown preset, and read back when changed.
+        QComboBox* script = nullptr;
+        for (QComboBox* c : dialog.findChildren<QComboBox*>())
+            if (c->count() > int(QFontDatabase::SimplifiedChinese) &&
+                c->itemText(int(QFontDatabase::SimplifiedChinese)) ==
+                    QFontDatabase::writingSystemName(QFontDatabase::SimplifiedChinese))
+                script = c;
+        int shownScript = -1;
+        if (script) {
+            for (const auto& [ws, cs] : kWritingSystemCharsets)
+                if (cs == font->Charset()) {
+                    script->setCurrentIndex(int(ws));
+                    emit script->activated(int(ws));
+                }
+            shownScript = script->currentIndex();
+        }
         const QFont shown = dialog.currentFont();
         if (dialog.exec() != QDialog::Accepted) return false;
+        if (script && script->currentIndex() != shownScript)
+            for (const auto& [ws, cs] : kWritingSystemCharsets)
+                if (int(ws) == script->currentIndex()) font->SetCharset(cs);
         const QFont chosen = dialog.selectedFont();
         if (chosen.family() != shown.family()) font->SetName(FromQt(chosen.family()));
         if (chosen.pointSize() > 0 && chosen.pointSize() != shown.pointSize()) font->SetSize(chosen.pointSize());

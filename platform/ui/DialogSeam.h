@@ -54,8 +54,8 @@ struct TSeamAnswer {
     // Modal forms: component name -> value, set before Action runs. Check
     // boxes and radio buttons take "True"/"False", other controls the text.
     // Font dialogs: "Name", "Size" (points), "Color" and the styles "Bold",
-    // "Italic", "Underline", "StrikeOut" ("True"/"False") of the chosen
-    // font. Colour dialogs take the colour in Value ("$0000FF" or decimal).
+    // "Italic", "Underline", "StrikeOut" ("True"/"False") and "Charset"
+    // (the script chosen, as a character set number) of the chosen font. Colour dialogs take the colour in Value ("$0000FF" or decimal).
     std::vector<std::pair<std::string, std::string>> Fields;
     // Modal forms: runs on the shown form (may send keys, click buttons, set
     // ModalResult itself). The form closes with Result if it is still open.

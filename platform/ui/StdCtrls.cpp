@@ -86,9 +86,45 @@ public:
     TAlignment alignment = taLeftJustify;
 };
 
+// A combo box that says when its list opens and closes, however that
+// happens (the arrow, F4, Alt+Down, the code).
+class FollowedCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> opening, closed;
+    void showPopup() override {
+        if (opening) opening();
+        QComboBox::showPopup();
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        if (closed) closed();
+    }
+};
+
+class ComboPrivate;
+
+// Paints a combo box's list items through OnDrawItem when the box has one.
+class ComboDelegate : public QStyledItemDelegate {
+public:
+    ComboPrivate* d = nullptr;
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+};
+
 class ComboPrivate : public TControlPrivate {
 public:
-    ComboPrivate() : TControlPrivate(NewWidget<QComboBox>()) {}
+    ComboPrivate() : TControlPrivate(NewWidget<FollowedCombo>()) {
+        delegate = new ComboDelegate;
+        delegate->d = this;
+        canvas = new TCanvas;
+    }
+    ~ComboPrivate() override {
+        delete delegate;
+        delete canvas;
+    }
+    ComboDelegate* delegate;
+    TCanvas* canvas;
     QComboBox* combo() const { return static_cast<QComboBox*>(widget.data()); }
     // The text field selects a word on a double click and passes nothing
     // up; the box hears of it all the same.
@@ -659,6 +695,34 @@ void TGroupBox::SetText(const std::string& v) {
 
 static ComboPrivate* CD(const TComboBox* c) { return static_cast<ComboPrivate*>(TControlPrivate::get(c)); }
 
+void ComboDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const {
+    auto* cb = static_cast<TComboBox*>(d->q);
+    if (!cb->OnDrawItem) {
+        QStyledItemDelegate::paint(p, opt, index);
+        return;
+    }
+    TOwnerDrawState state;
+    if (opt.state & QStyle::State_Selected) state << odSelected;
+    if (opt.state & QStyle::State_HasFocus) state << odFocused;
+    if (!(opt.state & QStyle::State_Enabled)) state << odDisabled;
+    QWidget* view = d->combo()->view()->viewport();
+    CanvasPainterScope scope(d->canvas, p, view->rect());
+    d->canvas->Font()->Assign(cb->Font());
+    const bool selected = opt.state & QStyle::State_Selected;
+    d->canvas->Brush()->SetColor(selected ? clHighlight : cb->Color());
+    d->canvas->Font()->SetColor(selected ? clHighlightText : clWindowText);
+    const QRect r = opt.rect;
+    const int row = index.row();
+    DispatchSafely(cb, [&] { cb->OnDrawItem(cb, row, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state); });
+}
+
+QSize ComboDelegate::sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const {
+    QSize s = QStyledItemDelegate::sizeHint(opt, index);
+    auto* cb = static_cast<TComboBox*>(d->q);
+    if (cb->OnDrawItem) s.setHeight(d->itemHeight);
+    return s;
+}
+
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new ComboPrivate) {
     auto* d = CD(this);
     d->parentColor = false;
@@ -670,6 +734,19 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new ComboPrivate)
     d->combo()->setInsertPolicy(QComboBox::NoInsert);
     d->combo()->setFocusPolicy(Qt::StrongFocus);
     d->items.changed = [d] { RefillCombo(d); };
+    auto* fc = static_cast<FollowedCombo*>(d->combo());
+    fc->opening = [this, d] {
+        DispatchSafely(this, [this] {
+            if (OnDropDown) OnDropDown(this);
+        });
+        // Only a box that draws its items leaves the toolkit's own look.
+        if (OnDrawItem && d->combo()->itemDelegate() != d->delegate) d->combo()->setItemDelegate(d->delegate);
+    };
+    fc->closed = [this] {
+        DispatchSafely(this, [this] {
+            if (OnCloseUp) OnCloseUp(this);
+        });
+    };
     QObject::connect(d->combo(), &QComboBox::currentTextChanged, d->combo(), [this, d](const QString&) {
         if (d->filling) return;
         DispatchSafely(this, [this] {
@@ -685,7 +762,14 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new ComboPrivate)
     });
     SetBounds(0, 0, 145, 21);
 }
-TComboBox::~TComboBox() { CD(this)->items.changed = nullptr; }
+TComboBox::~TComboBox() {
+    CD(this)->items.changed = nullptr;
+    // A list still open is shut as the box goes: nobody is told any more.
+    auto* fc = static_cast<FollowedCombo*>(CD(this)->combo());
+    fc->opening = nullptr;
+    fc->closed = nullptr;
+}
+TCanvas* TComboBox::Canvas() const { return CD(this)->canvas; }
 std::string TComboBox::GetText() const { return FromQt(CD(this)->combo()->currentText()); }
 void TComboBox::SetText(const std::string& v) {
     auto* d = CD(this);
@@ -728,9 +812,6 @@ void TComboBox::SetSorted(bool v) { CD(this)->items.SetSorted(v); }
 bool TComboBox::DroppedDown() const { return CD(this)->combo()->view()->isVisible(); }
 void TComboBox::SetDroppedDown(bool v) {
     if (v) {
-        DispatchSafely(this, [this] {
-            if (OnDropDown) OnDropDown(this);
-        });
         CD(this)->combo()->showPopup();
     } else {
         CD(this)->combo()->hidePopup();

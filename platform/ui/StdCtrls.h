@@ -206,6 +206,9 @@ public:
     void Clear();
     int ItemHeight() const;
     void SetItemHeight(int v);
+    // Where OnDrawItem paints a list item (with the box's font, and the
+    // brush and font colour of the item's state).
+    TCanvas* Canvas() const;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;

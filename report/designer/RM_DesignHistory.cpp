@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "SysUtils.h"
 #include "report/io/RM_Stream.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Report.h"
@@ -44,6 +45,12 @@ void TRMDesignHistory::push(std::vector<Entry>& buffer, TRMUndoKind kind, int pa
     // object back where it stood whatever moved in between.
     if (kind == ukOrder)
         for (auto& o : page->Objects) e.order.push_back(o->ID);
+    if (kind == ukDeleted)
+        for (auto& [v, index] : pairs)
+            if (auto* child = dynamic_cast<TRMBandView*>(v); child && child->BandType() == bkChild)
+                for (auto& o : page->Objects)
+                    if (auto* b = dynamic_cast<TRMBandView*>(o.get()); b && SameText(b->ChildBand, child->Name))
+                        e.links.emplace_back(b->ID, b->ChildBand);
     buffer.push_back(std::move(e));
     if (OnModified) OnModified();
 }
@@ -127,6 +134,7 @@ bool TRMDesignHistory::apply(std::vector<Entry>& from, std::vector<Entry>& to, T
     if (entry.kind != ukOrder) {
         std::sort(reverse.begin(), reverse.end(), [](auto& a, auto& b) { return a.second < b.second; });
         push(to, reverseKind, pageIndex, reverse, page);
+        if (entry.kind == ukDeleted) to.back().links = entry.links;
     } else {
         push(to, ukOrder, pageIndex, {}, page);
     }
@@ -134,6 +142,8 @@ bool TRMDesignHistory::apply(std::vector<Entry>& from, std::vector<Entry>& to, T
     case ukInserted:
         for (Record& r : entry.records)
             if (TRMView* v = page->FindObjectByID(r.id)) page->Delete(v);
+        for (auto& [id, name] : entry.links)
+            if (auto* b = dynamic_cast<TRMBandView*>(page->FindObjectByID(id))) b->ChildBand.clear();
         break;
     case ukDeleted:
         for (Record& r : entry.records) {
@@ -141,6 +151,8 @@ bool TRMDesignHistory::apply(std::vector<Entry>& from, std::vector<Entry>& to, T
             const size_t at = size_t(std::clamp(r.index, 0, int(page->Objects.size())));
             page->Objects.insert(page->Objects.begin() + long(at), std::move(r.copy));
         }
+        for (auto& [id, name] : entry.links)
+            if (auto* b = dynamic_cast<TRMBandView*>(page->FindObjectByID(id))) b->ChildBand = name;
         break;
     case ukChanged:
         for (Record& r : entry.records)

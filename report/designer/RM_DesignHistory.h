@@ -56,6 +56,10 @@ private:
         // For ukBackPicture: the page's background as it was.
         TRMPictureData picture;
         int32_t pictureBounds[4] = {0, 0, 0, 0};
+        // For ukDeleted and its reverse: the bands (by ID) whose child
+        // band is among the objects, with the name they link to; the
+        // deletion clears these links, so the step gives them back.
+        std::vector<std::pair<uint32_t, std::string>> links;
     };
     void pushBackPicture(std::vector<Entry>& buffer, TRMPage* page, int pageIndex);
     void push(std::vector<Entry>& buffer, TRMUndoKind kind, int pageIndex,

@@ -11,6 +11,7 @@
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Page.h"
 #include "report/model/RM_Utils.h"
+#include "Dialogs.h"
 #include "designkit/PictureEditor.h"
 
 void TRMDesignerForm::installObjectEditorHooks() {
@@ -20,6 +21,45 @@ void TRMDesignerForm::installObjectEditorHooks() {
     RMEditorHooks.CalcMemoEditor = [this](TRMView* v) { EditCalcMemo(v); };
     RMEditorHooks.PictureEditor = [this](TRMView* v) { EditPicture(v); };
     RMEditorHooks.PagePictureEditor = [this](TRMView*) { EditPagePicture(); };
+    RMEditorHooks.FontEditor = [this](TRMView*) { EditFont(); };
+}
+
+TRMView* TRMDesignerForm::Hooked(TRMView* handed) const {
+    if (handed) return handed;
+    // With nothing selected the top object would be the page's last one,
+    // which nobody chose.
+    return Surface.SelectionCount() > 0 ? Surface.TopSelected() : nullptr;
+}
+
+void TRMDesignerForm::EditFont() {
+    auto* top = dynamic_cast<TRMMemoView*>(Hooked(nullptr));
+    if (!top || !CanEditSelected()) return;
+    TFontDialog dlg(this);
+    TFont was;
+    top->Font.ApplyTo(&was, 1.0);
+    was.SetSize(top->Font.Size);
+    dlg.SetFont(&was);
+    if (dlg.Execute()) {
+        const TFont* chosen = dlg.Font();
+        RecordChangeForUndo();
+        const uint16_t style = RMFontStyleToInt(chosen->Style());
+        // Each object keeps whatever part of its own font the person left
+        // alone in the dialog.
+        for (TRMView* v : Surface.Selection()) {
+            auto* m = dynamic_cast<TRMMemoView*>(v);
+            if (!m || (m->Restrictions & rsDontModify)) continue;
+            if (chosen->Name() != top->Font.Name) m->Font.Name = chosen->Name();
+            if (chosen->Size() != top->Font.Size) m->Font.Size = chosen->Size();
+            if (chosen->Color() != top->Font.Color) m->Font.Color = chosen->Color();
+            if (style != top->Font.Style) m->Font.Style = style;
+            if (chosen->Charset() != top->Font.Charset) {
+                m->Font.Charset = chosen->Charset();
+                Surface.DefaultFontCharset = chosen->Charset();
+            }
+        }
+        SetReportModified(true);
+    }
+    ChangeDone();
 }
 
 namespace {
@@ -51,7 +91,7 @@ TRMPictureData pictureFrom(const TRMPictureData& before, const std::string& byte
 } // namespace
 
 void TRMDesignerForm::EditPicture(TRMView* handed) {
-    auto* v = dynamic_cast<TRMPictureView*>(handed ? handed : Surface.TopSelected());
+    auto* v = dynamic_cast<TRMPictureView*>(Hooked(handed));
     if (!v || !CanEditSelected()) return;
     designkit::TPictureEditor dlg(pictureTexts());
     if (dlg.Edit(v->Picture.Bytes) == mrOk) {
@@ -87,7 +127,7 @@ std::string TRMDesignerForm::buildExpression() {
 }
 
 void TRMDesignerForm::EditFrame(TRMView* handed) {
-    TRMView* from = handed ? handed : Surface.TopSelected();
+    TRMView* from = Hooked(handed);
     if (!from) return;
     TRMFormFrameProp dlg;
     dlg.ShowFrame(from);
@@ -104,7 +144,7 @@ void TRMDesignerForm::EditFrame(TRMView* handed) {
 }
 
 void TRMDesignerForm::EditRestrictions(TRMView* handed) {
-    TRMView* from = handed ? handed : Surface.TopSelected();
+    TRMView* from = Hooked(handed);
     if (!from) return;
     if (TRMDesigner* comp = RMDesignerComp(); comp && !comp->CanEditRestrictions) return;
     if (from->HasLinkedObject()) return;
@@ -120,7 +160,7 @@ void TRMDesignerForm::EditRestrictions(TRMView* handed) {
 }
 
 void TRMDesignerForm::EditHighlight() {
-    auto* from = dynamic_cast<TRMMemoView*>(Surface.TopSelected());
+    auto* from = dynamic_cast<TRMMemoView*>(Hooked(nullptr));
     if (from) {
         TRMHilightForm dlg;
         dlg.OnPickExpression = [this] { return buildExpression(); };
@@ -137,7 +177,7 @@ void TRMDesignerForm::EditHighlight() {
 }
 
 void TRMDesignerForm::EditCalcMemo(TRMView* handed) {
-    TRMView* v = handed ? handed : Surface.TopSelected();
+    TRMView* v = Hooked(handed);
     if (!v || !CanEditSelected()) return;
     TRMCalcMemoEditorForm dlg(report_, this);
     dlg.OnPickExpression = [this] { return buildExpression(); };
@@ -153,7 +193,7 @@ void TRMDesignerForm::AddReportPage() {
     TRMPage* page = report_->Pages.Add();
     // A new page is only what its options make it: Cancel takes it away.
     if (!(RMDesignerRestrictions & (RMdrDontEditPage | RMdrDontChangeReportOptions)) &&
-        RMEditPageOptions(report_, page)) {
+        RMEditPageOptions(report_, page, UnlimitedHeight)) {
         SetReportModified(true);
         SetCurPage(report_->Pages.Count() - 1);
         return;

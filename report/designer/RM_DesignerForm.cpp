@@ -6,6 +6,7 @@
 
 #include "Dialogs.h"
 #include "report/designer/RM_BandEditors.h"
+#include "designkit/DesignKit.h"
 #include "designkit/DesignKeys.h"
 #include "designkit/DesignMenus.h"
 #include "Region.h"
@@ -89,6 +90,7 @@ TRMDesignerForm::TRMDesignerForm(bool fullDesigner) : TForm(nullptr), TRMReportD
 }
 
 TRMDesignerForm::~TRMDesignerForm() {
+    closeDialogWindow();
     if (settingsLoaded_) SaveSettings();
     RMEditorHooks = TRMEditorHooksRec{};
     RMDesignerRestrictions = savedRestrictions_;
@@ -386,6 +388,7 @@ void TRMDesignerForm::build() {
     Inspector = new TRMInspForm(this);
     Inspector->SetDockedTo(Dock973);
     Inspector->OnModify = [this](int i) { InspectorModified(i); };
+    Inspector->OnEditPageScript = [this] { EditPageScript(); };
     Inspector->OnObjectChosen = [this](const std::string& n) { SelectObjectByName(n); };
     Inspector->OnGetObjects = [this](std::vector<std::string>& names) { ListObjectNames(names); };
     Inspector->SetSplitPos(75);
@@ -481,6 +484,7 @@ void TRMDesignerForm::build() {
     Surface.OnEditMemo = [this](TRMView* v) { ShowMemoEditor(v); };
     Surface.OnEditObject = [this](TRMView* v) { EditSelected(v); };
     Surface.OnPageOptions = [this] { PageOptions(); };
+    Surface.OnEditPageScript = [this] { EditPageScript(); };
     Surface.OnInplaceEdit = [this](TRMView* v) { StartInplaceEdit(v); };
     // A press on the page outside the editor ends in-place editing.
     Page1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { EndInplaceEdit(); };
@@ -488,16 +492,17 @@ void TRMDesignerForm::build() {
 
 void TRMDesignerForm::installEditorHooks() {
     RMEditorHooks.MemoEditor = [this](TRMView* v) { ShowMemoEditor(v); };
-    RMEditorHooks.BeforePrintScriptEditor = [this](TRMView* v) {
-        if (!v) v = Surface.TopSelected();
-        if (v && TextEditor()->ShowScriptEditor(v->OnBeforePrint) == mrOk) ChangeDone();
+    // A page's own script comes in on a stand-in object that carries it.
+    auto script = [this](TRMView* v, TRMLines TRMView::*lines) {
+        v = Hooked(v);
+        if (!v || TextEditor()->ShowScriptEditor(v->*lines) != mrOk) return;
+        SetReportModified(true);
+        ChangeDone();
     };
-    RMEditorHooks.AfterPrintScriptEditor = [this](TRMView* v) {
-        if (!v) v = Surface.TopSelected();
-        if (v && TextEditor()->ShowScriptEditor(v->OnAfterPrint) == mrOk) ChangeDone();
-    };
+    RMEditorHooks.BeforePrintScriptEditor = [=](TRMView* v) { script(v, &TRMView::OnBeforePrint); };
+    RMEditorHooks.AfterPrintScriptEditor = [=](TRMView* v) { script(v, &TRMView::OnAfterPrint); };
     RMEditorHooks.DataFieldEditor = [this](TRMView*) { EditDataField(); };
-    auto band = [this](TRMView* v) { return dynamic_cast<TRMBandView*>(v ? v : Surface.TopSelected()); };
+    auto band = [this](TRMView* v) { return dynamic_cast<TRMBandView*>(Hooked(v)); };
     auto done = [this](int r) {
         if (r == mrOk) ChangeDone();
     };
@@ -507,7 +512,7 @@ void TRMDesignerForm::installEditorHooks() {
     };
     RMEditorHooks.GroupEditor = [=, this](TRMView* v) { done(RMEditGroupCondition(band(v), report_, UseTableName)); };
     RMEditorHooks.TagEditor = [=, this](TRMView* v) {
-        done(RMEditObjectTag(v ? v : Surface.TopSelected(), report_, UseTableName));
+        if (TRMView* tagged = Hooked(v)) done(RMEditObjectTag(tagged, report_, UseTableName));
     };
     installObjectEditorHooks();
 }
@@ -518,7 +523,7 @@ TRMEditorForm* TRMDesignerForm::TextEditor() {
 }
 
 void TRMDesignerForm::ShowMemoEditor(TRMView* view) {
-    if (!view) view = Surface.TopSelected();
+    view = Hooked(view);
     if (!view || (RMDesignerRestrictions & RMdrDontEditObj)) return;
     if (TextEditor()->ShowEditor(view) == mrOk) {
         Page1->InvalidateContent(TRegion(view->GetClipRgn(true)));
@@ -527,11 +532,14 @@ void TRMDesignerForm::ShowMemoEditor(TRMView* view) {
 }
 
 void TRMDesignerForm::EditSelected(TRMView* view) {
-    if (!view) view = Surface.TopSelected();
+    view = Hooked(view);
     if (!view || (RMDesignerRestrictions & RMdrDontEditObj) || (view->Restrictions & rsDontEditContents)) return;
     // A band's editors and the other objects' own come with their dialogs;
     // text objects open the text editor.
-    if (dynamic_cast<TRMMemoView*>(view)) {
+    if (auto* sub = dynamic_cast<TRMSubReportView*>(view)) {
+        // A sub-report's contents are its page.
+        SetCurPage(sub->SubPage);
+    } else if (dynamic_cast<TRMMemoView*>(view)) {
         ShowMemoEditor(view);
     } else if (auto* b = dynamic_cast<TRMBandView*>(view)) {
         const TRMBandKind k = b->BandType();
@@ -550,16 +558,32 @@ void TRMDesignerForm::EditSelected(TRMView* view) {
     }
 }
 
+void TRMDesignerForm::EditPageScript() {
+    TRMPage* page = Surface.Page();
+    if (!page || (RMDesignerRestrictions & RMdrDontEditPage)) return;
+    // The script editor hook works on objects: a stand-in carries the
+    // page's script there and back.
+    TRMMemoView carrier;
+    carrier.OnBeforePrint = page->Script;
+    TRMEditorHooksRec::Call(&RMEditorHooks.BeforePrintScriptEditor, &carrier);
+    if (carrier.OnBeforePrint == page->Script) return;
+    page->Script = carrier.OnBeforePrint;
+    SetReportModified(true);
+}
+
 void TRMDesignerForm::PageOptions() {
     if (!report_ || !FullDesigner || (RMDesignerRestrictions & (RMdrDontEditPage | RMdrDontChangeReportOptions)))
         return;
-    if (!RMEditPageOptions(report_, Surface.Page())) return;
+    if (!RMEditPageOptions(report_, Surface.Page(), UnlimitedHeight)) return;
     SetReportModified(true);
-    SetCurPage(curPage_);
+    // Shown again from the start: the paper and the height may differ.
+    const int at = curPage_;
+    curPage_ = -1;
+    SetCurPage(at);
 }
 
 void TRMDesignerForm::EditDataField() {
-    TRMView* v = Surface.TopSelected();
+    TRMView* v = Hooked(nullptr);
     if (!v || (RMDesignerRestrictions & RMdrDontEditObj) || (v->Restrictions & rsDontEditContents)) return;
     const std::string field = PickDbField("");
     if (field.empty()) return;
@@ -620,6 +644,7 @@ int TRMDesignerForm::ShowModal() {
     LoadSettings();
     UpdateRecentFiles();
     const int r = TForm::ShowModal();
+    closeDialogWindow();
     if (FullDesigner) report_->FileName = FileName;
     Surface.SetPage(nullptr);
     Page = nullptr;
@@ -642,13 +667,71 @@ void TRMDesignerForm::SetCurPage(int index) {
     // Rulers only beside report pages.
     pnlHorizontalRuler->SetVisible(page->PageType == 0);
     pnlVerticalRuler->SetVisible(page->PageType == 0);
-    if (page->PageType == 1)
-        Page1->SetBounds(0, 0, page->DlgWidth, page->DlgHeight);
-    else
-        Page1->SetBounds(0, 0, page->PaperWidthPx(), page->PaperHeightPx());
+    if (page->PageType == 1) {
+        placeDialogPage(page);
+    } else {
+        closeDialogWindow();
+        // Unlimited height: three pages' worth of paper to place bands on.
+        Page1->SetBounds(0, 0, page->PaperWidthPx(), page->PaperHeightPx() * (UnlimitedHeight ? 3 : 1));
+    }
     UpdatePageTabs();
     Page1->InvalidateContent();
     SelectionChanged();
+}
+
+void TRMDesignerForm::placeDialogPage(TRMPage* page) {
+    if (!DialogWindow) {
+        DialogWindow = std::make_unique<TRMPageForm>(this);
+        DialogWindow->OnBoundsChanged = [this] {
+            TRMPage* p = Surface.Page();
+            if (placingDialogWindow_ || !p || p->PageType != 1 || !DialogWindow) return;
+            const TRect now =
+                Bounds(DialogWindow->Left(), DialogWindow->Top(), DialogWindow->Width(), DialogWindow->Height());
+            if (now == Bounds(p->DlgLeft, p->DlgTop, p->DlgWidth, p->DlgHeight)) return;
+            p->DlgLeft = now.Left;
+            p->DlgTop = now.Top;
+            p->DlgWidth = now.Width();
+            p->DlgHeight = now.Height();
+            SetReportModified(true);
+        };
+        // The designer's keys: its menus' shortcuts first (Ctrl+A selects
+        // all), then its own.
+        DialogWindow->OnDesignerKey = [this](Word& key, TShiftState shift) {
+            if (key && TForm::IsShortCut(key, shift)) {
+                key = 0;
+                return;
+            }
+            // The keys come from the page itself, whatever box of the
+            // designer had the keyboard last.
+            dialogWindowKeys_ = true;
+            if (key) formKeyDown(this, key, shift);
+            dialogWindowKeys_ = false;
+        };
+        Page1->SetParent(DialogWindow.get());
+        Page1->SetAlign(alClient);
+    }
+    placingDialogWindow_ = true;
+    DialogWindow->SetBounds(page->DlgLeft, page->DlgTop, page->DlgWidth, page->DlgHeight);
+    DialogWindow->SetCaption(page->Caption);
+    DialogWindow->SetColor(page->Color);
+    if (Icon() && DialogWindow->Icon()) DialogWindow->Icon()->Assign(Icon());
+    placingDialogWindow_ = false;
+    if (Visible()) DialogWindow->Show();
+}
+
+void TRMDesignerForm::DoShow() {
+    TForm::DoShow();
+    if (DialogWindow) DialogWindow->Show();
+}
+
+void TRMDesignerForm::closeDialogWindow() {
+    if (!DialogWindow) return;
+    DialogWindow->OnBoundsChanged = nullptr;
+    Page1->SetAlign(alNone);
+    Page1->SetParent(ScrollBox1);
+    DialogWindow->Hide();
+    DialogWindow.reset();
+    if (Visible()) SetFocus();
 }
 
 void TRMDesignerForm::UpdatePageTabs() {
@@ -813,13 +896,33 @@ void TRMDesignerForm::FillInspector() {
                                                                      : FloatToStrF(px, ffGeneral, 4, 0);
         }
         if (type == rmdtPixels) type |= reportPage && units_ != rmutScreenPixels ? rmdtFloat : rmdtInteger;
-        Inspector->AddRow(names[i], Variant(values[i]), r->Editor, r->EnumValues, r->Enums,
+        std::vector<std::string> enums = r->Enums;
+        std::vector<Variant> enumValues = r->EnumValues;
+        if (auto* band = dynamic_cast<TRMBandView*>(top); band && (r->PropType & rmdtEnum) && enums.empty())
+            bandLinkChoices(band, names[i], enums, enumValues);
+        Inspector->AddRow(names[i], Variant(values[i]), r->Editor, std::move(enumValues), std::move(enums),
                           (r->PropType & rmdtHasEditor) ? r->PropType : type);
     }
     Inspector->UpdateRows();
 }
 
-void TRMDesignerForm::applyObjectProperty(TRMView* v, const std::string& name, uint16_t type, const std::string& text,
+void TRMDesignerForm::bandLinkChoices(const TRMBandView* band, const std::string& name, std::vector<std::string>& names,
+                                      std::vector<Variant>& values) const {
+    // A band links to another band of the page: a child band follows it, a
+    // group keeps to its master data band.
+    const bool child = SameText(name, "ChildBand"), master = SameText(name, "Master");
+    if (!child && !master) return;
+    for (auto& o : Surface.Page()->Objects) {
+        auto* b = dynamic_cast<TRMBandView*>(o.get());
+        if (!b || b == band) continue;
+        const TRMBandKind k = b->BandType();
+        if (child ? k != bkChild : !(k == bkMasterData || k == bkDetailData || k == bkSubDetailData)) continue;
+        names.push_back(b->Name);
+        values.emplace_back(b->Name);
+    }
+}
+
+void TRMDesignerForm::applyObjectProperty(TRMView* v, const std::string& name, uint16_t type, double px,
                                           const Variant& value) {
     const bool reportPage = Surface.Page()->PageType == 0;
     const bool moving = SameText(name, "Left") || SameText(name, "Top");
@@ -827,14 +930,21 @@ void TRMDesignerForm::applyObjectProperty(TRMView* v, const std::string& name, u
     if (moving && ((v->Restrictions & rsDontMove) || (RMDesignerRestrictions & RMdrDontMoveObj))) return;
     if (sizing && ((v->Restrictions & rsDontSize) || (RMDesignerRestrictions & RMdrDontSizeObj))) return;
     if ((type & rmdtPixels) && reportPage) {
-        const double px = UnitsToPixels(RMStrToFloat(text));
         if (type & rmdtFloat)
             v->SetPropValue(name, px);
         else
-            v->SetPropValue(name, int(std::lround(px)));
+            v->SetPropValue(name, int(px));
         return;
     }
     v->SetPropValue(name, value);
+}
+
+double TRMDesignerForm::typedPixels(const std::string& name, const std::string& text, bool whole) const {
+    // Sizes and margins are never below 0; a place may be.
+    const bool size = SameText(name, "Width") || SameText(name, "Height") || EndsText("Margin", name) ||
+                      SameText(name, "ColumnGap");
+    return designkit::TypedPixels(
+        text, [this](double v) { return UnitsToPixels(v); }, whole, size, whole && units_ == rmutScreenPixels);
 }
 
 void TRMDesignerForm::InspectorModified(int index) {
@@ -859,9 +969,8 @@ void TRMDesignerForm::InspectorModified(int index) {
         page->DefineProperties();
         const TRMPropRec* r = page->FindProperty(name);
         if (!r) return;
-        Variant v = (r->PropType & rmdtPixels) && page->PageType == 0
-                        ? Variant(int(std::lround(UnitsToPixels(RMStrToFloat(row.Text)))))
-                        : Inspector->GetRowValue(index);
+        Variant v = (r->PropType & rmdtPixels) && page->PageType == 0 ? Variant(int(typedPixels(name, row.Text, true)))
+                                                                       : Inspector->GetRowValue(index);
         const bool typeChange = SameText(name, "Type");
         if (typeChange && !page->Objects.empty()) {
             if (Application->MessageBox(RMLoadStr(47436), RMLoadStr(47437), MB_YESNO | MB_ICONWARNING) != IDYES) return;
@@ -896,10 +1005,12 @@ void TRMDesignerForm::InspectorModified(int index) {
     }
     const TRMPropRec* r = sel.front()->FindProperty(name);
     const uint16_t type = row.Type | (r ? r->PropType : 0);
-    const Variant value =
-        (type & rmdtPixels) && page->PageType == 0 ? Variant(row.Text) : Inspector->GetRowValue(index);
+    // Read before the undo step: a value refused changes nothing.
+    const bool inUnits = (type & rmdtPixels) && page->PageType == 0;
+    const Variant value = inUnits ? Variant(row.Text) : Inspector->GetRowValue(index);
+    const double px = inUnits ? typedPixels(name, row.Text, !(type & rmdtFloat)) : 0;
     History.RecordUndo(ukChanged, page, curPage_);
-    for (TRMView* v : sel) applyObjectProperty(v, name, type, row.Text, value);
+    for (TRMView* v : sel) applyObjectProperty(v, name, type, px, value);
     Surface.CalcSelectionBounds();
 }
 
@@ -914,6 +1025,13 @@ void TRMDesignerForm::enableCommands() {
     padBringtoFront->SetEnabled(count > 0);
     padSendtoBack->SetEnabled(count > 0);
     padEdit->SetEnabled(count == 1);
+    // The tool bar's buttons follow the same state as their menu items.
+    const std::pair<const char*, TMenuItem*> twins[] = {
+        {"btnUndo", padUndo}, {"btnRedo", padRedo}, {"btnCut", padCut}, {"btnCopy", padCopy},
+        {"btnPaste", padPaste}, {"btnBringToFront", padBringtoFront}, {"btnSendToBack", padSendtoBack}};
+    for (const auto& [name, item] : twins)
+        if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(item->Enabled());
+    GB3->SetEnabled(count > 0);
     enablePropertyToolbars();
     itmEditLockControls->SetChecked((RMDesignerRestrictions & (RMdrDontSizeObj | RMdrDontMoveObj)) != 0);
     // A built page is no report file: the file, page, print and
@@ -980,8 +1098,17 @@ void TRMDesignerForm::UpdateStatus() {
         at = {s.GroupLeft, s.GroupTop};
     HorzRuler->ShowGuide(at.X);
     VertRuler->ShowGuide(at.Y);
+    StatusBar1->Panels()->Items(2)->SetText(ObjectStatusText());
+}
+
+std::string TRMDesignerForm::ObjectStatusText() const {
     const auto sel = Surface.Selection();
-    StatusBar1->Panels()->Items(2)->SetText(sel.size() == 1 ? sel.front()->Name : std::string());
+    if (sel.size() != 1) return {};
+    TRMView* v = sel.front();
+    // A band says which kind it is; another object its first line.
+    if (auto* b = dynamic_cast<TRMBandView*>(v)) return v->Name + ": " + RMBandKindNames().at(size_t(b->BandType()));
+    if (!v->Memo.empty()) return v->Name + ": " + v->Memo.front();
+    return v->Name;
 }
 
 void TRMDesignerForm::toolClicked(TObject* sender) {
@@ -1513,9 +1640,43 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
     if (Surface.Down) return;
     // Keys typed into the inspector or a toolbar's box are its own (Enter
     // there applies the box).
-    if (focusInInspector() || focusInPropertyBox()) return;
+    if (!dialogWindowKeys_ && (focusInInspector() || focusInPropertyBox())) return;
+    // The clipboard's older keys and the page keys, looked at apart from
+    // the keys below.
+    const int count = Surface.SelectionCount();
+    const bool ctrlOnly = shift == TShiftState{ssCtrl}, shiftOnly = shift == TShiftState{ssShift};
+    if (key == VK_DELETE && shiftOnly && count > 0) {
+        ToolButton("btnCut")->Click();
+        key = 0;
+        return;
+    }
+    if (key == VK_INSERT && ctrlOnly && count > 0) {
+        ToolButton("btnCopy")->Click();
+        key = 0;
+        return;
+    }
+    if (key == VK_INSERT && shiftOnly && !RMDesignClipboard().Streams.empty()) {
+        ToolButton("btnPaste")->Click();
+        key = 0;
+        return;
+    }
+    if (key == VK_PRIOR || key == VK_NEXT) {
+        ScrollBox1->SetVertPosition(std::max(0, ScrollBox1->VertPosition() + (key == VK_PRIOR ? -200 : 200)));
+        key = 0;
+        return;
+    }
     int dx = 0, dy = 0;
     switch (key) {
+    case VK_F9:
+        if (TToolbarButton97* b = ToolButton("btnPreview")) b->Click();
+        key = 0;
+        return;
+    case 'G':
+        if (ctrlOnly) {
+            SetGridShow(!GridShow());
+            key = 0;
+        }
+        return;
     case VK_LEFT: dx = -1; break;
     case VK_RIGHT: dx = 1; break;
     case VK_UP: dy = -1; break;

@@ -23,6 +23,7 @@
 #include "report/designer/RM_EditorForm.h"
 #include "report/designer/RM_FindReplace.h"
 #include "report/designer/RM_Inspector.h"
+#include "report/designer/RM_PageF.h"
 #include "report/designer/RM_InsFields.h"
 #include "report/designer/RM_Ruler.h"
 #include "report/model/RM_Report.h"
@@ -72,6 +73,11 @@ public:
     TRMDesignHistory History;
     int CurPageIndex() const { return curPage_; }
     void SetCurPage(int index);
+    // The window a dialog page is designed in, while one is current.
+    std::unique_ptr<TRMPageForm> DialogWindow;
+    // The page setup's "不限制高度": report pages are designed three
+    // papers high.
+    bool UnlimitedHeight = false;
     std::string FileName;
 
     // ---- commands (menu items, buttons and keys).
@@ -126,6 +132,9 @@ public:
     // the editor that fits the object.
     void ShowMemoEditor(TRMView* view);
     void EditSelected(TRMView* view);
+    // The script editor over the current page's script (its OnBeforePrint,
+    // or a dialog page's OnActivate).
+    void EditPageScript();
     // The data-field picker for the top selected object's DataField.
     void EditDataField();
     // The page setup dialog over the current page (文件 ▸ 页面设置, a
@@ -293,6 +302,12 @@ public:
     // background picture.
     void EditPicture(TRMView* handed);
     void EditPagePicture();
+    // The font dialog over the top selected text; what is changed there
+    // reaches every selected text that may change.
+    void EditFont();
+    // The object a hook works on: the one handed, else the top selected
+    // one; none when nothing is selected.
+    TRMView* Hooked(TRMView* handed) const;
     // No designer restriction or the top object's keeps it from editing.
     bool CanEditSelected();
     // ---- find and replace (编辑 ▸ 查找和替换, Ctrl+F): made once, kept
@@ -326,6 +341,13 @@ public:
     void SelectionChanged();
     void UpdatePageTabs();
     void UpdateStatus();
+    // Status panel 2: the one selected object's name, with a band's kind
+    // or another object's first line.
+    std::string ObjectStatusText() const;
+
+protected:
+    // A dialog page current when the window opens shows its window too.
+    void DoShow() override;
 
 private:
     void build();
@@ -365,6 +387,9 @@ private:
     void formCloseQuery(TObject*, bool& canClose);
     void toolClicked(TObject* sender);
     void enableCommands();
+    void placeDialogPage(TRMPage* page);
+    void closeDialogWindow();
+    bool placingDialogWindow_ = false, dialogWindowKeys_ = false;
 
     void installEditorHooks();
     void runBuilt(const std::function<void()>& run);
@@ -384,8 +409,13 @@ private:
     void toolDone();
     bool noInspectorRefill_ = false;
     bool focusInInspector();
-    void applyObjectProperty(TRMView* v, const std::string& name, uint16_t type, const std::string& text,
-                             const Variant& value);
+    // The names a band's ChildBand or Master row offers.
+    void bandLinkChoices(const TRMBandView* band, const std::string& name, std::vector<std::string>& names,
+                         std::vector<Variant>& values) const;
+    void applyObjectProperty(TRMView* v, const std::string& name, uint16_t type, double px, const Variant& value);
+    // A length typed into row name, in pixels; refuses what the property
+    // cannot hold with the conversion error.
+    double typedPixels(const std::string& name, const std::string& text, bool whole) const;
     int statusDownX_ = -1;
 };
 

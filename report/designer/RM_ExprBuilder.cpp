@@ -97,14 +97,16 @@ TRMFormExpressionBuilder::TRMFormExpressionBuilder(const TRMExprSource& source, 
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetClientWidth(437);
-    SetClientHeight(300);
+    // Tall enough for the insert group's two rows of buttons below its
+    // caption.
+    SetClientHeight(316);
 
     Pages = new TNotebook(this);
     Pages->SetName("Pages");
     Pages->SetParent(this);
     Pages->SetAlign(alClient);
     for (const char* p : {"Expression", "Field", "Variable", "Function", "Argument"}) Pages->Pages()->Add(p);
-    const int bottom = 300 - 35;
+    const int bottom = 316 - 35;
 
     // ---- the expression page.
     TPage* pg = Pages->Page(pkExpression);
@@ -117,7 +119,7 @@ TRMFormExpressionBuilder::TRMFormExpressionBuilder(const TRMExprSource& source, 
     ExprEdit->SetScrollBars(ssVertical);
     InsertGroup = make<TGroupBox>(pg, "InsertGroup");
     InsertGroup->SetCaption("插入");
-    InsertGroup->SetBounds(20, 174, 397, 80);
+    InsertGroup->SetBounds(20, 174, 397, 96);
     BtnField = button(InsertGroup, "BtnField", "字段(&D)...", 10, 18, 90);
     BtnVariable = button(InsertGroup, "BtnVariable", "变量(&V)...", 106, 18, 90);
     BtnFunction = button(InsertGroup, "BtnFunction", "函数(&F)...", 202, 18, 90);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "SysUtils.h"
+#include "report/model/RM_Page.h"
 #include "report/model/RM_Utils.h"
 
 namespace {
@@ -76,7 +77,13 @@ TRMInspForm::TRMInspForm(TComponent* owner) : TRMResizeableToolWindow(owner), de
 void TRMInspForm::AddRow(const std::string& name, const Variant& value, const TRMEditorHook* editor,
                          std::vector<Variant> enumValues, std::vector<std::string> enums, uint16_t type) {
     std::function<void()> call;
-    if (editor) call = [this, editor] { TRMEditorHooksRec::Call(editor, dynamic_cast<TRMView*>(InspectedObject)); };
+    // A page's script rows open the page's script, which no object holds.
+    if (dynamic_cast<TRMPage*>(InspectedObject) && (SameText(name, "OnBeforePrint") || SameText(name, "OnActivate")))
+        call = [this] {
+            if (OnEditPageScript) OnEditPageScript();
+        };
+    else if (editor)
+        call = [this, editor] { TRMEditorHooksRec::Call(editor, dynamic_cast<TRMView*>(InspectedObject)); };
     designkit::TInspector::AddRow(name, value, std::move(call), std::move(enumValues), std::move(enums), type);
 }
 

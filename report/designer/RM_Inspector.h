@@ -6,6 +6,7 @@
 // and applies what OnModify reports.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ public:
                 std::vector<Variant> enumValues, std::vector<std::string> enums, uint16_t type);
 
     TRMObject* InspectedObject = nullptr;
+    // Opens the inspected page's script (its OnBeforePrint or OnActivate
+    // row).
+    std::function<void()> OnEditPageScript;
     bool& HideProperties = Disabled;
 
     // The caption and description a property name has in the localized

@@ -43,12 +43,13 @@ void setMargins(TRMPage* p, int32_t l, int32_t t, int32_t r, int32_t b) {
 
 } // namespace
 
-bool RMEditPageOptions(TRMReport* report, TRMPage* page) {
+bool RMEditPageOptions(TRMReport* report, TRMPage* page, bool& unlimitedHeight) {
     if (!report || !page || page->PageType != 0 || shownBySubReport(report, page)) return false;
     TRMPageSetupForm f(nullptr);
     TRMPageSetting& s = f.Setting;
     f.ReadPage(report, page);
     f.edtTitle->SetText(s.Title);
+    s.UnlimitedHeight = unlimitedHeight;
     f.PrinterChanged();
     if (f.ShowModal() != mrOk) return false;
     // The dialog numbers its entries as the printer list does, but opens on
@@ -61,6 +62,7 @@ bool RMEditPageOptions(TRMReport* report, TRMPage* page) {
     page->Columns = s.ColCount;
     page->ColumnGap = mm(s.ColGap);
     page->PrintToPrevPage = s.PrintToPrevPage;
+    unlimitedHeight = s.UnlimitedHeight;
     report->ReportInfo.Title = s.Title;
     report->DoublePass = s.DoublePass;
     report->PrintVisibleDefault = s.PrintVisible;

@@ -10,5 +10,5 @@ class TRMPage;
 // margins (its objects follow a changed left or top margin), columns and
 // options, the report the title and build options, and the pages the
 // page's sub-report objects show take the same paper and margins. True on
-// OK.
-bool RMEditPageOptions(TRMReport* report, TRMPage* page);
+// OK. unlimitedHeight is the designer's own switch, shown and taken back.
+bool RMEditPageOptions(TRMReport* report, TRMPage* page, bool& unlimitedHeight);

@@ -32,6 +32,8 @@ constexpr TColor kSilver = TColor(0xC0C0C0);
 std::string NamePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 TRect ObjectArea(const TfrView* v) {
+    // A band is drawn across the whole page, its name's tab outside it.
+    if (v->Typ == gtBand) return TRect(-100000, -100000, 100000, 100000);
     return TRect(v->Left - 1, v->Top - 1, v->Left + v->Width + 2, v->Top + v->Height + 2);
 }
 

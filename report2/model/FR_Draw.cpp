@@ -24,6 +24,7 @@
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_TextLayout.h"
 #include "report2/script/FR_Globals.h"
+#include "ScopeExit.h"
 #include "SysUtils.h"
 
 namespace {
@@ -567,7 +568,11 @@ void TfrBandView::Draw(TCanvas* canvas) {
     const int t = GetBandType();
     const bool vertical = isCrossBandType(t);
     TfrPage* page = alignmentPage();
-    // A band is a strip across the whole page (down it for a cross band).
+    // A band is drawn as a strip across the whole page (down it for a
+    // cross band); what is stored stays as it was, so that a report saved
+    // without a change is the same file.
+    const int left = Left, top = Top, width = Width, height = Height;
+    ScopeExit back([&] { SetBounds(left, top, width, height); });
     if (page && page->Type == ptReport) {
         if (vertical) {
             Top = 0;

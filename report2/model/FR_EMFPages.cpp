@@ -45,7 +45,14 @@ void TfrEMFPages::Insert(int index, TfrPage* page) {
     p->Margins = page->Margins;
     p->PrinterMetrics = page->PrinterMetrics;
     if (spare_.empty()) {
+        // A page holds about what the page before it held: its stream takes
+        // that room at once instead of being copied each time it outgrows
+        // its memory.
         p->Stream = std::make_unique<TMemoryStream>();
+        if (!pages_.empty() && pages_.back()->Stream) {
+            p->Stream->SetSize(pages_.back()->Stream->Size() + pages_.back()->Stream->Size() / 8);
+            p->Stream->SetSize(0);
+        }
     } else {
         p->Stream = std::move(spare_.back());
         spare_.pop_back();

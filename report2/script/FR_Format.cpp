@@ -3,6 +3,7 @@
 // hide-zeros flag, and the packed format code (kind, sub-format, decimals,
 // decimal separator) turned into text.
 #include <cmath>
+#include <optional>
 
 #include "SysUtils.h"
 #include "report2/model/FR_Report.h"
@@ -31,8 +32,15 @@ std::string TfrReport::FormatValue(const Variant& value, int32_t format, const s
     try {
         switch (kind) {
         case fkNumber: {
-            TFormatSettings fs = FormatSettings;
-            fs.DecimalSeparator = char(format & 0xFF);
+            // The locale's settings are copied only for another separator:
+            // a copy cost more than the number it formats.
+            const char separator = char(format & 0xFF);
+            std::optional<TFormatSettings> other;
+            if (separator != FormatSettings.DecimalSeparator) {
+                other = FormatSettings;
+                other->DecimalSeparator = separator;
+            }
+            const TFormatSettings& fs = other ? *other : FormatSettings;
             const double v = value.AsDouble();
             switch (sub) {
             case 0: return FormatFloat("##0." + std::string(size_t(decimals), '#'), v, fs);

@@ -1,5 +1,6 @@
 #include "report2/script/FR_Parser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -42,6 +43,7 @@ bool startsNumber(const std::string& s) { return !s.empty() && (isdigit(uint8_t(
 } // namespace
 
 std::string ReadWord(const std::string& text, size_t& pos) {
+    pos = std::min(pos, text.size());
     while (pos < text.size() && uint8_t(text[pos]) <= 32) ++pos;
     const size_t start = pos;
     bool quoted = false;
@@ -169,8 +171,9 @@ std::string TfrParser::CompileToPostfix(const std::string& s) {
         const size_t start = i;
         std::string prefix;
         if (c == '%') {
+            // A "%" that ends the text has no letter after it.
             prefix = s.substr(i, 2);
-            i += 2;
+            i = std::min(i + 2, n);
         }
         std::string word;
         if (i < n && s[i] == '\'') {

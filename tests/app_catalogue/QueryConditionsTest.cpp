@@ -138,13 +138,31 @@ TEST_F(QueryConditionsTest, dailyAndOverdueLists) {
               (std::vector<std::string>{"B2"}));
     EXPECT_EQ(field(DailyListSql(TDailyList::Returns, false, EncodeDate(2011, 5, 3)), "Code"),
               (std::vector<std::string>{}));
-    EXPECT_EQ(field(OverdueQuerySql(false, true, EncodeDate(2011, 5, 15), ""), "Code"),
+    EXPECT_EQ(field(OverdueQuerySql(false, true, EncodeDate(2011, 5, 15), "", Currency(), false), "Code"),
               (std::vector<std::string>{"B2"}));
-    EXPECT_EQ(field(OverdueQuerySql(false, false, EncodeDate(2011, 5, 15), "中文系"), "Rcode"),
+    EXPECT_EQ(field(OverdueQuerySql(false, false, EncodeDate(2011, 5, 15), "中文系", Currency(), false), "Rcode"),
               (std::vector<std::string>{"R123"}));
-    EXPECT_EQ(field(OverdueQuerySql(false, false, EncodeDate(2011, 5, 15), "历史系"), "Rcode"),
+    EXPECT_EQ(field(OverdueQuerySql(false, false, EncodeDate(2011, 5, 15), "历史系", Currency(), false), "Rcode"),
               (std::vector<std::string>{}));
     EXPECT_EQ(DayCaption(EncodeDate(2011, 5, 15)), "日期: 2011-05-15");
+}
+
+// What the overdue window counts is the loans it lists, with a department
+// or without, past due or due on the day; a loan whose reader is gone
+// counts only without a department, as the list shows it.
+TEST_F(QueryConditionsTest, overdueRowsAreTheListedLoans) {
+    Exec("insert into Borrowinfo (Code, Rcode, State, BorrowDate, ReturnDate) values "
+         "('B2', 'GONE', '未还', '2011-04-01', '2011-05-01')");
+    for (const bool pastDue : {true, false})
+        for (const std::string dept : {"", "中文系", "历史系", "无此系"}) {
+            std::vector<std::string> listed =
+                field(OverdueQuerySql(false, pastDue, EncodeDate(2011, 5, 15), dept, Currency(), false), "Id");
+            std::vector<std::string> counted = codes(OverdueRowsSql(false, pastDue, EncodeDate(2011, 5, 15), dept));
+            std::sort(listed.begin(), listed.end());
+            std::sort(counted.begin(), counted.end());
+            EXPECT_EQ(counted, listed) << pastDue << " " << dept;
+        }
+    EXPECT_EQ(codes(OverdueRowsSql(false, true, EncodeDate(2011, 5, 15), "")).size(), 2u);
 }
 
 } // namespace

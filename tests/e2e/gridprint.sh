@@ -5,7 +5,7 @@
 # opens the print dialog, where 当前页 on the PDF printer prints the page
 # shown (the third: books 7 and 8 only) into the file the person names in
 # the file dialog; Esc closes the preview and the program ends. Judged by
-# the PDF.
+# the PDF. Then the library's own database exports its books as text.
 source "$(dirname "$0")/lib.sh"
 
 db="$E2E_SCRATCH/books.db"
@@ -70,4 +70,12 @@ case "$text" in *B001* | *B004*) fail "the printed page holds books of other pag
 expect_focus_back "$preview"
 key Escape
 wait_program_end
+
+# The library's own database, which carries the program's password, opens
+# in the tester as in the program: its books export as boxed text.
+txt="$E2E_SCRATCH/books.txt"
+QT_QPA_PLATFORM=offscreen "$E2E_APP/gridprint" "$E2E_DB" Bookinfo --layout 'Code,80;Name,160' \
+  --target txt --out "$txt" >>"$E2E_LOG" 2>&1 || fail "gridprint refused the library's database"
+books=$(iconv -f CP936 -t UTF-8 "$txt")
+case "$books" in *B001*数据结构*B005*平凡的世界*) ;; *) fail "the library's books are not in the export: $books" ;; esac
 done_story

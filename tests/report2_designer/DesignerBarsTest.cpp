@@ -86,7 +86,8 @@ TEST_F(DesignerWindow, theToolbarsStandInTheirDocksFloatAndComeBackWhereTheyWere
         EXPECT_TRUE(dynamic_cast<TfrMemoView*>(find("Memo1"))->Font.Style().Contains(fsBold));
         SendClick(d->Panel1->FrB1);
         EXPECT_EQ(find("Memo1")->FrameTyp, 8);
-        SaveFormPng(f, BUILD_DIR "/test-output/screens/report2-designer-docks.png");
+        SaveScreenPng(TRect(f->Left(), f->Top(), f->Left() + f->Width(), f->Top() + f->Height()),
+                      BUILD_DIR "/test-output/screens/report2-designer-docks.png");
 
         // A switch hides the alignment toolbar and shows it again in its
         // dock.
@@ -304,10 +305,10 @@ TEST_F(DesignerWindow, theTextEditorHasItsBarsAndABandGetsTheBottomBarAlone) {
             EXPECT_EQ(e->M1->Text(), "");
             SendClick(e->PasteBtn);
             EXPECT_EQ(e->M1->Text(), "书名");
+            SaveFormPng(g, BUILD_DIR "/test-output/screens/report2-designer-text-editor.png");
             SendClick(e->ScriptBtn);
             EXPECT_FALSE(e->ScriptPanel->Visible());
             EXPECT_FALSE(e->Splitter->Visible());
-            SaveFormPng(g, BUILD_DIR "/test-output/screens/report2-designer-text-editor.png");
             SendClick(e->OkBtn);
         });
         SendKey(d->PageBox, VK_RETURN, TShiftState{ssCtrl});

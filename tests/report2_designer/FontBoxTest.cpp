@@ -139,4 +139,77 @@ TEST_F(DesignerWindow, aLineStyleFromThePanelGoesToTheSelectionAndThePanelGoes) 
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// Opened, the font list shows the sample of the font it stands on beside
+// the box's bottom right corner, in that font; going down the list the
+// sample follows; closed, the sample goes.
+TEST_F(DesignerWindow, theOpenFontListShowsTheSampleOfTheFontItStandsOn) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        designkit::TFontNameBox* box = d->Panel3->C2;
+        SendClick(d->PageBox, 110, 210);
+        // The first installed face, chosen: the newest of the recent fonts.
+        const std::string current = Screen->Fonts()->Strings(0);
+        SendClick(box);
+        SendKey(box, 'A', TShiftState{ssCtrl});
+        SendText(box, current);
+        SendKey(box, VK_RETURN);
+        const int at = box->Items()->IndexOf(current);
+        ASSERT_EQ(at, 0) << current;
+        ASSERT_LT(at + 1, box->Items()->Count());
+        SendKey(box, VK_DOWN, TShiftState{ssAlt});
+        ASSERT_TRUE(box->Preview());
+        ASSERT_TRUE(box->Preview()->Visible());
+        EXPECT_FALSE(box->DroppedUp());
+        // At the bottom right corner, or left of the box where the screen
+        // ends first.
+        const TPoint corner = box->ClientToScreen(TPoint(box->Width(), box->Height()));
+        const int left = corner.X + 200 <= Screen->Width() ? corner.X : corner.X - box->Width() - 201;
+        EXPECT_EQ(box->Preview()->Left(), left);
+        EXPECT_EQ(box->Preview()->Top(), corner.Y);
+        EXPECT_EQ(box->Preview()->Panel->Caption(), current);
+        EXPECT_EQ(box->Preview()->Panel->Font()->Name(), current);
+        EXPECT_EQ(box->Preview()->Panel->Font()->Size(), 18);
+        SaveScreenPng(TRect(f->Left(), f->Top(), f->Left() + f->Width(), f->Top() + f->Height()),
+                      BUILD_DIR "/test-output/screens/report2-designer-font-sample.png");
+        // On a real display the open list is a window of its own that
+        // holds the keyboard, where the test kit's keys cannot follow.
+        if (TakesKeys(box)) {
+            SendKey(box, VK_DOWN);
+            const std::string next = box->Items()->Strings(at + 1);
+            EXPECT_EQ(box->Preview()->Panel->Caption(), next);
+            EXPECT_EQ(box->Preview()->Panel->Font()->Name(), next);
+            SendKey(box, VK_ESCAPE);
+            EXPECT_FALSE(box->Preview()->Visible());
+        }
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// A font box near the screen's bottom right corner: its list opens upward
+// and the sample stands above the box, left of it.
+TEST_F(DesignerWindow, nearTheScreensCornerTheSampleStandsAboveAndLeftOfTheBox) {
+    TForm form(nullptr);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(Screen->Width() - 180, Screen->Height() - 40, 170, 30);
+    auto* box = new designkit::TFontNameBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(5, 4, 150, 22);
+    box->PopulateFonts();
+    box->SetItemIndex(0);
+    ShowAndActivate(&form);
+    SendKey(box, VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(box->Preview());
+    ASSERT_TRUE(box->Preview()->Visible());
+    EXPECT_TRUE(box->DroppedUp());
+    const TPoint topLeft = box->ClientToScreen(TPoint(0, 0));
+    EXPECT_EQ(box->Preview()->Top() + box->Preview()->Height(), topLeft.Y);
+    EXPECT_EQ(box->Preview()->Left() + box->Preview()->Width(), topLeft.X - 1);
+    if (TakesKeys(box)) {
+        SendKey(box, VK_ESCAPE);
+        EXPECT_FALSE(box->Preview()->Visible());
+    }
+}
+
 } // namespace

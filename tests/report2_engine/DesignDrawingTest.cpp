@@ -44,7 +44,10 @@ TEST_F(DesignDrawing, aBandIsACheckeredStripAcrossThePageWithATabNamingItsType) 
     auto* band = AddBand(page, btGroupHeader, 200, 40);
     band->SetBounds(50, 200, 300, 40);
     band->Draw(bitmap.Canvas());
-    EXPECT_EQ(std::make_pair(band->Left, band->Width), std::make_pair(0, page->PrinterMetrics[pmPageW]));
+    // Drawn across the page, left of 50 and right of 350 too; its stored
+    // place stays.
+    EXPECT_EQ(std::make_pair(band->Left, band->Width), std::make_pair(50, 300));
+    for (int x : {20, 740}) EXPECT_EQ(px(x, 220) & px(x + 1, 220), 0xC0C0C0u) << x;
     // White and silver alternate pixel by pixel inside the strip.
     const unsigned a = px(400, 220), b = px(401, 220);
     EXPECT_NE(a, b);
@@ -91,7 +94,7 @@ TEST_F(DesignDrawing, aCrossBandStandsDownThePageWithItsTabOnTheLeft) {
     auto* band = AddBand(page, btCrossData, 0, 100);
     band->SetBounds(300, 50, 80, 100);
     band->Draw(bitmap.Canvas());
-    EXPECT_EQ(std::make_pair(band->Top, band->Height), std::make_pair(0, page->PrinterMetrics[pmPageH]));
+    for (int y : {20, 1000}) EXPECT_EQ(px(340, y) & px(341, y), 0xC0C0C0u) << y;
     const int w = band->TitleWidth();
     EXPECT_EQ(px(290, w - 5), unsigned(ColorToRGB(clBtnFace)) & 0xFFFFFF);
     EXPECT_GT(darkIn(283, 4, 299, w - 4), 20);

@@ -142,6 +142,19 @@ TEST_F(PrintPdf, aTerminatedReportAbortsTheJob) {
     EXPECT_FALSE(FileExists(file));
 }
 
+// Each page's objects are made for its drawing and let go after it, so a
+// long report prints in the memory of one page; a page something already
+// had (the preview's search) keeps its objects.
+TEST_F(PrintPdf, printingLetsEachPagesObjectsGoOnceDrawn) {
+    report->EMFPages.ReadPageObjects(2);
+    TfrPage* kept = report->EMFPages[2].Page.get();
+    const std::string file = print("report2-pages-let-go", "", 1, true, pcAllPages);
+    EXPECT_TRUE(FileExists(file));
+    for (int i = 0; i < report->EMFPages.Count(); ++i)
+        EXPECT_EQ(report->EMFPages[i].Page.get(), i == 2 ? kept : nullptr) << i;
+    std::remove(file.c_str());
+}
+
 TEST(PageList, itemsRangesAndTheOpenEnd) {
     EXPECT_EQ(ParsePageList(" 1, 3 ,5-7", 9), (std::vector<int>{1, 3, 5, 6, 7}));
     EXPECT_EQ(ParsePageList("5-", 7), (std::vector<int>{5, 6, 7}));

@@ -50,7 +50,7 @@ TEST(DesignerWindow, theMouseMovesTheArrowsMoveAndUndoRedoFollow) {
         ASSERT_TRUE(m);
         SendClick(d->Page1, 110, 210);
         EXPECT_TRUE(m->Selected);
-        EXPECT_EQ(d->StatusBar1->Panels()->Items(2)->Text(), "Memo1");
+        EXPECT_EQ(d->StatusBar1->Panels()->Items(2)->Text(), "Memo1: 书名");
         SendDrag(d->Page1, {110, 210}, {127, 229}, 3);
         EXPECT_EQ(m->Left, 116); // 17 and 19 pixels on the 4-pixel grid
         EXPECT_EQ(m->Top, 216);
@@ -110,7 +110,8 @@ TEST(DesignerWindow, closingAModifiedReportAsksAndCancelKeepsTheWindow) {
     script.design(t.report, mrNone, [&](TRMDesignerForm* d) {
         SendClick(d->Page1, 110, 210);
         SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
-        script.ExpectMessage(name + "?", IDCANCEL);
+        // The question says what it asks about, in words.
+        script.ExpectMessage("是否将修改保存到 文件 " + name + "?", IDCANCEL, "确认");
         SendCloseBox(d);
         EXPECT_TRUE(d->Visible());
         script.ExpectMessage(name + "?", IDNO);

@@ -206,6 +206,11 @@ TEST(ExprBuilder, anArgumentIsBuiltInABuilderOfItsOwn) {
         ASSERT_TRUE(b);
         SendText(b->ExprEdit, "[Page#] + ");
         SaveFormPng(f, BUILD_DIR "/test-output/screens/report-designer-expression.png");
+        // Every operator button shows whole inside the insert group's frame.
+        const int groupBottom =
+            b->InsertGroup->Parent()->ClientToScreen(TPoint(0, b->InsertGroup->Top() + b->InsertGroup->Height())).Y;
+        for (TButton* op : b->OperatorButtons)
+            EXPECT_LT(op->ClientToScreen(TPoint(0, op->Height())).Y, groupBottom - 1) << op->Caption();
         SendClick(b->BtnFunction);
         clickItem(b->FunctionList, "IIF");
         SaveFormPng(f, BUILD_DIR "/test-output/screens/report-designer-expression-functions.png");

@@ -379,6 +379,47 @@ TEST(DesignerInspector, anObjectThatMayNotMoveKeepsItsPlaceWhileTheOtherMoves) {
     EXPECT_TRUE(t.script.Unused().empty());
 }
 
+struct RefusedSize {
+    const char* name;
+    int units;
+    const char* typed;
+    const char* message;
+};
+
+class DesignerRefusedSize : public ::testing::TestWithParam<RefusedSize> {};
+
+// What a width cannot hold is refused with the conversion message, and
+// nothing changes: not the objects, not the history, not the report.
+TEST_P(DesignerRefusedSize, aWidthThatCannotBeHeldIsRefusedAndChangesNothing) {
+    const RefusedSize& r = GetParam();
+    TwoMemos t(std::string("insp-size-") + r.name);
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
+        for (int i = 0; i < r.units; ++i) SendDoubleClick(d->StatusBar1, 30, 5);
+        ASSERT_EQ(d->Units(), r.units);
+        SendClick(d->Page1, 30, 210);
+        const std::string shown = d->Inspector->Row(d->Inspector->IndexOfRow("Width")).Text;
+        t.script.ExpectMessage(std::string("'") + r.typed + "' is not a valid " + r.message, IDOK);
+        TypeInto(d->Inspector, "Width", r.typed);
+        EXPECT_EQ(t.a->Width, 96);
+        EXPECT_EQ(d->Inspector->Row(d->Inspector->IndexOfRow("Width")).Text, shown);
+        EXPECT_FALSE(d->padUndo->Enabled());
+        EXPECT_FALSE(t.report.Modified);
+    });
+    EXPECT_TRUE(t.script.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, DesignerRefusedSize,
+    ::testing::Values(RefusedSize{"huge", 0, "1e308", "integer value"},
+                      RefusedSize{"hugeMillimetres", 1, "1e308", "floating point value"},
+                      RefusedSize{"infinite", 0, "inf", "integer value"},
+                      RefusedSize{"negativeInfinite", 1, "-inf", "floating point value"},
+                      RefusedSize{"notANumber", 0, "nan", "integer value"},
+                      RefusedSize{"beyondWhole", 0, "99999999999", "integer value"},
+                      RefusedSize{"negative", 0, "-5", "integer value"},
+                      RefusedSize{"text", 0, "abc", "integer value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct RenameRow {
     const char* name;
     const char* typed;

@@ -12,6 +12,7 @@
 
 #include "report_designer/Designing.h"
 #include "DialogSeam.h"
+#include "StdCtrls.h"
 #include "TestKit.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/model/RM_Report.h"
@@ -84,6 +85,39 @@ TEST(DesignerPageOptions, cancelChangesNothing) {
         EXPECT_EQ(t.report.Pages[0]->MarginLeft, 15000);
         EXPECT_EQ(t.report.FindObject("Memo1")->Left, 100);
         EXPECT_FALSE(t.report.Modified);
+    });
+}
+
+// "不限制高度" gives the page three papers' height to place bands on; the
+// dialog opens with the switch as the designer has it.
+TEST(DesignerPageOptions, unlimitedHeightMakesThePageThreePapersHighAndTheDialogShowsIt) {
+    Paged t("designer-page-options-unlimited");
+    t.design([&](TRMDesignerForm* d, TSeamScript& script) {
+        const int paper = t.report.Pages[0]->PaperHeightPx();
+        ASSERT_EQ(d->Page1->Height(), paper);
+        script.ExpectForm("TRMPageSetupForm", mrCancel, {}, [](TCustomForm* form) {
+            auto* box = dynamic_cast<TCheckBox*>(FindControl(form, "chkUnlimitedHeight"));
+            ASSERT_TRUE(box);
+            EXPECT_FALSE(box->Checked());
+            SendClick(box);
+            SendClickTo(form, "btnOK");
+        });
+        ChooseMenuItem(d, d->padPageSetup);
+        EXPECT_EQ(d->Page1->Height(), 3 * paper);
+        // The page can be scrolled down to its new bottom.
+        SendKey(d->Page1, VK_NEXT);
+        SendKey(d->Page1, VK_NEXT);
+        EXPECT_GT(d->ScrollBox1->VertPosition(), 0);
+        script.ExpectForm("TRMPageSetupForm", mrCancel, {}, [](TCustomForm* form) {
+            auto* box = dynamic_cast<TCheckBox*>(FindControl(form, "chkUnlimitedHeight"));
+            ASSERT_TRUE(box);
+            EXPECT_TRUE(box->Checked());
+            SendClick(box);
+            SendClickTo(form, "btnOK");
+        });
+        ChooseMenuItem(d, d->padPageSetup);
+        EXPECT_EQ(d->Page1->Height(), paper);
+        script.ExpectMessage("?", IDNO);
     });
 }
 

@@ -206,12 +206,12 @@ TEST_P(GridPrintMargins, placeTheTableInsideTheSheetsMargins) {
         ADD_FAILURE() << text << " is not on the sheet";
         return PdfWord{};
     };
-    // A cell's text stands one pixel (0.75 point) inside its left rule; the
-    // margins are laid in whole pixels (0.4 point off at most).
-    const double left = MmToPoints(row.left), top = MmToPoints(row.top);
+    // A cell's text stands 0.7 mm inside its left rule; the margins and
+    // the inset are laid in whole pixels (0.4 point off at most each).
+    const double left = MmToPoints(row.left), top = MmToPoints(row.top), inset = MmToPoints(0.7);
     for (const char* text : {"I247.5/12", "TP312/66"}) {
-        EXPECT_GE(find(text).XMin, left - 0.4) << text;
-        EXPECT_LE(find(text).XMin, left + 1.2) << text;
+        EXPECT_GE(find(text).XMin, left + inset - 0.4) << text;
+        EXPECT_LE(find(text).XMin, left + inset + 0.8) << text;
     }
     EXPECT_GE(find("馆藏图书清单").YMin, top - 0.4) << "the title starts at the top margin";
     EXPECT_LE(find("馆藏图书清单").YMin, top + 1.2) << "the title starts at the top margin";

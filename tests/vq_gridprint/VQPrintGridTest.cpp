@@ -267,6 +267,8 @@ TEST(PrintGridLayout, fewerRowsThanAPageLearnNoFillerHeight) {
 
 TEST(PrintGridLayout, groupsPrintTheirTitleColumnTitlesAndSums) {
     auto data = GridTable(0, 7);
+    // Wide enough for its title.
+    data->FieldByName("Class")->SetDisplayWidth(8);
     TVQPrintGrid pg(nullptr);
     PlainPage(pg);
     pg.SetDataSet(data.get());

@@ -6,6 +6,7 @@
 #include "vq/controls/VqStdUtils.h"
 
 #include <algorithm>
+#include <vector>
 
 void VqSelectNext(TWinControl* control, bool forward) {
     if (TCustomForm* form = GetParentForm(control)) form->SelectNext(control, forward, true);
@@ -123,6 +124,20 @@ constexpr int kCheckStrip = 15;
 TVQListBox::TVQListBox(TComponent* AOwner) : TListBox(AOwner) {
     SetStyle(lbOwnerDrawFixed);
     OnDrawItem = [this](TWinControl*, int index, TRect rect, TOwnerDrawState state) { drawItem(index, rect, state); };
+    fitItemHeight();
+}
+
+// Rows as tall as the font's letters with ascender and descender.
+void TVQListBox::fitItemHeight() {
+    TBitmap probe;
+    probe.SetSize(1, 1);
+    probe.Canvas()->SetFont(Font());
+    SetItemHeight(probe.Canvas()->TextHeight("Wg"));
+}
+
+void TVQListBox::FontChanged() {
+    TListBox::FontChanged();
+    fitItemHeight();
 }
 
 TVQListBox::ItemState* TVQListBox::record(int index) {
@@ -486,6 +501,38 @@ void TVQCustomButton::drawCaption(TCanvas* c, const TRect& r, unsigned fmt, int 
     c->Brush()->SetStyle(bsSolid);
 }
 
+// A disabled glyph keeps only its outline: every pixel of the picture's
+// ink (not its background, taken from the top-left pixel, and not white or
+// silver) becomes a highlight copy one pixel right and down under a
+// shadow copy in place, on the button's face.
+void TVQCustomButton::drawEmbossed(TCanvas* c, int x, int y) {
+    const int w = glyph_->Width(), h = glyph_->Height();
+    TCanvas* g = glyph_->Canvas();
+    const TColor back = ColorToRGB(g->Pixels(0, 0));
+    std::vector<bool> ink(size_t(w * h));
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const TColor p = ColorToRGB(g->Pixels(i, j));
+            ink[size_t(j * w + i)] = p != back && p != ColorToRGB(clWhite) && p != ColorToRGB(clSilver);
+        }
+    // Drawn through a picture whose untouched pixels stay clear.
+    TBitmap out;
+    out.SetSize(w + 1, h + 1);
+    const TColor clear = ColorToRGB(clFuchsia);
+    out.Canvas()->Brush()->SetColor(clear);
+    out.Canvas()->FillRect(Rect(0, 0, w + 1, h + 1));
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            if (ink[size_t(j * w + i)]) out.Canvas()->SetPixels(i + 1, j + 1, ColorToRGB(clBtnHighlight));
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            if (ink[size_t(j * w + i)]) out.Canvas()->SetPixels(i, j, ColorToRGB(clBtnShadow));
+    out.SetTransparentMode(tmFixed);
+    out.SetTransparentColor(clear);
+    out.SetTransparent(true);
+    c->Draw(x, y, &out);
+}
+
 void TVQCustomButton::Paint() {
     TCanvas* c = Canvas();
     c->Brush()->SetColor(Color());
@@ -532,6 +579,10 @@ void TVQCustomButton::Paint() {
     OffsetRect(main, shift, shift);
     auto drawGlyph = [&](int x, int y) {
         if (!hasGlyph) return;
+        if (!Enabled()) {
+            drawEmbossed(c, x, y);
+            return;
+        }
         glyph_->SetTransparent(true);
         c->Draw(x, y, glyph_.get());
     };
@@ -587,6 +638,31 @@ void TVQPanel::SetSplitter(bool v) {
     Invalidate();
 }
 
+int TVQPanel::absentEdges() const {
+    if (!splitter_) return 0;
+    switch (Align()) {
+    case alTop:
+    case alBottom:
+    case alLeft:
+    case alRight: break;
+    default: return 0;
+    }
+    return (BevelOuter() == bvNone) + (BorderWidth() == 0) + (BevelInner() == bvNone);
+}
+
+// The lines that stand for the absent edges take room on the sizing edge.
+void TVQPanel::AlignControls(TRect& r) {
+    const int n = absentEdges();
+    switch (Align()) {
+    case alTop: r.Bottom -= n; break;
+    case alBottom: r.Top += n; break;
+    case alLeft: r.Right -= n; break;
+    case alRight: r.Left += n; break;
+    default: break;
+    }
+    TPanel::AlignControls(r);
+}
+
 namespace {
 
 int edgeWidth(const TPanel* p) {
@@ -637,8 +713,39 @@ void TVQPanel::Paint() {
         for (int y = startY; y < r.Bottom; y += th)
             for (int x = startX; x < r.Right; x += tw) c->Draw(x, y, tile);
     }
+    // Along the sizing edge an absent edge is drawn as a one-pixel line, so
+    // that the edge a person drags always shows.
+    const bool lines = absentEdges() > 0;
+    const bool farSide = Align() == alBottom || Align() == alRight;
+    auto line = [&](TRect& at, TColor color) {
+        TRect l = at;
+        switch (Align()) {
+        case alTop:
+            l.Top = l.Bottom - 1;
+            at.Bottom -= 1;
+            break;
+        case alBottom:
+            l.Bottom = l.Top + 1;
+            at.Top += 1;
+            break;
+        case alLeft:
+            l.Left = l.Right - 1;
+            at.Right -= 1;
+            break;
+        default:
+            l.Right = l.Left + 1;
+            at.Left += 1;
+            break;
+        }
+        c->Brush()->SetColor(color);
+        c->FillRect(l);
+    };
+    auto lit = [farSide](bool highlight) { return (highlight != farSide) ? clBtnHighlight : clBtnShadow; };
+    if (lines && BevelOuter() == bvNone) line(r, lit(BevelInner() == bvRaised));
     bevel(c, r, BevelOuter(), BevelWidth());
+    if (lines && BorderWidth() == 0) line(r, clBtnFace);
     InflateRect(r, -BorderWidth(), -BorderWidth());
+    if (lines && BevelInner() == bvNone) line(r, lit(BevelOuter() != bvLowered));
     bevel(c, r, BevelInner(), BevelWidth());
     if (!Caption().empty()) {
         c->Font()->Assign(Font());

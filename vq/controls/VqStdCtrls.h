@@ -116,8 +116,11 @@ protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DblClick() override;
+    // The rows follow the font: the height of "Wg" in it.
+    void FontChanged() override;
 
 private:
+    void fitItemHeight();
     struct ItemState {
         TCheckBoxState state = cbUnchecked;
         bool enabled = true;
@@ -236,6 +239,7 @@ protected:
 
 private:
     void drawCaption(TCanvas* c, const TRect& r, unsigned fmt, int engrave);
+    void drawEmbossed(TCanvas* c, int x, int y);
     std::unique_ptr<TBitmap> glyph_;
     TVQButtonStyle style_ = sbsRightButton;
     TVQGlyphLayout layout_ = GlyphLeft;
@@ -269,9 +273,15 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // With Splitter, the children give up a pixel on the sizing edge for
+    // each absent edge (outer bevel, border, inner bevel) drawn as a line.
+    void AlignControls(TRect& Rect) override;
 
 private:
     bool onSizingEdge(int X, int Y) const;
+    // How many of outer bevel, border and inner bevel are absent and drawn
+    // as lines on the sizing edge (0 without Splitter or an edge to size).
+    int absentEdges() const;
     std::unique_ptr<TPicture> picture_;
     bool splitter_ = false;
     std::string parentName_;

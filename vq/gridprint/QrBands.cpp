@@ -71,12 +71,159 @@ void TQRImage::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& repo
     canvas->ResetClip();
 }
 
-void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
-    const std::string text = Text(report);
-    if (AutoSize) {
-        Width = QrTextWidth(FontName, FontSize, text, FontStyle) + 2;
-        Height = std::max(Height, QrTextHeight(FontName, FontSize, "W") + 1);
+namespace {
+
+// The characters of a UTF-8 text, each one whole (one GBK character).
+std::vector<std::string> Characters(const std::string& s) {
+    std::vector<std::string> out;
+    for (std::size_t p = 0; p < s.size();) {
+        const std::size_t from = p;
+        Utf8Next(s, p);
+        out.push_back(s.substr(from, p - from));
     }
+    return out;
+}
+
+std::string TrimRightBlanks(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// The longest head of word that fits in width.
+std::string FittingHead(const std::string& word, int width, const std::function<int(const std::string&)>& measure) {
+    std::string head;
+    for (const std::string& c : Characters(word)) {
+        if (measure(head + c) > width) break;
+        head += c;
+    }
+    return head;
+}
+
+void FormatParagraph(const std::string& para, int width, bool wordWrap, int widestCharacter,
+                     const std::function<int(const std::string&)>& measure, std::vector<std::string>& out) {
+    // Most cells hold one line that fits: a text too short to be wider than
+    // its room is not measured at all; the others once.
+    if ((widestCharacter > 0 && Utf8Length(para) * widestCharacter <= width) ||
+        measure(TrimRightBlanks(para)) <= width) {
+        out.push_back(para);
+        return;
+    }
+    std::vector<std::string> words;
+    for (std::size_t from = 0; from < para.size();) {
+        std::size_t end = para.find_first_of(" -", from);
+        end = end == std::string::npos ? para.size() : end + 1;
+        words.push_back(para.substr(from, end - from));
+        from = end;
+    }
+    const std::size_t before = out.size();
+    std::string line;
+    for (std::string word : words) {
+        if (measure(TrimRightBlanks(line + word)) <= width) {
+            line += word;
+            continue;
+        }
+        if (!wordWrap) {
+            if (line.empty()) line = FittingHead(word, width, measure);
+            out.push_back(TrimRightBlanks(line));
+            return;
+        }
+        if (line.empty()) {
+            out.push_back(FittingHead(TrimRightBlanks(word), width, measure));
+            continue;
+        }
+        out.push_back(TrimRightBlanks(line));
+        line.clear();
+        if (measure(TrimRightBlanks(word)) > width) {
+            const std::string head = FittingHead(TrimRightBlanks(word), width, measure);
+            if (!head.empty()) out.push_back(head);
+            continue;
+        }
+        line = word;
+    }
+    if (!line.empty() || out.size() == before) out.push_back(TrimRightBlanks(line));
+}
+
+}  // namespace
+
+std::vector<std::string> QrFormatLines(const std::string& text, int width, bool autoSize, bool wordWrap,
+                                       const std::function<int(const std::string&)>& measure, int widestCharacter) {
+    std::vector<std::string> out;
+    std::string t;
+    t.reserve(text.size());
+    for (char c : text)
+        if (c != '\n') t += c;
+    for (std::size_t from = 0;;) {
+        const std::size_t cr = t.find('\r', from);
+        const std::string para = t.substr(from, cr == std::string::npos ? std::string::npos : cr - from);
+        if (autoSize)
+            out.push_back(para);
+        else
+            FormatParagraph(para, width, wordWrap, widestCharacter, measure, out);
+        if (cr == std::string::npos) break;
+        from = cr + 1;
+    }
+    return out;
+}
+
+int TQRPrintable::LineHeight() const { return QrTextHeight(FontName, FontSize, "W"); }
+
+int TQRPrintable::TextCellChars(const std::string& text, const TQuickRep& report) {
+    if (AutoSize) return GbkByteLength(text);
+    if (xWidthFor_ != std::make_pair(FontName, FontSize)) {
+        xWidthFor_ = {FontName, FontSize};
+        xWidth_ = std::max(1, QrTextWidth(FontName, FontSize, "X"));
+    }
+    return int(std::nearbyint(double(Width) / xWidth_)) + ExtraTextChars(text);
+}
+
+void TQRPrintable::Format(TQuickRep& report) {
+    printText_ = Text(report);
+    lines_.clear();
+    if (report.Filter) {
+        // A text export wraps by character columns, within the frame.
+        std::string line = Trim(printText_);
+        if (line.empty()) line = " ";
+        if (AutoSize) {
+            lines_ = {printText_};
+            return;
+        }
+        const int inner = TextCellChars(line, report) - int(FrameLeft) - int(FrameRight);
+        lines_ = QrFormatLines(printText_, std::max(1, inner), false, WordWrap,
+                               [](const std::string& s) { return GbkByteLength(Trim(s)); });
+        return;
+    }
+    if (AutoSize) {
+        lines_ = QrFormatLines(printText_, 0, true, WordWrap, {});
+        int widest = 0;
+        for (const std::string& l : lines_) widest = std::max(widest, QrTextWidth(FontName, FontSize, l, FontStyle));
+        Width = widest + 2;
+        Height = std::max(Height, LineHeight() + 1);
+        return;
+    }
+    // The room between the inset on the side the text stands against and
+    // the rule on the other.
+    const int insetLeft = FrameLeft ? kQrFrameInsetLeft : 1, insetRight = FrameRight ? kQrFrameInsetRight : 1;
+    const int room = Alignment == taLeftJustify    ? Width - insetLeft - 1
+                     : Alignment == taRightJustify ? Width - insetRight - 1
+                                                   : Width - 2;
+    const std::string name = FontName;
+    const int size = FontSize;
+    const TFontStyles style = FontStyle;
+    // A Chinese character is the widest the fonts of a list hold.
+    if (widestFor_ != std::make_pair(name, size)) {
+        widestFor_ = {name, size};
+        widest_ = std::max(QrTextWidth(name, size, "中", style), QrTextWidth(name, size, "W", style));
+    }
+    lines_ = QrFormatLines(
+        printText_, room, false, WordWrap, [&](const std::string& s) { return QrTextWidth(name, size, s, style); },
+        widest_);
+}
+
+void TQRPrintable::PadLines(int count) {
+    while (int(lines_.size()) < count) lines_.emplace_back();
+}
+
+void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
     int left = Left;
     if (AlignToBand) {
         const int band = report.DetailWidth();
@@ -84,34 +231,53 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
     }
     const int x = bandLeft + left, y = bandTop + Top;
     if (report.Filter) {
-        if (dynamic_cast<TQRShape*>(this)) return;
-        const int xw = std::max(1, QrTextWidth(FontName, FontSize, "X"));
-        std::string line = Trim(text);
-        if (line.empty()) line = " ";
-        const int across = AutoSize ? GbkByteLength(line) : int(std::nearbyint(double(Width) / xw)) + ExtraTextChars(line);
+        std::string first = lines_.empty() ? std::string() : Trim(lines_.front());
+        if (first.empty()) first = " ";
+        const int across = AutoSize ? GbkByteLength(first) : TextCellChars(first, report);
         report.Filter->TextCell(x, y, report.ExportCharWidth,
-                                QrTextCell(text, across, Alignment, FrameTop, FrameLeft, FrameRight, FrameBottom));
+                                QrTextCell(lines_, across, Alignment, FrameTop, FrameLeft, FrameRight, FrameBottom));
         return;
     }
     if (!Transparent) {
         canvas->Brush()->SetColor(Color);
         canvas->FillRect(TRect{x, y, x + Width, y + Height});
     }
-    if (!text.empty()) {
+    int count = 0;
+    for (const std::string& l : lines_) count += l.empty() ? 0 : 1;
+    if (count > 0) {
         canvas->Font()->SetName(FontName);
         canvas->Font()->SetSize(FontSize);
         canvas->Font()->SetStyle(FontStyle);
         canvas->Font()->SetColor(FontColor);
         canvas->Brush()->SetStyle(bsClear);
-        const int w = canvas->TextWidth(text);
-        int tx = x + 1;
-        if (Alignment == taRightJustify) tx = x + Width - w - 1;
-        if (Alignment == taCenter) tx = x + (Width - w) / 2;
-        canvas->TextRect(TRect{x, y, x + Width, y + Height}, tx, y + (Height - canvas->TextHeight(text)) / 2, text);
+        const int lh = LineHeight();
+        // Centred down the printable, but never starting above its top.
+        int ly = y + std::max(0, (Height - int(lines_.size()) * lh) / 2);
+        const int insetLeft = FrameLeft ? kQrFrameInsetLeft : 1, insetRight = FrameRight ? kQrFrameInsetRight : 1;
+        const TRect clip{x, y, x + Width, y + Height};
+        for (const std::string& line : lines_) {
+            if (ly >= y + Height) break;
+            if (!line.empty()) {
+                const int w = canvas->TextWidth(line);
+                int tx = x + insetLeft;
+                if (Alignment == taRightJustify) tx = x + Width - w - insetRight;
+                if (Alignment == taCenter) tx = x + (Width - w) / 2;
+                canvas->TextRect(clip, tx, ly, line);
+            }
+            ly += lh;
+        }
     }
     // Rules lie on the cell's own last row and column, so a neighbour that
-    // overlaps it by one pixel draws its rule on the same line.
+    // overlaps it by one pixel draws its rule on the same line. A frame of
+    // four sides is one stroke through its corners: a page of a long list
+    // records a quarter as many. (A rectangle would not do: scaled onto a
+    // printer its right and bottom edges fall a pixel inside the
+    // neighbour's rules, and every rule prints twice.)
     const int right = x + Width - 1, bottom = y + Height - 1;
+    if (FrameTop && FrameBottom && FrameLeft && FrameRight) {
+        canvas->Polyline({{x, y}, {right, y}, {right, bottom}, {x, bottom}, {x, y}});
+        return;
+    }
     if (FrameTop) canvas->MoveTo(x, y), canvas->LineTo(right + 1, y);
     if (FrameBottom) canvas->MoveTo(x, bottom), canvas->LineTo(right + 1, bottom);
     if (FrameLeft) canvas->MoveTo(x, y), canvas->LineTo(x, bottom + 1);
@@ -120,7 +286,12 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
 
 std::string TQRDBText::Text(TQuickRep&) {
     TField* f = DataSet ? DataSet->FindField(FieldName) : nullptr;
-    return f ? f->AsString() : std::string();
+    if (!f) return {};
+    try {
+        return f->DisplayText();
+    } catch (const Exception&) {
+        return {};
+    }
 }
 
 void TQRExpr::Prepare(TQuickRep& report) {
@@ -130,9 +301,27 @@ void TQRExpr::Prepare(TQuickRep& report) {
     evaluator_->Prepare(Expression);
 }
 
+namespace {
+
+bool BlanksCommasDigits(const std::string& s) {
+    return s.find_first_not_of(" ,0123456789") == std::string::npos;
+}
+
+}  // namespace
+
 std::string TQRExpr::Text(TQuickRep& report) {
     Prepare(report);
-    return evaluator_->Value().AsText();
+    const TQREvResult v = evaluator_->Value();
+    if (Mask.empty()) return v.AsText();
+    if (v.IsNumber()) return FormatFloat(Mask, v.AsDouble());
+    if (v.Kind != resString || BlanksCommasDigits(v.StrResult)) return v.AsText();
+    const std::string& s = v.StrResult;
+    const std::size_t lead = s.find_first_not_of(' ');
+    const std::size_t tail = s.find_last_not_of(' ') + 1;
+    double number = 0;
+    // A text that is no number prints as it is rather than stopping the run.
+    if (!TryStrToFloat(s.substr(lead, tail - lead), number)) return s;
+    return s.substr(0, lead) + FormatFloat(Mask, number) + s.substr(tail);
 }
 
 void TQRExpr::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) {
@@ -147,6 +336,14 @@ void TQRExpr::Update(TQuickRep& report) {
 
 TQuickRep::TQuickRep() = default;
 TQuickRep::~TQuickRep() = default;
+
+int TQuickRep::StretchedHeight(const TQRBand& band) const {
+    int height = band.Height;
+    for (auto& p : band.Printables)
+        if (p->AutoStretch && p->LineCount() > 1)
+            height = std::max(height, p->Top + p->Height + (p->LineCount() - 1) * p->LineHeight());
+    return height;
+}
 
 int TQuickRep::FooterTop() const {
     const int footer = pageFooter_ && pageFooter_->Enabled ? pageFooter_->Height : 0;
@@ -195,9 +392,33 @@ bool TQuickRep::PrintBand(TQRBand* band) {
     if (band->BeforePrint) band->BeforePrint(*band, print);
     if (print && band->Height > 0) {
         const bool pageBand = band == pageHeader_ || band == pageFooter_;
-        if (!pageBand && (band->ForceNewPage || y_ + band->Height > FooterTop())) NewPage();
+        for (auto& p : band->Printables) p->Format(*this);
+        const int height = StretchedHeight(*band);
+        if (!pageBand && (band->ForceNewPage || y_ + height > FooterTop())) {
+            const int page = pageNumber_;
+            NewPage();
+            // What the band shows is read again on the page it lands on:
+            // its page number, for one.
+            if (pageNumber_ != page)
+                for (auto& p : band->Printables) p->Format(*this);
+        }
+        // A grown band lends its printables that reach its foot the extra
+        // height for this print only.
+        std::vector<int> heights;
+        if (height != band->Height) {
+            int lines = 0;
+            for (auto& p : band->Printables) lines = std::max(lines, p->LineCount());
+            for (auto& p : band->Printables) {
+                heights.push_back(p->Height);
+                if (p->Top + p->Height >= band->Height) {
+                    p->Height += height - band->Height;
+                    p->PadLines(lines);
+                }
+            }
+        }
         for (auto& p : band->Printables) p->Print(printer_.Canvas(), LeftMargin, y_, *this);
-        y_ += band->Height;
+        for (std::size_t i = 0; i < heights.size(); ++i) band->Printables[i]->Height = heights[i];
+        y_ += height;
     }
     if (band->AfterPrint) band->AfterPrint(*band, print);
     if (band->ChildBand) PrintBand(band->ChildBand);
@@ -205,9 +426,9 @@ bool TQuickRep::PrintBand(TQRBand* band) {
 }
 
 void TQuickRep::FeedAggregates(TQRBand* master) {
-    for (auto& b : bands_)
-        for (auto& p : b->Printables)
-            if (auto* e = dynamic_cast<TQRExpr*>(p.get()); e && e->Master == master) e->Update(*this);
+    for (auto& [band, exprs] : fed_)
+        if (band == master)
+            for (TQRExpr* e : exprs) e->Update(*this);
 }
 
 void TQuickRep::RunChildren(TQRBand* master) {
@@ -273,9 +494,17 @@ bool TQuickRep::Prepare() {
     bool go = true;
     if (BeforePrint) BeforePrint(*this, go);
     if (!go) return false;
+    // Which expressions each master band feeds, found once a run rather
+    // than by looking through every printable for every record.
+    fed_.clear();
     for (auto& b : bands_)
         for (auto& p : b->Printables)
-            if (auto* e = dynamic_cast<TQRExpr*>(p.get())) e->Unprepare();
+            if (auto* e = dynamic_cast<TQRExpr*>(p.get())) {
+                e->Unprepare();
+                auto it = std::find_if(fed_.begin(), fed_.end(), [&](auto& f) { return f.first == e->Master; });
+                if (it == fed_.end()) it = fed_.insert(fed_.end(), {e->Master, {}});
+                it->second.push_back(e);
+            }
     printer_.BeginDoc();
     if (Filter) Filter->Start(printer_.PageWidth(), printer_.PageHeight());
     pageNumber_ = 0;

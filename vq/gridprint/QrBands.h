@@ -46,15 +46,57 @@ public:
     // Aligned to the band: placed by Alignment across the band's width.
     bool AutoSize = false;
     bool AlignToBand = false;
+    // Lines break at blanks, hyphens and line breaks to stay inside the
+    // frame; without it a paragraph prints what fits of its first line.
+    bool WordWrap = true;
+    // The band grows by a line's height for every line beyond what the
+    // printable holds, and so does every printable reaching the band's
+    // foot, so that a row's cells and rules stay one row.
+    bool AutoStretch = false;
 
     // The text the printable shows now; empty for a shape.
     virtual std::string Text(TQuickRep&) { return {}; }
+    // Takes the text of this print and cuts it into the lines it prints;
+    // Print then prints those. A shape or picture has none.
+    virtual void Format(TQuickRep& report);
+    int LineCount() const { return int(lines_.size()); }
+    // The height of one printed line, in pixels.
+    int LineHeight() const;
+    // Adds blank lines up to count, so the cells of a grown row export as
+    // text lines of one height.
+    void PadLines(int count);
     virtual void Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report);
 
 protected:
     // Characters an expression's cell adds to its width in a text export.
     virtual int ExtraTextChars(const std::string&) const { return 0; }
+    // Character columns of the cell in a text export, frames included.
+    int TextCellChars(const std::string& text, const TQuickRep& report);
+
+    std::vector<std::string> lines_;
+    std::string printText_;
+
+private:
+    // Measured once for the font a run prints in.
+    std::pair<std::string, int> widestFor_, xWidthFor_;
+    int widest_ = 0, xWidth_ = 1;
 };
+
+// Pixels between a drawn frame and the text beside it: 0.7 mm on the left,
+// 1.1 mm on the right, as the paper's ruled forms leave them.
+constexpr int kQrFrameInsetLeft = 3, kQrFrameInsetRight = 4;
+
+// The lines a text prints as in a printable width wide (measure gives the
+// width of a text, in the same unit). Line feeds are dropped and carriage
+// returns end paragraphs. Auto-sized: each paragraph is one line. Else a
+// paragraph breaks after blanks and hyphens; a word wider than the room is
+// cut by whole characters, the rest of it left out; without word wrap a
+// paragraph keeps what fits of its first line. Blanks at a line's end take
+// no room and are not kept. widestCharacter, when above 0, bounds the width
+// of any one character, so a short text needs no measuring.
+std::vector<std::string> QrFormatLines(const std::string& text, int width, bool autoSize, bool wordWrap,
+                                       const std::function<int(const std::string&)>& measure,
+                                       int widestCharacter = 0);
 
 class TQRLabel : public TQRPrintable {
 public:
@@ -75,6 +117,7 @@ public:
     TPenMode PenMode = pmCopy;
     TColor BrushColor = clWhite;
     TBrushStyle BrushStyle = bsSolid;
+    void Format(TQuickRep&) override { lines_.clear(); }
     void Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) override;
 };
 
@@ -87,9 +130,11 @@ public:
     std::unique_ptr<TPicture> Picture;
     bool Center = false;
     bool Stretch = false;
+    void Format(TQuickRep&) override { lines_.clear(); }
     void Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& report) override;
 };
 
+// A field's display text: what its display format makes of the value.
 class TQRDBText : public TQRPrintable {
 public:
     TDataSet* DataSet = nullptr;
@@ -102,6 +147,10 @@ public:
 class TQRExpr : public TQRPrintable {
 public:
     std::string Expression;
+    // A number's format (FormatFloat); empty: as the value reads. A text
+    // of blanks, commas and digits prints as it is; another text is read
+    // as a number and formatted, its blanks kept around it.
+    std::string Mask;
     TQRBand* Master = nullptr;
     bool ResetAfterPrint = false;
     std::string Text(TQuickRep& report) override;
@@ -244,9 +293,13 @@ private:
     void Run();
     void FeedAggregates(TQRBand* master);
     int FooterTop() const;
+    // The band's height for this print: grown for the lines of its
+    // stretching printables.
+    int StretchedHeight(const TQRBand& band) const;
 
     std::vector<std::unique_ptr<TQRBand>> bands_;
     std::vector<TQRSubDetail*> subDetails_;
+    std::vector<std::pair<TQRBand*, std::vector<TQRExpr*>>> fed_;
     TQRBand* pageHeader_ = nullptr;
     TQRBand* pageFooter_ = nullptr;
     TQRBand* detail_ = nullptr;

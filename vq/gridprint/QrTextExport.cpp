@@ -9,21 +9,49 @@ namespace vq::gridprint {
 
 namespace {
 
+// The lead byte of a two-byte character of code page 936; inline, as the
+// passes over a page ask it of every byte.
+inline bool Lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
 const std::string kCross = Utf8ToGbk("┼"), kDown = Utf8ToGbk("┬"), kUp = Utf8ToGbk("┴"), kLeftT = Utf8ToGbk("├"),
                   kBottomLeft = Utf8ToGbk("└"), kTopLeft = Utf8ToGbk("┌"), kRightT = Utf8ToGbk("┤"),
                   kTopRight = Utf8ToGbk("┐"), kBottomRight = Utf8ToGbk("┘"), kBar = Utf8ToGbk("│"),
                   kRule = Utf8ToGbk("─");
 
-// The single-byte character at byte p of a line, or 0 when p is outside it
-// or inside a two-byte character (whose second byte may look like "|").
-char At(const std::vector<std::string>& lines, long line, std::size_t p) {
-    if (line < 0 || line >= long(lines.size())) return 0;
-    const std::string& l = lines[std::size_t(line)];
-    std::size_t i = 0;
-    while (i < p && i < l.size()) i += IsDBCSLeadByte(static_cast<unsigned char>(l[i])) ? 2 : 1;
-    if (i != p || p >= l.size() || IsDBCSLeadByte(static_cast<unsigned char>(l[p]))) return 0;
-    return l[p];
-}
+// The single-byte characters of a page's lines by byte position, 0 inside
+// a two-byte character (whose second byte may look like "|") and outside a
+// line. A line's map is made again only after the line changed, so a pass
+// over a page costs what its bytes cost.
+class CharMaps {
+public:
+    explicit CharMaps(const std::vector<std::string>& lines) : lines_(lines), maps_(lines.size()), valid_(lines.size()) {}
+    char At(long line, std::size_t p) {
+        if (line < 0 || line >= long(lines_.size())) return 0;
+        const std::size_t L = std::size_t(line);
+        if (!valid_[L]) Make(L);
+        return p < maps_[L].size() ? maps_[L][p] : 0;
+    }
+    void Changed(long line) { valid_[std::size_t(line)] = false; }
+
+private:
+    void Make(std::size_t L) {
+        const std::string& l = lines_[L];
+        std::vector<char>& m = maps_[L];
+        m.assign(l.size(), 0);
+        for (std::size_t i = 0; i < l.size();) {
+            if (Lead(static_cast<unsigned char>(l[i]))) {
+                i += 2;
+            } else {
+                m[i] = l[i];
+                ++i;
+            }
+        }
+        valid_[L] = true;
+    }
+    const std::vector<std::string>& lines_;
+    std::vector<std::vector<char>> maps_;
+    std::vector<bool> valid_;
+};
 
 void InsertBlankLeftOf(std::string& line, std::size_t p) {
     for (std::size_t i = std::min(p, line.empty() ? 0 : line.size() - 1) + 1; i-- > 0;)
@@ -35,12 +63,12 @@ void InsertBlankLeftOf(std::string& line, std::size_t p) {
 
 }  // namespace
 
-std::string QrTextCell(const std::string& line, int charsAcross, TAlignment alignment, bool frameTop,
-                       bool frameLeft, bool frameRight, bool frameBottom) {
+namespace {
+
+std::string FilledLine(const std::string& line, int inner, TAlignment alignment) {
     std::string text = Trim(line);
     if (text.empty()) text = " ";
     if (text.find("￥") != std::string::npos) text += "   ";
-    const int inner = charsAcross - int(frameLeft) - int(frameRight);
     if (GbkByteLength(text) > inner) text = GbkLeftBytes(text, std::max(0, inner));
     const int length = GbkByteLength(text);
     if (length < inner) {
@@ -50,41 +78,68 @@ std::string QrTextCell(const std::string& line, int charsAcross, TAlignment alig
         if (alignment == taCenter) before = std::max(0, room / 2 - 1);
         text = std::string(std::size_t(before), ' ') + text + std::string(std::size_t(room - before), ' ');
     }
+    return text;
+}
+
+}  // namespace
+
+std::string QrTextCell(const std::string& line, int charsAcross, TAlignment alignment, bool frameTop,
+                       bool frameLeft, bool frameRight, bool frameBottom) {
+    return QrTextCell(std::vector<std::string>{line}, charsAcross, alignment, frameTop, frameLeft, frameRight,
+                      frameBottom);
+}
+
+std::string QrTextCell(const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
+                       bool frameTop, bool frameLeft, bool frameRight, bool frameBottom) {
+    const int inner = charsAcross - int(frameLeft) - int(frameRight);
     std::string cell;
     const std::string rule(std::size_t(std::max(0, charsAcross + 1)), '-');
     if (frameTop) cell += rule + "\r\n";
-    cell += (frameLeft ? "|" : "") + text + (frameRight ? "|" : "");
+    const std::vector<std::string> one{std::string()};
+    const auto& texts = lines.empty() ? one : lines;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) cell += "\r\n";
+        cell += (frameLeft ? "|" : "") + FilledLine(texts[i], inner, alignment) + (frameRight ? "|" : "");
+    }
     if (frameBottom) cell += "\r\n" + rule;
     return cell;
 }
 
 std::vector<std::string> DrawTextBoxes(std::vector<std::string> lines) {
     for (std::string& l : lines) {
-        for (std::size_t p; (p = l.find("||")) != std::string::npos;) l[p] = ' ';
+        // A run of bars becomes blanks and one bar: nothing before a
+        // replaced bar changes, so the search goes on from it.
+        for (std::size_t p = 0; (p = l.find("||", p)) != std::string::npos;) l[p] = ' ';
     }
     // Junctions, from the end of each line so that the positions still to
     // visit stay where they were.
+    CharMaps at(lines);
     for (long L = 0; L < long(lines.size()); ++L) {
         for (std::size_t p = lines[std::size_t(L)].size(); p-- > 0;) {
+            if (at.At(L, p) != '-') continue;
             std::string& line = lines[std::size_t(L)];
-            if (At(lines, L, p) != '-') continue;
-            const bool above = At(lines, L - 1, p) == '|', below = At(lines, L + 1, p) == '|';
+            const bool above = at.At(L - 1, p) == '|', below = at.At(L + 1, p) == '|';
             if (above && below) {
                 line.replace(p, 1, kCross);
             } else if (below) {
                 line.replace(p, 1, kDown);
             } else if (above) {
                 line.replace(p, 1, kUp);
-                if (At(lines, L + 2, p) == '-') {
+                if (at.At(L + 2, p) == '-') {
                     InsertBlankLeftOf(lines[std::size_t(L + 1)], p);
-                    if (At(lines, L + 3, p) != '|') lines[std::size_t(L + 2)].insert(p, 1, '-');
+                    at.Changed(L + 1);
+                    if (at.At(L + 3, p) != '|') lines[std::size_t(L + 2)].insert(p, 1, '-'), at.Changed(L + 2);
                 }
-                if (At(lines, L + 4, p) == '-' && At(lines, L + 3, p) != '|') {
+                if (at.At(L + 4, p) == '-' && at.At(L + 3, p) != '|') {
                     InsertBlankLeftOf(lines[std::size_t(L + 3)], p);
                     lines[std::size_t(L + 4)].insert(p, 1, '-');
+                    at.Changed(L + 3), at.Changed(L + 4);
                 }
             }
         }
+        // Its own glyphs moved only what lies after the positions still to
+        // visit on it; the line below reads it whole.
+        at.Changed(L);
     }
     for (std::string& l : lines) {
         // A table indented by the page's margin starts after its blanks.
@@ -99,26 +154,31 @@ std::vector<std::string> DrawTextBoxes(std::vector<std::string> lines) {
         if (endsWith(kCross + "-")) l.replace(l.size() - kCross.size() - 1, kCross.size() + 1, kRightT);
         else if (endsWith(kDown + "-")) l.replace(l.size() - kDown.size() - 1, kDown.size() + 1, kTopRight);
         else if (endsWith(kUp + "-")) l.replace(l.size() - kUp.size() - 1, kUp.size() + 1, kBottomRight);
-        // Bars and pairs of rules, from the end; the line is cut into its
-        // characters first, reading forward, so a two-byte one stays whole.
-        std::vector<std::string> units;
-        for (std::size_t i = 0; i < l.size();) {
-            const std::size_t n = IsDBCSLeadByte(static_cast<unsigned char>(l[i])) && i + 1 < l.size() ? 2 : 1;
-            units.push_back(l.substr(i, n));
-            i += n;
-        }
+        // Bars, and rules in pairs counted from the end of each run (a run
+        // of odd length keeps its first "-"); the line is read forward in
+        // whole characters, so a two-byte one stays whole.
         std::string out;
-        for (std::size_t u = units.size(); u-- > 0;) {
-            if (units[u] == "|") {
-                out.insert(0, kBar);
-            } else if (units[u] == "-" && u > 0 && units[u - 1] == "-") {
-                out.insert(0, kRule);
-                --u;
+        out.reserve(l.size() + l.size() / 2);
+        for (std::size_t i = 0; i < l.size();) {
+            const unsigned char c = static_cast<unsigned char>(l[i]);
+            if (Lead(c) && i + 1 < l.size()) {
+                out.append(l, i, 2);
+                i += 2;
+            } else if (c == '|') {
+                out += kBar;
+                ++i;
+            } else if (c == '-') {
+                std::size_t run = 0;
+                while (i + run < l.size() && l[i + run] == '-') ++run;
+                if (run % 2) out += '-';
+                for (std::size_t k = 0; k < run / 2; ++k) out += kRule;
+                i += run;
             } else {
-                out.insert(0, units[u]);
+                out += char(c);
+                ++i;
             }
         }
-        l = out;
+        l = std::move(out);
     }
     return lines;
 }

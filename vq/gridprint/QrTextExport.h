@@ -25,6 +25,10 @@ namespace vq::gridprint {
 // width in characters.
 std::string QrTextCell(const std::string& line, int charsAcross, TAlignment alignment, bool frameTop,
                        bool frameLeft, bool frameRight, bool frameBottom);
+// A cell of several lines: each line filled as above between the side
+// rules, the top and bottom rules once around them all.
+std::string QrTextCell(const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
+                       bool frameTop, bool frameLeft, bool frameRight, bool frameBottom);
 
 // Turns a page of "-" and "|" rules into box-drawing characters; the lines
 // are GBK bytes, each box character two of them.

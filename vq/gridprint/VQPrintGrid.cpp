@@ -301,7 +301,7 @@ struct TVQPrintGrid::Build {
     void BuildColumn(const SourceColumn& col, const TSpanColumn& span);
     void FinishSpanPage();
     TQRExpr* SumCell(TQRBand* host, const std::string& expression, const TSpanColumn& span, TAlignment alignment,
-                     int height);
+                     int height, const std::string& fieldName);
 };
 
 void TVQPrintGrid::Build::StartSpanPage(int k) {
@@ -338,8 +338,10 @@ void TVQPrintGrid::Build::StartSpanPage(int k) {
     rows->FooterBand = rep.CreateBand(rbChild);
     rows->FooterBand->Height = 0;
     // The next span page's count starts at its first page header, so the
-    // foot lines of this span page's last page still count this one.
-    rows->FooterBand->BeforePrint = [self](TQRBand&, bool&) { ++self->spanPageCounter_; };
+    // foot lines of this span page's last page still count this one; and
+    // only once its footer has printed, so a footer pushed onto a page of
+    // its own is still on this span page, not a continuation.
+    rows->FooterBand->AfterPrint = [self](TQRBand&, bool) { ++self->spanPageCounter_; };
     titleHeight = 0;
     if (k >= 1 || master) {
         rows->HeaderBand = rep.CreateBand(rbChild);
@@ -433,8 +435,13 @@ void TVQPrintGrid::Build::StartSpanPage(int k) {
 }
 
 TQRExpr* TVQPrintGrid::Build::SumCell(TQRBand* host, const std::string& expression, const TSpanColumn& span,
-                                      TAlignment alignment, int height) {
+                                      TAlignment alignment, int height, const std::string& fieldName) {
     auto* e = host->Add<TQRExpr>(span.Left, -1, span.Width + 1, height);
+    // A sum of a column prints as the column's own figures do: a money
+    // column's "0.00" gives its total two decimals too.
+    if (TField* f = data->FindField(fieldName);
+        f && !f->DisplayFormat().empty() && UpperCase(expression).find(UpperCase(fieldName)) != std::string::npos)
+        e->Mask = f->DisplayFormat();
     std::string text = expression;
     e->Alignment = alignment;
     text = SplitSumAlignment(text, e->Alignment);
@@ -509,6 +516,8 @@ void TVQPrintGrid::Build::BuildColumn(const SourceColumn& col, const TSpanColumn
         cell->Color = pg.FixedColor;
         cell->Transparent = false;
     }
+    // A text longer than its column wraps, and the row grows to hold it.
+    cell->AutoStretch = true;
     rows->Height = dh - 1;
 
     if (filler) {
@@ -530,7 +539,7 @@ void TVQPrintGrid::Build::BuildColumn(const SourceColumn& col, const TSpanColumn
         if (found && lastTotal && !found->empty() && *found == totalExpr) {
             lastTotal->Width += width - 1;
         } else {
-            TQRExpr* e = SumCell(rows->FooterBand, found.value_or(""), span, cell->Alignment, sh);
+            TQRExpr* e = SumCell(rows->FooterBand, found.value_or(""), span, cell->Alignment, sh, col.FieldName);
             if (pg.PrintGridLine) {
                 e->FrameLeft = e->FrameRight = e->FrameBottom = true;
                 e->FrameTop = !pg.textMode_;
@@ -548,7 +557,7 @@ void TVQPrintGrid::Build::BuildColumn(const SourceColumn& col, const TSpanColumn
         if (found && lastPageSum && !found->empty() && *found == pageSumExpr) {
             lastPageSum->Width += width - 1;
         } else {
-            TQRExpr* e = SumCell(sumHost, found.value_or(""), span, cell->Alignment, sh);
+            TQRExpr* e = SumCell(sumHost, found.value_or(""), span, cell->Alignment, sh, col.FieldName);
             e->FrameLeft = e->FrameRight = pg.PrintGridLine;
             e->FrameTop = e->FrameBottom = true;
             lastPageSum = found ? e : nullptr;
@@ -583,8 +592,13 @@ void TVQPrintGrid::Build::FinishSpanPage() {
     const int available = rep.Printer().PageHeight() - MmToPixels(pg.Page.TopMargin) -
                           MmToPixels(pg.Page.BottomMargin) - rep.PageHeader()->Height - pageFooterBase;
     const int free = available - title->Height - filler->FooterBand->Height;
-    if (pg.RowsPerPage < 1) pg.RowsPerPage = rows->Height > 0 ? std::max(0, free / rows->Height - 1) : 0;
-    const int left = free - pg.RowsPerPage * rows->Height;
+    // At least one row a page, even under a header that leaves no room:
+    // with none, every row would stand on a page without its page sums.
+    if (pg.RowsPerPage < 1) pg.RowsPerPage = rows->Height > 0 ? std::max(1, free / rows->Height - 1) : 1;
+    // The grand total stands under the last page's rows: the footer leaves
+    // it room, or it would go alone onto a page of its own.
+    const int total = pg.SumTotalColumn.Count() > 0 ? rows->FooterBand->Height : 0;
+    const int left = free - pg.RowsPerPage * rows->Height - total;
     rep.PageFooter()->Height = pageFooterBase + std::max(0, left);
 }
 

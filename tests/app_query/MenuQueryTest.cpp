@@ -1,0 +1,260 @@
+// The overdue lists and the class statistics as a librarian meets them:
+// opened from the main window's menu (modal, as the program opens them),
+// after a login on a business date, with the library's fine per day from
+// its settings. The overdue list shows each open loan's days overdue and
+// fine as of that day, on screen and on paper; the class statistics count
+// every copy and every loan, a class number the tree does not hold
+// included, so that their totals are the catalogue's.
+#include "QueryFixture.h"
+
+#include "Buttons.h"
+#include "DB.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+#include "TestKit.h"
+#include "app/core/uGlobal.h"
+#include "app/core/uLogin.h"
+#include "app/core/uMain.h"
+#include "app/core/uSysDate.h"
+#include "app/queries/uQryBookDataS.h"
+#include "app/queries/uQryBorrowList.h"
+#include "app/queries/uQryBorrowS.h"
+#include "ComCtrls.h"
+#include "gridlib/grid/DBGridEh.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class MenuQueryTest : public QueryFixture {
+protected:
+    TFrmMain* main = nullptr;
+
+    void SetUp() override {
+        QueryFixture::SetUp();
+        Exec("delete from AcctInfo");
+        Exec("insert into AcctInfo (CorpName, IfFine, IfExcced, PerFine, PerFine1) "
+             "values ('测试图书馆', 1, 0, 0.5, 0.3)");
+    }
+    void TearDown() override {
+        delete main;
+        ProcessEvents();
+        QueryFixture::TearDown();
+    }
+    // The main window after a login as Admin on the business date `day`.
+    void openMain(TDateTime day) {
+        script.ExpectForm("TFrmLogin", mrNone, {}, [](TCustomForm* f) {
+            auto* login = static_cast<TFrmLogin*>(f);
+            SendText(login->CmbId, "Admin");
+            SendClick(login->BitBtn1);
+        });
+        script.ExpectForm("TFrmSysDate", mrNone, {}, [day](TCustomForm* f) {
+            auto* d = static_cast<TFrmSysDate*>(f);
+            typeDate(d->DTPDate, day);
+            SendClick(d->BitBtn1);
+        });
+        Application->CreateForm(main);
+        main->Show();
+        ProcessEvents();
+        ASSERT_TRUE(script.Unused().empty());
+    }
+    // A date typed into a picker from its first field, as a person does.
+    static void typeDate(TWinControl* picker, TDateTime day) {
+        SendKey(picker, VK_HOME);
+        SendText(picker, DateToStr(day));
+    }
+    // Chooses the menu command; `action` runs on the modal window it opens
+    // (of class `form`), which then closes.
+    void fromMenu(const std::string& item, const std::string& form, std::function<void(TCustomForm*)> action) {
+        script.ExpectForm(form, mrCancel, {}, std::move(action));
+        ChooseMenuItem(main, main->Item(item));
+        EXPECT_TRUE(script.Unused().empty()) << form << " did not open";
+    }
+    // "field|field|..." of each row as the grid shows it.
+    static std::vector<std::string> shownRows(TDataSet* ds, const std::vector<std::string>& fields) {
+        std::vector<std::string> rows;
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            std::string row;
+            for (size_t i = 0; i < fields.size(); ++i)
+                row += (i ? "|" : "") + ds->FieldByName(fields[i])->DisplayText();
+            rows.push_back(row);
+        }
+        ds->First();
+        return rows;
+    }
+    static std::string footer(TMDIBaseQuery* w, const std::string& field) {
+        TDBGridEh* g = w->DBGridEh1;
+        for (int i = 0; i < g->Columns()->Count(); ++i)
+            if (SameText(g->Columns()->Items(i)->FieldName(), field))
+                return g->GetFooterValue(0, g->Columns()->Items(i));
+        return "?";
+    }
+    // Prints the window's grid through 打印 ▸ 打印报表 into a PDF; its pages.
+    std::vector<std::string> printed(TMDIBaseQuery* w, const std::string& name, const std::string& what,
+                                     const std::string& everyPage) {
+        const std::string pdf = PdfTarget(name);
+        SendClick(w->BtPrint);
+        ClickMenuItem("打印报表");
+        const auto pages = PdfPages(pdf);
+        ListInIndex(name, what, int(pages.size()), everyPage);
+        return pages;
+    }
+};
+
+// Days overdue and fines: the business day less the due day, times the
+// fine per day of the settings (books 0.5, periodicals 0.3).
+struct OverdueRow {
+    const char* name;
+    const char* menuItem;
+    const char* form;
+    const char* loans; // inserted, all open
+    std::vector<std::string> shown; // Code|ExceedDay|ExceedFund, past due on 2011-05-15
+    std::vector<std::string> onPaper;
+};
+
+class OverdueLists : public MenuQueryTest, public ::testing::WithParamInterface<OverdueRow> {};
+
+TEST_P(OverdueLists, showTheDaysOverdueAndTheFineOfTheBusinessDate) {
+    const OverdueRow& row = GetParam();
+    Exec(row.loans);
+    openMain(EncodeDate(2011, 5, 15));
+    std::vector<std::string> shown, pages;
+    fromMenu(row.menuItem, row.form, [&](TCustomForm* f) {
+        auto* w = static_cast<TFrmQryBorrowList*>(f);
+        shown = shownRows(w->ADOQueryBill, {"Code", "ExceedDay", "ExceedFund"});
+        pages = printed(w, std::string(row.name) + "-overdue-fines.pdf", "overdue list with its days and fines",
+                        "日期: 2011-05-15");
+        SaveFormPng(w, std::string(BUILD_DIR) + "/test-output/screens/" + row.name + "-overdue-fines.png");
+    });
+    // In the order of the view; the days decide none.
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, row.shown);
+    // The list is wider than the sheet: the days and fines follow on a page
+    // of their own.
+    ASSERT_GE(pages.size(), 2u);
+    std::string all;
+    for (const std::string& page : pages) all += page;
+    for (const std::string& text : row.onPaper) EXPECT_NE(all.find(text), std::string::npos) << text;
+    // The stored columns are the return's: an open loan keeps its 0.
+    EXPECT_EQ(Scalar("select count(*) from Borrowinfo where State='未还' and (ExceedDay<>0 or ExceedFund<>0)"), "0");
+    EXPECT_EQ(Scalar("select count(*) from Borrowinfo1 where State='未还' and (ExceedDay<>0 or ExceedFund<>0)"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OverdueLists,
+    ::testing::Values(
+        OverdueRow{"books", "NQryExcced", "TFrmQryBorrowList",
+                   "insert into Borrowinfo (Code, Rcode, State, BorrowDate, ReturnDate) values "
+                   "('B2', 'R12', '未还', '2011-04-05', '2011-05-05'), "
+                   "('B3', 'R120', '未还', '2011-03-26', '2011-04-25')",
+                   {"B2|10|￥5.00", "B3|20|￥10.00"},
+                   {"￥5.00", "￥10.00"}},
+        OverdueRow{"periodicals", "NQryExceed1", "TFrmQryBorrowList1",
+                   "insert into Borrowinfo1 (Code, Rcode, State, BorrowDate, ReturnDate) values "
+                   "('M1', 'R12', '未还', '2011-04-17', '2011-05-01')",
+                   {"M1|14|￥4.20"},
+                   {"￥4.20"}}),
+    RowName());
+
+TEST_F(MenuQueryTest, overdueListOfAFinelessLibraryShowsTheDaysAndNoFine) {
+    Exec("update AcctInfo set IfFine=0");
+    Exec("insert into Borrowinfo (Code, Rcode, State, BorrowDate, ReturnDate) values "
+         "('B2', 'R12', '未还', '2011-04-05', '2011-05-05')");
+    openMain(EncodeDate(2011, 5, 15));
+    std::vector<std::string> pastDue, dueToday;
+    fromMenu("NQryExcced", "TFrmQryBorrowList", [&](TCustomForm* f) {
+        auto* w = static_cast<TFrmQryBorrowList*>(f);
+        pastDue = shownRows(w->ADOQueryBill, {"Code", "ExceedDay", "ExceedFund"});
+        // Due on the day itself: listed under 今日到期, not yet overdue.
+        typeDate(w->DTPDate, EncodeDate(2011, 5, 5));
+        SendClick(w->Rbt2);
+        dueToday = shownRows(w->ADOQueryBill, {"Code", "ExceedDay", "ExceedFund"});
+    });
+    EXPECT_EQ(pastDue, (std::vector<std::string>{"B2|10|￥0.00"}));
+    EXPECT_EQ(dueToday, (std::vector<std::string>{"B2|0|￥0.00"}));
+}
+
+// Class numbers as a MARC import stores them: a full number under a class
+// of the tree (A1.3/45 under A1), one no class begins (X9), none at all,
+// and one under a top-level class with no subclass for it (A3.2 under A).
+class ClassTotals : public MenuQueryTest {
+protected:
+    void SetUp() override {
+        MenuQueryTest::SetUp();
+        LoanFixture();
+        Exec("insert into Type (sKey, SortCode, SortName, ParentKey) values "
+             "('000001', 'A', '文学', '00'), ('0000010000', 'A1', '小说', '000001'), "
+             "('0000010001', 'A2', '诗歌', '000001'), ('0002', 'B1', '历史', '00')");
+        Exec("insert into Bookinfo (Code, Name, SortCode, BookPrice) values "
+             "('B4', '书四', 'A1.3/45', 12.5), ('B5', '书五', 'X9', 7), ('B6', '书六', null, 8), "
+             "('B7', '书七', 'A3.2', 5)");
+        Exec("insert into Borrowinfo (Code, Rcode, State, BorrowDate, ReturnDate) values "
+             "('B4', 'R3', '已还', '2011-05-06', '2011-05-09'), ('B5', 'R3', '未还', '2011-05-07', '2011-06-07')");
+    }
+};
+
+TEST_F(ClassTotals, holdingsCountEveryCopyOfTheCatalogue) {
+    openMain(EncodeDate(2011, 5, 15));
+    std::vector<std::string> top, underA;
+    std::string qty, sum, childQty;
+    fromMenu("NQryBookSort", "TFrmQryBookDataS", [&](TCustomForm* f) {
+        auto* w = static_cast<TFrmQryBookDataS*>(f);
+        top = shownRows(w->ADOQueryBill, {"Sortcode", "SortName", "BookQty", "BookSum"});
+        qty = footer(w, "BookQty");
+        sum = footer(w, "BookSum");
+        SaveFormPng(w, std::string(BUILD_DIR) + "/test-output/screens/class-statistics-every-copy.png");
+        SendText(w->EditSort, "A");
+        SendClick(w->BtFind);
+        underA = shownRows(w->ADOQueryBill, {"Sortcode", "SortName", "BookQty", "BookSum"});
+        childQty = footer(w, "BookQty");
+    });
+    EXPECT_EQ(top, (std::vector<std::string>{"A|文学|4|47.5", "B1|历史|1|30", "|未归类|2|15"}));
+    // The catalogue's own count and value.
+    EXPECT_EQ(qty, Scalar("select count(*) from Bookinfo"));
+    EXPECT_EQ(sum, Scalar("select sum(BookPrice) from Bookinfo"));
+    EXPECT_EQ(qty, "7");
+    EXPECT_EQ(sum, "92.5");
+    // Under A its subclasses, and the copy classed in A itself: as many as A
+    // counts at the top.
+    EXPECT_EQ(underA, (std::vector<std::string>{"A1|小说|3|42.5", "A2|诗歌|0|0", "|未归入下级分类|1|5"}));
+    EXPECT_EQ(childQty, "4");
+}
+
+TEST_F(ClassTotals, loanStatisticsCountEveryLoanOfTheDays) {
+    openMain(EncodeDate(2011, 5, 15));
+    std::vector<std::string> top;
+    std::string qty;
+    fromMenu("NQryBorrows", "TFrmQryBorrowS", [&](TCustomForm* f) {
+        auto* w = static_cast<TFrmQryBorrowS*>(f);
+        top = shownRows(w->ADOQueryBill, {"Sortcode", "SortName", "BookQty", "BeQty", "NotQty"});
+        qty = footer(w, "BookQty");
+    });
+    // 2011-05-01 to the business date: B1 open, B2 and B4 returned (A);
+    // B5 open (X9, no class).
+    EXPECT_EQ(top, (std::vector<std::string>{"A|文学|3|2|1", "B1|历史|0|0|0", "|未归类|1|0|1"}));
+    EXPECT_EQ(qty, Scalar("select count(*) from Borrowinfo where State in ('已还','未还') and "
+                          "BorrowDate between '2011-05-01' and '2011-05-15'"));
+}
+
+// A long overdue list: the count under the grid and the rows it reads in
+// the background agree.
+TEST_F(MenuQueryTest, longOverdueListCountsEveryLoan) {
+    Exec("with recursive n(i) as (select 0 union all select i+1 from n where i<4999) "
+         "insert into Borrowinfo (Code, Rcode, State, BorrowDate, ReturnDate) "
+         "select printf('C%04d', i), 'R12', '未还', '2011-04-01', '2011-05-01' from n");
+    openMain(EncodeDate(2011, 5, 15));
+    std::string count;
+    int rows = 0;
+    fromMenu("NQryExcced", "TFrmQryBorrowList", [&](TCustomForm* f) {
+        auto* w = static_cast<TFrmQryBorrowList*>(f);
+        count = w->LbQty->Caption();
+        rows = w->ADOQueryBill->RecordCount();
+    });
+    EXPECT_EQ(count, "5000");
+    EXPECT_EQ(rows, 5000);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A reader named 叶广听 is entered through the reader list and its editor
+# (Ctrl+F4, Alt+A, Alt+S) and stored with the initials of her name, ygt;
+# at the book desk (Ctrl+F5) the reader lookup (F5) finds her by those
+# initials in its name mode, and a book lent to her is hers in the
+# database.
+source "$(dirname "$0")/lib.sh"
+
+# Whether a menu of the program's (a window no window manager places) is
+# shown, waiting up to five seconds.
+menu_shown() {
+  local end w
+  end=$(deadline 5)
+  while before "$end"; do
+    for w in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null || true); do
+      xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    sleep 0.05
+  done
+  return 1
+}
+
+start_program
+login Admin ''
+
+key ctrl+F4 # 读者管理
+key alt+a
+editor=$(wait_window '读者信息')
+expect_focus_back "$editor"
+type_text 'R901'
+key Return
+type_text '叶广听'
+key Return Return # past the sex box to the type box
+key F5            # the reader-type lookup
+lookup=$(wait_window '选择读者类别')
+expect_focus_back "$lookup"
+key Return
+wait_id_gone "$lookup"
+expect_focus_back "$editor"
+key alt+s # 保存退出
+wait_id_gone "$editor"
+expect_db "select Name || '|' || Py from Readerinfo where Code = 'R901'" "叶广听|ygt"
+key Escape
+expect_focus_back "$E2E_MAIN"
+
+key ctrl+F5 # 借还图书: the keyboard in the reader box
+sleep 1
+key F5
+lookup=$(wait_window '选择读者')
+expect_focus_back "$lookup"
+# 按姓名查找 from the menu of the search-mode button's arrow (no key opens
+# it), its second item.
+click_in "$lookup" 321 17
+menu_shown || fail "the search-mode menu did not open"
+key Down Down Return
+expect_focus_back "$lookup"
+type_text 'ygt'
+sleep 0.5
+key Return # into the list
+key Return # 确定: her row, the only one
+wait_id_gone "$lookup"
+expect_focus_back "$E2E_MAIN"
+key Return # on to the book box
+type_text 'B001'
+key Return
+key F2
+answer_box '信息' '叶广听借书成功,本次借出1本！'
+expect_db "select Rcode from Borrowinfo where Code = 'B001' and State = '未还'" R901
+done_story

@@ -1,0 +1,404 @@
+// How the grid report's cells lay their text out: lines broken at blanks,
+// hyphens and line breaks, a word wider than its cell cut by whole
+// characters, the row grown to hold a wrapped cell, the text kept off the
+// rules by the frame's insets, on recorded pages, in a PDF read back by
+// pdftotext and in the boxed text export; page sums when the header leaves
+// no room for rows, and money totals in the column's own format.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "Gbk.h"
+#include "Printers.h"
+#include "SysUtils.h"
+#include "support/PrintIndex.h"
+#include "support/TestNames.h"
+#include "vq/gridprint/QrBands.h"
+#include "vq/gridprint/QrPrinter.h"
+#include "vq_gridprint/GridPrintFixture.h"
+
+using namespace vq::gridprint;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LinesRow {
+    const char* name;
+    std::string text;
+    int width;  // in characters of the test's measure, ten units each
+    bool autoSize, wordWrap;
+    std::vector<std::string> expected;
+};
+
+class FormatLines : public ::testing::TestWithParam<LinesRow> {};
+
+TEST_P(FormatLines, cutsTheTextAsACellPrintsIt) {
+    const LinesRow& r = GetParam();
+    // Every character ten units wide, whatever its bytes: a Chinese one is
+    // one character, as on paper.
+    auto measure = [](const std::string& s) { return Utf8Length(s) * 10; };
+    EXPECT_EQ(QrFormatLines(r.text, r.width * 10, r.autoSize, r.wordWrap, measure), r.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FormatLines,
+    ::testing::Values(
+        LinesRow{"fitsOnOneLine", "alpha beta", 10, false, true, {"alpha beta"}},
+        LinesRow{"wrapsAtTheBlanks", "alpha beta gamma", 10, false, true, {"alpha beta", "gamma"}},
+        LinesRow{"wrapsAfterAHyphen", "self-taught reader", 6, false, true, {"self-", "taught", "reader"}},
+        LinesRow{"breaksAtCarriageReturnsAndDropsLineFeeds", "上册\r\n下册", 10, false, true, {"上册", "下册"}},
+        LinesRow{"cutsALongWordByCharactersAndLeavesTheRestOut", "abcdefghijklmnopqrstuvwxyz", 9, false, true,
+                 {"abcdefghi"}},
+        LinesRow{"cutsChineseByWholeCharacters", "图书馆管理信息系统", 4, false, true, {"图书馆管"}},
+        LinesRow{"aLongWordAfterTextStandsOnALineOfItsOwn", "ab abcdefghijkl", 5, false, true, {"ab", "abcde"}},
+        LinesRow{"withoutWordWrapKeepsWhatFitsOfTheFirstLine", "alpha beta gamma", 10, false, false, {"alpha beta"}},
+        LinesRow{"autoSizedGivesAParagraphALine", "alpha beta gamma\rxy", 3, true, true, {"alpha beta gamma", "xy"}},
+        LinesRow{"anEmptyTextIsOneEmptyLine", "", 5, false, true, {""}}),
+    RowName());
+
+std::string OutDir() {
+    const char* lane = getenv("QT_QPA_PLATFORM");
+    std::string dir = std::string(BUILD_DIR) + "/test-output/gridprint/";
+    if (lane && std::string(lane) != "offscreen") dir += std::string(lane) + "/";
+    ForceDirectories(dir);
+    return dir;
+}
+
+// A title column 60 pixels wide, a note column 120 wide and a right-aligned
+// count, on the plain 500-pixel page.
+std::unique_ptr<TVqMemTable> Notes() {
+    auto t = std::make_unique<TVqMemTable>(nullptr);
+    t->FieldDefs().Add("Title", ftString, 40);
+    t->FieldDefs().Add("Note", ftString, 40);
+    t->FieldDefs().Add("Qty", ftInteger);
+    t->Open();
+    const struct {
+        const char *title, *note;
+        int qty;
+    } rows[] = {{"alpha beta gamma", "short", 7},
+                {"abcdefghijklmnopqrstuvwxyz", "long word", 1234},
+                {"next", "after", 5}};
+    for (const auto& r : rows) {
+        t->Append();
+        t->FieldByName("Title")->SetAsString(r.title);
+        t->FieldByName("Note")->SetAsString(r.note);
+        t->FieldByName("Qty")->SetAsInteger(r.qty);
+        t->Post();
+    }
+    t->First();
+    return t;
+}
+
+void NarrowColumns(TVQPrintGrid& pg) {
+    PlainPage(pg);
+    for (const char* line : {"Title,60", "Note,120", "Qty,80"}) pg.ColumnsLayout.Add(line);
+}
+
+struct Text {
+    std::string Text;
+    int Left, Top;
+};
+
+std::vector<Text> PageTexts(const TQRPrinter& printer, int page) {
+    std::vector<Text> out;
+    for (const TMetafileRecord* r : printer.Page(page)->TextRecords())
+        if (!Trim(r->Text).empty() && !r->Points.empty()) out.push_back({r->Text, r->Points[0].X, r->Points[0].Y});
+    return out;
+}
+
+const Text* Find(const std::vector<Text>& texts, const std::string& text) {
+    for (const Text& t : texts)
+        if (t.Text == text) return &t;
+    return nullptr;
+}
+
+TEST(GridCellText, aTextWiderThanItsColumnWrapsAndItsRowGrows) {
+    auto data = Notes();
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(data.get());
+    NarrowColumns(pg);
+    pg.SetActive(true);
+    ASSERT_TRUE(pg.Active());
+    pg.Report()->Prepare();
+    const auto texts = PageTexts(pg.Report()->Printer(), 0);
+    const Text* shortNote = Find(texts, "short");
+    const Text* longNote = Find(texts, "long word");
+    ASSERT_TRUE(shortNote && longNote);
+    // The title column of the first row: its words on lines one under the
+    // other, the first level with the row's other cells.
+    std::vector<const Text*> title;
+    for (const Text& t : texts)
+        if (t.Left < 60 && t.Top >= shortNote->Top && t.Top < longNote->Top) title.push_back(&t);
+    ASSERT_GE(title.size(), 2u) << "the title wraps";
+    std::string joined;
+    for (const Text* t : title) joined += (joined.empty() ? "" : " ") + t->Text;
+    EXPECT_EQ(joined, "alpha beta gamma") << "at its blanks, every word kept";
+    const int lineHeight = QrTextHeight("宋体", 9, "W");
+    EXPECT_EQ(title.front()->Top, shortNote->Top) << "the row's cells start at its top";
+    for (std::size_t i = 1; i < title.size(); ++i)
+        EXPECT_EQ(title[i]->Top, title[i - 1]->Top + lineHeight) << "each line one line below the last";
+    EXPECT_GE(longNote->Top, title.back()->Top + lineHeight) << "the next row starts below the grown row";
+    // The long word keeps what fits of its characters; the rest is left out.
+    const Text* cut = nullptr;
+    for (const Text& t : texts) {
+        EXPECT_EQ(t.Text.find("xyz"), std::string::npos) << t.Text;
+        if (t.Text.rfind("abcde", 0) == 0) cut = &t;
+    }
+    ASSERT_TRUE(cut);
+    EXPECT_LE(QrTextWidth("宋体", 9, cut->Text), 61 - kQrFrameInsetLeft - 1);
+    EXPECT_EQ(cut->Top, longNote->Top) << "the cut word is one line";
+    pg.SetActive(false);
+}
+
+// The words pdftotext places on page 1, in points from the sheet's corner.
+struct PdfWord {
+    std::string Text;
+    double XMin, YMin, XMax;
+};
+
+std::vector<PdfWord> FirstPageWords(const std::string& pdf) {
+    std::string html;
+    FILE* p = popen(("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -").c_str(), "r");
+    char buf[4096];
+    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) html.append(buf, n);
+    if (p) pclose(p);
+    std::vector<PdfWord> out;
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        out.push_back({(*it)[4], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+    return out;
+}
+
+TEST(GridCellText, everyWordOfAPrintedListLiesInsideItsCellClearOfTheRules) {
+    auto data = Notes();
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(data.get());
+    NarrowColumns(pg);
+    const std::string file = OutDir() + "qr-wrapped-cells.pdf";
+    fs::remove(file);
+    pg.SetActive(true);
+    pg.Report()->Prepare();
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(file);
+    PrintQrPages(pg.Report()->Printer(), Printer(), pg.Report()->Title, 0, 0, 1, true);
+    pg.SetActive(false);
+
+    // Columns at 0, 60 and 180 pixels of the page, each a pixel wider for
+    // the shared rule; a pixel is 0.75 point. The insets: 0.7 mm (1.98
+    // points) after a left rule, 1.1 mm (3.1 points) before a right one.
+    const double pt = 0.75;
+    struct Column {
+        double left, right;
+    } columns[] = {{0, 61 * pt}, {60 * pt, 181 * pt}, {180 * pt, 261 * pt}};
+    const auto words = FirstPageWords(file);
+    auto column = [&](const std::string& w) -> int {
+        if (w == "alpha" || w == "beta" || w == "gamma" || w.rfind("abcde", 0) == 0 || w == "next") return 0;
+        if (w == "short" || w == "long" || w == "word" || w == "after") return 1;
+        if (w == "7" || w == "1234" || w == "5") return 2;
+        return -1;
+    };
+    int checked = 0;
+    double alphaY = -1, gammaY = -1;
+    for (const PdfWord& w : words) {
+        const int c = column(w.Text);
+        if (c < 0) continue;
+        ++checked;
+        // Texts stand against the left inset, numbers against the right
+        // one; neither reaches the rule on its other side (the rule's own
+        // pixel ends the cell).
+        if (c < 2) {
+            EXPECT_GE(w.XMin, columns[c].left + 1.9) << w.Text << " clear of its left rule";
+            EXPECT_LE(w.XMax, columns[c].right - pt + 0.05) << w.Text << " inside its right rule";
+        } else {
+            EXPECT_LE(w.XMax, columns[c].right - 3.0 + 0.25) << w.Text << " clear of its right rule";
+            EXPECT_GE(w.XMin, columns[c].left + pt) << w.Text << " inside its left rule";
+        }
+        EXPECT_EQ(w.Text.find("xyz"), std::string::npos) << "the cut rest of a word is not in the page at all";
+        if (w.Text == "alpha") alphaY = w.YMin;
+        if (w.Text == "gamma") gammaY = w.YMin;
+    }
+    EXPECT_EQ(checked, 12) << "every word of the three rows is on the page";
+    EXPECT_GT(gammaY, alphaY + 5) << "gamma is on the title's second line";
+    ListInPrintIndex(OutDir(), fs::path(file).filename().string(),
+                     "grid report: a narrow column with wrapped texts, a long word cut, numbers inset", 1, "short");
+}
+
+// The export's lines, read back from code page 936.
+std::vector<std::string> ExportLines(TVQPrintGrid& pg, const std::string& file) {
+    pg.ExportText(file);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::vector<std::string> lines;
+    std::string text = GbkToUtf8(ss.str());
+    for (std::size_t from = 0, p; (p = text.find("\r\n", from)) != std::string::npos; from = p + 2)
+        lines.push_back(text.substr(from, p - from));
+    return lines;
+}
+
+TEST(GridCellText, aWrappedCellExportsAsSeveralTextLinesInOneBox) {
+    RegisterGridReportFunctions();
+    auto t = std::make_unique<TVqMemTable>(nullptr);
+    t->FieldDefs().Add("A", ftString, 20);
+    t->FieldDefs().Add("B", ftString, 20);
+    t->Open();
+    t->Append();
+    t->FieldByName("A")->SetAsString("aa bb cc");
+    t->FieldByName("B")->SetAsString("x");
+    t->Post();
+    t->First();
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(t.get());
+    PlainPage(pg);
+    pg.GridFootExpr.Clear();
+    // Columns 6 characters of "X" across, so 4 inside the rules: "aa bb cc"
+    // takes three lines. The second cell's left rule falls one column after
+    // the first one's right rule, and a pair of rules reads as a blank and
+    // one rule.
+    const int xw = QrTextWidth("宋体", 9, "X");
+    const int w = 6 * xw - 1;
+    pg.ColumnsLayout.Add("A," + std::to_string(w));
+    pg.ColumnsLayout.Add("B," + std::to_string(w));
+    const std::string file = OutDir() + "qr-wrapped-cells.txt";
+    const auto lines = ExportLines(pg, file);
+    std::vector<std::string> body;
+    for (const std::string& l : lines)
+        if (l.find("aa") != std::string::npos || l.find("bb") != std::string::npos ||
+            l.find("cc") != std::string::npos)
+            body.push_back(Trim(l));
+    ASSERT_EQ(body.size(), 3u) << "one text line for each wrapped line";
+    EXPECT_EQ(body[0], "│aa   │x   │");
+    EXPECT_EQ(body[1], "│bb   │    │");
+    EXPECT_EQ(body[2], "│cc   │    │");
+    fs::remove(file);
+}
+
+TEST(GridPaging, aHeaderLeavingNoRoomForRowsStillPrintsARowAndItsPageSumOnEachPage) {
+    auto data = GridTable(1, 3);
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(data.get());
+    PlainPage(pg);
+    pg.ColumnsLayout.Add("C0,100");
+    pg.ColumnsLayout.Add("Qty,100");
+    pg.SumOnEachPage = true;
+    pg.SumPageColumn.Add("Qty,'页计'+SUM(Qty)");
+    // A page so short that its titles, foot and page sums leave room for
+    // less than two rows.
+    pg.Page.Length = 150 * 25.4 / 96;
+    pg.SetActive(true);
+    ASSERT_TRUE(pg.Active());
+    pg.Report()->Prepare();
+    EXPECT_EQ(pg.RowsPerPage, 1);
+    const TQRPrinter& printer = pg.Report()->Printer();
+    ASSERT_EQ(printer.PageCount(), 3);
+    for (int p = 0; p < 3; ++p) {
+        const auto texts = PageTexts(printer, p);
+        EXPECT_TRUE(Find(texts, "r" + std::to_string(p + 1) + "c0")) << "page " << p + 1 << " has its row";
+        EXPECT_TRUE(Find(texts, "页计" + std::to_string(p + 1))) << "page " << p + 1 << " has its page sum";
+    }
+    pg.SetActive(false);
+}
+
+TEST(GridMoney, aMoneyColumnAndItsTotalPrintInTheFieldsFormat) {
+    RegisterGridReportFunctions();
+    auto t = std::make_unique<TVqMemTable>(nullptr);
+    t->FieldDefs().Add("Title", ftString, 20);
+    t->FieldDefs().Add("Price", ftCurrency);
+    t->Open();
+    for (auto [title, raw] : {std::pair{"活着", 105000}, std::pair{"围城", 395000}}) {
+        t->Append();
+        t->FieldByName("Title")->SetAsString(title);
+        t->FieldByName("Price")->SetAsCurrency(Currency::FromRaw(raw));
+        t->Post();
+    }
+    t->FieldByName("Price")->SetDisplayFormat("0.00");
+    t->First();
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(t.get());
+    PlainPage(pg);
+    pg.ColumnsLayout.Add("Title,100");
+    pg.ColumnsLayout.Add("Price,100");
+    pg.SumTotalColumn.Add("Price,SUM(Price)");
+    pg.SetActive(true);
+    ASSERT_TRUE(pg.Active());
+    pg.Report()->Prepare();
+    const auto texts = PageTexts(pg.Report()->Printer(), 0);
+    EXPECT_TRUE(Find(texts, "10.50"));
+    EXPECT_TRUE(Find(texts, "39.50"));
+    EXPECT_TRUE(Find(texts, "50.00")) << "the total as the column shows its figures";
+    pg.SetActive(false);
+}
+
+TEST(GridPaging, aListOfOneSpanPageNeverCallsAPageAContinuation) {
+    // However many rows, the grid's foot may land on a page of its own: it
+    // is still the list's page, numbered on, not a continuation.
+    for (int rows = 20; rows <= 80; ++rows) {
+        auto data = GridTable(1, rows);
+        TVQPrintGrid pg(nullptr);
+        pg.SetDataSet(data.get());
+        PlainPage(pg);
+        pg.ColumnsLayout.Add("C0,100");
+        pg.ColumnsLayout.Add("Qty,100");
+        pg.SumTotalColumn.Add("Qty,SUM(Qty)");
+        pg.SetActive(true);
+        ASSERT_TRUE(pg.Active());
+        pg.Report()->Prepare();
+        const TQRPrinter& printer = pg.Report()->Printer();
+        // The grid's foot, with the page number, ends the list's last page.
+        const int last = printer.PageCount() - 1;
+        for (int p = 0; p <= last; ++p)
+            for (const Text& t : PageTexts(printer, p))
+                EXPECT_EQ(t.Text.find("续页"), std::string::npos) << rows << " rows, page " << p + 1;
+        const auto texts = PageTexts(printer, last);
+        const std::string number = "第 " + std::to_string(last + 1) + " 页";
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&](const Text& t) { return t.Text.find(number) != std::string::npos; }))
+            << rows << " rows: the foot on page " << last + 1 << " is numbered so";
+        pg.SetActive(false);
+    }
+}
+
+struct TotalRow {
+    const char* name;
+    int records;
+    int pages;
+};
+
+class GrandTotal : public ::testing::TestWithParam<TotalRow> {};
+
+TEST_P(GrandTotal, standsUnderTheLastRowsNeverAloneOnAPage) {
+    const TotalRow& r = GetParam();
+    auto data = GridTable(1, r.records);
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(data.get());
+    PlainPage(pg);
+    pg.ColumnsLayout.Add("C0,100");
+    pg.ColumnsLayout.Add("Qty,100");
+    pg.RowsPerPage = 10;
+    pg.SumOnEachPage = true;
+    pg.SumPageColumn.Add("Qty,'页计 '+SUM(Qty)");
+    pg.SumTotalColumn.Add("Qty,'合计 '+SUM(Qty)");
+    pg.SetActive(true);
+    ASSERT_TRUE(pg.Active());
+    pg.Report()->Prepare();
+    const TQRPrinter& printer = pg.Report()->Printer();
+    ASSERT_EQ(printer.PageCount(), r.pages);
+    const auto last = PageTexts(printer, r.pages - 1);
+    const int sum = r.records * (r.records + 1) / 2;
+    EXPECT_TRUE(Find(last, "合计 " + std::to_string(sum))) << "the total on the last page";
+    EXPECT_TRUE(Find(last, "r" + std::to_string(r.records) + "c0")) << "with the last row";
+    pg.SetActive(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GrandTotal,
+                         ::testing::Values(TotalRow{"aFullSinglePage", 10, 1}, TotalRow{"twoFullPages", 20, 2},
+                                           TotalRow{"aPartLastPage", 25, 3}),
+                         RowName());
+
+}  // namespace
