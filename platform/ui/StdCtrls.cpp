@@ -841,59 +841,7 @@ void TComboBox::Clear() {
 int TComboBox::ItemHeight() const { return CD(this)->itemHeight; }
 void TComboBox::SetItemHeight(int v) { CD(this)->itemHeight = v; }
 
-// ------------------------------------------------------------ owner-drawn combo items
-
-namespace {
-
-class ComboDelegate : public QStyledItemDelegate {
-public:
-    ComboDelegate(TComboBox* box, ComboPrivate* d) : box_(box), d_(d) {}
-    TCanvas canvas;
-    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
-        if (!box_->OnDrawItem) return QStyledItemDelegate::paint(p, opt, index);
-        TOwnerDrawState state;
-        if (opt.state & QStyle::State_Selected) state << odSelected;
-        if (opt.state & QStyle::State_HasFocus) state << odFocused;
-        if (!(opt.state & QStyle::State_Enabled)) state << odDisabled;
-        const QRect r = opt.rect;
-        auto* self = const_cast<ComboDelegate*>(this);
-        CanvasPainterScope scope(&self->canvas, p, d_->combo()->view()->viewport()->rect());
-        self->canvas.Font()->Assign(box_->Font());
-        const bool selected = opt.state & QStyle::State_Selected;
-        self->canvas.Brush()->SetColor(selected ? clHighlight : box_->Color());
-        self->canvas.Font()->SetColor(selected ? clHighlightText : clWindowText);
-        const int row = index.row();
-        DispatchSafely(box_, [&] {
-            box_->OnDrawItem(box_, row, Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state);
-        });
-    }
-    QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
-        QSize s = QStyledItemDelegate::sizeHint(opt, index);
-        int h = d_->itemHeight;
-        if (box_->OnMeasureItem) {
-            const int row = index.row();
-            DispatchSafely(box_, [&] { box_->OnMeasureItem(box_, row, h); });
-        }
-        return QSize(s.width(), h);
-    }
-
-private:
-    TComboBox* box_;
-    ComboPrivate* d_;
-};
-
-} // namespace
-
-void EnableComboOwnerDraw(TComboBox* box) {
-    auto* d = CD(box);
-    if (dynamic_cast<ComboDelegate*>(d->combo()->itemDelegate())) return;
-    d->combo()->setItemDelegate(new ComboDelegate(box, d));
-}
-
-TCanvas* ComboItemCanvas(TComboBox* box) {
-    auto* delegate = dynamic_cast<ComboDelegate*>(CD(box)->combo()->itemDelegate());
-    return delegate ? &delegate->canvas : nullptr;
-}
+// ------------------------------------------------------------ font lists
 
 void SetComboDroppedWidth(TComboBox* box, int width) { CD(box)->combo()->view()->setMinimumWidth(width); }
 

@@ -86,7 +86,6 @@ TRMFontComboBox::TRMFontComboBox(TComponent* owner) : TComboBox(owner) {
     SetDropDownCount(18);
     itemHeight_ = std::max(TextHeight("Arial", 16, "a"), trueType_->Height() + 1);
     SetItemHeight(itemHeight_);
-    EnableComboOwnerDraw(this);
     SetComboDroppedWidth(this, 240);
     OnDrawItem = [this](TWinControl*, int index, TRect rect, TOwnerDrawState state) { drawItem(index, rect, state); };
     OnMeasureItem = [this](TWinControl*, int, int& h) { h = itemHeight_; };
@@ -189,7 +188,7 @@ void TRMFontComboBox::fontChange() {
 }
 
 void TRMFontComboBox::drawItem(int index, const TRect& r, TOwnerDrawState state) {
-    TCanvas* c = ComboItemCanvas(this);
+    TCanvas* c = Canvas();
     if (!c) return;
     c->FillRect(r);
     if (index < 0 || index >= Items()->Count()) return;
