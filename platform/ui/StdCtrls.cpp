@@ -4,12 +4,14 @@
 // items painted through TCanvas.
 #include "StdCtrls.h"
 #include "OwnFrame.h"
+#include "OwnerDrawCombo.h"
 #include "RecentValues.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -838,6 +840,23 @@ void TComboBox::Clear() {
 }
 int TComboBox::ItemHeight() const { return CD(this)->itemHeight; }
 void TComboBox::SetItemHeight(int v) { CD(this)->itemHeight = v; }
+
+// ------------------------------------------------------------ font lists
+
+void SetComboDroppedWidth(TComboBox* box, int width) { CD(box)->combo()->view()->setMinimumWidth(width); }
+
+TFontFamilyInfo FontFamilyInfo(const std::string& family) {
+    TFontFamilyInfo info;
+    const QString f = ToQt(family);
+    info.Type = QFontDatabase::isSmoothlyScalable(f) ? 4 : 1;
+    info.FixedPitch = QFontDatabase::isFixedPitch(f);
+    const auto systems = QFontDatabase::writingSystems(f);
+    if (systems.contains(QFontDatabase::SimplifiedChinese))
+        info.Charset = GB2312_CHARSET;
+    else if (systems.contains(QFontDatabase::Symbol) && !systems.contains(QFontDatabase::Latin))
+        info.Charset = SYMBOL_CHARSET;
+    return info;
+}
 
 // ------------------------------------------------------------ list box
 

@@ -41,6 +41,20 @@ int TRMDesignSurface::SurfaceWidth() const {
     return page_->PageType == 1 ? page_->DlgWidth : page_->PaperWidthPx();
 }
 
+void TRMDesignSurface::ResetLastUsed() {
+    DefaultFrameType = 0;
+    DefaultFrameWidth = 1.0;
+    LineToolWidth = 2.0;
+    DefaultFillColor = clTransparentRM;
+    DefaultFrameColor = clBlack;
+    DefaultFontColor = clBlack;
+    DefaultFontStyle = 0;
+    DefaultAlignment = 0;
+    DefaultFontCharset = StrToInt(RMLoadStr(47337));
+    DefaultFontName = "宋体";
+    DefaultFontSize = 10;
+}
+
 TSize TRMDesignSurface::DefaultObjectSize() const {
     int h = 18;
     if (DefaultFontSize >= 12 && DefaultFontSize <= 13) h = 20;

@@ -70,18 +70,22 @@ public:
     // number here).
     TCursor PencilCursor = crUpArrow;
 
-    // ---- what new objects get.
-    double DefaultFrameWidth = 1.0;
-    double LineToolWidth = 2.0;
-    TColor DefaultFrameColor = clBlack;
-    TColor DefaultFillColor = clTransparentRM;
-    int DefaultFrameType = 0;
-    int DefaultAlignment = 0;
-    std::string DefaultFontName = "宋体";
-    int DefaultFontSize = 10;
-    int DefaultFontStyle = 0;
-    TColor DefaultFontColor = clBlack;
-    int DefaultFontCharset = 134;
+    // ---- what new objects get: the attributes the toolbars set last, for
+    // every designer window of the process (the font name and size start
+    // again with each window).
+    static inline double DefaultFrameWidth = 1.0;
+    static inline double LineToolWidth = 2.0;
+    static inline TColor DefaultFrameColor = clBlack;
+    static inline TColor DefaultFillColor = clTransparentRM;
+    static inline int DefaultFrameType = 0;
+    static inline int DefaultAlignment = 0;
+    static inline std::string DefaultFontName = "宋体";
+    static inline int DefaultFontSize = 10;
+    static inline int DefaultFontStyle = 0;
+    static inline TColor DefaultFontColor = clBlack;
+    static inline int DefaultFontCharset = 134;
+    // Back to what a new process starts with.
+    static void ResetLastUsed();
     // Width 96 (108 on the 18 grid); height 18, 20 for fonts of 12 to 13,
     // 24 for 14 to 16.
     TSize DefaultObjectSize() const;

@@ -34,6 +34,7 @@ void TRMDesignerForm::buildFieldTools(TMenuItem* toolbars, TMenuItem* edit) {
 
 void TRMDesignerForm::ShowInsertFieldsWindow(bool show) {
     Pan9->SetChecked(show);
+    if (btnInsertFields) btnInsertFields->SetDown(show);
     if (!show) {
         delete std::exchange(InsertFieldsWindow, nullptr);
         return;
@@ -47,6 +48,7 @@ void TRMDesignerForm::ShowInsertFieldsWindow(bool show) {
         InsertFieldsWindow->SetDockedTo(Dock973);
         InsertFieldsWindow->OnCloseHook = [this] {
             Pan9->SetChecked(false);
+            btnInsertFields->SetDown(false);
             // Freed once the close that asked for it is over.
             TRMInsFieldsForm* w = std::exchange(InsertFieldsWindow, nullptr);
             PostCall([w] { delete w; });

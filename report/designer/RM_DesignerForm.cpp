@@ -100,6 +100,7 @@ TRMDesignerForm::~TRMDesignerForm() {
 
 void TRMDesignerForm::build() {
     SetBounds(0, 0, 1000, 720);
+    SetWindowState(wsMaximized);
     SetKeyPreview(true);
     OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); };
     OnCloseQuery = [this](TObject* s, bool& c) { formCloseQuery(s, c); };
@@ -205,6 +206,7 @@ void TRMDesignerForm::build() {
     toggle(Pan4, "Pan4", "对象(&O)", [this] { return static_cast<TControl*>(ToolbarComponent); });
     toggle(Pan6, "Pan6", "对齐调色板", [this] { return static_cast<TControl*>(ToolbarAlign); });
     toggle(Pan8, "Pan8", "大小调色板", [this] { return static_cast<TControl*>(ToolbarSize); });
+    toggle(Pan7, "Pan7", "工具箱(&l)", [this] { return static_cast<TControl*>(ToolBarAddinTools); });
     Pan5 = item(padSetToolbar, "Pan5", "对象查看器(&I)", VK_F11, [this] { ShowInspector(!Pan5->Checked()); });
     Pan5->SetChecked(true);
     padSetToolbar->OnClick = [this](TObject*) {
@@ -214,7 +216,11 @@ void TRMDesignerForm::build() {
         Pan4->SetChecked(ToolbarComponent->Visible());
         Pan6->SetChecked(ToolbarAlign->Visible());
         Pan8->SetChecked(ToolbarSize->Visible());
+        Pan7->SetChecked(ToolBarAddinTools->Visible());
+        Pan9->SetChecked(InsertFieldsWindow && InsertFieldsWindow->Visible());
     };
+    padAddTools = item(barTools, "padAddTools", "工具箱(&l)", 0, nullptr);
+    padAddTools->SetEnabled(false);
     padOptions = item(barTools, "padOptions", "选项(&O)...", 0, [this] { ShowOptions(); });
     auto* barHelp = item(MainMenu1->Items(), "barHelp", "帮助(&H)", 0, nullptr);
     item(barHelp, "padHelp", "帮助主题(&C)", VK_F1, [] {
@@ -359,40 +365,7 @@ void TRMDesignerForm::build() {
     GB2->SetDown(true);
     for (TToolbar97* tb : {ToolbarStandard, ToolbarAlign, ToolbarSize}) tb->UnlockLayout();
 
-    ToolbarComponent = new TPanel(this);
-    ToolbarComponent->SetName("ToolbarComponent");
-    ToolbarComponent->SetParent(this);
-    ToolbarComponent->SetAlign(alTop);
-    ToolbarComponent->SetHeight(30);
-    ToolbarComponent->SetCaption("");
-    struct Tool {
-        const char* name;
-        const char* caption;
-        const char* hint;
-        int tag;
-    };
-    // The arrow, then the object tools by the object type they insert.
-    const Tool tools[] = {{"OB1", "↖", "选择对象", -1},
-                          {"OBMemo", "A", "插入文本框", rmgtMemo},
-                          {"OBBand", "▭", "插入边条", rmgtBand},
-                          {"OBPicture", "▣", "插入图片", rmgtPicture},
-                          {"OBLine", "╱", "画线", rmgtLine}};
-    int x = 4;
-    for (const Tool& t : tools) {
-        auto* b = new TSpeedButton(this);
-        b->SetName(t.name);
-        b->SetParent(ToolbarComponent);
-        b->SetBounds(x, 2, 26, 26);
-        b->SetCaption(t.caption);
-        b->SetHint(t.hint);
-        b->SetShowHint(true);
-        b->SetGroupIndex(1);
-        b->SetTag(t.tag);
-        b->OnClick = [this](TObject* s) { toolClicked(s); };
-        ObjectButtons.push_back(b);
-        x += 27;
-    }
-    ObjectButtons.front()->SetDown(true);
+    buildObjectBar();
 
     StatusBar1 = new TStatusBar(this);
     StatusBar1->SetName("StatusBar1");
@@ -490,6 +463,7 @@ void TRMDesignerForm::build() {
     };
 
     buildFieldTools(padSetToolbar, padSelectAll->Parent());
+    buildAddinTools(padAddTools);
     buildPagePopup();
     buildTabMenu();
 
@@ -649,6 +623,10 @@ void TRMDesignerForm::Attach(TRMReport* report) {
 }
 
 int TRMDesignerForm::ShowModal() {
+    // Each window starts its texts in the default face and size; the
+    // other attributes chosen last stay from window to window.
+    Surface.DefaultFontName = "宋体";
+    Surface.DefaultFontSize = 10;
     if (FullDesigner) {
         TRegIniFile ini(RMRegRootKey);
         for (int i = 1; i <= 9; ++i) {
@@ -685,6 +663,7 @@ void TRMDesignerForm::SetCurPage(int index) {
     Surface.SetPage(page);
     Page = page;
     for (auto& o : page->Objects) o->Selected = false;
+    showComponentButtons(page->PageType == 1);
     // Rulers only beside report pages.
     pnlHorizontalRuler->SetVisible(page->PageType == 0);
     pnlVerticalRuler->SetVisible(page->PageType == 0);
@@ -1133,8 +1112,14 @@ std::string TRMDesignerForm::ObjectStatusText() const {
 }
 
 void TRMDesignerForm::toolClicked(TObject* sender) {
-    auto* b = static_cast<TSpeedButton*>(sender);
-    const int tag = int(b->Tag());
+    auto* b = static_cast<TToolbarButton97*>(sender);
+    int tag = int(b->Tag());
+    // A second press on a pressed object button lets it up: the arrow is
+    // the tool again.
+    if (tag >= 0 && !b->Down()) {
+        ObjectButtons.front()->SetDown(true);
+        tag = -1;
+    }
     if (tag < 0) {
         Surface.Tool = dtSelect;
         Surface.KeepInsertTool = false;
@@ -1174,7 +1159,8 @@ void TRMDesignerForm::LoadSettings() {
     Inspector->SetSplitPos(ini.ReadInteger(kInspectorSection, "SplitPos", 75));
     ShowInspector(ini.ReadBool(kInspectorSection, "isVisible", true));
     if (FullDesigner && ini.ReadBool(kInsFieldsSection, "isVisible", true)) ShowInsertFieldsWindow(true);
-    RestoreToolWindowPositions({ToolbarBorder, ToolbarStandard, ToolbarEdit, ToolbarAlign, ToolbarSize});
+    RestoreToolWindowPositions(
+        {ToolbarBorder, ToolbarStandard, ToolbarEdit, ToolbarComponent, ToolbarAlign, ToolBarAddinTools, ToolbarSize});
     settingsLoaded_ = true;
     RepaintPage();
     FillInspector();
@@ -1202,7 +1188,8 @@ void TRMDesignerForm::SaveSettings() {
         for (size_t i = 0; i < RecentFiles.size(); ++i)
             ini.WriteString("Last Open Files", "File" + std::to_string(i + 1), RecentFiles[i]);
     }
-    SaveToolWindowPositions({ToolbarBorder, ToolbarStandard, ToolbarEdit, ToolbarAlign, ToolbarSize});
+    SaveToolWindowPositions(
+        {ToolbarBorder, ToolbarStandard, ToolbarEdit, ToolbarComponent, ToolbarAlign, ToolBarAddinTools, ToolbarSize});
 }
 
 void TRMDesignerForm::ShowOptions() {

@@ -15,9 +15,8 @@
 #include "LayeredBox.h"
 #include "Menus.h"
 #include "TabsAndLists.h"
-#include "designkit/ColorSelector.h"
 #include "designkit/DesignPageBox.h"
-#include "designkit/FontNameBox.h"
+#include "report/designer/RM_DsgCtrls.h"
 #include "report/designer/RM_AlignTools.h"
 #include "report/designer/RM_DesignHistory.h"
 #include "report/designer/RM_DesignSurface.h"
@@ -232,9 +231,28 @@ public:
     void ShowOptions();
     TMenuItem *padOptions = nullptr, *padSetToolbar = nullptr;
     TMenuItem *Pan2 = nullptr, *Pan4 = nullptr, *Pan6 = nullptr, *Pan8 = nullptr;
-    TPanel* ToolbarComponent = nullptr;
-    // The arrow, then the object tools (tag = object type).
-    std::vector<TSpeedButton*> ObjectButtons;
+    // ---- the object bar (对象工具栏): the arrow, the built-in objects by
+    // the object type they insert (0 text, 2 band, 5 calculated text, 1
+    // picture, 3 sub-report, 4 line, 7 money text, 8 region), then one
+    // button per registered add-in, tag 10 + its index; the add-ins that
+    // are dialog controls show only on a dialog page, where the report
+    // objects' buttons hide.
+    TToolbar97* ToolbarComponent = nullptr;
+    std::vector<TToolbarButton97*> ObjectButtons;
+    void AddObjectButton(const std::string& bitmap, const std::string& hint, bool hidden, int tag) override;
+    // ---- extra tools (工具 ▸ 工具箱 and the 工具 bar): the insert-fields
+    // window's switch, then one button and one menu item per tool.
+    void AddToolEntry(const std::string& caption, const std::string& bitmap, std::function<void()> onClick) override;
+    TToolbar97* ToolBarAddinTools = nullptr;
+    TToolbarButton97* btnInsertFields = nullptr;
+    TMenuItem *padAddTools = nullptr, *Pan7 = nullptr;
+    // The four docks: toolbars on any; the inspector and the insert-fields
+    // window only on the left and the right.
+    TDock97 *Dock972 = nullptr, *Dock974 = nullptr;
+    // 插入数据库字段: the fields chosen in the insert-fields dialog laid
+    // out as text objects on the page, with their headers and bands when
+    // asked; one undo step.
+    void InsertDbFields();
     TTabControl* Tab1 = nullptr;
     TPanel* Panel2 = nullptr;
     TPanel *pnlHorizontalRuler = nullptr, *pnlVerticalRuler = nullptr;
@@ -303,13 +321,12 @@ public:
     // shows the selection on them without running DoClick.
     TToolbar97 *ToolbarEdit = nullptr, *ToolbarBorder = nullptr;
     TMenuItem *Pan1 = nullptr, *Pan3 = nullptr;
-    designkit::TFontNameBox* FontNameBox = nullptr; // tag 7
+    TRMFontComboBox* FontNameBox = nullptr;         // tag 7
     TComboBox* FontSizeBox = nullptr;               // tag 8
-    // Font (17), fill (5) and frame (19) colour: a press drops
-    // ColorSelector under the button; the colour chosen is the button's.
-    TToolbarButton97 *btnFontColor = nullptr, *btnFillColor = nullptr, *btnFrameColor = nullptr;
-    designkit::TColorSelector* ColorSelector = nullptr;
-    TColor ButtonColor(TToolbarButton97* button) const;
+    // Font (17), fill (5) and frame (19) colour: the arrow drops the
+    // picker, the colour button puts its colour on again.
+    TRMColorPickerButton *btnFontColor = nullptr, *btnFillColor = nullptr, *btnFrameColor = nullptr;
+    TColor ButtonColor(TRMColorPickerButton* button) const { return button->CurrentColor(); }
     TRMSpinEdit* FrameWidthEdit = nullptr; // tag 6
     // The line style button drops LinePanel, whose SpeedButton1..6 (tags
     // 25 to 30) are solid, dash, dot, dash-dot, dash-dot-dot and the
@@ -339,6 +356,13 @@ private:
     void installObjectEditorHooks();
     void buildPagePopup();
     void buildPropertyToolbars();
+    // The object bar, the extra tools, the left and bottom docks.
+    void buildObjectBar();
+    void buildAddinTools(TMenuItem* tools);
+    // The object bar shows the report objects' buttons on a report page
+    // and the dialog controls' on a dialog page.
+    void showComponentButtons(bool dialogControls);
+    bool controlButtonsShown_ = false;
     // A toolbar of the top dock at its row and position, a separator on it,
     // and a button whose caption stands for its glyph, as wide as that.
     TToolbar97* addToolbar(const char* name, const std::string& caption, int row, int pos);
@@ -348,10 +372,7 @@ private:
     // The property toolbars follow the selection (SelectionChanged).
     void syncPropertyToolbars();
     void enablePropertyToolbars();
-    void setButtonColor(TToolbarButton97* button, TColor color);
-    void dropColorSelector(TToolbarButton97* button);
-    TToolbarButton97* droppedFor_ = nullptr;
-    TColor fontColor_ = clTransparentRM, fillColor_ = clTransparentRM, frameColor_ = clTransparentRM;
+    void setButtonColor(TRMColorPickerButton* button, TColor color);
     bool busy_ = false;
     // A box of the property toolbars has the keyboard: its keys are its own.
     bool focusInPropertyBox();

@@ -9,7 +9,6 @@
 #include "Gbk.h"
 #include "Graphics.h"
 #include "SysUtils.h"
-#include "designkit/ColorSelector.h"
 #include "designkit/DesignKeys.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/model/RM_Designer.h"
@@ -50,24 +49,30 @@ void TRMDesignerForm::buildPropertyToolbars() {
         b->OnClick = [this](TObject* s) { DoClick(s); };
         return b;
     };
-    auto colorButton = [&](TToolbar97* tb, const char* name, const std::string& caption, const std::string& hint,
-                           int tag) {
-        TToolbarButton97* b = button(tb, name, caption, hint, tag);
-        b->SetBounds(0, 0, 12 * Utf8Length(caption) + 30, 22);
-        b->OnClick = [this, b](TObject*) { dropColorSelector(b); };
+    auto colorButton = [&](TToolbar97* tb, const char* name, const std::string& hint, int tag, TRMColorType type) {
+        auto* b = new TRMColorPickerButton(this);
+        b->SetName(name);
+        b->SetParent(tb);
+        b->SetBounds(0, 0, 0, 22);
+        b->SetColorType(type);
+        b->SetHint(hint);
+        b->SetShowHint(true);
+        b->ColorButton->SetHint(hint);
+        b->ColorButton->SetShowHint(true);
+        b->SetTag(tag);
+        b->OnColorChange = [this](TObject* s) { DoClick(s); };
         return b;
     };
 
     ToolbarEdit = addToolbar("ToolbarEdit", "文本工具栏", 1, 0);
-    FontNameBox = new designkit::TFontNameBox(this);
+    FontNameBox = new TRMFontComboBox(this);
     FontNameBox->SetName("cmbFontName");
     FontNameBox->SetParent(ToolbarEdit);
     FontNameBox->SetBounds(0, 0, 120, 21);
     FontNameBox->SetHint("字体");
     FontNameBox->SetShowHint(true);
     FontNameBox->SetTag(7);
-    FontNameBox->PopulateFonts();
-    FontNameBox->OnFontChosen = [this](const std::string&) { DoClick(FontNameBox); };
+    FontNameBox->OnFontChange = [this] { DoClick(FontNameBox); };
     FontSizeBox = new TComboBox(this);
     FontSizeBox->SetName("cmbFontSize");
     FontSizeBox->SetParent(ToolbarEdit);
@@ -88,7 +93,7 @@ void TRMDesignerForm::buildPropertyToolbars() {
     button(ToolbarEdit, "btnFontItalic", "斜", "斜体", 10, 2);
     button(ToolbarEdit, "btnFontUnderline", "线", "下划线", 18, 3);
     addToolbarSep(ToolbarEdit);
-    btnFontColor = colorButton(ToolbarEdit, "btnFontColor", "字色", "字体颜色", 17);
+    btnFontColor = colorButton(ToolbarEdit, "btnFontColor", "字体颜色", 17, rmptFont);
     addToolbarSep(ToolbarEdit);
     TToolbarButton97* hl = button(ToolbarEdit, "btnHighlight", "高亮", "条件高亮度", 59);
     hl->OnClick = [this](TObject*) { EditHighlight(); };
@@ -111,8 +116,8 @@ void TRMDesignerForm::buildPropertyToolbars() {
     button(ToolbarBorder, "btnFrameAll", "全框", "有框线", 20);
     button(ToolbarBorder, "btnFrameNone", "无框", "无框线", 21);
     addToolbarSep(ToolbarBorder);
-    btnFillColor = colorButton(ToolbarBorder, "btnFillColor", "填充", "填充颜色", 5);
-    btnFrameColor = colorButton(ToolbarBorder, "btnFrameColor", "框色", "边框颜色", 19);
+    btnFillColor = colorButton(ToolbarBorder, "btnFillColor", "填充颜色", 5, rmptFill);
+    btnFrameColor = colorButton(ToolbarBorder, "btnFrameColor", "边框颜色", 19, rmptLine);
     addToolbarSep(ToolbarBorder);
     btnSetFrameStyle = button(ToolbarBorder, "btnSetFrameStyle", "线型", "线型", 0);
     btnSetFrameStyle->OnClick = [this](TObject*) {
@@ -120,8 +125,6 @@ void TRMDesignerForm::buildPropertyToolbars() {
             LinePanel->Hide();
             return;
         }
-        ColorSelector->Hide();
-        droppedFor_ = nullptr;
         // Over the page, 26 pixels under the button's top.
         const TPoint at = ScreenToClient(btnSetFrameStyle->ClientToScreen({0, 0}));
         LinePanel->SetBounds(at.X, at.Y + 26, LinePanel->Width(), LinePanel->Height());
@@ -171,43 +174,12 @@ void TRMDesignerForm::buildPropertyToolbars() {
     }
     LinePanel->Hide();
 
-    ColorSelector = new designkit::TColorSelector(this, clTransparentRM);
-    ColorSelector->SetName("ColorSelector");
-    ColorSelector->SetParent(this);
-    ColorSelector->Hide();
-    ColorSelector->OnColorSelected = [this](TObject*) {
-        TToolbarButton97* b = std::exchange(droppedFor_, nullptr);
-        if (!b) return;
-        setButtonColor(b, ColorSelector->SelectedColor);
-        DoClick(b);
-    };
-    for (TToolbarButton97* b : {btnFontColor, btnFillColor, btnFrameColor}) setButtonColor(b, clTransparentRM);
+    // No colour shows until a selection does.
+    for (TRMColorPickerButton* b : {btnFontColor, btnFillColor, btnFrameColor}) setButtonColor(b, clTransparentRM);
     for (TToolbar97* tb : {ToolbarEdit, ToolbarBorder}) tb->UnlockLayout();
 }
 
-TColor TRMDesignerForm::ButtonColor(TToolbarButton97* b) const {
-    return b == btnFontColor ? fontColor_ : b == btnFillColor ? fillColor_ : frameColor_;
-}
-
-void TRMDesignerForm::setButtonColor(TToolbarButton97* b, TColor color) {
-    (b == btnFontColor ? fontColor_ : b == btnFillColor ? fillColor_ : frameColor_) = color;
-    b->SetGlyph(designkit::ColorBarGlyph(color, clTransparentRM, 10, 15).get());
-}
-
-void TRMDesignerForm::dropColorSelector(TToolbarButton97* b) {
-    if (ColorSelector->Visible() && droppedFor_ == b) {
-        ColorSelector->Hide();
-        droppedFor_ = nullptr;
-        return;
-    }
-    LinePanel->Hide();
-    droppedFor_ = b;
-    const TPoint at = ScreenToClient(b->ClientToScreen({0, 0}));
-    ColorSelector->SetBounds(at.X, at.Y + 26, ColorSelector->Width(), ColorSelector->Height());
-    ColorSelector->SetSelectedColor(ButtonColor(b));
-    ColorSelector->Show();
-    ColorSelector->BringToFront();
-}
+void TRMDesignerForm::setButtonColor(TRMColorPickerButton* b, TColor color) { b->SetCurrentColor(color); }
 
 bool TRMDesignerForm::focusInPropertyBox() {
     for (TWinControl* box : std::initializer_list<TWinControl*>{FontNameBox, FontSizeBox, FrameWidthEdit})
@@ -227,9 +199,9 @@ void TRMDesignerForm::enablePropertyToolbars() {
     for (int i = 0; i < ToolbarBorder->ControlCount(); ++i) ToolbarBorder->Controls(i)->SetEnabled(frameOn);
     for (int i = 0; i < ToolbarEdit->ControlCount(); ++i) ToolbarEdit->Controls(i)->SetEnabled(textOn);
     if (!frameOn) LinePanel->Hide();
-    if (ColorSelector->Visible() && droppedFor_ && !droppedFor_->Enabled()) {
-        ColorSelector->Hide();
-        droppedFor_ = nullptr;
+    for (TRMColorPickerButton* b : {btnFontColor, btnFillColor, btnFrameColor}) {
+        b->UpdateButtonsEnabled();
+        if (!b->Enabled() && b->Dropped()) b->Dropped()->Close();
     }
 }
 
@@ -253,10 +225,7 @@ void TRMDesignerForm::syncPropertyToolbars() {
             setButtonColor(btnFontColor, m->Font.Color);
             // A face not installed here still shows by its name.
             const int at = FontNameBox->Items()->IndexOf(m->Font.Name);
-            if (at < 0)
-                FontNameBox->ShowFont(m->Font.Name);
-            else if (at != FontNameBox->ItemIndex())
-                FontNameBox->SetItemIndex(at);
+            if (at < 0 || at != FontNameBox->ItemIndex()) FontNameBox->SetFontName(m->Font.Name);
             RMSetFontSize(FontSizeBox, m->Font.Size);
             down("btnFontBold", m->Font.Style & 2);
             down("btnFontItalic", m->Font.Style & 1);
@@ -271,7 +240,7 @@ void TRMDesignerForm::syncPropertyToolbars() {
         setButtonColor(btnFillColor, clTransparentRM);
         FrameWidthEdit->SetText("1");
         FontNameBox->SetItemIndex(-1);
-        FontNameBox->ShowFont("");
+        FontNameBox->SetText("");
         FontSizeBox->SetItemIndex(-1);
         FontSizeBox->SetText("");
         for (const char* n : {"btnFontBold", "btnFontItalic", "btnFontUnderline"}) down(n, false);
@@ -355,8 +324,8 @@ void TRMDesignerForm::DoClick(TObject* sender) {
                 Surface.DefaultAlignment = m->Adjust;
                 break;
             case 17:
-                m->Font.Color = fontColor_;
-                Surface.DefaultFontColor = fontColor_;
+                m->Font.Color = btnFontColor->CurrentColor();
+                Surface.DefaultFontColor = m->Font.Color;
                 break;
             default: break;
             }
@@ -367,16 +336,16 @@ void TRMDesignerForm::DoClick(TObject* sender) {
         case 3:
         case 4: sides[tag - 1]->Visible = isDown; break;
         case 5:
-            v->FillColor = fillColor_;
-            Surface.DefaultFillColor = fillColor_;
+            v->FillColor = btnFillColor->CurrentColor();
+            Surface.DefaultFillColor = v->FillColor;
             break;
         case 6:
             for (TRMFrameLine* f : sides) f->Width = float(width);
             (v->ObjectType == rmgtLine ? Surface.LineToolWidth : Surface.DefaultFrameWidth) = float(width);
             break;
         case 19:
-            for (TRMFrameLine* f : sides) f->Color = frameColor_;
-            Surface.DefaultFrameColor = frameColor_;
+            for (TRMFrameLine* f : sides) f->Color = btnFrameColor->CurrentColor();
+            Surface.DefaultFrameColor = btnFrameColor->CurrentColor();
             break;
         case 20:
         case 21:

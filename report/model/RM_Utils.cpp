@@ -528,6 +528,49 @@ const TRMNamedPicture kPictures[] = {
          frame(c, clWhite, TRect(0, 0, 16, 16));
          lines(c, clRed, {{{3, 3}, {13, 13}}, {{13, 3}, {3, 13}}});
      }},
+    {"RM_BARCODEOBJECT", 16, 16,
+     [](TCanvas* c) {
+         for (int x : {1, 2, 4, 7, 8, 10, 12, 13}) lines(c, clBlack, {{{x, 2}, {x, 14}}});
+         lines(c, clBlack, {{{14, 2}, {14, 14}}});
+     }},
+    {"RM_TOOLSINSFIELDS", 16, 16,
+     [](TCanvas* c) {
+         frame(c, clWhite, TRect(1, 1, 12, 13));
+         lines(c, clNavy, {{{1, 4}, {12, 4}}, {{1, 7}, {12, 7}}, {{1, 10}, {12, 10}}, {{5, 1}, {5, 13}}});
+         lines(c, clGreen, {{{10, 14}, {15, 14}}, {{13, 12}, {15, 14}}, {{13, 16}, {15, 14}}});
+     }},
+    {"RM_TRUETYPE_FNT", 15, 12,
+     [](TCanvas* c) {
+         lines(c, clGray, {{{5, 4}, {14, 4}}, {{9, 4}, {9, 12}}, {{5, 5}, {14, 5}}});
+         lines(c, clBlack, {{{0, 1}, {9, 1}}, {{4, 1}, {4, 10}}, {{0, 2}, {9, 2}}, {{5, 1}, {5, 10}}});
+     }},
+    {"RM_DEVICE_FNT", 15, 12,
+     [](TCanvas* c) {
+         frame(c, clSilver, TRect(1, 4, 14, 10));
+         frame(c, clWhite, TRect(4, 1, 11, 5));
+         lines(c, clBlack, {{{4, 7}, {11, 7}}});
+     }},
+    {"RM_FONTCOLOR", 16, 16,
+     [](TCanvas* c) {
+         lines(c, clBlack, {{{3, 15}, {8, 1}}, {{8, 1}, {13, 15}}, {{4, 14}, {8, 2}}, {{8, 2}, {12, 14}},
+                            {{5, 10}, {12, 10}}});
+     }},
+    {"RM_LINECOLOR", 16, 16,
+     [](TCanvas* c) {
+         lines(c, clBlack, {{{3, 15}, {14, 2}}, {{4, 15}, {15, 2}}, {{2, 12}, {5, 15}}});
+     }},
+    {"RM_FILLCOLOR", 16, 16,
+     [](TCanvas* c) {
+         lines(c, clBlack, {{{7, 1}, {14, 8}}, {{14, 8}, {8, 14}}, {{8, 14}, {1, 7}}, {{1, 7}, {7, 1}},
+                            {{14, 8}, {15, 13}}});
+     }},
+    {"RM_HIGHLIGHTCOLOR", 16, 16,
+     [](TCanvas* c) {
+         frame(c, clWhite, TRect(5, 1, 11, 10));
+         lines(c, clBlack, {{{6, 10}, {8, 15}}, {{10, 10}, {8, 15}}});
+     }},
+    {"RM_DROPDOWN", 7, 4,
+     [](TCanvas* c) { lines(c, clBlack, {{{0, 0}, {7, 0}}, {{1, 1}, {6, 1}}, {{2, 2}, {5, 2}}, {{3, 3}, {4, 3}}}); }},
     {"RM_BAND", 16, 16,
      [](TCanvas* c) {
          frame(c, clSilver, TRect(1, 2, 15, 14));

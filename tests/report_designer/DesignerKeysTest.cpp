@@ -104,6 +104,9 @@ TEST(DesignerKeys, shiftDeleteCutsCtrlInsertCopiesAndShiftInsertPastes) {
 
 TEST(DesignerKeys, pageDownAndPageUpScrollThePageBy200Pixels) {
     Bands t;
+    // An A3 page reaches well below the maximised window, so that two
+    // steps down stay within it.
+    t.report.Pages[0]->ChangePaper(8, 2970, 4200, -1, 0);
     DesignerScript script;
     script.design(t.report, [&](TRMDesignerForm* d) {
         ASSERT_EQ(d->ScrollBox1->VertPosition(), 0);

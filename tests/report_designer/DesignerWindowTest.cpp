@@ -150,7 +150,7 @@ TEST(DesignerWindow, theBandToolAsksTheKindAndAKindOnceOnThePageIsOffTheNextTime
     const std::string name = std::filesystem::path(t.file).filename().string();
     DesignerScript script;
     script.design(t.report, [&](TRMDesignerForm* d) {
-        auto* bandTool = dynamic_cast<TSpeedButton*>(FindControl(d, "OBBand"));
+        auto* bandTool = dynamic_cast<TToolbarButton97*>(FindControl(d, "OBBand"));
         ASSERT_TRUE(bandTool);
         for (int round = 0; round < 2; ++round) {
             script.ExpectForm("TRMBandTypesForm", mrNone, {}, [&](TCustomForm* dlg) {

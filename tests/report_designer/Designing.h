@@ -16,6 +16,8 @@ struct DesignerScript : TSeamScript {
     DesignerScript() {
         OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
         RMRegisterDesigner();
+        // Every test starts with the attributes a new process gives.
+        TRMDesignSurface::ResetLastUsed();
     }
     // Returns when the window has closed: by the steps, or else with result.
     void design(TRMReport& report, TModalResult result, const std::function<void(TRMDesignerForm*)>& steps) {

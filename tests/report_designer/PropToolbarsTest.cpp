@@ -231,28 +231,30 @@ INSTANTIATE_TEST_SUITE_P(Buttons, TextAlignRows,
                                            AlignRow{"btnTextTop", 1, 0}, AlignRow{"btnTextBottom", 1, 2}),
                          [](const auto& info) { return std::string(info.param.button); });
 
-TEST(PropToolbars, coloursComeFromThePaletteUnderTheirButton) {
+TEST(PropToolbars, coloursComeFromThePickerUnderTheirButton) {
     Designing t;
     t.run([&](TRMDesignerForm* d) {
         Select(d, {t.memo1, t.memo2});
-        Press(d, "btnFillColor");
-        ASSERT_TRUE(d->ColorSelector->Visible());
-        // Red (the table's eleventh) into both.
-        SendClick(d->ColorSelector->Button(10));
-        EXPECT_FALSE(d->ColorSelector->Visible());
-        const TColor red = designkit::TColorSelector::TableColors()[10];
+        auto pick = [&](TRMColorPickerButton* b, int cell) {
+            SendClick(b->ArrowButton);
+            ASSERT_TRUE(b->Dropped());
+            SendClick(b->Dropped()->Picker->ColorButtons[size_t(cell)]);
+            EXPECT_FALSE(b->Dropped());
+        };
+        // Red (grid button 16) into both.
+        pick(d->btnFillColor, 16);
+        const TColor red = 0x0000FF;
         EXPECT_EQ(t.memo1->FillColor, red);
         EXPECT_EQ(t.memo2->FillColor, red);
         EXPECT_EQ(d->Surface.DefaultFillColor, red);
-        Press(d, "btnFrameColor");
-        SendClick(d->ColorSelector->Button(13));
-        EXPECT_EQ(t.memo2->RightFrame.Color, designkit::TColorSelector::TableColors()[13]);
-        Press(d, "btnFontColor");
-        SendClick(d->ColorSelector->Button(4));
-        EXPECT_EQ(t.memo1->Font.Color, designkit::TColorSelector::TableColors()[4]);
-        // The transparent one is no fill.
-        Press(d, "btnFillColor");
-        SendClick(d->ColorSelector->Button(16));
+        pick(d->btnFrameColor, 13);
+        EXPECT_EQ(t.memo2->RightFrame.Color, TColor(0xFF0000));
+        pick(d->btnFontColor, 4);
+        EXPECT_EQ(t.memo1->Font.Color, TColor(0x663300));
+        // The automatic one is no fill.
+        SendClick(d->btnFillColor->ArrowButton);
+        ASSERT_TRUE(d->btnFillColor->Dropped());
+        SendClick(d->btnFillColor->Dropped()->Picker->AutoButton);
         EXPECT_EQ(t.memo1->FillColor, clTransparentRM);
         // Three colour steps and one fill step back.
         SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
