@@ -250,7 +250,7 @@ TEST(FontList, theBoxListsTheInstalledFamiliesWithTheirKindAndTakesATypedName) {
         const TPoint at = box->ClientToScreen({0, 0});
         SaveScreenPng(Bounds(at.X - 10, at.Y - 10, 280, 420),
                       BUILD_DIR "/test-output/screens/report-designer-font-combo.png");
-        SendKey(box, VK_ESCAPE);
+        box->SetDroppedDown(false);
         // Only TrueType faces, then all again.
         box->SetTrueTypeOnly(true);
         for (int i = 0; i < box->Items()->Count(); ++i) EXPECT_TRUE(box->FontType(i) & rmftTrueType);
