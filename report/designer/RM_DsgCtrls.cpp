@@ -82,6 +82,8 @@ int TextHeight(const std::string& face, int size, const std::string& text) {
 TRMFontComboBox::TRMFontComboBox(TComponent* owner) : TComboBox(owner) {
     trueType_ = RMLoadBitmap("RM_TRUETYPE_FNT");
     device_glyph_ = RMLoadBitmap("RM_DEVICE_FNT");
+    // Drawn with their see-through colour left out.
+    for (TBitmap* g : {trueType_.get(), device_glyph_.get()}) g->SetTransparent(true);
     SetSorted(true);
     SetDropDownCount(18);
     itemHeight_ = std::max(TextHeight("Arial", 16, "a"), trueType_->Height() + 1);

@@ -247,6 +247,8 @@ TEST(FontList, theBoxListsTheInstalledFamiliesWithTheirKindAndTakesATypedName) {
         // Dropped down: each name in its own face.
         SendKey(box, VK_DOWN, TShiftState{ssAlt});
         EXPECT_TRUE(box->DroppedDown());
+        // The list paints once the window system has shown it.
+        for (int i = 0; i < 5; ++i) ProcessEvents();
         const TPoint at = box->ClientToScreen({0, 0});
         SaveScreenPng(Bounds(at.X - 10, at.Y - 10, 280, 420),
                       BUILD_DIR "/test-output/screens/report-designer-font-combo.png");
