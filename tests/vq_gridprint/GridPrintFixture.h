@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "vq/VqMemTable.h"
 #include "vq/gridprint/QrFunctions.h"
 #include "vq/gridprint/VQPrintGrid.h"
@@ -38,4 +40,12 @@ inline void PlainPage(vq::gridprint::TVQPrintGrid& pg) {
     pg.Page.LeftMargin = pg.Page.RightMargin = 0;
     pg.Page.TopMargin = pg.Page.BottomMargin = 10;
     pg.AutoPageVertToHorz = false;
+}
+
+// Prepares the built report once, as a print run does.
+inline const vq::gridprint::TQRPrinter& Prepared(vq::gridprint::TVQPrintGrid& pg) {
+    pg.SetActive(true);
+    EXPECT_TRUE(pg.Active());
+    pg.Report()->Prepare();
+    return pg.Report()->Printer();
 }

@@ -123,9 +123,7 @@ TEST(GridCellText, aTextWiderThanItsColumnWrapsAndItsRowGrows) {
     TVQPrintGrid pg(nullptr);
     pg.SetDataSet(data.get());
     NarrowColumns(pg);
-    pg.SetActive(true);
-    ASSERT_TRUE(pg.Active());
-    pg.Report()->Prepare();
+    Prepared(pg);
     const auto texts = PageTexts(pg.Report()->Printer(), 0);
     const Text* shortNote = Find(texts, "short");
     const Text* longNote = Find(texts, "long word");
@@ -182,8 +180,7 @@ TEST(GridCellText, everyWordOfAPrintedListLiesInsideItsCellClearOfTheRules) {
     NarrowColumns(pg);
     const std::string file = OutDir() + "qr-wrapped-cells.pdf";
     fs::remove(file);
-    pg.SetActive(true);
-    pg.Report()->Prepare();
+    Prepared(pg);
     Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
     Printer()->SetFileName(file);
     PrintQrPages(pg.Report()->Printer(), Printer(), pg.Report()->Title, 0, 0, 1, true);
@@ -291,9 +288,7 @@ TEST(GridPaging, aHeaderLeavingNoRoomForRowsStillPrintsARowAndItsPageSumOnEachPa
     // A page so short that its titles, foot and page sums leave room for
     // less than two rows.
     pg.Page.Length = 150 * 25.4 / 96;
-    pg.SetActive(true);
-    ASSERT_TRUE(pg.Active());
-    pg.Report()->Prepare();
+    Prepared(pg);
     EXPECT_EQ(pg.RowsPerPage, 1);
     const TQRPrinter& printer = pg.Report()->Printer();
     ASSERT_EQ(printer.PageCount(), 3);
@@ -325,9 +320,7 @@ TEST(GridMoney, aMoneyColumnAndItsTotalPrintInTheFieldsFormat) {
     pg.ColumnsLayout.Add("Title,100");
     pg.ColumnsLayout.Add("Price,100");
     pg.SumTotalColumn.Add("Price,SUM(Price)");
-    pg.SetActive(true);
-    ASSERT_TRUE(pg.Active());
-    pg.Report()->Prepare();
+    Prepared(pg);
     const auto texts = PageTexts(pg.Report()->Printer(), 0);
     EXPECT_TRUE(Find(texts, "10.50"));
     EXPECT_TRUE(Find(texts, "39.50"));
@@ -346,9 +339,7 @@ TEST(GridPaging, aListOfOneSpanPageNeverCallsAPageAContinuation) {
         pg.ColumnsLayout.Add("C0,100");
         pg.ColumnsLayout.Add("Qty,100");
         pg.SumTotalColumn.Add("Qty,SUM(Qty)");
-        pg.SetActive(true);
-        ASSERT_TRUE(pg.Active());
-        pg.Report()->Prepare();
+        Prepared(pg);
         const TQRPrinter& printer = pg.Report()->Printer();
         // The grid's foot, with the page number, ends the list's last page.
         const int last = printer.PageCount() - 1;
@@ -384,9 +375,7 @@ TEST_P(GrandTotal, standsUnderTheLastRowsNeverAloneOnAPage) {
     pg.SumOnEachPage = true;
     pg.SumPageColumn.Add("Qty,'页计 '+SUM(Qty)");
     pg.SumTotalColumn.Add("Qty,'合计 '+SUM(Qty)");
-    pg.SetActive(true);
-    ASSERT_TRUE(pg.Active());
-    pg.Report()->Prepare();
+    Prepared(pg);
     const TQRPrinter& printer = pg.Report()->Printer();
     ASSERT_EQ(printer.PageCount(), r.pages);
     const auto last = PageTexts(printer, r.pages - 1);

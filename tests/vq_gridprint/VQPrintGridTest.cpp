@@ -59,14 +59,6 @@ int CountBlankCells(const TQRPrinter& printer, int page) {
     return n;
 }
 
-// Prepares the built report once, as a print run does.
-const TQRPrinter& Prepared(TVQPrintGrid& pg) {
-    pg.SetActive(true);
-    EXPECT_TRUE(pg.Active());
-    pg.Report()->Prepare();
-    return pg.Report()->Printer();
-}
-
 TEST(PrintGridComponent, newComponentCarriesTheDefaultsOfItsProperties) {
     TVQPrintGrid pg(nullptr);
     ASSERT_EQ(pg.GridFootExpr.Count(), 1);
