@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const TMetafileRecord* r : printer.Page(i)->TextRecords()) (void)r->Text.size();
         TBitmap sheet;
         sheet.SetSize(200, 280);
+        // Placed as in a preview scrolled past the page's corner.
         for (int i = 0; i < printer.PageCount() && i < 3; ++i)
-            const_cast<TMetafile*>(printer.Page(i))->Draw(sheet.Canvas(), TRect(0, 0, 200, 280));
+            const_cast<TMetafile*>(printer.Page(i))->Draw(sheet.Canvas(), TRect(-40, -30, 160, 250));
     } catch (const Exception&) {
         // A refusal is the reader doing its work.
     }
