@@ -712,6 +712,14 @@ long roundedThousandths(double w) {
     const double rest = x - double(t);
     return long(rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t);
 }
+
+// A text's gap from its frame, as a file gives it: a gap past a million
+// pixels already leaves no room for text on any page, and within that
+// bound every sum of gaps and sizes stays inside an int.
+int readGap(TStream& s) {
+    constexpr int kFarthest = 1000000;
+    return std::clamp(RMReadInteger(s), -kFarthest, kFarthest);
+}
 } // namespace
 
 void TRMView::StreamOut(TStream& s) {
@@ -750,8 +758,8 @@ void TRMView::ReadViewRecord(TStream& s) {
         int fs = RMReadWord(s);
         FillColor = TColor(RMReadInteger(s));
         if (V > 23) {
-            GapX = RMReadInteger(s);
-            GapY = RMReadInteger(s);
+            GapX = readGap(s);
+            GapY = readGap(s);
         }
         if (!PreparedForm) {
             FormatCode = RMReadInteger(s);
@@ -794,7 +802,7 @@ void TRMView::ReadViewRecord(TStream& s) {
         fc = TColor(RMReadInteger(s));
         RMReadWord(s);
         fs = RMReadWord(s);
-        GapX = RMReadInteger(s);
+        GapX = readGap(s);
         GapY = RMReadWord(s);
     } else {
         for (TRMFrameLine* f : {&LeftFrame, &TopFrame, &RightFrame, &BottomFrame}) {
@@ -804,8 +812,8 @@ void TRMView::ReadViewRecord(TStream& s) {
             f->Width = RMReadInteger(s) / 1000.0;
         }
         DiagonalKind = RMReadWord(s);
-        GapX = RMReadInteger(s);
-        GapY = RMReadInteger(s);
+        GapX = readGap(s);
+        GapY = readGap(s);
     }
     FillColor = TColor(RMReadInteger(s));
     if (V > 27) BandAlign = RMReadByte(s);
