@@ -720,6 +720,14 @@ int readGap(TStream& s) {
     constexpr int kFarthest = 1000000;
     return std::clamp(RMReadInteger(s), -kFarthest, kFarthest);
 }
+
+// Space between characters or lines, as a file gives it: ten thousand
+// pixels already puts the next one off any page, and a line's width, its
+// spacing times its characters, stays inside an int.
+int readSpacing(TStream& s) {
+    constexpr int kWidest = 10000;
+    return std::clamp(RMReadInteger(s), -kWidest, kWidest);
+}
 } // namespace
 
 void TRMView::StreamOut(TStream& s) {
@@ -1139,8 +1147,8 @@ void TRMMemoView::ReadMemoFields(TStream& s) {
         RMReadByte(s);
     }
     if (V > 23) {
-        CharSpacing = RMReadInteger(s);
-        LineSpacing = RMReadInteger(s);
+        CharSpacing = readSpacing(s);
+        LineSpacing = readSpacing(s);
     }
     if (ObjectVersion < 10) {
         if (Adjust & 4) RotationType = 1;
