@@ -486,6 +486,19 @@ Variant TRMObject::GetFontProp(const TRMFont& font, const std::string& n) {
     return Null();
 }
 
+namespace {
+// The canvas pixel of a place a file gave, scaled and moved as the caller
+// asked. An object's place plus its size may pass an int; a pixel half a
+// billion away is off any page and leaves every width a drawing takes from
+// two of them inside an int.
+int placedPixel(double at, double scale, int offset) {
+    constexpr long long kFar = 1 << 29;
+    const double s = at * scale;
+    const long long p = std::fabs(s) < double(kFar) ? std::llround(s) : s < 0 ? -kFar : kFar;
+    return int(std::clamp(p + offset, -kFar, kFar));
+}
+} // namespace
+
 void TRMView::BeginDraw(TCanvas* canvas) {
     Canvas = canvas;
     // The design surface draws at the object's own pixels; built pages are
@@ -494,9 +507,8 @@ void TRMView::BeginDraw(TCanvas* canvas) {
         ScaleX = ScaleY = 1.0;
         OffsetX = OffsetY = 0;
     }
-    int l = int(std::lround(Left * ScaleX)) + OffsetX, t = int(std::lround(Top * ScaleY)) + OffsetY;
-    int r = int(std::lround((Left + Width) * ScaleX)) + OffsetX,
-        b = int(std::lround((Top + Height) * ScaleY)) + OffsetY;
+    int l = placedPixel(Left, ScaleX, OffsetX), t = placedPixel(Top, ScaleY, OffsetY);
+    int r = placedPixel(double(Left) + Width, ScaleX, OffsetX), b = placedPixel(double(Top) + Height, ScaleY, OffsetY);
     FrameBounds = TRect(l, t, r, b);
     // The text keeps clear of the inner line of a double side.
     auto inset = [](const TRMFrameLine& f, double scale) {
