@@ -10,7 +10,7 @@
 #pragma once
 
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,9 +30,15 @@ std::string QrTextCell(const std::string& line, int charsAcross, TAlignment alig
 std::string QrTextCell(const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
                        bool frameTop, bool frameLeft, bool frameRight, bool frameBottom);
 
+// The same cell appended to out.
+void AppendQrTextCell(std::string& out, const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
+                      bool frameTop, bool frameLeft, bool frameRight, bool frameBottom);
+
 // Turns a page of "-" and "|" rules into box-drawing characters; the lines
 // are GBK bytes, each box character two of them.
 std::vector<std::string> DrawTextBoxes(std::vector<std::string> lines);
+
+class TRuleJoiner;
 
 class TsQRAsciiExportFilter : public TQRExportFilter {
 public:
@@ -47,14 +53,28 @@ public:
     void NewPage() override;
     // x, y in pixels of the page; charWidth the pixels of one column.
     void TextCell(int x, int y, int charWidth, const std::string& cell) override;
+    void Settled(int y) override;
     void EndPage() override;
     void Finish() override;
 
 private:
+    // The lines of the cells printed at top y, made when the first arrives.
+    std::vector<std::string>& LinesAt(int y);
+    // Boxes a joined line and writes it.
+    void Write(std::string& line);
+
     std::string fileName_;
     std::FILE* file_ = nullptr;
-    // Page lines by the top they were printed at, each a list of GBK lines.
-    std::map<int, std::vector<std::string>> page_;
+    // Page lines by the top they were printed at, tops ascending, each a
+    // list of GBK lines.
+    std::vector<std::pair<int, std::vector<std::string>>> page_;
+    std::unique_ptr<TRuleJoiner> joiner_;
+    std::string out_;  // boxed lines not yet written
+    bool wrote_ = false;
+    std::string gbk_;  // a cell in GBK, its room kept from cell to cell
+    // The longest line so far: a new line takes its room at once rather
+    // than growing to it cell by cell.
+    std::size_t widest_ = 0;
 };
 
 }  // namespace vq::gridprint
