@@ -181,7 +181,7 @@ void TRMDesignerForm::build() {
     padNewForm = item(barEdit, "padNewForm", "添加对话框", 0, [this] { AddDialogPage(); });
     padDeletePage = item(barEdit, "padDeletePage", "删除页(&R)", 0, [this] { DeletePageCommand(); });
     item(barEdit, "N9", "-", 0, nullptr);
-    InplaceEdit1 = item(barEdit, "InplaceEdit1", "Inplace Edit", ShortCut(VK_RETURN, TShiftState{ssCtrl}), [this] {
+    InplaceEdit1 = item(barEdit, "InplaceEdit1", "就地编辑", ShortCut(VK_RETURN, TShiftState{ssCtrl}), [this] {
         const auto sel = Surface.Selection();
         if (sel.size() == 1 && !(sel.front()->Restrictions & rsDontEditMemo)) StartInplaceEdit(sel.front());
     });

@@ -434,6 +434,8 @@ void TfrDesignerForm::buildEditorCommands() {
     N6 = pop("N6", "编辑(&E)...", 0, [this] { OpenObjectEditor(Surface.TopSelected()); });
     Surface.OnPopupMenu = [this](int x, int y) {
         PreparePopup1();
+        // The selection's own items are new each time.
+        MenuGlyphs.Install(Popup1, Popup1->Items());
         const TPoint at = PageBox->ClientToScreen(TPoint{x, y});
         Popup1->Popup(at.X, at.Y);
     };
