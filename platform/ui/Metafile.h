@@ -115,6 +115,10 @@ public:
     const std::vector<TMetafileRecord>& Records() const { return records_; }
     std::vector<const TMetafileRecord*> TextRecords() const;
     void Clear() { records_.clear(); }
+    // Room for count records before any is drawn: a recorder that knows
+    // what a page will hold (the pages of one list are alike) spares the
+    // copying of every record each time the list outgrows its room.
+    void Reserve(std::size_t count) { records_.reserve(count); }
 
 private:
     TMetafile* metafile_;

@@ -165,11 +165,24 @@ std::vector<std::string> QrFormatLines(const std::string& text, int width, bool 
     return out;
 }
 
+namespace {
+
+// The text without the blanks and control characters around it; " " when
+// nothing else is left.
+std::string_view TrimmedOrBlank(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return b == e ? std::string_view(" ") : std::string_view(s).substr(b, e - b);
+}
+
+}  // namespace
+
 int TQRPrintable::LineHeight() const { return QrTextHeight(FontName, FontSize, "W"); }
 
-int TQRPrintable::TextCellChars(const std::string& text, const TQuickRep& report) {
+int TQRPrintable::TextCellChars(std::string_view text, const TQuickRep& report) {
     if (AutoSize) return GbkByteLength(text);
-    if (xWidthFor_ != std::make_pair(FontName, FontSize)) {
+    if (xWidthFor_.second != FontSize || xWidthFor_.first != FontName) {
         xWidthFor_ = {FontName, FontSize};
         xWidth_ = std::max(1, QrTextWidth(FontName, FontSize, "X"));
     }
@@ -181,14 +194,20 @@ void TQRPrintable::Format(TQuickRep& report) {
     lines_.clear();
     if (report.Filter) {
         // A text export wraps by character columns, within the frame.
-        std::string line = Trim(printText_);
-        if (line.empty()) line = " ";
         if (AutoSize) {
             lines_ = {printText_};
             return;
         }
-        const int inner = TextCellChars(line, report) - int(FrameLeft) - int(FrameRight);
-        lines_ = QrFormatLines(printText_, std::max(1, inner), false, WordWrap,
+        const std::string_view line = TrimmedOrBlank(printText_);
+        const int inner = std::max(1, TextCellChars(line, report) - int(FrameLeft) - int(FrameRight));
+        // Most cells are one line that fits: they are that line, as the
+        // wrapping below would leave them, without its copies.
+        if (printText_.find_first_of("\r\n") == std::string::npos && GbkByteLength(line) <= inner) {
+            lines_.resize(1);
+            lines_[0] = printText_;
+            return;
+        }
+        lines_ = QrFormatLines(printText_, inner, false, WordWrap,
                                [](const std::string& s) { return GbkByteLength(Trim(s)); });
         return;
     }
@@ -231,11 +250,11 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
     }
     const int x = bandLeft + left, y = bandTop + Top;
     if (report.Filter) {
-        std::string first = lines_.empty() ? std::string() : Trim(lines_.front());
-        if (first.empty()) first = " ";
+        const std::string_view first = lines_.empty() ? std::string_view(" ") : TrimmedOrBlank(lines_.front());
         const int across = AutoSize ? GbkByteLength(first) : TextCellChars(first, report);
-        report.Filter->TextCell(x, y, report.ExportCharWidth,
-                                QrTextCell(lines_, across, Alignment, FrameTop, FrameLeft, FrameRight, FrameBottom));
+        cell_.clear();
+        AppendQrTextCell(cell_, lines_, across, Alignment, FrameTop, FrameLeft, FrameRight, FrameBottom);
+        report.Filter->TextCell(x, y, report.ExportCharWidth, cell_);
         return;
     }
     if (!Transparent) {

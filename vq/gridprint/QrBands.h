@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Controls.h"
@@ -69,12 +70,13 @@ public:
 
 protected:
     // Characters an expression's cell adds to its width in a text export.
-    virtual int ExtraTextChars(const std::string&) const { return 0; }
+    virtual int ExtraTextChars(std::string_view) const { return 0; }
     // Character columns of the cell in a text export, frames included.
-    int TextCellChars(const std::string& text, const TQuickRep& report);
+    int TextCellChars(std::string_view text, const TQuickRep& report);
 
     std::vector<std::string> lines_;
     std::string printText_;
+    std::string cell_;  // the text cell an export receives, its room kept
 
 private:
     // Measured once for the font a run prints in.
@@ -161,7 +163,7 @@ public:
     void Unprepare() { evaluator_.reset(); }
 
 protected:
-    int ExtraTextChars(const std::string& text) const override { return text == " " ? 3 : 1; }
+    int ExtraTextChars(std::string_view text) const override { return text == " " ? 3 : 1; }
 
 private:
     void Prepare(TQuickRep& report);

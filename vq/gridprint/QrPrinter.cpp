@@ -60,11 +60,14 @@ void TQRPrinter::ClosePage() {
 }
 
 void TQRPrinter::NewPage() {
+    // A page of a list holds about what the page before it held.
+    const std::size_t last = canvas_ ? canvas_->Records().size() : 0;
     ClosePage();
     auto page = std::make_unique<TMetafile>();
     page->SetWidth(pixelWidth_);
     page->SetHeight(pixelHeight_);
     canvas_ = std::make_unique<TMetafileCanvas>(page.get());
+    canvas_->Reserve(last + last / 8);
     pages_.push_back(std::move(page));
 }
 

@@ -21,22 +21,40 @@ const std::string kCross = Utf8ToGbk("┼"), kDown = Utf8ToGbk("┬"), kUp = Utf
 // The single-byte characters of a page's lines by byte position, 0 inside
 // a two-byte character (whose second byte may look like "|") and outside a
 // line. A line's map is made again only after the line changed, so a pass
-// over a page costs what its bytes cost.
+// over a page costs what its bytes cost. The junction pass looks at most
+// six neighbouring lines at once, so eight maps, reused line after line,
+// hold all it needs without a map being made for every line of the page.
 class CharMaps {
 public:
-    explicit CharMaps(const std::vector<std::string>& lines) : lines_(lines), maps_(lines.size()), valid_(lines.size()) {}
+    explicit CharMaps(const std::vector<std::string>& lines) : lines_(lines) {}
     char At(long line, std::size_t p) {
-        if (line < 0 || line >= long(lines_.size())) return 0;
-        const std::size_t L = std::size_t(line);
-        if (!valid_[L]) Make(L);
-        return p < maps_[L].size() ? maps_[L][p] : 0;
+        const std::vector<char>* m = Find(line);
+        return m && p < m->size() ? (*m)[p] : 0;
     }
-    void Changed(long line) { valid_[std::size_t(line)] = false; }
+    // The map of a line of the page; null outside the page.
+    const std::vector<char>* Find(long line) {
+        if (line < 0 || line >= long(lines_.size())) return nullptr;
+        return &Map(line);
+    }
+    const std::vector<char>& Map(long line) {
+        Slot& s = slots_[std::size_t(line) % kSlots];
+        if (s.line != line) Make(s, line);
+        return s.map;
+    }
+    void Changed(long line) {
+        Slot& s = slots_[std::size_t(line) % kSlots];
+        if (s.line == line) s.line = -1;
+    }
 
 private:
-    void Make(std::size_t L) {
-        const std::string& l = lines_[L];
-        std::vector<char>& m = maps_[L];
+    static constexpr std::size_t kSlots = 8;
+    struct Slot {
+        long line = -1;
+        std::vector<char> map;
+    };
+    void Make(Slot& s, long line) {
+        const std::string& l = lines_[std::size_t(line)];
+        std::vector<char>& m = s.map;
         m.assign(l.size(), 0);
         for (std::size_t i = 0; i < l.size();) {
             if (Lead(static_cast<unsigned char>(l[i]))) {
@@ -46,11 +64,10 @@ private:
                 ++i;
             }
         }
-        valid_[L] = true;
+        s.line = line;
     }
     const std::vector<std::string>& lines_;
-    std::vector<std::vector<char>> maps_;
-    std::vector<bool> valid_;
+    Slot slots_[kSlots];
 };
 
 void InsertBlankLeftOf(std::string& line, std::size_t p) {
@@ -61,24 +78,142 @@ void InsertBlankLeftOf(std::string& line, std::size_t p) {
         }
 }
 
+// A run of bars becomes blanks and one bar; then each "-" crossed by a bar
+// above or below becomes its junction.
+void JoinRules(std::vector<std::string>& lines) {
+    for (std::string& l : lines) {
+        // Nothing before a replaced bar changes, so the search goes on from it.
+        for (std::size_t p = 0; (p = l.find("||", p)) != std::string::npos;) l[p] = ' ';
+    }
+    // Junctions, from the end of each line so that the positions still to
+    // visit stay where they were.
+    CharMaps at(lines);
+    std::vector<std::pair<std::size_t, const std::string*>> glyphs;
+    std::string joined;
+    for (long L = 0; L < long(lines.size()); ++L) {
+        // A line of text without a rule has no junction to make.
+        if (lines[std::size_t(L)].find('-') == std::string::npos) continue;
+        glyphs.clear();
+        // The maps of the line and its neighbours, read again whenever the
+        // lines below change under the pass.
+        const std::vector<char>*here = &at.Map(L), *up = at.Find(L - 1), *down = at.Find(L + 1);
+        for (std::size_t p = lines[std::size_t(L)].size(); p-- > 0;) {
+            if (p >= here->size() || (*here)[p] != '-') continue;
+            const bool above = up && p < up->size() && (*up)[p] == '|';
+            const bool below = down && p < down->size() && (*down)[p] == '|';
+            if (above && below) {
+                glyphs.push_back({p, &kCross});
+            } else if (below) {
+                glyphs.push_back({p, &kDown});
+            } else if (above) {
+                glyphs.push_back({p, &kUp});
+                if (at.At(L + 2, p) == '-') {
+                    InsertBlankLeftOf(lines[std::size_t(L + 1)], p);
+                    at.Changed(L + 1);
+                    if (at.At(L + 3, p) != '|') lines[std::size_t(L + 2)].insert(p, 1, '-'), at.Changed(L + 2);
+                }
+                if (at.At(L + 4, p) == '-' && at.At(L + 3, p) != '|') {
+                    InsertBlankLeftOf(lines[std::size_t(L + 3)], p);
+                    lines[std::size_t(L + 4)].insert(p, 1, '-');
+                    at.Changed(L + 3), at.Changed(L + 4);
+                }
+                here = &at.Map(L), up = at.Find(L - 1), down = at.Find(L + 1);
+            }
+        }
+        if (glyphs.empty()) continue;
+        // The glyphs go in once the line is read: each replaces a "-" at a
+        // position the pass had already left behind.
+        std::string& line = lines[std::size_t(L)];
+        joined.clear();
+        joined.reserve(line.size() + glyphs.size() * 2);
+        std::size_t from = 0;
+        for (auto g = glyphs.rbegin(); g != glyphs.rend(); ++g) {
+            joined.append(line, from, g->first - from);
+            joined += *g->second;
+            from = g->first + 1;
+        }
+        joined.append(line, from, std::string::npos);
+        line.swap(joined);
+        at.Changed(L);
+    }
+}
+
+// The corners and ends of a joined line, then its bars and rules as box
+// characters, appended to out.
+void FinishLine(std::string& l, std::string& out) {
+    // A table indented by the page's margin starts after its blanks.
+    const std::size_t lead = std::min(l.find_first_not_of(' '), l.size());
+    auto startsWith = [&](const std::string& g) { return l.compare(lead, g.size(), g) == 0; };
+    auto endsWith = [&](const std::string& g1, char g2) {
+        return l.size() >= g1.size() + 1 && l.back() == g2 &&
+               l.compare(l.size() - g1.size() - 1, g1.size(), g1) == 0;
+    };
+    if (startsWith(kCross)) l.replace(lead, kCross.size(), kLeftT);
+    else if (startsWith(kUp)) l.replace(lead, kUp.size(), kBottomLeft);
+    else if (startsWith(kDown)) l.replace(lead, kDown.size(), kTopLeft);
+    if (endsWith(kCross, '-')) l.replace(l.size() - kCross.size() - 1, kCross.size() + 1, kRightT);
+    else if (endsWith(kDown, '-')) l.replace(l.size() - kDown.size() - 1, kDown.size() + 1, kTopRight);
+    else if (endsWith(kUp, '-')) l.replace(l.size() - kUp.size() - 1, kUp.size() + 1, kBottomRight);
+    // Bars, and rules in pairs counted from the end of each run (a run
+    // of odd length keeps its first "-"); the line is read forward in
+    // whole characters, so a two-byte one stays whole.
+    const std::size_t n = l.size();
+    const char* d = l.data();
+    std::size_t i = 0;
+    while (i < n) {
+        // Text up to the next rule or bar goes across as it stands.
+        std::size_t k = i;
+        while (k < n) {
+            const unsigned char c = static_cast<unsigned char>(d[k]);
+            if (Lead(c) && k + 1 < n) k += 2;
+            else if (c == '|' || c == '-') break;
+            else ++k;
+        }
+        out.append(d + i, k - i);
+        i = k;
+        if (i >= n) break;
+        if (d[i] == '|') {
+            out.append(kBar.data(), kBar.size());
+            ++i;
+            continue;
+        }
+        std::size_t run = 0;
+        while (i + run < n && d[i + run] == '-') ++run;
+        if (run % 2) out += '-';
+        for (std::size_t r = 0; r < run / 2; ++r) out += kRule;
+        i += run;
+    }
+}
+
 }  // namespace
 
 namespace {
 
-std::string FilledLine(const std::string& line, int inner, TAlignment alignment) {
-    std::string text = Trim(line);
+// Appends the line filled to inner bytes of GBK, cut when longer.
+void AppendFilledLine(std::string& out, const std::string& line, int inner, TAlignment alignment) {
+    std::size_t b = 0, e = line.size();
+    while (b < e && static_cast<unsigned char>(line[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(line[e - 1]) <= ' ') --e;
+    std::string_view text(line.data() + b, e - b);
+    std::string owned;
     if (text.empty()) text = " ";
-    if (text.find("￥") != std::string::npos) text += "   ";
-    if (GbkByteLength(text) > inner) text = GbkLeftBytes(text, std::max(0, inner));
-    const int length = GbkByteLength(text);
+    if (text.find("￥") != std::string_view::npos) owned.assign(text), owned += "   ", text = owned;
+    int length = GbkByteLength(text);
+    if (length > inner) {
+        owned = GbkLeftBytes(text, std::max(0, inner));
+        text = owned;
+        length = GbkByteLength(text);
+    }
+    int before = 0, after = 0;
     if (length < inner) {
         const int room = inner - length;
-        int before = 0;
         if (alignment == taRightJustify) before = room;
         if (alignment == taCenter) before = std::max(0, room / 2 - 1);
-        text = std::string(std::size_t(before), ' ') + text + std::string(std::size_t(room - before), ' ');
+        after = room - before;
     }
-    return text;
+    out.append(std::size_t(before), ' ');
+    out.append(text);
+    out.append(std::size_t(after), ' ');
 }
 
 }  // namespace
@@ -91,94 +226,34 @@ std::string QrTextCell(const std::string& line, int charsAcross, TAlignment alig
 
 std::string QrTextCell(const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
                        bool frameTop, bool frameLeft, bool frameRight, bool frameBottom) {
-    const int inner = charsAcross - int(frameLeft) - int(frameRight);
     std::string cell;
-    const std::string rule(std::size_t(std::max(0, charsAcross + 1)), '-');
-    if (frameTop) cell += rule + "\r\n";
-    const std::vector<std::string> one{std::string()};
-    const auto& texts = lines.empty() ? one : lines;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) cell += "\r\n";
-        cell += (frameLeft ? "|" : "") + FilledLine(texts[i], inner, alignment) + (frameRight ? "|" : "");
-    }
-    if (frameBottom) cell += "\r\n" + rule;
+    AppendQrTextCell(cell, lines, charsAcross, alignment, frameTop, frameLeft, frameRight, frameBottom);
     return cell;
 }
 
+void AppendQrTextCell(std::string& cell, const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
+                      bool frameTop, bool frameLeft, bool frameRight, bool frameBottom) {
+    const int inner = charsAcross - int(frameLeft) - int(frameRight);
+    const std::size_t ruleLength = std::size_t(std::max(0, charsAcross + 1));
+    if (frameTop) cell.append(ruleLength, '-'), cell += "\r\n";
+    static const std::string kNone;
+    const std::size_t count = std::max<std::size_t>(1, lines.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) cell += "\r\n";
+        if (frameLeft) cell += '|';
+        AppendFilledLine(cell, lines.empty() ? kNone : lines[i], inner, alignment);
+        if (frameRight) cell += '|';
+    }
+    if (frameBottom) cell += "\r\n", cell.append(ruleLength, '-');
+}
+
 std::vector<std::string> DrawTextBoxes(std::vector<std::string> lines) {
+    JoinRules(lines);
+    std::string out;
     for (std::string& l : lines) {
-        // A run of bars becomes blanks and one bar: nothing before a
-        // replaced bar changes, so the search goes on from it.
-        for (std::size_t p = 0; (p = l.find("||", p)) != std::string::npos;) l[p] = ' ';
-    }
-    // Junctions, from the end of each line so that the positions still to
-    // visit stay where they were.
-    CharMaps at(lines);
-    for (long L = 0; L < long(lines.size()); ++L) {
-        for (std::size_t p = lines[std::size_t(L)].size(); p-- > 0;) {
-            if (at.At(L, p) != '-') continue;
-            std::string& line = lines[std::size_t(L)];
-            const bool above = at.At(L - 1, p) == '|', below = at.At(L + 1, p) == '|';
-            if (above && below) {
-                line.replace(p, 1, kCross);
-            } else if (below) {
-                line.replace(p, 1, kDown);
-            } else if (above) {
-                line.replace(p, 1, kUp);
-                if (at.At(L + 2, p) == '-') {
-                    InsertBlankLeftOf(lines[std::size_t(L + 1)], p);
-                    at.Changed(L + 1);
-                    if (at.At(L + 3, p) != '|') lines[std::size_t(L + 2)].insert(p, 1, '-'), at.Changed(L + 2);
-                }
-                if (at.At(L + 4, p) == '-' && at.At(L + 3, p) != '|') {
-                    InsertBlankLeftOf(lines[std::size_t(L + 3)], p);
-                    lines[std::size_t(L + 4)].insert(p, 1, '-');
-                    at.Changed(L + 3), at.Changed(L + 4);
-                }
-            }
-        }
-        // Its own glyphs moved only what lies after the positions still to
-        // visit on it; the line below reads it whole.
-        at.Changed(L);
-    }
-    for (std::string& l : lines) {
-        // A table indented by the page's margin starts after its blanks.
-        const std::size_t lead = std::min(l.find_first_not_of(' '), l.size());
-        auto startsWith = [&](const std::string& g) { return l.compare(lead, g.size(), g) == 0; };
-        auto endsWith = [&](const std::string& g) {
-            return l.size() >= g.size() && l.compare(l.size() - g.size(), g.size(), g) == 0;
-        };
-        if (startsWith(kCross)) l.replace(lead, kCross.size(), kLeftT);
-        else if (startsWith(kUp)) l.replace(lead, kUp.size(), kBottomLeft);
-        else if (startsWith(kDown)) l.replace(lead, kDown.size(), kTopLeft);
-        if (endsWith(kCross + "-")) l.replace(l.size() - kCross.size() - 1, kCross.size() + 1, kRightT);
-        else if (endsWith(kDown + "-")) l.replace(l.size() - kDown.size() - 1, kDown.size() + 1, kTopRight);
-        else if (endsWith(kUp + "-")) l.replace(l.size() - kUp.size() - 1, kUp.size() + 1, kBottomRight);
-        // Bars, and rules in pairs counted from the end of each run (a run
-        // of odd length keeps its first "-"); the line is read forward in
-        // whole characters, so a two-byte one stays whole.
-        std::string out;
-        out.reserve(l.size() + l.size() / 2);
-        for (std::size_t i = 0; i < l.size();) {
-            const unsigned char c = static_cast<unsigned char>(l[i]);
-            if (Lead(c) && i + 1 < l.size()) {
-                out.append(l, i, 2);
-                i += 2;
-            } else if (c == '|') {
-                out += kBar;
-                ++i;
-            } else if (c == '-') {
-                std::size_t run = 0;
-                while (i + run < l.size() && l[i + run] == '-') ++run;
-                if (run % 2) out += '-';
-                for (std::size_t k = 0; k < run / 2; ++k) out += kRule;
-                i += run;
-            } else {
-                out += char(c);
-                ++i;
-            }
-        }
-        l = std::move(out);
+        out.clear();
+        FinishLine(l, out);
+        l = out;
     }
     return lines;
 }
@@ -195,19 +270,32 @@ TsQRAsciiExportFilter::~TsQRAsciiExportFilter() {
 
 void TsQRAsciiExportFilter::NewPage() { page_.clear(); }
 
+std::vector<std::string>& TsQRAsciiExportFilter::LinesAt(int y) {
+    // Cells come down the page in order: the newest top is almost always
+    // the one asked for, or one below it.
+    if (page_.empty() || page_.back().first < y) return page_.emplace_back(y, std::vector<std::string>{}).second;
+    if (page_.back().first == y) return page_.back().second;
+    auto it = std::lower_bound(page_.begin(), page_.end(), y, [](const auto& e, int top) { return e.first < top; });
+    if (it == page_.end() || it->first != y) it = page_.insert(it, {y, {}});
+    return it->second;
+}
+
 void TsQRAsciiExportFilter::TextCell(int x, int y, int charWidth, const std::string& cell) {
     const std::size_t column = charWidth > 0 ? std::size_t(std::max(0, (x + charWidth / 2) / charWidth)) : 0;
-    std::vector<std::string>& entry = page_[y];
-    const std::string gbk = Utf8ToGbk(cell);
+    std::vector<std::string>& entry = LinesAt(y);
+    gbk_.resize(cell.size());
+    gbk_.resize(Utf8ToGbkInto(cell, gbk_.data()));
+    const std::string_view gbk(gbk_);
     std::size_t from = 0, k = 0;
     while (from <= gbk.size()) {
-        std::size_t end = gbk.find("\r\n", from);
-        const std::string piece = gbk.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        if (k == entry.size()) entry.emplace_back();
+        const std::size_t end = gbk.find("\r\n", from);
+        const std::string_view piece = gbk.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+        if (k == entry.size()) entry.emplace_back().reserve(std::min<std::size_t>(widest_, 512));
         std::string& line = entry[k++];
         if (line.size() < column) line.append(column - line.size(), ' ');
         line.replace(column, std::min(piece.size(), line.size() - column), piece);
-        if (end == std::string::npos) break;
+        widest_ = std::max(widest_, line.size());
+        if (end == std::string_view::npos) break;
         from = end + 2;
     }
 }
@@ -217,14 +305,21 @@ void TsQRAsciiExportFilter::EndPage() {
     for (auto& [top, entry] : page_)
         for (std::string& l : entry) lines.push_back(std::move(l));
     page_.clear();
+    JoinRules(lines);
+    // Written a block at a time rather than a line at a time.
+    constexpr std::size_t kBlock = 1 << 16;
+    std::string out;
+    out.reserve(kBlock + 1024);
     bool wrote = false;
-    for (const std::string& l : DrawTextBoxes(std::move(lines))) {
+    for (std::string& l : lines) {
         if (l.empty()) continue;
-        std::fwrite(l.data(), 1, l.size(), file_);
-        std::fwrite("\r\n", 1, 2, file_);
+        FinishLine(l, out);
+        out += "\r\n";
         wrote = true;
+        if (out.size() >= kBlock) std::fwrite(out.data(), 1, out.size(), file_), out.clear();
     }
-    if (wrote) std::fwrite(" \r\n \r\n", 1, 6, file_);
+    if (wrote) out += " \r\n \r\n";
+    if (!out.empty()) std::fwrite(out.data(), 1, out.size(), file_);
 }
 
 void TsQRAsciiExportFilter::Finish() {

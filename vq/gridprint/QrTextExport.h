@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,10 @@ std::string QrTextCell(const std::string& line, int charsAcross, TAlignment alig
 // rules, the top and bottom rules once around them all.
 std::string QrTextCell(const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
                        bool frameTop, bool frameLeft, bool frameRight, bool frameBottom);
+
+// The same cell appended to out.
+void AppendQrTextCell(std::string& out, const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
+                      bool frameTop, bool frameLeft, bool frameRight, bool frameBottom);
 
 // Turns a page of "-" and "|" rules into box-drawing characters; the lines
 // are GBK bytes, each box character two of them.
@@ -51,10 +54,18 @@ public:
     void Finish() override;
 
 private:
+    // The lines of the cells printed at top y, made when the first arrives.
+    std::vector<std::string>& LinesAt(int y);
+
     std::string fileName_;
     std::FILE* file_ = nullptr;
-    // Page lines by the top they were printed at, each a list of GBK lines.
-    std::map<int, std::vector<std::string>> page_;
+    // Page lines by the top they were printed at, tops ascending, each a
+    // list of GBK lines.
+    std::vector<std::pair<int, std::vector<std::string>>> page_;
+    std::string gbk_;  // a cell in GBK, its room kept from cell to cell
+    // The longest line so far: a new line takes its room at once rather
+    // than growing to it cell by cell.
+    std::size_t widest_ = 0;
 };
 
 }  // namespace vq::gridprint
