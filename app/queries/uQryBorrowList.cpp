@@ -42,11 +42,17 @@ TFrmQryBorrowList::TFrmQryBorrowList(TComponent* AOwner, bool periodicals)
 void TFrmQryBorrowList::InitForm() {
     TMDIBaseQuery::InitForm();
     HelpTopic = "040301.html";
-    if (started_) return;
-    started_ = true;
-    DTPDate->SetDate(BusinessDate);
-    FillDepartments(CmbDepartment);
-    RunList(nullptr);
+    if (!started_) {
+        started_ = true;
+        DTPDate->SetDate(BusinessDate);
+        FillDepartments(CmbDepartment);
+        RunList(nullptr);
+    }
+    // The next thing a librarian does here is pick another day: the
+    // keyboard starts in the date box, whatever the list's first run did to
+    // the grid (the base puts it there, and a grid disabled while it takes
+    // its columns hands the focus on).
+    SetActiveControl(DTPDate);
 }
 
 // A radio button's OnClick comes only with a change of choice. A click (or

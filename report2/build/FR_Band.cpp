@@ -361,6 +361,7 @@ bool TfrBand::DrawObjects() {
         if (OutputReport && OutputReport->Terminated) break;
         TfrView* v = Views[i];
         if (v->Typ == gtSubReport && v->Visible) {
+            if (SubReportsRunning) return false;
             FirstSubReport = int(i);
             const int pages = OutputReport ? OutputReport->EMFPages.Count() : 0;
             startSubReports();
@@ -418,6 +419,7 @@ void TfrBand::startSubReports() {
         sub->FreshY = Page->AtFreshStart() ? sub->CurY : INT_MIN;
     }
     Page->SuspendedBand = nullptr;
+    SubReportsRunning = true;
 }
 
 void TfrBand::runSubReports(bool resuming) {
@@ -452,12 +454,21 @@ void TfrBand::runSubReports(bool resuming) {
                 Page->SuspendedBand = this;
                 return;
             }
+            if (Page->Breaking) {
+                // Shown while the host's page starts, the band cannot break
+                // it: its sub-reports go on once that start is complete.
+                int lowest = SubReportBottom;
+                for (size_t k = 0; k < pages.size(); ++k)
+                    if (!SubReportDone[k]) lowest = std::max(lowest, pages[k]->CurY);
+                Page->CurY = lowest;
+                Page->DeferredBands.push_back(this);
+                return;
+            }
             SkipScript = true;
             const int before = OutputReport ? OutputReport->EMFPages.Count() : 0;
             Page->NewPage();
             CurrentBand = this;
-            // A band shown while the host's page starts cannot break it: what
-            // its sub-reports still hold has no page to go to.
+            // Past the page limit the build stops: nothing more to print.
             if ((OutputReport ? OutputReport->EMFPages.Count() : 0) == before) break;
         }
     } while (!SubReportsFinished && !(OutputReport && OutputReport->Terminated));
@@ -465,6 +476,7 @@ void TfrBand::runSubReports(bool resuming) {
         if (p) p->ClearReplayList();
     Page->CurY = SubReportBottom;
     Page->SuspendedBand = nullptr;
+    SubReportsRunning = false;
 }
 
 void TfrBand::Draw() {

@@ -89,6 +89,10 @@ public:
     bool SubReportsFinished = true;
     int SubReportBottom = 0;
     std::vector<bool> SubReportDone;
+    // From the start of the band's sub-reports until their last row: the
+    // band shown again meanwhile (a page header on the page they go on
+    // to) prints its own objects only.
+    bool SubReportsRunning = false;
 
     // Group header: the condition in the parser's internal form. Others:
     // a number makes a virtual source of that many records, any other text

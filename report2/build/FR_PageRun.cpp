@@ -571,6 +571,7 @@ void TfrPage::RunPage() {
     }
     SuppressRepeats = false;
     if (!Recording) {
+        DeferredBands.clear();
         RunScript(Script);
         if (AppendToPrevious && AppendY == AppendBottomY) {
             AppendToPrevious = AppendFooterDone = false;
@@ -588,6 +589,7 @@ void TfrPage::RunPage() {
             CurY = FreshY = TopLimit();
             showWithoutBreaks(Bands[btOverlay]);
             showWithoutBreaks(Bands[btNone]);
+            runDeferred();
         }
         if (!report->OnManualBuild) {
             const int before = OutputReport->EMFPages.Count();
@@ -596,6 +598,7 @@ void TfrPage::RunPage() {
                 if (BandInUse(Bands[btPageHeader]) && (Bands[btPageHeader]->Flags & bfOnFirstPage))
                     showStarting(Bands[btPageHeader]);
                 showStarting(Bands[btColumnHeader]);
+                runDeferred();
             }
         }
     }
@@ -623,7 +626,7 @@ void TfrPage::RunPage() {
         ColumnIndex = 0;
         ColumnX = LeftLimit();
         AppendFooterDone = false;
-        const int index = PageIndex;
+        int index = PageIndex;
         TfrBand* footer = Bands[btPageFooter];
         if (!report->OnManualBuild &&
             ((footer->Flags & bfOnLastPage) || ((footer->Flags & bfOnFirstPage) && PageIndex == 0))) {
@@ -632,6 +635,12 @@ void TfrPage::RunPage() {
             AppendFooterDone = BandInUse(footer);
             if (AppendFooterDone) FinishPages();
             footer->Flags = flags;
+        }
+        // A last footer's sub-reports that ran out of room go on on a page
+        // of their own rather than being lost.
+        if (!DeferredBands.empty()) {
+            runDeferred();
+            index = std::max(index, OutputReport->EMFPages.Count() - 1);
         }
         if (report->OnEndPage) report->OnEndPage(PageIndex);
         if (OutputReport != report && OutputReport->OnEndPage) OutputReport->OnEndPage(PageIndex);
@@ -746,9 +755,29 @@ void TfrPage::runDataLevel(int level, int deepest) {
 
 void TfrPage::NewPage() {
     if (Breaking) return;
-    Breaking = true;
-    ScopeExit done([this] { Breaking = false; });
-    startNewPage();
+    {
+        Breaking = true;
+        ScopeExit done([this] { Breaking = false; });
+        startNewPage();
+    }
+    runDeferred();
+}
+
+void TfrPage::runDeferred() {
+    while (!DeferredBands.empty() && !(OutputReport && OutputReport->Terminated)) {
+        TfrBand* band = DeferredBands.front();
+        DeferredBands.erase(DeferredBands.begin());
+        TfrBand* current = CurrentBand;
+        const bool fresh = AtFreshStart();
+        const int pages = OutputReport->EMFPages.Count();
+        // The page the band started is full: its rows go on on the next.
+        NewPage();
+        CurrentBand = band;
+        if (OutputReport->EMFPages.Count() != pages) band->runSubReports(true);
+        CurrentBand = current;
+        if (fresh || OutputReport->EMFPages.Count() != pages) FreshY = CurY;
+    }
+    DeferredBands.clear();
 }
 
 void TfrPage::startNewPage() {
@@ -780,8 +809,15 @@ void TfrPage::showStarting(TfrBand* band) {
 
 void TfrPage::NewColumn(TfrBand* band) {
     if (Breaking) return;
-    Breaking = true;
-    ScopeExit done([this] { Breaking = false; });
+    {
+        Breaking = true;
+        ScopeExit done([this] { Breaking = false; });
+        startNewColumn(band);
+    }
+    runDeferred();
+}
+
+void TfrPage::startNewColumn(TfrBand* band) {
     TfrBand* current = CurrentBand;
     if (ColumnIndex < Columns - 1) {
         ShowBand(Bands[btColumnFooter]);

@@ -583,6 +583,20 @@ void TfrBandView::Draw(TCanvas* canvas) {
         }
     }
     const int w = TitleWidth();
+    // Where the Part's place for the tab (18 pixels before the band) is
+    // taken by the band before it or lies off the page, the tab moves into
+    // the band just far enough to clear them: it covers no other band's
+    // strip and stays readable, at the cost of the band's own corner.
+    int clear = 0;
+    if (page)
+        for (auto& o : page->Views) {
+            if (o.get() == this || o->Typ != gtBand) continue;
+            auto* other = static_cast<TfrBandView*>(o.get());
+            if (isCrossBandType(other->GetBandType()) != vertical) continue;
+            const int start = vertical ? other->Left : other->Top, end = start + (vertical ? other->Width : other->Height);
+            const int own = vertical ? left : top;
+            if (start < own) clear = std::max(clear, end + 1);
+        }
     BeginDraw(canvas);
     ScaleBounds();
     TCanvas* c = Canvas;
@@ -611,30 +625,32 @@ void TfrBandView::Draw(TCanvas* canvas) {
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(clBtnFace);
     if (vertical) {
-        c->FillRect(TRect{Left - 18, Top, Left, Top + w});
+        const int x = std::min(Left, std::max(Left - 18, roundEven(clear * ScaleX) + OffsX));
+        c->FillRect(TRect{x, Top, x + 18, Top + w});
         c->Pen()->SetColor(clBtnShadow);
-        c->MoveTo(Left - 18, Top + w - 2);
-        c->LineTo(Left, Top + w - 2);
+        c->MoveTo(x, Top + w - 2);
+        c->LineTo(x + 18, Top + w - 2);
         c->Pen()->SetColor(TColor(0));
-        c->MoveTo(Left - 18, Top + w - 1);
-        c->LineTo(Left, Top + w - 1);
+        c->MoveTo(x, Top + w - 1);
+        c->LineTo(x + 18, Top + w - 1);
         c->Pen()->SetColor(clBtnHighlight);
-        c->MoveTo(Left - 18, Top);
-        c->LineTo(Left - 18, Top + w);
+        c->MoveTo(x, Top);
+        c->LineTo(x, Top + w);
         c->Brush()->SetStyle(bsClear);
         c->Font()->SetOrientation(900);
-        c->TextOut(Left - 15, Top + 4 + c->TextWidth(name), name);
+        c->TextOut(x + 3, Top + 4 + c->TextWidth(name), name);
         c->Font()->SetOrientation(0);
     } else {
-        c->FillRect(TRect{Left, Top - 18, Left + w, Top});
+        const int y = std::min(Top, std::max(Top - 18, roundEven(clear * ScaleY) + OffsY));
+        c->FillRect(TRect{Left, y, Left + w, y + 18});
         c->Pen()->SetColor(clBtnShadow);
-        c->MoveTo(Left + w - 2, Top - 18);
-        c->LineTo(Left + w - 2, Top);
+        c->MoveTo(Left + w - 2, y);
+        c->LineTo(Left + w - 2, y + 18);
         c->Pen()->SetColor(TColor(0));
-        c->MoveTo(Left + w - 1, Top - 18);
-        c->LineTo(Left + w - 1, Top);
+        c->MoveTo(Left + w - 1, y);
+        c->LineTo(Left + w - 1, y + 18);
         c->Brush()->SetStyle(bsClear);
-        c->TextOut(Left + 4, Top - 17, name);
+        c->TextOut(Left + 4, y + 1, name);
     }
     c->Brush()->SetStyle(bsSolid);
     RestoreBounds();

@@ -101,6 +101,10 @@ public:
     // would start breaking again from inside the break, so it is not given
     // one.
     bool Breaking = false;
+    // Bands shown while this page started whose sub-reports ran out of
+    // room: the page they start cannot be broken from inside its start, so
+    // their rows go on once the start is complete.
+    std::vector<TfrBand*> DeferredBands;
 
     void StartBuild();
     void EndBuild();
@@ -144,6 +148,11 @@ private:
     void showStarting(TfrBand* band);
     // The break itself, inside the guard of NewPage and NewColumn.
     void startNewPage();
+    void startNewColumn(TfrBand* band);
+    // Goes on with the sub-reports of DeferredBands, breaking pages as
+    // they need; what stands on the page after them still counts as its
+    // start.
+    void runDeferred();
     TfrBand* newBand(int type);
 };
 

@@ -177,6 +177,64 @@ TEST_F(MenuQueryTest, overdueListOfAFinelessLibraryShowsTheDaysAndNoFine) {
     EXPECT_EQ(dueToday, (std::vector<std::string>{"B2|0|￥0.00"}));
 }
 
+// The overdue list from the keyboard: it opens with the keyboard in its
+// date box (the day is what a librarian changes), Tab goes through its
+// boxes in their order to the department, and a department typed there
+// counts once the chosen button is pressed again (Space). One loan past due
+// of a reader of each department.
+struct OverdueKeysRow {
+    const char* name;
+    const char* menuItem;
+    const char* form;
+    const char* loans;
+};
+
+class OverdueKeys : public MenuQueryTest, public ::testing::WithParamInterface<OverdueKeysRow> {};
+
+TEST_P(OverdueKeys, startInTheDateBoxAndReachTheDepartmentByTab) {
+    const OverdueKeysRow& row = GetParam();
+    LoanFixture();
+    Exec(row.loans);
+    openMain(EncodeDate(2011, 5, 15));
+    std::vector<std::string> order, before, after;
+    fromMenu(row.menuItem, row.form, [&](TCustomForm* f) {
+        auto* w = static_cast<TFrmQryBorrowList*>(f);
+        ASSERT_TRUE(TakesKeys(w));
+        auto focused = [w] {
+            TWinControl* c = w->ActiveControl();
+            return c ? c->Name() : std::string("(none)");
+        };
+        before = shownRows(w->ADOQueryBill, {"Rcode"});
+        order.push_back(focused());
+        for (int i = 0; i < 6 && order.back() != "CmbDepartment"; ++i) {
+            SendKeyToFocus(w, VK_TAB);
+            order.push_back(focused());
+        }
+        SendTextToFocus(w, "二班");
+        SendKeyToFocus(w, VK_TAB, TShiftState{ssShift});
+        SendKeyToFocus(w, VK_TAB, TShiftState{ssShift});
+        ASSERT_EQ(focused(), "Rbt1");
+        SendKeyToFocus(w, VK_SPACE);
+        after = shownRows(w->ADOQueryBill, {"Rcode"});
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"DTPDate", "Rbt1", "Rbt2", "CmbDepartment"}));
+    EXPECT_EQ(before.size(), 2u);
+    // R120 is the reader of 二班.
+    EXPECT_EQ(after, (std::vector<std::string>{"R120"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OverdueKeys,
+    ::testing::Values(OverdueKeysRow{"books", "NQryExcced", "TFrmQryBorrowList",
+                                     "insert into Borrowinfo (Code, Rcode, State, BorrowDate, ReturnDate) values "
+                                     "('B2', 'R12', '未还', '2011-04-05', '2011-05-05'), "
+                                     "('B3', 'R120', '未还', '2011-03-26', '2011-04-25')"},
+                      OverdueKeysRow{"periodicals", "NQryExceed1", "TFrmQryBorrowList1",
+                                     "insert into Borrowinfo1 (Code, Rcode, State, BorrowDate, ReturnDate) values "
+                                     "('M1', 'R120', '未还', '2011-04-17', '2011-05-01'), "
+                                     "('M1', 'R3', '未还', '2011-04-17', '2011-05-02')"}),
+    RowName());
+
 // Class numbers as a MARC import stores them: a full number under a class
 // of the tree (A1.3/45 under A1), one no class begins (X9), none at all,
 // and one under a top-level class with no subclass for it (A3.2 under A).

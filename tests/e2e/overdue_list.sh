@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The overdue list from the keyboard (图书报表 ▸ 逾期列表): it takes the
-# keyboard as soon as it shows, on the generated large library as well
+# The overdue list from the keyboard alone (图书报表 ▸ 逾期列表): it takes
+# the keyboard as soon as it shows, on the generated large library as well
 # (E2E_LARGE_LIBRARY, see lib.sh: some 50,000 open loans past due, counted
 # without reading them all first); narrowed to the department 中文系 it
 # holds B005, lent to 李四 and due ten days ago, and prints it with its 10
@@ -16,13 +16,38 @@ expect_focus_back "$id"
 shot="${E2E_SCREENS:-$E2E_PROGRAM_DIR/../test-output/screens}/e2e-overdue-list.png"
 mkdir -p "$(dirname "$shot")" && import -window "$id" "$shot" 2>/dev/null || true
 
-# The department box clicked and the department typed, then the chosen
-# button (今日超期) clicked again to run the list for it. The boxes stand
-# in the strip under the tool bar (32 pixels high).
-click_in "$id" 484 52
+# Waits until the program has done with what it was given: its processor
+# time stands still for a third of a second. On the large library the
+# window reads the rest of its long list after it shows; keys pressed
+# meanwhile wait their turn, but a character typed through a key bound for
+# that one press (type_text) would be read after the binding is gone.
+wait_idle() {
+  local end last now still=0
+  end=$(deadline 30)
+  last=$(awk '{print $14 + $15}' "/proc/$E2E_PID/stat")
+  while before "$end"; do
+    sleep 0.1
+    now=$(awk '{print $14 + $15}' "/proc/$E2E_PID/stat")
+    if [ "$now" = "$last" ]; then
+      still=$((still + 1))
+      [ "$still" -ge 3 ] && return 0
+    else
+      still=0
+    fi
+    last=$now
+  done
+  fail "the program was still busy after 30s"
+}
+
+# The keyboard starts in the date box; Tab passes 今日超期 and 今日到期 to
+# the department box, where the department is typed; Shift+Tab twice goes
+# back to the chosen button (今日超期), and Space on it runs the list for
+# the department.
+key Tab Tab Tab
+wait_idle
 type_text '中文系'
-click_in "$id" 200 52
-sleep 0.5
+key shift+Tab shift+Tab space
+wait_idle
 
 pdf="$E2E_SCRATCH/overdue.pdf"
 open_menu alt+p

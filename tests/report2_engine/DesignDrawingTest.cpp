@@ -62,6 +62,48 @@ TEST_F(DesignDrawing, aBandIsACheckeredStripAcrossThePageWithATabNamingItsType) 
     EXPECT_GT(darkIn(4, 183, w - 4, 199), 20);
 }
 
+// Bands that sit tight, as a template's often do: the tab of a band with
+// no room above it moves down into the band, just clear of the band above
+// (or of the page's top), so that every band's strip stays whole and every
+// tab is readable. Where there is room the tab stands above its band.
+TEST_F(DesignDrawing, aTabWithoutRoomAboveItsBandCoversNoOtherBand) {
+    PageDesigner designer(page);
+    const unsigned face = unsigned(ColorToRGB(clBtnFace)) & 0xFFFFFF;
+    auto checkered = [&](int y) {
+        for (int x = 10; x < 90; ++x)
+            if (px(x, y) == px(x + 1, y) || (px(x, y) != 0xFFFFFF && px(x, y) != 0xC0C0C0)) return false;
+        return true;
+    };
+    // A page header at the page's top, a data band right under it (its
+    // strip ends on row 24, the data band starts on row 25), a footer with
+    // 10 free rows above it and a summary with room to spare.
+    struct Case {
+        int Top, Height, TabTop;
+    };
+    const Case cases[] = {{0, 24, 0}, {25, 20, 25}, {56, 20, 46}, {120, 20, 102}};
+    const int types[] = {btPageHeader, btMasterData, btMasterFooter, btReportSummary};
+    std::vector<TfrBandView*> bands;
+    for (size_t i = 0; i < 4; ++i) bands.push_back(AddBand(page, types[i], cases[i].Top, cases[i].Height));
+    for (TfrBandView* b : bands) b->Draw(bitmap.Canvas());
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Case c = cases[i];
+        const int w = bands[i]->TitleWidth();
+        // The tab: button face from its top row for its 18 rows, the type's
+        // name written in it, its black edge on the right.
+        EXPECT_EQ(px(w - 4, c.TabTop), face);
+        EXPECT_EQ(px(w - 4, c.TabTop + 17), face);
+        EXPECT_TRUE(dark(w - 1, c.TabTop + 9));
+        EXPECT_GT(darkIn(4, c.TabTop + 1, w - 4, c.TabTop + 17), 20);
+        // Every row of the strip beside the tab, and every row of the strip
+        // above the tab, still shows its band's pattern.
+        for (int y = c.Top + 1; y < c.Top + c.Height; ++y) EXPECT_EQ(px(w + 20, y) == px(w + 21, y), false) << y;
+        if (i > 0)
+            for (int y = cases[i - 1].Top + 1; y < cases[i - 1].Top + cases[i - 1].Height; ++y)
+                if (y < cases[i - 1].TabTop || y > cases[i - 1].TabTop + 17) EXPECT_TRUE(checkered(y)) << y;
+    }
+}
+
 // Every type's tab is long enough for its name, and at least 100 pixels.
 TEST_F(DesignDrawing, theTabIsAtLeastAHundredPixelsLong) {
     auto* band = AddBand(page, btMasterData, 200, 40);

@@ -142,6 +142,50 @@ TEST_F(PageRunLimits, nestedSubReportsPrintEveryRowAfterAPageBreak) {
     EXPECT_EQ(allTexts(), want);
 }
 
+// A sub-report held by a band that starts the page (a page header, or no
+// band at all) cannot break the page it starts; its 60 rows, more than a
+// page holds, still all print once, in order, going on on the next page
+// after that page's own start, and the records follow them.
+struct StartingHost {
+    int Type; // btNone: the sub-report stands outside every band
+    const char* Text;
+};
+void PrintTo(const StartingHost& h, std::ostream* os) { *os << h.Type; }
+
+class SubReportsOfAStartingBand : public PageRunLimits, public testing::WithParamInterface<StartingHost> {};
+
+TEST_P(SubReportsOfAStartingBand, printEveryRowOverTheFollowingPages) {
+    const StartingHost h = GetParam();
+    if (h.Type != btNone) band(page, h.Type, 40, 30);
+    text(page, 40, 40, h.Text, 100);
+    subReport(page, 200, 45, 1);
+    band(page, btMasterData, 100, 20, "3");
+    text(page, 40, 100, "行[LINE#]", 100);
+    TfrPage* sub = addPage();
+    band(sub, btMasterData, 0, 20, "60");
+    text(sub, 40, 0, "子[LINE#]", 100);
+    ASSERT_TRUE(report->BuildReport());
+    const auto pages = pageTexts();
+    ASSERT_EQ(pages.size(), 2u);
+    Texts rows, records;
+    for (const Texts& p : pages)
+        for (const std::string& t : p) {
+            if (t.rfind("子", 0) == 0) rows.push_back(t);
+            if (t.rfind("行", 0) == 0) records.push_back(t);
+        }
+    Texts want;
+    for (int i = 1; i <= 60; ++i) want.push_back("子" + std::to_string(i));
+    EXPECT_EQ(rows, want);
+    EXPECT_EQ(records, (Texts{"行1", "行2", "行3"}));
+    // The rows the first page could not hold come first on the second.
+    EXPECT_EQ(std::count(pages[1].begin(), pages[1].end(), "行1"), 1);
+    EXPECT_LT(std::find(pages[1].begin(), pages[1].end(), "子60") - pages[1].begin(),
+              std::find(pages[1].begin(), pages[1].end(), "行1") - pages[1].begin());
+}
+
+INSTANTIATE_TEST_SUITE_P(Report2, SubReportsOfAStartingBand,
+                         testing::Values(StartingHost{btNone, "页上"}, StartingHost{btPageHeader, "页头"}));
+
 // A sub-report whose band is taller than an empty page prints that band
 // once at the top of a page, cut at its end, and the build goes on: two
 // host records, two pages.
