@@ -18,6 +18,17 @@ TMenuItem* AddMenuItem(TComponent* owner, TMenuItem* parent, const char* name, c
     return it;
 }
 
+TMainMenu* OpenDesignerWindow(TForm* form, TKeyEvent keyDown, TCloseQueryEvent closeQuery) {
+    form->SetBounds(0, 0, 1000, 720);
+    form->SetWindowState(wsMaximized);
+    form->SetKeyPreview(true);
+    form->OnKeyDown = std::move(keyDown);
+    form->OnCloseQuery = std::move(closeQuery);
+    auto* menu = new TMainMenu(form);
+    menu->SetName("MainMenu1");
+    return menu;
+}
+
 } // namespace designkit
 
 namespace designkit {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Forms.h"
 #include "Menus.h"
 
 namespace designkit {
@@ -14,6 +15,20 @@ namespace designkit {
 // no shortcut, and an item without run opens a submenu or separates.
 TMenuItem* AddMenuItem(TComponent* owner, TMenuItem* parent, const char* name, const std::string& caption,
                        TShortCut key, std::function<void()> run);
+
+// AddMenuItem for one owner: item(parent, name, caption, key, run).
+struct TMenuAdder {
+    TComponent* Owner;
+    TMenuItem* operator()(TMenuItem* parent, const char* name, const std::string& caption, TShortCut key,
+                          std::function<void()> run) const {
+        return AddMenuItem(Owner, parent, name, caption, key, std::move(run));
+    }
+};
+
+// A designer's window as both designers open it: 1000 x 720 until it
+// shows maximised, the window seeing every key before its controls, and
+// its main menu, named MainMenu1 and still empty, which is returned.
+TMainMenu* OpenDesignerWindow(TForm* form, TKeyEvent keyDown, TCloseQueryEvent closeQuery);
 
 } // namespace designkit
 

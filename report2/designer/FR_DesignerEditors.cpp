@@ -399,10 +399,7 @@ void TfrDesignerForm::PreparePopup1() {
 }
 
 void TfrDesignerForm::buildEditorCommands() {
-    auto item = [this](TMenuItem* parent, const char* name, const std::string& caption, TShortCut key,
-                       std::function<void()> run) {
-        return designkit::AddMenuItem(this, parent, name, caption, key, std::move(run));
-    };
+    const designkit::TMenuAdder item{this};
     // File: report and page options after Save as; Edit: add page before
     // add dialog; Tools: the designer options.
     TMenuItem* file = N17->Parent();

@@ -20,6 +20,7 @@
 #include "Region.h"
 #include "designkit/DesignKeys.h"
 #include "designkit/DesignMenus.h"
+#include "designkit/InspectorRows.h"
 #include "report2/io/FR_Stream.h"
 #include "report2/script/FR_Globals.h"
 #include "Screen.h"
@@ -293,18 +294,10 @@ TfrDesignerForm::~TfrDesignerForm() {
 }
 
 void TfrDesignerForm::build() {
-    SetBounds(0, 0, 1000, 720);
-    SetWindowState(wsMaximized);
-    SetKeyPreview(true);
-    OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); };
-    OnCloseQuery = [this](TObject* s, bool& c) { formCloseQuery(s, c); };
-
-    MainMenu1 = new TMainMenu(this);
-    MainMenu1->SetName("MainMenu1");
-    auto item = [this](TMenuItem* parent, const char* name, const std::string& caption, TShortCut key,
-                       std::function<void()> run) {
-        return designkit::AddMenuItem(this, parent, name, caption, key, std::move(run));
-    };
+    MainMenu1 = designkit::OpenDesignerWindow(
+        this, [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); },
+        [this](TObject* s, bool& c) { formCloseQuery(s, c); });
+    const designkit::TMenuAdder item{this};
     auto* fileMenu = item(MainMenu1->Items(), "N9", "文件(&F)", 0, nullptr);
     N23 = item(fileMenu, "N23", "新建(&N)...", ShortCut('N', TShiftState{ssCtrl}), [this] { NewFromTemplate(); });
     N19 = item(fileMenu, "N19", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { OpenFile(); });
@@ -980,94 +973,34 @@ std::vector<Variant> enumValuesOf(const TfrPropRec& r) {
 
 void TfrDesignerForm::FillInspector() {
     if (!Inspector || inspectorFrozen_) return;
-    Inspector->ClearRows();
-    Inspector->InspectedObject = nullptr;
-    Inspector->InspectedName.clear();
-    Inspector->InspectedClass.clear();
+    const designkit::TInspectedObjects<TfrObject, TfrPropRec> engine{
+        [](TfrObject* o) {
+            o->BuildPropList();
+            std::vector<std::string> names;
+            for (const TfrPropRec& p : o->PropList)
+                if (p.PropType != 0) names.push_back(p.Name);
+            return names;
+        },
+        [](TfrObject* o, const std::string& n) { return o->PropRecByName(n); },
+        [](TfrObject* o, const std::string& n) { return VarToStr(o->GetProperty(n)); }};
     TfrPage* page = Surface.Page();
-    if (!page) {
-        Inspector->UpdateRows();
-        return;
-    }
-    const bool reportPage = page->Type == ptReport;
-    auto listed = [](TfrObject* o) {
-        o->BuildPropList();
-        std::vector<std::string> names;
-        for (const TfrPropRec& p : o->PropList)
-            if (p.PropType != 0) names.push_back(p.Name);
-        return names;
-    };
     const auto sel = Surface.Selection();
-    std::vector<TfrObject*> objects;
-    std::vector<std::string> names;
-    if (sel.empty()) {
-        names = listed(page);
-        objects.push_back(page);
-        Inspector->InspectedObject = page;
-        Inspector->InspectedName = "Page" + std::to_string(CurrentPageIndex + 1);
-    } else {
-        names = listed(sel.front());
-        for (size_t k = 1; k < sel.size(); ++k) {
-            listed(sel[k]);
-            // Only what every selected object has, and nothing that makes
-            // sense for one object alone.
-            std::erase_if(names, [&](const std::string& n) {
-                const TfrPropRec* r = sel[k]->PropRecByName(n);
-                return !r || r->PropType == 0 || (r->PropType & propSingle);
-            });
-        }
-        if (sel.size() > 1)
-            std::erase_if(names, [&](const std::string& n) {
-                const TfrPropRec* r = sel.front()->PropRecByName(n);
-                return !r || (r->PropType & propSingle);
-            });
-        objects.assign(sel.begin(), sel.end());
-        if (sel.size() == 1) {
-            Inspector->InspectedObject = sel.front();
-            Inspector->InspectedName = sel.front()->Name;
-            Inspector->InspectedClass = sel.front()->ClassName();
-        }
-    }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
-    // "-" until the first object speaks; objects that disagree leave the
-    // value empty.
-    std::vector<std::string> values(names.size(), "-");
-    for (TfrObject* o : objects)
-        for (size_t i = 0; i < names.size(); ++i) {
-            const TfrPropRec* r = o->PropRecByName(names[i]);
-            if (!r) continue;
-            if ((r->PropType & propEditor) && !(r->PropType & propString)) {
-                values[i] = "(" + names[i] + ")";
-                continue;
-            }
-            const std::string text = VarToStr(o->GetProperty(names[i]));
-            values[i] = (text != values[i] && values[i] != "-") ? std::string() : text;
-        }
-    TfrObject* top = sel.empty() ? static_cast<TfrObject*>(page) : static_cast<TfrObject*>(Surface.TopSelected());
-    if (!top) top = objects.front();
-    top->BuildPropList();
     TfrView* view = sel.empty() ? nullptr : Surface.TopSelected();
-    for (size_t i = 0; i < names.size(); ++i) {
-        const TfrPropRec* r = top->PropRecByName(names[i]);
-        if (!r) continue;
-        uint16_t type = r->PropType;
-        const bool converted = reportPage && units_ != 0;
-        if ((type & propUnits) && !values[i].empty() && values[i] != "-") {
-            double px = 0;
-            if (TryStrToFloat(values[i], px))
-                values[i] = converted ? FloatToStrF(ToUnits(px), ffFixed, 4, 2) : FloatToStrF(px, ffGeneral, 4, 0);
-        }
-        if (type == propUnits) type |= converted ? propFloat : propInteger;
-        std::function<void()> editor = r->Editor;
-        // The text of an object (a band's script) opens in the designer's
-        // text editor; the other editors come with their dialogs.
-        if (!editor && view && (SameText(r->Name, "Memo") || SameText(r->Name, "OnBeforePrint")))
-            editor = [this, view] { EditText(view); };
-        if (!editor && view && SameText(r->Name, "DisplayFormat")) editor = [this] { EditFormat(); };
-        if (!editor && view && SameText(r->Name, "Picture")) editor = [view] { EditorHooks.Picture(view); };
-        Inspector->AddRow(names[i], Variant(values[i]), std::move(editor), enumValuesOf(*r), r->Enum, type);
-    }
-    Inspector->UpdateRows();
+    designkit::FillInspector(
+        Inspector, page, CurrentPageIndex, sel, Surface.TopSelected(), engine,
+        page && page->Type == ptReport && units_ != 0, [this](double px) { return ToUnits(px); },
+        [&](const designkit::TInspectedRow<TfrPropRec>& row, TfrObject*) {
+            const TfrPropRec* r = row.Record;
+            std::function<void()> editor = r->Editor;
+            // The text of an object (a band's script) opens in the
+            // designer's text editor; the other editors come with their
+            // dialogs.
+            if (!editor && view && (SameText(r->Name, "Memo") || SameText(r->Name, "OnBeforePrint")))
+                editor = [this, view] { EditText(view); };
+            if (!editor && view && SameText(r->Name, "DisplayFormat")) editor = [this] { EditFormat(); };
+            if (!editor && view && SameText(r->Name, "Picture")) editor = [view] { EditorHooks.Picture(view); };
+            Inspector->AddRow(row.Name, Variant(row.Value), std::move(editor), enumValuesOf(*r), r->Enum, row.Type);
+        });
 }
 
 void TfrDesignerForm::ApplyInspectorChange(int index) {
