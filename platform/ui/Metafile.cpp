@@ -553,7 +553,16 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* metafile, TCanvas* referenceDevice)
 
 TMetafileCanvas::~TMetafileCanvas() {
     CanvasSetStore(this, nullptr);
-    if (metafile_) metafile_->TakeStore(std::move(store_));
+    if (!metafile_) return;
+    // Records read from the canvas stay where they are, now the metafile's,
+    // so what pointed at them still does.
+    const bool read = !records_.empty();
+    if (read) Records();
+    metafile_->TakeStore(std::move(store_));
+    if (read) {
+        metafile_->records_ = std::move(records_);
+        metafile_->unpacked_ = true;
+    }
 }
 
 const std::vector<TMetafileRecord>& TMetafileCanvas::Records() const {
