@@ -8,7 +8,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
 #include <QFontDatabase>
 #include <QDir>
 #include <QFileDialog>
@@ -412,6 +417,47 @@ static const std::pair<QFontDatabase::WritingSystem, TFontCharset> kWritingSyste
     {QFontDatabase::Hebrew, 177},                   {QFontDatabase::Arabic, 178},
     {QFontDatabase::Vietnamese, 163},               {QFontDatabase::Symbol, SYMBOL_CHARSET}};
 
+// The colours the font dialog offers, as the system's font dialog lists
+// them; a font of another colour finds it added as "自定义".
+static const std::pair<TColor, const char*> kFontColours[] = {
+    {clBlack, "黑色"},  {clMaroon, "褐红色"}, {clGreen, "绿色"},  {clOlive, "橄榄色"}, {clNavy, "深蓝色"},
+    {clPurple, "紫色"}, {clTeal, "蓝绿色"},   {clGray, "灰色"},   {clSilver, "银色"},  {clRed, "红色"},
+    {clLime, "酸橙色"}, {clYellow, "黄色"},   {clBlue, "蓝色"},   {clFuchsia, "紫红色"}, {clAqua, "浅绿色"},
+    {clWhite, "白色"}};
+
+// The font dialog's colour box, in its effects group under strike-out and
+// underline, preset to the font's colour; null when the dialog has no such
+// group.
+static QComboBox* AddFontColourBox(QFontDialog& dialog, TColor colour) {
+    QGroupBox* effects = nullptr;
+    for (QCheckBox* c : dialog.findChildren<QCheckBox*>())
+        if (auto* g = qobject_cast<QGroupBox*>(c->parentWidget())) effects = g;
+    auto* layout = effects ? qobject_cast<QBoxLayout*>(effects->layout()) : nullptr;
+    if (!layout) return nullptr;
+    auto* box = new QComboBox(effects);
+    box->setObjectName("ColorBox");
+    auto* label = new QLabel(QString::fromUtf8("颜色(&C):"), effects);
+    label->setBuddy(box);
+    auto add = [box](TColor c, const char* name) {
+        QPixmap swatch(16, 12);
+        swatch.fill(ToQColor(c));
+        box->addItem(QIcon(swatch), QString::fromUtf8(name), QVariant::fromValue(qint64(c)));
+    };
+    int shown = -1;
+    for (const auto& [c, name] : kFontColours) {
+        if (ColorToRGB(c) == ColorToRGB(colour)) shown = box->count();
+        add(c, name);
+    }
+    if (shown < 0) {
+        shown = box->count();
+        add(colour, "自定义");
+    }
+    box->setCurrentIndex(shown);
+    layout->addWidget(label);
+    layout->addWidget(box);
+    return box;
+}
+
 static void ApplyFontFields(TFont* font, const std::vector<std::pair<std::string, std::string>>& fields) {
     TFontStyles style = font->Style();
     static const std::pair<const char*, TFontStyle> kStyles[] = {
@@ -472,8 +518,12 @@ bool TDialogSeam::FontDialog(const std::string& title, TFont* font) {
                 }
             shownScript = script->currentIndex();
         }
+        QComboBox* colours = AddFontColourBox(dialog, font->Color());
+        const int shownColour = colours ? colours->currentIndex() : -1;
         const QFont shown = dialog.currentFont();
         if (dialog.exec() != QDialog::Accepted) return false;
+        if (colours && colours->currentIndex() != shownColour)
+            font->SetColor(TColor(colours->currentData().toLongLong()));
         if (script && script->currentIndex() != shownScript)
             for (const auto& [ws, cs] : kWritingSystemCharsets)
                 if (int(ws) == script->currentIndex()) font->SetCharset(cs);

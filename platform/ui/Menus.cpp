@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <QKeySequence>
@@ -22,6 +24,7 @@
 #include "Activation_p.h"
 #include "Canvas_p.h"
 #include "Controls_p.h"
+#include "ImgList_p.h"
 
 namespace {
 TMenuItem* ItemOfAction(const QAction* a);
@@ -233,6 +236,14 @@ void TMenuItemPrivate::refresh() {
     action->setCheckable(checked || radio || autoCheck);
     action->setChecked(checked);
     action->setStatusTip(ToQt(hint));
+    // The item's picture from the image list of the menu it belongs to.
+    QIcon icon;
+    TMenuItem* root = q;
+    while (root && root->Parent()) root = root->Parent();
+    TMenu* owner = root ? TMenuItemPrivate::get(root)->owningMenu : nullptr;
+    if (TImageList* images = owner ? owner->Images() : nullptr; images && imageIndex >= 0 && imageIndex < images->Count())
+        icon = QIcon(QPixmap::fromImage(ImageListImage(images, imageIndex)));
+    action->setIcon(icon);
     QFont f = action->font();
     if (f.bold() != isDefault) {
         f.setBold(isDefault);
@@ -353,7 +364,10 @@ void TMenuItem::SetHint(const std::string& v) {
     d_->refresh();
 }
 int TMenuItem::ImageIndex() const { return d_->imageIndex; }
-void TMenuItem::SetImageIndex(int v) { d_->imageIndex = v; }
+void TMenuItem::SetImageIndex(int v) {
+    d_->imageIndex = v;
+    d_->refresh();
+}
 TMenuBreak TMenuItem::Break() const { return d_->brk; }
 void TMenuItem::SetBreak(TMenuBreak v) { d_->brk = v; }
 

@@ -10,6 +10,8 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QChildEvent>
+#include <QStyleOptionComboBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -92,6 +94,11 @@ class FollowedCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
     std::function<void()> opening, closed;
+    // Paints the closed box's item over the field (in the widget given)
+    // when its owner draws it; false when it does not.
+    std::function<bool(QWidget* on, const QRect& field, const QRect& clip)> paintItem;
+    // How far into an editable box's field the item's picture reaches.
+    int editIndent = -1;
     void showPopup() override {
         if (opening) opening();
         QComboBox::showPopup();
@@ -99,6 +106,49 @@ public:
     void hidePopup() override {
         QComboBox::hidePopup();
         if (closed) closed();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (isEditable() || editIndent < 0 || !paintItem) {
+            QComboBox::paintEvent(e);
+            return;
+        }
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        opt.currentText.clear();
+        opt.currentIcon = QIcon();
+        {
+            QPainter p(this);
+            style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
+        }
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        paintItem(this, field, field);
+    }
+    // An editable box's field is its line edit, which the toolkit makes
+    // anew when the box turns editable: the item is painted over it after
+    // it has painted itself.
+    void childEvent(QChildEvent* e) override {
+        QComboBox::childEvent(e);
+        // Only a polished child is whole enough to be told apart.
+        if (e->polished() && editIndent >= 0) follow(qobject_cast<QLineEdit*>(e->child()));
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* line = qobject_cast<QLineEdit*>(o);
+        if (!line || line != lineEdit() || e->type() != QEvent::Paint || editIndent <= 0 || !paintItem)
+            return QComboBox::eventFilter(o, e);
+        static_cast<QObject*>(line)->event(e);
+        paintItem(line, line->rect(), QRect(0, 0, editIndent, line->height()));
+        return true;
+    }
+
+public:
+    void follow(QLineEdit* line) {
+        if (!line) return;
+        line->removeEventFilter(this);
+        line->installEventFilter(this);
+        // The line edit keeps 2 pixels of its own before the text.
+        line->setTextMargins(std::max(0, editIndent - 2), 0, 0, 0);
     }
 };
 
@@ -844,6 +894,35 @@ void TComboBox::SetItemHeight(int v) { CD(this)->itemHeight = v; }
 // ------------------------------------------------------------ font lists
 
 void SetComboDroppedWidth(TComboBox* box, int width) { CD(box)->combo()->view()->setMinimumWidth(width); }
+
+void SetComboEditDrawn(TComboBox* box, int indent) {
+    ComboPrivate* d = CD(box);
+    auto* fc = static_cast<FollowedCombo*>(d->combo());
+    fc->editIndent = indent;
+    fc->paintItem = [box, d](QWidget* on, const QRect& field, const QRect& clip) {
+        const int row = box->ItemIndex();
+        if (!box->OnDrawItem || row < 0) return false;
+        // A box that only picks shows its item chosen while it has the
+        // keys, as the list shows the item under the cursor.
+        const bool chosen = !d->combo()->isEditable() && d->combo()->hasFocus();
+        TOwnerDrawState state{odComboBoxEdit};
+        if (chosen) state << odSelected << odFocused;
+        if (!d->combo()->isEnabled()) state << odDisabled;
+        QPainter p(on);
+        p.setClipRect(clip);
+        CanvasPainterScope scope(d->canvas, &p, on->rect());
+        d->canvas->Font()->Assign(box->Font());
+        d->canvas->Brush()->SetColor(chosen ? clHighlight : box->Color());
+        d->canvas->Font()->SetColor(chosen ? clHighlightText : box->Font()->Color());
+        DispatchSafely(box, [&] {
+            box->OnDrawItem(box, row, Rect(field.left(), field.top(), field.right() + 1, field.bottom() + 1), state);
+        });
+        return true;
+    };
+    fc->follow(d->combo()->lineEdit());
+    fc->update();
+    if (d->combo()->lineEdit()) d->combo()->lineEdit()->update();
+}
 
 TFontFamilyInfo FontFamilyInfo(const std::string& family) {
     TFontFamilyInfo info;

@@ -481,7 +481,7 @@ void TRMDesignerForm::build() {
         Application->MessageBox(text, caption, MB_OK | MB_ICONERROR);
     };
     History.OnModified = [this] { SetReportModified(true); };
-    Surface.OnEditMemo = [this](TRMView* v) { ShowMemoEditor(v); };
+    Surface.OnEditText = [this](TRMView* v) { ShowMemoEditor(v); };
     Surface.OnEditObject = [this](TRMView* v) { EditSelected(v); };
     Surface.OnPageOptions = [this] { PageOptions(); };
     Surface.OnEditPageScript = [this] { EditPageScript(); };
@@ -1075,7 +1075,7 @@ std::string TRMDesignerForm::PositionText() const {
     // Pixels as "12;40", the other units as "3.18; 10.58".
     const std::string sep = units_ == rmutScreenPixels ? ";" : "; ";
     auto pair = [&](int a, int b) { return FormatMeasure(a) + sep + FormatMeasure(b); };
-    if (s.ShowTrackRect || s.SelectionCount() == 0) {
+    if (s.StatusShowsRect || s.SelectionCount() == 0) {
         const TPoint at = designkit::StatusCorner(s.TrackRect);
         return pair(at.X, at.Y);
     }
@@ -1092,9 +1092,9 @@ void TRMDesignerForm::UpdateStatus() {
     // or the one selected object, else the group, else the pointer.
     const TRMDesignSurface& s = Surface;
     TPoint at = designkit::StatusCorner(s.TrackRect);
-    if (!s.ShowTrackRect && s.SelectionCount() == 1)
+    if (!s.StatusShowsRect && s.SelectionCount() == 1)
         at = {s.Selection().front()->Left, s.Selection().front()->Top};
-    else if (!s.ShowTrackRect && s.SelectionCount() > 1)
+    else if (!s.StatusShowsRect && s.SelectionCount() > 1)
         at = {s.GroupLeft, s.GroupTop};
     HorzRuler->ShowGuide(at.X);
     VertRuler->ShowGuide(at.Y);
@@ -1636,36 +1636,61 @@ bool TRMDesignerForm::IsShortCut(Word key, TShiftState shift) {
     return TForm::IsShortCut(key, shift);
 }
 
+namespace {
+
+// A key standing for a tool bar button does what a click on it does, and
+// nothing while the button or its bar is off (as while a text is typed in
+// place).
+void pressLikeAClick(TToolbarButton97* b) {
+    for (TControl* c = b; c; c = c->Parent())
+        if (!c->Enabled()) return;
+    b->Click();
+}
+
+} // namespace
+
 void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
     if (Surface.Down) return;
     // Keys typed into the inspector or a toolbar's box are its own (Enter
     // there applies the box).
     if (!dialogWindowKeys_ && (focusInInspector() || focusInPropertyBox())) return;
-    // The clipboard's older keys and the page keys, looked at apart from
-    // the keys below.
+    // While a text is typed in place the designer waits, as its menus and
+    // bars do: Delete, Enter and the arrows are the text's, not commands on
+    // the object being typed into.
+    const bool typing = inplaceEditor_ != nullptr;
     const int count = Surface.SelectionCount();
     const bool ctrlOnly = shift == TShiftState{ssCtrl}, shiftOnly = shift == TShiftState{ssShift};
+    if (!typing) designerKey(key, shift);
+    if (!key) return;
+    // The clipboard's older keys press their buttons and still reach the
+    // box that has the focus; only the page keys are kept here.
     if (key == VK_DELETE && shiftOnly && count > 0) {
-        ToolButton("btnCut")->Click();
-        key = 0;
-        return;
-    }
-    if (key == VK_INSERT && ctrlOnly && count > 0) {
-        ToolButton("btnCopy")->Click();
-        key = 0;
-        return;
-    }
-    if (key == VK_INSERT && shiftOnly && !RMDesignClipboard().Streams.empty()) {
-        ToolButton("btnPaste")->Click();
-        key = 0;
-        return;
-    }
-    if (key == VK_PRIOR || key == VK_NEXT) {
+        pressLikeAClick(ToolButton("btnCut"));
+    } else if (key == VK_INSERT && ctrlOnly && count > 0) {
+        pressLikeAClick(ToolButton("btnCopy"));
+    } else if (key == VK_INSERT && shiftOnly && !RMDesignClipboard().Streams.empty()) {
+        pressLikeAClick(ToolButton("btnPaste"));
+    } else if (key == VK_PRIOR || key == VK_NEXT) {
         ScrollBox1->SetVertPosition(std::max(0, ScrollBox1->VertPosition() + (key == VK_PRIOR ? -200 : 200)));
         key = 0;
         return;
     }
+    if (typing || Surface.SelectionCount() == 0) return;
     int dx = 0, dy = 0;
+    switch (key) {
+    case VK_LEFT: dx = -1; break;
+    case VK_RIGHT: dx = 1; break;
+    case VK_UP: dy = -1; break;
+    case VK_DOWN: dy = 1; break;
+    default: return;
+    }
+    Surface.ArrowKey(dx, dy, shift);
+    UpdateStatus();
+    key = 0;
+}
+
+void TRMDesignerForm::designerKey(Word& key, TShiftState shift) {
+    const bool ctrlOnly = shift == TShiftState{ssCtrl};
     switch (key) {
     case VK_F9:
         if (TToolbarButton97* b = ToolButton("btnPreview")) b->Click();
@@ -1677,10 +1702,6 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
             key = 0;
         }
         return;
-    case VK_LEFT: dx = -1; break;
-    case VK_RIGHT: dx = 1; break;
-    case VK_UP: dy = -1; break;
-    case VK_DOWN: dy = 1; break;
     case VK_ESCAPE:
         Surface.CancelGesture();
         ObjectButtons.front()->SetDown(true);
@@ -1703,7 +1724,7 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
     case 'I':
     case 'U':
         // Bold, italic and underline of the one selected text.
-        if (shift == TShiftState{ssCtrl} && Surface.SelectionCount() == 1) {
+        if (ctrlOnly && Surface.SelectionCount() == 1) {
             const char* name = key == 'B' ? "btnFontBold" : key == 'I' ? "btnFontItalic" : "btnFontUnderline";
             TToolbarButton97* b = ToolButton(name);
             if (!b->Enabled()) return;
@@ -1713,7 +1734,7 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
         }
         return;
     case 'D':
-        if (shift == TShiftState{ssCtrl} && Surface.SelectionCount() > 0) {
+        if (ctrlOnly && Surface.SelectionCount() > 0) {
             ToolButton("btnFrameNone")->Click();
             key = 0;
         }
@@ -1729,10 +1750,6 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
         return;
     default: return;
     }
-    if (Surface.SelectionCount() == 0) return;
-    Surface.ArrowKey(dx, dy, shift);
-    UpdateStatus();
-    key = 0;
 }
 
 void TRMDesignerForm::formCloseQuery(TObject*, bool& canClose) {

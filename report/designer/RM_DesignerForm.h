@@ -384,6 +384,9 @@ private:
     // The expression builder over an empty text; "" when cancelled.
     std::string buildExpression();
     void formKeyDown(TObject*, Word& key, TShiftState shift);
+    // The keys the designer keeps for itself, looked at before the
+    // clipboard's and the page's.
+    void designerKey(Word& key, TShiftState shift);
     void formCloseQuery(TObject*, bool& canClose);
     void toolClicked(TObject* sender);
     void enableCommands();

@@ -6,6 +6,7 @@
 
 #include "DB.h"
 #include "Gbk.h"
+#include "ImgList.h"
 #include "SysUtils.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/designer/RM_InsertFieldsForm.h"
@@ -132,6 +133,12 @@ void TRMDesignerForm::buildAddinTools(TMenuItem* tools) {
     btnInsertFields->OnClick = [this](TObject*) { Pan9->Click(); };
     ToolBarAddinTools->UnlockLayout();
     (void)tools;
+    // The tools' pictures, for their buttons and their menu items alike.
+    auto* images = new TImageList(this);
+    images->SetName("ImageListAddinTools");
+    images->SetWidth(16);
+    images->SetHeight(16);
+    MainMenu1->SetImages(images);
     if (FullDesigner) {
         AddToolEntry(RMLoadStr(47305), "RM_TOOLSINSFIELDS", [this] { InsertDbFields(); });
         for (int i = 0; i < RMGetToolCount(); ++i) {
@@ -152,6 +159,9 @@ void TRMDesignerForm::AddToolEntry(const std::string& caption, const std::string
     };
     padAddTools->Add(item);
     padAddTools->SetEnabled(true);
+    std::unique_ptr<TBitmap> glyph = RMLoadBitmap(bitmap);
+    auto* images = dynamic_cast<TImageList*>(FindComponent("ImageListAddinTools"));
+    if (images && !glyph->Empty()) item->SetImageIndex(images->AddMasked(glyph.get(), glyph->TransparentColor()));
     ToolBarAddinTools->LockLayout();
     TToolbarButton97* b = addToolbarButton(ToolBarAddinTools, ("btnAddTool" + std::to_string(n + 1)).c_str(), "",
                                            caption);

@@ -89,6 +89,8 @@ TRMFontComboBox::TRMFontComboBox(TComponent* owner) : TComboBox(owner) {
     itemHeight_ = std::max(TextHeight("Arial", 16, "a"), trueType_->Height() + 1);
     SetItemHeight(itemHeight_);
     SetComboDroppedWidth(this, 240);
+    // The closed box shows the mark of the chosen face before its name.
+    SetComboEditDrawn(this, trueType_->Width() + 6);
     OnDrawItem = [this](TWinControl*, int index, TRect rect, TOwnerDrawState state) { drawItem(index, rect, state); };
     OnMeasureItem = [this](TWinControl*, int, int& h) { h = itemHeight_; };
     OnChange = [this](TObject*) { textChanged(); };
@@ -309,6 +311,17 @@ void TRMColorButton::repaintFace() {
     SetGlyph(glyph.get());
 }
 
+namespace {
+
+// The colour chosen last in the colour dialog, offered by every picker of
+// the process; until then the dialog's own first colour.
+TColor& lastDialogColour() {
+    static TColor colour = TColorDialog(nullptr).Color();
+    return colour;
+}
+
+} // namespace
+
 TRMColorPicker::TRMColorPicker(TComponent* owner, TColor chosen, TColor automatic, const std::string& autoCaption,
                                const std::string& moreCaption)
     : TPanel(owner), chosen_(chosen), automatic_(automatic) {
@@ -339,7 +352,7 @@ TRMColorPicker::TRMColorPicker(TComponent* owner, TColor chosen, TColor automati
     }
     CustomButton = button(5, 130, 20, 20);
     CustomButton->SetName("CustomButton");
-    CustomButton->SetColor(clBlack);
+    CustomButton->SetColor(lastDialogColour());
     MoreButton = new TSpeedButton(this);
     MoreButton->SetName("MoreButton");
     MoreButton->SetParent(this);
@@ -353,6 +366,7 @@ TRMColorPicker::TRMColorPicker(TComponent* owner, TColor chosen, TColor automati
         const bool ok = dlg.Execute();
         if (OnDialog) OnDialog(false);
         if (!ok) return;
+        lastDialogColour() = dlg.Color();
         CustomButton->SetColor(dlg.Color());
         CustomButton->SetDown(true);
         choose(CustomButton);

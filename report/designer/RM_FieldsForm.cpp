@@ -1,6 +1,8 @@
 #include "report/designer/RM_FieldsForm.h"
 
 #include "Build.h"
+#include "designkit/IconRows.h"
+#include "report/model/RM_Utils.h"
 
 namespace {
 
@@ -41,6 +43,10 @@ TRMFieldsForm::TRMFieldsForm(const TRMExprSource& source, bool useTableName) : T
     BtnOk = ok;
     BtnCancel = cancel;
     BtnOk->SetDefault(true);
+    dataSetIcon_ = RMLoadBitmap("RM_FLD1");
+    fieldIcon_ = RMLoadBitmap("RM_FLD2");
+    designkit::ShowIconRows(DataSetList, dataSetIcon_.get());
+    designkit::ShowIconRows(FieldList, fieldIcon_.get());
     DataSetList->OnClick = [this](TObject*) { fillFields(); };
     FieldList->OnDblClick = [this](TObject*) {
         if (FieldList->ItemIndex() >= 0) SetModalResult(mrOk);

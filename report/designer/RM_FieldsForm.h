@@ -3,6 +3,7 @@
 // offers, so either engine's designer can use it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Forms.h"
@@ -32,6 +33,7 @@ protected:
 private:
     void fillFields();
     const TRMExprSource& source_;
+    std::unique_ptr<TBitmap> dataSetIcon_, fieldIcon_;
 };
 
 // "[" reference "]" of the field chosen, or "" on Cancel or without one.

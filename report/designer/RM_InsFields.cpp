@@ -1,6 +1,7 @@
 #include "report/designer/RM_InsFields.h"
 
 #include "Registry.h"
+#include "designkit/IconRows.h"
 #include "report/model/RM_Utils.h"
 
 namespace {
@@ -47,6 +48,10 @@ TRMInsFieldsForm::TRMInsFieldsForm(TComponent* owner, std::unique_ptr<TRMExprSou
     FieldList->SetAlign(alClient);
     FieldList->SetDragMode(dmAutomatic);
 
+    dataSetIcon_ = RMLoadBitmap("RM_FLD1");
+    fieldIcon_ = RMLoadBitmap("RM_FLD2");
+    designkit::ShowIconRows(DataSetList, dataSetIcon_.get());
+    designkit::ShowIconRows(FieldList, fieldIcon_.get());
     DataSetList->OnClick = [this](TObject*) { fillFields(); };
     FieldList->OnStartDrag = [this](TObject*) { takeChoice(); };
     // Hidden until shown, so that showing it fills the lists.

@@ -37,4 +37,5 @@ private:
     void takeChoice();
     std::unique_ptr<TRMExprSource> source_;
     std::string fieldText_;
+    std::unique_ptr<TBitmap> dataSetIcon_, fieldIcon_;
 };

@@ -2,6 +2,7 @@
 
 #include "Build.h"
 #include "DB.h"
+#include "designkit/IconRows.h"
 #include "report/model/RM_Report.h"
 #include "report/model/RM_Utils.h"
 
@@ -62,6 +63,10 @@ TRMInsertFieldsForm::TRMInsertFieldsForm(TRMReport* report) : TForm(nullptr), re
     BtnCancel->SetTop(264);
     BtnOk->SetDefault(true);
     DatasetCB->OnChange = [this](TObject*) { datasetChanged(); };
+    dataSetIcon_ = RMLoadBitmap("RM_FLD1");
+    fieldIcon_ = RMLoadBitmap("RM_FLD2");
+    designkit::ShowIconRows(DatasetCB, dataSetIcon_.get());
+    designkit::ShowIconRows(FieldsL, fieldIcon_.get());
 }
 
 void TRMInsertFieldsForm::DoShow() {

@@ -4,6 +4,8 @@
 // the choice after OK and lays the objects out.
 #pragma once
 
+#include <memory>
+
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -34,4 +36,5 @@ private:
     void datasetChanged();
     TRMReport* report_;
     TDataSet* dataSet_ = nullptr;
+    std::unique_ptr<TBitmap> dataSetIcon_, fieldIcon_;
 };

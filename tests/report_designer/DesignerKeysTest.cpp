@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "Clipbrd.h"
 #include "DialogSeam.h"
+#include "StdCtrls.h"
 #include "TestKit.h"
 #include "report/designer/RM_DesignHistory.h"
 #include "report/designer/RM_DesignerForm.h"
@@ -97,6 +99,50 @@ TEST(DesignerKeys, shiftDeleteCutsCtrlInsertCopiesAndShiftInsertPastes) {
         // One undo brings the cut text back.
         SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
         EXPECT_EQ(p->Objects.size(), before + 1);
+        script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// While a text is typed in place its editing keys stay its own: Ctrl+Insert
+// copies the typed text, Shift+Delete cuts it and Shift+Insert puts it
+// back (the designer's buttons are off meanwhile), Delete and the arrows
+// work in the text, and the object neither goes nor moves.
+TEST(DesignerKeys, theClipboardKeysDeleteAndTheArrowsBelongToATextTypedInPlace) {
+    Bands t;
+    DesignerScript script;
+    script.design(t.report, [&](TRMDesignerForm* d) {
+        TRMPage* p = t.report.Pages[0];
+        const size_t objects = p->Objects.size();
+        SendClick(d->Page1, 110, 140);
+        ASSERT_TRUE(t.memo->Selected);
+        ChooseMenuItem(d, d->InplaceEdit1);
+        auto* editor = dynamic_cast<TMemo*>(d->InplaceEditor());
+        ASSERT_TRUE(editor);
+        Clipboard()->SetAsText("");
+        SendKey(editor, 'A', TShiftState{ssCtrl});
+        SendKey(editor, VK_INSERT, TShiftState{ssCtrl});
+        const std::string copied = Clipboard()->AsText();
+        EXPECT_NE(copied.find("书名"), std::string::npos);
+        EXPECT_NE(copied.find("第二行"), std::string::npos);
+        SendKey(editor, VK_DELETE, TShiftState{ssShift});
+        ASSERT_EQ(d->InplaceEditor(), editor);
+        EXPECT_EQ(editor->Lines()->Count(), 0);
+        EXPECT_EQ(p->Objects.size(), objects);
+        SendKey(editor, VK_INSERT, TShiftState{ssShift});
+        ASSERT_EQ(editor->Lines()->Count(), 2);
+        // To the start, one letter on, and the next one out.
+        SendKey(editor, VK_HOME, TShiftState{ssCtrl});
+        SendKey(editor, VK_RIGHT);
+        SendKey(editor, VK_DELETE);
+        EXPECT_EQ(d->InplaceEditor(), editor);
+        EXPECT_EQ(p->Objects.size(), objects);
+        SendClick(d->Page1, 400, 400);
+        EXPECT_EQ(d->InplaceEditor(), nullptr);
+        ASSERT_EQ(t.report.FindObject("Memo1"), t.memo);
+        EXPECT_EQ(t.memo->Memo, (TRMLines{"书", "第二行"}));
+        EXPECT_EQ(t.memo->Left, 100);
+        EXPECT_EQ(t.memo->Top, 130);
         script.ExpectMessage("?", IDNO);
     });
     EXPECT_TRUE(script.Unused().empty());

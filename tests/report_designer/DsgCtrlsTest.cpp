@@ -16,6 +16,7 @@
 #include "report/designer/RM_DsgCtrls.h"
 #include "report/model/RM_Report.h"
 #include "report_designer/Designing.h"
+#include "report_designer/Pictures.h"
 
 namespace {
 
@@ -152,6 +153,32 @@ TEST(ColorPicker, automaticMeansNoFillAndAnyOtherColourComesFromTheDialog) {
     });
 }
 
+// The custom button offers the colour chosen last in the colour dialog:
+// chosen there for the fill, it waits in the font colour's picker too,
+// which opens on a grid colour of its own.
+TEST(ColorPicker, theCustomButtonOffersTheColourChosenLastInTheColourDialog) {
+    OneText t;
+    t.run([&](TRMDesignerForm* d) {
+        TRMColorPicker* p = DropPicker(d->btnFontColor);
+        ASSERT_TRUE(p);
+        SendClick(p->ColorButtons[16]);
+        ASSERT_EQ(t.memo->Font.Color, TColor(0x0000FF));
+        t.script.ExpectColor(0x2468AC);
+        p = DropPicker(d->btnFillColor);
+        ASSERT_TRUE(p);
+        SendClick(p->MoreButton);
+        ASSERT_EQ(t.memo->FillColor, TColor(0x2468AC));
+        p = DropPicker(d->btnFontColor);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(p->ColorButtons[16]->Down());
+        EXPECT_FALSE(p->CustomButton->Down());
+        EXPECT_EQ(p->CustomButton->Color(), TColor(0x2468AC));
+        // Clicked, it is the font's colour.
+        SendClick(p->CustomButton);
+        EXPECT_EQ(t.memo->Font.Color, TColor(0x2468AC));
+    });
+}
+
 TEST(ColorPicker, theLastColoursAndWidthLiveOnInTheNextDesignerWindow) {
     OneText t;
     t.run([&](TRMDesignerForm* d) {
@@ -263,5 +290,50 @@ TEST(FontList, theBoxListsTheInstalledFamiliesWithTheirKindAndTakesATypedName) {
         box->SetStyle(csDropDownList);
         box->SetFontName("No Such Face");
         EXPECT_EQ(box->ItemIndex(), -1);
+    });
+}
+
+// Closed, the box shows the mark of the chosen face's kind before its name,
+// where the dropped list shows it; a name it does not list shows none.
+TEST(FontList, theClosedBoxShowsTheMarkOfTheChosenFaceBeforeItsName) {
+    OneText t;
+    t.run([&](TRMDesignerForm* d) {
+        TRMFontComboBox* box = d->FontNameBox;
+        int outline = -1;
+        for (int i = 0; i < box->Items()->Count() && outline < 0; ++i)
+            if (box->FontType(i) & rmftTrueType) outline = i;
+        ASSERT_GE(outline, 0);
+        const std::string name = box->Items()->Strings(outline);
+        SendClick(box);
+        box->SelectAll();
+        SendText(box, name);
+        SendKey(box, VK_RETURN);
+        ASSERT_EQ(box->ItemIndex(), outline);
+        ASSERT_EQ(t.memo->Font.Name, name);
+        SendClick(d->Page1, 100, 70);
+        TBitmap shown;
+        ASSERT_TRUE(GrabShown(box, &shown));
+        const TPoint mark = FindPicture(shown, box->TrueTypeGlyph(), Bounds(0, 0, 24, shown.Height()));
+        EXPECT_GE(mark.X, 0);
+        // The name's first letter stands clear of the mark, beside each
+        // row the mark inks.
+        TBitmap* glyph = box->TrueTypeGlyph();
+        const TColor paper = ColorToRGB(box->Color()), clear = ColorToRGB(glyph->TransparentColor());
+        for (int gy = 0; gy < glyph->Height() && mark.X >= 0; ++gy) {
+            bool inked = false;
+            for (int gx = 0; gx < glyph->Width(); ++gx) inked |= ColorToRGB(glyph->Canvas()->Pixels(gx, gy)) != clear;
+            if (!inked) continue;
+            for (int x = mark.X + glyph->Width(); x < mark.X + glyph->Width() + 3; ++x)
+                EXPECT_EQ(ColorToRGB(shown.Canvas()->Pixels(x, mark.Y + gy)), paper) << x << "," << mark.Y + gy;
+        }
+        const TPoint at = box->ClientToScreen({0, 0});
+        SaveScreenPng(Bounds(at.X - 10, at.Y - 10, box->Width() + 20, box->Height() + 20),
+                      BUILD_DIR "/test-output/screens/report-designer-font-box-closed.png");
+        SendClick(box);
+        box->SelectAll();
+        SendText(box, "No Such Face");
+        ASSERT_EQ(box->ItemIndex(), -1);
+        ASSERT_TRUE(GrabShown(box, &shown));
+        EXPECT_LT(FindPicture(shown, box->TrueTypeGlyph(), Bounds(0, 0, 24, shown.Height())).X, 0);
     });
 }

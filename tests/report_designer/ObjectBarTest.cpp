@@ -5,6 +5,7 @@
 // tool, and the insert-DB-fields tool laying fields out as text objects.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,10 @@
 #include "report/model/RM_Control.h"
 #include "report/model/RM_Register.h"
 #include "report/model/RM_Report.h"
+#include "report/model/RM_Utils.h"
 #include "report_designer/BooksWindow.h"
 #include "report_designer/Designing.h"
+#include "report_designer/Pictures.h"
 #include "report_designer/ListClicks.h"
 
 namespace {
@@ -188,6 +191,44 @@ TEST(ObjectBar, theToolsBarHasTheFieldsSwitchAndAButtonAndAnItemPerTool) {
     });
 }
 
+// The insert-DB-fields tool shows the picture it was added with on its
+// button and beside its item in 工具 ▸ 工具箱.
+TEST(ObjectBar, theToolShowsItsPictureOnItsButtonAndBesideItsMenuItem) {
+    TRMReport report;
+    DesignerScript script;
+    script.design(report, [&](TRMDesignerForm* d) {
+        std::unique_ptr<TBitmap> picture = RMLoadBitmap("RM_TOOLSINSFIELDS");
+        ASSERT_FALSE(picture->Empty());
+        auto* tool = dynamic_cast<TToolbarButton97*>(d->FindComponent("btnAddTool1"));
+        ASSERT_TRUE(tool);
+        TBitmap face;
+        ASSERT_TRUE(GrabShown(tool, &face));
+        EXPECT_GE(FindPicture(face, picture.get(), Bounds(0, 0, face.Width(), face.Height())).X, 0);
+        const TPoint bar = d->ToolBarAddinTools->ClientToScreen({0, 0});
+        SaveScreenPng(Bounds(bar.X - 4, bar.Y - 4, d->ToolBarAddinTools->Width() + 8, d->ToolBarAddinTools->Height() + 8),
+                      BUILD_DIR "/test-output/screens/report-designer-extra-tools-bar.png");
+        ChooseMenuItem(d, d->padAddTools);
+        const TRect menu = OpenMenuRect();
+        ASSERT_FALSE(IsRectEmpty(menu));
+        const std::string png = BUILD_DIR "/test-output/screens/report-designer-tools-menu.png";
+        ASSERT_TRUE(SaveFormPng(d, png));
+        // Chosen, the item runs its tool.
+        script.ExpectForm("TRMInsertFieldsForm", mrCancel);
+        ClickMenuItem("插入数据库字段");
+        EXPECT_FALSE(MenuOpen());
+        // The picture as the window system showed it, read back by an
+        // image tool of its own.
+        const std::string bmp = BUILD_DIR "/test-output/screens/report-designer-tools-menu.bmp";
+        ASSERT_EQ(std::system(("/usr/bin/convert '" + png + "' 'BMP3:" + bmp + "'").c_str()), 0);
+        TBitmap shown;
+        shown.LoadFromFile(bmp);
+        // The picture is drawn with the window's menu bar above its client
+        // area: the menu's column is looked at from top to bottom.
+        const int left = menu.Left - d->ClientToScreen({0, 0}).X;
+        EXPECT_GE(FindPicture(shown, picture.get(), Bounds(left, 0, 40, shown.Height())).X, left);
+    });
+}
+
 TEST(ObjectBar, theWindowOpensMaximisedWithItsFourDocks) {
     TRMReport report;
     DesignerScript script;
@@ -339,6 +380,41 @@ TEST(InsertDbFields, horizontalWithoutHeadersOrBandsPutsTheValuesSideBySide) {
         EXPECT_EQ(a->Font.Style & 2, 0);
         script.ExpectMessage("?", IDNO);
     });
+}
+
+// Each data set and field shows its icon at the row's left with the name
+// beside it, on rows 16 pixels high; the closed data-set box shows the
+// chosen one's icon too.
+TEST(InsertDbFields, theDataSetsAndFieldsShowTheirIconsBeforeTheirNames) {
+    FieldsDesign lib;
+    DesignerScript script;
+    script.design(lib.report, [&](TRMDesignerForm* d) {
+        script.ExpectForm("TRMInsertFieldsForm", mrCancel, {}, [&](TCustomForm* f) {
+            auto* dlg = dynamic_cast<TRMInsertFieldsForm*>(f);
+            ASSERT_TRUE(dlg);
+            ASSERT_EQ(dlg->FieldsL->Items()->Count(), 2);
+            const TRect r0 = dlg->FieldsL->ItemRect(0), r1 = dlg->FieldsL->ItemRect(1);
+            EXPECT_EQ(r1.Height(), 16);
+            EXPECT_EQ(r1.Top, r0.Top + 16);
+            TBitmap list;
+            ASSERT_TRUE(GrabShown(dlg->FieldsL, &list));
+            std::unique_ptr<TBitmap> field = RMLoadBitmap("RM_FLD2");
+            EXPECT_EQ(FindPicture(list, field.get(), Bounds(r1.Left, r1.Top, 30, 16)), TPoint(r1.Left + 2, r1.Top));
+            // The name starts 20 pixels in.
+            int inked = 0;
+            for (int x = r1.Left + 20; x < r1.Left + 60; ++x)
+                for (int y = r1.Top; y < r1.Bottom; ++y)
+                    if (ColorToRGB(list.Canvas()->Pixels(x, y)) != ColorToRGB(dlg->FieldsL->Color())) ++inked;
+            EXPECT_GT(inked, 0);
+            TBitmap box;
+            ASSERT_TRUE(GrabShown(dlg->DatasetCB, &box));
+            std::unique_ptr<TBitmap> dataSet = RMLoadBitmap("RM_FLD1");
+            EXPECT_GE(FindPicture(box, dataSet.get(), Bounds(0, 0, 30, box.Height())).X, 0);
+            SaveFormPng(dlg, BUILD_DIR "/test-output/screens/report-designer-insert-fields-icons.png");
+        });
+        SendClick(InsertTool(d));
+    });
+    EXPECT_TRUE(script.Unused().empty());
 }
 
 TEST(InsertDbFields, cancelOrNoFieldOrADialogPageInsertNothing) {

@@ -13,6 +13,7 @@
 #include "Controls_p.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -158,5 +159,54 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "颜色", "false clNavy"}),
     RowName());
+
+// The font dialog has the system dialog's colour box: it opens on the
+// font's colour, and the next colour chosen from the keyboard is the
+// font's once the dialog is confirmed; a colour of no item shows as
+// "自定义" and stays when left alone.
+TEST(RealFontDialog, itsColourBoxOpensOnTheFontsColourAndGivesTheOneChosen) {
+    EnsureApplication();
+    struct Run {
+        TColor before;
+        int steps;
+        std::string shown;
+        TColor after;
+    };
+    for (const Run& run : {Run{clRed, 1, "红色", clLime}, Run{TColor(0x123456), 0, "自定义", TColor(0x123456)},
+                           Run{clBlack, 2, "黑色", clGreen}}) {
+        bool seen = false;
+        std::string shown;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (seen || !w || !w->isVisible()) return;
+            seen = true;
+            poll.stop();
+            auto* box = w->findChild<QComboBox*>("ColorBox");
+            if (!box) {
+                SendKeyToWidget(w, VK_ESCAPE);
+                return;
+            }
+            shown = box->currentText().toStdString();
+            if (run.steps == 1) {
+                std::filesystem::create_directories(BUILD_DIR "/test-output/screens");
+                w->grab().save(BUILD_DIR "/test-output/screens/font-dialog-colour.png");
+            }
+            box->setFocus();
+            for (int i = 0; i < run.steps; ++i) SendKeyToWidget(box, VK_DOWN);
+            SendKeyToWidget(w, VK_RETURN);
+        });
+        poll.start();
+        TFontDialog d(nullptr);
+        d.Font()->SetName("宋体");
+        d.Font()->SetColor(run.before);
+        const bool ok = d.Execute();
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(ok) << run.shown;
+        EXPECT_EQ(shown, run.shown);
+        EXPECT_EQ(d.Font()->Color(), run.after) << run.shown;
+    }
+}
 
 } // namespace

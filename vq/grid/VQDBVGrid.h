@@ -22,23 +22,8 @@ class TVQCustomDBVGrid;
 class TVQDBVGridColumns;
 class TVColumn;
 
-enum class TDBVGridOption {
-    dgEditing,
-    dgAlwaysShowEditor,
-    dgTitles,
-    dgIndicator,
-    dgColumnResize,
-    dgColLines,
-    dgRowLines,
-    dgTabs,
-    dgRowSelect,
-    dgAlwaysShowSelection,
-    dgConfirmDelete,
-    dgCancelOnExit,
-    dgMultiSelect,
-    dgReceiptMode
-};
-using TDBVGridOptions = TSet<TDBVGridOption>;
+using TDBVGridOption = TVQDBGridOption;
+using TDBVGridOptions = TVQDBGridOptions;
 
 enum TDBGridModeItem { dmDelete, dmAppend, dmInsert, dmNext };
 using TDBGridMode = TSet<TDBGridModeItem>;
@@ -78,7 +63,6 @@ public:
     TVQCustomDBVGrid* Grid() const;
     int Index() const;
     void SetIndex(int v);
-    bool Generated() const { return generated_; }
 
     TVColumnTitle* Title() const { return title_.get(); }
     // The assigned width, else the default: never -1 (the grid's layout
@@ -91,10 +75,7 @@ private:
     friend class TVQDBVGridColumns;
     friend class TVColumnTitle;
     friend class TVQCustomDBVGrid;
-    TVQCustomGrid* hostGrid() const override;
-    TDataSet* hostDataSet() const override;
-    bool hostReadOnly() const override;
-    bool linkActive() const override;
+    TVQCustomDataGrid* hostGrid() const override;
     bool writesThrough() const override;
     void restoreTitleDefaults() override;
     void changed(bool all = false) override;
@@ -102,27 +83,16 @@ private:
     std::unique_ptr<TVColumnTitle> title_;
 };
 
-class TVQDBVGridColumns {
+class TVQDBVGridColumns : public TVQColumnList<TVColumn, TVQCustomDBVGrid> {
 public:
-    explicit TVQDBVGridColumns(TVQCustomDBVGrid* grid) : grid_(grid) {}
-    TVQCustomDBVGrid* Grid() const { return grid_; }
+    explicit TVQDBVGridColumns(TVQCustomDBVGrid* grid) : TVQColumnList(grid) {}
     // Appends a row added in code: the set becomes customised and the
     // generated rows go at the next layout.
     TVColumn* Add();
-    int Count() const { return int(items_.size()); }
-    // Throws EListError outside 0..Count-1.
-    TVColumn* GetColumn(int i) const;
-    TVColumn* operator[](int i) const { return GetColumn(i); }
-    void Delete(int i);
-    void Clear();
-    // Customised when the first row was added in code.
-    TVQDBGridColumnsState State() const;
 
 private:
     friend class TVQCustomDBVGrid;
     friend class TVColumn;
-    TVQCustomDBVGrid* grid_;
-    std::vector<std::unique_ptr<TVColumn>> items_;
 };
 
 class TVGridDataLink : public TDBGridLink {
@@ -131,23 +101,6 @@ public:
     void Reset() { SetModified(false); }
 };
 
-// The multi-selected records, by bookmark.
-class TVBookmarkList {
-public:
-    explicit TVBookmarkList(TVQCustomDBVGrid* grid) : grid_(grid) {}
-    int Count() const { return int(items_.size()); }
-    bool CurrentRowSelected() const;
-    void SetCurrentRowSelected(bool v);
-    void Clear();
-    // Deletes the selected records, last first, with the data set's
-    // controls still meanwhile.
-    void Delete();
-
-private:
-    TDataSet* dataSet() const;
-    TVQCustomDBVGrid* grid_;
-    std::vector<TBookmark> items_;
-};
 
 // The cell editor: on a button row Down and keypad "+" open the field's
 // input help instead of moving or typing; Enter writes the text and steps
@@ -176,13 +129,9 @@ public:
     explicit TVQCustomDBVGrid(TComponent* AOwner);
     ~TVQCustomDBVGrid() override;
     std::string ClassName() const override { return "TVQCustomDBVGrid"; }
-    static TDBVGridOptions DefaultOptions();
 
-    void SetDataSource(TDataSource* v);
     TVGridDataLink* DataLink() const { return dataLink_.get(); }
     TVQDBVGridColumns* Columns() const { return columns_.get(); }
-    TDBVGridOptions Options() const { return dbOptions_; }
-    void SetOptions(TDBVGridOptions v);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v);
     void SetTitleFont(const TFont* v);
@@ -196,7 +145,6 @@ public:
     TField* GetSelectedField() const;
     TField* SelectedField() const { return GetSelectedField(); }
     TVColumn* CurrentColumn() const { return columnAt(Row()); }
-    TVBookmarkList* SelectedRows() const { return selectedRows_.get(); }
     // The grid row of a field row and back.
     int GridRowOf(const TVColumn* c) const { return c ? c->Index() + indicatorOffset_ : -1; }
 
@@ -215,7 +163,6 @@ protected:
     friend class TVColumn;
     friend class TVColumnTitle;
     friend class TVQDBVGridColumns;
-    friend class TVBookmarkList;
     friend class TDBVGridInplaceEdit;
 
     TDBGridLink& gridLink() const override { return *dataLink_; }
@@ -257,7 +204,10 @@ private:
     bool fieldEditable(const TVColumn* c) const;
     bool rowExitAllowed();
     bool moveToRow(int gridRow);
-    void stepRow(bool back);
+    // Enter and Tab: the next row whose field takes a value; past the last
+    // row the record moves on (when the mode lets it) and the search goes
+    // on from the first row, and back with Shift.
+    void stepField(bool back) override;
     // Left/Right and the other gated steps; false when the record stayed.
     bool recordMove(int distance, TShiftState shift);
     void setGridOptions();
@@ -268,8 +218,6 @@ private:
 
     std::unique_ptr<TVGridDataLink> dataLink_;
     std::unique_ptr<TVQDBVGridColumns> columns_;
-    std::unique_ptr<TVBookmarkList> selectedRows_;
-    TDBVGridOptions dbOptions_ = DefaultOptions();
     TDBGridMode gridMode_{dmDelete, dmAppend, dmInsert};
     int titlesWidth_ = 100;
     bool inRowExit_ = false;
