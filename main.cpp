@@ -1,5 +1,6 @@
-// The program body: title, splash, the process date format, the data
-// module, then the main window, whose first show logs the operator in.
+// The program body: title and splash; within the splash's second the
+// engines and hooks, the process date format, the data module and the main
+// window; then the main window, whose first show logs the operator in.
 #include "Forms.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
@@ -13,24 +14,12 @@
 #include "vq/export/VQTranOut.h"
 #include "vq/gridprint/QrFunctions.h"
 
+#include <chrono>
+
 int main() {
     Application->Initialize();
-    // The second report engine's printer, parser and libraries live for the
-    // whole run; they need the application object, so they start here.
-    frStartup();
-    ScopeExit engineEnd([] { frShutdown(); });
-    // Its designer registers with it at every start, as the engine's own
-    // start-up does.
-    frDesignerStartup();
-    ScopeExit designerEnd([] { frDesignerShutdown(); });
     AppTitle = ProductName;
     Application->SetTitle(AppTitle);
-    // The data grids' title menu opens the export and chart windows.
-    InstallGridTitleMenu();
-    // Every "报表设计" of the program opens the report designer.
-    RMRegisterDesigner();
-    // The grid report's expressions find their page and money functions.
-    vq::gridprint::RegisterGridReportFunctions();
 
     // Owned by the application but not created through it: the main window
     // must be the application's main form.
@@ -39,8 +28,25 @@ int main() {
     splash->Show();
     splash->Update();
     Application->ProcessMessages();
-    Sleep(1000);
-    if (splash->Visible()) splash->Hide();
+    // The splash stands for its second whatever happens: what the program
+    // must do before it can log anyone in is done within that second rather
+    // than after it, and only what is left of the second is waited out.
+    const auto splashShown = std::chrono::steady_clock::now();
+
+    // The second report engine's printer, parser and libraries live for the
+    // whole run; they need the application object, so they start here.
+    frStartup();
+    ScopeExit engineEnd([] { frShutdown(); });
+    // Its designer registers with it at every start, as the engine's own
+    // start-up does.
+    frDesignerStartup();
+    ScopeExit designerEnd([] { frDesignerShutdown(); });
+    // The data grids' title menu opens the export and chart windows.
+    InstallGridTitleMenu();
+    // Every "报表设计" of the program opens the report designer.
+    RMRegisterDesigner();
+    // The grid report's expressions find their page and money functions.
+    vq::gridprint::RegisterGridReportFunctions();
 
     // Every date the program turns into text, SQL literals included.
     FormatSettings.ShortDateFormat = "yyyy-MM-dd";
@@ -49,6 +55,12 @@ int main() {
     if (!DMData->Opened()) return 1;
 
     Application->CreateForm(FrmMain);
+
+    const auto spent = std::chrono::steady_clock::now() - splashShown;
+    const auto second = std::chrono::milliseconds(1000);
+    if (spent < second) Sleep(unsigned(std::chrono::duration_cast<std::chrono::milliseconds>(second - spent).count()));
+    if (splash->Visible()) splash->Hide();
+
     Application->Run();
     return 0;
 }

@@ -86,9 +86,18 @@ public:
 
     const std::string& Name() const { return name_; }
 
+    // When the process's first window was mapped (the program's splash),
+    // when a window was last unmapped before the login window (the splash
+    // going), and when the login window was mapped.
+    struct Seen {
+        Clock::time_point firstMap, lastUnmap, login;
+    };
+
     // Waits until a top-level window titled as the login window is mapped,
-    // or the process ends; returns when, or nothing when it ended first.
-    bool WaitForLogin(pid_t child, Clock::time_point& at) {
+    // or the process ends; returns false when it ended first.
+    bool WaitForLogin(pid_t child, Seen& seen) {
+        seen = Seen{};
+        bool anyMapped = false;
         const int fd = xcb_get_file_descriptor(conn_);
         for (;;) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
@@ -100,6 +109,8 @@ public:
                     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
                     xcb_change_window_attributes(conn_, w, XCB_CW_EVENT_MASK, &mask);
                     mapped_.push_back(w);
+                    if (!anyMapped) seen.firstMap = Clock::now();
+                    anyMapped = true;
                 } else if (type == XCB_PROPERTY_NOTIFY) {
                     w = reinterpret_cast<xcb_property_notify_event_t*>(e)->window;
                     if (std::find(mapped_.begin(), mapped_.end(), w) == mapped_.end()) w = XCB_NONE;
@@ -108,10 +119,11 @@ public:
                                                   ? reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window
                                                   : reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window;
                     mapped_.erase(std::remove(mapped_.begin(), mapped_.end(), gone), mapped_.end());
+                    if (type == XCB_UNMAP_NOTIFY) seen.lastUnmap = Clock::now();
                 }
                 std::free(e);
                 if (w != XCB_NONE && IsLogin(w)) {
-                    at = Clock::now();
+                    seen.login = Clock::now();
                     mapped_.clear();
                     return true;
                 }
@@ -201,6 +213,10 @@ const std::string& bareProgram() {
     return path;
 }
 
+// Seconds from the fork to the first window, and from the last window
+// gone before the login window (the splash) to the login window.
+double toFirstWindow = 0, afterSplash = 0;
+
 // One start: fork and exec `path` in `folder`, wait for its login window,
 // end it. Seconds from the fork to the window.
 double startOnce(const std::string& path, const std::string& folder) {
@@ -229,15 +245,17 @@ double startOnce(const std::string& path, const std::string& folder) {
         execve(path.c_str(), argv, envp.data());
         _exit(127);
     }
-    Clock::time_point shown;
-    const bool ok = x.WaitForLogin(child, shown);
+    BenchDisplay::Seen seen;
+    const bool ok = x.WaitForLogin(child, seen);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     if (!ok) {
         std::fprintf(stderr, "StartupBench: %s ended before its login window showed\n", path.c_str());
         std::exit(2);
     }
-    return std::chrono::duration<double>(shown - start).count();
+    toFirstWindow = std::chrono::duration<double>(seen.firstMap - start).count();
+    afterSplash = seen.lastUnmap > seen.firstMap ? std::chrono::duration<double>(seen.login - seen.lastUnmap).count() : 0;
+    return std::chrono::duration<double>(seen.login - start).count();
 }
 
 double programOnce() { return startOnce(programFolder() + "quillory", programFolder()) - kSplashSeconds; }
@@ -263,20 +281,25 @@ void BM_ProgramLoginWindow(benchmark::State& state) {
 BENCHMARK(BM_ProgramLoginWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
 // The two in turn; the time is the program's, the counters the medians of
-// both (milliseconds) and their ratio.
+// both (milliseconds) and their ratio, and where the program's time goes:
+// until its splash shows, and from the splash going to the login window.
 void BM_StartupPair(benchmark::State& state) {
     bareOnce();
     programOnce();
-    std::vector<double> bare, program;
+    std::vector<double> bare, program, toSplash, splashToLogin;
     for (auto _ : state) {
         bare.push_back(bareOnce());
         program.push_back(programOnce());
+        toSplash.push_back(toFirstWindow);
+        splashToLogin.push_back(afterSplash);
         state.SetIterationTime(program.back());
     }
     const double b = median(bare), p = median(program);
     state.counters["bare_ms"] = b * 1000;
     state.counters["program_ms"] = p * 1000;
     state.counters["ratio"] = p / b;
+    state.counters["to_splash_ms"] = median(toSplash) * 1000;
+    state.counters["splash_to_login_ms"] = median(splashToLogin) * 1000;
 }
 BENCHMARK(BM_StartupPair)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

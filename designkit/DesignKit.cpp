@@ -1,6 +1,8 @@
 #include "designkit/DesignKit.h"
 
+#include <cctype>
 #include <climits>
+#include <iterator>
 
 #include "SysUtils.h"
 
@@ -18,6 +20,20 @@ TRect Normalised(TRect r) {
     if (r.Left > r.Right) std::swap(r.Left, r.Right);
     if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
     return r;
+}
+
+std::string BandBaseName(int bandType) {
+    static const char* const kNames[] = {
+        "Report title",     "Report summary", "Page header",   "Page footer",   "Master header",    "Master data",
+        "Master footer",    "Detail header",  "Detail data",   "Detail footer", "Subdetail header", "Subdetail data",
+        "Subdetail footer", "Overlay",        "Column header", "Column footer", "Group header",     "Group footer",
+        "Cross header",     "Cross data",     "Cross footer",  "Child"};
+    std::string base = bandType >= 0 && bandType < int(std::size(kNames)) ? kNames[bandType] : "Band";
+    if (size_t sp = base.find(' '); sp != std::string::npos) {
+        base.erase(sp, 1);
+        if (sp < base.size()) base[sp] = char(std::toupper(uint8_t(base[sp])));
+    }
+    return base;
 }
 
 TRect DotRect(TPoint p) { return TRect(p.X - 3, p.Y - 3, p.X + 4, p.Y + 4); }

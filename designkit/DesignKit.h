@@ -263,6 +263,11 @@ template <class V> void PlaceAgainst(V* s, const V* other, int dx, int dy) {
         s->Top = ob;
 }
 
+// A new band's base name for unique naming: the band type's English name
+// without its first blank, the letter after it raised ("Master data" ->
+// "MasterData"); "Band" for a type past the table.
+std::string BandBaseName(int bandType);
+
 // A length typed into an inspector row, in pixels once toPixels has
 // turned it from the display units (either decimal separator is read).
 // Text that is no number, and a length the property cannot hold (not

@@ -353,17 +353,28 @@ void TCanvas::DrawFocusRect(const TRect& r) {
     if (IsRectEmpty(r)) return;
     if (QPainter* p = d_->painter()) {
         // Every other pixel of the border inverted, so a second call erases.
+        // Only the stretch the device shows is walked, counted from the
+        // rectangle's own corner so the pattern stays where it was: a page
+        // file may hold a rectangle of any size.
+        QPaintDevice* dev = p->device();
+        const QRectF seen = p->combinedTransform().inverted().mapRect(QRectF(0, 0, dev->width(), dev->height()));
+        auto near = [](double v) { return int64_t(std::clamp(v, -1e12, 1e12)); };
+        const int64_t left = r.Left, top = r.Top, right = r.Right, bottom = r.Bottom;
+        const int64_t x0 = std::max(left, near(std::floor(seen.left())) - 1);
+        const int64_t x1 = std::min(right, near(std::ceil(seen.right())) + 1);
+        const int64_t y0 = std::max(top + 1, near(std::floor(seen.top())) - 1);
+        const int64_t y1 = std::min(bottom - 1, near(std::ceil(seen.bottom())) + 1);
         p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        for (int x = r.Left; x < r.Right; ++x) {
-            if ((x - r.Left) % 2 == 0) {
-                p->fillRect(x, r.Top, 1, 1, Qt::white);
-                if (r.Bottom - 1 != r.Top) p->fillRect(x, r.Bottom - 1, 1, 1, Qt::white);
+        for (int64_t x = x0; x < x1; ++x) {
+            if ((x - left) % 2 == 0) {
+                p->fillRect(int(x), r.Top, 1, 1, Qt::white);
+                if (bottom - 1 != top) p->fillRect(int(x), r.Bottom - 1, 1, 1, Qt::white);
             }
         }
-        for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
-            if ((y - r.Top) % 2 == 0) {
-                p->fillRect(r.Left, y, 1, 1, Qt::white);
-                if (r.Right - 1 != r.Left) p->fillRect(r.Right - 1, y, 1, 1, Qt::white);
+        for (int64_t y = y0; y < y1; ++y) {
+            if ((y - top) % 2 == 0) {
+                p->fillRect(r.Left, int(y), 1, 1, Qt::white);
+                if (right - 1 != left) p->fillRect(r.Right - 1, int(y), 1, 1, Qt::white);
             }
         }
         p->setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -63,7 +63,8 @@ void TextRun(TCanvas* c, int x, int y, const QString& text, const TRect* clip, b
     int w = m.horizontalAdvance(text);
     int h = m.height();
     TRect cell{x, y, x + w, y + h};
-    int orient = c->Font()->Orientation();
+    // A whole turn draws the same; any int a page file holds stays negatable.
+    const int orient = c->Font()->Orientation() % 3600;
     if (orient != 0) {
         double a = -orient * M_PI / 1800.0;
         double cs = std::cos(a), sn = std::sin(a);

@@ -178,7 +178,7 @@ bool RMAlignSelection(TRMDesignSurface& s, TRMAlignTool tool, int surfaceWidth, 
     switch (tool) {
     case atLeft:
     case atRight:
-        if (TRMView* band = s.FindSelectedBand()) {
+        if (TRMView* band = s.FirstSelectedBand()) {
             recordWith(before, insideBand(s.Page(), band));
             packBand(s, tool == atRight);
             return true;

@@ -481,7 +481,7 @@ void TRMDesignerForm::build() {
         Application->MessageBox(text, caption, MB_OK | MB_ICONERROR);
     };
     History.OnModified = [this] { SetReportModified(true); };
-    Surface.OnEditMemo = [this](TRMView* v) { ShowMemoEditor(v); };
+    Surface.OnEditText = [this](TRMView* v) { ShowMemoEditor(v); };
     Surface.OnEditObject = [this](TRMView* v) { EditSelected(v); };
     Surface.OnPageOptions = [this] { PageOptions(); };
     Surface.OnEditPageScript = [this] { EditPageScript(); };
@@ -1075,7 +1075,7 @@ std::string TRMDesignerForm::PositionText() const {
     // Pixels as "12;40", the other units as "3.18; 10.58".
     const std::string sep = units_ == rmutScreenPixels ? ";" : "; ";
     auto pair = [&](int a, int b) { return FormatMeasure(a) + sep + FormatMeasure(b); };
-    if (s.ShowTrackRect || s.SelectionCount() == 0) {
+    if (s.StatusShowsRect || s.SelectionCount() == 0) {
         const TPoint at = designkit::StatusCorner(s.TrackRect);
         return pair(at.X, at.Y);
     }
@@ -1092,9 +1092,9 @@ void TRMDesignerForm::UpdateStatus() {
     // or the one selected object, else the group, else the pointer.
     const TRMDesignSurface& s = Surface;
     TPoint at = designkit::StatusCorner(s.TrackRect);
-    if (!s.ShowTrackRect && s.SelectionCount() == 1)
+    if (!s.StatusShowsRect && s.SelectionCount() == 1)
         at = {s.Selection().front()->Left, s.Selection().front()->Top};
-    else if (!s.ShowTrackRect && s.SelectionCount() > 1)
+    else if (!s.StatusShowsRect && s.SelectionCount() > 1)
         at = {s.GroupLeft, s.GroupTop};
     HorzRuler->ShowGuide(at.X);
     VertRuler->ShowGuide(at.Y);

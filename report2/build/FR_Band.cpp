@@ -351,8 +351,20 @@ void TfrBand::writeAt(TfrView* v, int dx, int dy) {
     v->Top += dy;
     ScopeExit back([&] { v->SetBounds(left, top, width, height); });
     TMemoryStream& s = *OutputReport->EMFPages[PageIndex].Stream;
-    s.SetPosition(s.Size());
-    v->WritePrepared(s);
+    // The record gathers apart and goes to the page whole. A script run
+    // while the object writes itself may write others: each writing has a
+    // buffer of its own.
+    static std::vector<std::unique_ptr<TfrRecordStream>> records;
+    static size_t depth = 0;
+    if (records.size() <= depth) records.push_back(std::make_unique<TfrRecordStream>());
+    TfrRecordStream& record = *records[depth++];
+    ScopeExit up([] { --depth; });
+    record.Start(s.Size());
+    v->WritePrepared(record);
+    if (!record.Bytes().empty()) {
+        s.SetPosition(s.Size());
+        s.WriteBuffer(record.Bytes());
+    }
 }
 
 bool TfrBand::DrawObjects() {
@@ -858,7 +870,8 @@ void TfrBand::AccumulateAggregates() {
                 v = previous;
             } else {
                 try {
-                    v = zeroIfClear(EngineParser->Evaluate(expression));
+                    if (a.Postfix.empty()) a.Postfix = EngineParser->CompileToPostfix(expression);
+                    v = zeroIfClear(EngineParser->EvaluatePostfix(a.Postfix));
                 } catch (const Exception& e) {
                     RecordBuildError(e.Message);
                     break;

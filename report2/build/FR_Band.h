@@ -76,6 +76,8 @@ public:
         std::string Key;
         Variant Value;
         int Count = 0;
+        // The expression's compiled form, made at its first record.
+        std::string Postfix;
     };
     std::vector<Accumulator> Aggregates;
     int AggregatedRecords = 0;

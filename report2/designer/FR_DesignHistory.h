@@ -1,57 +1,40 @@
 // The designer's undo and redo stacks (100 steps each) and its clipboard
 // of copied objects, which belongs to the program and serves every
-// designer window after the one that copied. Steps name objects by their
-// ID, so a step still applies after other objects came and went.
+// designer window after the one that copied. The stacks are the shared
+// histories over this engine's objects; here objects flagged flNoUndo
+// take no part in a step.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "designkit/DesignHistory.h"
 #include "report2/designer/FR_DesignSurface.h"
 
-class TfrDesignHistory {
-public:
-    static constexpr int kMaxSteps = 100;
+struct TfrHistoryAdapter {
+    using View = TfrView;
+    using Page = TfrPage;
+    static std::vector<std::unique_ptr<TfrView>>& Objects(TfrPage* page) { return page->Views; }
+    static std::unique_ptr<TfrView> Clone(TfrView* v) { return CloneReportObject(v); }
+    static void Restore(TfrView* live, TfrView* copy) { live->Assign(copy); }
+    static void Insert(TfrPage* page, size_t at, std::unique_ptr<TfrView> v) {
+        page->Views.insert(page->Views.begin() + long(at), std::move(v));
+    }
+    static bool Recorded(const TfrView* v) { return !(v->Flags & TfrView::flNoUndo); }
+    static bool IsChildBand(const TfrView* v);
+    static std::string* ChildLink(TfrView* v);
+};
 
+class TfrDesignHistory : public TDesignHistory<TfrHistoryAdapter> {
+public:
+    static constexpr int kMaxSteps = kMaxEntries;
     // A step of kind for objects of the page (ukOrder: the whole page);
     // objects flagged flNoUndo are left out. Empties the redo stack. With
     // nothing to record only OnModified is called.
-    void RecordStep(TfrUndoKind kind, TfrPage* page, int pageIndex, const std::vector<TfrView*>& objects);
-    // Apply the top step and push its reverse on the other stack; false
-    // when the stack is empty or its step belongs to another page.
-    bool Undo(TfrPage* page, int pageIndex);
-    bool Redo(TfrPage* page, int pageIndex);
-    int UndoCount() const { return int(undo_.size()); }
-    int RedoCount() const { return int(redo_.size()); }
-    void ClearUndo() { undo_.clear(); }
-    void ClearRedo() { redo_.clear(); }
-    void Clear() {
-        undo_.clear();
-        redo_.clear();
+    void RecordStep(TfrUndoKind kind, TfrPage* page, int pageIndex, const std::vector<TfrView*>& objects) {
+        Record(TDesignStep(kind), page, pageIndex, objects);
     }
-    // A step was recorded: the report is modified.
-    std::function<void()> OnModified;
-
-private:
-    struct Entry {
-        uint32_t ID = 0;
-        std::unique_ptr<TfrView> Copy;
-        int Index = -1;
-    };
-    struct Step {
-        TfrUndoKind Kind = ukChange;
-        int PageIndex = 0;
-        std::vector<Entry> Entries;
-        // Bands (by ID) whose child-band link named a deleted child band:
-        // restored when the band comes back.
-        std::vector<std::pair<uint32_t, std::string>> Links;
-    };
-    void push(std::vector<Step>& stack, Step step);
-    Step makeStep(TfrUndoKind kind, TfrPage* page, int pageIndex, const std::vector<TfrView*>& objects);
-    bool apply(std::vector<Step>& from, std::vector<Step>& to, TfrPage* page, int pageIndex);
-    std::vector<Step> undo_, redo_;
 };
 
 // One stream per copied object: the type byte, the counted class name,

@@ -13,7 +13,7 @@
 
 #include "Controls.h"
 #include "Region.h"
-#include "designkit/DesignKit.h"
+#include "designkit/DesignSurface.h"
 #include "report2/model/FR_Class.h"
 #include "report2/model/FR_Page.h"
 
@@ -40,7 +40,10 @@ extern uint16_t DesignerRestrictions;
 
 // The objects toolbar's tool: the arrow, the line, or an insert tool
 // (which one: InsertTag).
-enum TfrDesignTool : uint8_t { dtSelect, dtLine, dtInsert };
+using TfrDesignTool = designkit::TDesignTool;
+using designkit::dtInsert;
+using designkit::dtLine;
+using designkit::dtSelect;
 
 // Undo step kinds.
 enum TfrUndoKind : uint8_t { ukInsert = 0, ukDelete = 1, ukChange = 2, ukOrder = 3 };
@@ -55,32 +58,15 @@ TRect PageLimits(const TfrPage* page);
 // The page's size in pixels (the dialog's on a dialog page).
 TSize PageSizePx(const TfrPage* page);
 
-class TfrDesignSurface {
+class TfrDesignSurface;
+using TfrSurfaceMachine = designkit::TDesignSurface<TfrDesignSurface, TfrView, TfrPage, TfrBandView>;
+
+class TfrDesignSurface : public TfrSurfaceMachine {
 public:
-    explicit TfrDesignSurface(TfrPage* page = nullptr);
+    explicit TfrDesignSurface(TfrPage* page = nullptr) : TfrSurfaceMachine(page) {}
 
-    TfrPage* Page() const { return page_; }
-    // Forgets every gesture under way and the selection's measures.
-    void SetPage(TfrPage* page);
-
-    // ---- the designer's options.
-    int GridSize = 4;
-    bool GridAlign = true;
-    bool ShowContentsWhileMoving = false;
-    bool EditAfterInsert = true;
     int SurfaceWidth() const { return PageSizePx(page_).cx; }
     int SurfaceHeight() const { return PageSizePx(page_).cy; }
-    // The surface's place in its scroll box (negative when scrolled).
-    int SurfaceLeft = 0, SurfaceTop = 0;
-
-    // ---- the current tool.
-    TfrDesignTool Tool = dtSelect;
-    // dtInsert: 0 text, 1 picture, 2 band, 3 sub-report, 10 and up the
-    // add-in AddInObjects()[InsertTag - 10].
-    int InsertTag = 0;
-    // The insert tool stays after an object is placed (Shift on its button).
-    bool StickyInsert = false;
-    TCursor PencilCursor = crUpArrow;
 
     // ---- what new objects get (the "Last..." defaults).
     float LastFrameWidth = 1;
@@ -94,71 +80,18 @@ public:
     int LastFontStyle = 0;
     int LastCharset = 134;
     int32_t LastAlignment = 0;
-    // Width 96 (108 on the 18 grid); height 18, 20 for fonts of 12 or 13,
-    // 24 for 14 to 16.
-    TSize DefaultObjectSize() const;
 
-    // ---- what the surface asks of the window.
-    std::function<void()> OnSelectionChanged;
+    // ---- what only this designer asks of its window.
     // An undo step for these objects: before a change or delete, after an
     // insert.
     std::function<void(TfrUndoKind kind, const std::vector<TfrView*>& objects)> OnRecordStep;
-    std::function<void(const TRegion& area)> OnRepaint;
-    std::function<void(const TRegion& area)> OnOverlayChanged;
-    std::function<void()> OnStatusChanged;
     // The band-type dialog; false on Cancel.
     std::function<bool(bool subReportPage, int& bandType)> OnChooseBandType;
-    std::function<void(TfrView* view)> OnEditObject;
-    std::function<void(TfrView* view)> OnEditText;
-    std::function<void()> OnPageOptions;
-    std::function<void()> OnEditPageScript;
-    std::function<void(int x, int y)> OnPopupMenu;
-    std::function<void(const std::string& text, const std::string& caption)> OnError;
-    // The selection tool came back after an insert.
-    std::function<void()> OnToolReset;
-    // A sub-report added a page.
-    std::function<void()> OnPagesChanged;
 
-    // ---- mouse, in surface pixels.
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
-    void MouseMove(TShiftState shift, int x, int y);
-    void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
-    void DblClick();
-    void MouseLeave();
-    // A field from the insert-fields list dragged over the surface.
-    bool DragOver(bool fromFieldList, int x, int y);
-    // A text "[field]" where the drag's rectangle stands.
-    TfrView* DropField(const std::string& field);
-
-    // ---- selection.
-    int SelectedCount() const;
-    std::vector<TfrView*> Selection() const;
-    void UnselectAll();
     void SelectAll();
-    void SelectOnly(TfrView* view);
-    int TopSelectedIndex() const;
-    TfrView* TopSelected() const;
-    TfrBandView* FirstSelectedBand() const;
-    bool BandTypeExists(int bandType) const;
-    void ComputeGroupBounds();
-    // Bands first in their order, the first overlay band at 0, the cross
-    // bands last among the bands.
-    void SortBands();
-    // Truncates toward zero to the grid when grid alignment is on.
-    void SnapToGrid(int& x, int& y) const;
-    // The topmost object under the point.
-    TfrView* HitTest(int x, int y) const;
-
-    // ---- keys and commands.
-    // Ctrl moves, Shift sizes, alone the nearest object that way is
-    // selected, Alt puts the object against it.
-    void ArrowKey(int dx, int dy, TShiftState shift);
-    void MoveOrSizeSelection(int dx, int dy, bool resize);
     // Deletes the selected objects the restrictions let go; the undo step
     // holds exactly those.
     void DeleteSelected();
-    void BringToFront();
-    void SendToBack();
     // The alignment toolbar: 1 left, 5 right (a band packs its objects),
     // 6 top, 10 bottom, 2 and 7 centres, 3 and 8 centre in the window,
     // 4 and 9 distribute.
@@ -182,60 +115,59 @@ public:
     };
     bool DoClick(const TfrPropertyClick& click);
 
-    // ---- state the overlay and the status bar read.
-    bool Down = false, Moved = false, SkipNextPress = false, RubberBand = false;
-    bool PointerTool = true;
-    uint8_t ResizeMode = 0;
-    int LastX = 0, LastY = 0;
-    struct {
-        TRect Line;
-        int Edge = 0;
-        TfrView* LeftObj = nullptr;
-        TfrView* RightObj = nullptr;
-    } Splitter;
-    int ReferenceIndex = -1;
-    int GroupLeft = 10000, GroupTop = 10000;
-    bool GroupBoundsValid = false;
-    bool FirstMove = false, FirstMovePending = false, CtrlAtPress = false, FieldDragging = false;
-    TfrView* SelectedObject = nullptr;
-    TfrView* LastInserted = nullptr;
-    TRect WorkRect, SavedWorkRect;
-    bool StatusShowsRect = false;
-    TRegion SelectionRegion;
-    TCursor Cursor = crDefault;
-
-    std::vector<TfrSelectionHandle> Handles() const;
-    std::vector<TRect> Outlines() const;
-    bool InsertPreviewShown() const;
-    bool RubberBandShown() const { return RubberBand && Down; }
-    bool LinePreviewShown() const { return Down && Cursor == PencilCursor && !RubberBand; }
-    bool SplitterShown() const { return Down && Cursor == crHSplit && GroupBoundsValid; }
-    TRegion OverlayArea() const;
-    // All of the overlay, as the page control paints it.
-    designkit::TOverlay Overlay() const;
-    TRegion RegionOfSelection() const;
-
 private:
-    bool snapOn(TShiftState shift) const;
-    bool gridStep(int& dx, int& dy, bool snap) const;
-    bool mayMove(const TfrView* v) const;
-    bool maySize(const TfrView* v) const;
-    void clearGroup();
-    TCursor handleCursorAt(int x, int y);
-    void moveStep(TShiftState shift, int x, int y);
-    void groupResizeStep(TShiftState shift, int x, int y);
-    void singleResizeStep(TShiftState shift, int x, int y);
-    void insertAtWorkRect();
-    void insertLine();
-    void finishRubberBand();
-    void finishDrag();
-    void applyDefaults(TfrView* v);
-    void overlayChanged(const TRegion& before);
-    void repaint(const TRegion& area);
-    void selectionChanged();
-    void recordStep(TfrUndoKind kind, const std::vector<TfrView*>& objects);
-    bool isSubReportPage() const;
+    friend TfrSurfaceMachine;
+    static constexpr bool kFirstStepSnapHonoursAlt = true;
+    static constexpr bool kGroupAxesGrowApart = false;
+    static constexpr bool kInsertDragSnapHonoursAlt = false;
+    static constexpr bool kLeavingEndsPreview = false;
+    static constexpr bool kPinnedKeepOrder = true;
+    static constexpr int kOverlayBand = btOverlay, kChildBand = btChild;
 
-    TfrPage* page_ = nullptr;
-    bool outlinesShown_ = false;
+    static auto& Views(TfrPage* page) { return page->Views; }
+    static bool IsBand(const TfrView* v) { return v->Typ == gtBand; }
+    static int BandType(const TfrView* v) { return static_cast<const TfrBandView*>(v)->GetBandType(); }
+    static bool IsCrossBand(const TfrView* v) {
+        return IsBand(v) && BandType(v) >= btCrossHeader && BandType(v) <= btCrossFooter;
+    }
+    static bool IsMemo(const TfrView* v) { return v->Typ == gtMemo; }
+    static bool IsLine(const TfrView* v) { return v->Typ == gtLine; }
+    static bool IsDialogControl(const TfrView* v);
+    static bool HandlesHidden() { return PrintingMode; }
+    // Halves to the even neighbour.
+    static int RoundLineStart(double v) { return designkit::RoundEven(v); }
+    bool Hits(const TfrView* v, int x, int y) const;
+    void AddRegion(TRegion& r, TfrView* v) const;
+    bool Forbids(const TfrView* v, designkit::TRestriction what) const;
+    bool DesignerForbids(designkit::TRestriction what) const;
+    bool IsDialogPage() const { return page_ && page_->Type == ptDialog; }
+    int NewFontSize() const { return LastFontSize; }
+    double LinePenWidth() const { return LastLineWidth; }
+    TSize InsertPreviewSize() const;
+    std::unique_ptr<TfrView> MakeObject(bool& addIn);
+    std::unique_ptr<TfrView> MakeLine() { return CreateReportObject(gtLine, ""); }
+    void NameNew(TfrView* v) { v->MakeUniqueName(); }
+    void GrowNewObject(TfrView*) {}
+    void ApplyDefaults(TfrView* v, bool addIn);
+    void ApplyLineDefaults(TfrView* v) {
+        v->FrameWidth = LastLineWidth;
+        v->FrameColor = LastFrameColor;
+    }
+    void RecordUndo(designkit::TUndoStep step, const std::vector<TfrView*>& objects) {
+        if (OnRecordStep) OnRecordStep(TfrUndoKind(step), objects);
+    }
+    void RemoveObject(int index) { page_->DeleteObject(index); }
+    void AfterResize(TfrView*) {}
+    void DragObject(TfrView* v, int dx, int dy, bool) { ShiftObject(v, dx, dy); }
+    void ShiftObject(TfrView* v, int dx, int dy) {
+        v->Left += dx;
+        v->Top += dy;
+    }
+    void Inserted(TfrView*) {}
+    void RubberBandDone(TShiftState) {}
+    void DragDone(int) {}
+    bool isSubReportPage() const;
 };
+
+// Made once, in the adapter's own unit.
+extern template class designkit::TDesignSurface<TfrDesignSurface, TfrView, TfrPage, TfrBandView>;

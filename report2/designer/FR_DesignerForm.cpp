@@ -625,13 +625,13 @@ void TfrDesignerForm::toolPressed(TSpeedButton* b, TShiftState shift) {
     const int tag = int(b->Tag());
     if (tag < 0) {
         Surface.Tool = dtSelect;
-        Surface.StickyInsert = false;
+        Surface.KeepInsertTool = false;
     } else if (tag == gtLine) {
         Surface.Tool = dtLine;
     } else {
         Surface.Tool = dtInsert;
         Surface.InsertTag = tag;
-        Surface.StickyInsert = shift.Contains(ssShift);
+        Surface.KeepInsertTool = shift.Contains(ssShift);
     }
     // The next move over the surface builds the insert preview.
     Surface.Cursor = crDefault;
@@ -1101,7 +1101,7 @@ std::string TfrDesignerForm::PositionText() const {
         return FloatToStrF(ToUnits(a), ffFixed, 4, 2) + "; " + FloatToStrF(ToUnits(b), ffFixed, 4, 2);
     };
     if (s.StatusShowsRect || s.SelectedCount() == 0) {
-        const TPoint at = designkit::StatusCorner(s.WorkRect);
+        const TPoint at = designkit::StatusCorner(s.TrackRect);
         return pair(at.X, at.Y);
     }
     if (s.SelectedCount() == 1) {
@@ -1121,7 +1121,7 @@ TfrPositionDisplay TfrDesignerForm::PositionDisplay() const {
     const int count = s.SelectedCount();
     d.Icons = !(count == 0 && s.Tool == dtSelect);
     if (s.StatusShowsRect || count == 1) {
-        TRect r = s.WorkRect;
+        TRect r = s.TrackRect;
         if (!s.StatusShowsRect) {
             const TfrView* v = s.TopSelected();
             r = Bounds(v->Left, v->Top, v->Width, v->Height);
@@ -1133,10 +1133,10 @@ TfrPositionDisplay TfrDesignerForm::PositionDisplay() const {
     } else if (count > 1 && s.GroupBoundsValid) {
         d.At = pair(s.GroupLeft, s.GroupTop);
         auto percent = [](int now, int was) { return was ? int(std::lround(100.0 * now / was)) : 100; };
-        d.Scale = "% " + std::to_string(percent(s.WorkRect.Width(), s.SavedWorkRect.Width())) + "," +
-                  std::to_string(percent(s.WorkRect.Height(), s.SavedWorkRect.Height()));
+        d.Scale = "% " + std::to_string(percent(s.TrackRect.Width(), s.SavedTrackRect.Width())) + "," +
+                  std::to_string(percent(s.TrackRect.Height(), s.SavedTrackRect.Height()));
     } else if (count == 0) {
-        const TPoint at = designkit::StatusCorner(s.WorkRect);
+        const TPoint at = designkit::StatusCorner(s.TrackRect);
         d.At = pair(at.X, at.Y);
     }
     return d;

@@ -1,13 +1,23 @@
 #include "report2/io/FR_Stream.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Gbk.h"
 #include "SysUtils.h"
 
 int StreamVersion = frCurrentVersion;
 
 std::string ReadTextFromStream(TStream& s) { return StreamReadCountedString(s); }
-void WriteTextToStream(TStream& s, const std::string& text) { StreamWriteCountedString(s, text); }
+void WriteTextToStream(TStream& s, const std::string& text) {
+    if (TfrRecordStream* r = asRecordStream(s)) r->PutText(text);
+    else StreamWriteCountedString(s, text);
+}
 TfrLines ReadLinesFromStream(TStream& s) { return StreamReadLines(s); }
-void WriteLinesToStream(TStream& s, const TfrLines& lines) { StreamWriteLines(s, lines); }
+void WriteLinesToStream(TStream& s, const TfrLines& lines) {
+    if (TfrRecordStream* r = asRecordStream(s)) r->PutLines(lines);
+    else StreamWriteLines(s, lines);
+}
 std::string ReadTextOldFormat(TStream& s) { return StreamReadZeroEnded(s); }
 // Line feeds inside old lists are text of the line, not line ends.
 TfrLines ReadLinesOldFormat(TStream& s) { return StreamReadOldLines(s, true); }
@@ -86,4 +96,80 @@ TfrLines SplitLines(const std::string& text) {
     }
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
+}
+
+// ------------------------------------------------------------ TfrRecordStream
+
+int64_t TfrRecordStream::Read(void* buffer, int64_t count) {
+    const int64_t n = std::max<int64_t>(0, std::min<int64_t>(count, int64_t(size_) - int64_t(pos_)));
+    if (n > 0) std::memcpy(buffer, buf_.get() + pos_, size_t(n));
+    pos_ += size_t(n);
+    return n;
+}
+
+int64_t TfrRecordStream::Write(const void* buffer, int64_t count) {
+    if (count <= 0) return 0;
+    std::memcpy(room(size_t(count)), buffer, size_t(count));
+    return count;
+}
+
+int64_t TfrRecordStream::Seek(int64_t offset, int origin) {
+    int64_t at = origin == soFromCurrent ? int64_t(pos_) + offset
+                 : origin == soFromEnd   ? int64_t(size_) + offset
+                                         : offset - base_;
+    pos_ = size_t(std::max<int64_t>(at, 0));
+    return base_ + int64_t(pos_);
+}
+
+void TfrRecordStream::SetSize(int64_t size) {
+    const size_t n = size_t(std::max<int64_t>(size - base_, 0));
+    if (n > cap_) grow(n);
+    if (n > size_) std::memset(buf_.get() + size_, 0, n - size_);
+    size_ = n;
+    pos_ = std::min(pos_, size_);
+}
+
+void TfrRecordStream::grow(size_t need) {
+    const size_t cap = std::max<size_t>({need, cap_ * 2, 256});
+    std::unique_ptr<char[]> bigger(new char[cap]);
+    if (size_) std::memcpy(bigger.get(), buf_.get(), size_);
+    buf_ = std::move(bigger);
+    cap_ = cap;
+}
+
+bool TfrRecordStream::putCounted(const std::string& utf8) {
+    const size_t at = pos_, size = size_;
+    // GBK never takes more bytes than UTF-8: room for the count and the
+    // text, given back to what the text took.
+    char* p = room(utf8.size() + 2);
+    const size_t n = Utf8ToGbkInto(utf8, p + 2);
+    if (n > StreamMaxCount) {
+        pos_ = at;
+        size_ = size;
+        return false;
+    }
+    p[0] = char(n);
+    p[1] = char(n >> 8);
+    pos_ = size_ = at + 2 + n;
+    return true;
+}
+
+void TfrRecordStream::PutText(const std::string& utf8) {
+    // Only appended: the platform's writer says why a text is refused.
+    if (pos_ != size_ || !putCounted(utf8)) return StreamWriteCountedString(*this, utf8);
+    PutByte(0);
+}
+
+void TfrRecordStream::PutLines(const TfrLines& lines) {
+    const size_t start = pos_, count = lines.size();
+    if (pos_ != size_ || count > StreamMaxCount) return StreamWriteLines(*this, lines);
+    PutWord(uint16_t(count));
+    for (size_t i = 0; i < count; ++i) {
+        if (!putCounted(lines[i])) {
+            pos_ = size_ = start;
+            return StreamWriteLines(*this, lines);
+        }
+        if (i + 1 < count) PutByte(13);
+    }
+    PutByte(0);
 }

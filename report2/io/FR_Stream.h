@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "Graphics.h"
@@ -29,12 +32,83 @@ TfrLines ReadLinesOldFormat(TStream& s);
 std::string ReadStringByVersion(TStream& s);
 TfrLines ReadLinesByVersion(TStream& s);
 
+// A record of a prepared page is written here whole and then goes to the
+// page in one piece: the many small fields of a record cost more written
+// one by one into the page's stream than the values cost to make. It also
+// leaves a page untouched by a record that failed half-way. Positions are
+// those of the page the record goes to (a picture's record stores where its
+// data ends), so the buffer is told where it will stand.
+class TfrRecordStream final : public TStream {
+public:
+    std::string ClassName() const override { return "TfrRecordStream"; }
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, int origin) override;
+    int64_t Size() override { return base_ + int64_t(size_); }
+    void SetSize(int64_t size) override;
+    // Empties the buffer, which now stands at base in its page.
+    void Start(int64_t base) {
+        base_ = base;
+        size_ = pos_ = 0;
+    }
+    std::string_view Bytes() const { return {buf_.get(), size_}; }
+
+    // The forms of FR_Stream's writers, appended at the end.
+    void PutByte(uint8_t v) { *room(1) = char(v); }
+    void PutWord(uint16_t v) {
+        char* p = room(2);
+        p[0] = char(v);
+        p[1] = char(v >> 8);
+    }
+    void PutInt(int32_t v) {
+        const uint32_t u = uint32_t(v);
+        char* p = room(4);
+        p[0] = char(u);
+        p[1] = char(u >> 8);
+        p[2] = char(u >> 16);
+        p[3] = char(u >> 24);
+    }
+    void PutText(const std::string& utf8);
+    void PutLines(const TfrLines& lines);
+    bool AtEnd() const { return pos_ == size_; }
+
+private:
+    // n bytes of room at the position (which is at the end), taken.
+    char* room(size_t n) {
+        if (pos_ + n > cap_) grow(pos_ + n);
+        char* p = buf_.get() + pos_;
+        pos_ += n;
+        if (pos_ > size_) size_ = pos_;
+        return p;
+    }
+    void grow(size_t need);
+    // Writes the GBK counted form of utf8 at the end; false, with nothing
+    // written, when it is longer than a count holds.
+    bool putCounted(const std::string& utf8);
+    std::unique_ptr<char[]> buf_;
+    size_t cap_ = 0, size_ = 0, pos_ = 0;
+    int64_t base_ = 0;
+};
+
+inline TfrRecordStream* asRecordStream(TStream& s) {
+    return typeid(s) == typeid(TfrRecordStream) ? static_cast<TfrRecordStream*>(&s) : nullptr;
+}
+
 inline uint8_t ReadByteFromStream(TStream& s) { return StreamReadByte(s); }
 inline uint16_t ReadWordFromStream(TStream& s) { return StreamReadWord(s); }
 inline int32_t ReadIntFromStream(TStream& s) { return StreamReadInt(s); }
-inline void WriteByteToStream(TStream& s, uint8_t v) { StreamWriteByte(s, v); }
-inline void WriteWordToStream(TStream& s, uint16_t v) { StreamWriteWord(s, v); }
-inline void WriteIntToStream(TStream& s, int32_t v) { StreamWriteInt(s, v); }
+inline void WriteByteToStream(TStream& s, uint8_t v) {
+    if (TfrRecordStream* r = asRecordStream(s)) r->PutByte(v);
+    else StreamWriteByte(s, v);
+}
+inline void WriteWordToStream(TStream& s, uint16_t v) {
+    if (TfrRecordStream* r = asRecordStream(s)) r->PutWord(v);
+    else StreamWriteWord(s, v);
+}
+inline void WriteIntToStream(TStream& s, int32_t v) {
+    if (TfrRecordStream* r = asRecordStream(s)) r->PutInt(v);
+    else StreamWriteInt(s, v);
+}
 // Booleans of report and page settings: 16 bits, 0 or -1.
 inline bool ReadBoolFromStream(TStream& s) { return StreamReadWord(s) != 0; }
 inline void WriteBoolToStream(TStream& s, bool v) { StreamWriteWord(s, v ? 0xFFFF : 0); }

@@ -6,6 +6,11 @@
 int PageIndex = 0;
 
 namespace {
+// A page's stream that can take its room before it is written.
+struct PageStream : TMemoryStream {
+    void Reserve(size_t n) { data_.reserve(n); }
+};
+
 // One object record of a page stream.
 std::unique_ptr<TfrView> readPreparedObject(TStream& s) {
     const uint8_t typ = StreamReadByte(s);
@@ -48,11 +53,10 @@ void TfrEMFPages::Insert(int index, TfrPage* page) {
         // A page holds about what the page before it held: its stream takes
         // that room at once instead of being copied each time it outgrows
         // its memory.
-        p->Stream = std::make_unique<TMemoryStream>();
-        if (!pages_.empty() && pages_.back()->Stream) {
-            p->Stream->SetSize(pages_.back()->Stream->Size() + pages_.back()->Stream->Size() / 8);
-            p->Stream->SetSize(0);
-        }
+        auto stream = std::make_unique<PageStream>();
+        if (!pages_.empty() && pages_.back()->Stream)
+            stream->Reserve(size_t(pages_.back()->Stream->Size() + pages_.back()->Stream->Size() / 8));
+        p->Stream = std::move(stream);
     } else {
         p->Stream = std::move(spare_.back());
         spare_.pop_back();

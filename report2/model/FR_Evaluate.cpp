@@ -3,6 +3,8 @@
 // (never expanded again), a highlight condition may change its look for
 // this record, a suppressed repeat is left out, and the record is written
 // in the form a prepared page keeps.
+#include <algorithm>
+
 #include "DB.h"
 #include "Graphics.h"
 #include "SysUtils.h"
@@ -64,8 +66,11 @@ void TfrView::writeAligned(TStream& s) {
 }
 
 void TfrMemoView::fillLines() {
+    // Only a text bound to a memo field may take other lines before it
+    // prints: the others are spared the copy and the comparison.
+    if (!BlobDataSet || BlobFieldName.empty() || !CurrentReport) return ExpandMemo();
     Memo1 = Memo;
-    if (CurrentReport) CurrentReport->FireBeforePrint(this);
+    CurrentReport->FireBeforePrint(this);
     if (Memo1 == Memo) ExpandMemo();
 }
 
@@ -81,11 +86,11 @@ void TfrMemoView::ExpandMemo() {
     for (const std::string& line : Memo) {
         std::string s = line;
         if (!s.empty() && !(Flags & flTextOnly)) ExpandVariables(s);
-        if (s.empty()) {
-            Memo1.push_back(s);
+        if (std::none_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; })) {
+            Memo1.push_back(std::move(s));
             continue;
         }
-        for (std::string& l : SplitLines(s)) Memo1.push_back(l);
+        for (std::string& l : SplitLines(s)) Memo1.push_back(std::move(l));
     }
 }
 
@@ -168,10 +173,11 @@ void TfrMemoView::WritePrepared(TStream& s) {
             ExpandVariables(Tag);
             Format = format;
         }
-        const std::string text = JoinLines(Memo1);
-        if (!((Flags & flSuppressRepeated) && text == LastValue)) {
+        if (!(Flags & flSuppressRepeated)) {
             writeAligned(s);
-            if (Flags & flSuppressRepeated) LastValue = text;
+        } else if (std::string text = JoinLines(Memo1); text != LastValue) {
+            writeAligned(s);
+            LastValue = std::move(text);
         }
         if (DrawMode == 2) Memo1.assign(all.begin() + long(drawn), all.end());
         Font.SetStyle(style);

@@ -2,6 +2,7 @@
 // format after " #", its value through the report's name resolution, the
 // hide-zeros flag, and the packed format code (kind, sub-format, decimals,
 // decimal separator) turned into text.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -20,15 +21,20 @@ const char* const kDatePictures[] = {"yy.mm.dd", "yyyy.mm.dd", "yyyy''年''mm''�
 const char* const kTimePictures[] = {"hh:nn:ss", "h:nn:ss", "hh:nn", "h:nn"};
 const char* const kBooleanTexts[] = {"0;1", "否;是", "_;x", "假;真"};
 
-bool isBlankText(const Variant& v) { return VarIsStr(v) && Trim(v.AsString()).empty(); }
-
 } // namespace
 
 std::string LongDateText(TDateTime date) { return FormatDateTime(FormatSettings.LongDateFormat, date); }
 
 std::string TfrReport::FormatValue(const Variant& value, int32_t format, const std::string& formatText) {
-    if (value.IsEmpty() || value.IsNull() || isBlankText(value)) return {};
+    if (value.IsEmpty() || value.IsNull()) return {};
     const int kind = (format >> 24) & 0x0F, sub = (format >> 16) & 0xFF, decimals = (format >> 8) & 0xFF;
+    if (VarIsStr(value)) {
+        // A text is read out once: blank, it shows nothing; shown as text,
+        // it is its own display.
+        std::string text = value.AsString();
+        if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) <= ' '; })) return {};
+        if (kind < fkNumber || kind > fkBoolean) return text;
+    }
     try {
         switch (kind) {
         case fkNumber: {

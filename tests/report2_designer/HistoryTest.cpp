@@ -151,6 +151,18 @@ TEST_F(History, objectsLeftOutOfUndoAreNotRecorded) {
     EXPECT_EQ(modified, 1);
 }
 
+TEST_F(History, undoAndRedoMarkTheReportModified) {
+    TfrView* m = add(gtMemo, 0, 0, 10, 10, "A");
+    surface.SelectOnly(m);
+    surface.ArrowKey(1, 0, TShiftState{ssCtrl});
+    int modified = 0;
+    history.OnModified = [&] { ++modified; };
+    ASSERT_TRUE(history.Undo(page, 0));
+    EXPECT_EQ(modified, 1);
+    ASSERT_TRUE(history.Redo(page, 0));
+    EXPECT_EQ(modified, 2);
+}
+
 // ---------------------------------------------------------------- clipboard
 
 TEST_F(History, aCopiedObjectIsItsTypeItsCountedClassNameAndItsRecord) {

@@ -44,7 +44,7 @@ TEST_F(Surface, aClickOnASelectedObjectKeepsTheGroupAndShiftTogglesOne) {
     EXPECT_EQ(selectedNames(), (std::vector<std::string>{"A", "B"}));
     click(60, 55, TShiftState{ssShift});
     EXPECT_EQ(selectedNames(), (std::vector<std::string>{"B"}));
-    EXPECT_EQ(surface.SelectedObject, page->View(1));
+    EXPECT_EQ(surface.SelectionAnchor, page->View(1));
 }
 
 struct StepCase {
@@ -144,7 +144,7 @@ TEST_F(Surface, aStickyToolStaysAndAnInsertOpensTheEditorWhenAsked) {
     surface.EditAfterInsert = true;
     surface.OnEditObject = [&](TfrView* v) { edited.push_back(v); };
     surface.Tool = dtInsert;
-    surface.StickyInsert = true;
+    surface.KeepInsertTool = true;
     click(100, 100);
     click(100, 200);
     EXPECT_EQ(names(), (std::vector<std::string>{"Memo1", "Memo2"}));
@@ -199,7 +199,7 @@ TEST_F(Surface, aGroupResizedToTwiceItsWidthDoublesEachWidthAndOffset) {
     surface.GridAlign = false;
     click(110, 110);
     click(210, 110, TShiftState{ssShift});
-    EXPECT_EQ(surface.ReferenceIndex, 1);
+    EXPECT_EQ(surface.CornerIndex, 1);
     surface.MouseMove({}, 250, 120);
     EXPECT_EQ(surface.Cursor, crSizeNWSE);
     surface.MouseDown(mbLeft, {}, 250, 120);
@@ -387,11 +387,11 @@ TEST_F(Surface, alignmentFollowsTheReferenceObject) {
     click(12, 2);
     click(52, 42, TShiftState{ssShift});
     click(92, 82, TShiftState{ssShift});
-    surface.SelectedObject = a;
+    surface.SelectionAnchor = a;
     surface.Align(5);
     EXPECT_EQ(b->Left, 0);
     EXPECT_EQ(c->Left, -10);
-    surface.SelectedObject = nullptr;
+    surface.SelectionAnchor = nullptr;
     surface.Align(6);
     EXPECT_EQ(a->Top, 80);
     EXPECT_EQ(b->Top, 80);

@@ -186,6 +186,29 @@ TEST_P(SubReportsOfAStartingBand, printEveryRowOverTheFollowingPages) {
 INSTANTIATE_TEST_SUITE_P(Report2, SubReportsOfAStartingBand,
                          testing::Values(StartingHost{btNone, "页上"}, StartingHost{btPageHeader, "页头"}));
 
+// A page header whose sub-report holds more than a page heads every page
+// of a long list: each time it starts, its rows go on over the next page,
+// every record still prints once, and the build ends.
+TEST_F(PageRunLimits, aPageHeaderWithASubReportLongerThanAPageEndsWithEveryRecord) {
+    band(page, btPageHeader, 40, 30);
+    text(page, 40, 40, "页头", 100);
+    subReport(page, 200, 45, 1);
+    band(page, btMasterData, 100, 20, "200");
+    text(page, 40, 100, "行[LINE#]", 100);
+    TfrPage* sub = addPage();
+    band(sub, btMasterData, 0, 20, "60");
+    text(sub, 40, 0, "子[LINE#]", 100);
+    ASSERT_TRUE(report->BuildReport());
+    Texts records;
+    for (const std::string& t : allTexts())
+        if (t.rfind("行", 0) == 0) records.push_back(t);
+    ASSERT_EQ(records.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(records[size_t(i)], "行" + std::to_string(i + 1));
+    // Every two pages print at least the records the second one holds
+    // below the header's rows.
+    EXPECT_LE(report->EMFPages.Count(), 40);
+}
+
 // A sub-report whose band is taller than an empty page prints that band
 // once at the top of a page, cut at its end, and the build goes on: two
 // host records, two pages.

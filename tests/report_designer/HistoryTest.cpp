@@ -134,6 +134,18 @@ TEST(History, anEntryWhoseObjectIsGoneIsSkipped) {
     EXPECT_EQ(d.s.Page()->Objects[0]->Left, 100);
 }
 
+TEST(History, undoOfADeleteARestrictionHeldBackBringsNothingBackTwice) {
+    Designer d;
+    TRMMemoView* kept = d.memo(10, 10);
+    d.memo(60, 10);
+    kept->Restrictions = rsDontDelete;
+    for (auto& o : d.s.Page()->Objects) o->Selected = true;
+    d.s.DeleteSelection(true);
+    EXPECT_EQ(d.names(), (std::vector<std::string>{"Memo1"}));
+    ASSERT_TRUE(d.undo());
+    EXPECT_EQ(d.names(), (std::vector<std::string>{"Memo1", "Memo2"}));
+}
+
 TEST(Clipboard, pastingTwicePlacesEachGroupAtTheMouseWithFreshNames) {
     Designer d;
     TRMMemoView* a = d.memo(40, 40, "甲");

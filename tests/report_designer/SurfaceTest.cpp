@@ -135,7 +135,7 @@ TEST(Surface, theGroupRectangleEndsAtTheCornerObject) {
     TRMMemoView* b = f.memo(60, 90, 90, 20);  // right-most: 150, bottom 110
     a->Selected = b->Selected = true;
     f.s.CalcSelectionBounds();
-    EXPECT_TRUE(f.s.SelectionBoundsValid);
+    EXPECT_TRUE(f.s.GroupBoundsValid);
     EXPECT_EQ(f.s.TrackRect, Rect(40, 40, 150, 110));
     EXPECT_EQ(f.s.CornerIndex, 1);
 }
@@ -410,6 +410,28 @@ TEST(Surface, aLineKeepsOnlyItsLongerDirection) {
     // From the rounded start (200, 100) left to 120: x is the right end.
     EXPECT_EQ(l->Left, 120);
     EXPECT_EQ(l->Width, 80);
+}
+
+TEST(Surface, withTheLineToolAGroupStillOffersItsCornerToResize) {
+    Surface f;
+    TRMMemoView* a = f.memo(40, 40, 96, 20);
+    TRMMemoView* b = f.memo(200, 40, 96, 20);
+    f.click(50, 50);
+    f.click(210, 50, TShiftState{ssShift});
+    ASSERT_EQ(f.s.SelectionCount(), 2);
+    f.s.Tool = dtLine;
+    f.s.MouseMove({}, 150, 100);
+    EXPECT_EQ(f.s.Cursor, f.s.PencilCursor);
+    f.s.MouseMove({}, 296, 60);
+    EXPECT_EQ(f.s.Cursor, crSizeNWSE);
+    // Twice as wide: each memo twice as wide and twice as far from the
+    // group's left; no line is drawn.
+    f.drag({296, 60}, {{552, 60}});
+    ASSERT_EQ(f.page->Objects.size(), 2u);
+    EXPECT_EQ(a->Left, 40);
+    EXPECT_EQ(a->Width, 192);
+    EXPECT_EQ(b->Left, 360);
+    EXPECT_EQ(b->Width, 192);
 }
 
 TEST(Surface, aFieldDroppedOnAReportPageBecomesAMemoAndADialogPageRefusesIt) {

@@ -120,6 +120,22 @@ TEST(Canvas, focusRectDrawnTwiceErasesItself) {
     EXPECT_EQ(b.Canvas()->Pixels(2, 2), clWhite);
 }
 
+// A page file may hold a focus rectangle of any size: only what the bitmap
+// shows is walked (a walk over the whole border took minutes), and the
+// dotted pattern still counts from the rectangle's own corner.
+TEST(Canvas, focusRectFarWiderThanTheBitmapDrawsWhatShowsAtOnce) {
+    TBitmap b;
+    WhiteBitmap(b);
+    const TRect huge = Rect(-2000000001, 2, 2000000000, 12);
+    b.Canvas()->DrawFocusRect(huge);
+    EXPECT_EQ(b.Canvas()->Pixels(0, 2), clWhite);
+    EXPECT_EQ(b.Canvas()->Pixels(1, 2), clBlack);
+    EXPECT_EQ(b.Canvas()->Pixels(1, 11), clBlack);
+    EXPECT_EQ(b.Canvas()->Pixels(1, 6), clWhite);
+    b.Canvas()->DrawFocusRect(huge);
+    EXPECT_EQ(b.Canvas()->Pixels(1, 2), clWhite);
+}
+
 TEST(Canvas, clipLimitsDrawingAndRestoreDCLiftsIt) {
     TBitmap b;
     WhiteBitmap(b);

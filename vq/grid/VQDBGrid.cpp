@@ -486,7 +486,7 @@ void TVQGridDataLink::DataSetChanged() {
 // ------------------------------------------------------------ TVQBookmarkList
 
 TDataSet* TVQBookmarkList::dataSet() const {
-    if (!grid_->DataLink()->Active()) throw EDatabaseError("Cannot perform this operation on a closed dataset");
+    if (!grid_->gridLink().Active()) throw EDatabaseError("Cannot perform this operation on a closed dataset");
     return grid_->DataSet();
 }
 
@@ -547,6 +547,19 @@ void TVQBookmarkList::Clear() {
     cacheIndex_ = -1;
     cacheKey_.clear();
     grid_->Invalidate();
+}
+
+void TVQBookmarkList::Delete() {
+    TDataSet* ds = dataSet();
+    TDisableControls still(ds);
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        if (!ds->BookmarkValid(*it)) continue;
+        ds->GotoBookmark(*it);
+        ds->Delete();
+    }
+    items_.clear();
+    cacheIndex_ = -1;
+    cacheKey_.clear();
 }
 
 // ------------------------------------------------------------ TFindEdit
@@ -615,12 +628,63 @@ void TFindEdit::DoExit() {
 // ------------------------------------------------------------ TVQCustomDataGrid
 
 TVQCustomDataGrid::TVQCustomDataGrid(TComponent* AOwner)
-    : TVQCustomGrid(AOwner), ime_(std::make_unique<TVQGridIme>(this)), titleFont_(std::make_unique<TFont>()) {
+    : TVQCustomGrid(AOwner), ime_(std::make_unique<TVQGridIme>(this)), titleFont_(std::make_unique<TFont>()),
+      selectedRows_(std::make_unique<TVQBookmarkList>(this)) {
     TCustomGrid::SetDefaultDrawing(false);
     titleFont_->Assign(Font());
 }
 
 TVQCustomDataGrid::~TVQCustomDataGrid() = default;
+
+TVQDBGridOptions TVQCustomDataGrid::DefaultOptions() {
+    return TVQDBGridOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
+                            dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
+}
+
+void TVQCustomDataGrid::SetDataSource(TDataSource* v) {
+    selectedRows_->Clear();
+    gridLink().SetDataSource(v);
+    LinkActive(gridLink().Active());
+}
+
+void TVQCustomDataGrid::SetOptions(TVQDBGridOptions v) {
+    if (v.Contains(dgRowSelect)) {
+        v >> dgEditing;
+        v >> dgAlwaysShowEditor;
+    }
+    if (v == dbOptions_) return;
+    if (!v.Contains(dgMultiSelect)) selectedRows_->Clear();
+    dbOptions_ = v;
+    LayoutChanged();
+}
+
+TGridOptions TVQCustomDataGrid::editorGridOptions() const {
+    TGridOptions o;
+    if (dbOptions_.Contains(dgTabs)) o << goTabs;
+    if (dbOptions_.Contains(dgRowSelect)) o << goRowSelect;
+    if (dbOptions_.Contains(dgEditing)) o << goEditing;
+    if (dbOptions_.Contains(dgAlwaysShowEditor)) o << goAlwaysShowEditor;
+    return o;
+}
+
+bool TVQCustomDataGrid::walkKey(Word& Key, TShiftState Shift) {
+    if (Key != VK_TAB && Key != VK_RETURN) return false;
+    if (Key == VK_TAB && (Shift.Contains(ssAlt) || !dbOptions_.Contains(dgTabs))) return true;
+    stepField(Shift.Contains(ssShift));
+    if (Key == VK_TAB) Key = 0;
+    return true;
+}
+
+void TVQCustomDataGrid::clickSelect(TShiftState Shift) {
+    if (!dbOptions_.Contains(dgMultiSelect) || DataSet()->IsEmpty()) return;
+    selecting_ = false;
+    if (Shift.Contains(ssCtrl))
+        selectedRows_->SetCurrentRowSelected(!selectedRows_->CurrentRowSelected());
+    else {
+        selectedRows_->Clear();
+        selectedRows_->SetCurrentRowSelected(true);
+    }
+}
 
 TDataSet* TVQCustomDataGrid::DataSet() const {
     return gridLink().DataSource() ? gridLink().DataSet() : nullptr;
@@ -756,14 +820,9 @@ void TVQCustomDataGrid::writeCellText(TCanvas* c, const TRect& r, const std::str
 
 // ------------------------------------------------------------ TVQCustomDBGrid
 
-TVQDBGridOptions TVQCustomDBGrid::DefaultOptions() {
-    return TVQDBGridOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
-                            dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
-}
-
 TVQCustomDBGrid::TVQCustomDBGrid(TComponent* AOwner)
     : TVQCustomDataGrid(AOwner), dataLink_(std::make_unique<TVQGridDataLink>(this)),
-      columns_(std::make_unique<TVQDBGridColumns>(this)), selectedRows_(std::make_unique<TVQBookmarkList>(this)) {
+      columns_(std::make_unique<TVQDBGridColumns>(this)) {
     SetScrollBars(ssBoth);
     headRoot_.Caption = "根接点";
     headRoot_.Height = 10;
@@ -774,23 +833,6 @@ TVQCustomDBGrid::~TVQCustomDBGrid() {
     DestroyEditor();
     inLayout_ = true;
     dataLink_->SetDataSource(nullptr);
-}
-
-void TVQCustomDBGrid::SetDataSource(TDataSource* v) {
-    selectedRows_->Clear();
-    dataLink_->SetDataSource(v);
-    LinkActive(dataLink_->Active());
-}
-
-void TVQCustomDBGrid::SetOptions(TVQDBGridOptions v) {
-    if (v.Contains(dgRowSelect)) {
-        v >> dgEditing;
-        v >> dgAlwaysShowEditor;
-    }
-    if (v == dbOptions_) return;
-    if (!v.Contains(dgMultiSelect)) selectedRows_->Clear();
-    dbOptions_ = v;
-    LayoutChanged();
 }
 
 void TVQCustomDBGrid::SetReadOnly(bool v) {
@@ -869,14 +911,10 @@ bool TVQCustomDBGrid::ExportToWord(const std::string& heading, const std::string
 // ---- layout
 
 void TVQCustomDBGrid::setGridOptions() {
-    TGridOptions o;
+    TGridOptions o = editorGridOptions();
     if (dbOptions_.Contains(dgColLines)) o << goFixedVertLine << goVertLine;
     if (dbOptions_.Contains(dgRowLines)) o << goFixedHorzLine << goHorzLine;
     if (dbOptions_.Contains(dgColumnResize)) o << goColSizing << goColMoving;
-    if (dbOptions_.Contains(dgTabs)) o << goTabs;
-    if (dbOptions_.Contains(dgRowSelect)) o << goRowSelect;
-    if (dbOptions_.Contains(dgEditing)) o << goEditing;
-    if (dbOptions_.Contains(dgAlwaysShowEditor)) o << goAlwaysShowEditor;
     TCustomGrid::SetOptions(o);
 }
 
@@ -1418,9 +1456,7 @@ void TVQCustomDBGrid::moveRecordBy(int distance, TShiftState shift) {
     }
 }
 
-// Enter and Tab: the next column whose tab stop is on; past the last, the
-// next record's first column (and back with Shift).
-void TVQCustomDBGrid::stepColumn(bool back) {
+void TVQCustomDBGrid::stepField(bool back) {
     if (!dataLink_->Active()) return;
     TDataSet* ds = DataSet();
     const int first = FixedCols();
@@ -1561,15 +1597,7 @@ void TVQCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
             moveToColumn(c);
         break;
     case VK_TAB:
-        // Without dgTabs the key is the form's: it moves the focus on.
-        if (Shift.Contains(ssAlt) || !dbOptions_.Contains(dgTabs)) return;
-        stepColumn(Shift.Contains(ssShift));
-        break;
-    case VK_RETURN:
-        // Enter acts as Tab; the Enter character that follows may open the
-        // editor in the column reached.
-        stepColumn(Shift.Contains(ssShift));
-        return;
+    case VK_RETURN: walkKey(Key, Shift); return;
     case VK_ESCAPE:
         cancelTyped();
         if (!dbOptions_.Contains(dgAlwaysShowEditor)) HideEditor();
@@ -1673,15 +1701,7 @@ void TVQCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         if (!columnExitAllowed()) return;
         ds->MoveBy(distance);
     }
-    if (dbOptions_.Contains(dgMultiSelect) && !ds->IsEmpty()) {
-        selecting_ = false;
-        if (Shift.Contains(ssCtrl))
-            selectedRows_->SetCurrentRowSelected(!selectedRows_->CurrentRowSelected());
-        else {
-            selectedRows_->Clear();
-            selectedRows_->SetCurrentRowSelected(true);
-        }
-    }
+    clickSelect(Shift);
     if (cell.X >= FixedCols() && !moveToColumn(cell.X)) return;
     if (Button == mbLeft) {
         // A click on a Boolean cell ticks it.

@@ -22,6 +22,7 @@
 #include "StdCtrls.h"
 #include "vq/export/VQExportSource.h"
 
+class TVQCustomDataGrid;
 class TVQCustomDBGrid;
 class TVqIMEPad;
 class TVQGridIme;
@@ -50,7 +51,9 @@ private:
     TColor lineColor_ = clBlack;
 };
 
-// Scoped: the class library's data grid uses the same names.
+// Scoped: the class library's data grid uses the same names. Both in-house
+// grids take this set; the record grid reads the options that make sense
+// for one record shown as a form.
 enum class TVQDBGridOption {
     dgEditing,
     dgAlwaysShowEditor,
@@ -264,11 +267,11 @@ protected:
     void DataSetChanged() override;
 };
 
-// The multi-selected records: bookmarks kept sorted by the data set's own
-// order, found by bisection, with the last search cached.
+// The multi-selected records of either grid: bookmarks kept sorted by the
+// data set's own order, found by bisection, with the last search cached.
 class TVQBookmarkList {
 public:
-    explicit TVQBookmarkList(TVQCustomDBGrid* grid) : grid_(grid) {}
+    explicit TVQBookmarkList(TVQCustomDataGrid* grid) : grid_(grid) {}
     int Count() const { return int(items_.size()); }
     const TBookmark& Items(int i) const { return items_.at(size_t(i)); }
     // Throws EDatabaseError "Cannot perform this operation on a closed
@@ -277,11 +280,14 @@ public:
     void SetCurrentRowSelected(bool v);
     bool Find(const TBookmark& b, int& index) const;
     void Clear();
+    // Deletes the selected records, last first, with the data set's
+    // controls still meanwhile.
+    void Delete();
 
 private:
     friend class TVQCustomDBGrid;
     TDataSet* dataSet() const;
-    TVQCustomDBGrid* grid_;
+    TVQCustomDataGrid* grid_;
     std::vector<TBookmark> items_;
     mutable TBookmark cacheKey_;
     mutable int cacheIndex_ = -1;
@@ -375,7 +381,14 @@ public:
     ~TVQCustomDataGrid() override;
     TDataSource* GetDataSource() const { return gridLink().DataSource(); }
     TDataSource* DataSource() const { return GetDataSource(); }
+    void SetDataSource(TDataSource* v);
     TDataSet* DataSet() const;
+    static TVQDBGridOptions DefaultOptions();
+    TVQDBGridOptions Options() const { return dbOptions_; }
+    // Row selection leaves no cell to edit; without multi-selection the
+    // selected records are forgotten.
+    void SetOptions(TVQDBGridOptions v);
+    TVQBookmarkList* SelectedRows() const { return selectedRows_.get(); }
     bool ReadOnly() const { return readOnly_; }
     TFont* TitleFont() const { return titleFont_.get(); }
     bool DefaultDrawing() const { return defaultDrawing_; }
@@ -401,6 +414,7 @@ public:
     TDrawDataCellEvent OnDrawDataCell;
 
 protected:
+    friend class TVQBookmarkList;
     explicit TVQCustomDataGrid(TComponent* AOwner);
     virtual TDBGridLink& gridLink() const = 0;
     // The field a cell shows; null outside the data cells.
@@ -447,6 +461,20 @@ protected:
                           int rightMargin, TColor back, bool focusFrame);
     static void writeCellText(TCanvas* c, const TRect& r, const std::string& text, TAlignment align, int margin,
                               int rightMargin);
+    // The core grid's options both grids take alike from theirs: tabs, row
+    // selection and the editor.
+    TGridOptions editorGridOptions() const;
+    // A click on a record with multi-selection: Ctrl adds or removes it,
+    // a plain click makes it the only one selected.
+    void clickSelect(TShiftState Shift);
+    // The next cell that takes a value in the grid's own walk (columns of
+    // the record, or the record's field rows), back with Shift.
+    virtual void stepField(bool back) {}
+    // Tab and Enter walk on (stepField), back with Shift; Tab only with
+    // dgTabs and without Alt, otherwise it is the form's. False for other
+    // keys. A walking Tab is used up; Enter goes on, since the character
+    // that follows may open the editor where the walk arrived.
+    bool walkKey(Word& Key, TShiftState Shift);
 
     std::unique_ptr<TVQGridIme> ime_;
     std::unique_ptr<TFont> titleFont_;
@@ -460,6 +488,8 @@ protected:
     bool selecting_ = false;
     std::string editText_;
     TBookmark selectionAnchor_;
+    TVQDBGridOptions dbOptions_ = DefaultOptions();
+    std::unique_ptr<TVQBookmarkList> selectedRows_;
 };
 
 // One heading above the titles (a node of the "_" tree).
@@ -493,15 +523,11 @@ struct TVQHeadNode {
 class TVQCustomDBGrid : public TVQCustomDataGrid {
 public:
     explicit TVQCustomDBGrid(TComponent* AOwner);
-    static TVQDBGridOptions DefaultOptions();
     ~TVQCustomDBGrid() override;
     std::string ClassName() const override { return "TVQCustomDBGrid"; }
 
-    void SetDataSource(TDataSource* v);
     TVQGridDataLink* DataLink() const { return dataLink_.get(); }
     TVQDBGridColumns* Columns() const { return columns_.get(); }
-    TVQDBGridOptions Options() const { return dbOptions_; }
-    void SetOptions(TVQDBGridOptions v);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v);
     void SetTitleFont(const TFont* v);
@@ -511,7 +537,6 @@ public:
     void SetSelectedIndex(int v);
     TField* SelectedField() const;
     TVQColumn* CurrentColumn() const { return columnAt(Col()); }
-    TVQBookmarkList* SelectedRows() const { return selectedRows_.get(); }
     int VisibleDataRowCount() const;
     // The grid column of a data column and back.
     int GridColumnOf(const TVQColumn* c) const;
@@ -620,7 +645,9 @@ private:
     bool columnExitAllowed();
     bool moveToColumn(int gridCol);
     void moveRecordBy(int distance, TShiftState shift);
-    void stepColumn(bool back);
+    // Enter and Tab: the next column whose tab stop is on; past the last,
+    // the next record's first column (and back with Shift).
+    void stepField(bool back) override;
     void findStep();
     void closeFindBox();
     // The editor's text changed by a key in an IMEControl column.
@@ -631,8 +658,6 @@ private:
 
     std::unique_ptr<TVQGridDataLink> dataLink_;
     std::unique_ptr<TVQDBGridColumns> columns_;
-    std::unique_ptr<TVQBookmarkList> selectedRows_;
-    TVQDBGridOptions dbOptions_ = DefaultOptions();
     int frozenCols_ = 0;
     bool inColExit_ = false;
     int titleClickCol_ = -1;

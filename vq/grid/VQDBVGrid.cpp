@@ -13,7 +13,7 @@
 #include "vq/grid/VQGridIme.h"
 #include "vq/data/VqFieldLookup.h"
 
-using enum TDBVGridOption;
+using enum TVQDBGridOption;
 
 namespace {
 
@@ -182,52 +182,6 @@ TVQDBGridColumnsState TVQDBVGridColumns::State() const {
 
 TVGridDataLink::TVGridDataLink(TVQCustomDBVGrid* grid) : TDBGridLink(grid) {}
 
-// ------------------------------------------------------------ TVBookmarkList
-
-TDataSet* TVBookmarkList::dataSet() const {
-    if (!grid_->DataLink()->Active()) throw EDatabaseError("Cannot perform this operation on a closed dataset");
-    return grid_->DataSet();
-}
-
-bool TVBookmarkList::CurrentRowSelected() const {
-    TDataSet* ds = dataSet();
-    if (items_.empty() || ds->IsEmpty()) return false;
-    const TBookmark b = ds->GetBookmark();
-    return std::any_of(items_.begin(), items_.end(),
-                       [&](const TBookmark& m) { return ds->CompareBookmarks(m, b) == 0; });
-}
-
-void TVBookmarkList::SetCurrentRowSelected(bool v) {
-    TDataSet* ds = dataSet();
-    const TBookmark b = ds->GetBookmark();
-    if (b.empty()) return;
-    auto it = std::find_if(items_.begin(), items_.end(),
-                           [&](const TBookmark& m) { return ds->CompareBookmarks(m, b) == 0; });
-    if ((it != items_.end()) == v) return;
-    if (v)
-        items_.push_back(b);
-    else
-        items_.erase(it);
-    grid_->InvalidateRow(grid_->Row());
-}
-
-void TVBookmarkList::Clear() {
-    if (items_.empty()) return;
-    items_.clear();
-    grid_->Invalidate();
-}
-
-void TVBookmarkList::Delete() {
-    TDataSet* ds = dataSet();
-    TDisableControls still(ds);
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-        if (!ds->BookmarkValid(*it)) continue;
-        ds->GotoBookmark(*it);
-        ds->Delete();
-    }
-    items_.clear();
-}
-
 // ------------------------------------------------------------ TDBVGridInplaceEdit
 
 TDBVGridInplaceEdit::TDBVGridInplaceEdit(TVQCustomDBVGrid* grid) : TInplaceEdit(grid), grid_(grid) {}
@@ -242,7 +196,7 @@ void TDBVGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         if (Key == VK_RETURN && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
             if (TVColumn* c = grid_->columnAt(grid_->Row()); c && c->IMEControl) grid_->writeImeCode(false);
             grid_->UpdateData();
-            grid_->stepRow(Shift.Contains(ssShift));
+            grid_->stepField(Shift.Contains(ssShift));
             Key = 0;
             return;
         }
@@ -274,14 +228,9 @@ void TDBVGridInplaceEdit::DoExit() {
 
 void TVQCustomDBVGrid::writeImeCode(bool clearEmpty) { takeImeCode(columnAt(Row()), clearEmpty); }
 
-TDBVGridOptions TVQCustomDBVGrid::DefaultOptions() {
-    return TDBVGridOptions{dgEditing,  dgTitles, dgIndicator,     dgColumnResize, dgColLines,
-                           dgRowLines, dgTabs,   dgConfirmDelete, dgCancelOnExit};
-}
-
 TVQCustomDBVGrid::TVQCustomDBVGrid(TComponent* AOwner)
     : TVQCustomDataGrid(AOwner), dataLink_(std::make_unique<TVGridDataLink>(this)),
-      columns_(std::make_unique<TVQDBVGridColumns>(this)), selectedRows_(std::make_unique<TVBookmarkList>(this)) {
+      columns_(std::make_unique<TVQDBVGridColumns>(this)) {
     SetScrollBars(ssNone);
     SetColCount(2);
     SetRowCount(2);
@@ -293,23 +242,6 @@ TVQCustomDBVGrid::~TVQCustomDBVGrid() {
     DestroyEditor();
     inLayout_ = true;
     dataLink_->SetDataSource(nullptr);
-}
-
-void TVQCustomDBVGrid::SetDataSource(TDataSource* v) {
-    selectedRows_->Clear();
-    dataLink_->SetDataSource(v);
-    LinkActive(dataLink_->Active());
-}
-
-void TVQCustomDBVGrid::SetOptions(TDBVGridOptions v) {
-    if (v.Contains(dgRowSelect)) {
-        v >> dgEditing;
-        v >> dgAlwaysShowEditor;
-    }
-    if (v == dbOptions_) return;
-    if (!v.Contains(dgMultiSelect)) selectedRows_->Clear();
-    dbOptions_ = v;
-    LayoutChanged();
 }
 
 void TVQCustomDBVGrid::SetReadOnly(bool v) {
@@ -341,12 +273,10 @@ TVColumn* TVQCustomDBVGrid::columnAt(int gridRow) const {
 }
 
 void TVQCustomDBVGrid::setGridOptions() {
-    TGridOptions o{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine};
+    // The rows are fields: lines always part them, and resizing moves rows.
+    TGridOptions o = editorGridOptions();
+    o << goFixedVertLine << goFixedHorzLine << goVertLine << goHorzLine;
     if (dbOptions_.Contains(dgColumnResize)) o << goColSizing << goRowMoving;
-    if (dbOptions_.Contains(dgTabs)) o << goTabs;
-    if (dbOptions_.Contains(dgRowSelect)) o << goRowSelect;
-    if (dbOptions_.Contains(dgEditing)) o << goEditing;
-    if (dbOptions_.Contains(dgAlwaysShowEditor)) o << goAlwaysShowEditor;
     TCustomGrid::SetOptions(o);
 }
 
@@ -629,10 +559,7 @@ bool TVQCustomDBVGrid::recordMove(int distance, TShiftState shift) {
     return moved;
 }
 
-// Enter and Tab: the next row whose field takes a value; past the last
-// row the record moves on (when the mode lets it) and the search goes on
-// from the first row, and back with Shift.
-void TVQCustomDBVGrid::stepRow(bool back) {
+void TVQCustomDBVGrid::stepField(bool back) {
     if (!dataLink_->Active()) return;
     const int first = FixedRows();
     const int last = RowCount() - 1;
@@ -729,14 +656,7 @@ void TVQCustomDBVGrid::KeyDown(Word& Key, TShiftState Shift) {
     // A Boolean row has no editor: its keys stay here.
     switch (Key) {
     case VK_TAB:
-        if (Shift.Contains(ssAlt)) return;
-        stepRow(Shift.Contains(ssShift));
-        break;
-    case VK_RETURN:
-        // The Enter character that follows may open the editor on the row
-        // reached (the core's key press).
-        stepRow(Shift.Contains(ssShift));
-        return;
+    case VK_RETURN: walkKey(Key, Shift); return;
     case VK_ESCAPE:
         cancelTyped();
         if (multi) selectedRows_->Clear();
@@ -835,16 +755,7 @@ void TVQCustomDBVGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     const bool wasCurrent = cell.Y == Row();
     HideEdit();
     if (cell.Y >= indicatorOffset_ && cell.Y != Row() && !moveToRow(cell.Y)) return;
-    TDataSet* ds = DataSet();
-    if (dbOptions_.Contains(dgMultiSelect) && !ds->IsEmpty()) {
-        selecting_ = false;
-        if (Shift.Contains(ssCtrl))
-            selectedRows_->SetCurrentRowSelected(!selectedRows_->CurrentRowSelected());
-        else {
-            selectedRows_->Clear();
-            selectedRows_->SetCurrentRowSelected(true);
-        }
-    }
+    clickSelect(Shift);
     if (Button == mbLeft && cell.X >= titleOffset_) {
         TField* f = GetSelectedField();
         if (wasCurrent && f && f->DataType() == ftBoolean && !Shift.Contains(ssDouble))

@@ -22,23 +22,8 @@ class TVQCustomDBVGrid;
 class TVQDBVGridColumns;
 class TVColumn;
 
-enum class TDBVGridOption {
-    dgEditing,
-    dgAlwaysShowEditor,
-    dgTitles,
-    dgIndicator,
-    dgColumnResize,
-    dgColLines,
-    dgRowLines,
-    dgTabs,
-    dgRowSelect,
-    dgAlwaysShowSelection,
-    dgConfirmDelete,
-    dgCancelOnExit,
-    dgMultiSelect,
-    dgReceiptMode
-};
-using TDBVGridOptions = TSet<TDBVGridOption>;
+using TDBVGridOption = TVQDBGridOption;
+using TDBVGridOptions = TVQDBGridOptions;
 
 enum TDBGridModeItem { dmDelete, dmAppend, dmInsert, dmNext };
 using TDBGridMode = TSet<TDBGridModeItem>;
@@ -131,23 +116,6 @@ public:
     void Reset() { SetModified(false); }
 };
 
-// The multi-selected records, by bookmark.
-class TVBookmarkList {
-public:
-    explicit TVBookmarkList(TVQCustomDBVGrid* grid) : grid_(grid) {}
-    int Count() const { return int(items_.size()); }
-    bool CurrentRowSelected() const;
-    void SetCurrentRowSelected(bool v);
-    void Clear();
-    // Deletes the selected records, last first, with the data set's
-    // controls still meanwhile.
-    void Delete();
-
-private:
-    TDataSet* dataSet() const;
-    TVQCustomDBVGrid* grid_;
-    std::vector<TBookmark> items_;
-};
 
 // The cell editor: on a button row Down and keypad "+" open the field's
 // input help instead of moving or typing; Enter writes the text and steps
@@ -176,13 +144,9 @@ public:
     explicit TVQCustomDBVGrid(TComponent* AOwner);
     ~TVQCustomDBVGrid() override;
     std::string ClassName() const override { return "TVQCustomDBVGrid"; }
-    static TDBVGridOptions DefaultOptions();
 
-    void SetDataSource(TDataSource* v);
     TVGridDataLink* DataLink() const { return dataLink_.get(); }
     TVQDBVGridColumns* Columns() const { return columns_.get(); }
-    TDBVGridOptions Options() const { return dbOptions_; }
-    void SetOptions(TDBVGridOptions v);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v);
     void SetTitleFont(const TFont* v);
@@ -196,7 +160,6 @@ public:
     TField* GetSelectedField() const;
     TField* SelectedField() const { return GetSelectedField(); }
     TVColumn* CurrentColumn() const { return columnAt(Row()); }
-    TVBookmarkList* SelectedRows() const { return selectedRows_.get(); }
     // The grid row of a field row and back.
     int GridRowOf(const TVColumn* c) const { return c ? c->Index() + indicatorOffset_ : -1; }
 
@@ -215,7 +178,6 @@ protected:
     friend class TVColumn;
     friend class TVColumnTitle;
     friend class TVQDBVGridColumns;
-    friend class TVBookmarkList;
     friend class TDBVGridInplaceEdit;
 
     TDBGridLink& gridLink() const override { return *dataLink_; }
@@ -257,7 +219,10 @@ private:
     bool fieldEditable(const TVColumn* c) const;
     bool rowExitAllowed();
     bool moveToRow(int gridRow);
-    void stepRow(bool back);
+    // Enter and Tab: the next row whose field takes a value; past the last
+    // row the record moves on (when the mode lets it) and the search goes
+    // on from the first row, and back with Shift.
+    void stepField(bool back) override;
     // Left/Right and the other gated steps; false when the record stayed.
     bool recordMove(int distance, TShiftState shift);
     void setGridOptions();
@@ -268,8 +233,6 @@ private:
 
     std::unique_ptr<TVGridDataLink> dataLink_;
     std::unique_ptr<TVQDBVGridColumns> columns_;
-    std::unique_ptr<TVBookmarkList> selectedRows_;
-    TDBVGridOptions dbOptions_ = DefaultOptions();
     TDBGridMode gridMode_{dmDelete, dmAppend, dmInsert};
     int titlesWidth_ = 100;
     bool inRowExit_ = false;

@@ -435,6 +435,10 @@ bool TQuickRep::PrintBand(TQRBand* band) {
                 }
             }
         }
+        // Later bands print lower, so a text export may give out the lines
+        // above the highest top this band or any later one can print at
+        // (the page footer excepted: it ends the page).
+        if (Filter && !pageBand) Filter->Settled(y_ + minTop_);
         for (auto& p : band->Printables) p->Print(printer_.Canvas(), LeftMargin, y_, *this);
         for (std::size_t i = 0; i < heights.size(); ++i) band->Printables[i]->Height = heights[i];
         y_ += height;
@@ -516,6 +520,9 @@ bool TQuickRep::Prepare() {
     // Which expressions each master band feeds, found once a run rather
     // than by looking through every printable for every record.
     fed_.clear();
+    minTop_ = 0;
+    for (auto& b : bands_)
+        for (auto& p : b->Printables) minTop_ = std::min(minTop_, p->Top);
     for (auto& b : bands_)
         for (auto& p : b->Printables)
             if (auto* e = dynamic_cast<TQRExpr*>(p.get())) {

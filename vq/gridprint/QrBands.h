@@ -311,6 +311,7 @@ private:
     int pageNumber_ = 0;
     int y_ = 0;
     int bodyTop_ = 0;  // where the page's bands start below its header
+    int minTop_ = 0;   // the highest any printable stands in its band
     bool stopped_ = false;
     bool inPageBand_ = false;
 };

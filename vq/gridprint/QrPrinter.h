@@ -40,6 +40,9 @@ public:
     // A printed line as a text cell (see QrTextCell): x, y in pixels of the
     // page, charWidth the pixels one character column takes.
     virtual void TextCell(int x, int y, int charWidth, const std::string& cell) {}
+    // No cell of this page still to come lies above y: a filter may give
+    // out what it holds above it.
+    virtual void Settled(int y) {}
     virtual void EndPage() {}
     virtual void Finish() {}
 };

@@ -1,6 +1,9 @@
 #include "QrTextExport.h"
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string_view>
 
 #include "Gbk.h"
 #include "SysUtils.h"
@@ -26,20 +29,18 @@ const std::string kCross = Utf8ToGbk("┼"), kDown = Utf8ToGbk("┬"), kUp = Utf
 // hold all it needs without a map being made for every line of the page.
 class CharMaps {
 public:
-    explicit CharMaps(const std::vector<std::string>& lines) : lines_(lines) {}
+    // lines holds the page's lines from index base on.
+    CharMaps(const std::deque<std::string>& lines, const long& base) : lines_(lines), base_(base) {}
     char At(long line, std::size_t p) {
-        const std::vector<char>* m = Find(line);
-        return m && p < m->size() ? (*m)[p] : 0;
+        const std::string_view m = Map(line);
+        return p < m.size() ? m[p] : 0;
     }
-    // The map of a line of the page; null outside the page.
-    const std::vector<char>* Find(long line) {
-        if (line < 0 || line >= long(lines_.size())) return nullptr;
-        return &Map(line);
-    }
-    const std::vector<char>& Map(long line) {
+    // The map of a line; empty outside the page.
+    std::string_view Map(long line) {
+        if (line < base_ || line >= base_ + long(lines_.size())) return {};
         Slot& s = slots_[std::size_t(line) % kSlots];
         if (s.line != line) Make(s, line);
-        return s.map;
+        return s.view;
     }
     void Changed(long line) {
         Slot& s = slots_[std::size_t(line) % kSlots];
@@ -51,12 +52,21 @@ private:
     struct Slot {
         long line = -1;
         std::vector<char> map;
+        std::string_view view;  // the map, or the line itself when it has no two-byte character
     };
     void Make(Slot& s, long line) {
-        const std::string& l = lines_[std::size_t(line)];
+        const std::string& l = lines_[std::size_t(line - base_)];
+        s.line = line;
+        std::size_t i = 0;
+        while (i < l.size() && !Lead(static_cast<unsigned char>(l[i]))) ++i;
+        if (i == l.size()) {
+            s.view = l;
+            return;
+        }
         std::vector<char>& m = s.map;
-        m.assign(l.size(), 0);
-        for (std::size_t i = 0; i < l.size();) {
+        m.assign(l.begin(), l.begin() + std::ptrdiff_t(i));
+        m.resize(l.size(), 0);
+        while (i < l.size()) {
             if (Lead(static_cast<unsigned char>(l[i]))) {
                 i += 2;
             } else {
@@ -64,11 +74,20 @@ private:
                 ++i;
             }
         }
-        s.line = line;
+        s.view = std::string_view(m.data(), m.size());
     }
-    const std::vector<std::string>& lines_;
+    const std::deque<std::string>& lines_;
+    const long& base_;
     Slot slots_[kSlots];
 };
+
+// The last "|" of a line's map before position end.
+std::size_t LastBar(std::string_view map, std::size_t end) {
+    const std::size_t n = std::min(end, map.size());
+    if (n == 0) return std::string_view::npos;
+    const void* at = memrchr(map.data(), '|', n);
+    return at ? std::size_t(static_cast<const char*>(at) - map.data()) : std::string_view::npos;
+}
 
 void InsertBlankLeftOf(std::string& line, std::size_t p) {
     for (std::size_t i = std::min(p, line.empty() ? 0 : line.size() - 1) + 1; i-- > 0;)
@@ -78,65 +97,106 @@ void InsertBlankLeftOf(std::string& line, std::size_t p) {
         }
 }
 
-// A run of bars becomes blanks and one bar; then each "-" crossed by a bar
-// above or below becomes its junction.
-void JoinRules(std::vector<std::string>& lines) {
-    for (std::string& l : lines) {
+}  // namespace
+
+// Joins the rules of a page's lines as they come, top to bottom: a run of
+// bars becomes blanks and one bar, then each "-" crossed by a bar above or
+// below becomes its junction. A line is handed on once no line still to
+// come can change it, so a long page is joined in a window of a few lines
+// rather than held whole.
+class TRuleJoiner {
+public:
+    TRuleJoiner() : at_(lines_, base_) {}
+
+    void Add(std::string line) {
         // Nothing before a replaced bar changes, so the search goes on from it.
-        for (std::size_t p = 0; (p = l.find("||", p)) != std::string::npos;) l[p] = ' ';
+        for (std::size_t p = 0; (p = line.find("||", p)) != std::string::npos;) line[p] = ' ';
+        lines_.push_back(std::move(line));
     }
-    // Junctions, from the end of each line so that the positions still to
+
+    // Joins what the lines so far allow and hands each line that is done to
+    // done(std::string&); at the end of the page, every line.
+    template <class F>
+    void Run(bool end, F&& done) {
+        // Joining a line looks four lines below it.
+        while (next_ < base_ + long(lines_.size()) && (end || next_ + 4 < base_ + long(lines_.size()))) Join(next_++);
+        // The line below a line reads it as it was joined.
+        while (!lines_.empty() && (end || base_ < next_ - 1)) {
+            done(lines_.front());
+            lines_.pop_front();
+            ++base_;
+        }
+        if (end) base_ = next_ = 0;
+    }
+
+private:
+    std::string& Line(long L) { return lines_[std::size_t(L - base_)]; }
+
+    // Junctions, from the end of the line so that the positions still to
     // visit stay where they were.
-    CharMaps at(lines);
-    std::vector<std::pair<std::size_t, const std::string*>> glyphs;
-    std::string joined;
-    for (long L = 0; L < long(lines.size()); ++L) {
+    void Join(long L) {
         // A line of text without a rule has no junction to make.
-        if (lines[std::size_t(L)].find('-') == std::string::npos) continue;
-        glyphs.clear();
+        if (Line(L).find('-') == std::string::npos) return;
+        glyphs_.clear();
         // The maps of the line and its neighbours, read again whenever the
         // lines below change under the pass.
-        const std::vector<char>*here = &at.Map(L), *up = at.Find(L - 1), *down = at.Find(L + 1);
-        for (std::size_t p = lines[std::size_t(L)].size(); p-- > 0;) {
-            if (p >= here->size() || (*here)[p] != '-') continue;
-            const bool above = up && p < up->size() && (*up)[p] == '|';
-            const bool below = down && p < down->size() && (*down)[p] == '|';
+        std::string_view here = at_.Map(L), up = at_.Map(L - 1), down = at_.Map(L + 1);
+        // Only a "-" under or over a bar becomes a junction: the pass goes
+        // from bar to bar of the neighbours, not through every "-".
+        for (std::size_t p = Line(L).size(); p > 0;) {
+            const std::size_t overBar = LastBar(up, p), underBar = LastBar(down, p);
+            if (overBar == std::string_view::npos && underBar == std::string_view::npos) break;
+            p = overBar == std::string_view::npos   ? underBar
+                : underBar == std::string_view::npos ? overBar
+                                                     : std::max(overBar, underBar);
+            if (p >= here.size() || here[p] != '-') continue;
+            const bool above = p < up.size() && up[p] == '|';
+            const bool below = p < down.size() && down[p] == '|';
             if (above && below) {
-                glyphs.push_back({p, &kCross});
+                glyphs_.push_back({p, &kCross});
             } else if (below) {
-                glyphs.push_back({p, &kDown});
+                glyphs_.push_back({p, &kDown});
             } else if (above) {
-                glyphs.push_back({p, &kUp});
-                if (at.At(L + 2, p) == '-') {
-                    InsertBlankLeftOf(lines[std::size_t(L + 1)], p);
-                    at.Changed(L + 1);
-                    if (at.At(L + 3, p) != '|') lines[std::size_t(L + 2)].insert(p, 1, '-'), at.Changed(L + 2);
+                glyphs_.push_back({p, &kUp});
+                if (at_.At(L + 2, p) == '-') {
+                    InsertBlankLeftOf(Line(L + 1), p);
+                    at_.Changed(L + 1);
+                    if (at_.At(L + 3, p) != '|') Line(L + 2).insert(p, 1, '-'), at_.Changed(L + 2);
                 }
-                if (at.At(L + 4, p) == '-' && at.At(L + 3, p) != '|') {
-                    InsertBlankLeftOf(lines[std::size_t(L + 3)], p);
-                    lines[std::size_t(L + 4)].insert(p, 1, '-');
-                    at.Changed(L + 3), at.Changed(L + 4);
+                if (at_.At(L + 4, p) == '-' && at_.At(L + 3, p) != '|') {
+                    InsertBlankLeftOf(Line(L + 3), p);
+                    Line(L + 4).insert(p, 1, '-');
+                    at_.Changed(L + 3), at_.Changed(L + 4);
                 }
-                here = &at.Map(L), up = at.Find(L - 1), down = at.Find(L + 1);
+                here = at_.Map(L), up = at_.Map(L - 1), down = at_.Map(L + 1);
             }
         }
-        if (glyphs.empty()) continue;
+        if (glyphs_.empty()) return;
         // The glyphs go in once the line is read: each replaces a "-" at a
         // position the pass had already left behind.
-        std::string& line = lines[std::size_t(L)];
-        joined.clear();
-        joined.reserve(line.size() + glyphs.size() * 2);
+        std::string& line = Line(L);
+        joined_.clear();
+        joined_.reserve(line.size() + glyphs_.size() * 2);
         std::size_t from = 0;
-        for (auto g = glyphs.rbegin(); g != glyphs.rend(); ++g) {
-            joined.append(line, from, g->first - from);
-            joined += *g->second;
+        for (auto g = glyphs_.rbegin(); g != glyphs_.rend(); ++g) {
+            joined_.append(line, from, g->first - from);
+            joined_ += *g->second;
             from = g->first + 1;
         }
-        joined.append(line, from, std::string::npos);
-        line.swap(joined);
-        at.Changed(L);
+        joined_.append(line, from, std::string::npos);
+        line.swap(joined_);
+        at_.Changed(L);
     }
-}
+
+    std::deque<std::string> lines_;
+    long base_ = 0;  // the page's index of lines_.front()
+    long next_ = 0;  // the next line to join
+    CharMaps at_;
+    std::vector<std::pair<std::size_t, const std::string*>> glyphs_;
+    std::string joined_;
+};
+
+namespace {
 
 // The corners and ends of a joined line, then its bars and rules as box
 // characters, appended to out.
@@ -248,14 +308,15 @@ void AppendQrTextCell(std::string& cell, const std::vector<std::string>& lines, 
 }
 
 std::vector<std::string> DrawTextBoxes(std::vector<std::string> lines) {
-    JoinRules(lines);
-    std::string out;
-    for (std::string& l : lines) {
-        out.clear();
-        FinishLine(l, out);
-        l = out;
-    }
-    return lines;
+    TRuleJoiner joiner;
+    for (std::string& l : lines) joiner.Add(std::move(l));
+    std::vector<std::string> out;
+    joiner.Run(true, [&](std::string& l) {
+        std::string boxed;
+        FinishLine(l, boxed);
+        out.push_back(std::move(boxed));
+    });
+    return out;
 }
 
 TsQRAsciiExportFilter::TsQRAsciiExportFilter(const std::string& fileName) : fileName_(fileName) {
@@ -268,7 +329,11 @@ TsQRAsciiExportFilter::~TsQRAsciiExportFilter() {
     if (file_) std::fclose(file_);
 }
 
-void TsQRAsciiExportFilter::NewPage() { page_.clear(); }
+void TsQRAsciiExportFilter::NewPage() {
+    page_.clear();
+    joiner_ = std::make_unique<TRuleJoiner>();
+    wrote_ = false;
+}
 
 std::vector<std::string>& TsQRAsciiExportFilter::LinesAt(int y) {
     // Cells come down the page in order: the newest top is almost always
@@ -300,26 +365,35 @@ void TsQRAsciiExportFilter::TextCell(int x, int y, int charWidth, const std::str
     }
 }
 
-void TsQRAsciiExportFilter::EndPage() {
-    std::vector<std::string> lines;
-    for (auto& [top, entry] : page_)
-        for (std::string& l : entry) lines.push_back(std::move(l));
-    page_.clear();
-    JoinRules(lines);
+void TsQRAsciiExportFilter::Settled(int y) {
+    if (!joiner_) return;
+    auto it = page_.begin();
+    for (; it != page_.end() && it->first < y; ++it)
+        for (std::string& l : it->second) joiner_->Add(std::move(l));
+    if (it == page_.begin()) return;
+    page_.erase(page_.begin(), it);
+    joiner_->Run(false, [this](std::string& l) { Write(l); });
+}
+
+void TsQRAsciiExportFilter::Write(std::string& line) {
+    if (line.empty()) return;
+    FinishLine(line, out_);
+    out_ += "\r\n";
+    wrote_ = true;
     // Written a block at a time rather than a line at a time.
-    constexpr std::size_t kBlock = 1 << 16;
-    std::string out;
-    out.reserve(kBlock + 1024);
-    bool wrote = false;
-    for (std::string& l : lines) {
-        if (l.empty()) continue;
-        FinishLine(l, out);
-        out += "\r\n";
-        wrote = true;
-        if (out.size() >= kBlock) std::fwrite(out.data(), 1, out.size(), file_), out.clear();
-    }
-    if (wrote) out += " \r\n \r\n";
-    if (!out.empty()) std::fwrite(out.data(), 1, out.size(), file_);
+    if (out_.size() >= (1u << 16)) std::fwrite(out_.data(), 1, out_.size(), file_), out_.clear();
+}
+
+void TsQRAsciiExportFilter::EndPage() {
+    if (!joiner_) joiner_ = std::make_unique<TRuleJoiner>();
+    for (auto& [top, entry] : page_)
+        for (std::string& l : entry) joiner_->Add(std::move(l));
+    page_.clear();
+    joiner_->Run(true, [this](std::string& l) { Write(l); });
+    if (wrote_) out_ += " \r\n \r\n";
+    wrote_ = false;
+    if (!out_.empty()) std::fwrite(out_.data(), 1, out_.size(), file_);
+    out_.clear();
 }
 
 void TsQRAsciiExportFilter::Finish() {

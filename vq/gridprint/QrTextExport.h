@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ void AppendQrTextCell(std::string& out, const std::vector<std::string>& lines, i
 // are GBK bytes, each box character two of them.
 std::vector<std::string> DrawTextBoxes(std::vector<std::string> lines);
 
+class TRuleJoiner;
+
 class TsQRAsciiExportFilter : public TQRExportFilter {
 public:
     // Creates or empties the file; throws EQRPageFileError "生成文件:" +
@@ -50,18 +53,24 @@ public:
     void NewPage() override;
     // x, y in pixels of the page; charWidth the pixels of one column.
     void TextCell(int x, int y, int charWidth, const std::string& cell) override;
+    void Settled(int y) override;
     void EndPage() override;
     void Finish() override;
 
 private:
     // The lines of the cells printed at top y, made when the first arrives.
     std::vector<std::string>& LinesAt(int y);
+    // Boxes a joined line and writes it.
+    void Write(std::string& line);
 
     std::string fileName_;
     std::FILE* file_ = nullptr;
     // Page lines by the top they were printed at, tops ascending, each a
     // list of GBK lines.
     std::vector<std::pair<int, std::vector<std::string>>> page_;
+    std::unique_ptr<TRuleJoiner> joiner_;
+    std::string out_;  // boxed lines not yet written
+    bool wrote_ = false;
     std::string gbk_;  // a cell in GBK, its room kept from cell to cell
     // The longest line so far: a new line takes its room at once rather
     // than growing to it cell by cell.

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a build over its seeds and then for a bounded
+# time on mutated inputs, a few targets at once, and prints one line per
+# target. Meant for a sanitizer build by hand:
+#   SANITIZE=address,undefined BUILD_DIR=build-asan bash scripts/build.sh -j3 --target <targets>
+#   fuzz/sweep.sh build-asan 180 7
+# (seconds per target, seed of the mutations). A target that faults leaves
+# its input as crash-<target> in <build>/fuzz/sweep-<seed>/ and its report
+# in <target>.log beside it.
+set -uo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(cd "${1:?build folder}" && pwd)
+SECONDS_EACH=${2:-180}
+SEED=${3:-1}
+JOBS=${JOBS:-3}
+OUT=$BUILD/fuzz/sweep-$SEED
+mkdir -p "$OUT"
+export QT_QPA_PLATFORM=offscreen
+run() {
+  local t=$1
+  (cd "$OUT" && "$BUILD/fuzz/$t" -runs=100000000 -max_total_time="$SECONDS_EACH" -seed="$SEED" \
+    "$ROOT/fuzz/corpus/$t" > "$t.log" 2>&1)
+  local rc=$?
+  printf '%-22s rc=%d %s\n' "$t" "$rc" "$(grep -h 'no fault' "$OUT/$t.log" || echo FAULT)"
+}
+export -f run
+export OUT BUILD ROOT SECONDS_EACH SEED
+ls "$ROOT/fuzz/corpus" | xargs -P "$JOBS" -I{} bash -c 'run {}'
