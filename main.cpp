@@ -1,6 +1,7 @@
 // The program body: title and splash; within the splash's second the
 // engines and hooks, the process date format, the data module and the main
-// window; then the main window, whose first show logs the operator in.
+// window; then the login and business date, and the main window, whose
+// first show starts the logged-in state.
 #include "Forms.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
@@ -61,6 +62,9 @@ int main() {
     if (spent < second) Sleep(unsigned(std::chrono::duration_cast<std::chrono::milliseconds>(second - spent).count()));
     if (splash->Visible()) splash->Hide();
 
+    // The operator logs in before the frame shows, as its first show would
+    // have it: the frame's own first paint does not hold up the login.
+    if (!FrmMain->LogInAtStart()) return 0;
     Application->Run();
     return 0;
 }

@@ -301,7 +301,7 @@ void BM_StartupPair(benchmark::State& state) {
     state.counters["to_splash_ms"] = median(toSplash) * 1000;
     state.counters["splash_to_login_ms"] = median(splashToLogin) * 1000;
 }
-BENCHMARK(BM_StartupPair)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartupPair)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 
 } // namespace
 

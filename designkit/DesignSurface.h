@@ -20,13 +20,15 @@
 //                          kind and width, what new text and lines get
 //   InsertPreviewSize()    the hovering insert tool's rectangle
 //   RoundLineStart(v)      a line's first point off any corner, to the grid
-//   MakeObject(addIn)      the object the insert tool makes, or nullptr
+//   MakeObject(addIn), MakeLine()   what the insert and line tools make
+//                          (nullptr: nothing, refused or cancelled)
 //   NameNew(v), GrowNewObject(v), ApplyDefaults(v, addIn), ApplyLineDefaults(v)
 //   RecordUndo(step, objects), RemoveObject(index), AfterResize(v)
 //   DragObject(v, dx, dy, bandSelected)  one object of a moved selection
 //   ShiftObject(v, dx, dy) one object moved by a key
 //   Inserted(v), RubberBandDone(shift), DragDone(count)   afterwards
-// and the rules in which the two designers part (static constexpr bool):
+// the band types kOverlayBand and kChildBand, and the rules in which the
+// two designers part (static constexpr bool):
 //   kFirstStepSnapHonoursAlt   Alt inverts the grid for the first step's undo
 //   kGroupAxesGrowApart        a group resize takes each axis on its own
 //   kInsertDragSnapHonoursAlt  Alt inverts the grid while an insert rectangle

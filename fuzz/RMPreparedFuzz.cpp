@@ -1,10 +1,16 @@
 // Fuzz target: a prepared report (.rmp) on arbitrary bytes: the file, then
-// every page it holds unpacked, as the preview does to show it.
+// every page it holds unpacked, as the preview does to show it, and the
+// first pages drawn as the preview draws them, placed as in a view scrolled
+// past the page's corner: every number a page holds reaches the canvas.
+#include "Application.h"
 #include "FuzzSupport.h"
+#include "Graphics.h"
 #include "report/barcode/RM_BarCodeView.h"
 #include "report/model/RM_Report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool started = (Application->Initialize(), true);
+    (void)started;
     FuzzQuietDialogs();
     RMRegisterBuiltInAddIns();
     TMemoryStream m;
@@ -17,6 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             r.EMFPages.UnpackPage(i);
         } catch (const Exception&) {
             // A damaged page refuses to unpack; the others still show.
+        }
+    }
+    TBitmap sheet;
+    sheet.SetSize(200, 280);
+    for (int i = 0; i < r.EMFPages.Count() && i < 3; ++i) {
+        r.EMFPages[i].Visible = true;
+        try {
+            r.EMFPages.Draw(i, sheet.Canvas(), TRect(-40, -30, 160, 250));
+        } catch (const Exception&) {
         }
     }
     return 0;

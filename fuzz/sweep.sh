@@ -4,7 +4,8 @@
 # target. Meant for a sanitizer build by hand:
 #   SANITIZE=address,undefined BUILD_DIR=build-asan bash scripts/build.sh -j3 --target <targets>
 #   fuzz/sweep.sh build-asan 180 7
-# (seconds per target, seed of the mutations). A target that faults leaves
+# (seconds per target, seed of the mutations; targets not built are passed
+# over, so one group of them can be swept at a time). A target that faults leaves
 # its input as crash-<target> in <build>/fuzz/sweep-<seed>/ and its report
 # in <target>.log beside it.
 set -uo pipefail
@@ -25,4 +26,5 @@ run() {
 }
 export -f run
 export OUT BUILD ROOT SECONDS_EACH SEED
-ls "$ROOT/fuzz/corpus" | xargs -P "$JOBS" -I{} bash -c 'run {}'
+for t in $(ls "$ROOT/fuzz/corpus"); do [ -x "$BUILD/fuzz/$t" ] && echo "$t"; done |
+  xargs -P "$JOBS" -I{} bash -c 'run {}'

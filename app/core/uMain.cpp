@@ -478,19 +478,29 @@ void TFrmMain::openOverdueLists() {
     centre(periodicals);
 }
 
+bool TFrmMain::LogInAtStart() {
+    if (loggedIn_) return true;
+    std::string code;
+    RunLogin(code);
+    if (code.empty()) {
+        Application->Terminate();
+        return false;
+    }
+    OperatorCode = code;
+    AskBusinessDate();
+    loggedIn_ = true;
+    return true;
+}
+
 void TFrmMain::InitForm() {
     TFrmBaseD::InitForm();
     if (started_) return;
     started_ = true;
 
-    std::string code;
-    RunLogin(code);
-    if (code.empty()) {
-        Application->Terminate();
-        return;
-    }
-    OperatorCode = code;
-    AskBusinessDate();
+    if (!LogInAtStart()) return;
+    // Dialogs that closed before the frame showed had no window to give the
+    // keyboard back to.
+    SetFocus();
     loadOperatorName();
     loadSettings();
     SetCaption(CorpName);

@@ -52,6 +52,12 @@ public:
 
     // The start-up of the logged-in state; runs at the first show only.
     void InitForm() override;
+    // Its first steps, the login and the business date, once: the program
+    // runs them before the frame first shows, so that the login window
+    // stands alone and comes without waiting for the frame; the first show
+    // runs them if nobody did. False when the login was cancelled (the
+    // application is then told to terminate).
+    bool LogInAtStart();
 
     // Brings the open child of exactly class T (not of a subclass) to the
     // front, or creates one through the application and places a
@@ -103,6 +109,7 @@ private:
     void openOverdueLists();
 
     bool started_ = false;
+    bool loggedIn_ = false;
 };
 
 extern TFrmMain* FrmMain;

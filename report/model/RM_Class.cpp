@@ -486,6 +486,19 @@ Variant TRMObject::GetFontProp(const TRMFont& font, const std::string& n) {
     return Null();
 }
 
+namespace {
+// The canvas pixel of a place a file gave, scaled and moved as the caller
+// asked. An object's place plus its size may pass an int; a pixel half a
+// billion away is off any page and leaves every width a drawing takes from
+// two of them inside an int.
+int placedPixel(double at, double scale, int offset) {
+    constexpr long long kFar = 1 << 29;
+    const double s = at * scale;
+    const long long p = std::fabs(s) < double(kFar) ? std::llround(s) : s < 0 ? -kFar : kFar;
+    return int(std::clamp(p + offset, -kFar, kFar));
+}
+} // namespace
+
 void TRMView::BeginDraw(TCanvas* canvas) {
     Canvas = canvas;
     // The design surface draws at the object's own pixels; built pages are
@@ -494,9 +507,8 @@ void TRMView::BeginDraw(TCanvas* canvas) {
         ScaleX = ScaleY = 1.0;
         OffsetX = OffsetY = 0;
     }
-    int l = int(std::lround(Left * ScaleX)) + OffsetX, t = int(std::lround(Top * ScaleY)) + OffsetY;
-    int r = int(std::lround((Left + Width) * ScaleX)) + OffsetX,
-        b = int(std::lround((Top + Height) * ScaleY)) + OffsetY;
+    int l = placedPixel(Left, ScaleX, OffsetX), t = placedPixel(Top, ScaleY, OffsetY);
+    int r = placedPixel(double(Left) + Width, ScaleX, OffsetX), b = placedPixel(double(Top) + Height, ScaleY, OffsetY);
     FrameBounds = TRect(l, t, r, b);
     // The text keeps clear of the inner line of a double side.
     auto inset = [](const TRMFrameLine& f, double scale) {
@@ -712,6 +724,22 @@ long roundedThousandths(double w) {
     const double rest = x - double(t);
     return long(rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t);
 }
+
+// A text's gap from its frame, as a file gives it: a gap past a million
+// pixels already leaves no room for text on any page, and within that
+// bound every sum of gaps and sizes stays inside an int.
+int readGap(TStream& s) {
+    constexpr int kFarthest = 1000000;
+    return std::clamp(RMReadInteger(s), -kFarthest, kFarthest);
+}
+
+// Space between characters or lines, as a file gives it: ten thousand
+// pixels already puts the next one off any page, and a line's width, its
+// spacing times its characters, stays inside an int.
+int readSpacing(TStream& s) {
+    constexpr int kWidest = 10000;
+    return std::clamp(RMReadInteger(s), -kWidest, kWidest);
+}
 } // namespace
 
 void TRMView::StreamOut(TStream& s) {
@@ -750,8 +778,8 @@ void TRMView::ReadViewRecord(TStream& s) {
         int fs = RMReadWord(s);
         FillColor = TColor(RMReadInteger(s));
         if (V > 23) {
-            GapX = RMReadInteger(s);
-            GapY = RMReadInteger(s);
+            GapX = readGap(s);
+            GapY = readGap(s);
         }
         if (!PreparedForm) {
             FormatCode = RMReadInteger(s);
@@ -794,7 +822,7 @@ void TRMView::ReadViewRecord(TStream& s) {
         fc = TColor(RMReadInteger(s));
         RMReadWord(s);
         fs = RMReadWord(s);
-        GapX = RMReadInteger(s);
+        GapX = readGap(s);
         GapY = RMReadWord(s);
     } else {
         for (TRMFrameLine* f : {&LeftFrame, &TopFrame, &RightFrame, &BottomFrame}) {
@@ -804,8 +832,8 @@ void TRMView::ReadViewRecord(TStream& s) {
             f->Width = RMReadInteger(s) / 1000.0;
         }
         DiagonalKind = RMReadWord(s);
-        GapX = RMReadInteger(s);
-        GapY = RMReadInteger(s);
+        GapX = readGap(s);
+        GapY = readGap(s);
     }
     FillColor = TColor(RMReadInteger(s));
     if (V > 27) BandAlign = RMReadByte(s);
@@ -1131,8 +1159,8 @@ void TRMMemoView::ReadMemoFields(TStream& s) {
         RMReadByte(s);
     }
     if (V > 23) {
-        CharSpacing = RMReadInteger(s);
-        LineSpacing = RMReadInteger(s);
+        CharSpacing = readSpacing(s);
+        LineSpacing = readSpacing(s);
     }
     if (ObjectVersion < 10) {
         if (Adjust & 4) RotationType = 1;

@@ -583,7 +583,7 @@ void TfrBandView::Draw(TCanvas* canvas) {
         }
     }
     const int w = TitleWidth();
-    // Where the Part's place for the tab (18 pixels before the band) is
+    // Where the tab's own place (the 18 pixels before the band) is
     // taken by the band before it or lies off the page, the tab moves into
     // the band just far enough to clear them: it covers no other band's
     // strip and stays readable, at the cost of the band's own corner.

@@ -349,22 +349,7 @@ void TVQColumn::buttonStyleSet() {
 TVQColumn::~TVQColumn() = default;
 
 TVQCustomDBGrid* TVQColumn::Grid() const { return owner_ ? owner_->Grid() : nullptr; }
-TVQCustomGrid* TVQColumn::hostGrid() const { return Grid(); }
-
-TDataSet* TVQColumn::hostDataSet() const {
-    TVQCustomDBGrid* g = Grid();
-    return g ? g->DataSet() : nullptr;
-}
-
-bool TVQColumn::hostReadOnly() const {
-    TVQCustomDBGrid* g = Grid();
-    return g && g->ReadOnly();
-}
-
-bool TVQColumn::linkActive() const {
-    TVQCustomDBGrid* g = Grid();
-    return g && g->DataLink()->Active();
-}
+TVQCustomDataGrid* TVQColumn::hostGrid() const { return Grid(); }
 
 int TVQColumn::Index() const {
     const auto& items = owner_->items_;
@@ -425,32 +410,11 @@ void TVQColumn::changed(bool) {
 
 // ------------------------------------------------------------ TVQDBGridColumns
 
-TVQColumn* TVQDBGridColumns::Add() {
-    if (State() == vcsDefault) items_.clear();
-    items_.push_back(std::make_unique<TVQColumn>(this, true));
-    grid_->LayoutChanged();
-    return items_.back().get();
+void VQCheckColumnIndex(int i, int count) {
+    if (i < 0 || i >= count) throw EListError(Format("List index out of bounds (%d)", i));
 }
 
-TVQColumn* TVQDBGridColumns::GetColumn(int i) const {
-    if (i < 0 || i >= Count()) throw EListError(Format("List index out of bounds (%d)", i));
-    return items_[size_t(i)].get();
-}
-
-void TVQDBGridColumns::Delete(int i) {
-    GetColumn(i);
-    items_.erase(items_.begin() + i);
-    grid_->LayoutChanged();
-}
-
-void TVQDBGridColumns::Clear() {
-    items_.clear();
-    grid_->LayoutChanged();
-}
-
-TVQDBGridColumnsState TVQDBGridColumns::State() const {
-    return !items_.empty() && items_.front()->Stored() ? vcsCustomized : vcsDefault;
-}
+TVQColumn* TVQDBGridColumns::Add() { return add(std::make_unique<TVQColumn>(this, true)); }
 
 void TVQDBGridColumns::SetState(TVQDBGridColumnsState v) {
     if (v == State()) return;
@@ -626,6 +590,21 @@ void TFindEdit::DoExit() {
 }
 
 // ------------------------------------------------------------ TVQCustomDataGrid
+
+TDataSet* TVQColumnCore::hostDataSet() const {
+    TVQCustomDataGrid* g = hostGrid();
+    return g ? g->DataSet() : nullptr;
+}
+
+bool TVQColumnCore::hostReadOnly() const {
+    TVQCustomDataGrid* g = hostGrid();
+    return g && g->ReadOnly();
+}
+
+bool TVQColumnCore::linkActive() const {
+    TVQCustomDataGrid* g = hostGrid();
+    return g && g->gridLink().Active();
+}
 
 TVQCustomDataGrid::TVQCustomDataGrid(TComponent* AOwner)
     : TVQCustomGrid(AOwner), ime_(std::make_unique<TVQGridIme>(this)), titleFont_(std::make_unique<TFont>()),

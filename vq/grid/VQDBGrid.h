@@ -130,13 +130,15 @@ public:
     bool IMEControl = false;
     TVQColumnValues AssignedValues() const { return assigned_; }
     void RestoreDefaults();
+    bool Generated() const { return generated_; }
 
 protected:
     explicit TVQColumnCore(bool generated) : generated_(generated) {}
-    virtual TVQCustomGrid* hostGrid() const = 0;
-    virtual TDataSet* hostDataSet() const = 0;
-    virtual bool hostReadOnly() const = 0;
-    virtual bool linkActive() const = 0;
+    // The grid the column belongs to; null while it belongs to none.
+    virtual TVQCustomDataGrid* hostGrid() const = 0;
+    TDataSet* hostDataSet() const;
+    bool hostReadOnly() const;
+    bool linkActive() const;
     virtual bool writesThrough() const = 0;
     virtual void restoreTitleDefaults() = 0;
     virtual void changed(bool all = false) = 0;
@@ -212,10 +214,7 @@ private:
     friend class TVQDBGridColumns;
     friend class TVQColumnTitle;
     friend class TVQCustomDBGrid;
-    TVQCustomGrid* hostGrid() const override;
-    TDataSet* hostDataSet() const override;
-    bool hostReadOnly() const override;
-    bool linkActive() const override;
+    TVQCustomDataGrid* hostGrid() const override;
     bool writesThrough() const override { return generated_; }
     void restoreTitleDefaults() override;
     void changed(bool all = false) override;
@@ -229,21 +228,52 @@ private:
 
 enum TVQDBGridColumnsState { vcsDefault, vcsCustomized };
 
-class TVQDBGridColumns {
+// Throws EListError "List index out of bounds (%d)" outside 0..count-1.
+void VQCheckColumnIndex(int i, int count);
+
+// The columns of a grid (the record grid's rows) in display order; every
+// change lays the grid out again. The first column added in code
+// customises the set, and the generated ones go.
+template <class ColumnT, class GridT> class TVQColumnList {
 public:
-    explicit TVQDBGridColumns(TVQCustomDBGrid* grid) : grid_(grid) {}
-    TVQCustomDBGrid* Grid() const { return grid_; }
+    explicit TVQColumnList(GridT* grid) : grid_(grid) {}
+    GridT* Grid() const { return grid_; }
+    int Count() const { return int(items_.size()); }
+    ColumnT* GetColumn(int i) const {
+        VQCheckColumnIndex(i, Count());
+        return items_[size_t(i)].get();
+    }
+    ColumnT* operator[](int i) const { return GetColumn(i); }
+    void Delete(int i) {
+        VQCheckColumnIndex(i, Count());
+        items_.erase(items_.begin() + i);
+        grid_->LayoutChanged();
+    }
+    void Clear() {
+        items_.clear();
+        grid_->LayoutChanged();
+    }
+    TVQDBGridColumnsState State() const {
+        return !items_.empty() && !items_.front()->Generated() ? vcsCustomized : vcsDefault;
+    }
+
+protected:
+    ColumnT* add(std::unique_ptr<ColumnT> c) {
+        if (State() == vcsDefault) items_.clear();
+        items_.push_back(std::move(c));
+        grid_->LayoutChanged();
+        return items_.back().get();
+    }
+    GridT* grid_;
+    std::vector<std::unique_ptr<ColumnT>> items_;
+};
+
+class TVQDBGridColumns : public TVQColumnList<TVQColumn, TVQCustomDBGrid> {
+public:
+    explicit TVQDBGridColumns(TVQCustomDBGrid* grid) : TVQColumnList(grid) {}
     // Appends a stored column (the set becomes customised).
     TVQColumn* Add();
-    int Count() const { return int(items_.size()); }
-    // Throws EListError outside 0..Count-1.
-    TVQColumn* GetColumn(int i) const;
     TVQColumn* Items(int i) const { return GetColumn(i); }
-    TVQColumn* operator[](int i) const { return GetColumn(i); }
-    void Delete(int i);
-    void Clear();
-    // Customised when the first column is stored.
-    TVQDBGridColumnsState State() const;
     void SetState(TVQDBGridColumnsState v);
     // One stored column per field of the data set.
     void RebuildColumns();
@@ -251,8 +281,6 @@ public:
 private:
     friend class TVQCustomDBGrid;
     friend class TVQColumn;
-    TVQCustomDBGrid* grid_;
-    std::vector<std::unique_ptr<TVQColumn>> items_;
 };
 
 // Typed text belongs to the record as it was: opening, closing or a change
@@ -415,6 +443,7 @@ public:
 
 protected:
     friend class TVQBookmarkList;
+    friend class TVQColumnCore;
     explicit TVQCustomDataGrid(TComponent* AOwner);
     virtual TDBGridLink& gridLink() const = 0;
     // The field a cell shows; null outside the data cells.

@@ -88,22 +88,7 @@ TVColumn::TVColumn(TVQDBVGridColumns* owner, bool generated)
 TVColumn::~TVColumn() = default;
 
 TVQCustomDBVGrid* TVColumn::Grid() const { return owner_ ? owner_->Grid() : nullptr; }
-TVQCustomGrid* TVColumn::hostGrid() const { return Grid(); }
-
-TDataSet* TVColumn::hostDataSet() const {
-    TVQCustomDBVGrid* g = Grid();
-    return g ? g->DataSet() : nullptr;
-}
-
-bool TVColumn::hostReadOnly() const {
-    TVQCustomDBVGrid* g = Grid();
-    return g && g->ReadOnly();
-}
-
-bool TVColumn::linkActive() const {
-    TVQCustomDBVGrid* g = Grid();
-    return g && g->DataLink()->Active();
-}
+TVQCustomDataGrid* TVColumn::hostGrid() const { return Grid(); }
 
 bool TVColumn::writesThrough() const { return generated_ && linkActive() && Field(); }
 
@@ -151,32 +136,7 @@ void TVColumn::changed(bool all) {
 
 // ------------------------------------------------------------ TVQDBVGridColumns
 
-TVColumn* TVQDBVGridColumns::Add() {
-    if (State() == vcsDefault) items_.clear();
-    items_.push_back(std::make_unique<TVColumn>(this, false));
-    grid_->LayoutChanged();
-    return items_.back().get();
-}
-
-TVColumn* TVQDBVGridColumns::GetColumn(int i) const {
-    if (i < 0 || i >= Count()) throw EListError(Format("List index out of bounds (%d)", i));
-    return items_[size_t(i)].get();
-}
-
-void TVQDBVGridColumns::Delete(int i) {
-    GetColumn(i);
-    items_.erase(items_.begin() + i);
-    grid_->LayoutChanged();
-}
-
-void TVQDBVGridColumns::Clear() {
-    items_.clear();
-    grid_->LayoutChanged();
-}
-
-TVQDBGridColumnsState TVQDBVGridColumns::State() const {
-    return !items_.empty() && !items_.front()->Generated() ? vcsCustomized : vcsDefault;
-}
+TVColumn* TVQDBVGridColumns::Add() { return add(std::make_unique<TVColumn>(this, false)); }
 
 // ------------------------------------------------------------ TVGridDataLink
 

@@ -63,7 +63,6 @@ public:
     TVQCustomDBVGrid* Grid() const;
     int Index() const;
     void SetIndex(int v);
-    bool Generated() const { return generated_; }
 
     TVColumnTitle* Title() const { return title_.get(); }
     // The assigned width, else the default: never -1 (the grid's layout
@@ -76,10 +75,7 @@ private:
     friend class TVQDBVGridColumns;
     friend class TVColumnTitle;
     friend class TVQCustomDBVGrid;
-    TVQCustomGrid* hostGrid() const override;
-    TDataSet* hostDataSet() const override;
-    bool hostReadOnly() const override;
-    bool linkActive() const override;
+    TVQCustomDataGrid* hostGrid() const override;
     bool writesThrough() const override;
     void restoreTitleDefaults() override;
     void changed(bool all = false) override;
@@ -87,27 +83,16 @@ private:
     std::unique_ptr<TVColumnTitle> title_;
 };
 
-class TVQDBVGridColumns {
+class TVQDBVGridColumns : public TVQColumnList<TVColumn, TVQCustomDBVGrid> {
 public:
-    explicit TVQDBVGridColumns(TVQCustomDBVGrid* grid) : grid_(grid) {}
-    TVQCustomDBVGrid* Grid() const { return grid_; }
+    explicit TVQDBVGridColumns(TVQCustomDBVGrid* grid) : TVQColumnList(grid) {}
     // Appends a row added in code: the set becomes customised and the
     // generated rows go at the next layout.
     TVColumn* Add();
-    int Count() const { return int(items_.size()); }
-    // Throws EListError outside 0..Count-1.
-    TVColumn* GetColumn(int i) const;
-    TVColumn* operator[](int i) const { return GetColumn(i); }
-    void Delete(int i);
-    void Clear();
-    // Customised when the first row was added in code.
-    TVQDBGridColumnsState State() const;
 
 private:
     friend class TVQCustomDBVGrid;
     friend class TVColumn;
-    TVQCustomDBVGrid* grid_;
-    std::vector<std::unique_ptr<TVColumn>> items_;
 };
 
 class TVGridDataLink : public TDBGridLink {
