@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Buttons.h"
@@ -42,6 +43,30 @@ public:
     virtual std::vector<std::string> DataSourceComponents() const = 0;
     // The expression builder over text; true on OK.
     virtual bool EditExpression(std::string& text) const = 0;
+};
+
+// One engine's report as the editor lists it, written once for both
+// engines as TExprSourceOf is: beside its report type R an engine defines
+// DictOfferedDataSets(R*), DictOfferedFields(R*, shown),
+// DictRealDataSetName(R*, shown), DictRealFieldName(R*, dataSet, shown),
+// DictDataSetComponents(R*), DictFieldsOf(R*, dataSet),
+// DictDataSourceComponents(R*) and DictEditExpression(R*, text), includes
+// designkit/DictSourceOf.h and instantiates the class for R in that file.
+template <class Report>
+class TDictSourceOf : public TDictSource {
+public:
+    explicit TDictSourceOf(Report* report) : report_(report) {}
+    std::vector<std::string> OfferedDataSets() const override;
+    std::vector<std::string> OfferedFields(const std::string& shownDataSet) const override;
+    std::string RealDataSetName(const std::string& shown) const override;
+    std::string RealFieldName(const std::string& dataSet, const std::string& shownField) const override;
+    std::vector<std::string> DataSetComponents() const override;
+    std::vector<std::string> FieldsOf(const std::string& dataSet) const override;
+    std::vector<std::string> DataSourceComponents() const override;
+    bool EditExpression(std::string& text) const override;
+
+private:
+    Report* report_;
 };
 
 // Where the engines' editors differ.
@@ -171,6 +196,24 @@ public:
 
 private:
     TDictList list_;
+};
+
+namespace detail {
+// Made before the editor, which keeps a reference to it.
+template <class Report>
+struct DictSourceHolder {
+    explicit DictSourceHolder(Report* report) : Source(report) {}
+    TDictSourceOf<Report> Source;
+};
+} // namespace detail
+
+// The editor over one engine's report, the lists given as entries.
+template <class Report>
+class TDictFormOf : private detail::DictSourceHolder<Report>, public TDictForm {
+protected:
+    TDictFormOf(Report* report, TDictLook look, TDictList variables, TDictList fieldAliases, TDictList sourceAliases)
+        : detail::DictSourceHolder<Report>(report), TDictForm(this->Source, std::move(look), std::move(variables),
+                                                              std::move(fieldAliases), std::move(sourceAliases)) {}
 };
 
 } // namespace designkit

@@ -36,6 +36,27 @@ public:
     virtual bool CategoriesAsDataSets() const { return false; }
 };
 
+// One engine's report as the pickers see it, the list of what a source
+// gives written once for both engines. Beside its report type R an engine
+// defines ExprDataSets(R*), ExprFields(R*, dataSet), ExprCategories(R*),
+// ExprVariables(R*, category), ExprFunctions(R*) and
+// ExprCategoriesAsDataSets(R*), includes designkit/ExprSourceOf.h and
+// instantiates the class for R in that one file.
+template <class Report>
+class TExprSourceOf : public TExprSource {
+public:
+    explicit TExprSourceOf(Report* report) : report_(report) {}
+    std::vector<std::string> DataSets() const override;
+    std::vector<std::string> Fields(const std::string& dataSet) const override;
+    std::vector<std::string> Categories() const override;
+    std::vector<std::string> Variables(const std::string& category) const override;
+    std::vector<TExprFunction> Functions() const override;
+    bool CategoriesAsDataSets() const override;
+
+private:
+    Report* report_;
+};
+
 // The name as an expression holds it: bare when it has only letters,
 // digits, "." and "_", else in square brackets.
 std::string BracketIfNeeded(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ComboGlyph.h"
 #include "Registry.h"
 #include "Graphics.h"
 #include "Printers.h"
@@ -51,6 +52,17 @@ void drawScalableMark(TCanvas* c, int x, int y) {
     c->LineTo(x + 7, y + 9);
 }
 constexpr int kMarkSize = 11;
+
+// The mark as a picture of the image area left of the closed box's text,
+// 16 x 16 as the box draws its pictures; olive lets the box show through.
+std::unique_ptr<TBitmap> scalableMarkPicture() {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(16, 16);
+    b->Canvas()->Brush()->SetColor(clOlive);
+    b->Canvas()->FillRect(TRect(0, 0, b->Width(), b->Height()));
+    drawScalableMark(b->Canvas(), 1, (b->Height() - kMarkSize) / 2);
+    return b;
+}
 
 int textHeight(TFont* font) {
     TBitmap b;
@@ -132,6 +144,7 @@ TFontNameBox::TFontNameBox(TComponent* owner) : TComboBox(owner), key_(kDefaultK
         if (preview_) preview_->Hide();
     };
     OnSelect = [this](TObject*) { chosen(); };
+    OnChange = [this](TObject*) { showMark(); };
     OnKeyDown = [this](TObject*, Word& key, TShiftState) {
         if (key != VK_RETURN) return;
         key = 0;
@@ -140,9 +153,18 @@ TFontNameBox::TFontNameBox(TComponent* owner) : TComboBox(owner), key_(kDefaultK
 }
 
 TFontNameBox::~TFontNameBox() {
+    OnChange = nullptr;
     OnCloseUp = nullptr;
     OnDropDown = nullptr;
     OnDrawItem = nullptr;
+}
+
+void TFontNameBox::showMark() {
+    const int at = Items()->IndexOf(GetText());
+    const bool scalable = at >= 0 && (FontType(at) & kScalableFont);
+    if (scalable == markShown_) return;
+    markShown_ = scalable;
+    SetComboEditGlyph(this, scalable ? scalableMarkPicture().get() : nullptr);
 }
 
 int TFontNameBox::FontType(int index) const {
@@ -212,12 +234,18 @@ void TFontNameBox::PopulateFonts() {
     Items()->EndUpdate();
     SetText(text);
     loading_ = false;
+    showMark();
 }
 
 void TFontNameBox::ShowFont(const std::string& name) {
     loading_ = true;
-    if (GetText() != name) SetText(name);
+    if (GetText() != name) {
+        SetText(name);
+        // A long name shows from its start.
+        SetSelStart(0);
+    }
     loading_ = false;
+    showMark();
 }
 
 void TFontNameBox::chosen() {

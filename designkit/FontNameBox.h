@@ -56,6 +56,8 @@ public:
     TFontPreview* Preview() const { return preview_.get(); }
     // The list had no room below the box and opened above it.
     bool DroppedUp() const { return droppedUp_; }
+    // The closed box shows the scalable mark left of the name.
+    bool MarkShown() const { return markShown_; }
 
     // Where the recent fonts are kept; empty restores the default.
     void SetRecentKey(const std::string& key);
@@ -73,6 +75,9 @@ private:
     void chosen();
     void opening();
     void drawItem(int index, TRect r, TOwnerDrawState state);
+    // The closed box shows the scalable mark beside a scalable face's name.
+    void showMark();
+    bool markShown_ = false;
     std::string key_;
     std::vector<TRecentFont> recent_;
     std::vector<int> types_;

@@ -21,6 +21,10 @@ public:
 
     // Bit 1 first, bit 64 last.
     std::array<TCheckBox*, 7> Boxes{};
+    // The boxes under the engine's own names, bit 1 first.
+    void TakeBoxes(const std::array<TCheckBox**, 7>& names) {
+        for (size_t i = 0; i < names.size(); ++i) *names[i] = Boxes[i];
+    }
     TButton *BtnOk = nullptr, *BtnCancel = nullptr;
 };
 

@@ -569,12 +569,13 @@ bool SaveScreenPng(const TRect& area, const std::string& path) {
     shot.fill(QColor(0, 128, 128));
     QPainter painter(&shot);
     // Ordinary windows first, then the ones that float above them (tool
-    // windows, drop-downs, a drag's outline): the order a screen stacks
+    // windows, drop-downs, menus, a drag's outline): the order a screen stacks
     // them in whatever the window system.
     for (bool above : {false, true})
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible() || !top->geometry().intersects(r)) continue;
-            bool floats = top->testAttribute(Qt::WA_ShowWithoutActivating) || top->windowType() == Qt::ToolTip;
+            bool floats = top->testAttribute(Qt::WA_ShowWithoutActivating) || top->windowType() == Qt::ToolTip ||
+                          top->windowType() == Qt::Popup;
             if (floats != above) continue;
             painter.drawPixmap(top->geometry().topLeft() - r.topLeft(), top->grab());
         }

@@ -76,6 +76,8 @@ void CanvasFlush(TCanvas* canvas) { canvas->d()->flush(); }
 
 void CanvasSetRecorder(TCanvas* canvas, std::vector<TMetafileRecord>* records) { canvas->d()->recorder = records; }
 
+void CanvasSetStore(TCanvas* canvas, TMetafileStore* store) { canvas->d()->store = store; }
+
 // --------------------------------------------------------- pen and brush
 
 namespace canvasimpl {
@@ -174,7 +176,10 @@ TMetafileRecord MakeRecord(const TCanvas* c, TMetafileRecordKind kind, const TRe
 }
 
 void Record(const TCanvas* c, TMetafileRecord&& r) {
-    if (c->d()->recorder) c->d()->recorder->push_back(std::move(r));
+    if (c->d()->store)
+        MetafileStoreAdd(c->d()->store, r);
+    else if (c->d()->recorder)
+        c->d()->recorder->push_back(std::move(r));
 }
 
 TRect PointsBounds(const std::vector<TPoint>& pts, int grow) {
@@ -582,7 +587,7 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
     uint8_t op = uint8_t((copyMode_ >> 16) & 0xFF);
     QImage src;
     if (UsesSource(op) && source) src = CanvasGrab(source, sourceRect);
-    if (d_->recorder) {
+    if (d_->recording()) {
         auto rec = MakeRecord(this, mrImage, dest);
         rec.Param1 = int(copyMode_);
         if (!src.isNull()) {
@@ -597,7 +602,7 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
 void CanvasDrawImage(TCanvas* canvas, const QImage& img, const TRect& r, bool transparent, TColor transparentColor) {
     RequireDevice(canvas);
     auto* d = canvas->d();
-    if (d->recorder) {
+    if (d->recording()) {
         auto rec = MakeRecord(canvas, mrImage, r);
         rec.Param1 = int(transparent ? cmSrcCopy : canvas->CopyMode());
         rec.Param2 = transparent ? 1 : 0;

@@ -79,7 +79,7 @@ void TextRun(TCanvas* c, int x, int y, const QString& text, const TRect* clip, b
         }
         cell = {int(std::floor(minx)), int(std::floor(miny)), int(std::ceil(maxx)), int(std::ceil(maxy))};
     }
-    if (c->d()->recorder) {
+    if (c->d()->recording()) {
         auto rec = MakeRecord(c, mrText, cell);
         rec.Points = {{x, y}};
         rec.Text = text.toStdString();

@@ -355,7 +355,7 @@ void TChart::Draw(TCanvas* canvas, const TRect& r) {
     double scale = dpi > 96 ? dpi / 96.0 : 1.0;
     std::unique_ptr<QChart> chart(BuildChart(this, series_, 96));
     QRectF logical(0, 0, r.Width() / scale, r.Height() / scale);
-    QPainter* p = canvas->d()->recorder ? nullptr : canvas->d()->painter();
+    QPainter* p = canvas->d()->recording() ? nullptr : canvas->d()->painter();
     if (p) {
         p->save();
         p->setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::IntersectClip);

@@ -6,13 +6,14 @@
 // Not here: reading Windows .wmf/.emf files (only our own stream format).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Graphics.h"
 
-enum TMetafileRecordKind {
+enum TMetafileRecordKind : std::uint8_t {
     mrLine,     // Points: from, to (end point excluded, as LineTo)
     mrPolyline, // Points: the vertices
     mrPolygon,  // Points: the vertices
@@ -55,6 +56,17 @@ struct TMetafileRecord {
     std::shared_ptr<TBitmap> Image;
 };
 
+// The records as a metafile keeps them: packed one after another, a pen,
+// brush and font shared by the records drawn with them, so that a page of
+// a long list costs a few dozen bytes a line instead of a full record each.
+// They are unpacked only for whoever reads Records().
+class TMetafileStore;
+// Where a reading of a store stands.
+struct TMetafileCursor {
+    std::size_t At = 0;
+    std::uint32_t Style = 0;
+};
+
 // Width/Height are the logical frame that Draw maps onto its target
 // rectangle; when left 0 they become the extent of what was drawn.
 class TMetafile : public TGraphic {
@@ -64,7 +76,7 @@ public:
     std::string ClassName() const override { return "TMetafile"; }
     void Assign(TPersistent* Source) override;
 
-    bool Empty() const override { return records_.empty(); }
+    bool Empty() const override;
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     void SetWidth(int v) override {
@@ -83,7 +95,8 @@ public:
     bool Enhanced() const { return true; }
     void Clear();
 
-    const std::vector<TMetafileRecord>& Records() const { return records_; }
+    // Unpacked on the first call after the records changed.
+    const std::vector<TMetafileRecord>& Records() const;
     void SetRecords(std::vector<TMetafileRecord> records);
     // The text runs in drawing order, for searching a preview.
     std::vector<const TMetafileRecord*> TextRecords() const;
@@ -96,7 +109,13 @@ public:
     void SaveToStream(TStream& stream) override;
 
 private:
-    std::vector<TMetafileRecord> records_;
+    friend class TMetafileCanvas;
+    // Takes what a canvas recorded.
+    void TakeStore(std::unique_ptr<TMetafileStore> store);
+
+    std::unique_ptr<TMetafileStore> store_;
+    mutable std::vector<TMetafileRecord> records_;
+    mutable bool unpacked_ = true;
     int width_ = 0;
     int height_ = 0;
     int mmWidth_ = 0;
@@ -112,15 +131,20 @@ public:
     explicit TMetafileCanvas(TMetafile* metafile, TCanvas* referenceDevice = nullptr);
     ~TMetafileCanvas() override;
     std::string ClassName() const override { return "TMetafileCanvas"; }
-    const std::vector<TMetafileRecord>& Records() const { return records_; }
+    // What was drawn so far, unpacked as it is asked for.
+    const std::vector<TMetafileRecord>& Records() const;
     std::vector<const TMetafileRecord*> TextRecords() const;
-    void Clear() { records_.clear(); }
+    // How many were drawn, without unpacking them.
+    std::size_t RecordCount() const;
+    void Clear();
     // Room for count records before any is drawn: a recorder that knows
     // what a page will hold (the pages of one list are alike) spares the
     // copying of every record each time the list outgrows its room.
-    void Reserve(std::size_t count) { records_.reserve(count); }
+    void Reserve(std::size_t count);
 
 private:
     TMetafile* metafile_;
-    std::vector<TMetafileRecord> records_;
+    std::unique_ptr<TMetafileStore> store_;
+    mutable std::vector<TMetafileRecord> records_;
+    mutable TMetafileCursor unpacked_;
 };

@@ -3,11 +3,15 @@
 // setters firing OnClick, radio buttons grouped by parent, owner-drawn list
 // items painted through TCanvas.
 #include "StdCtrls.h"
+#include "ComboGlyph.h"
 #include "OwnFrame.h"
 #include "OwnerDrawCombo.h"
 #include "RecentValues.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QIcon>
+#include <QPixmap>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QChildEvent>
@@ -887,6 +891,24 @@ void TComboBox::SetSelText(const std::string& v) {
 void TComboBox::Clear() {
     CD(this)->items.Clear();
     SetText("");
+}
+void SetComboEditGlyph(TComboBox* box, const TBitmap* glyph) {
+    QLineEdit* edit = CD(box)->combo()->lineEdit();
+    if (!edit) return;
+    for (QAction* a : edit->actions())
+        if (a->objectName() == "editGlyph") {
+            edit->removeAction(a);
+            delete a;
+        }
+    if (!glyph || glyph->Empty()) return;
+    QImage img = BitmapImage(glyph).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = img.pixel(0, img.height() - 1);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == key) img.setPixel(x, y, qRgba(0, 0, 0, 0));
+    auto* a = new QAction(QIcon(QPixmap::fromImage(img)), QString(), edit);
+    a->setObjectName("editGlyph");
+    edit->addAction(a, QLineEdit::LeadingPosition);
 }
 int TComboBox::ItemHeight() const { return CD(this)->itemHeight; }
 void TComboBox::SetItemHeight(int v) { CD(this)->itemHeight = v; }

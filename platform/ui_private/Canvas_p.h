@@ -37,6 +37,8 @@ struct TCanvasPrivate {
     QImage* image = nullptr;
     std::unique_ptr<QPainter> own;
     std::vector<TMetafileRecord>* recorder = nullptr;
+    // A metafile canvas records into its metafile's compact store instead.
+    TMetafileStore* store = nullptr;
     QRect deviceRect;
     int dpi = 96;
     bool hasClip = false;
@@ -58,7 +60,8 @@ struct TCanvasPrivate {
     // Ends a painter this canvas opened, so the image's pixels can be read
     // or replaced directly.
     void flush();
-    bool bound() const { return external || image || recorder; }
+    bool recording() const { return recorder || store; }
+    bool bound() const { return external || image || recording(); }
 };
 
 // Binds canvas to an active painter on a device of deviceRect pixels and
@@ -70,6 +73,10 @@ void CanvasUnbind(TCanvas* canvas);
 void CanvasFlush(TCanvas* canvas);
 // Records every drawing call into records (not owned) from now on.
 void CanvasSetRecorder(TCanvas* canvas, std::vector<TMetafileRecord>* records);
+// Records every drawing call into a metafile's store (not owned).
+void CanvasSetStore(TCanvas* canvas, TMetafileStore* store);
+// Appends r to store (Metafile.cpp).
+void MetafileStoreAdd(TMetafileStore* store, const TMetafileRecord& r);
 
 class CanvasPainterScope {
 public:

@@ -9,6 +9,7 @@
 #include "designkit/DesignKit.h"
 #include "designkit/DesignKeys.h"
 #include "designkit/DesignMenus.h"
+#include "designkit/InspectorRows.h"
 #include "Region.h"
 #include "Gbk.h"
 #include "Classes.h"
@@ -99,18 +100,10 @@ TRMDesignerForm::~TRMDesignerForm() {
 }
 
 void TRMDesignerForm::build() {
-    SetBounds(0, 0, 1000, 720);
-    SetWindowState(wsMaximized);
-    SetKeyPreview(true);
-    OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); };
-    OnCloseQuery = [this](TObject* s, bool& c) { formCloseQuery(s, c); };
-
-    MainMenu1 = new TMainMenu(this);
-    MainMenu1->SetName("MainMenu1");
-    auto item = [this](TMenuItem* parent, const char* name, const std::string& caption, TShortCut key,
-                       std::function<void()> run) {
-        return designkit::AddMenuItem(this, parent, name, caption, key, std::move(run));
-    };
+    MainMenu1 = designkit::OpenDesignerWindow(
+        this, [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); },
+        [this](TObject* s, bool& c) { formCloseQuery(s, c); });
+    const designkit::TMenuAdder item{this};
     auto* barFile = item(MainMenu1->Items(), "barFile", "文件(&F)", 0, nullptr);
     padFileNew = item(barFile, "padFileNew", "新建(&N)...", ShortCut('N', TShiftState{ssCtrl}),
                       [this] { FileNewFromTemplate(); });
@@ -181,7 +174,7 @@ void TRMDesignerForm::build() {
     padNewForm = item(barEdit, "padNewForm", "添加对话框", 0, [this] { AddDialogPage(); });
     padDeletePage = item(barEdit, "padDeletePage", "删除页(&R)", 0, [this] { DeletePageCommand(); });
     item(barEdit, "N9", "-", 0, nullptr);
-    InplaceEdit1 = item(barEdit, "InplaceEdit1", "Inplace Edit", ShortCut(VK_RETURN, TShiftState{ssCtrl}), [this] {
+    InplaceEdit1 = item(barEdit, "InplaceEdit1", "就地编辑", ShortCut(VK_RETURN, TShiftState{ssCtrl}), [this] {
         const auto sel = Surface.Selection();
         if (sel.size() == 1 && !(sel.front()->Restrictions & rsDontEditMemo)) StartInplaceEdit(sel.front());
     });
@@ -815,95 +808,29 @@ void TRMDesignerForm::ListObjectNames(std::vector<std::string>& names) {
 
 void TRMDesignerForm::FillInspector() {
     if (!Inspector || noInspectorRefill_) return;
-    Inspector->ClearRows();
-    Inspector->InspectedObject = nullptr;
-    Inspector->InspectedName.clear();
-    Inspector->InspectedClass.clear();
+    const designkit::TInspectedObjects<TRMObject, TRMPropRec> engine{
+        [](TRMObject* o) {
+            o->DefineProperties();
+            std::vector<std::string> names;
+            for (const TRMPropRec& p : o->Properties())
+                if (p.PropType != 0) names.push_back(p.Name);
+            return names;
+        },
+        [](TRMObject* o, const std::string& n) { return o->FindProperty(n); },
+        [](TRMObject* o, const std::string& n) { return VarToStr(o->GetPropValue(n)); }};
     TRMPage* page = Surface.Page();
-    if (!page) {
-        Inspector->UpdateRows();
-        return;
-    }
-    const bool reportPage = page->PageType == 0;
-    auto listed = [](TRMObject* o) {
-        o->DefineProperties();
-        std::vector<std::string> names;
-        for (const TRMPropRec& p : o->Properties())
-            if (p.PropType != 0) names.push_back(p.Name);
-        return names;
-    };
-    std::vector<TRMObject*> objects;
-    std::vector<std::string> names;
-    const auto sel = Surface.Selection();
-    if (sel.empty()) {
-        names = listed(page);
-        objects.push_back(page);
-        Inspector->InspectedObject = page;
-        Inspector->InspectedName = "Page" + std::to_string(curPage_ + 1);
-    } else {
-        for (size_t k = 0; k < sel.size(); ++k) {
-            std::vector<std::string> own = listed(sel[k]);
-            if (k == 0) {
-                names = own;
-                continue;
-            }
-            // Only what every selected object has, and nothing that makes
-            // sense for one object alone.
-            std::erase_if(names, [&](const std::string& n) {
-                const TRMPropRec* r = sel[k]->FindProperty(n);
-                return !r || r->PropType == 0 || (r->PropType & rmdtOneObject);
-            });
-        }
-        if (sel.size() > 1)
-            std::erase_if(names, [&](const std::string& n) {
-                const TRMPropRec* r = sel[0]->FindProperty(n);
-                return !r || (r->PropType & rmdtOneObject);
-            });
-        objects.assign(sel.begin(), sel.end());
-        if (sel.size() == 1) {
-            Inspector->InspectedObject = sel[0];
-            Inspector->InspectedName = sel[0]->Name;
-            Inspector->InspectedClass = sel[0]->ClassName();
-        }
-    }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
-    // "-" until the first object speaks; objects that disagree leave the
-    // value empty.
-    std::vector<std::string> values(names.size(), "-");
-    for (TRMObject* o : objects)
-        for (size_t i = 0; i < names.size(); ++i) {
-            const TRMPropRec* r = o->FindProperty(names[i]);
-            if (!r) continue;
-            if ((r->PropType & rmdtHasEditor) && !(r->PropType & rmdtString)) {
-                values[i] = "(" + names[i] + ")";
-                continue;
-            }
-            const std::string text = VarToStr(o->GetPropValue(names[i]));
-            values[i] = (text != values[i] && values[i] != "-") ? std::string() : text;
-        }
-    TRMObject* top = sel.empty() ? static_cast<TRMObject*>(page) : static_cast<TRMObject*>(Surface.TopSelected());
-    if (!top) top = objects.front();
-    top->DefineProperties();
-    for (size_t i = 0; i < names.size(); ++i) {
-        const TRMPropRec* r = top->FindProperty(names[i]);
-        if (!r) continue;
-        uint16_t type = r->PropType;
-        if ((type & rmdtPixels) && !values[i].empty() && values[i] != "-") {
-            double px = 0;
-            if (TryStrToFloat(values[i], px))
-                values[i] = reportPage && units_ != rmutScreenPixels ? FloatToStrF(PixelsToUnits(px), ffFixed, 4, 2)
-                                                                     : FloatToStrF(px, ffGeneral, 4, 0);
-        }
-        if (type == rmdtPixels) type |= reportPage && units_ != rmutScreenPixels ? rmdtFloat : rmdtInteger;
-        std::vector<std::string> enums = r->Enums;
-        std::vector<Variant> enumValues = r->EnumValues;
-        if (auto* band = dynamic_cast<TRMBandView*>(top); band && (r->PropType & rmdtEnum) && enums.empty())
-            bandLinkChoices(band, names[i], enums, enumValues);
-        Inspector->AddRow(names[i], Variant(values[i]), r->Editor, std::move(enumValues), std::move(enums),
-                          (r->PropType & rmdtHasEditor) ? r->PropType : type);
-    }
-    Inspector->UpdateRows();
+    designkit::FillInspector(
+        Inspector, page, curPage_, Surface.Selection(), Surface.TopSelected(), engine,
+        page && page->PageType == 0 && units_ != rmutScreenPixels, [this](double px) { return PixelsToUnits(px); },
+        [&](const designkit::TInspectedRow<TRMPropRec>& row, TRMObject* top) {
+            const TRMPropRec* r = row.Record;
+            std::vector<std::string> enums = r->Enums;
+            std::vector<Variant> enumValues = r->EnumValues;
+            if (auto* band = dynamic_cast<TRMBandView*>(top); band && (r->PropType & rmdtEnum) && enums.empty())
+                bandLinkChoices(band, row.Name, enums, enumValues);
+            Inspector->AddRow(row.Name, Variant(row.Value), r->Editor, std::move(enumValues), std::move(enums),
+                              row.Type);
+        });
 }
 
 void TRMDesignerForm::bandLinkChoices(const TRMBandView* band, const std::string& name, std::vector<std::string>& names,

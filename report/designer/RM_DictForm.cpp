@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "SysUtils.h"
+#include "designkit/DictSourceOf.h"
 #include "report/designer/RM_ReportExprSource.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Report.h"
@@ -13,10 +14,10 @@ namespace {
 
 // The rows the system category offers after "[无]" (the program's folder
 // is not among them), and the names they put into a variable.
-const std::vector<std::string> kSystemShown = {"页#",     "日期",     "时间",     "日期时间", "行#",
-                                               "行 through#", "列#", "当前行#", "总页数(需要选择'两遍报表')"};
-const std::vector<std::string> kSystemNames = {"Page#",       "ApplicationPath#", "Date#",    "Time#",   "DateTime#",
-                                               "Line#",       "LineThough#",      "Column#",  "Current#", "TotalPages#"};
+const std::vector<std::string> kSystemShown = {
+    "页#", "日期", "时间", "日期时间", "行#", "行 through#", "列#", "当前行#", "总页数(需要选择'两遍报表')"};
+const std::vector<std::string> kSystemNames = {"Page#", "ApplicationPath#", "Date#",   "Time#",    "DateTime#",
+                                               "Line#", "LineThough#",      "Column#", "Current#", "TotalPages#"};
 
 designkit::TDictList toEntries(const std::vector<TRMVariable>& list) {
     designkit::TDictList out;
@@ -41,7 +42,8 @@ std::vector<std::string> componentNames(TRMReport* report, bool sources) {
     RMGetComponents(
         report ? report->Owner() : nullptr,
         [sources](const TComponent* c) {
-            return sources ? dynamic_cast<const TRMDataset*>(c) != nullptr : dynamic_cast<const TDataSet*>(c) != nullptr;
+            return sources ? dynamic_cast<const TRMDataset*>(c) != nullptr
+                           : dynamic_cast<const TDataSet*>(c) != nullptr;
         },
         &l, nullptr);
     std::vector<std::string> v = items(l);
@@ -60,56 +62,58 @@ designkit::TDictLook look() {
 
 } // namespace
 
-std::vector<std::string> TRMDictSource::OfferedDataSets() const {
+static std::vector<std::string> DictOfferedDataSets(TRMReport* report) {
     TStringList l;
-    if (report_) report_->Dictionary.GetDataSetList(&l);
+    if (report) report->Dictionary.GetDataSetList(&l);
     return items(l);
 }
 
-std::vector<std::string> TRMDictSource::OfferedFields(const std::string& shownDataSet) const {
+static std::vector<std::string> DictOfferedFields(TRMReport* report, const std::string& shownDataSet) {
     TStringList l;
-    if (report_) report_->Dictionary.GetFieldList(shownDataSet, &l);
+    if (report) report->Dictionary.GetFieldList(shownDataSet, &l);
     return items(l);
 }
 
-std::string TRMDictSource::RealDataSetName(const std::string& shown) const {
-    return report_ ? report_->Dictionary.GetRealDataSetName(shown) : shown;
+static std::string DictRealDataSetName(TRMReport* report, const std::string& shown) {
+    return report ? report->Dictionary.GetRealDataSetName(shown) : shown;
 }
 
-std::string TRMDictSource::RealFieldName(const std::string& dataSet, const std::string& shownField) const {
-    if (report_)
-        for (const TRMVariable& a : report_->Dictionary.FieldAliases)
-            if (SameText(a.Value, shownField) && StartsText(dataSet + ".", a.Name)) return a.Name.substr(dataSet.size() + 1);
+static std::string DictRealFieldName(TRMReport* report, const std::string& dataSet, const std::string& shownField) {
+    if (report)
+        for (const TRMVariable& a : report->Dictionary.FieldAliases)
+            if (SameText(a.Value, shownField) && StartsText(dataSet + ".", a.Name))
+                return a.Name.substr(dataSet.size() + 1);
     return shownField;
 }
 
-std::vector<std::string> TRMDictSource::DataSetComponents() const {
+static std::vector<std::string> DictDataSetComponents(TRMReport* report) {
     std::vector<std::string> out;
-    for (const std::string& ds : componentNames(report_, false))
-        if (!report_ || report_->Dictionary.IsDataSetEnabled(ds)) out.push_back(ds);
+    for (const std::string& ds : componentNames(report, false))
+        if (!report || report->Dictionary.IsDataSetEnabled(ds)) out.push_back(ds);
     return out;
 }
 
-std::vector<std::string> TRMDictSource::FieldsOf(const std::string& dataSet) const {
+static std::vector<std::string> DictFieldsOf(TRMReport* report, const std::string& dataSet) {
     TStringList l;
-    if (auto* set = dynamic_cast<TDataSet*>(RMFindComponentIn(report_ ? report_->Owner() : nullptr, dataSet)))
+    if (auto* set = dynamic_cast<TDataSet*>(RMFindComponentIn(report ? report->Owner() : nullptr, dataSet)))
         RMGetFieldNames(set, &l);
     return items(l);
 }
 
-std::vector<std::string> TRMDictSource::DataSourceComponents() const { return componentNames(report_, true); }
+static std::vector<std::string> DictDataSourceComponents(TRMReport* report) { return componentNames(report, true); }
 
-bool TRMDictSource::EditExpression(std::string& text) const {
-    TRMReportExprSource source(report_);
+static bool DictEditExpression(TRMReport* report, std::string& text) {
+    TRMReportExprSource source(report);
     bool useTable = true;
     return RMEditExpression("", text, source, useTable);
 }
 
+template class designkit::TDictSourceOf<TRMReport>;
+
 TRMDictForm::TRMDictForm(TRMReport* report)
-    : DictSourceHolder(report),
-      designkit::TDictForm(Source, look(), toEntries(report ? report->Dictionary.Variables : std::vector<TRMVariable>{}),
-                           toEntries(report ? report->Dictionary.FieldAliases : std::vector<TRMVariable>{}),
-                           toEntries(report ? report->Dictionary.DataSourceAliases : std::vector<TRMVariable>{})) {}
+    : TDictFormOf(report, look(), toEntries(report ? report->Dictionary.Variables : std::vector<TRMVariable>{}),
+                  toEntries(report ? report->Dictionary.FieldAliases : std::vector<TRMVariable>{}),
+                  toEntries(report ? report->Dictionary.DataSourceAliases : std::vector<TRMVariable>{})) {}
 
 bool RMEditDictionary(TRMReport* report) {
     if (!report) return false;

@@ -11,31 +11,7 @@
 
 class TRMReport;
 
-// The first engine's report as the editor lists it.
-class TRMDictSource : public designkit::TDictSource {
-public:
-    explicit TRMDictSource(TRMReport* report) : report_(report) {}
-    std::vector<std::string> OfferedDataSets() const override;
-    std::vector<std::string> OfferedFields(const std::string& shownDataSet) const override;
-    std::string RealDataSetName(const std::string& shown) const override;
-    std::string RealFieldName(const std::string& dataSet, const std::string& shownField) const override;
-    std::vector<std::string> DataSetComponents() const override;
-    std::vector<std::string> FieldsOf(const std::string& dataSet) const override;
-    std::vector<std::string> DataSourceComponents() const override;
-    bool EditExpression(std::string& text) const override;
-
-private:
-    TRMReport* report_;
-};
-
-namespace rm_detail {
-struct DictSourceHolder {
-    explicit DictSourceHolder(TRMReport* report) : Source(report) {}
-    TRMDictSource Source;
-};
-} // namespace rm_detail
-
-class TRMDictForm : private rm_detail::DictSourceHolder, public designkit::TDictForm {
+class TRMDictForm : public designkit::TDictFormOf<TRMReport> {
 public:
     explicit TRMDictForm(TRMReport* report);
     std::string ClassName() const override { return "TRMDictForm"; }

@@ -1,40 +1,31 @@
-// The insert-fields dialog: one data set of the report, several of its
-// fields and how they go on the page (side by side or one below the other,
-// with headers, with bands). It writes nothing itself: the designer reads
-// the choice after OK and lays the objects out.
+// The insert-fields dialog over the first engine's report (see designkit's
+// insert-fields dialog): its lists draw their icons, and the chosen entry
+// is looked for by the dictionary's own name, then as a component.
 #pragma once
 
 #include <memory>
 
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "designkit/InsertFieldsDialog.h"
+#include "report/designer/RM_ReportExprSource.h"
 
 class TDataSet;
 class TRMReport;
 
-class TRMInsertFieldsForm : public TForm {
+class TRMInsertFieldsForm : public designkit::TInsertFieldsDialog {
 public:
     explicit TRMInsertFieldsForm(TRMReport* report);
     std::string ClassName() const override { return "TRMInsertFieldsForm"; }
 
     // The data set behind the chosen entry; null when the entry names none.
     TDataSet* DataSet() const { return dataSet_; }
-
-    TLabel* Label1 = nullptr;
-    TComboBox* DatasetCB = nullptr;
-    TListBox* FieldsL = nullptr;
-    TGroupBox* GroupBox1 = nullptr;
-    TRadioButton *HorzRB = nullptr, *VertRB = nullptr;
-    TCheckBox *HeaderCB = nullptr, *BandCB = nullptr;
     TButton *BtnOk = nullptr, *BtnCancel = nullptr;
 
 protected:
-    void DoShow() override;
+    void dataSetChosen(const std::string& entry) override;
 
 private:
-    void datasetChanged();
     TRMReport* report_;
+    TRMReportExprSource source_;
     TDataSet* dataSet_ = nullptr;
     std::unique_ptr<TBitmap> dataSetIcon_, fieldIcon_;
 };

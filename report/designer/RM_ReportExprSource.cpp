@@ -1,6 +1,7 @@
 #include "report/designer/RM_ReportExprSource.h"
 
 #include "report/model/RM_Report.h"
+#include "designkit/ExprSourceOf.h"
 #include "report/script/RM_FuncLib.h"
 
 namespace {
@@ -13,37 +14,42 @@ std::vector<std::string> items(const TStringList& list) {
 
 } // namespace
 
-std::vector<std::string> TRMReportExprSource::DataSets() const {
+static std::vector<std::string> ExprDataSets(TRMReport* report) {
     TStringList l;
-    if (report_) report_->Dictionary.GetDataSetList(&l);
+    if (report) report->Dictionary.GetDataSetList(&l);
     return items(l);
 }
 
-std::vector<std::string> TRMReportExprSource::Fields(const std::string& dataSet) const {
+static std::vector<std::string> ExprFields(TRMReport* report, const std::string& dataSet) {
     TStringList l;
-    if (report_) report_->Dictionary.GetFieldList(dataSet, &l);
+    if (report) report->Dictionary.GetFieldList(dataSet, &l);
     return items(l);
 }
 
-std::vector<std::string> TRMReportExprSource::Categories() const {
+static std::vector<std::string> ExprCategories(TRMReport* report) {
     TStringList l;
-    if (report_) report_->Dictionary.GetCategoryList(&l);
+    if (report) report->Dictionary.GetCategoryList(&l);
     return items(l);
 }
 
-std::vector<std::string> TRMReportExprSource::Variables(const std::string& category) const {
+static std::vector<std::string> ExprVariables(TRMReport* report, const std::string& category) {
     TStringList l;
-    if (report_) report_->Dictionary.GetCategoryVariables(category, &l);
+    if (report) report->Dictionary.GetCategoryVariables(category, &l);
     return items(l);
 }
 
-std::vector<TRMExprFunction> TRMReportExprSource::Functions() const {
+static std::vector<TRMExprFunction> ExprFunctions(TRMReport*) {
     std::vector<TRMExprFunction> v;
     for (int i = 0; i < RMGetFunctionLibraryCount(); ++i)
         for (const TRMFunctionDesc& d : RMGetFunctionLibrary(i)->FunctionDescs)
             v.push_back({d.FuncName, d.Category, d.Description, d.FuncPara});
     return v;
 }
+
+// The first engine lists its categories apart from its data sets.
+static bool ExprCategoriesAsDataSets(TRMReport*) { return false; }
+
+template class designkit::TExprSourceOf<TRMReport>;
 
 std::string RMPickExpression(TRMReport* report, bool& useTableName) {
     std::string e;

@@ -8,17 +8,9 @@
 
 class TRMReport;
 
-class TRMReportExprSource : public TRMExprSource {
+class TRMReportExprSource : public designkit::TExprSourceOf<TRMReport> {
 public:
-    explicit TRMReportExprSource(TRMReport* report) : report_(report) {}
-    std::vector<std::string> DataSets() const override;
-    std::vector<std::string> Fields(const std::string& dataSet) const override;
-    std::vector<std::string> Categories() const override;
-    std::vector<std::string> Variables(const std::string& category) const override;
-    std::vector<TRMExprFunction> Functions() const override;
-
-private:
-    TRMReport* report_;
+    using TExprSourceOf::TExprSourceOf;
 };
 
 // The builder over an empty expression, for an object or dialog that

@@ -399,10 +399,7 @@ void TfrDesignerForm::PreparePopup1() {
 }
 
 void TfrDesignerForm::buildEditorCommands() {
-    auto item = [this](TMenuItem* parent, const char* name, const std::string& caption, TShortCut key,
-                       std::function<void()> run) {
-        return designkit::AddMenuItem(this, parent, name, caption, key, std::move(run));
-    };
+    const designkit::TMenuAdder item{this};
     // File: report and page options after Save as; Edit: add page before
     // add dialog; Tools: the designer options.
     TMenuItem* file = N17->Parent();
@@ -434,6 +431,8 @@ void TfrDesignerForm::buildEditorCommands() {
     N6 = pop("N6", "编辑(&E)...", 0, [this] { OpenObjectEditor(Surface.TopSelected()); });
     Surface.OnPopupMenu = [this](int x, int y) {
         PreparePopup1();
+        // The selection's own items are new each time.
+        MenuGlyphs.Install(Popup1, Popup1->Items());
         const TPoint at = PageBox->ClientToScreen(TPoint{x, y});
         Popup1->Popup(at.X, at.Y);
     };

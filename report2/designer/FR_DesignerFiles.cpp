@@ -25,7 +25,7 @@ void TfrDesignerForm::startAfresh() {
     Surface.SetPage(nullptr);
     Page = nullptr;
     History.Clear();
-    FileName = "Untitled";
+    FileName = UntitledName;
     updateCaption();
     CurrentPageIndex = -1;
     SetCurrentPage(0);

@@ -1,5 +1,6 @@
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/designer/FR_NewReport.h"
+#include "report2/designer/FR_DesignerGlyphs.h"
 #include "report2/designer/FR_Dict.h"
 #include "report2/designer/FR_Expr.h"
 #include "report2/designer/FR_ExprSource.h"
@@ -19,8 +20,11 @@
 #include "Region.h"
 #include "designkit/DesignKeys.h"
 #include "designkit/DesignMenus.h"
+#include "designkit/InspectorRows.h"
 #include "report2/io/FR_Stream.h"
 #include "report2/script/FR_Globals.h"
+#include "Screen.h"
+#include "Shell.h"
 #include "SysUtils.h"
 
 namespace {
@@ -290,18 +294,10 @@ TfrDesignerForm::~TfrDesignerForm() {
 }
 
 void TfrDesignerForm::build() {
-    SetBounds(0, 0, 1000, 720);
-    SetWindowState(wsMaximized);
-    SetKeyPreview(true);
-    OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); };
-    OnCloseQuery = [this](TObject* s, bool& c) { formCloseQuery(s, c); };
-
-    MainMenu1 = new TMainMenu(this);
-    MainMenu1->SetName("MainMenu1");
-    auto item = [this](TMenuItem* parent, const char* name, const std::string& caption, TShortCut key,
-                       std::function<void()> run) {
-        return designkit::AddMenuItem(this, parent, name, caption, key, std::move(run));
-    };
+    MainMenu1 = designkit::OpenDesignerWindow(
+        this, [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); },
+        [this](TObject* s, bool& c) { formCloseQuery(s, c); });
+    const designkit::TMenuAdder item{this};
     auto* fileMenu = item(MainMenu1->Items(), "N9", "文件(&F)", 0, nullptr);
     N23 = item(fileMenu, "N23", "新建(&N)...", ShortCut('N', TShiftState{ssCtrl}), [this] { NewFromTemplate(); });
     N19 = item(fileMenu, "N19", "打开(&O)...", ShortCut('O', TShiftState{ssCtrl}), [this] { OpenFile(); });
@@ -351,6 +347,12 @@ void TfrDesignerForm::build() {
     MastMenu = item(toolsMenu, "MastMenu", "工具箱(&l)", 0, nullptr);
     MastMenu->SetEnabled(false);
     auto* helpMenu = item(MainMenu1->Items(), "N21", "?", 0, nullptr);
+    N22 = item(helpMenu, "N22", "帮助内容(&H)", VK_F1, [this] { showHelp(""); });
+    N35 = item(helpMenu, "N35", "帮助工具(&t)", ShortCut(VK_F1, TShiftState{ssShift}), [this] {
+        HelpBtn->SetDown(true);
+        enterHelpMode();
+    });
+    item(helpMenu, "N40", "-", 0, nullptr);
     N34 = item(helpMenu, "N34", "关于(&A)...", 0, [this] { ShowAbout(); });
     SetMenu(MainMenu1);
 
@@ -384,7 +386,7 @@ void TfrDesignerForm::build() {
         t->SetBounds(x, y, in->Horizontal() ? 100 : 26, in->Horizontal() ? 26 : 100);
         return t;
     };
-    // The glyphs are short captions; the hints are the window's own. Items
+    // Each button shows its picture; the hints are the window's own. Items
     // line up along the bar from its grip, a row across a top or bottom
     // dock, a column down a left or right one.
     int at = 11;
@@ -400,6 +402,7 @@ void TfrDesignerForm::build() {
         b->SetAlign(FrToolbarItemAlign(bar));
         b->SetFlat(true);
         b->SetCaption(caption);
+        if (auto glyph = frDesignerGlyph(name)) b->SetGlyph(glyph.get());
         b->SetHint(hint);
         b->SetShowHint(true);
         b->SetTag(tag);
@@ -419,37 +422,49 @@ void TfrDesignerForm::build() {
     Panel2 = toolbar("Panel2", "标准", frDock1, 0, 0);
     auto std = [&](const char* name, const std::string& caption, const std::string& hint, int tag,
                    std::function<void()> run) {
-        return button(Panel2, name, caption, hint, tag, 14 * Utf8Length(caption) + 10, std::move(run));
+        // A picture alone, or a picture and its caption.
+        const int length = caption.empty() ? 24 : 14 * Utf8Length(caption) + 28;
+        return button(Panel2, name, caption, hint, tag, length, std::move(run));
     };
-    FileBtn1 = std("FileBtn1", "新建", "新建报表", 40, [this] { NewReport(); });
-    FileBtn2 = std("FileBtn2", "打开", "打开报表", 41, [this] { OpenFile(); });
-    FileBtn3 = std("FileBtn3", "保存", "保存报表", 42, [this] { SaveReport(); });
-    FileBtn4 = std("FileBtn4", "预览", "预览报表", 43, [this] { PreviewReport(); });
+    FileBtn1 = std("FileBtn1", "", "新建报表", 40, [this] { NewReport(); });
+    FileBtn2 = std("FileBtn2", "", "打开报表", 41, [this] { OpenFile(); });
+    FileBtn3 = std("FileBtn3", "", "保存报表", 42, [this] { SaveReport(); });
+    FileBtn4 = std("FileBtn4", "", "预览报表", 43, [this] { PreviewReport(); });
     gap(Panel2);
-    CutB = std("CutB", "剪切", "剪切", 44, [this] { Cut(); });
-    CopyB = std("CopyB", "复制", "复制", 45, [this] { Copy(); });
-    PstB = std("PstB", "粘贴", "粘贴", 46, [this] { Paste(); });
+    CutB = std("CutB", "", "剪切", 44, [this] { Cut(); });
+    CopyB = std("CopyB", "", "复制", 45, [this] { Copy(); });
+    PstB = std("PstB", "", "粘贴", 46, [this] { Paste(); });
     gap(Panel2);
-    UndoB = std("UndoB", "取消", "取消最后一次操作", 47, [this] { Undo(); });
-    RedoB = std("RedoB", "重做", "重做取消的操作", 48, [this] { Redo(); });
+    UndoB = std("UndoB", "", "取消最后一次操作", 47, [this] { Undo(); });
+    RedoB = std("RedoB", "", "重做取消的操作", 48, [this] { Redo(); });
     gap(Panel2);
-    ZB1 = std("ZB1", "最前", "放在最前面", 49, [this] { BringToFront(); });
-    ZB2 = std("ZB2", "最后", "放到最后面", 50, [this] { SendToBack(); });
-    SelAllB = std("SelAllB", "全选", "全选", 51, [this] { SelectAll(); });
+    ZB1 = std("ZB1", "", "放在最前面", 49, [this] { BringToFront(); });
+    ZB2 = std("ZB2", "", "放到最后面", 50, [this] { SendToBack(); });
+    SelAllB = std("SelAllB", "", "全选", 51, [this] { SelectAll(); });
     gap(Panel2);
-    PgB1 = std("PgB1", "加页", "添加页", 52, [this] { AddPage(); });
-    PgB2 = std("PgB2", "删页", "删除页", 53, [this] { DeleteCurrentPage(); });
-    PgB3 = std("PgB3", "页设", "页选项", 54, [this] { EditPageOptions(); });
-    PgB4 = std("PgB4", "对话框", "添加对话框", 70, [this] { AddDialogPage(); });
+    PgB1 = std("PgB1", "", "添加页", 52, [this] { AddPage(); });
+    PgB2 = std("PgB2", "", "删除页", 53, [this] { DeleteCurrentPage(); });
+    PgB3 = std("PgB3", "", "页选项", 54, [this] { EditPageOptions(); });
+    PgB4 = std("PgB4", "", "添加对话框", 70, [this] { AddDialogPage(); });
     gap(Panel2);
-    GB1 = std("GB1", "栅格", "栅格", 55, [this] { SetGridShow(GB1->Down()); });
+    GB1 = std("GB1", "", "栅格", 55, [this] { SetGridShow(GB1->Down()); });
     GB1->SetGroupIndex(1);
     GB1->SetAllowAllUp(true);
-    GB2 = std("GB2", "对齐", "栅格对齐", 56, [this] { SetGridAlign(GB2->Down()); });
+    GB2 = std("GB2", "", "栅格对齐", 56, [this] { SetGridAlign(GB2->Down()); });
     GB2->SetGroupIndex(2);
     GB2->SetAllowAllUp(true);
-    GB3 = std("GB3", "匹配", "匹配栅格", 57, [this] { FitToGrid(); });
+    GB3 = std("GB3", "", "匹配栅格", 57, [this] { FitToGrid(); });
     gap(Panel2);
+    // The help tool stays down until the press that names a control.
+    HelpBtn = std("HelpBtn", "", "显示帮助", 0, nullptr);
+    HelpBtn->SetGroupIndex(3);
+    HelpBtn->SetAllowAllUp(true);
+    HelpBtn->OnClick = [this](TObject*) {
+        if (HelpBtn->Down())
+            enterHelpMode();
+        else
+            leaveHelpMode();
+    };
     ExitB = std("ExitB", "关闭", "关闭设计器", 58, [this] { Close(); });
     GB1->SetDown(true);
     GB2->SetDown(true);
@@ -481,8 +496,8 @@ void TfrDesignerForm::build() {
         int tag;
     };
     const Tool tools[] = {
-        {"OB1", "↖", "选择对象", -1},        {"OB2", "A", "插入矩形对象", gtMemo},    {"OB3", "▭", "插入 band", gtBand},
-        {"OB4", "▣", "插入图片", gtPicture}, {"OB5", "▤", "插入子报表", gtSubReport}, {"OB6", "╱", "画线", gtLine}};
+        {"OB1", "", "选择对象", -1},        {"OB2", "", "插入矩形对象", gtMemo},    {"OB3", "", "插入 band", gtBand},
+        {"OB4", "", "插入图片", gtPicture}, {"OB5", "", "插入子报表", gtSubReport}, {"OB6", "", "画线", gtLine}};
     at = 11;
     for (const Tool& t : tools) {
         TSpeedButton* b = button(Panel4, t.name, t.caption, t.hint, t.tag, 24, nullptr);
@@ -509,11 +524,11 @@ void TfrDesignerForm::build() {
         const char* name;
         const char* caption;
         const char* hint;
-    } aligns[] = {{"Align1", "左", "左边缘对齐"},         {"Align2", "中", "水平中心对齐"},
-                  {"Align3", "窗中", "窗口水平中心对齐"}, {"Align4", "横匀", "水平均匀分布"},
-                  {"Align5", "右", "右边缘对齐"},         {"Align6", "顶", "顶端对齐"},
-                  {"Align7", "腰", "垂向中心对齐"},       {"Align8", "窗腰", "窗口垂向中心对齐"},
-                  {"Align9", "竖匀", "垂向均匀分布"},     {"Align10", "底", "底端对齐"}};
+    } aligns[] = {{"Align1", "", "左边缘对齐"},         {"Align2", "", "水平中心对齐"},
+                  {"Align3", "", "窗口水平中心对齐"}, {"Align4", "", "水平均匀分布"},
+                  {"Align5", "", "右边缘对齐"},         {"Align6", "", "顶端对齐"},
+                  {"Align7", "", "垂向中心对齐"},       {"Align8", "", "窗口垂向中心对齐"},
+                  {"Align9", "", "垂向均匀分布"},     {"Align10", "", "底端对齐"}};
     at = 11;
     for (int i = 0; i < 10; ++i) {
         const int which = i + 1;
@@ -534,7 +549,18 @@ void TfrDesignerForm::build() {
         ToolItems.push_back(m);
         return m;
     };
-    if (WholeReport) N50 = toolEntry("N50", "插入数据库字段", [this] { InsertDataFields(); });
+    if (WholeReport) {
+        N50 = toolEntry("N50", "插入数据库字段", [this] { InsertDataFields(); });
+        // A picture instead of its caption.
+        TSpeedButton* b = ToolButtons.back();
+        b->SetCaption("");
+        b->SetGlyph(frDesignerGlyph("InsertFields").get());
+        if (Panel6->Horizontal())
+            b->SetWidth(24);
+        else
+            b->SetHeight(24);
+        at -= 38 - 24;
+    }
     for (const TfrToolsInfo& t : DesignerTools()) {
         const std::string caption = t.Caption;
         const std::string name = "MastItem" + std::to_string(ToolItems.size() + 1);
@@ -619,6 +645,23 @@ void TfrDesignerForm::build() {
     Inspector->OnGetObjects = [this](std::vector<std::string>& names) { ListObjectNames(names); };
     buildEditorCommands();
     buildFieldTools(N37, N37->Parent());
+    linkMenuGlyphs();
+}
+
+void TfrDesignerForm::linkMenuGlyphs() {
+    const std::pair<TMenuItem*, TSpeedButton*> links[] = {
+        {N23, FileBtn1}, {N19, FileBtn2}, {N20, FileBtn3}, {N39, FileBtn4}, {N46, UndoB},   {N48, RedoB},
+        {N11, CutB},     {N12, CopyB},    {N13, PstB},     {N28, SelAllB},  {N29, PgB1},    {N30, PgB2},
+        {N32, ZB1},      {N33, ZB2},      {N35, HelpBtn},  {N15, PgB4},     {N2, CutB},     {N1, CopyB},
+        {N3, PstB},      {N16, SelAllB}};
+    for (const auto& [item, button] : links) MenuGlyphs.Link(item, button);
+    for (size_t i = 0; i < ToolItems.size() && i < ToolButtons.size(); ++i) MenuGlyphs.Link(ToolItems[i], ToolButtons[i]);
+    // The tabs' menu: add page, add dialog, delete page, page options.
+    TSpeedButton* const tabButtons[] = {PgB1, PgB4, PgB2, PgB3};
+    for (int i = 0; i < Popup2->Items()->Count() && i < 4; ++i) MenuGlyphs.Link(Popup2->Items()->Items(i), tabButtons[i]);
+    for (int i = 0; i < MainMenu1->Items()->Count(); ++i) MenuGlyphs.Install(MainMenu1, MainMenu1->Items()->Items(i));
+    MenuGlyphs.Install(Popup2, Popup2->Items());
+    MenuGlyphs.Install(Popup1, Popup1->Items());
 }
 
 void TfrDesignerForm::toolPressed(TSpeedButton* b, TShiftState shift) {
@@ -638,6 +681,88 @@ void TfrDesignerForm::toolPressed(TSpeedButton* b, TShiftState shift) {
     PageBox->SetCursor(crDefault);
 }
 
+// ------------------------------------------------------------ help
+
+namespace {
+
+const char* const kHelpFile = "FRuser.hlp";
+
+// The topmost visible control of parent under the point; a container is
+// looked into, and where none of its own is hit the search goes on beneath
+// it, so a bare toolbar counts as no control.
+TControl* controlAt(TWinControl* parent, TPoint screen) {
+    const TPoint p = parent->ScreenToClient(screen);
+    for (int i = parent->ControlCount() - 1; i >= 0; --i) {
+        TControl* c = parent->Controls(i);
+        if (!c->Visible() || p.X < c->Left() || p.Y < c->Top() || p.X >= c->Left() + c->Width() ||
+            p.Y >= c->Top() + c->Height())
+            continue;
+        auto* w = dynamic_cast<TWinControl*>(c);
+        if (!w || w->ControlCount() == 0) return c;
+        if (TControl* inner = controlAt(w, screen)) return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The help file's contents, or one topic of it; without the file the
+// person is told where it was looked for.
+void TfrDesignerForm::showHelp(const std::string& topic) {
+    const std::string command = std::string("HH.exe ") + kHelpFile + topic;
+    if (HelpTarget(command).empty())
+        Application->MessageBox("帮助文件不存在：" + HelpFilePath(command), "信息", MB_OK | MB_ICONINFORMATION);
+    else
+        WinExecHelp(command);
+}
+
+void TfrDesignerForm::enterHelpMode() {
+    helpMode_ = true;
+    helpPressed_ = false;
+    Screen->SetCursor(crHelp);
+    SetMouseCapture(true);
+}
+
+void TfrDesignerForm::leaveHelpMode() {
+    if (!helpMode_) return;
+    helpMode_ = false;
+    helpPressed_ = false;
+    if (MouseCapture()) SetMouseCapture(false);
+    Screen->SetCursor(crDefault);
+    HelpBtn->SetDown(false);
+}
+
+// The press picks the control; the window keeps the mouse until the
+// release, which would otherwise click the control pressed.
+void TfrDesignerForm::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
+    TForm::MouseDown(b, s, x, y);
+    if (!helpMode_ || helpPressed_) return;
+    helpPressed_ = true;
+    helpTarget_ = controlAt(this, ClientToScreen(TPoint(x, y)));
+    HelpBtn->SetDown(false);
+    Screen->SetCursor(crDefault);
+}
+
+void TfrDesignerForm::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+    TForm::MouseUp(b, s, x, y);
+    if (!helpMode_ || !helpPressed_) return;
+    TControl* hit = helpTarget_;
+    leaveHelpMode();
+    auto* button = dynamic_cast<TSpeedButton*>(hit);
+    if (!button || button == HelpBtn) return;
+    // Only the bars' buttons have topics; those of the objects bar count
+    // from 430, every add-in as the fifth.
+    bool onBar = false;
+    for (TfrToolBar* bar : allToolbars()) onBar = onBar || button->Parent() == bar;
+    if (!onBar) return;
+    const int tag = int(button->Tag());
+    LastHelpContext = button->Parent() == Panel4 ? 430 + std::min(tag, 5) : 400 + tag;
+    showHelp("::/" + std::to_string(LastHelpContext));
+}
+
+// Another window took the mouse: the wait for a press is over.
+void TfrDesignerForm::MouseCaptureLost() { leaveHelpMode(); }
+
 TfrEditorForm* TfrDesignerForm::MemoEditor() {
     if (!memoEditor_) {
         memoEditor_ = std::make_unique<TfrEditorForm>(nullptr);
@@ -649,7 +774,9 @@ TfrEditorForm* TfrDesignerForm::MemoEditor() {
 void TfrDesignerForm::Attach(TfrReport* report) {
     report_ = report;
     if (!report_) return;
-    FileName = report_->FileName.empty() ? std::string("Untitled") : report_->FileName;
+    // The engine names a report never saved "Untitled".
+    FileName = report_->FileName.empty() || report_->FileName == "Untitled" ? std::string(UntitledName)
+                                                                             : report_->FileName;
     if (report_->Pages.Count() == 0) report_->Pages.Add();
     History.Clear();
     modified_ = false;
@@ -672,7 +799,7 @@ int TfrDesignerForm::ShowModal() {
     closeDialogPageWindow();
     History.Clear();
     // An edited prepared page is no file of its own.
-    if (WholeReport) report_->FileName = FileName;
+    if (WholeReport) report_->FileName = FileName == UntitledName ? std::string("Untitled") : FileName;
     Surface.SetPage(nullptr);
     return r;
 }
@@ -846,94 +973,34 @@ std::vector<Variant> enumValuesOf(const TfrPropRec& r) {
 
 void TfrDesignerForm::FillInspector() {
     if (!Inspector || inspectorFrozen_) return;
-    Inspector->ClearRows();
-    Inspector->InspectedObject = nullptr;
-    Inspector->InspectedName.clear();
-    Inspector->InspectedClass.clear();
+    const designkit::TInspectedObjects<TfrObject, TfrPropRec> engine{
+        [](TfrObject* o) {
+            o->BuildPropList();
+            std::vector<std::string> names;
+            for (const TfrPropRec& p : o->PropList)
+                if (p.PropType != 0) names.push_back(p.Name);
+            return names;
+        },
+        [](TfrObject* o, const std::string& n) { return o->PropRecByName(n); },
+        [](TfrObject* o, const std::string& n) { return VarToStr(o->GetProperty(n)); }};
     TfrPage* page = Surface.Page();
-    if (!page) {
-        Inspector->UpdateRows();
-        return;
-    }
-    const bool reportPage = page->Type == ptReport;
-    auto listed = [](TfrObject* o) {
-        o->BuildPropList();
-        std::vector<std::string> names;
-        for (const TfrPropRec& p : o->PropList)
-            if (p.PropType != 0) names.push_back(p.Name);
-        return names;
-    };
     const auto sel = Surface.Selection();
-    std::vector<TfrObject*> objects;
-    std::vector<std::string> names;
-    if (sel.empty()) {
-        names = listed(page);
-        objects.push_back(page);
-        Inspector->InspectedObject = page;
-        Inspector->InspectedName = "Page" + std::to_string(CurrentPageIndex + 1);
-    } else {
-        names = listed(sel.front());
-        for (size_t k = 1; k < sel.size(); ++k) {
-            listed(sel[k]);
-            // Only what every selected object has, and nothing that makes
-            // sense for one object alone.
-            std::erase_if(names, [&](const std::string& n) {
-                const TfrPropRec* r = sel[k]->PropRecByName(n);
-                return !r || r->PropType == 0 || (r->PropType & propSingle);
-            });
-        }
-        if (sel.size() > 1)
-            std::erase_if(names, [&](const std::string& n) {
-                const TfrPropRec* r = sel.front()->PropRecByName(n);
-                return !r || (r->PropType & propSingle);
-            });
-        objects.assign(sel.begin(), sel.end());
-        if (sel.size() == 1) {
-            Inspector->InspectedObject = sel.front();
-            Inspector->InspectedName = sel.front()->Name;
-            Inspector->InspectedClass = sel.front()->ClassName();
-        }
-    }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
-    // "-" until the first object speaks; objects that disagree leave the
-    // value empty.
-    std::vector<std::string> values(names.size(), "-");
-    for (TfrObject* o : objects)
-        for (size_t i = 0; i < names.size(); ++i) {
-            const TfrPropRec* r = o->PropRecByName(names[i]);
-            if (!r) continue;
-            if ((r->PropType & propEditor) && !(r->PropType & propString)) {
-                values[i] = "(" + names[i] + ")";
-                continue;
-            }
-            const std::string text = VarToStr(o->GetProperty(names[i]));
-            values[i] = (text != values[i] && values[i] != "-") ? std::string() : text;
-        }
-    TfrObject* top = sel.empty() ? static_cast<TfrObject*>(page) : static_cast<TfrObject*>(Surface.TopSelected());
-    if (!top) top = objects.front();
-    top->BuildPropList();
     TfrView* view = sel.empty() ? nullptr : Surface.TopSelected();
-    for (size_t i = 0; i < names.size(); ++i) {
-        const TfrPropRec* r = top->PropRecByName(names[i]);
-        if (!r) continue;
-        uint16_t type = r->PropType;
-        const bool converted = reportPage && units_ != 0;
-        if ((type & propUnits) && !values[i].empty() && values[i] != "-") {
-            double px = 0;
-            if (TryStrToFloat(values[i], px))
-                values[i] = converted ? FloatToStrF(ToUnits(px), ffFixed, 4, 2) : FloatToStrF(px, ffGeneral, 4, 0);
-        }
-        if (type == propUnits) type |= converted ? propFloat : propInteger;
-        std::function<void()> editor = r->Editor;
-        // The text of an object (a band's script) opens in the designer's
-        // text editor; the other editors come with their dialogs.
-        if (!editor && view && (SameText(r->Name, "Memo") || SameText(r->Name, "OnBeforePrint")))
-            editor = [this, view] { EditText(view); };
-        if (!editor && view && SameText(r->Name, "DisplayFormat")) editor = [this] { EditFormat(); };
-        if (!editor && view && SameText(r->Name, "Picture")) editor = [view] { EditorHooks.Picture(view); };
-        Inspector->AddRow(names[i], Variant(values[i]), std::move(editor), enumValuesOf(*r), r->Enum, type);
-    }
-    Inspector->UpdateRows();
+    designkit::FillInspector(
+        Inspector, page, CurrentPageIndex, sel, Surface.TopSelected(), engine,
+        page && page->Type == ptReport && units_ != 0, [this](double px) { return ToUnits(px); },
+        [&](const designkit::TInspectedRow<TfrPropRec>& row, TfrObject*) {
+            const TfrPropRec* r = row.Record;
+            std::function<void()> editor = r->Editor;
+            // The text of an object (a band's script) opens in the
+            // designer's text editor; the other editors come with their
+            // dialogs.
+            if (!editor && view && (SameText(r->Name, "Memo") || SameText(r->Name, "OnBeforePrint")))
+                editor = [this, view] { EditText(view); };
+            if (!editor && view && SameText(r->Name, "DisplayFormat")) editor = [this] { EditFormat(); };
+            if (!editor && view && SameText(r->Name, "Picture")) editor = [view] { EditorHooks.Picture(view); };
+            Inspector->AddRow(row.Name, Variant(row.Value), std::move(editor), enumValuesOf(*r), r->Enum, row.Type);
+        });
 }
 
 void TfrDesignerForm::ApplyInspectorChange(int index) {
@@ -1130,6 +1197,14 @@ TfrPositionDisplay TfrDesignerForm::PositionDisplay() const {
                   std::max(r.Top, r.Bottom));
         d.At = pair(r.Left, r.Top);
         d.Size = pair(r.Width(), r.Height());
+        // A picture's size against its picture's own, in whole percent.
+        if (count == 1)
+            if (auto* p = dynamic_cast<const TfrPictureView*>(s.TopSelected())) {
+                const TSize own = p->PictureSize();
+                if (own.cx > 0 && own.cy > 0)
+                    d.Scale = "% " + std::to_string(int64_t(p->Width) * 100 / own.cx) + "," +
+                              std::to_string(int64_t(p->Height) * 100 / own.cy);
+            }
     } else if (count > 1 && s.GroupBoundsValid) {
         d.At = pair(s.GroupLeft, s.GroupTop);
         auto percent = [](int now, int was) { return was ? int(std::lround(100.0 * now / was)) : 100; };
@@ -1413,7 +1488,7 @@ void TfrDesignerForm::EditText(TfrView* view) {
 
 bool TfrDesignerForm::SaveReport() {
     if (!report_ || !WholeReport || (DesignerRestrictions & drDontSaveReport)) return false;
-    if (FileName == "Untitled") return SaveAs();
+    if (FileName == UntitledName) return SaveAs();
     report_->WriteReportFile(FileName);
     MarkModified(false);
     return true;

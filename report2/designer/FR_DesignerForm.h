@@ -15,6 +15,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "LayeredBox.h"
+#include "designkit/DesignMenus.h"
 #include "designkit/DesignPageBox.h"
 #include "Menus.h"
 #include "StdCtrls.h"
@@ -98,6 +99,18 @@ public:
     std::string ClassName() const override { return "TfrDesignerForm"; }
     bool IsShortCut(Word key, TShiftState shift) override;
 
+    // ---- the help tool (HelpBtn, N35): the button stays down and the
+    // window takes the mouse; the next press names a control, whose help
+    // topic (its tag + 400, an objects toolbar button's + 430) is asked of
+    // the help file. N22 opens the help file's contents.
+    TSpeedButton* HelpBtn = nullptr;
+    TMenuItem *N22 = nullptr, *N35 = nullptr;
+    bool HelpMode() const { return helpMode_; }
+    // The topic the help tool asked for last; 0 before any.
+    int LastHelpContext = 0;
+    // The menus' pictures: each item shares its button's.
+    designkit::TGlyphMenus MenuGlyphs;
+
     // Designs CurrentReport; the file name goes back into the report only
     // when the whole report was designed.
     int ShowModal() override;
@@ -131,7 +144,10 @@ public:
     TfrDesignHistory History;
     int CurrentPageIndex = 0;
     void SetCurrentPage(int index);
-    std::string FileName = "Untitled";
+    // The name a report never saved goes by: the engine's "Untitled" in
+    // the window's own language.
+    static constexpr const char* UntitledName = "未命名";
+    std::string FileName = UntitledName;
 
     // ---- commands.
     void Undo();
@@ -311,7 +327,18 @@ public:
     // nullptr on a report page.
     TfrPageForm* DialogPageWindow() const { return pageWindow_.get(); }
 
+protected:
+    void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+    void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
+    void MouseCaptureLost() override;
+
 private:
+    bool helpMode_ = false, helpPressed_ = false;
+    TControl* helpTarget_ = nullptr;
+    void enterHelpMode();
+    void leaveHelpMode();
+    void showHelp(const std::string& topic);
+    void linkMenuGlyphs();
     void buildEditorCommands();
     // A dialog page goes into its window (made when there is none), a
     // report page back into the scroll box; true for a dialog page.

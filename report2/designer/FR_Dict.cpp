@@ -4,6 +4,7 @@
 
 #include "DB.h"
 #include "SysUtils.h"
+#include "designkit/DictSourceOf.h"
 #include "report2/designer/FR_Expr.h"
 #include "report2/designer/FR_ExprSource.h"
 #include "report2/model/FR_DataSet.h"
@@ -43,23 +44,23 @@ designkit::TDictLook look() {
 
 } // namespace
 
-std::vector<std::string> TfrDictSource::OfferedDataSets() const {
-    return report_ ? report_->Dictionary.ListDataSets() : std::vector<std::string>{};
+static std::vector<std::string> DictOfferedDataSets(TfrReport* report) {
+    return report ? report->Dictionary.ListDataSets() : std::vector<std::string>{};
 }
 
-std::vector<std::string> TfrDictSource::OfferedFields(const std::string& shownDataSet) const {
-    return report_ ? report_->Dictionary.ListFields(shownDataSet) : std::vector<std::string>{};
+static std::vector<std::string> DictOfferedFields(TfrReport* report, const std::string& shownDataSet) {
+    return report ? report->Dictionary.ListFields(shownDataSet) : std::vector<std::string>{};
 }
 
-std::string TfrDictSource::RealDataSetName(const std::string& shown) const {
-    return report_ ? report_->Dictionary.AliasToRealName(shown) : shown;
+static std::string DictRealDataSetName(TfrReport* report, const std::string& shown) {
+    return report ? report->Dictionary.AliasToRealName(shown) : shown;
 }
 
 // The alias is looked up among the fields of this data set only: two data
 // sets may well give a field the same alias.
-std::string TfrDictSource::RealFieldName(const std::string& dataSet, const std::string& shownField) const {
-    if (!report_) return shownField;
-    const TfrVariables& aliases = report_->Dictionary.FieldAliases;
+static std::string DictRealFieldName(TfrReport* report, const std::string& dataSet, const std::string& shownField) {
+    if (!report) return shownField;
+    const TfrVariables& aliases = report->Dictionary.FieldAliases;
     for (int i = 0; i < aliases.Count(); ++i) {
         const std::string key = aliases.GetName(i);
         const Variant v = aliases.GetValue(i);
@@ -70,46 +71,47 @@ std::string TfrDictSource::RealFieldName(const std::string& dataSet, const std::
     return shownField;
 }
 
-std::vector<std::string> TfrDictSource::DataSetComponents() const {
+static std::vector<std::string> DictDataSetComponents(TfrReport* report) {
     std::vector<std::string> out;
-    for (const std::string& name :
-         CollectComponentNames(reportOwner(report_), [](const TComponent* c) { return dynamic_cast<const TDataSet*>(c); })) {
+    for (const std::string& name : CollectComponentNames(
+             reportOwner(report), [](const TComponent* c) { return dynamic_cast<const TDataSet*>(c); })) {
         TComponent* found = nullptr;
         try {
-            found = FindComponentByPath(reportOwner(report_), name);
-        } catch (const Exception&) {
-        }
-        if (found && (!report_ || report_->Dictionary.DataSetAllowed(name))) out.push_back(name);
+            found = FindComponentByPath(reportOwner(report), name);
+        } catch (const Exception&) {}
+        if (found && (!report || report->Dictionary.DataSetAllowed(name))) out.push_back(name);
     }
     sortNames(out);
     return out;
 }
 
-std::vector<std::string> TfrDictSource::FieldsOf(const std::string& dataSet) const {
+static std::vector<std::string> DictFieldsOf(TfrReport* report, const std::string& dataSet) {
     TDataSet* ds = nullptr;
     try {
-        ds = dynamic_cast<TDataSet*>(FindComponentByPath(reportOwner(report_), dataSet));
-    } catch (const Exception&) {
-    }
+        ds = dynamic_cast<TDataSet*>(FindComponentByPath(reportOwner(report), dataSet));
+    } catch (const Exception&) {}
     std::vector<std::string> out = ListDataSetFields(ds);
     sortNames(out);
     return out;
 }
 
-std::vector<std::string> TfrDictSource::DataSourceComponents() const {
+static std::vector<std::string> DictDataSourceComponents(TfrReport* report) {
     std::vector<std::string> out = CollectComponentNames(
-        reportOwner(report_), [](const TComponent* c) { return dynamic_cast<const TfrDataset*>(c); });
+        reportOwner(report), [](const TComponent* c) { return dynamic_cast<const TfrDataset*>(c); });
     sortNames(out);
     return out;
 }
 
-bool TfrDictSource::EditExpression(std::string& text) const { return frEditExpression(TfrExprSource(report_), text); }
+static bool DictEditExpression(TfrReport* report, std::string& text) {
+    return frEditExpression(TfrExprSource(report), text);
+}
+
+template class designkit::TDictSourceOf<TfrReport>;
 
 TfrDictForm::TfrDictForm(TfrReport* report)
-    : DictSourceHolder(report),
-      designkit::TDictForm(Source, look(), report ? toEntries(report->Dictionary.Variables) : designkit::TDictList{},
-                           report ? toEntries(report->Dictionary.FieldAliases) : designkit::TDictList{},
-                           report ? toEntries(report->Dictionary.BandDatasources) : designkit::TDictList{}) {
+    : TDictFormOf(report, look(), report ? toEntries(report->Dictionary.Variables) : designkit::TDictList{},
+                  report ? toEntries(report->Dictionary.FieldAliases) : designkit::TDictList{},
+                  report ? toEntries(report->Dictionary.BandDatasources) : designkit::TDictList{}) {
     SetName("frDictForm");
 }
 

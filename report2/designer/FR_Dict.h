@@ -7,30 +7,7 @@
 
 class TfrReport;
 
-class TfrDictSource : public designkit::TDictSource {
-public:
-    explicit TfrDictSource(TfrReport* report) : report_(report) {}
-    std::vector<std::string> OfferedDataSets() const override;
-    std::vector<std::string> OfferedFields(const std::string& shownDataSet) const override;
-    std::string RealDataSetName(const std::string& shown) const override;
-    std::string RealFieldName(const std::string& dataSet, const std::string& shownField) const override;
-    std::vector<std::string> DataSetComponents() const override;
-    std::vector<std::string> FieldsOf(const std::string& dataSet) const override;
-    std::vector<std::string> DataSourceComponents() const override;
-    bool EditExpression(std::string& text) const override;
-
-private:
-    TfrReport* report_;
-};
-
-namespace fr_detail {
-struct DictSourceHolder {
-    explicit DictSourceHolder(TfrReport* report) : Source(report) {}
-    TfrDictSource Source;
-};
-} // namespace fr_detail
-
-class TfrDictForm : private fr_detail::DictSourceHolder, public designkit::TDictForm {
+class TfrDictForm : public designkit::TDictFormOf<TfrReport> {
 public:
     explicit TfrDictForm(TfrReport* report);
     std::string ClassName() const override { return "TfrDictForm"; }

@@ -4,25 +4,28 @@
 #include "report2/script/FR_Functions.h"
 #include "report2/script/FR_Globals.h"
 
-TfrReport* TfrExprSource::report() const { return report_ ? report_ : CurrentReport; }
+#include "designkit/ExprSourceOf.h"
 
-std::vector<std::string> TfrExprSource::DataSets() const {
-    return report() ? report()->Dictionary.ListDataSets() : std::vector<std::string>{};
+// Without a report of its own a source serves the current one.
+static TfrReport* shown(TfrReport* report) { return report ? report : CurrentReport; }
+
+static std::vector<std::string> ExprDataSets(TfrReport* report) {
+    return shown(report) ? shown(report)->Dictionary.ListDataSets() : std::vector<std::string>{};
 }
 
-std::vector<std::string> TfrExprSource::Fields(const std::string& dataSet) const {
-    return report() ? report()->Dictionary.ListFields(dataSet) : std::vector<std::string>{};
+static std::vector<std::string> ExprFields(TfrReport* report, const std::string& dataSet) {
+    return shown(report) ? shown(report)->Dictionary.ListFields(dataSet) : std::vector<std::string>{};
 }
 
-std::vector<std::string> TfrExprSource::Categories() const {
-    return report() ? report()->Dictionary.ListCategories() : std::vector<std::string>{};
+static std::vector<std::string> ExprCategories(TfrReport* report) {
+    return shown(report) ? shown(report)->Dictionary.ListCategories() : std::vector<std::string>{};
 }
 
-std::vector<std::string> TfrExprSource::Variables(const std::string& category) const {
-    return report() ? report()->Dictionary.ListVariables(category) : std::vector<std::string>{};
+static std::vector<std::string> ExprVariables(TfrReport* report, const std::string& category) {
+    return shown(report) ? shown(report)->Dictionary.ListVariables(category) : std::vector<std::string>{};
 }
 
-std::vector<designkit::TExprFunction> TfrExprSource::Functions() const {
+static std::vector<designkit::TExprFunction> ExprFunctions(TfrReport*) {
     std::vector<designkit::TExprFunction> out;
     if (!InstalledFunctions) return out;
     for (const std::string& category : InstalledFunctions->ListCategories())
@@ -31,7 +34,9 @@ std::vector<designkit::TExprFunction> TfrExprSource::Functions() const {
     return out;
 }
 
-bool TfrExprSource::CategoriesAsDataSets() const { return report() && report()->CategoriesAsDataSets; }
+static bool ExprCategoriesAsDataSets(TfrReport* report) { return shown(report) && shown(report)->CategoriesAsDataSets; }
+
+template class designkit::TExprSourceOf<TfrReport>;
 
 void frFillList(TListBox* list, const std::vector<std::string>& items) {
     list->Items()->BeginUpdate();

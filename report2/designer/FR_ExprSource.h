@@ -8,22 +8,11 @@
 
 class TfrReport;
 
-class TfrExprSource : public designkit::TExprSource {
+// Without a report, the current report; categories and functions sorted,
+// a function's description "call/explanation".
+class TfrExprSource : public designkit::TExprSourceOf<TfrReport> {
 public:
-    // Without a report, the current report.
-    explicit TfrExprSource(TfrReport* report) : report_(report) {}
-    std::vector<std::string> DataSets() const override;
-    std::vector<std::string> Fields(const std::string& dataSet) const override;
-    std::vector<std::string> Categories() const override;
-    std::vector<std::string> Variables(const std::string& category) const override;
-    // Categories sorted, each category's functions sorted; the description
-    // is "call/explanation".
-    std::vector<designkit::TExprFunction> Functions() const override;
-    bool CategoriesAsDataSets() const override;
-
-private:
-    TfrReport* report() const;
-    TfrReport* report_;
+    using TExprSourceOf::TExprSourceOf;
 };
 
 // Puts the items into the list in one update.

@@ -85,68 +85,19 @@ void TfrInsFieldsForm::takeChoice() {
 
 // ------------------------------------------------------------ the dialog
 
-TfrInsertFieldsForm::TfrInsertFieldsForm(const designkit::TExprSource& source) : TForm(nullptr), source_(source) {
-    SetName("frInsertFieldsForm");
-    SetCaption("插入字段");
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    SetClientWidth(330);
-    SetClientHeight(300);
-    TBuild b(this);
-    auto* label = b.Add<TLabel>("Label1").Caption("可用表(&A)").At(8, 8).Get();
-    DatasetCB = b.Add<TComboBox>("DatasetCB").At(8, 26, 180, 21);
-    DatasetCB->SetStyle(csDropDownList);
+TfrInsertFieldsForm::TfrInsertFieldsForm(const designkit::TExprSource& source)
+    : TInsertFieldsDialog("frInsertFieldsForm", source, "OkB", "CancelB") {
     DatasetCB->SetSorted(true);
-    label->SetFocusControl(DatasetCB);
-    FieldsL = b.Add<TListBox>("FieldsL").At(8, 54, 180, 238);
-    FieldsL->SetMultiSelect(true);
-    auto* group = b.Add<TGroupBox>("GroupBox1").Caption("放置").At(200, 22, 122, 70).Get();
-    HorzRB = b.In(group).Add<TRadioButton>("HorzRB").Caption("水平(&H)").At(10, 18, 100, 20);
-    VertRB = b.In(group).Add<TRadioButton>("VertRB").Caption("垂向(&V)").At(10, 42, 100, 20);
-    HorzRB->SetChecked(true);
-    HeaderCB = b.Add<TCheckBox>("HeaderCB").Caption("包含头(&I)").At(200, 102, 122, 20);
-    BandCB = b.Add<TCheckBox>("BandCB").Caption("包含(&bands)").At(200, 126, 122, 20);
-    HeaderCB->SetChecked(true);
-    BandCB->SetChecked(true);
-    auto [ok, cancel] =
-        b.OkCancel<TButton>({"OkB", "确认", 200, mrOk}, {"CancelB", "取消", 200, mrCancel}, 236, 122, 25);
-    OkB = ok;
-    CancelB = cancel;
-    CancelB->SetTop(266);
-    OkB->SetDefault(true);
-    DatasetCB->OnChange = [this](TObject*) { dataSetChanged(); };
 }
 
-void TfrInsertFieldsForm::DoShow() {
-    TForm::DoShow();
+void TfrInsertFieldsForm::dataSetChosen(const std::string& entry) {
     DataSetComponent = nullptr;
-    DatasetCB->Items()->Clear();
-    for (const std::string& ds : source_.DataSets()) DatasetCB->Items()->Add(ds);
-    if (DatasetCB->Items()->Count() > 0) DatasetCB->SetItemIndex(0);
-    dataSetChanged();
-    if (FieldsL->CanFocus()) FieldsL->SetFocus();
-}
-
-void TfrInsertFieldsForm::dataSetChanged() {
-    DataSetComponent = nullptr;
-    DataSetName.clear();
-    std::vector<std::string> fields;
-    if (DatasetCB->ItemIndex() >= 0) {
-        DataSetName = DatasetCB->Items()->Strings(DatasetCB->ItemIndex());
-        const std::string real = CurrentReport ? CurrentReport->Dictionary.AliasToRealName(DataSetName) : DataSetName;
-        try {
-            DataSetComponent = dynamic_cast<TDataSet*>(FindReportComponent(real));
-        } catch (const Exception&) {}
-        fields = source_.Fields(DataSetName);
-    }
-    frFillList(FieldsL, fields);
-}
-
-std::vector<std::string> TfrInsertFieldsForm::ChosenFields() const {
-    std::vector<std::string> out;
-    for (int i = 0; i < FieldsL->Items()->Count(); ++i)
-        if (FieldsL->Selected(i)) out.push_back(FieldsL->Items()->Strings(i));
-    return out;
+    DataSetName = entry;
+    if (entry.empty()) return;
+    const std::string real = CurrentReport ? CurrentReport->Dictionary.AliasToRealName(entry) : entry;
+    try {
+        DataSetComponent = dynamic_cast<TDataSet*>(FindReportComponent(real));
+    } catch (const Exception&) {}
 }
 
 // ------------------------------------------------------------ in the designer

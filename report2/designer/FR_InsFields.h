@@ -11,6 +11,7 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "designkit/ExprSource.h"
+#include "designkit/InsertFieldsDialog.h"
 
 class TDataSet;
 
@@ -40,28 +41,16 @@ private:
     std::string fieldText_;
 };
 
-class TfrInsertFieldsForm : public TForm {
+class TfrInsertFieldsForm : public designkit::TInsertFieldsDialog {
 public:
     explicit TfrInsertFieldsForm(const designkit::TExprSource& source);
     std::string ClassName() const override { return "TfrInsertFieldsForm"; }
 
-    // The data set chosen in DatasetCB (by its component name); none when
-    // it cannot be found.
+    // The data set chosen (by its component name), as listed; no component
+    // when it cannot be found.
     TDataSet* DataSetComponent = nullptr;
     std::string DataSetName;
-    // The fields chosen, in list order, as listed.
-    std::vector<std::string> ChosenFields() const;
-
-    TComboBox* DatasetCB = nullptr;
-    TListBox* FieldsL = nullptr;
-    TRadioButton *HorzRB = nullptr, *VertRB = nullptr;
-    TCheckBox *HeaderCB = nullptr, *BandCB = nullptr;
-    TButton *OkB = nullptr, *CancelB = nullptr;
 
 protected:
-    void DoShow() override;
-
-private:
-    void dataSetChanged();
-    const designkit::TExprSource& source_;
+    void dataSetChosen(const std::string& entry) override;
 };

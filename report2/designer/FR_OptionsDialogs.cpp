@@ -451,11 +451,5 @@ void TfrDesOptionsForm::writeEditorTab() {
 
 TfrRestrictionsForm::TfrRestrictionsForm()
     : TRestrictionsForm("frRestrictionsForm", {"CB1", "CB2", "Cb3", "CB4", "CB5", "CB6", "CB7"}) {
-    CB1 = Boxes[0];
-    CB2 = Boxes[1];
-    Cb3 = Boxes[2];
-    CB4 = Boxes[3];
-    CB5 = Boxes[4];
-    CB6 = Boxes[5];
-    CB7 = Boxes[6];
+    TakeBoxes({&CB1, &CB2, &Cb3, &CB4, &CB5, &CB6, &CB7});
 }

@@ -1,18 +1,11 @@
-// The window a dialog page is designed in: at the page's place and size,
-// with its caption and colour, standing over the designer. It cannot be
-// closed; a change of its size goes back into the page through
-// OnBoundsChanged, and its keys go to the designer, Ctrl+C, Ctrl+X and
-// Ctrl+V as Ctrl+Insert, Shift+Delete and Shift+Insert.
+// The window a dialog page is designed in (see designkit's dialog-page
+// window); here only a change of its size goes back into the page.
 #pragma once
 
-#include <functional>
+#include "designkit/DialogPageWindow.h"
 
-#include "Forms.h"
-
-class TfrPageForm : public TForm {
+class TfrPageForm : public designkit::TDialogPageWindow {
 public:
-    explicit TfrPageForm(TCustomForm* designer);
+    explicit TfrPageForm(TCustomForm* designer) : TDialogPageWindow(designer, "frPageForm", false) {}
     std::string ClassName() const override { return "TfrPageForm"; }
-    std::function<void()> OnBoundsChanged;
-    std::function<void(Word& key, TShiftState shift)> OnDesignerKey;
 };

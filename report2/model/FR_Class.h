@@ -439,6 +439,9 @@ public:
     void ReadFromStream(TStream& s) override;
     void WriteToStream(TStream& s) override;
     void Draw(TCanvas* canvas) override;
+    // The width and height of the picture it holds in pixels; 0 x 0 when
+    // it holds none the program draws.
+    TSize PictureSize() const;
     // The blob's picture, whatever BlobType says, as its bytes show it: a
     // bitmap, a JPEG or an icon. An empty field, a Windows metafile and
     // bytes that are no picture leave the picture empty, so nothing is

@@ -733,6 +733,11 @@ void TfrPictureView::Draw(TCanvas* canvas) {
     RestoreBounds();
 }
 
+TSize TfrPictureView::PictureSize() const {
+    const std::unique_ptr<TGraphic> g = pictureGraphic(PictureKind, PictureBytes);
+    return g ? TSize{g->Width(), g->Height()} : TSize{0, 0};
+}
+
 void TfrPictureView::takePictureBytes(std::string bytes) {
     PictureBytes.clear();
     PictureKind = frpkNone;

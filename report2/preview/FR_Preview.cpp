@@ -1193,14 +1193,21 @@ TfrPreviewSearchForm::TfrPreviewSearchForm(TComponent* owner) : TForm(owner) {
     SetClientHeight(158);
     place<TLabel>(this, this, "Label1", 8, 10, 120, 16, "待查文本(&F)");
     Edit1 = place<TEdit>(this, this, "Edit1", 8, 28, 246, 21, "");
-    auto* g1 = place<TGroupBox>(this, this, "GroupBox1", 8, 56, 120, 60, "选项");
-    CB1 = place<TCheckBox>(this, g1, "CB1", 8, 24, 108, 18, "大小写敏感(&C)");
-    auto* g2 = place<TGroupBox>(this, this, "GroupBox2", 134, 56, 120, 60, "起点");
-    RB1 = place<TRadioButton>(this, g2, "RB1", 8, 18, 108, 18, "首页(&1)");
+    // A group's rows start below its title, which takes what the font
+    // needs: each group is as high as its title and two rows.
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(Font());
+    const int groupHeight = measure.Canvas()->TextHeight("起点") + 2 + 46;
+    auto* g1 = place<TGroupBox>(this, this, "GroupBox1", 8, 56, 120, groupHeight, "选项");
+    CB1 = place<TCheckBox>(this, g1, "CB1", 8, 4, 108, 18, "大小写敏感(&C)");
+    auto* g2 = place<TGroupBox>(this, this, "GroupBox2", 134, 56, 120, groupHeight, "起点");
+    RB1 = place<TRadioButton>(this, g2, "RB1", 8, 4, 108, 18, "首页(&1)");
     RB1->SetChecked(true);
-    RB2 = place<TRadioButton>(this, g2, "RB2", 8, 38, 108, 18, "当前页(&P)");
-    Button1 = okCancel(this, 126, 262, true);
-    Button2 = okCancel(this, 126, 262, false);
+    RB2 = place<TRadioButton>(this, g2, "RB2", 8, 24, 108, 18, "当前页(&P)");
+    const int buttons = std::max(126, 56 + groupHeight + 8);
+    SetClientHeight(buttons + 32);
+    Button1 = okCancel(this, buttons, 262, true);
+    Button2 = okCancel(this, buttons, 262, false);
     SetActiveControl(Edit1);
 }
 

@@ -189,7 +189,7 @@ sleep 0.3
 import -window "$new" "$shots/report2-designer-new-report-e2e.png"
 key Return
 wait_id_gone "$new"
-des=$(wait_window '设计器 - Untitled')
+des=$(wait_window '设计器 - 未命名')
 expect_focus_back "$des"
 say "ok: a new report made from the template"
 

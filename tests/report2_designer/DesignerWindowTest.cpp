@@ -273,7 +273,7 @@ TEST_F(DesignerWindow, anUntitledReportIsSavedThroughTheSaveDialog) {
     });
     frDesignReport(report.get());
     ASSERT_FALSE(script.Shown().empty());
-    EXPECT_EQ(script.Shown()[1].FormName, "Untitled");
+    EXPECT_EQ(script.Shown()[1].FormName, "未命名");
     EXPECT_TRUE(std::filesystem::exists(chosen));
     EXPECT_EQ(report->FileName, chosen);
     std::filesystem::remove(chosen);

@@ -170,7 +170,7 @@ TEST_F(NewReport, clickingATemplateShowsItsDescriptionAndPicture) {
 }
 
 // Ctrl+N on a changed report: Cancel at the question keeps it; No takes
-// the template under "Untitled" with nothing to undo. The report from the
+// the template under "未命名" with nothing to undo. The report from the
 // template is previewed with Ctrl+P and printed from the preview's print
 // dialog: the PDF holds the template's text. Back in the designer the
 // move made before the preview is still undone by Ctrl+Z.
@@ -188,19 +188,19 @@ TEST_F(NewReport, aTemplateReplacesTheChangedReportAfterTheQuestionAndPrintsFrom
         ASSERT_TRUE(d->IsReportModified());
         script.ExpectForm("TfrTemplForm", mrOk, {},
                           [](TCustomForm* f) { ClickItem(static_cast<TfrTemplForm*>(f)->lstTemplates, "Notice"); });
-        script.ExpectMessage("保存变动 到 Untitled?", IDCANCEL);
+        script.ExpectMessage("保存变动 到 未命名?", IDCANCEL);
         SendKey(d->PageBox, 'N', TShiftState{ssCtrl});
         EXPECT_TRUE(report->ObjectByName("Memo1"));
         EXPECT_TRUE(d->IsReportModified());
         script.ExpectForm("TfrTemplForm", mrCancel, {}, [](TCustomForm* f) {
             ClickItem(static_cast<TfrTemplForm*>(f)->lstTemplates, "Notice", true);
         });
-        script.ExpectMessage("保存变动 到 Untitled?", IDNO);
+        script.ExpectMessage("保存变动 到 未命名?", IDNO);
         SendKey(d->PageBox, 'N', TShiftState{ssCtrl});
         EXPECT_FALSE(report->ObjectByName("Memo1"));
         TfrView* heading = report->ObjectByName("Heading");
         ASSERT_TRUE(heading);
-        EXPECT_EQ(d->Caption(), "设计器 - Untitled");
+        EXPECT_EQ(d->Caption(), "设计器 - 未命名");
         EXPECT_FALSE(d->UndoB->Enabled());
         EXPECT_FALSE(d->IsReportModified());
 
@@ -213,14 +213,14 @@ TEST_F(NewReport, aTemplateReplacesTheChangedReportAfterTheQuestionAndPrintsFrom
             SendKey(preview, 'P', TShiftState{ssCtrl});
         });
         SendKey(d->PageBox, 'P', TShiftState{ssCtrl});
-        EXPECT_EQ(d->Caption(), "设计器 - Untitled");
+        EXPECT_EQ(d->Caption(), "设计器 - 未命名");
         EXPECT_TRUE(d->IsReportModified());
         EXPECT_EQ(d->CurrentPageIndex, 0);
         SendKey(d->PageBox, 'Z', TShiftState{ssCtrl});
         heading = report->ObjectByName("Heading");
         ASSERT_TRUE(heading);
         EXPECT_EQ(heading->Left, 60);
-        script.ExpectMessage("保存变动 到 Untitled?", IDNO);
+        script.ExpectMessage("保存变动 到 未命名?", IDNO);
     });
     const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
     EXPECT_NE(text.find("新书通报"), std::string::npos) << text;
@@ -234,7 +234,7 @@ TEST_F(NewReport, theNewButtonGivesABlankReportOfOnePage) {
     design([&](TfrDesignerForm* d) {
         SendClick(d->PageBox, 105, 105);
         SendKey(d->PageBox, VK_RIGHT, TShiftState{ssCtrl});
-        script.ExpectMessage("保存变动 到 Untitled?", IDNO);
+        script.ExpectMessage("保存变动 到 未命名?", IDNO);
         SendClick(d->FileBtn1, 5, 5);
         ASSERT_EQ(report->Pages.Count(), 1);
         EXPECT_EQ(report->Pages[0]->Views.size(), 0u);

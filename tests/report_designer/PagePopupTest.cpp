@@ -248,7 +248,7 @@ TEST(PageTabs, aTabDraggedOntoAnotherMovesItsPageAndTheSubReportsFollow) {
     EXPECT_TRUE(script.Unused().empty());
 }
 
-// 编辑 ▸ Inplace Edit on one text opens its editor in place; the window waits
+// 编辑 ▸ 就地编辑 on one text opens its editor in place; the window waits
 // (its menus are off) until a press on the page elsewhere takes the typed
 // text into the object, as one undo step. With two selected it does
 // nothing.

@@ -11,6 +11,7 @@
 #include "Metafile.h"
 #include "Printers.h"
 #include "SysUtils.h"
+#include "Canvas_p.h"
 
 namespace {
 
@@ -85,6 +86,110 @@ TEST(Metafile, streamRoundTripKeepsRecords) {
     EXPECT_EQ(back.Records()[1].Text, "索书号");
     EXPECT_EQ(back.Records()[0].BrushColor, clYellow);
     EXPECT_EQ(back.Width(), mf.Width());
+}
+
+// Every part of a record, compared one by one.
+void ExpectSameRecord(const TMetafileRecord& a, const TMetafileRecord& b, std::size_t i) {
+    SCOPED_TRACE("record " + std::to_string(i));
+    EXPECT_EQ(a.Kind, b.Kind);
+    EXPECT_EQ(a.Points, b.Points);
+    EXPECT_EQ(a.Bounds, b.Bounds);
+    EXPECT_EQ(a.Param1, b.Param1);
+    EXPECT_EQ(a.Param2, b.Param2);
+    EXPECT_EQ(a.Text, b.Text);
+    EXPECT_EQ(a.Color, b.Color);
+    EXPECT_EQ(a.PenColor, b.PenColor);
+    EXPECT_EQ(a.PenWidth, b.PenWidth);
+    EXPECT_EQ(a.PenStyle, b.PenStyle);
+    EXPECT_EQ(a.PenMode, b.PenMode);
+    EXPECT_EQ(a.BrushColor, b.BrushColor);
+    EXPECT_EQ(a.BrushStyle, b.BrushStyle);
+    EXPECT_EQ(a.FontName, b.FontName);
+    EXPECT_EQ(a.FontHeight, b.FontHeight);
+    EXPECT_EQ(a.FontStyle.Bits(), b.FontStyle.Bits());
+    EXPECT_EQ(a.FontColor, b.FontColor);
+    EXPECT_EQ(a.FontOrientation, b.FontOrientation);
+    EXPECT_EQ(a.Clipped, b.Clipped);
+    EXPECT_EQ(a.Clip, b.Clip);
+    // A picture is a snapshot of its own on each canvas.
+    ASSERT_EQ(a.Image == nullptr, b.Image == nullptr);
+    if (a.Image) EXPECT_EQ((TSize{a.Image->Width(), a.Image->Height()}), (TSize{b.Image->Width(), b.Image->Height()}));
+}
+
+// Pens, brushes and fonts changing and coming back, clipped and unclipped
+// text, long and empty texts, many-point figures, pixels, pictures.
+void DrawEveryKind(TCanvas* c) {
+    c->Pen()->SetColor(clBlue);
+    c->MoveTo(1, 2);
+    c->LineTo(300, 2);
+    c->Pen()->SetWidth(3);
+    c->Pen()->SetStyle(psDash);
+    c->Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {-5, 70000}});
+    c->Pen()->SetWidth(1);
+    c->Pen()->SetStyle(psSolid);
+    c->Brush()->SetColor(clYellow);
+    c->Rectangle(10, 10, 30, 20);
+    c->RoundRect(0, 0, 40, 40, 6, 8);
+    c->Polygon({{5, 5}, {25, 5}, {15, 25}});
+    c->Font()->SetName("宋体");
+    c->Font()->SetSize(12);
+    c->Font()->SetStyle(TFontStyles{fsBold, fsUnderline});
+    c->Font()->SetColor(clRed);
+    c->TextOut(10, 30, "索书号 a rather long title that needs room of its own");
+    c->Brush()->SetStyle(bsClear);
+    c->TextRect(Rect(0, 40, 50, 60), 2, 42, "图书名称0000001");
+    c->TextOut(0, 0, "");
+    c->Pen()->SetColor(clBlue);
+    c->MoveTo(0, 5);
+    c->LineTo(5, 5);
+    c->SetClipRect(Rect(3, 3, 90, 90));
+    c->Font()->SetOrientation(900);
+    c->TextOut(50, 50, "竖");
+    c->ResetClip();
+    c->SetPixels(7, 8, clGreen);
+    c->FillRect(Rect(0, 0, 4, 4));
+    TBitmap picture;
+    picture.SetSize(3, 2);
+    c->Draw(60, 60, &picture);
+    c->FrameRect(Rect(1, 1, 9, 9));
+    c->Pen()->SetColor(clBlue);
+    c->Ellipse(0, 0, 12, 12);
+}
+
+TEST(Metafile, keepsEveryRecordAsTheCanvasDrewItAndSavesTheSameBytesAgain) {
+    // The canvas's plain recorder keeps each call as it came.
+    TBitmap plain;
+    plain.SetSize(100, 100);
+    std::vector<TMetafileRecord> expected;
+    CanvasSetRecorder(plain.Canvas(), &expected);
+    DrawEveryKind(plain.Canvas());
+    CanvasSetRecorder(plain.Canvas(), nullptr);
+
+    TMetafile mf;
+    {
+        TMetafileCanvas c(&mf);
+        DrawEveryKind(&c);
+        ASSERT_EQ(c.Records().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) ExpectSameRecord(c.Records()[i], expected[i], i);
+    }
+    ASSERT_EQ(mf.Records().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) ExpectSameRecord(mf.Records()[i], expected[i], i);
+
+    TMemoryStream first;
+    mf.SaveToStream(first);
+    first.SetPosition(0);
+    TMetafile back;
+    back.LoadFromStream(first);
+    ASSERT_EQ(back.Records().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) ExpectSameRecord(back.Records()[i], expected[i], i);
+    TMemoryStream again;
+    back.SaveToStream(again);
+    ASSERT_EQ(again.Size(), first.Size());
+    std::string a(std::size_t(first.Size()), '\0'), b(std::size_t(again.Size()), '\0');
+    first.SetPosition(0), again.SetPosition(0);
+    first.ReadBuffer(a.data(), int64_t(a.size()));
+    again.ReadBuffer(b.data(), int64_t(b.size()));
+    EXPECT_TRUE(a == b);
 }
 
 TEST(Metafile, foreignFileIsNotValid) {

@@ -61,7 +61,7 @@ void TQRPrinter::ClosePage() {
 
 void TQRPrinter::NewPage() {
     // A page of a list holds about what the page before it held.
-    const std::size_t last = canvas_ ? canvas_->Records().size() : 0;
+    const std::size_t last = canvas_ ? canvas_->RecordCount() : 0;
     ClosePage();
     auto page = std::make_unique<TMetafile>();
     page->SetWidth(pixelWidth_);
