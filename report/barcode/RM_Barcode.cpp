@@ -230,7 +230,8 @@ void PaintBarcodeLabel(TRMBarcode& barcode, TCanvas* canvas, int q, int r, bool 
     f->SetHeight(12);
     f->SetColor(clBlack);
     f->SetStyle({});
-    f->SetOrientation(angle * 10);
+    // A whole turn reads the same; a file's angle may be any int.
+    f->SetOrientation(angle % 360 * 10);
     TBrushStyle brushStyle = canvas->Brush()->Style();
     canvas->Brush()->SetStyle(bsClear);
     const std::string& text = barcode.Text();
