@@ -350,7 +350,7 @@ void TfrDesignerForm::build() {
     N22 = item(helpMenu, "N22", "帮助内容(&H)", VK_F1, [this] { showHelp(""); });
     N35 = item(helpMenu, "N35", "帮助工具(&t)", ShortCut(VK_F1, TShiftState{ssShift}), [this] {
         HelpBtn->SetDown(true);
-        enterHelpMode();
+        helpPick_.Enter(this);
     });
     item(helpMenu, "N40", "-", 0, nullptr);
     N34 = item(helpMenu, "N34", "关于(&A)...", 0, [this] { ShowAbout(); });
@@ -461,9 +461,9 @@ void TfrDesignerForm::build() {
     HelpBtn->SetAllowAllUp(true);
     HelpBtn->OnClick = [this](TObject*) {
         if (HelpBtn->Down())
-            enterHelpMode();
+            helpPick_.Enter(this);
         else
-            leaveHelpMode();
+            helpPick_.Leave(this);
     };
     ExitB = std("ExitB", "关闭", "关闭设计器", 58, [this] { Close(); });
     GB1->SetDown(true);
@@ -687,23 +687,6 @@ namespace {
 
 const char* const kHelpFile = "FRuser.hlp";
 
-// The topmost visible control of parent under the point; a container is
-// looked into, and where none of its own is hit the search goes on beneath
-// it, so a bare toolbar counts as no control.
-TControl* controlAt(TWinControl* parent, TPoint screen) {
-    const TPoint p = parent->ScreenToClient(screen);
-    for (int i = parent->ControlCount() - 1; i >= 0; --i) {
-        TControl* c = parent->Controls(i);
-        if (!c->Visible() || p.X < c->Left() || p.Y < c->Top() || p.X >= c->Left() + c->Width() ||
-            p.Y >= c->Top() + c->Height())
-            continue;
-        auto* w = dynamic_cast<TWinControl*>(c);
-        if (!w || w->ControlCount() == 0) return c;
-        if (TControl* inner = controlAt(w, screen)) return inner;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 // The help file's contents, or one topic of it; without the file the
@@ -716,38 +699,14 @@ void TfrDesignerForm::showHelp(const std::string& topic) {
         WinExecHelp(command);
 }
 
-void TfrDesignerForm::enterHelpMode() {
-    helpMode_ = true;
-    helpPressed_ = false;
-    Screen->SetCursor(crHelp);
-    SetMouseCapture(true);
-}
-
-void TfrDesignerForm::leaveHelpMode() {
-    if (!helpMode_) return;
-    helpMode_ = false;
-    helpPressed_ = false;
-    if (MouseCapture()) SetMouseCapture(false);
-    Screen->SetCursor(crDefault);
-    HelpBtn->SetDown(false);
-}
-
-// The press picks the control; the window keeps the mouse until the
-// release, which would otherwise click the control pressed.
 void TfrDesignerForm::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
     TForm::MouseDown(b, s, x, y);
-    if (!helpMode_ || helpPressed_) return;
-    helpPressed_ = true;
-    helpTarget_ = controlAt(this, ClientToScreen(TPoint(x, y)));
-    HelpBtn->SetDown(false);
-    Screen->SetCursor(crDefault);
+    helpPick_.Press(this, ClientToScreen(TPoint(x, y)));
 }
 
 void TfrDesignerForm::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
     TForm::MouseUp(b, s, x, y);
-    if (!helpMode_ || !helpPressed_) return;
-    TControl* hit = helpTarget_;
-    leaveHelpMode();
+    TControl* hit = helpPick_.Release(this);
     auto* button = dynamic_cast<TSpeedButton*>(hit);
     if (!button || button == HelpBtn) return;
     // Only the bars' buttons have topics; those of the objects bar count
@@ -761,7 +720,7 @@ void TfrDesignerForm::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
 }
 
 // Another window took the mouse: the wait for a press is over.
-void TfrDesignerForm::MouseCaptureLost() { leaveHelpMode(); }
+void TfrDesignerForm::MouseCaptureLost() { helpPick_.Leave(this); }
 
 TfrEditorForm* TfrDesignerForm::MemoEditor() {
     if (!memoEditor_) {

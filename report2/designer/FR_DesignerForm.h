@@ -23,6 +23,7 @@
 #include "report2/designer/FR_DesignHistory.h"
 #include "report2/designer/FR_DesignPages.h"
 #include "report2/designer/FR_DesignerStartup.h"
+#include "report2/toolkit/FR_HelpPick.h"
 #include "report2/designer/FR_DesignSurface.h"
 #include "report2/designer/FR_FrameToolbar.h"
 #include "report2/designer/FR_Insp.h"
@@ -105,7 +106,7 @@ public:
     // the help file. N22 opens the help file's contents.
     TSpeedButton* HelpBtn = nullptr;
     TMenuItem *N22 = nullptr, *N35 = nullptr;
-    bool HelpMode() const { return helpMode_; }
+    bool HelpMode() const { return helpPick_.Active(); }
     // The topic the help tool asked for last; 0 before any.
     int LastHelpContext = 0;
     // The menus' pictures: each item shares its button's.
@@ -333,10 +334,7 @@ protected:
     void MouseCaptureLost() override;
 
 private:
-    bool helpMode_ = false, helpPressed_ = false;
-    TControl* helpTarget_ = nullptr;
-    void enterHelpMode();
-    void leaveHelpMode();
+    TfrHelpPick helpPick_{[this] { HelpBtn->SetDown(false); }};
     void showHelp(const std::string& topic);
     void linkMenuGlyphs();
     void buildEditorCommands();

@@ -28,24 +28,6 @@ int rnd(double v) { return int(std::nearbyint(v)); }
 int paperWidth(TfrPageInfo& p) { return p.PrinterMetrics[pmPageW]; }
 int paperHeight(TfrPageInfo& p) { return p.PrinterMetrics[pmPageH]; }
 
-// The topmost visible control of parent under the point. A container
-// holding controls is looked into; when none of its own is hit there the
-// search goes on with the controls beneath it, so the bare toolbar or
-// strip counts as no control.
-TControl* controlAt(TWinControl* parent, TPoint screen) {
-    const TPoint p = parent->ScreenToClient(screen);
-    for (int i = parent->ControlCount() - 1; i >= 0; --i) {
-        TControl* c = parent->Controls(i);
-        if (!c->Visible() || p.X < c->Left() || p.Y < c->Top() || p.X >= c->Left() + c->Width() ||
-            p.Y >= c->Top() + c->Height())
-            continue;
-        auto* w = dynamic_cast<TWinControl*>(c);
-        if (!w || w->ControlCount() == 0) return c;
-        if (TControl* inner = controlAt(w, screen)) return inner;
-    }
-    return nullptr;
-}
-
 // The help file is asked for a topic by its context number; without the
 // file the person is told where it was looked for, as the program's other
 // help commands do.
@@ -254,7 +236,7 @@ TfrPreviewForm::TfrPreviewForm(TComponent* owner) : TForm(owner) {
 }
 
 TfrPreviewForm::~TfrPreviewForm() {
-    leaveHelpMode();
+    helpPick_.Leave(this);
     if (helpFileSet_) Application->SetHelpFile(savedHelpFile_);
     ReturnPages();
 }
@@ -321,7 +303,7 @@ void TfrPreviewForm::build() {
     PageSetupBtn->OnClick = [this](TObject*) { pageSetup(); };
     FindBtn->OnClick = [this](TObject*) { find(); };
     HelpBtn->OnClick = [this](TObject*) {
-        if (HelpBtn->Down()) enterHelpMode();
+        if (HelpBtn->Down()) helpPick_.Enter(this);
     };
     ExitBtn->OnClick = [this](TObject*) { Close(); };
 
@@ -969,46 +951,22 @@ void TfrPreviewForm::Deactivate() {
     TForm::Deactivate();
 }
 
-void TfrPreviewForm::enterHelpMode() {
-    helpMode_ = true;
-    helpPressed_ = false;
-    Screen->SetCursor(crHelp);
-    SetMouseCapture(true);
-}
-
-void TfrPreviewForm::leaveHelpMode() {
-    if (!helpMode_) return;
-    helpMode_ = false;
-    helpPressed_ = false;
-    if (MouseCapture()) SetMouseCapture(false);
-    Screen->SetCursor(crDefault);
-    HelpBtn->SetDown(false);
-}
-
-// The press picks the control; the window keeps the mouse until the
-// release, which would otherwise click the control pressed.
 void TfrPreviewForm::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
     TForm::MouseDown(b, s, x, y);
-    if (!helpMode_ || helpPressed_) return;
-    helpPressed_ = true;
-    helpTarget_ = controlAt(this, ClientToScreen(TPoint(x, y)));
-    HelpBtn->SetDown(false);
-    Screen->SetCursor(crDefault);
+    helpPick_.Press(this, ClientToScreen(TPoint(x, y)));
 }
 
 void TfrPreviewForm::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
     TForm::MouseUp(b, s, x, y);
-    if (!helpMode_ || !helpPressed_) return;
-    TControl* hit = helpTarget_;
-    leaveHelpMode();
+    TControl* hit = helpPick_.Release(this);
     if (hit && hit != HelpBtn) requestContextHelp(hit->Tag());
 }
 
 // Another window took the mouse: the wait for a press is over.
-void TfrPreviewForm::MouseCaptureLost() { leaveHelpMode(); }
+void TfrPreviewForm::MouseCaptureLost() { helpPick_.Leave(this); }
 
 void TfrPreviewForm::DoClose(TCloseAction& a) {
-    leaveHelpMode();
+    helpPick_.Leave(this);
     ReturnPages();
     TForm::DoClose(a);
     // A window shown without waiting is the report's until it closes.

@@ -28,6 +28,7 @@
 #include "StdCtrls.h"
 #include "report2/model/FR_EMFPages.h"
 #include "report2/toolkit/FR_Dock.h"
+#include "report2/toolkit/FR_HelpPick.h"
 
 class TfrReport;
 class TfrPreviewForm;
@@ -139,7 +140,7 @@ public:
     static const char* const HelpFileName;
     // Between a press of the help button and the press on the control whose
     // help is wanted.
-    bool HelpMode() const { return helpMode_; }
+    bool HelpMode() const { return helpPick_.Active(); }
 
 protected:
     void DoClose(TCloseAction& a) override;
@@ -162,16 +163,11 @@ private:
     double markScale_ = 0;
     // Pages whose objects could not be read, said once and shown blank.
     std::set<const TfrPageInfo*> damaged_;
-    bool helpMode_ = false;
-    // The press of help mode came; its control is asked for at the release.
-    bool helpPressed_ = false;
-    TControl* helpTarget_ = nullptr;
+    TfrHelpPick helpPick_{[this] { HelpBtn->SetDown(false); }};
     // The program's help file from before the window was shown, put back
     // while another window is active.
     std::string savedHelpFile_;
     bool helpFileSet_ = false;
-    void enterHelpMode();
-    void leaveHelpMode();
     void build();
     void keyDown(Word& key, TShiftState shift);
     void placeStrips();
