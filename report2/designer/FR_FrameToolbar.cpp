@@ -5,6 +5,7 @@
 #include "Graphics.h"
 #include "SysUtils.h"
 #include "designkit/ColorSelector.h"
+#include "designkit/LineStylePanel.h"
 #include "report2/designer/FR_DesignerGlyphs.h"
 
 TfrPropertyToolbar::TfrPropertyToolbar(TComponent* owner, const char* name) : TfrToolBar(owner) {
@@ -107,39 +108,15 @@ TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* p
     C4 = AddBox("C4", "框线宽", 6, 56, {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
     C4->SetText("1");
     StB1 = AddButton("StB1", "线型", 0);
-    LinePanel = new TPanel(owner);
-    LinePanel->SetName("LinePanel");
-    LinePanel->SetCaption("");
-    LinePanel->SetBounds(0, 0, 70, 6 * 20 + 6);
-    LinePanel->Hide();
-    static const char* const kStyles[] = {"────", "─ ─ ─", "·········", "─·─·─", "─··─··", "════"};
-    for (int i = 0; i < 6; ++i) {
-        auto* b = new TSpeedButton(owner);
-        b->SetName("StyleB" + std::to_string(i + 1));
-        b->SetParent(LinePanel);
-        b->SetBounds(3, 3 + 20 * i, 64, 20);
-        b->SetFlat(true);
-        b->SetCaption(kStyles[i]);
-        b->SetTag(25 + i);
-        b->OnClick = [this, b](TObject*) {
-            LinePanel->Hide();
-            if (OnClick) OnClick({int(b->Tag())});
-        };
-    }
+    LinePanel = designkit::MakeLineStylePanel(owner, {70, 6 * 20 + 6, 3, 20, 64, 20, "StyleB"}, [this](TSpeedButton* b) {
+        if (OnClick) OnClick({int(b->Tag())});
+    });
     StB1->OnClick = [this](TObject*) {
-        if (LinePanel->Visible()) {
-            LinePanel->Hide();
-            return;
-        }
-        palette_->Hide();
-        dropped_ = nullptr;
         // Over the page, as the palette stands: the window holds them both.
-        TWinControl* host = palette_->Parent();
-        if (LinePanel->Parent() != host) LinePanel->SetParent(host);
-        const TPoint at = host->ScreenToClient(StB1->ClientToScreen({0, 0}));
-        LinePanel->SetBounds(at.X, at.Y + 26, LinePanel->Width(), LinePanel->Height());
-        LinePanel->Show();
-        LinePanel->BringToFront();
+        if (designkit::DropLineStylePanel(LinePanel, StB1, palette_->Parent())) {
+            palette_->Hide();
+            dropped_ = nullptr;
+        }
     };
     palette_->Hide();
     palette_->OnColorSelected = [this](TObject*) {
