@@ -79,17 +79,14 @@ int TBandSourceDialog::Edit(std::string& text, const TNameMap& aliasOf, const TN
 
 // ------------------------------------------------------------ cross band
 
-bool FedByCrossBand(int t) {
-    return !(t <= kPageFooter || t == kOverlay || (t >= kCrossHeader && t <= kCrossFooter));
-}
+bool FedByCrossBand(int t) { return !(t <= kPageFooter || t == kOverlay || (t >= kCrossHeader && t <= kCrossFooter)); }
 
 TCrossSourceDialog::TCrossSourceDialog(const std::string& name, const std::vector<std::string>& sources,
                                        TNameMap aliasOf, TNameMap realOf)
     // The bands first: Tab reads the dialog from the left.
     : TForm(nullptr), BandGroup(group(this, "BandGroup", "Bands", 8)),
-      SourceGroup(group(this, "SourceGroup", "数据源", 220)),
-      Source(this, SourceGroup, TRect(8, 6, 204, 146), sources), aliasOf_(std::move(aliasOf)),
-      realOf_(std::move(realOf)) {
+      SourceGroup(group(this, "SourceGroup", "数据源", 220)), Source(this, SourceGroup, TRect(8, 6, 204, 146), sources),
+      aliasOf_(std::move(aliasOf)), realOf_(std::move(realOf)) {
     dialogFrame(this, name, "Band 数据源");
     SetClientWidth(440);
     SetClientHeight(268);
@@ -182,8 +179,8 @@ void TConditionDialog::TakeBuilt(const std::string& built) {
 
 // ------------------------------------------------------------ band types
 
-TBandTypesDialog::TBandTypesDialog(const std::string& name, const std::vector<std::string>& names,
-                                   bool isSubReportPage, const std::function<bool(int)>& bandTypeExists)
+TBandTypesDialog::TBandTypesDialog(const std::string& name, const std::vector<std::string>& names, bool isSubReportPage,
+                                   const std::function<bool(int)>& bandTypeExists)
     : TForm(nullptr), SelectedBandType(kNoType), IsSubReportPage(isSubReportPage) {
     dialogFrame(this, name, "插入新 band");
     // Measured in the dialog's font.
@@ -195,8 +192,10 @@ TBandTypesDialog::TBandTypesDialog(const std::string& name, const std::vector<st
     for (const std::string& n : names) w = std::max(w, textWidth(n));
     w += 20;
     const int groupLeft = 8;
-    GroupBox1 = TBuild<TForm>(this).Add<TGroupBox>("GroupBox1").Caption("Band 类型").At(groupLeft, 8, 2 * w + 54,
-                                                                                          20 + 20 * 11 + 12);
+    GroupBox1 = TBuild<TForm>(this)
+                    .Add<TGroupBox>("GroupBox1")
+                    .Caption("Band 类型")
+                    .At(groupLeft, 8, 2 * w + 54, 20 + 20 * 11 + 12);
     SetClientWidth(GroupBox1->Width() + 2 * groupLeft);
     SetClientHeight(GroupBox1->Top() + GroupBox1->Height() + 44);
     // Rows 20 pixels apart from 20 below the box's edge, that is 6 below
@@ -205,8 +204,7 @@ TBandTypesDialog::TBandTypesDialog(const std::string& name, const std::vector<st
     for (int k = 0; k <= kChild; ++k) {
         const std::string caption = k < int(names.size()) ? names[size_t(k)] : std::to_string(k);
         const std::string buttonName = "RB" + std::to_string(k);
-        TRadioButton* b =
-            TBuild<TForm>(this).In(GroupBox1).Add<TRadioButton>(buttonName.c_str()).Caption(caption);
+        TRadioButton* b = TBuild<TForm>(this).In(GroupBox1).Add<TRadioButton>(buttonName.c_str()).Caption(caption);
         const int width = textWidth(caption) + 20;
         if (k <= 10)
             b->SetBounds(12, firstRow + 20 * k, width, 17);

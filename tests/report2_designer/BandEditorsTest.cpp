@@ -270,6 +270,8 @@ struct LookCase {
     TWindowCheck rules = {};
 };
 
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
 class BandDialogLook : public BandDialogs, public testing::WithParamInterface<LookCase> {};
 
 TEST_P(BandDialogLook, everyControlShowsWholeInReadingOrder) {

@@ -269,6 +269,8 @@ struct LookCase {
     std::function<void(Library&)> open;
 };
 
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
 class BandDialogLook : public ::testing::TestWithParam<LookCase> {};
 
 TEST_P(BandDialogLook, everyControlShowsWholeInReadingOrder) {
