@@ -6,20 +6,6 @@
 # database.
 source "$(dirname "$0")/lib.sh"
 
-# Whether a menu of the program's (a window no window manager places) is
-# shown, waiting up to five seconds.
-menu_shown() {
-  local end w
-  end=$(deadline 5)
-  while before "$end"; do
-    for w in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null || true); do
-      xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-    done
-    sleep 0.05
-  done
-  return 1
-}
-
 start_program
 login Admin ''
 
@@ -51,7 +37,7 @@ expect_focus_back "$lookup"
 # 按姓名查找 from the menu of the search-mode button's arrow (no key opens
 # it), its second item.
 click_in "$lookup" 321 17
-menu_shown || fail "the search-mode menu did not open"
+menu_is_shown 5 || fail "the search-mode menu did not open"
 key Down Down Return
 expect_focus_back "$lookup"
 type_text 'ygt'
