@@ -261,6 +261,31 @@ print_report2_pdf() {
   print_dialog_to_pdf "$@"
 }
 
+# ------------------------------------------------------------ the reader list
+
+# A reader added from the main window: 读者管理 (Ctrl+F4), its editor
+# (Alt+A), code $1 and name $2 typed, the first reader type picked in the
+# type lookup (F5), 保存退出 (Alt+S); the list stays in front.
+add_reader() {
+  local editor lookup
+  key ctrl+F4
+  key alt+a
+  editor=$(wait_window '读者信息')
+  expect_focus_back "$editor"
+  type_text "$1"
+  key Return
+  type_text "$2"
+  key Return Return # past the sex box to the type box
+  key F5
+  lookup=$(wait_window '选择读者类别')
+  expect_focus_back "$lookup"
+  key Return
+  wait_id_gone "$lookup"
+  expect_focus_back "$editor"
+  key alt+s
+  wait_id_gone "$editor"
+}
+
 # ------------------------------------------------------------ the label window
 
 # Logs Admin in and opens 打印条码书标 from the main menu; E2E_LABELS is its

@@ -9,22 +9,7 @@ source "$(dirname "$0")/lib.sh"
 start_program
 login Admin ''
 
-key ctrl+F4 # 读者管理
-key alt+a
-editor=$(wait_window '读者信息')
-expect_focus_back "$editor"
-type_text 'R901'
-key Return
-type_text '叶广听'
-key Return Return # past the sex box to the type box
-key F5            # the reader-type lookup
-lookup=$(wait_window '选择读者类别')
-expect_focus_back "$lookup"
-key Return
-wait_id_gone "$lookup"
-expect_focus_back "$editor"
-key alt+s # 保存退出
-wait_id_gone "$editor"
+add_reader R901 '叶广听'
 expect_db "select Name || '|' || Py from Readerinfo where Code = 'R901'" "叶广听|ygt"
 key Escape
 expect_focus_back "$E2E_MAIN"
