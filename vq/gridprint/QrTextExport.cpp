@@ -249,31 +249,56 @@ void FinishLine(std::string& l, std::string& out) {
 
 namespace {
 
-// Appends the line filled to inner bytes of GBK, cut when longer.
-void AppendFilledLine(std::string& out, const std::string& line, int inner, TAlignment alignment) {
+// The longest start of a GBK text that takes at most n bytes, never half a
+// character.
+std::size_t GbkCut(std::string_view gbk, std::size_t n) {
+    std::size_t i = 0;
+    while (i < gbk.size()) {
+        const std::size_t w = Lead(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size() ? 2 : 1;
+        if (i + w > n) break;
+        i += w;
+    }
+    return i;
+}
+
+// Whether a GBK text holds "￥" as a character of its own (its two bytes
+// may also stand across two neighbouring characters).
+bool HoldsYuan(std::string_view gbk) {
+    for (std::size_t i = 0; i + 1 < gbk.size();) {
+        const unsigned char c = static_cast<unsigned char>(gbk[i]);
+        if (!Lead(c)) {
+            ++i;
+            continue;
+        }
+        if (c == 0xA3 && static_cast<unsigned char>(gbk[i + 1]) == 0xA4) return true;
+        i += 2;
+    }
+    return false;
+}
+
+// Appends the GBK line filled to inner bytes, cut when longer.
+void AppendFilledLine(std::string& out, std::string_view line, int inner, TAlignment alignment) {
     std::size_t b = 0, e = line.size();
     while (b < e && static_cast<unsigned char>(line[b]) <= ' ') ++b;
     while (e > b && static_cast<unsigned char>(line[e - 1]) <= ' ') --e;
-    std::string_view text(line.data() + b, e - b);
-    std::string owned;
+    std::string_view text = line.substr(b, e - b);
     if (text.empty()) text = " ";
-    if (text.find("￥") != std::string_view::npos) owned.assign(text), owned += "   ", text = owned;
-    int length = GbkByteLength(text);
-    if (length > inner) {
-        owned = GbkLeftBytes(text, std::max(0, inner));
-        text = owned;
-        length = GbkByteLength(text);
+    // Money keeps three blanks after it, as far as the room goes; a text
+    // cut to the room keeps none.
+    const std::size_t room = std::size_t(std::max(0, inner));
+    std::size_t length = text.size();
+    if (text.size() > room) text = text.substr(0, GbkCut(text, room)), length = text.size();
+    else if (HoldsYuan(text)) length = std::min(room, text.size() + 3);
+    std::size_t before = 0, after = 0;
+    if (length < room) {
+        const std::size_t rest = room - length;
+        if (alignment == taRightJustify) before = rest;
+        if (alignment == taCenter) before = rest / 2 >= 1 ? rest / 2 - 1 : 0;
+        after = rest - before;
     }
-    int before = 0, after = 0;
-    if (length < inner) {
-        const int room = inner - length;
-        if (alignment == taRightJustify) before = room;
-        if (alignment == taCenter) before = std::max(0, room / 2 - 1);
-        after = room - before;
-    }
-    out.append(std::size_t(before), ' ');
+    out.append(before, ' ');
     out.append(text);
-    out.append(std::size_t(after), ' ');
+    out.append(length - text.size() + after, ' ');
 }
 
 }  // namespace
@@ -286,22 +311,23 @@ std::string QrTextCell(const std::string& line, int charsAcross, TAlignment alig
 
 std::string QrTextCell(const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
                        bool frameTop, bool frameLeft, bool frameRight, bool frameBottom) {
+    std::vector<std::string> gbk;
+    for (const std::string& l : lines) gbk.push_back(Utf8ToGbk(l));
     std::string cell;
-    AppendQrTextCell(cell, lines, charsAcross, alignment, frameTop, frameLeft, frameRight, frameBottom);
-    return cell;
+    AppendQrTextCellGbk(cell, gbk, charsAcross, alignment, frameTop, frameLeft, frameRight, frameBottom);
+    return GbkToUtf8(cell);
 }
 
-void AppendQrTextCell(std::string& cell, const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
-                      bool frameTop, bool frameLeft, bool frameRight, bool frameBottom) {
+void AppendQrTextCellGbk(std::string& cell, const std::vector<std::string>& lines, int charsAcross,
+                         TAlignment alignment, bool frameTop, bool frameLeft, bool frameRight, bool frameBottom) {
     const int inner = charsAcross - int(frameLeft) - int(frameRight);
     const std::size_t ruleLength = std::size_t(std::max(0, charsAcross + 1));
     if (frameTop) cell.append(ruleLength, '-'), cell += "\r\n";
-    static const std::string kNone;
     const std::size_t count = std::max<std::size_t>(1, lines.size());
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) cell += "\r\n";
         if (frameLeft) cell += '|';
-        AppendFilledLine(cell, lines.empty() ? kNone : lines[i], inner, alignment);
+        AppendFilledLine(cell, lines.empty() ? std::string_view() : std::string_view(lines[i]), inner, alignment);
         if (frameRight) cell += '|';
     }
     if (frameBottom) cell += "\r\n", cell.append(ruleLength, '-');
@@ -348,9 +374,7 @@ std::vector<std::string>& TsQRAsciiExportFilter::LinesAt(int y) {
 void TsQRAsciiExportFilter::TextCell(int x, int y, int charWidth, const std::string& cell) {
     const std::size_t column = charWidth > 0 ? std::size_t(std::max(0, (x + charWidth / 2) / charWidth)) : 0;
     std::vector<std::string>& entry = LinesAt(y);
-    gbk_.resize(cell.size());
-    gbk_.resize(Utf8ToGbkInto(cell, gbk_.data()));
-    const std::string_view gbk(gbk_);
+    const std::string_view gbk(cell);
     std::size_t from = 0, k = 0;
     while (from <= gbk.size()) {
         const std::size_t end = gbk.find("\r\n", from);
