@@ -46,6 +46,9 @@ public:
         Slot& s = slots_[std::size_t(line) % kSlots];
         if (s.line == line) s.line = -1;
     }
+    void Forget() {
+        for (Slot& s : slots_) s.line = -1;
+    }
 
 private:
     static constexpr std::size_t kSlots = 8;
@@ -107,6 +110,13 @@ void InsertBlankLeftOf(std::string& line, std::size_t p) {
 class TRuleJoiner {
 public:
     TRuleJoiner() : at_(lines_, base_) {}
+
+    // Starts a page, keeping the room the last one took.
+    void Reset() {
+        lines_.clear();
+        base_ = next_ = 0;
+        at_.Forget();
+    }
 
     void Add(std::string line) {
         // Nothing before a replaced bar changes, so the search goes on from it.
@@ -357,17 +367,18 @@ TsQRAsciiExportFilter::~TsQRAsciiExportFilter() {
 
 void TsQRAsciiExportFilter::NewPage() {
     page_.clear();
-    joiner_ = std::make_unique<TRuleJoiner>();
+    if (joiner_) joiner_->Reset();
+    else joiner_ = std::make_unique<TRuleJoiner>();
     wrote_ = false;
 }
 
 std::vector<std::string>& TsQRAsciiExportFilter::LinesAt(int y) {
     // Cells come down the page in order: the newest top is almost always
     // the one asked for, or one below it.
-    if (page_.empty() || page_.back().first < y) return page_.emplace_back(y, std::vector<std::string>{}).second;
+    if (page_.empty() || page_.back().first < y) return page_.emplace_back(y, SpareTop()).second;
     if (page_.back().first == y) return page_.back().second;
     auto it = std::lower_bound(page_.begin(), page_.end(), y, [](const auto& e, int top) { return e.first < top; });
-    if (it == page_.end() || it->first != y) it = page_.insert(it, {y, {}});
+    if (it == page_.end() || it->first != y) it = page_.insert(it, {y, SpareTop()});
     return it->second;
 }
 
@@ -379,7 +390,7 @@ void TsQRAsciiExportFilter::TextCell(int x, int y, int charWidth, const std::str
     while (from <= gbk.size()) {
         const std::size_t end = gbk.find("\r\n", from);
         const std::string_view piece = gbk.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
-        if (k == entry.size()) entry.emplace_back().reserve(std::min<std::size_t>(widest_, 512));
+        if (k == entry.size()) entry.push_back(SpareLine());
         std::string& line = entry[k++];
         if (line.size() < column) line.append(column - line.size(), ' ');
         line.replace(column, std::min(piece.size(), line.size() - column), piece);
@@ -392,26 +403,51 @@ void TsQRAsciiExportFilter::TextCell(int x, int y, int charWidth, const std::str
 void TsQRAsciiExportFilter::Settled(int y) {
     if (!joiner_) return;
     auto it = page_.begin();
-    for (; it != page_.end() && it->first < y; ++it)
-        for (std::string& l : it->second) joiner_->Add(std::move(l));
+    for (; it != page_.end() && it->first < y; ++it) Hand(it->second);
     if (it == page_.begin()) return;
     page_.erase(page_.begin(), it);
     joiner_->Run(false, [this](std::string& l) { Write(l); });
 }
 
+std::vector<std::string> TsQRAsciiExportFilter::SpareTop() {
+    if (spareTops_.empty()) return {};
+    std::vector<std::string> top = std::move(spareTops_.back());
+    spareTops_.pop_back();
+    return top;
+}
+
+std::string TsQRAsciiExportFilter::SpareLine() {
+    if (spareLines_.empty()) {
+        std::string line;
+        line.reserve(std::min<std::size_t>(widest_, 512));
+        return line;
+    }
+    std::string line = std::move(spareLines_.back());
+    spareLines_.pop_back();
+    return line;
+}
+
+void TsQRAsciiExportFilter::Hand(std::vector<std::string>& top) {
+    for (std::string& l : top) joiner_->Add(std::move(l));
+    top.clear();
+    spareTops_.push_back(std::move(top));
+}
+
 void TsQRAsciiExportFilter::Write(std::string& line) {
-    if (line.empty()) return;
-    FinishLine(line, out_);
-    out_ += "\r\n";
-    wrote_ = true;
+    if (!line.empty()) {
+        FinishLine(line, out_);
+        out_ += "\r\n";
+        wrote_ = true;
+    }
+    line.clear();
+    spareLines_.push_back(std::move(line));
     // Written a block at a time rather than a line at a time.
     if (out_.size() >= (1u << 16)) std::fwrite(out_.data(), 1, out_.size(), file_), out_.clear();
 }
 
 void TsQRAsciiExportFilter::EndPage() {
     if (!joiner_) joiner_ = std::make_unique<TRuleJoiner>();
-    for (auto& [top, entry] : page_)
-        for (std::string& l : entry) joiner_->Add(std::move(l));
+    for (auto& [top, entry] : page_) Hand(entry);
     page_.clear();
     joiner_->Run(true, [this](std::string& l) { Write(l); });
     if (wrote_) out_ += " \r\n \r\n";

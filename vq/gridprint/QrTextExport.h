@@ -61,8 +61,14 @@ public:
 private:
     // The lines of the cells printed at top y, made when the first arrives.
     std::vector<std::string>& LinesAt(int y);
-    // Boxes a joined line and writes it.
+    // Boxes a joined line and writes it; its room is kept for a line to come.
     void Write(std::string& line);
+    // Lines and tops are made again and again down a long export: each
+    // takes the room of one given out before it.
+    std::vector<std::string> SpareTop();
+    std::string SpareLine();
+    // Gives the lines of a top to the joiner, keeping the top's room.
+    void Hand(std::vector<std::string>& top);
 
     std::string fileName_;
     std::FILE* file_ = nullptr;
@@ -75,6 +81,8 @@ private:
     // The longest line so far: a new line takes its room at once rather
     // than growing to it cell by cell.
     std::size_t widest_ = 0;
+    std::vector<std::vector<std::string>> spareTops_;
+    std::vector<std::string> spareLines_;
 };
 
 }  // namespace vq::gridprint
