@@ -197,8 +197,10 @@ int TQRPrintable::TextCellChars(std::string_view text, const TQuickRep& report) 
     if (xWidthFor_.second != FontSize || xWidthFor_.first != FontName) {
         xWidthFor_ = {FontName, FontSize};
         xWidth_ = std::max(1, QrTextWidth(FontName, FontSize, "X"));
+        charsFor_ = -1;
     }
-    return int(std::nearbyint(double(Width) / xWidth_)) + ExtraTextChars(text);
+    if (charsFor_ != Width) charsFor_ = Width, chars_ = int(std::nearbyint(double(Width) / xWidth_));
+    return chars_ + ExtraTextChars(text);
 }
 
 void TQRPrintable::Format(TQuickRep& report) {
@@ -313,8 +315,20 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
     if (FrameRight) canvas->MoveTo(right, y), canvas->LineTo(right, bottom + 1);
 }
 
+TField* TQRDBText::Field() {
+    if (!DataSet) return nullptr;
+    const TFields& fields = DataSet->Fields();
+    if (foundIn_ == DataSet && foundAt_ >= 0 && foundAt_ < fields.Count() && fields[foundAt_] == found_ &&
+        found_->FieldName() == FieldName)
+        return found_;
+    found_ = DataSet->FindField(FieldName);
+    foundIn_ = DataSet;
+    foundAt_ = found_ ? fields.IndexOf(found_) : -1;
+    return found_;
+}
+
 std::string TQRDBText::Text(TQuickRep&) {
-    TField* f = DataSet ? DataSet->FindField(FieldName) : nullptr;
+    TField* f = Field();
     if (!f) return {};
     try {
         return f->DisplayText();
