@@ -119,6 +119,15 @@ private:
     Slot slots_[kSlots];
 };
 
+// Whether byte p of a line is the second of a two-byte character: the
+// bytes that may lead a character just before it are an odd run (the byte
+// before the run ends a character, as no lead byte can stand there).
+bool SecondByte(const char* line, std::size_t p) {
+    std::size_t run = 0;
+    while (run < p && Lead(static_cast<unsigned char>(line[p - run - 1]))) ++run;
+    return run % 2 == 1;
+}
+
 // The last "|" of a line's map before position end.
 std::size_t LastBar(std::string_view map, std::size_t end) {
     const std::size_t n = std::min(end, map.size());
@@ -154,14 +163,15 @@ public:
     }
 
     void Add(std::string line) {
-        // A run of bars becomes blanks and its last bar.
+        // A run of bars becomes blanks and its last bar; a "|" that is the
+        // second byte of a character before a bar is no bar and stays.
         char* d = line.data();
         const std::size_t n = line.size();
         for (std::size_t p = 0; p + 1 < n; ++p) {
             const void* at = std::memchr(d + p, '|', n - 1 - p);
             if (!at) break;
             p = std::size_t(static_cast<const char*>(at) - d);
-            if (d[p + 1] == '|') d[p] = ' ';
+            if (d[p + 1] == '|' && !SecondByte(d, p)) d[p] = ' ';
         }
         lines_.push_back(std::move(line));
     }
