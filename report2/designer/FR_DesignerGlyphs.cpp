@@ -437,7 +437,7 @@ std::unique_ptr<TBitmap> frColorButtonGlyph(const std::string& name, TColor colo
         p.shape({{2, 5}, {7, 0}, {12, 5}, {7, 10}}, kInk, kPaper);
         p.line({{4, 5}, {10, 5}}, kShade);
         p.fill(12, 5, 14, 10, kShade);
-    } else {
+    } else if (name == "ClB3") {
         // A frame and the pen drawing it.
         p.frame(1, 2, 11, 11, kInk);
         p.line({{7, 9}, {14, 2}}, kInk);

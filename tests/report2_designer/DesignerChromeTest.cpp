@@ -1,8 +1,9 @@
 // The second designer's window dressing: the menus show the pictures of the
 // buttons they share commands with (greyed while disabled), the help tool
 // asks for the topic of the button pressed after it, the closed font box
-// marks a scalable face, and the status bar gives a picture's scale
-// against its own size. Pictures on screen are read back by ImageMagick.
+// marks a scalable face, the status bar gives a picture's scale against
+// its own size, the text and frame bars show pictures, and a registered
+// tool its own. Pictures on screen are read back by ImageMagick.
 #include <gtest/gtest.h>
 
 #include <algorithm>
