@@ -93,6 +93,7 @@ void TfrDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
             c->Pen()->SetStyle(psSolid);
         }
         c->Brush()->SetStyle(bsSolid);
+        DrawBandTabs(page, c);
     }
 }
 
