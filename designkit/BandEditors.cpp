@@ -1,6 +1,7 @@
 #include "designkit/BandEditors.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "Build.h"
@@ -41,6 +42,17 @@ void dialogFrame(TForm* f, const std::string& name, const std::string& caption) 
     f->SetPosition(poScreenCenter);
 }
 
+// A list box reports a click for the mouse only; a row chosen at the
+// keyboard (arrows, Home, End, pages, a typed letter) is the same choice and
+// runs the same handler, or the dialog would go on showing the row before.
+void clickOnKeyChoice(TListBox* list) {
+    auto before = std::make_shared<int>(-1);
+    list->OnKeyDown = [list, before](TObject*, Word&, TShiftState) { *before = list->ItemIndex(); };
+    list->OnKeyUp = [list, before](TObject*, Word&, TShiftState) {
+        if (list->ItemIndex() != *before && list->OnClick) list->OnClick(list);
+    };
+}
+
 // A group box's children stand below its caption: their tops count from
 // there, not from the box's edge.
 TGroupBox* group(TForm* owner, const char* name, const char* caption, int left) {
@@ -61,6 +73,7 @@ TBandSourceDialog::TBandSourceDialog(const std::string& name, const std::vector<
     placeOkCancel(this, BtnOk, BtnCancel, 96, 177, 234);
     Source.List->OnClick = [this](TObject*) { Source.Follow(); };
     Source.List->OnDblClick = [this](TObject*) { SetModalResult(mrOk); };
+    clickOnKeyChoice(Source.List);
     OnCloseQuery = [this](TObject*, bool& canClose) {
         if (ModalResult() == mrOk && Source.CountMissing()) canClose = false;
     };
@@ -103,6 +116,8 @@ TCrossSourceDialog::TCrossSourceDialog(const std::string& name, const std::vecto
         storeBand();
     };
     Source.CountEdit->OnChange = [this](TObject*) { storeBand(); };
+    clickOnKeyChoice(BandList);
+    clickOnKeyChoice(Source.List);
     OnCloseQuery = [this](TObject*, bool& canClose) {
         if (ModalResult() != mrOk) return;
         if (Source.CountMissing()) {

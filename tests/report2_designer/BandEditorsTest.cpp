@@ -160,6 +160,33 @@ TEST_F(BandDialogs, aDataBandsCountMustBeAPositiveWholeNumber) {
     EXPECT_EQ(designerStub.undoSteps, 1);
 }
 
+// At the keyboard the arrows choose a source as a click does: the count
+// opens for the virtual data set and closes again for a source.
+TEST_F(BandDialogs, theArrowKeysChooseADataBandsSourceAsAClickDoes) {
+    TfrBandView* b = band(btMasterData, "MasterData1");
+    b->FormatStr = "[无]";
+    script.ExpectForm("TfrBandEditorForm", mrCancel, {}, [&](TCustomForm* f) {
+        auto* e = dynamic_cast<TfrBandEditorForm*>(f);
+        ASSERT_TRUE(e);
+        ASSERT_EQ(chosen(e->LB1), "[无]");
+        SendKey(e->LB1, VK_DOWN);
+        EXPECT_EQ(chosen(e->LB1), "虚拟数据集");
+        EXPECT_TRUE(e->Edit1->Enabled());
+        EXPECT_TRUE(e->Label2->Enabled());
+        SendKey(e->LB1, VK_DOWN);
+        EXPECT_FALSE(e->Edit1->Enabled());
+        SendKey(e->LB1, VK_UP);
+        SendKey(e->LB1, VK_TAB);
+        ASSERT_TRUE(e->Edit1->Focused()) << "Tab goes on to the count";
+        e->Edit1->SelectAll();
+        SendText(e->Edit1, "4");
+        SendKey(e->Edit1, VK_RETURN);
+    });
+    TfrBandEditorForm editor;
+    EXPECT_EQ(editor.EditObject(b), mrOk);
+    EXPECT_EQ(b->FormatStr, "4");
+}
+
 // ------------------------------------------------------------ cross band
 
 TEST_F(BandDialogs, aCrossBandShowsEachBandsSourceAndWritesThePairsInPageOrder) {

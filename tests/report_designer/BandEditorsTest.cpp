@@ -171,6 +171,34 @@ TEST(CrossBandSource, eachBandKeepsItsOwnPairAndOkWritesThemAll) {
     EXPECT_EQ(cross->DataSet(), "MasterData1=RMBooks;Data1=RMOrders;");
 }
 
+// At the keyboard the arrows choose a band as a click does: the sources
+// then show that band's choice, and what is chosen next is that band's.
+TEST(CrossBandSource, theArrowKeysChooseABandAsAClickDoes) {
+    Library lib;
+    lib.band(bkMasterData, "MasterData1");
+    lib.band(bkDetailData, "Data1");
+    TRMBandView* cross = lib.band(bkCrossData, "CrossData1");
+    cross->SetDataSet("MasterData1=RMBooks;Data1=5;");
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TRMVBandEditorForm", mrCancel, {}, [&](TCustomForm* f) {
+        auto* e = dynamic_cast<TRMVBandEditorForm*>(f);
+        ASSERT_TRUE(e);
+        SendKey(e->BandList, VK_DOWN);
+        EXPECT_EQ(chosen(e->BandList), "Data1: 细项数据");
+        EXPECT_EQ(chosen(e->SourceList), "虚拟数据集");
+        EXPECT_EQ(e->CountEdit->Text(), "5");
+        EXPECT_TRUE(e->CountEdit->Enabled());
+        SendKey(e->SourceList, VK_UP);
+        EXPECT_FALSE(e->CountEdit->Enabled()) << "the count belongs to the virtual data set";
+        SendKey(e->BandList, VK_UP);
+        EXPECT_EQ(chosen(e->SourceList), "图书");
+        SendClick(e->BtnOk);
+    });
+    EXPECT_EQ(RMEditCrossDataSource(cross, lib.report.Pages[0], &lib.report), mrOk);
+    EXPECT_EQ(cross->DataSet(), "MasterData1=RMBooks;Data1=[无];");
+}
+
 struct CrossValue {
     const char* name;
     const char* text;
