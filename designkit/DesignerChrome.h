@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Menus.h"
@@ -159,15 +160,39 @@ protected:
             &s, [&s](TObject* o, Word& k, TShiftState sh) { s.formKeyDown(o, k, sh); },
             [&s](TObject* o, bool& c) { s.formCloseQuery(o, c); });
     }
-    // Undo (Ctrl+Z) and redo (Ctrl+Y) in menu, each given its name and
-    // caption, then a separator.
-    std::pair<TMenuItem*, TMenuItem*> addHistoryItems(TMenuItem* menu, std::pair<const char*, const char*> undo,
-                                                      std::pair<const char*, const char*> redo, const char* separator) {
+    // A menu item named Name with Caption, kept in *To.
+    struct TNamedItem {
+        TMenuItem** To;
+        const char* Name;
+        const char* Caption;
+    };
+    // The main menu's edit menu (编辑(&E)) named name, opening with undo
+    // (Ctrl+Z), redo (Ctrl+Y) and a separator.
+    TMenuItem* addEditMenu(const char* name, TNamedItem undo, TNamedItem redo, const char* separator) {
         const TMenuAdder item{&self()};
-        TMenuItem* u = item(menu, undo.first, undo.second, ShortCut('Z', TShiftState{ssCtrl}), [this] { Undo(); });
-        TMenuItem* r = item(menu, redo.first, redo.second, ShortCut('Y', TShiftState{ssCtrl}), [this] { Redo(); });
+        TMenuItem* menu = item(self().MainMenu1->Items(), name, "编辑(&E)", 0, nullptr);
+        *undo.To = item(menu, undo.Name, undo.Caption, ShortCut('Z', TShiftState{ssCtrl}), [this] { Undo(); });
+        *redo.To = item(menu, redo.Name, redo.Caption, ShortCut('Y', TShiftState{ssCtrl}), [this] { Redo(); });
         item(menu, separator, "-", 0, nullptr);
-        return {u, r};
+        return menu;
+    }
+    // The status bar along the foot: the display units (a double click
+    // steps to the next), the position (PositionText) and the object.
+    TStatusBar* addStatusBar(const std::string& unitsName) {
+        Self& s = self();
+        auto* bar = new TStatusBar(&s);
+        bar->SetName("StatusBar1");
+        bar->SetParent(&s);
+        bar->SetAlign(alBottom);
+        for (int w : {kUnitsPanelWidth, 230, 300}) bar->Panels()->Add()->SetWidth(w);
+        bar->Panels()->Items(0)->SetText(unitsName);
+        bar->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int) {
+            unitsPress_ = x < kUnitsPanelWidth;
+        };
+        bar->OnDblClick = [this, &s](TObject*) {
+            if (unitsPress_) s.SetUnits((s.Units() + 1) % 3);
+        };
+        return bar;
     }
     // The page tabs, filling the window; no other page while a gesture is
     // under way or busy says so.
@@ -208,6 +233,30 @@ protected:
         return page;
     }
 
+public:
+    // A place in pixels as the display units show it: pixels whole
+    // ("12;40"), millimetres and inches with two decimals ("3.18; 10.58").
+    std::string MeasurePair(int x, int y) const {
+        if (self().Units() == 0) return std::to_string(x) + ";" + std::to_string(y);
+        return FloatToStrF(self().toUnits(x), ffFixed, 4, 2) + "; " + FloatToStrF(self().toUnits(y), ffFixed, 4, 2);
+    }
+    // Status panel 1: where the pointer or the dragged rectangle is with
+    // nothing selected, the one selected object's place and size, or the
+    // group's place.
+    std::string PositionText() const {
+        const auto& s = self().Surface;
+        if (s.StatusShowsRect || s.SelectedCount() == 0) {
+            const TPoint at = StatusCorner(s.TrackRect);
+            return MeasurePair(at.X, at.Y);
+        }
+        if (s.SelectedCount() == 1) {
+            const auto* v = s.TopSelected();
+            return MeasurePair(v->Left, v->Top) + "  " + MeasurePair(v->Width, v->Height);
+        }
+        return MeasurePair(s.GroupLeft, s.GroupTop);
+    }
+
+protected:
     // The inspector's row index was changed: the page's property when
     // nothing is selected, else the selection's. Whatever happens, the
     // rows, the page, the tabs and the status show afterwards what the
@@ -432,7 +481,9 @@ private:
         }
         s.SelectionChanged();
     }
+    static constexpr int kUnitsPanelWidth = 75;
     bool gridShown_ = true;
+    bool unitsPress_ = false;
     bool placingDialog_ = false;
     TControl* pageControl_ = nullptr;
 };

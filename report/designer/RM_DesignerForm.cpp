@@ -112,8 +112,7 @@ void TRMDesignerForm::build() {
     NRecent = item(barFile, "NRecent", "-", 0, nullptr);
     NRecent->SetVisible(false);
     padExit = item(barFile, "padExit", "退出(&X)", 0, [this] { Close(); });
-    auto* barEdit = item(MainMenu1->Items(), "barEdit", "编辑(&E)", 0, nullptr);
-    std::tie(padUndo, padRedo) = addHistoryItems(barEdit, {"padUndo", "撤消(&U)"}, {"padRedo", "重做(&R)"}, "N2");
+    auto* barEdit = addEditMenu("barEdit", {&padUndo, "padUndo", "撤消(&U)"}, {&padRedo, "padRedo", "重做(&R)"}, "N2");
     padCut = item(barEdit, "padCut", "剪切(&T)", ShortCut('X', TShiftState{ssCtrl}), [this] { CutSelection(); });
     padCopy = item(barEdit, "padCopy", "复制(&C)", ShortCut('C', TShiftState{ssCtrl}), [this] { CopySelection(); });
     padPaste = item(barEdit, "padPaste", "粘贴(&P)", ShortCut('V', TShiftState{ssCtrl}), [this] { PasteClipboard(); });
@@ -322,18 +321,7 @@ void TRMDesignerForm::build() {
 
     buildObjectBar();
 
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->SetName("StatusBar1");
-    StatusBar1->SetParent(this);
-    StatusBar1->SetAlign(alBottom);
-    for (int w : {75, 230, 50}) StatusBar1->Panels()->Add()->SetWidth(w);
-    StatusBar1->Panels()->Items(0)->SetText(RMLoadStr(47330));
-    StatusBar1->Panels()->Items(2)->SetWidth(300);
-    // A double click on the units' panel steps to the next unit.
-    StatusBar1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int) { statusDownX_ = x; };
-    StatusBar1->OnDblClick = [this](TObject*) {
-        if (statusDownX_ >= 0 && statusDownX_ < 75) SetUnits((units_ + 1) % 3);
-    };
+    StatusBar1 = addStatusBar(RMLoadStr(47330));
 
     // The inspector docks at the right; the top and bottom are the
     // toolbars'.
@@ -806,11 +794,6 @@ double TRMDesignerForm::PixelsToUnits(double px) const { return RMFromPixels(uni
 
 double TRMDesignerForm::UnitsToPixels(double value) const { return RMToPixels(units_, value); }
 
-std::string TRMDesignerForm::FormatMeasure(double px) const {
-    if (units_ == rmutScreenPixels) return std::to_string(int(std::lround(px)));
-    return FloatToStrF(PixelsToUnits(px), ffFixed, 4, 2);
-}
-
 void TRMDesignerForm::SetUnits(int units) {
     if (units < 0 || units > 2) return;
     units_ = units;
@@ -819,22 +802,6 @@ void TRMDesignerForm::SetUnits(int units) {
     VertRuler->SetUnits(units);
     FillInspector();
     UpdateStatus();
-}
-
-std::string TRMDesignerForm::PositionText() const {
-    const TRMDesignSurface& s = Surface;
-    // Pixels as "12;40", the other units as "3.18; 10.58".
-    const std::string sep = units_ == rmutScreenPixels ? ";" : "; ";
-    auto pair = [&](int a, int b) { return FormatMeasure(a) + sep + FormatMeasure(b); };
-    if (s.StatusShowsRect || s.SelectionCount() == 0) {
-        const TPoint at = designkit::StatusCorner(s.TrackRect);
-        return pair(at.X, at.Y);
-    }
-    if (s.SelectionCount() == 1) {
-        TRMView* v = s.Selection().front();
-        return pair(v->Left, v->Top) + "  " + pair(v->Width, v->Height);
-    }
-    return pair(s.GroupLeft, s.GroupTop);
 }
 
 void TRMDesignerForm::UpdateStatus() {

@@ -256,18 +256,12 @@ public:
     TScrollBox* ScrollBox1 = nullptr;
     TRMDesignerPage* Page1 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
-    // The position box: "x;y" of the pointer or the selected object, in
-    // the display units.
-    std::string PositionText() const;
 
     // ---- display units: 0 pixels, 1 millimetres, 2 inches.
     int Units() const { return units_; }
     void SetUnits(int units);
     double PixelsToUnits(double px) const;
     double UnitsToPixels(double value) const;
-    // A length in pixels as the display units show it: pixels whole, the
-    // others with 2 decimals.
-    std::string FormatMeasure(double px) const;
 
     // ---- the inspector: the right dock holds it; F11 shows and hides it.
     TDock97* Dock973 = nullptr;
@@ -400,6 +394,7 @@ private:
     int pageIndex() const { return curPage_; }
     void showPage(int index) { SetCurPage(index); }
     void markModified() { SetReportModified(true); }
+    double toUnits(double px) const { return PixelsToUnits(px); }
     std::unique_ptr<TRMEditorForm> textEditor_;
     uint16_t savedRestrictions_ = 0;
     bool savedBandTitles_ = false;
@@ -427,7 +422,6 @@ private:
     // A length typed into row name, in pixels; refuses what the property
     // cannot hold with the conversion error.
     double typedPixels(const std::string& name, const std::string& text, bool whole) const;
-    int statusDownX_ = -1;
 };
 
 // Sets the engine's designer class to this designer (once).

@@ -277,8 +277,7 @@ void TfrDesignerForm::build() {
     N39 = item(fileMenu, "N39", "预览(&V)", ShortCut('P', TShiftState{ssCtrl}), [this] { PreviewReport(); });
     item(fileMenu, "N18", "-", 0, nullptr);
     N10 = item(fileMenu, "N10", "退出(&x)", 0, [this] { Close(); });
-    auto* editMenu = item(MainMenu1->Items(), "N24", "编辑(&E)", 0, nullptr);
-    std::tie(N46, N48) = addHistoryItems(editMenu, {"N46", "取消(&Undo)"}, {"N48", "重做(&Redo)"}, "N47");
+    auto* editMenu = addEditMenu("N24", {&N46, "N46", "取消(&Undo)"}, {&N48, "N48", "重做(&Redo)"}, "N47");
     N11 = item(editMenu, "N11", "剪切(&U)", ShortCut('X', TShiftState{ssCtrl}), [this] { Cut(); });
     N12 = item(editMenu, "N12", "复制(&C)", ShortCut('C', TShiftState{ssCtrl}), [this] { Copy(); });
     N13 = item(editMenu, "N13", "粘贴(&P)", ShortCut('V', TShiftState{ssCtrl}), [this] { Paste(); });
@@ -325,10 +324,7 @@ void TfrDesignerForm::build() {
 
     // The status bar first: it keeps the foot of the window below the bottom
     // dock.
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->SetName("StatusBar1");
-    StatusBar1->SetParent(this);
-    StatusBar1->SetAlign(alBottom);
+    StatusBar1 = addStatusBar("象素");
     auto dock = [this](const char* name, TAlign align) {
         auto* d = new TfrDock(this);
         d->SetName(name);
@@ -536,9 +532,6 @@ void TfrDesignerForm::build() {
     Panel6->SetBounds(Panel6->Left(), Panel6->Top(), std::max(26, Panel6->Width()), std::max(26, Panel6->Height()));
     Panel6->FitToControls();
     for (TfrDock* d : {frDock1, frDock2, frDock3, frDock4}) d->PackRows();
-    for (int w : {75, 230, 50}) StatusBar1->Panels()->Add()->SetWidth(w);
-    StatusBar1->Panels()->Items(0)->SetText("象素");
-    StatusBar1->Panels()->Items(2)->SetWidth(300);
     // The position display over the second panel: icons for place and size
     // and the numbers beside them.
     Panel7 = new TPanel(this);
@@ -552,11 +545,6 @@ void TfrDesignerForm::build() {
     PBox1->SetParent(Panel7);
     PBox1->SetAlign(alClient);
     PBox1->OnPaint = [this](TObject*) { paintPosition(); };
-    // A double click on the units' panel steps to the next unit.
-    StatusBar1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int) { unitsPress_ = x < 75; };
-    StatusBar1->OnDblClick = [this](TObject*) {
-        if (unitsPress_) SetUnits((units_ + 1) % 3);
-    };
 
     Tab1 = addPageTabs();
 
@@ -983,31 +971,9 @@ void TfrDesignerForm::ScrollToPointer(int x, int y, TShiftState shift) {
     if (dy != 0) ScrollBox1->SetVertPosition(std::max(0, ScrollBox1->VertPosition() + dy));
 }
 
-std::string TfrDesignerForm::PositionText() const {
-    const TfrDesignSurface& s = Surface;
-    // Pixels as "12;40", the other units as "3.33; 11.11".
-    auto pair = [this](int a, int b) {
-        if (units_ == 0) return std::to_string(a) + ";" + std::to_string(b);
-        return FloatToStrF(ToUnits(a), ffFixed, 4, 2) + "; " + FloatToStrF(ToUnits(b), ffFixed, 4, 2);
-    };
-    if (s.StatusShowsRect || s.SelectedCount() == 0) {
-        const TPoint at = designkit::StatusCorner(s.TrackRect);
-        return pair(at.X, at.Y);
-    }
-    if (s.SelectedCount() == 1) {
-        const TfrView* v = s.TopSelected();
-        return pair(v->Left, v->Top) + "  " + pair(v->Width, v->Height);
-    }
-    return pair(s.GroupLeft, s.GroupTop);
-}
-
 TfrPositionDisplay TfrDesignerForm::PositionDisplay() const {
     const TfrDesignSurface& s = Surface;
     TfrPositionDisplay d;
-    auto pair = [this](int a, int b) {
-        if (units_ == 0) return std::to_string(a) + ";" + std::to_string(b);
-        return FloatToStrF(ToUnits(a), ffFixed, 4, 2) + "; " + FloatToStrF(ToUnits(b), ffFixed, 4, 2);
-    };
     const int count = s.SelectedCount();
     d.Icons = !(count == 0 && s.Tool == dtSelect);
     if (s.StatusShowsRect || count == 1) {
@@ -1018,8 +984,8 @@ TfrPositionDisplay TfrDesignerForm::PositionDisplay() const {
         }
         r = TRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
                   std::max(r.Top, r.Bottom));
-        d.At = pair(r.Left, r.Top);
-        d.Size = pair(r.Width(), r.Height());
+        d.At = MeasurePair(r.Left, r.Top);
+        d.Size = MeasurePair(r.Width(), r.Height());
         // A picture's size against its picture's own, in whole percent.
         if (count == 1)
             if (auto* p = dynamic_cast<const TfrPictureView*>(s.TopSelected())) {
@@ -1029,13 +995,13 @@ TfrPositionDisplay TfrDesignerForm::PositionDisplay() const {
                               std::to_string(int64_t(p->Height) * 100 / own.cy);
             }
     } else if (count > 1 && s.GroupBoundsValid) {
-        d.At = pair(s.GroupLeft, s.GroupTop);
+        d.At = MeasurePair(s.GroupLeft, s.GroupTop);
         auto percent = [](int now, int was) { return was ? int(std::lround(100.0 * now / was)) : 100; };
         d.Scale = "% " + std::to_string(percent(s.TrackRect.Width(), s.SavedTrackRect.Width())) + "," +
                   std::to_string(percent(s.TrackRect.Height(), s.SavedTrackRect.Height()));
     } else if (count == 0) {
         const TPoint at = designkit::StatusCorner(s.TrackRect);
-        d.At = pair(at.X, at.Y);
+        d.At = MeasurePair(at.X, at.Y);
     }
     return d;
 }

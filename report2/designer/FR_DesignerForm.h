@@ -256,8 +256,6 @@ public:
     // it goes.
     void LoadSettings();
     void SaveSettings();
-    // Status panel 1: "x;y" of the pointer or the selection in pixels.
-    std::string PositionText() const;
     // What the position display over status panel 1 shows: the icons of
     // place and size (not while the arrow hovers with nothing selected),
     // the place, the size, and a group's scale against its size when it
@@ -364,6 +362,7 @@ private:
     int pageIndex() const { return CurrentPageIndex; }
     void showPage(int index) { SetCurrentPage(index); }
     void markModified() { MarkModified(true); }
+    double toUnits(double px) const { return ToUnits(px); }
     void recordChange() { RecordUndo(); }
     void showTabs() { updateTabs(); }
     // What the inspector's rows change, for the chrome.
@@ -377,7 +376,6 @@ private:
     static bool nameLocked(const TfrView* v);
     int units_ = 0;
     bool settingsLoaded_ = false;
-    bool unitsPress_ = false;
     std::unique_ptr<TfrEditorForm> memoEditor_;
     bool inspectorShown_ = true;
 };
