@@ -8,6 +8,7 @@
 
 #include "SysUtils.h"
 #include "designkit/DesignSurfaceImpl.h"
+#include "designkit/PropertyStep.h"
 #include "report2/io/FR_Stream.h"
 #include "report2/model/FR_Report.h"
 
@@ -291,14 +292,14 @@ bool TfrDesignSurface::DoClick(const TfrPropertyClick& click) {
     }
     if (tag == 6 && width < 0) return false;
     if (tag == 8 && (size < 1 || size > 999)) return false;
-    std::vector<TfrView*> changed;
-    for (TfrView* v : Selection())
-        if (v->Typ != gtBand && !(DesignerRestrictions & drDontModifyObj) && !(v->Restrictions & restrictNoModify))
-            changed.push_back(v);
-    RecordUndo(designkit::usChange, changed);
     const TRegion old = RegionOfSelection();
     static const uint16_t kFrameBits[] = {0, 8, 4, 2, 1};
-    for (TfrView* v : changed) {
+    auto mayChange = [](const TfrView* v) {
+        return v->Typ != gtBand && !(DesignerRestrictions & drDontModifyObj) && !(v->Restrictions & restrictNoModify);
+    };
+    // The step holds the objects the press reaches, and only them.
+    auto record = [this](const std::vector<TfrView*>& changed) { RecordUndo(designkit::usChange, changed); };
+    designkit::ApplyToSelection(Selection(), mayChange, record, [&](TfrView* v) {
         if (auto* m = dynamic_cast<TfrMemoView*>(v)) {
             switch (tag) {
             case 7:
@@ -372,7 +373,7 @@ bool TfrDesignSurface::DoClick(const TfrPropertyClick& click) {
             if (tag >= 25 && tag <= 30) v->FrameStyle = uint16_t(tag - 25);
             break;
         }
-    }
+    });
     repaint(old.United(RegionOfSelection()));
     selectionChanged();
     return true;

@@ -185,7 +185,9 @@ void AssignGbk(std::string& out, std::string_view utf8) {
 
 // No byte of a two-byte character of code page 936 is a line break.
 bool HoldsLineBreak(std::string_view s) {
-    return std::memchr(s.data(), '\r', s.size()) || std::memchr(s.data(), '\n', s.size());
+    for (const char c : s)
+        if (c == '\r' || c == '\n') return true;
+    return false;
 }
 
 }  // namespace
@@ -263,7 +265,8 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
     const int x = bandLeft + left, y = bandTop + Top;
     if (report.Filter) {
         const std::string_view first = lines_.empty() ? std::string_view(" ") : TrimmedOrBlank(lines_.front());
-        const int across = AutoSize ? int(first.size()) : TextCellChars(first, report);
+        // Format measured the width in columns for this print just before.
+        const int across = AutoSize ? int(first.size()) : chars_ + ExtraTextChars(first);
         cell_.clear();
         AppendQrTextCellGbk(cell_, lines_, across, Alignment, FrameTop, FrameLeft, FrameRight, FrameBottom);
         report.Filter->TextCell(x, y, report.ExportCharWidth, cell_);
