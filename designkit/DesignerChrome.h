@@ -71,7 +71,7 @@ struct TRowValue {
 
 // The control the page is designed on: the ground with the grid, the page's
 // objects as they print (later ones over earlier ones), for a report page
-// what the engine draws round them, then the surface's overlay. Self, the
+// what the engine draws round and over them, then the surface's overlay. Self, the
 // engine's control, gives: IsDialog(page); DrawnArea(view), what drawing
 // the object covers; Unshift(view), no printing offset; Printing(), the
 // engine's switch for drawing as a printed page; kOutline, the overlay's

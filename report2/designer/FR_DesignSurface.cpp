@@ -39,12 +39,19 @@ TSize PageSizePx(const TfrPage* page) {
 
 bool TfrDesignSurface::IsDialogControl(const TfrView* v) { return dynamic_cast<const TfrControl*>(v) != nullptr; }
 
-// Thin objects (lines) are hard to hit: they get 3 pixels around.
+// Thin objects (lines) are hard to hit: they get 3 pixels around. The
+// names on bands' tabs are drawn over the objects: a press on one passes
+// the objects under it by (inside its band, the band takes it).
 bool TfrDesignSurface::Hits(const TfrView* v, int x, int y) const {
     TRect r(v->Left, v->Top, v->Left + v->Width + 1, v->Top + v->Height + 1);
     if (v->Width < 3 || v->Height < 3)
         r = TRect(v->Left - 3, v->Top - 3, v->Left + v->Width + 4, v->Top + v->Height + 4);
-    return PtInRect(r, {x, y});
+    if (!PtInRect(r, {x, y})) return false;
+    if (v->Typ != gtBand && page_ && !IsDialogPage())
+        for (auto& o : page_->Views)
+            if (o->Typ == gtBand && PtInRect(static_cast<const TfrBandView*>(o.get())->TitleNameArea(page_), {x, y}))
+                return false;
+    return true;
 }
 
 void TfrDesignSurface::AddRegion(TRegion& r, TfrView* v) const {

@@ -61,12 +61,14 @@ TRect TfrDesignerPage::DrawnArea(const TfrView* v) { return ObjectArea(v); }
 void TfrDesignerPage::PaintEdges(TCanvas* c, TfrPage* page) {
     const TRect l = PageLimits(page);
     if (page->MarginsOn) c->Rectangle(l.Left, l.Top, l.Right, l.Bottom);
-    if (page->Columns < 2) return;
-    const int w = (l.Right - l.Left - (page->Columns - 1) * page->ColumnGap) / page->Columns;
-    c->Pen()->SetStyle(psDot);
-    for (int i = 0, x = l.Left; i < page->Columns; ++i, x += w + page->ColumnGap)
-        c->Rectangle(x, -1, x + w + 1, Height() + 1);
-    c->Pen()->SetStyle(psSolid);
+    if (page->Columns >= 2) {
+        const int w = (l.Right - l.Left - (page->Columns - 1) * page->ColumnGap) / page->Columns;
+        c->Pen()->SetStyle(psDot);
+        for (int i = 0, x = l.Left; i < page->Columns; ++i, x += w + page->ColumnGap)
+            c->Rectangle(x, -1, x + w + 1, Height() + 1);
+        c->Pen()->SetStyle(psSolid);
+    }
+    DrawBandTabs(page, c);
 }
 
 void TfrDesignerPage::MouseMove(TShiftState shift, int x, int y) {

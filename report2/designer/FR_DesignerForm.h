@@ -54,7 +54,8 @@ public:
     static void Unshift(TfrView* v) { v->OffsX = v->OffsY = 0; }
     static bool& Printing() { return PrintingMode; }
     static constexpr TColor kOutline = TColor(0xC0C0C0);
-    // The margins (when on) and the columns.
+    // The margins (when on), the columns and the bands' name tabs, which
+    // stand over the objects.
     void PaintEdges(TCanvas* c, TfrPage* page);
 
 protected:
