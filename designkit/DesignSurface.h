@@ -209,6 +209,10 @@ public:
     TOverlay Overlay() const;
     // Everything the overlay covers now.
     TRegion OverlayArea() const { return designkit::OverlayArea(Overlay()); }
+    // Neither the designer's restrictions nor the object's keep it from
+    // moving, or from being sized.
+    bool mayMove(const View* v) const { return !self().DesignerForbids(rsMove) && !self().Forbids(v, rsMove); }
+    bool maySize(const View* v) const { return !self().DesignerForbids(rsSize) && !self().Forbids(v, rsSize); }
 
 protected:
     Self& self() { return static_cast<Self&>(*this); }
@@ -217,8 +221,6 @@ protected:
     bool drawingLine() const { return Tool == dtLine && Cursor == PencilCursor && Cursor != crDefault; }
     bool snapOn(TShiftState shift) const { return GridAlign != shift.Contains(ssAlt); }
     bool gridStep(int& dx, int& dy, bool snap) const { return GridStep(dx, dy, GridSize, snap); }
-    bool mayMove(const View* v) const { return !self().DesignerForbids(rsMove) && !self().Forbids(v, rsMove); }
-    bool maySize(const View* v) const { return !self().DesignerForbids(rsSize) && !self().Forbids(v, rsSize); }
     void clearGroup();
     void overlayChanged(const TRegion& before);
     void repaint(const TRegion& area);
