@@ -8,8 +8,7 @@
 // What an adapter gives. The machine is a base class template over the
 // designer's own surface class (Self, which derives from it), that
 // engine's view, page, band and dialog control classes. Self makes the
-// template its friend
-// and gives, as members the machine calls:
+// template its friend and gives, as members the machine calls:
 //   Views(page)            the page's list of owned views, in drawing order
 //   TypeOf(v), BandType(v) a view's object type and a band's type (both
 //                          engines number them alike: otBand, bandChild...)
