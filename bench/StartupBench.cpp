@@ -191,7 +191,8 @@ const std::string& programFolder() {
         const std::string built = std::string(BENCH_BUILD_DIR) + "/program/";
         const std::string dir = BenchProgramDir("startup");
         ForceDirectories(dir + "Data");
-        for (const char* f : {"quillory", "Ime.DCT", "qtbase_zh_CN.qm", "qt_zh_CN.qm"}) {
+        for (const char* f : {"quillory", "quillory-print.so", "quillory-chart.so", "Ime.DCT", "qtbase_zh_CN.qm",
+                              "qt_zh_CN.qm"}) {
             const std::string to = dir + f;
             DeleteFile(to);
             if (link((built + f).c_str(), to.c_str()) != 0 && !CopyFile(built + f, to, false)) {

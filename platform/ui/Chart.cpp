@@ -1,27 +1,24 @@
-// The chart on Qt Charts. The QChart is rebuilt from the series at every
-// Draw and rendered through a graphics scene onto the canvas's painter (or,
-// for a canvas without one such as the recorder, into an image first), so
-// screen, printer and bitmap output share one path and hold no Qt state
-// between paints.
+// The chart: its series and their points here, the drawing in the chart
+// module (ChartBackend.h, Qt Charts), opened at the first chart drawn. Each
+// Draw hands the module a plan of the series, which it paints onto the
+// canvas's painter (or, for a canvas without one such as the recorder,
+// into an image first), so screen, printer and bitmap output share one path
+// and hold no Qt state between paints.
 #include "Chart.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QGraphicsScene>
-#include <QLegendMarker>
-#include <QLineSeries>
-#include <QPieSeries>
-#include <QPieSlice>
-#include <QValueAxis>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 
 #include "DB.h"
+#include "Dialogs.h"
 #include "Printers.h"
+#include "QueueCall.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
 #include "Canvas_p.h"
+#include "ChartBackend.h"
+#include "PlatformModule.h"
 
 namespace {
 
@@ -219,130 +216,64 @@ void TDBChart::RefreshData() {
     Invalidate();
 }
 
+TChartBackend* ChartBackend(std::string& why) {
+    static TChartBackend* backend = nullptr;
+    static std::string failure;
+    static int openedIn = -1;
+    if (openedIn != PlatformModuleGeneration()) {
+        openedIn = PlatformModuleGeneration();
+        failure.clear();
+        backend = static_cast<TChartBackend*>(OpenPlatformModule(kChartModuleFile, failure));
+    }
+    why = failure;
+    return backend;
+}
+
 namespace {
 
-// Builds the Qt chart for the series; the caller owns the result.
-QChart* BuildChart(TChart* c, const std::vector<TChartSeries*>& series, int dpi) {
-    auto* chart = new QChart();
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundRoundness(0);
-    chart->setBackgroundBrush(ToQColor(c->Color()));
-    QFont font = ToQFont(*c->Font(), dpi);
+// The chart as the module draws it: its active series, their points'
+// colours after the palette, and the fonts at dpi.
+TChartPlan PlanOf(TChart* c, const std::vector<TChartSeries*>& series, int dpi) {
+    TChartPlan plan;
+    plan.Background = ToQColor(c->Color());
     TChartTitle* title = c->Title();
-    if (title->Visible && title->Text()->Count() > 0) {
-        QStringList lines;
-        for (int i = 0; i < title->Text()->Count(); ++i) lines << Q(title->Text()->Strings(i));
-        chart->setTitle(lines.join('\n'));
+    if (title->Visible)
+        for (int i = 0; i < title->Text()->Count(); ++i) plan.Title << Q(title->Text()->Strings(i));
+    if (!plan.Title.isEmpty()) {
         TFont tf;
         tf.Assign(title->Font());
-        chart->setTitleFont(ToQFont(tf, dpi));
-        chart->setTitleBrush(ToQColor(title->Font()->Color()));
+        plan.TitleFont = ToQFont(tf, dpi);
+        plan.TitleColor = ToQColor(title->Font()->Color());
     }
-    chart->legend()->setVisible(c->Legend()->Visible);
-    chart->legend()->setFont(font);
-    chart->legend()->setAlignment(Qt::AlignRight);
-
-    QStringList categories;
-    bool needAxes = false;
-    for (auto* s : series) {
-        if (!s->Active()) continue;
-        for (int i = 0; i < s->Count() && s->SeriesKind() != TChartSeries::skPie; ++i)
-            if (categories.size() <= i) categories << Q(s->XLabel(i));
-    }
-    QBarCategoryAxis* axisX = nullptr;
-    QValueAxis* axisY = nullptr;
-    double maxValue = 0, minValue = 0;
-    for (auto* s : series) {
-        if (!s->Active()) continue;
-        for (int i = 0; i < s->Count(); ++i) {
-            maxValue = std::max(maxValue, s->YValue(i));
-            minValue = std::min(minValue, s->YValue(i));
-        }
-    }
+    plan.LegendVisible = c->Legend()->Visible;
+    plan.Font = ToQFont(*c->Font(), dpi);
     for (size_t k = 0; k < series.size(); ++k) {
         TChartSeries* s = series[k];
         if (!s->Active()) continue;
-        switch (s->SeriesKind()) {
-        case TChartSeries::skPie: {
-            auto* pie = new QPieSeries();
-            for (int i = 0; i < s->Count(); ++i) {
-                auto* slice = pie->append(Q(s->MarkText(i)), std::abs(s->YValue(i)));
-                slice->setBrush(ToQColor(s->ValueColor(i)));
-                slice->setPen(QPen(Qt::black, 1));
-                slice->setLabelVisible(s->Marks().Visible);
-                slice->setLabelFont(font);
-            }
-            pie->setPieSize(0.6);
-            chart->addSeries(pie);
-            // The legend names the points by their labels, the slices by
-            // their marks.
-            auto markers = chart->legend()->markers(pie);
-            for (int i = 0; i < markers.size() && i < s->Count(); ++i) markers[i]->setLabel(Q(s->XLabel(i)));
-            break;
-        }
-        case TChartSeries::skBar: {
-            auto* bars = new QBarSeries();
-            auto* set = new QBarSet(Q(s->Title()));
-            for (int i = 0; i < s->Count(); ++i) set->append(s->YValue(i));
-            TColor col = s->SeriesColor() != clDefault ? s->SeriesColor() : PaletteColor(int(k));
-            set->setBrush(ToQColor(col));
-            set->setPen(QPen(Qt::black, 1));
-            set->setLabelFont(font);
-            set->setLabelColor(Qt::black);
-            bars->append(set);
-            bars->setLabelsVisible(s->Marks().Visible);
-            bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-            chart->addSeries(bars);
-            needAxes = true;
-            break;
-        }
-        case TChartSeries::skLine: {
-            auto* line = new QLineSeries();
-            line->setName(Q(s->Title()));
-            for (int i = 0; i < s->Count(); ++i) line->append(i, s->YValue(i));
-            TColor col = s->SeriesColor() != clDefault ? s->SeriesColor() : PaletteColor(int(k));
-            line->setPen(QPen(ToQColor(col), 2));
-            line->setPointsVisible(true);
-            line->setPointLabelsVisible(s->Marks().Visible);
-            line->setPointLabelsFont(font);
-            line->setPointLabelsFormat("@yPoint");
-            chart->addSeries(line);
-            needAxes = true;
-            break;
-        }
-        }
+        TChartPlan::Series& out = plan.AllSeries.emplace_back();
+        out.SeriesKind = s->SeriesKind() == TChartSeries::skPie  ? TChartPlan::Pie
+                         : s->SeriesKind() == TChartSeries::skBar ? TChartPlan::Bar
+                                                                  : TChartPlan::Line;
+        out.Title = Q(s->Title());
+        out.Color = ToQColor(s->SeriesColor() != clDefault ? s->SeriesColor() : PaletteColor(int(k)));
+        out.MarksVisible = s->Marks().Visible;
+        for (int i = 0; i < s->Count(); ++i)
+            out.Points.push_back({s->YValue(i), Q(s->XLabel(i)), Q(s->MarkText(i)), ToQColor(s->ValueColor(i))});
     }
-    if (needAxes) {
-        axisX = new QBarCategoryAxis();
-        axisX->append(categories);
-        axisX->setLabelsFont(font);
-        axisY = new QValueAxis();
-        axisY->setLabelsFont(font);
-        axisY->setRange(minValue, maxValue <= minValue ? minValue + 1 : maxValue * 1.1);
-        axisY->applyNiceNumbers();
-        axisY->setLabelFormat("%g");
-        chart->addAxis(axisX, Qt::AlignBottom);
-        chart->addAxis(axisY, Qt::AlignLeft);
-        for (auto* qs : chart->series()) {
-            if (qs->type() == QAbstractSeries::SeriesTypePie) continue;
-            qs->attachAxis(axisX);
-            qs->attachAxis(axisY);
-        }
-    }
-    return chart;
+    return plan;
 }
 
-void Render(QChart* chart, QPainter* p, const QRectF& target) {
-    QGraphicsScene scene;
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), target.size()));
-    scene.setSceneRect(QRectF(QPointF(0, 0), target.size()));
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing, true);
-    p->setRenderHint(QPainter::TextAntialiasing, true);
-    scene.render(p, target, scene.sceneRect());
-    p->restore();
-    scene.removeItem(chart);
+// Without the module a chart shows its ground, and the person is told
+// once, after the paint that found it missing.
+int toldIn = -1; // the module generation the person was told in
+
+void TellChartsUnavailable(TControl* chart, const std::string& why) {
+    if (toldIn == PlatformModuleGeneration()) return;
+    QueueCall(chart, [why] {
+        if (toldIn == PlatformModuleGeneration()) return;
+        toldIn = PlatformModuleGeneration();
+        ShowMessage(std::string("无法载入图表组件 ") + kChartModuleFile + "，图表无法显示。\n" + why);
+    });
 }
 
 } // namespace
@@ -353,7 +284,15 @@ void TChart::Draw(TCanvas* canvas, const TRect& r) {
     // A printer page is large in pixels; the chart is laid out at screen
     // size and scaled so that text keeps its proportion to the plot.
     double scale = dpi > 96 ? dpi / 96.0 : 1.0;
-    std::unique_ptr<QChart> chart(BuildChart(this, series_, 96));
+    std::string why;
+    TChartBackend* charts = ChartBackend(why);
+    if (!charts) {
+        canvas->Brush()->SetColor(Color());
+        canvas->FillRect(r);
+        TellChartsUnavailable(this, why);
+        return;
+    }
+    const TChartPlan plan = PlanOf(this, series_, 96);
     QRectF logical(0, 0, r.Width() / scale, r.Height() / scale);
     QPainter* p = canvas->d()->recording() ? nullptr : canvas->d()->painter();
     if (p) {
@@ -361,7 +300,7 @@ void TChart::Draw(TCanvas* canvas, const TRect& r) {
         p->setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::IntersectClip);
         p->translate(r.Left, r.Top);
         p->scale(scale, scale);
-        Render(chart.get(), p, logical);
+        charts->Render(plan, p, logical);
         p->restore();
         return;
     }
@@ -369,7 +308,7 @@ void TChart::Draw(TCanvas* canvas, const TRect& r) {
     img.fill(ToQColor(Color()));
     QPainter ip(&img);
     ip.scale(scale, scale);
-    Render(chart.get(), &ip, logical);
+    charts->Render(plan, &ip, logical);
     ip.end();
     CanvasDrawImage(canvas, img, r, false, clNone);
 }

@@ -1,8 +1,9 @@
-// TPrinter over Qt's print support: CUPS queues through QPrinter, the "PDF"
-// printer through QPdfWriter; what a queue says of its state and trays
-// comes from CUPS itself. The canvas is bound to a painter on the
-// device between BeginDoc and EndDoc; outside a document it still measures
-// text at the printer's resolution.
+// TPrinter: the "PDF" printer through QPdfWriter, the print queues through
+// the printing module (PrintBackend.h), which is opened when the printer is
+// first made, so a run that never prints never loads Qt's print support or
+// CUPS. Without the module the PDF printer still prints. The canvas is
+// bound to a painter on the device between BeginDoc and EndDoc; outside a
+// document it still measures text at the printer's resolution.
 #include "Printers.h"
 
 #include <QApplication>
@@ -10,18 +11,16 @@
 #include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrintEngine>
-#include <QPrinterInfo>
-#include <cstdlib>
-#include <cstring>
 #include <cmath>
-#include <cups/cups.h>
+#include <cstring>
 
 #include "Dialogs.h"
 #include "SysUtils.h"
 #include "Canvas_p.h"
+#include "PlatformModule.h"
+#include "PrintBackend.h"
 
 namespace {
 
@@ -34,11 +33,24 @@ std::vector<TPaperSize> StandardPapers() {
 
 } // namespace
 
+TPrintBackend* PrintBackend() {
+    static TPrintBackend* backend = nullptr;
+    static int openedIn = -1;
+    if (openedIn != PlatformModuleGeneration()) {
+        openedIn = PlatformModuleGeneration();
+        std::string why;
+        backend = static_cast<TPrintBackend*>(OpenPlatformModule(kPrintModuleFile, why));
+        if (!backend)
+            ShowMessage(std::string("无法载入打印组件 ") + kPrintModuleFile + "，只能打印到 PDF 文件。\n" + why);
+    }
+    return backend;
+}
+
 struct TPrinter::Impl {
     std::vector<std::string> names;
     std::vector<TPaperSize> papers = StandardPapers();
     std::unique_ptr<QPdfWriter> pdf;
-    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<TPrintJob> printer; // a document on a queue
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<TCanvas> canvas;
     std::unique_ptr<TStringList> fonts;
@@ -61,7 +73,7 @@ const std::vector<std::string>& TPrinter::Printers() const { return impl_->names
 void TPrinter::Refresh() {
     std::string current = index_ >= 0 && index_ < int(impl_->names.size()) ? impl_->names[size_t(index_)] : "";
     impl_->names.clear();
-    for (const QString& n : QPrinterInfo::availablePrinterNames()) impl_->names.push_back(n.toStdString());
+    if (TPrintBackend* queues = PrintBackend()) impl_->names = queues->QueueNames();
     impl_->names.push_back(kPdfName);
     index_ = -1;
     for (size_t i = 0; i < impl_->names.size(); ++i)
@@ -75,10 +87,11 @@ bool TPrinter::IsPdfPrinter() const { return index_ == PdfPrinterIndex(); }
 void TPrinter::SetPrinterIndex(int i) {
     if (printing_) throw EPrinter("Printing in progress");
     if (i == -1) {
-        QString def = QPrinterInfo::defaultPrinterName();
         index_ = PdfPrinterIndex();
+        TPrintBackend* queues = impl_->names.size() > 1 ? PrintBackend() : nullptr;
+        const std::string def = queues ? queues->DefaultQueue() : "";
         for (size_t k = 0; k + 1 < impl_->names.size(); ++k)
-            if (!def.isEmpty() && impl_->names[k] == def.toStdString()) index_ = int(k);
+            if (!def.empty() && impl_->names[k] == def) index_ = int(k);
         return;
     }
     if (i < 0 || i >= int(impl_->names.size())) throw EPrinter("Printer selected is not valid");
@@ -131,13 +144,13 @@ void TPrinter::SetCustomPaper(double widthMM, double heightMM) {
 
 int TPrinter::XDpi() const {
     if (IsPdfPrinter()) return kPdfDpi;
-    if (impl_->printer) return impl_->printer->logicalDpiX();
+    if (impl_->printer) return impl_->printer->DpiX();
     return kPdfDpi;
 }
 
 int TPrinter::YDpi() const {
     if (IsPdfPrinter()) return kPdfDpi;
-    if (impl_->printer) return impl_->printer->logicalDpiY();
+    if (impl_->printer) return impl_->printer->DpiY();
     return kPdfDpi;
 }
 
@@ -152,8 +165,8 @@ int TPrinter::GetDeviceCaps(int index) const {
     // The PDF page has no unprintable margin; a real printer reports its own.
     int offX = 0, offY = 0, resX = MmToPixels(wmm, XDpi()), resY = MmToPixels(hmm, YDpi());
     if (!IsPdfPrinter() && impl_->printer) {
-        QRect paper = impl_->printer->paperRect(QPrinter::DevicePixel).toRect();
-        QRect page = impl_->printer->pageRect(QPrinter::DevicePixel).toRect();
+        QRect paper = impl_->printer->PaperRect();
+        QRect page = impl_->printer->PageRect();
         offX = page.left() - paper.left();
         offY = page.top() - paper.top();
         resX = page.width();
@@ -187,21 +200,6 @@ TCanvas* TPrinter::Canvas() {
 }
 
 namespace {
-// A queue by name; freed with the holder.
-struct Dest {
-    cups_dest_t* d = nullptr;
-    explicit Dest(const std::string& name) {
-        if (name != kPdfName) d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
-    }
-    ~Dest() {
-        if (d) cupsFreeDests(1, d);
-    }
-    std::string option(const char* n) const {
-        const char* v = d ? cupsGetOption(n, d->num_options, d->options) : nullptr;
-        return v ? v : "";
-    }
-};
-
 // The state reasons a queue gives, as status bits.
 unsigned StatusBits(const std::string& state, const std::string& reasons) {
     static const std::pair<const char*, unsigned> kReasons[] = {
@@ -233,57 +231,43 @@ unsigned StatusBits(const std::string& state, const std::string& reasons) {
     }
     return bits;
 }
+
+// The backend when index is one of printer's queues (not the PDF printer).
+TPrintBackend* QueueBackend(const TPrinter& printer, int index) {
+    if (index < 0 || index >= printer.PdfPrinterIndex()) return nullptr;
+    return PrintBackend();
+}
 } // namespace
 
 TPrinterQueueInfo TPrinter::QueueInfo(int index) const {
     TPrinterQueueInfo info;
-    if (index < 0 || index >= int(impl_->names.size())) return info;
-    const std::string& name = impl_->names[size_t(index)];
-    Dest dest(name);
-    if (!dest.d) return info;
+    TPrintBackend* queues = QueueBackend(*this, index);
+    if (!queues) return info;
+    const TQueueFacts f = queues->Facts(impl_->names[size_t(index)]);
+    if (!f.Known) return info;
     info.Known = true;
-    info.Driver = dest.option("printer-make-and-model");
-    info.Port = dest.option("device-uri");
-    if (info.Port.empty()) info.Port = dest.option("printer-location");
-    info.Comment = dest.option("printer-info");
-    info.Status = StatusBits(dest.option("printer-state"), dest.option("printer-state-reasons"));
-    cups_job_t* jobs = nullptr;
-    int n = cupsGetJobs(&jobs, name.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
-    if (n > 0) info.Jobs = n;
-    if (jobs) cupsFreeJobs(n, jobs);
+    info.Driver = f.MakeAndModel;
+    info.Port = f.DeviceUri.empty() ? f.Location : f.DeviceUri;
+    info.Comment = f.Info;
+    info.Status = StatusBits(f.State, f.Reasons);
+    info.Jobs = f.ActiveJobs;
     return info;
 }
 
 std::vector<TPaperSource> TPrinter::PaperSources(int index) const {
     std::vector<TPaperSource> out;
-    if (index < 0 || index >= int(impl_->names.size())) return out;
-    Dest dest(impl_->names[size_t(index)]);
-    if (!dest.d) return out;
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.d);
-    if (!info) return out;
-    if (ipp_attribute_t* a = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.d, info, CUPS_MEDIA_SOURCE))
-        for (int i = 0; i < ippGetCount(a); ++i) {
-            const char* kw = ippGetString(a, i, nullptr);
-            if (!kw) continue;
-            const char* nm = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest.d, info, CUPS_MEDIA_SOURCE, kw);
-            out.push_back({kw, nm && *nm ? nm : kw});
-        }
-    cupsFreeDestInfo(info);
+    if (TPrintBackend* queues = QueueBackend(*this, index))
+        for (auto& [keyword, name] : queues->MediaSources(impl_->names[size_t(index)])) out.push_back({keyword, name});
     return out;
 }
 
 TPrinterCapabilities TPrinter::Capabilities() const {
     TPrinterCapabilities caps{pcOrientation};
-    if (index_ < 0 || index_ >= int(impl_->names.size())) return caps;
-    Dest dest(impl_->names[size_t(index_)]);
-    if (!dest.d) return caps;
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.d);
-    if (!info) return caps;
-    if (cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest.d, info, CUPS_COPIES, nullptr)) caps << pcCopies;
-    if (cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest.d, info, "multiple-document-handling",
-                               "separate-documents-collated-copies"))
-        caps << pcCollation;
-    cupsFreeDestInfo(info);
+    TPrintBackend* queues = QueueBackend(*this, index_);
+    if (!queues) return caps;
+    const std::string& name = impl_->names[size_t(index_)];
+    if (queues->PrintsCopies(name)) caps << pcCopies;
+    if (queues->Collates(name)) caps << pcCollation;
     return caps;
 }
 
@@ -298,14 +282,8 @@ TStrings* TPrinter::Fonts() {
 }
 
 bool TPrinter::IsColor(int index) const {
-    if (index < 0 || index >= int(impl_->names.size()) || index == PdfPrinterIndex()) return true;
-    const std::string& name = impl_->names[size_t(index)];
-    const auto modes = QPrinterInfo::printerInfo(QString::fromStdString(name)).supportedColorModes();
-    if (!modes.isEmpty()) return modes.contains(QPrinter::Color);
-    // No mode from the driver description: the queue's own type bits.
-    Dest dest(name);
-    const std::string type = dest.option("printer-type");
-    return type.empty() || (std::strtoul(type.c_str(), nullptr, 10) & CUPS_PRINTER_COLOR);
+    TPrintBackend* queues = QueueBackend(*this, index);
+    return !queues || queues->IsColor(impl_->names[size_t(index)]);
 }
 
 void TPrinter::SetPaperSource(const std::string& keyword) {
@@ -334,20 +312,12 @@ void TPrinter::BeginDoc() {
         impl_->writing = file;
         device = impl_->pdf.get();
     } else {
-        impl_->printer = std::make_unique<QPrinter>(
-            QPrinterInfo::printerInfo(QString::fromStdString(impl_->names[size_t(index_)])), QPrinter::HighResolution);
-        impl_->printer->setDocName(QString::fromStdString(title_));
-        impl_->printer->setCopyCount(copies_);
-        impl_->printer->setPageSize(size);
-        impl_->printer->setPageOrientation(orient);
-        if (!source_.empty()) {
-            // Qt's CUPS engine hands these options to the job as they are.
-            const auto cupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-            QStringList opts = impl_->printer->printEngine()->property(cupsOptions).toStringList();
-            opts << "media-source" << QString::fromStdString(source_);
-            impl_->printer->printEngine()->setProperty(cupsOptions, opts);
-        }
-        device = impl_->printer.get();
+        TPrintBackend* queues = QueueBackend(*this, index_);
+        if (queues)
+            impl_->printer = queues->OpenJob(impl_->names[size_t(index_)], title_, copies_,
+                                             QPageLayout(size, orient, QMarginsF(0, 0, 0, 0)), source_);
+        if (!impl_->printer) throw EPrinter("Printer selected is not valid");
+        device = impl_->printer->Device();
     }
     impl_->painter = std::make_unique<QPainter>();
     if (!impl_->painter->begin(device)) {
@@ -379,12 +349,12 @@ void TPrinter::NewPage() {
         QPageLayout layout(size, orientation_ == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                            QMarginsF(0, 0, 0, 0));
         if (impl_->pdf) impl_->pdf->setPageLayout(layout);
-        else if (impl_->printer) impl_->printer->setPageLayout(layout);
+        else if (impl_->printer) impl_->printer->SetPageLayout(layout);
     }
     if (impl_->pdf)
         impl_->pdf->newPage();
     else if (impl_->printer)
-        impl_->printer->newPage();
+        impl_->printer->NewPage();
     if (impl_->layoutPending) {
         impl_->layoutPending = false;
         CanvasBindPainter(Canvas(), impl_->painter.get(), QRect(0, 0, PageWidth(), PageHeight()), YDpi());
@@ -410,7 +380,7 @@ void TPrinter::Abort() {
     if (!printing_) throw EPrinter("Printer is not currently printing");
     impl_->layoutPending = false;
     CanvasUnbind(Canvas());
-    if (impl_->printer) impl_->printer->abort();
+    if (impl_->printer) impl_->printer->Abort();
     impl_->painter->end();
     impl_->painter.reset();
     impl_->pdf.reset();

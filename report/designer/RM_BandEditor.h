@@ -2,31 +2,29 @@
 // records, or one of the report's band data sources by alias.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "StdCtrls.h"
-#include "designkit/BandSources.h"
+#include "designkit/BandEditors.h"
 
 class TRMBandView;
 class TRMReport;
 
-using TRMNameMap = designkit::TNameMap;
-using TRMSourceControls = designkit::TSourceControls;
-
-class TRMBandEditorForm : public TForm {
+class TRMBandEditorForm : public designkit::TBandSourceDialog {
 public:
     explicit TRMBandEditorForm(const std::vector<std::string>& sources);
     std::string ClassName() const override { return "TRMBandEditorForm"; }
 
-    TRMSourceControls Source;
     TListBox* SourceList = nullptr;
     TLabel* CountLabel = nullptr;
     TEdit* CountEdit = nullptr;
-    TButton *BtnOk = nullptr, *BtnCancel = nullptr;
 };
+
+// The report's band data sources by alias, and the dictionary's ways
+// between an own name and its alias.
+std::vector<std::string> RMBandDataSources(TRMReport* report);
+designkit::TNameMap RMAliasOf(TRMReport* report);
+designkit::TNameMap RMRealSourceOf(TRMReport* report);
 
 // The dialog over a data band of the report; on OK the change is one undo
 // step of the open designer. Returns the modal result.

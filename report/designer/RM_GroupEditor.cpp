@@ -5,40 +5,19 @@
 #include "report/model/RM_Report.h"
 
 TRMGroupEditorForm::TRMGroupEditorForm(bool tagMode, const TRMExprSource& source, bool& useTableName)
-    : TForm(nullptr), source_(source), useTableName_(useTableName) {
-    SetName("RMGroupEditorForm");
-    SetCaption(tagMode ? "Object Tag" : "分组");
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    SetClientWidth(340);
-    SetClientHeight(104);
-    Group = new TGroupBox(this);
-    Group->SetName("Group");
-    Group->SetParent(this);
-    Group->SetCaption("条件(&C)");
-    Group->SetBounds(8, 4, 324, 56);
-    Edit = new TEdit(this);
-    Edit->SetName("Edit");
-    Edit->SetParent(Group);
-    Edit->SetBounds(10, 22, 278, 21);
-    BtnBuilder = new TSpeedButton(this);
-    BtnBuilder->SetName("BtnBuilder");
-    BtnBuilder->SetParent(Group);
-    BtnBuilder->SetCaption("...");
+    : designkit::TConditionDialog("RMGroupEditorForm", tagMode ? "Object Tag" : "分组"), source_(source),
+      useTableName_(useTableName) {
+    TBuild<TForm> b = TBuild<TForm>(this).In(Group);
+    Edit = b.Add<TEdit>("Edit").At(10, 8, 278, 21);
+    TextEdit = Edit;
+    BtnBuilder = b.Add<TSpeedButton>("BtnBuilder").Caption("...").At(292, 8, 22, 21);
     BtnBuilder->SetHint("插入数据字段");
     BtnBuilder->SetShowHint(true);
-    BtnBuilder->SetBounds(292, 22, 22, 21);
     BtnBuilder->OnClick = [this](TObject*) {
-        // The builder starts empty; what it gives replaces the text.
+        // The builder starts empty, not on the edit's text.
         std::string e;
-        if (RMEditExpression("", e, source_, useTableName_) && !e.empty()) Edit->SetText(e);
-        if (Edit->CanFocus()) Edit->SetFocus();
+        TakeBuilt(RMEditExpression("", e, source_, useTableName_) ? e : std::string());
     };
-    auto [ok, cancel] = TBuild<TForm>(this).OkCancel<TButton>({"BtnOk", "确认", 176, mrOk},
-                                                              {"BtnCancel", "取消", 257, mrCancel}, 70, 75, 25);
-    BtnOk = ok;
-    BtnCancel = cancel;
-    BtnOk->SetDefault(true);
 }
 
 void TRMGroupEditorForm::DoShow() {
@@ -52,13 +31,10 @@ namespace {
 int editText(bool tagMode, std::string& text, TRMReport* report, bool& useTableName) {
     TRMReportExprSource source(report);
     TRMGroupEditorForm f(tagMode, source, useTableName);
-    f.Edit->SetText(text);
-    const int r = f.ShowModal();
-    if (r == mrOk) {
+    const int r = f.EditText(text, [] {
         if (CurDesigner) CurDesigner->RecordChangeForUndo();
-        text = f.Edit->Text();
-        if (CurDesigner) CurDesigner->SetReportModified(true);
-    }
+    });
+    if (r == mrOk && CurDesigner) CurDesigner->SetReportModified(true);
     return r;
 }
 

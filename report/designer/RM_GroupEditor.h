@@ -6,20 +6,17 @@
 #include <string>
 
 #include "Buttons.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "designkit/BandEditors.h"
 #include "report/designer/RM_ExprBuilder.h"
 
-class TRMGroupEditorForm : public TForm {
+class TRMGroupEditorForm : public designkit::TConditionDialog {
 public:
     // tagMode: the object's Tag, else a group's condition.
     TRMGroupEditorForm(bool tagMode, const TRMExprSource& source, bool& useTableName);
     std::string ClassName() const override { return "TRMGroupEditorForm"; }
 
-    TGroupBox* Group = nullptr;
     TEdit* Edit = nullptr;
     TSpeedButton* BtnBuilder = nullptr;
-    TButton *BtnOk = nullptr, *BtnCancel = nullptr;
 
 protected:
     void DoShow() override;

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "report/designer/RM_BandEditor.h"
 
@@ -14,32 +12,14 @@ inline std::string RMCrossBandValue(const std::string& text, const std::string& 
     return designkit::CrossBandValue(text, name);
 }
 
-class TRMVBandEditorForm : public TForm {
+class TRMVBandEditorForm : public designkit::TCrossSourceDialog {
 public:
-    // bands: (name, caption) in page order; values: one per band.
-    TRMVBandEditorForm(std::vector<std::pair<std::string, std::string>> bands, std::vector<std::string> values,
-                       const std::vector<std::string>& sources, TRMNameMap aliasOf, TRMNameMap realOf);
+    explicit TRMVBandEditorForm(TRMReport* report);
     std::string ClassName() const override { return "TRMVBandEditorForm"; }
 
-    // The cross band's text: "name=value;" for every band in order.
-    std::string Text() const;
-    const std::vector<std::string>& Values() const { return values_; }
-
-    TListBox* BandList = nullptr;
-    TGroupBox* SourceGroup = nullptr;
-    TRMSourceControls Source;
     TListBox* SourceList = nullptr;
     TLabel* CountLabel = nullptr;
     TEdit* CountEdit = nullptr;
-    TButton *BtnOk = nullptr, *BtnCancel = nullptr;
-
-private:
-    void showBand();
-    void storeBand();
-    std::vector<std::pair<std::string, std::string>> bands_;
-    std::vector<std::string> values_;
-    TRMNameMap aliasOf_, realOf_;
-    int shown_ = -1;
 };
 
 class TRMPage;

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "StdCtrls.h"
-#include "designkit/BandSources.h"
+#include "designkit/BandEditors.h"
 #include "report2/model/FR_Class.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/toolkit/FR_Ctrls.h"
@@ -23,7 +21,7 @@ class TfrReport;
 // lists when it lists any.
 std::vector<std::string> ListBandDataSources(TfrReport* report);
 
-class TfrBandEditorForm : public TForm, public TfrObjEditorForm {
+class TfrBandEditorForm : public designkit::TBandSourceDialog, public TfrObjEditorForm {
 public:
     TfrBandEditorForm();
     std::string ClassName() const override { return "TfrBandEditorForm"; }
@@ -31,14 +29,12 @@ public:
     // count, or "[无]".
     int EditObject(TfrView* view) override;
 
-    designkit::TSourceControls Source;
     TListBox* LB1 = nullptr;
     TLabel* Label2 = nullptr;
     TEdit* Edit1 = nullptr;
-    TButton *BtnOk = nullptr, *BtnCancel = nullptr;
 };
 
-class TfrVBandEditorForm : public TForm, public TfrObjEditorForm {
+class TfrVBandEditorForm : public designkit::TCrossSourceDialog, public TfrObjEditorForm {
 public:
     TfrVBandEditorForm();
     std::string ClassName() const override { return "TfrVBandEditorForm"; }
@@ -48,22 +44,12 @@ public:
     int EditObject(TfrView* view) override;
 
     TListBox* LB1 = nullptr;
-    TGroupBox* SourceGroup = nullptr;
-    designkit::TSourceControls Source;
     TListBox* CB1 = nullptr;
     TLabel* Label1 = nullptr;
     TEdit* Edit1 = nullptr;
-    TButton *BtnOk = nullptr, *BtnCancel = nullptr;
-
-private:
-    void showBand();
-    void storeBand();
-    std::vector<std::string> names_, values_;
-    designkit::TNameMap realOf_;
-    int shown_ = -1;
 };
 
-class TfrGroupEditorForm : public TForm, public TfrObjEditorForm {
+class TfrGroupEditorForm : public designkit::TConditionDialog, public TfrObjEditorForm {
 public:
     TfrGroupEditorForm();
     std::string ClassName() const override { return "TfrGroupEditorForm"; }
@@ -73,20 +59,11 @@ public:
 
     TGroupBox* GroupBox1 = nullptr;
     TfrComboEdit* Edit1 = nullptr;
-    TButton *BtnOk = nullptr, *BtnCancel = nullptr;
 };
 
-// One radio button per band type 0 to 21 in two columns; a type that stands
-// once on a page is off while the page has one, and a sub-report's page
-// takes no titles, page bands, column bands or groups.
-class TfrBandTypesForm : public TForm {
+class TfrBandTypesForm : public designkit::TBandTypesDialog {
 public:
     // bandTypeExists: whether the page holds a band of the type.
     TfrBandTypesForm(bool isSubReportPage, const std::function<bool(int)>& bandTypeExists);
     std::string ClassName() const override { return "TfrBandTypesForm"; }
-    int SelectedBandType = btNone;
-    bool IsSubReportPage = false;
-    TGroupBox* GroupBox1 = nullptr;
-    std::vector<TRadioButton*> Buttons;
-    TButton *BtnOk = nullptr, *BtnCancel = nullptr;
 };

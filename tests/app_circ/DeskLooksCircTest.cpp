@@ -19,27 +19,19 @@ namespace {
 
 constexpr TColor FocusColour = RGB(255, 227, 170);
 
+// The codes typed wherever the keyboard is rather than into the named boxes:
+// where the focus goes is what these tests judge.
 template <class TDesk>
-class DeskLooks : public CircFixture {
+class DeskLooks : public DeskFixture<TDesk> {
 protected:
-    void SetUp() override {
-        CircFixture::SetUp();
-        desk = new TDesk(Application);
-        ShowAndActivate(desk);
-    }
-    void TearDown() override {
-        delete desk;
-        CircFixture::TearDown();
-    }
     void Reader(const std::string& code) {
-        SendTextToFocus(desk, code);
-        SendKeyToFocus(desk, VK_RETURN);
+        SendTextToFocus(this->desk, code);
+        SendKeyToFocus(this->desk, VK_RETURN);
     }
     void Scan(const std::string& code) {
-        SendTextToFocus(desk, code);
-        SendKeyToFocus(desk, VK_RETURN);
+        SendTextToFocus(this->desk, code);
+        SendKeyToFocus(this->desk, VK_RETURN);
     }
-    TDesk* desk = nullptr;
 };
 
 using BookDeskLooks = DeskLooks<TFrmBorrowBill>;

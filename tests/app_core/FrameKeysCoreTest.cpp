@@ -2,7 +2,7 @@
 // typed inside a lending desk, the navigation page's size, which child
 // comes forward after a close, and the frame filling the screen. Keys and
 // clicks go through the window system (the test kit).
-#include "CoreFixture.h"
+#include "MainWindowFixture.h"
 
 #include "ADODB.h"
 #include "Buttons.h"
@@ -15,10 +15,8 @@
 #include "app/circulation/uBorrowBill1.h"
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
-#include "app/core/uLogin.h"
 #include "app/circulation/uMagzExccedlist.h"
 #include "app/core/uMain.h"
-#include "app/core/uSysDate.h"
 #include "Menus.h"
 #include "vq/controls/VqXPMenu.h"
 #include "support/TestNames.h"
@@ -38,44 +36,12 @@
 
 namespace {
 
-class FrameKeys : public CoreFixture {
+class FrameKeys : public MainWindowFixture {
 protected:
-    TSeamScript script;
-    std::unique_ptr<TDMData> dm;
-    TFrmMain* main = nullptr;
-
-    void SetUp() override {
-        CoreFixture::SetUp();
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-        AppTitle = ProductName;
-        Exec("delete from AcctInfo");
-        Exec("insert into AcctInfo (CorpName, IfExcced) values ('城东图书馆', 0)");
+    void Seed() override {
         Exec("insert into ReaderType(Code,CeQty,LimitDay,RenewTime,CeQty1,LimitDay1) values ('学生',3,30,1,2,7)");
         Exec("insert into Readerinfo(Code,Name,SortCode,Isstop) values ('R1','张三','学生',0)");
         Exec("insert into Bookinfo(Code,Name,BookPrice) values ('B1','红楼梦',35.5)");
-        dm.reset(new TDMData(nullptr));
-        ASSERT_TRUE(dm->Opened());
-        script.ExpectForm("TFrmLogin", mrNone, {}, [](TCustomForm* f) {
-            auto* login = static_cast<TFrmLogin*>(f);
-            login->CmbId->SetItemIndex(login->CmbId->Items()->IndexOf("Admin"));
-            login->EditPassword->SetText("");
-            login->BitBtn1->Click();
-        });
-        script.ExpectForm("TFrmSysDate", mrNone, {}, [](TCustomForm* f) {
-            auto* d = static_cast<TFrmSysDate*>(f);
-            d->DTPDate->SetDate(EncodeDate(2025, 3, 10));
-            d->BitBtn1->Click();
-        });
-        Application->CreateForm(main);
-        main->Show();
-        ProcessEvents();
-        ASSERT_TRUE(script.Unused().empty());
-    }
-    void TearDown() override {
-        delete main;
-        ProcessEvents();
-        dm.reset();
-        CoreFixture::TearDown();
     }
     std::vector<std::string> children() const {
         std::vector<std::string> out;

@@ -18,20 +18,12 @@
 #include "app/core/uMain.h"
 #include "app/core/uSysDate.h"
 #include "app/circulation/uBorrowBill.h"
+#include "support/MainWindowStart.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace {
-
-std::function<void(TCustomForm*)> loginAs(const std::string& code, const std::string& password = "") {
-    return [code, password](TCustomForm* f) {
-        auto* login = static_cast<TFrmLogin*>(f);
-        login->CmbId->SetItemIndex(login->CmbId->Items()->IndexOf(code));
-        login->EditPassword->SetText(password);
-        login->BitBtn1->Click();
-    };
-}
 
 class MainCoreTest : public CoreFixture {
 protected:
@@ -54,16 +46,7 @@ protected:
     }
     // Logs code in at the first show, on the business date given.
     void start(const std::string& code, TDateTime day = EncodeDate(2011, 5, 1)) {
-        script.ExpectForm("TFrmLogin", mrNone, {}, loginAs(code));
-        script.ExpectForm("TFrmSysDate", mrNone, {}, [day](TCustomForm* f) {
-            auto* d = static_cast<TFrmSysDate*>(f);
-            d->DTPDate->SetDate(day);
-            d->BitBtn1->Click();
-        });
-        Application->CreateForm(main);
-        main->Show();
-        ProcessEvents();
-        ASSERT_TRUE(script.Unused().empty());
+        ASSERT_TRUE(StartMainWindow(script, main, code, day));
     }
     void addOperator(const std::string& code, int rightsValue /* -1: no rows */) {
         Exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('" + code + "', '" + code +
@@ -233,7 +216,7 @@ TEST_F(MainCoreTest, rightsReachNavigationButtons) {
 
     // A new operator with every right brings the buttons back.
     addOperator("wang", 1);
-    script.ExpectForm("TFrmLogin", mrNone, {}, loginAs("wang"));
+    script.ExpectForm("TFrmLogin", mrNone, {}, LogInAs("wang"));
     main->Item("NChangeOperator")->Click();
     for (const TModuleRight& r : ModuleRights())
         for (const char* b : r.Buttons) EXPECT_TRUE(static_cast<TControl*>(page->FindComponent(b))->Enabled()) << b;
@@ -278,7 +261,7 @@ TEST_F(MainCoreTest, operatorWithoutRightsRowsGetsNoGovernedModule) {
     addOperator("free", -1);
     start("wang");
     ASSERT_EQ(disabledItems(), std::vector<std::string>{});
-    script.ExpectForm("TFrmLogin", mrNone, {}, loginAs("free"));
+    script.ExpectForm("TFrmLogin", mrNone, {}, LogInAs("free"));
     main->Item("NChangeOperator")->Click();
     EXPECT_EQ(OperatorCode, "free");
     EXPECT_EQ(OperatorName, "free名");
@@ -292,7 +275,7 @@ TEST_F(MainCoreTest, modulesWithoutARowAreDisabledBesideGrantedOnes) {
     addOperator("li", -1);
     Exec("insert into UserModule (Usecode, ModuleId, Ifcheck) values ('li', 9, -1), ('li', 26, 0)");
     start("zhang");
-    script.ExpectForm("TFrmLogin", mrNone, {}, loginAs("li"));
+    script.ExpectForm("TFrmLogin", mrNone, {}, LogInAs("li"));
     main->Item("NChangeOperator")->Click();
     std::vector<std::string> expected = allGoverned();
     expected.erase(std::find(expected.begin(), expected.end(), "NBorrow"));
@@ -317,7 +300,7 @@ TEST_F(MainCoreTest, changeOfOperatorClosesWindowsTheNewOperatorHasNoRightTo) {
     };
     const std::vector<std::string> before = open();
     ASSERT_EQ(std::count(before.begin(), before.end(), "TFrmBorrowBill"), 1);
-    script.ExpectForm("TFrmLogin", mrNone, {}, loginAs("li"));
+    script.ExpectForm("TFrmLogin", mrNone, {}, LogInAs("li"));
     main->Item("NChangeOperator")->Click();
     ProcessEvents();
     const std::vector<std::string> after = open();
@@ -400,7 +383,7 @@ TEST_P(RightsWalkCoreTest, changeOfOperatorLeavesNoWindowOfAWithdrawnRight) {
     Exec("update UserModule set Ifcheck = 0 where Usecode = 'zhang' and ModuleId = " + std::to_string(row.ModuleId));
     start("Admin");
     // Before the catch-all answers, which would take the login too.
-    script.ExpectForm("TFrmLogin", mrNone, {}, loginAs("zhang"));
+    script.ExpectForm("TFrmLogin", mrNone, {}, LogInAs("zhang"));
     for (TSeamKind kind : {TSeamKind::ModalForm, TSeamKind::MessageBox, TSeamKind::OpenDialog, TSeamKind::SaveDialog,
                            TSeamKind::InputQuery, TSeamKind::PrintDialog}) {
         TSeamAnswer any;

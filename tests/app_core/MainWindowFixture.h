@@ -6,17 +6,13 @@
 
 #include "CoreFixture.h"
 
-#include "Buttons.h"
-#include "ComCtrls.h"
 #include "DialogSeam.h"
-#include "StdCtrls.h"
 #include "SysUtils.h"
 #include "TestKit.h"
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
-#include "app/core/uLogin.h"
 #include "app/core/uMain.h"
-#include "app/core/uSysDate.h"
+#include "support/MainWindowStart.h"
 
 #include <memory>
 
@@ -38,21 +34,7 @@ protected:
         Seed();
         dm.reset(new TDMData(nullptr));
         ASSERT_TRUE(dm->Opened());
-        script.ExpectForm("TFrmLogin", mrNone, {}, [](TCustomForm* f) {
-            auto* login = static_cast<TFrmLogin*>(f);
-            login->CmbId->SetItemIndex(login->CmbId->Items()->IndexOf("Admin"));
-            login->EditPassword->SetText("");
-            SendClick(login->BitBtn1);
-        });
-        script.ExpectForm("TFrmSysDate", mrNone, {}, [](TCustomForm* f) {
-            auto* d = static_cast<TFrmSysDate*>(f);
-            d->DTPDate->SetDate(EncodeDate(2025, 3, 10));
-            SendClick(d->BitBtn1);
-        });
-        Application->CreateForm(main);
-        main->Show();
-        ProcessEvents();
-        ASSERT_TRUE(script.Unused().empty());
+        ASSERT_TRUE(StartMainWindow(script, main, "Admin", EncodeDate(2025, 3, 10)));
     }
     void TearDown() override {
         delete main;

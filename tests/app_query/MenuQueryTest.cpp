@@ -14,14 +14,13 @@
 #include "SysUtils.h"
 #include "TestKit.h"
 #include "app/core/uGlobal.h"
-#include "app/core/uLogin.h"
 #include "app/core/uMain.h"
-#include "app/core/uSysDate.h"
 #include "app/queries/uQryBookDataS.h"
 #include "app/queries/uQryBorrowList.h"
 #include "app/queries/uQryBorrowS.h"
 #include "ComCtrls.h"
 #include "gridlib/grid/DBGridEh.h"
+#include "support/MainWindowStart.h"
 
 #include <algorithm>
 #include <functional>
@@ -45,27 +44,7 @@ protected:
         QueryFixture::TearDown();
     }
     // The main window after a login as Admin on the business date `day`.
-    void openMain(TDateTime day) {
-        script.ExpectForm("TFrmLogin", mrNone, {}, [](TCustomForm* f) {
-            auto* login = static_cast<TFrmLogin*>(f);
-            SendText(login->CmbId, "Admin");
-            SendClick(login->BitBtn1);
-        });
-        script.ExpectForm("TFrmSysDate", mrNone, {}, [day](TCustomForm* f) {
-            auto* d = static_cast<TFrmSysDate*>(f);
-            typeDate(d->DTPDate, day);
-            SendClick(d->BitBtn1);
-        });
-        Application->CreateForm(main);
-        main->Show();
-        ProcessEvents();
-        ASSERT_TRUE(script.Unused().empty());
-    }
-    // A date typed into a picker from its first field, as a person does.
-    static void typeDate(TWinControl* picker, TDateTime day) {
-        SendKey(picker, VK_HOME);
-        SendText(picker, DateToStr(day));
-    }
+    void openMain(TDateTime day) { ASSERT_TRUE(StartMainWindow(script, main, "Admin", day)); }
     // Chooses the menu command; `action` runs on the modal window it opens
     // (of class `form`), which then closes.
     void fromMenu(const std::string& item, const std::string& form, std::function<void(TCustomForm*)> action) {
@@ -169,7 +148,7 @@ TEST_F(MenuQueryTest, overdueListOfAFinelessLibraryShowsTheDaysAndNoFine) {
         auto* w = static_cast<TFrmQryBorrowList*>(f);
         pastDue = shownRows(w->ADOQueryBill, {"Code", "ExceedDay", "ExceedFund"});
         // Due on the day itself: listed under 今日到期, not yet overdue.
-        typeDate(w->DTPDate, EncodeDate(2011, 5, 5));
+        TypeDate(w->DTPDate, EncodeDate(2011, 5, 5));
         SendClick(w->Rbt2);
         dueToday = shownRows(w->ADOQueryBill, {"Code", "ExceedDay", "ExceedFund"});
     });

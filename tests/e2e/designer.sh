@@ -54,11 +54,7 @@ key ctrl+y
 sleep 0.3
 mkdir -p "$E2E_SCREENS"
 import -window "$des" "$E2E_SCREENS/e2e-report-designer.png" && say "screen: $E2E_SCREENS/e2e-report-designer.png"
-key ctrl+s
-sleep 0.5
-key alt+f x # 文件 ▸ 退出: saved, so nothing is asked
-wait_id_gone "$des"
-expect_focus_back "$E2E_MAIN"
+save_and_leave_designer "$des" "$E2E_MAIN"
 
 print_title_x
 after_x=$title_x

@@ -7,40 +7,19 @@
 # scanner reads as the very numbers printed under them.
 source "$(dirname "$0")/lib.sh"
 
-start_program
-login Admin ''
+open_label_window
+win=$E2E_LABELS
+make_labels_a0098_a0099
 
-menu 1 11
-win=$(wait_window '打印条码书标')
-expect_focus_back "$win"
-# 前缀, 号码从, 到; one label each; past the two radio buttons onto 生成.
-type_text 'A'
-key Tab
-type_text '0098'
-key Tab
-type_text '0099'
-key Tab Tab Tab Tab space
-no_box_within 1
-
-# 打印 (two on from 生成) on the PDF printer; code_y: the top of the code
-# A0098 printed under its bars, in points from the top of the page.
-pdf="$E2E_SCRATCH/labels.pdf"
-print_labels() {
-  rm -f "$pdf"
-  key space
-  print_dialog_to_pdf "$win" "$pdf"
-  code_y=$(pdftotext -bbox "$pdf" - | grep '<word .*>A0098</word>' | head -n 1 | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
-}
+# 打印 (two on from 生成) on the PDF printer.
 key Tab Tab
 print_labels
 before_y=$code_y
 [ -n "$before_y" ] || fail "the code A0098 is not on the labels printed before the design"
 expect_focus_back "$win"
 
-# 报表设计, the next button.
-key Tab space
-des=$(wait_window '设计器 - PrintBar.rmf')
-sleep 1
+open_label_designer
+des=$E2E_LABEL_DESIGNER
 mkdir -p "$E2E_SCREENS"
 # The page's top-left corner lies PAGE_X right and PAGE_Y down in the
 # window (the vertical ruler; the menu, the four toolbar rows, the tabs and
@@ -82,11 +61,7 @@ key Tab Tab Tab space
 key Return
 wait_id_gone "$ed"
 expect_focus_back "$des"
-key ctrl+s
-sleep 0.5
-key alt+f x # 文件 ▸ 退出: saved, so nothing is asked
-wait_id_gone "$des"
-expect_focus_back "$win"
+save_and_leave_designer "$des" "$win"
 
 # 打印, the button before 报表设计, again.
 key shift+Tab
@@ -95,9 +70,9 @@ print_labels
 say "the code's top: $before_y pt before, $code_y pt after"
 higher=$(awk "BEGIN{d = $before_y - $code_y; print (d > 15 && d < 30) ? \"yes\" : \"no\"}")
 expect_eq "the new bar code's text stands higher, under its shorter bars" "$higher" "yes"
-pdftoppm -r 300 -f 1 -l 1 -png "$pdf" "$E2E_SCRATCH/labels"
+pdftoppm -r 300 -f 1 -l 1 -png "$E2E_LABELS_PDF" "$E2E_SCRATCH/labels"
 scan=$(zbarimg -q "$E2E_SCRATCH/labels"*.png 2>/dev/null || true)
-words=$(pdftotext "$pdf" - | tr -s ' \n' '\n\n')
+words=$(pdftotext "$E2E_LABELS_PDF" - | tr -s ' \n' '\n\n')
 say "scanned: $(tr '\n' ' ' <<<"$scan")"
 for code in A0098 A0099; do
   expect_eq "bars of $code read" "$(grep -c "^CODE-39:$code\$" <<<"$scan")" 1
@@ -110,7 +85,5 @@ while IFS= read -r line; do
   expect_eq "the scanned $code is printed" "$(grep -c "^$code\$" <<<"$words")" 1
 done <<<"$scan"
 
-key Escape
-wait_id_gone "$win"
-expect_focus_back "$E2E_MAIN"
+close_label_window
 done_story

@@ -7,36 +7,20 @@
 # (15 points) higher and a barcode scanner still reads both labels.
 source "$(dirname "$0")/lib.sh"
 
-start_program
-login Admin ''
+open_label_window
+win=$E2E_LABELS
+make_labels_a0098_a0099
 
-menu 1 11
-win=$(wait_window '打印条码书标')
-expect_focus_back "$win"
-# 前缀, 号码从, 到; one label each; past the two radio buttons onto 生成.
-type_text 'A'
-key Tab
-type_text '0098'
-key Tab
-type_text '0099'
-key Tab Tab Tab Tab space
-no_box_within 1
-
-# 打印 (two on from 生成) on the PDF printer; sets code_y to the top of the
-# code A0098 printed under its bars, in points from the top of the page.
-pdf="$E2E_SCRATCH/labels.pdf"
+# 打印 (two on from 生成) on the PDF printer, then the labels scanned: both
+# codes read, and bars: the scanner's quality, which counts the scan lines
+# that read the code A0098, the height of its bars.
 print_code_y() {
-  rm -f "$pdf"
-  key space
-  print_dialog_to_pdf "$win" "$pdf"
-  code_y=$(pdftotext -bbox "$pdf" - | grep '<word .*>A0098</word>' | head -n 1 | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
-  pdftoppm -r 300 -f 1 -l 1 -png "$pdf" "$E2E_SCRATCH/labels$1"
+  print_labels
+  pdftoppm -r 300 -f 1 -l 1 -png "$E2E_LABELS_PDF" "$E2E_SCRATCH/labels$1"
   scan=$(zbarimg -q "$E2E_SCRATCH/labels$1"*.png 2>/dev/null || true)
   for code in A0098 A0099; do
     expect_eq "scanned $code ($1 the design)" "$(grep -c "^CODE-39:$code\$" <<<"$scan")" 1
   done
-  # The scanner's quality counts the scan lines that read the code: the
-  # height of the bars.
   bars=$(zbarimg --xml -q "$E2E_SCRATCH/labels$1"*.png 2>/dev/null | grep 'A0098' | sed "s/.*quality='\([0-9]*\)'.*/\1/")
 }
 key Tab Tab
@@ -46,10 +30,8 @@ before_bars=$bars
 [ -n "$before_y" ] || fail "the code A0098 is not on the printed labels"
 expect_focus_back "$win"
 
-# 报表设计, the next button.
-key Tab space
-des=$(wait_window '设计器 - PrintBar.rmf')
-sleep 1
+open_label_designer
+des=$E2E_LABEL_DESIGNER
 # The page's top-left corner lies 24 pixels right and 174 down in the
 # window (ruler, menu, toolbars, object tools, tabs); the barcode stands
 # at 67..200 x 60..130 on it (its bars set its width). A click inside
@@ -72,11 +54,7 @@ xdotool mouseup 1
 sleep 0.3
 mkdir -p "$E2E_SCREENS"
 import -window "$des" "$E2E_SCREENS/e2e-label-designer.png" && say "screen: $E2E_SCREENS/e2e-label-designer.png"
-key ctrl+s
-sleep 0.5
-key alt+f x # 文件 ▸ 退出: saved, so nothing is asked
-wait_id_gone "$des"
-expect_focus_back "$win"
+save_and_leave_designer "$des" "$win"
 
 # Back on 报表设计: 打印 is the button before it.
 key shift+Tab
@@ -94,7 +72,5 @@ say "scan lines through the bars: $before_bars before, $after_bars after"
 shorter=$(awk "BEGIN{r = $after_bars / $before_bars; print (r > 0.55 && r < 0.72) ? \"yes\" : \"no\"}")
 expect_eq "the bars are shorter by about 20 of their 56 pixels" "$shorter" "yes"
 
-key Escape
-wait_id_gone "$win"
-expect_focus_back "$E2E_MAIN"
+close_label_window
 done_story

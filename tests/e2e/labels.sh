@@ -8,12 +8,8 @@
 # print as two labels.
 source "$(dirname "$0")/lib.sh"
 
-start_program
-login Admin ''
-
-menu 1 11
-win=$(wait_window '打印条码书标')
-expect_focus_back "$win"
+open_label_window
+win=$E2E_LABELS
 # 前缀, 号码从, 到; 重复个数 stepped up to 2 with the arrow; past the two
 # radio buttons (条形码 stays selected) onto 生成.
 type_text 'A'
@@ -48,14 +44,7 @@ expect_focus_back "$win"
 # PDF printer asks where to write the file, as a person saves one.
 pdf="$E2E_SCRATCH/labels.pdf"
 key Tab space
-dlg=$(wait_dialog '打印' "$win")
-expect_focus_back "$dlg"
-key End Return
-wait_id_gone "$dlg"
-answer_file_dialog '打印到文件' "$pdf"
-end=$(deadline 10)
-while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
-[ -s "$pdf" ] || fail "no PDF written at $pdf"
+print_dialog_to_pdf "$win" "$pdf"
 text=$(pdftotext -layout "$pdf" -)
 case "$text" in
 *端到端测试图书馆*) say "ok: the labels carry the library's name" ;;
@@ -86,19 +75,10 @@ type_text '0556'
 key Return
 # On past the list (Tab leaves it) and 预览 to 打印; 生成 is off on this page.
 key Tab Tab Tab space
-dlg=$(wait_dialog '打印' "$win")
-expect_focus_back "$dlg"
-key End Return
-wait_id_gone "$dlg"
-answer_file_dialog '打印到文件' "$pdf"
-end=$(deadline 10)
-while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
-[ -s "$pdf" ] || fail "no PDF of the reprinted labels at $pdf"
+print_dialog_to_pdf "$win" "$pdf"
 text=$(pdftotext -layout "$pdf" -)
 for code in R0555 R0556; do expect_eq "labels printed of $code" "$(grep -o "$code" <<<"$text" | wc -l)" 1; done
 expect_eq "labels of the first run left in the reprint" "$(grep -c A0098 <<<"$text" || true)" 0
 
-key Escape
-wait_id_gone "$win"
-expect_focus_back "$E2E_MAIN"
+close_label_window
 done_story

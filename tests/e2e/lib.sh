@@ -197,6 +197,44 @@ start_report2view() {
   say "report2view $* started (pid $E2E_PID)"
 }
 
+# The second engine's designer on lending.frf (further arguments $@ passed
+# on), started and shown with the keyboard: E2E_R2DESIGNER.
+open_report2_designer() {
+  start_report2view --design lending.frf "$@"
+  E2E_R2DESIGNER=$(wait_window '设计器 - lending.frf' 60)
+  expect_focus_back "$E2E_R2DESIGNER"
+  sleep 0.5
+}
+
+# The preview of lending.frf over its table, started and shown with the
+# keyboard: E2E_R2PREVIEW.
+open_report2_preview() {
+  start_report2view lending.frf lending.db Lending
+  E2E_R2PREVIEW=$(wait_window '预览 - lending' 60)
+  expect_focus_back "$E2E_R2PREVIEW"
+}
+
+# In the designer $1 on lending.frf: the text tool (the second of the
+# object buttons on the left), a hover over the title band, which runs
+# across the page's top (120 pixels right of the window's edge and 136
+# down), then a drag there; an insert tool takes effect once the pointer
+# has moved over the page. The text editor then opens on the new text.
+draw_text_on_title_band() {
+  click_in "$1" 14 142
+  xdotool mousemove --window "$1" 140 142
+  sleep 0.1
+  xdotool mousemove --window "$1" 142 144
+  sleep 0.1
+  xdotool mousedown 1
+  local x
+  for x in 170 200 230 246; do
+    sleep 0.05
+    xdotool mousemove --window "$1" "$x" 160
+  done
+  sleep 0.1
+  xdotool mouseup 1
+}
+
 # The print dialog the keys just asked for over window $1: the PDF printer
 # (the last in the list), Enter, and the file $2 given to the printer's
 # question; waits for the PDF. $3, if given, is where a picture of the
@@ -221,6 +259,93 @@ print_report2_pdf() {
   rm -f "$2"
   key ctrl+p
   print_dialog_to_pdf "$@"
+}
+
+# ------------------------------------------------------------ the reader list
+
+# A reader added from the main window: 读者管理 (Ctrl+F4), its editor
+# (Alt+A), code $1 and name $2 typed, the first reader type picked in the
+# type lookup (F5), 保存退出 (Alt+S); the list stays in front.
+add_reader() {
+  local editor lookup
+  key ctrl+F4
+  key alt+a
+  editor=$(wait_window '读者信息')
+  expect_focus_back "$editor"
+  type_text "$1"
+  key Return
+  type_text "$2"
+  key Return Return # past the sex box to the type box
+  key F5
+  lookup=$(wait_window '选择读者类别')
+  expect_focus_back "$lookup"
+  key Return
+  wait_id_gone "$lookup"
+  expect_focus_back "$editor"
+  key alt+s
+  wait_id_gone "$editor"
+}
+
+# ------------------------------------------------------------ the label window
+
+# Logs Admin in and opens 打印条码书标 from the main menu; E2E_LABELS is its
+# window, with the keyboard in its prefix box.
+open_label_window() {
+  start_program
+  login Admin ''
+  menu 1 11
+  E2E_LABELS=$(wait_window '打印条码书标')
+  expect_focus_back "$E2E_LABELS"
+}
+
+# Labels A0098 and A0099, one each: 前缀, 号码从, 到, then past the two radio
+# buttons (条形码 stays selected) onto 生成, which makes them.
+make_labels_a0098_a0099() {
+  type_text 'A'
+  key Tab
+  type_text '0098'
+  key Tab
+  type_text '0099'
+  key Tab Tab Tab Tab space
+  no_box_within 1
+}
+
+# Space on 打印 (which has the keyboard) and the PDF printer, into
+# $E2E_SCRATCH/labels.pdf (E2E_LABELS_PDF); sets code_y to the top of the
+# code A0098 printed under its bars, in points from the top of the page
+# (empty when it is not there).
+E2E_LABELS_PDF="$E2E_SCRATCH/labels.pdf"
+print_labels() {
+  rm -f "$E2E_LABELS_PDF"
+  key space
+  print_dialog_to_pdf "$E2E_LABELS" "$E2E_LABELS_PDF"
+  code_y=$(pdftotext -bbox "$E2E_LABELS_PDF" - | grep '<word .*>A0098</word>' | head -n 1 |
+    sed 's/.*yMin="\([0-9.]*\)".*/\1/')
+}
+
+# From 打印, Tab and Space on 报表设计, the next button: the first engine's
+# designer on the label template; E2E_LABEL_DESIGNER is its window.
+open_label_designer() {
+  key Tab space
+  E2E_LABEL_DESIGNER=$(wait_window '设计器 - PrintBar.rmf')
+  sleep 1
+}
+
+# Ctrl+S in the designer $1 and 文件 ▸ 退出 (saved, so nothing is asked);
+# the keyboard goes back to the window $2 that opened it.
+save_and_leave_designer() {
+  key ctrl+s
+  sleep 0.5
+  key alt+f x
+  wait_id_gone "$1"
+  expect_focus_back "$2"
+}
+
+# Escape closes the label window; the keyboard goes back to the main window.
+close_label_window() {
+  key Escape
+  wait_id_gone "$E2E_LABELS"
+  expect_focus_back "$E2E_MAIN"
 }
 
 # ------------------------------------------------------------ windows
@@ -344,16 +469,21 @@ expect_focus_back() {
 # is a window of the program's that no window manager may place
 # (override-redirect).
 open_menu() {
-  local end w
   key "$@"
-  end=$(deadline 10)
+  menu_is_shown 10 || fail "no menu shown after $*"
+}
+
+# Whether a menu of the program's is shown, waiting up to $1 seconds.
+menu_is_shown() {
+  local end w
+  end=$(deadline "$1")
   while before "$end"; do
     for w in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null || true); do
       xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
     done
     sleep 0.05
   done
-  fail "no menu shown after $*"
+  return 1
 }
 
 # Runs item $2 (counted from 1, separators not counted) of menu $1 of the

@@ -6,39 +6,10 @@
 # database.
 source "$(dirname "$0")/lib.sh"
 
-# Whether a menu of the program's (a window no window manager places) is
-# shown, waiting up to five seconds.
-menu_shown() {
-  local end w
-  end=$(deadline 5)
-  while before "$end"; do
-    for w in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null || true); do
-      xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-    done
-    sleep 0.05
-  done
-  return 1
-}
-
 start_program
 login Admin ''
 
-key ctrl+F4 # 读者管理
-key alt+a
-editor=$(wait_window '读者信息')
-expect_focus_back "$editor"
-type_text 'R901'
-key Return
-type_text '叶广听'
-key Return Return # past the sex box to the type box
-key F5            # the reader-type lookup
-lookup=$(wait_window '选择读者类别')
-expect_focus_back "$lookup"
-key Return
-wait_id_gone "$lookup"
-expect_focus_back "$editor"
-key alt+s # 保存退出
-wait_id_gone "$editor"
+add_reader R901 '叶广听'
 expect_db "select Name || '|' || Py from Readerinfo where Code = 'R901'" "叶广听|ygt"
 key Escape
 expect_focus_back "$E2E_MAIN"
@@ -51,7 +22,7 @@ expect_focus_back "$lookup"
 # 按姓名查找 from the menu of the search-mode button's arrow (no key opens
 # it), its second item.
 click_in "$lookup" 321 17
-menu_shown || fail "the search-mode menu did not open"
+menu_is_shown 5 || fail "the search-mode menu did not open"
 key Down Down Return
 expect_focus_back "$lookup"
 type_text 'ygt'

@@ -32,22 +32,7 @@ list_and_editor '期刊报废'
 menu 1 13 # 读者类别: uReaderTypeData, its editor uReaderTypeDataEdit
 list_and_editor '读者类别'
 
-key ctrl+F4 # 读者管理: uReaderData, its editor uReaderDataEdit
-key alt+a
-editor=$(wait_window '读者信息')
-expect_focus_back "$editor"
-type_text 'R900'
-key Return
-type_text 'Zhao Liu'
-key Return Return # past the sex box to the type box
-key F5 # the reader-type lookup uFindReaderSort
-lookup=$(wait_window '选择读者类别')
-expect_focus_back "$lookup"
-key Return
-wait_id_gone "$lookup"
-expect_focus_back "$editor"
-key alt+s # 保存退出
-wait_id_gone "$editor"
+add_reader R900 'Zhao Liu' # uReaderData, its editor uReaderDataEdit, the type lookup uFindReaderSort
 expect_db "select Code || '|' || Name || '|' || SortCode || '|' || Isstop from Readerinfo where Code = 'R900'" \
   "R900|Zhao Liu|学生|0"
 key Escape

@@ -51,28 +51,15 @@ edit_text() {
   wait_id_gone "$ed"
 }
 
-start_report2view --design lending.frf
-des=$(wait_window '设计器 - lending.frf' 60)
-expect_focus_back "$des"
-sleep 0.5
+open_report2_designer
+des=$E2E_R2DESIGNER
 
 # The page stands 120 pixels right of the window's edge and 136 down, below
 # the menu and the three toolbars; the title band runs across its top, the
 # title's text in its middle. The text tool is the second button of the
 # object tools on the left. An insert tool takes effect once the pointer
 # has moved over the page.
-click_in "$des" 14 142
-xdotool mousemove --window "$des" 140 142
-sleep 0.1
-xdotool mousemove --window "$des" 142 144
-sleep 0.1
-xdotool mousedown 1
-for x in 170 200 230 246; do
-  sleep 0.05
-  xdotool mousemove --window "$des" "$x" 160
-done
-sleep 0.1
-xdotool mouseup 1
+draw_text_on_title_band "$des"
 edit_text '新书到馆'
 expect_focus_back "$des"
 
@@ -118,10 +105,8 @@ wait_program_end 20
 
 # Opened again, the designer shows the saved text; its editor opens on it
 # and Esc leaves it as it is, so quitting asks nothing.
-start_report2view --design lending.frf
-des=$(wait_window '设计器 - lending.frf' 60)
-expect_focus_back "$des"
-sleep 0.5
+open_report2_designer
+des=$E2E_R2DESIGNER
 xdotool mousemove --window "$des" 190 152 click --repeat 2 --delay 80 1
 ed=$(wait_window '文本编辑器')
 expect_focus_back "$ed"
@@ -132,9 +117,8 @@ key alt+f x
 wait_program_end 20
 
 # Built over the loans and printed: the text stands on the pages.
-start_report2view lending.frf lending.db Lending
-win=$(wait_window '预览 - lending' 60)
-expect_focus_back "$win"
+open_report2_preview
+win=$E2E_R2PREVIEW
 pdf="$E2E_SCRATCH/lending.pdf"
 print_report2_pdf "$win" "$pdf"
 text=$(pdftotext -layout "$pdf" -)
@@ -152,10 +136,8 @@ wait_program_end 20
 # Saved as a template beside the list: the name typed, Tab to the type box
 # and Down to the template type, back to the name and Enter; the template's
 # description typed into its dialog.
-start_report2view --design lending.frf lending.db Lending
-des=$(wait_window '设计器 - lending.frf' 60)
-expect_focus_back "$des"
-sleep 0.5
+open_report2_designer lending.db Lending
+des=$E2E_R2DESIGNER
 key alt+f a
 dlg=$(wait_dialog '另存为' "$des")
 next_box_line # the save dialog has no title of its own

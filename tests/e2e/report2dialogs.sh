@@ -19,24 +19,8 @@ mkdir -p "$shots"
 has_number_format() { LC_ALL=C grep -qaP '\x2e\x02\x01\x01' "$frf"; }
 has_number_format && fail "the list holds the number format before it was chosen"
 
-# Waits until a menu of the program's is shown (a window no window manager
-# places).
-wait_menu() {
-  local end w
-  end=$(deadline 10)
-  while before "$end"; do
-    for w in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null || true); do
-      xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-    done
-    sleep 0.05
-  done
-  fail "no menu shown"
-}
-
-start_report2view --design lending.frf
-des=$(wait_window '设计器 - lending.frf' 60)
-expect_focus_back "$des"
-sleep 0.5
+open_report2_designer
+des=$E2E_R2DESIGNER
 
 # The title's text stands in the middle of the title band (420, 148): a
 # click selects it, a right click opens the page's menu. Down walks the
@@ -45,7 +29,7 @@ sleep 0.5
 click_in "$des" 420 148
 sleep 0.6
 xdotool mousemove --window "$des" 420 148 click 3
-wait_menu
+menu_is_shown 10 || fail "no menu shown"
 key Down Down Down Down Down Down Return
 fmt=$(wait_dialog '变量格式' "$des")
 expect_focus_back "$fmt"
@@ -89,9 +73,8 @@ key alt+f x # saved, so nothing is asked
 wait_program_end 20
 
 # Built over the loans and printed: the pages lie on their side.
-start_report2view lending.frf lending.db Lending
-win=$(wait_window '预览 - lending' 60)
-expect_focus_back "$win"
+open_report2_preview
+win=$E2E_R2PREVIEW
 pdf="$E2E_SCRATCH/landscape.pdf"
 print_report2_pdf "$win" "$pdf"
 size=$(pdfinfo "$pdf" | sed -n 's/^Page size: *\([0-9.]*\) x \([0-9.]*\).*/\1 \2/p')

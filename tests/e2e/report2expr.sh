@@ -14,25 +14,12 @@ frf="$E2E_SCRATCH/lending.frf"
 shots="${E2E_SCREENS:-$E2E_PROGRAM_DIR/../test-output/screens}"
 mkdir -p "$shots"
 
-start_report2view --design lending.frf
-des=$(wait_window '设计器 - lending.frf' 60)
-expect_focus_back "$des"
-sleep 0.5
+open_report2_designer
+des=$E2E_R2DESIGNER
 
 # The text tool (second object button), a hover over the title band, then
 # a drag there; the text editor opens on the new text.
-click_in "$des" 14 142
-xdotool mousemove --window "$des" 140 142
-sleep 0.1
-xdotool mousemove --window "$des" 142 144
-sleep 0.1
-xdotool mousedown 1
-for x in 170 200 230 246; do
-  sleep 0.05
-  xdotool mousemove --window "$des" "$x" 160
-done
-sleep 0.1
-xdotool mouseup 1
+draw_text_on_title_band "$des"
 ed=$(wait_window '文本编辑器')
 expect_focus_back "$ed"
 type_text '页码 '
@@ -66,9 +53,8 @@ say "ok: the text built in the expression builder is saved"
 key alt+f x
 wait_program_end 20
 
-start_report2view lending.frf lending.db Lending
-win=$(wait_window '预览 - lending' 60)
-expect_focus_back "$win"
+open_report2_preview
+win=$E2E_R2PREVIEW
 pdf="$E2E_SCRATCH/lending-pages.pdf"
 print_report2_pdf "$win" "$pdf"
 text=$(pdftotext -f 1 -l 1 -layout "$pdf" -)

@@ -11,9 +11,8 @@ make_lending
 shots="${E2E_SCREENS:-$E2E_PROGRAM_DIR/../test-output/screens}"
 mkdir -p "$shots"
 
-start_report2view lending.frf lending.db Lending
-win=$(wait_window '预览 - lending' 60)
-expect_focus_back "$win"
+open_report2_preview
+win=$E2E_R2PREVIEW
 sleep 0.5
 
 # The page setup button (the fourth on the toolbar): the left margin

@@ -1,8 +1,8 @@
 // The second designer's band dialogs over a report whose form holds two
 // band data sources (one with an alias): a data band's source, the sources
 // a cross band gives its page's bands, a group's condition and the type of
-// a new band; and the designer opening them on a double click, undone with
-// Ctrl+Z.
+// a new band, and how each looks; and the designer opening them on a double
+// click, undone with Ctrl+Z.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +11,7 @@
 
 #include "DialogSeam.h"
 #include "TestKit.h"
+#include "WindowCheck.h"
 #include "report2/designer/FR_BandEditors.h"
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/model/FR_DataSet.h"
@@ -159,6 +160,33 @@ TEST_F(BandDialogs, aDataBandsCountMustBeAPositiveWholeNumber) {
     EXPECT_EQ(designerStub.undoSteps, 1);
 }
 
+// At the keyboard the arrows choose a source as a click does: the count
+// opens for the virtual data set and closes again for a source.
+TEST_F(BandDialogs, theArrowKeysChooseADataBandsSourceAsAClickDoes) {
+    TfrBandView* b = band(btMasterData, "MasterData1");
+    b->FormatStr = "[无]";
+    script.ExpectForm("TfrBandEditorForm", mrCancel, {}, [&](TCustomForm* f) {
+        auto* e = dynamic_cast<TfrBandEditorForm*>(f);
+        ASSERT_TRUE(e);
+        ASSERT_EQ(chosen(e->LB1), "[无]");
+        SendKey(e->LB1, VK_DOWN);
+        EXPECT_EQ(chosen(e->LB1), "虚拟数据集");
+        EXPECT_TRUE(e->Edit1->Enabled());
+        EXPECT_TRUE(e->Label2->Enabled());
+        SendKey(e->LB1, VK_DOWN);
+        EXPECT_FALSE(e->Edit1->Enabled());
+        SendKey(e->LB1, VK_UP);
+        SendKey(e->LB1, VK_TAB);
+        ASSERT_TRUE(e->Edit1->Focused()) << "Tab goes on to the count";
+        e->Edit1->SelectAll();
+        SendText(e->Edit1, "4");
+        SendKey(e->Edit1, VK_RETURN);
+    });
+    TfrBandEditorForm editor;
+    EXPECT_EQ(editor.EditObject(b), mrOk);
+    EXPECT_EQ(b->FormatStr, "4");
+}
+
 // ------------------------------------------------------------ cross band
 
 TEST_F(BandDialogs, aCrossBandShowsEachBandsSourceAndWritesThePairsInPageOrder) {
@@ -255,6 +283,52 @@ TEST_F(BandDialogs, aBandTypeOnThePageAlreadyIsOffAndASubReportsPageTakesNoTitle
     SendClick(f.Buttons[btChild]);
     EXPECT_EQ(f.SelectedBandType, btChild);
 }
+
+// ------------------------------------------------------------ how they look
+
+// Each dialog under its own title: every control whole inside its box (none
+// cut off under a group's caption) and Tab reading it from the left.
+struct LookCase {
+    const char* name;
+    const char* form;
+    const char* caption;
+    std::function<int(TfrBandView* data, TfrBandView* cross, TfrBandView* group)> open;
+    // The band types go down one column, then the next, in type order.
+    TWindowCheck rules = {};
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
+class BandDialogLook : public BandDialogs, public testing::WithParamInterface<LookCase> {};
+
+TEST_P(BandDialogLook, everyControlShowsWholeInReadingOrder) {
+    const LookCase& c = GetParam();
+    TfrBandView* data = band(btMasterData, "MasterData1");
+    TfrBandView* group = band(btGroupHeader, "GroupHeader1");
+    TfrBandView* cross = band(btCrossData, "CrossData1");
+    script.ExpectForm(c.form, mrCancel, {}, [&](TCustomForm* f) {
+        EXPECT_EQ(f->Caption(), c.caption);
+        EXPECT_EQ(CheckWindow(f, c.rules), std::vector<std::string>{});
+        SaveFormPng(f, BUILD_DIR "/test-output/screens/report2-" + std::string(c.name) + ".png");
+    });
+    EXPECT_EQ(c.open(data, cross, group), mrCancel);
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, BandDialogLook,
+    testing::Values(LookCase{"dataBand", "TfrBandEditorForm", "Band 数据源",
+                             [](TfrBandView* b, TfrBandView*, TfrBandView*) { return TfrBandEditorForm().EditObject(b); }},
+                    LookCase{"crossBand", "TfrVBandEditorForm", "Band 数据源",
+                             [](TfrBandView*, TfrBandView* b, TfrBandView*) { return TfrVBandEditorForm().EditObject(b); }},
+                    LookCase{"groupCondition", "TfrGroupEditorForm", "分组",
+                             [](TfrBandView*, TfrBandView*, TfrBandView* b) { return TfrGroupEditorForm().EditObject(b); }},
+                    LookCase{"bandTypes", "TfrBandTypesForm", "插入新 band",
+                             [](TfrBandView*, TfrBandView*, TfrBandView*) {
+                                 return TfrBandTypesForm(false, [](int) { return false; }).ShowModal();
+                             },
+                             TWindowCheck{{"GroupBox1"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // The band dialogs over a report with two band data sources (one with an
 // alias): a data band's source, the sources of the bands under a cross
-// band, a group's condition and an object's tag; and a double click on a
-// data band in the designer window, taken back with Ctrl+Z.
+// band, a group's condition and an object's tag, and how each looks; a
+// double click on a data band in the designer window, taken back with
+// Ctrl+Z; and the band tool's dialog of band kinds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,13 +12,16 @@
 #include "report_designer/Designing.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
+#include "WindowCheck.h"
 #include "report_designer/ListClicks.h"
 #include "db/ListDataSet.h"
 #include "report/designer/RM_BandEditor.h"
+#include "report/designer/RM_BandEditors.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/designer/RM_GroupEditor.h"
 #include "report/designer/RM_VBandEditor.h"
 #include "report/model/RM_Report.h"
+#include "report/toolkit/RM_TB97Ctls.h"
 
 namespace {
 
@@ -167,6 +171,34 @@ TEST(CrossBandSource, eachBandKeepsItsOwnPairAndOkWritesThemAll) {
     EXPECT_EQ(cross->DataSet(), "MasterData1=RMBooks;Data1=RMOrders;");
 }
 
+// At the keyboard the arrows choose a band as a click does: the sources
+// then show that band's choice, and what is chosen next is that band's.
+TEST(CrossBandSource, theArrowKeysChooseABandAsAClickDoes) {
+    Library lib;
+    lib.band(bkMasterData, "MasterData1");
+    lib.band(bkDetailData, "Data1");
+    TRMBandView* cross = lib.band(bkCrossData, "CrossData1");
+    cross->SetDataSet("MasterData1=RMBooks;Data1=5;");
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm("TRMVBandEditorForm", mrCancel, {}, [&](TCustomForm* f) {
+        auto* e = dynamic_cast<TRMVBandEditorForm*>(f);
+        ASSERT_TRUE(e);
+        SendKey(e->BandList, VK_DOWN);
+        EXPECT_EQ(chosen(e->BandList), "Data1: 细项数据");
+        EXPECT_EQ(chosen(e->SourceList), "虚拟数据集");
+        EXPECT_EQ(e->CountEdit->Text(), "5");
+        EXPECT_TRUE(e->CountEdit->Enabled());
+        SendKey(e->SourceList, VK_UP);
+        EXPECT_FALSE(e->CountEdit->Enabled()) << "the count belongs to the virtual data set";
+        SendKey(e->BandList, VK_UP);
+        EXPECT_EQ(chosen(e->SourceList), "图书");
+        SendClick(e->BtnOk);
+    });
+    EXPECT_EQ(RMEditCrossDataSource(cross, lib.report.Pages[0], &lib.report), mrOk);
+    EXPECT_EQ(cross->DataSet(), "MasterData1=RMBooks;Data1=[无];");
+}
+
 struct CrossValue {
     const char* name;
     const char* text;
@@ -253,6 +285,58 @@ TEST(GroupEditor, aTagIsEditedUnderItsOwnTitleAndCancelKeepsIt) {
     EXPECT_EQ(b->Tag, "old");
 }
 
+// ------------------------------------------------------------ how they look
+
+// Each dialog as the designer opens it, under its own title: every control
+// whole inside its box (none cut off under a group's caption) and Tab
+// reading it from the left.
+struct LookCase {
+    const char* name;
+    const char* form;
+    const char* caption;
+    std::function<void(Library&)> open;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
+class BandDialogLook : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(BandDialogLook, everyControlShowsWholeInReadingOrder) {
+    const LookCase& c = GetParam();
+    Library lib;
+    TSeamScript script;
+    script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    script.ExpectForm(c.form, mrCancel, {}, [&](TCustomForm* f) {
+        EXPECT_EQ(f->Caption(), c.caption);
+        EXPECT_EQ(CheckWindow(f), std::vector<std::string>{});
+        SaveFormPng(f, BUILD_DIR "/test-output/screens/report-designer-" + std::string(c.name) + ".png");
+    });
+    c.open(lib);
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, BandDialogLook,
+    ::testing::Values(
+        LookCase{"dataBand", "TRMBandEditorForm", "Band 数据源",
+                 [](Library& lib) { RMEditBandDataSource(lib.band(bkMasterData, "MasterData1"), &lib.report); }},
+        LookCase{"crossBand", "TRMVBandEditorForm", "Band 数据源",
+                 [](Library& lib) {
+                     lib.band(bkMasterData, "MasterData1");
+                     RMEditCrossDataSource(lib.band(bkCrossData, "CrossData1"), lib.report.Pages[0], &lib.report);
+                 }},
+        LookCase{"groupCondition", "TRMGroupEditorForm", "分组",
+                 [](Library& lib) {
+                     bool useTable = true;
+                     RMEditGroupCondition(lib.band(bkGroupHeader, "GroupHeader1"), &lib.report, useTable);
+                 }},
+        LookCase{"objectTag", "TRMGroupEditorForm", "Object Tag",
+                 [](Library& lib) {
+                     bool useTable = true;
+                     RMEditObjectTag(lib.band(bkMasterData, "MasterData1"), &lib.report, useTable);
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------ in the designer
 
 TEST(DesignerBandEditors, aDoubleClickOnADataBandOpensItsSourceAndCtrlZTakesItBack) {
@@ -284,6 +368,42 @@ TEST(DesignerBandEditors, aDoubleClickOnADataBandOpensItsSourceAndCtrlZTakesItBa
         ASSERT_TRUE(band);
         EXPECT_EQ(band->DataSet(), "");
         script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+    std::filesystem::remove(file);
+}
+
+// The band tool's dialog: "插入新 band" over the group "Band 类型", each
+// kind's button whole in it (the last of a column too).
+TEST(DesignerBandEditors, theBandToolsDialogShowsEveryKindWholeUnderItsTitle) {
+    Library lib;
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("designer-band-types-" + std::to_string(::getpid()) + ".rmf"))
+            .string();
+    lib.band(bkMasterData, "MasterData1")->SetBounds(0, 120, 700, 40);
+    lib.report.SaveToFile(file);
+    lib.report.LoadFromFile(file);
+    DesignerScript script;
+    script.design(lib.report, [&](TRMDesignerForm* d) {
+        script.ExpectForm("TRMBandTypesForm", mrNone, {}, [&](TCustomForm* f) {
+            auto* types = dynamic_cast<TRMBandTypesForm*>(f);
+            ASSERT_TRUE(types);
+            EXPECT_EQ(f->Caption(), "插入新 band");
+            EXPECT_EQ(types->GroupBox1->Caption(), "Band 类型");
+            ASSERT_EQ(types->Buttons.size(), 22u);
+            EXPECT_EQ(types->Buttons[bkSubDetailHeader]->Caption(), "子细项标头");
+            EXPECT_EQ(types->Buttons[bkChild]->Caption(), "子栏");
+            // The kinds go down one column, then the next, in type order.
+            EXPECT_EQ(CheckWindow(f, TWindowCheck{{"GroupBox1"}}), std::vector<std::string>{});
+            SaveFormPng(f, BUILD_DIR "/test-output/screens/report-designer-band-types.png");
+            SendClick(types->BtnCancel);
+        });
+        auto* bandTool = dynamic_cast<TToolbarButton97*>(FindControl(d, "OBBand"));
+        ASSERT_TRUE(bandTool);
+        SendClick(bandTool);
+        SendMouseMove(d->Page1, 300, 40);
+        SendClick(d->Page1, 300, 40);
+        EXPECT_EQ(lib.report.Pages[0]->Objects.size(), 1u) << "Cancel inserted a band";
     });
     EXPECT_TRUE(script.Unused().empty());
     std::filesystem::remove(file);
