@@ -9,14 +9,29 @@ std::string chosen(const TListBox* list) {
     return i >= 0 ? list->Items()->Strings(i) : std::string();
 }
 
-void fill(TListBox* list, const std::vector<std::string>& items) {
+} // namespace
+
+void FillList(TListBox* list, const std::vector<std::string>& items) {
     list->Items()->BeginUpdate();
     list->Items()->Clear();
     for (const std::string& s : items) list->Items()->Add(s);
     list->Items()->EndUpdate();
 }
 
-} // namespace
+void FillDataSets(TListBox* list, const TExprSource& source, std::vector<bool>& isCategory, const std::string& last) {
+    std::vector<std::string> rows = source.DataSets();
+    isCategory.assign(rows.size(), false);
+    if (source.CategoriesAsDataSets())
+        for (const std::string& c : source.Categories()) {
+            rows.push_back(c);
+            isCategory.push_back(true);
+        }
+    FillList(list, rows);
+    if (!rows.empty()) {
+        const int i = list->Items()->IndexOf(last);
+        list->SetItemIndex(i >= 0 ? i : 0);
+    }
+}
 
 TFieldPicker::TFieldPicker(const TExprSource& source, std::string& lastDataSet)
     : TForm(nullptr), source_(source), lastDataSet_(lastDataSet) {}
@@ -32,18 +47,7 @@ void TFieldPicker::tieLists(TListBox* dataSets, TListBox* fields) {
 
 void TFieldPicker::DoShow() {
     TForm::DoShow();
-    std::vector<std::string> rows = source_.DataSets();
-    category_.assign(rows.size(), false);
-    if (source_.CategoriesAsDataSets())
-        for (const std::string& c : source_.Categories()) {
-            rows.push_back(c);
-            category_.push_back(true);
-        }
-    fill(dataSets_, rows);
-    if (!rows.empty()) {
-        const int i = dataSets_->Items()->IndexOf(lastDataSet_);
-        dataSets_->SetItemIndex(i >= 0 ? i : 0);
-    }
+    FillDataSets(dataSets_, source_, category_, lastDataSet_);
     fillFields();
     TListBox* focus = fieldsAlwaysTakeFocus_ || fields_->Items()->Count() > 0 ? fields_ : dataSets_;
     if (focus->CanFocus()) focus->SetFocus();
@@ -56,7 +60,7 @@ void TFieldPicker::fillFields() {
         const std::string name = dataSets_->Items()->Strings(row);
         fields = categoryChosen() ? source_.Variables(name) : source_.Fields(name);
     }
-    fill(fields_, fields);
+    FillList(fields_, fields);
     if (!fields.empty()) fields_->SetItemIndex(0);
 }
 

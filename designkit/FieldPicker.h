@@ -15,6 +15,13 @@
 
 namespace designkit {
 
+// Puts the items into the list in one update.
+void FillList(TListBox* list, const std::vector<std::string>& items);
+// The data-set list of a field picker: the data sets, then the categories
+// where the source lists them as data sets (isCategory tells which row is
+// which); the row named last is chosen again, else the first.
+void FillDataSets(TListBox* list, const TExprSource& source, std::vector<bool>& isCategory, const std::string& last);
+
 class TFieldPicker : public TForm {
 protected:
     // lastDataSet: where the designer keeps the data set chosen last.

@@ -109,7 +109,7 @@ void TfrVarForm::DoShow() {
     TForm::DoShow();
     std::vector<std::string> rows = source_.Categories();
     rows.push_back(kSystemCategory);
-    frFillList(CategoryLB, rows);
+    designkit::FillList(CategoryLB, rows);
     const int last = CategoryLB->Items()->IndexOf(LastVarCategory);
     CategoryLB->SetItemIndex(last >= 0 ? last : 0);
     fillVariables();
@@ -122,7 +122,7 @@ void TfrVarForm::fillVariables() {
         names.assign(std::begin(kSystemShown), std::end(kSystemShown));
     else if (CategoryLB->ItemIndex() >= 0)
         names = source_.Variables(chosen(CategoryLB));
-    frFillList(VarLB, names);
+    designkit::FillList(VarLB, names);
     if (!names.empty()) VarLB->SetItemIndex(0);
 }
 
@@ -179,7 +179,7 @@ void TfrFuncForm::fillFunctions() {
             if (node->Level() == 0 || SameText(f.Category, node->Text())) names.push_back(f.Name);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    frFillList(FuncLB, names);
+    designkit::FillList(FuncLB, names);
     FuncLB->SetItemIndex(names.empty() ? -1 : 0);
     showFunction();
 }
