@@ -105,7 +105,9 @@ void GridReportExportText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rows);
     std::filesystem::remove(file);
 }
-BENCHMARK(GridReportExportText)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Timed over as many runs as its floor, not one: a single run was as much
+// the machine's moment as the export.
+BENCHMARK(GridReportExportText)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The floor under the export: its very lines, already laid out, copied line
 // by line into a buffer as a formatter would make them, converted to code

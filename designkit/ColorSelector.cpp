@@ -6,19 +6,6 @@
 
 namespace designkit {
 
-std::unique_ptr<TBitmap> ColorBarGlyph(TColor color, TColor none, int top, int bottom) {
-    auto b = std::make_unique<TBitmap>();
-    b->SetSize(16, 16);
-    TCanvas* c = b->Canvas();
-    c->Brush()->SetColor(clBtnFace);
-    c->FillRect(TRect(0, 0, 16, 16));
-    if (color != none) {
-        c->Brush()->SetColor(color);
-        c->FillRect(TRect(1, top, 15, bottom));
-    }
-    return b;
-}
-
 namespace {
 
 // A w x (h + 1) button-face picture with an h x h square of the colour

@@ -45,10 +45,4 @@ private:
     std::vector<TSpeedButton*> buttons_;
 };
 
-// A colour button's 16 x 16 glyph: the colour as a bar across rows top to
-// bottom - 1 of the button's face; none (the engine's "no colour") leaves
-// the face bare. Column 0 stays the face: a glyph's transparent colour is
-// taken from its bottom-left pixel.
-std::unique_ptr<TBitmap> ColorBarGlyph(TColor color, TColor none, int top, int bottom);
-
 } // namespace designkit

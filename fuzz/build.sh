@@ -20,7 +20,9 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT=${OUT:-/tmp/vqfuzz}
 BUILD=${BUILD:-$ROOT/build}
 mkdir -p "$OUT"
-FLAGS="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I$ROOT -I$ROOT/platform/core"
+# The printing and chart modules the platform opens on first use stay in the
+# build's program folder; the targets find them through their search path.
+FLAGS="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I$ROOT -I$ROOT/platform/core -Wl,-rpath,$BUILD/program"
 SRCS="$ROOT/vq/VqMemTableFormat.cpp $ROOT/platform/core/Gbk.cpp"
 for lib in platform_ui platform_db platform_core; do
   if [ ! -f "$BUILD/lib$lib.a" ]; then
@@ -35,7 +37,7 @@ done
 "$CXX" $FLAGS -I$ROOT/platform/db -I$ROOT/platform/ui -o "$OUT/VqMemTableLoadFuzz" \
   "$ROOT/fuzz/VqMemTableLoadFuzz.cpp" "$ROOT/vq/VqMemTable.cpp" "$ROOT/vq/VqMemTableFormat.cpp" \
   "$BUILD/libplatform_ui.a" "$BUILD/libplatform_db.a" "$BUILD/libplatform_core.a" \
-  $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Charts) -ljpeg -lsqlite3 -lcups -lxcb -lpthread
+  $(pkg-config --libs Qt6Widgets) -ljpeg -lsqlite3 -lxcb -lpthread
 
 # The report readers: the engine's sources instrumented, the platform below
 # it as the tree's build made it.
@@ -48,7 +50,7 @@ done
 for t in RMReportFuzz RMTemplateFuzz RMDictionaryFuzz RMPreparedFuzz; do
   "$CXX" $RFLAGS -o "$OUT/$t" "$ROOT/fuzz/$t.cpp" "$OUT"/report-obj/*.o \
     "$BUILD/libplatform_ui.a" "$BUILD/libplatform_db.a" "$BUILD/libplatform_core.a" \
-    $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Charts) -lxlsxwriter -ljpeg -lsqlite3 -lcups -lxcb -lpthread
+    $(pkg-config --libs Qt6Widgets) -lxlsxwriter -ljpeg -lsqlite3 -lxcb -lpthread
 done
 
 # The import's spreadsheet and dBase readers: the reader's own unit
@@ -62,8 +64,8 @@ for lib in vq; do
   fi
 done
 VLIBS="$BUILD/libvq.a $BUILD/libplatform_ui.a $BUILD/libplatform_db.a $BUILD/libplatform_core.a \
-  $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Charts libxml-2.0 libzip freexl) -lshp -lxlsxwriter \
-  -ljpeg -lsqlite3 -lcups -lxcb -lpthread"
+  $(pkg-config --libs Qt6Widgets libxml-2.0 libzip freexl) -lshp -lxlsxwriter \
+  -ljpeg -lsqlite3 -lxcb -lpthread"
 for t in VqSheetFuzz:vq/data/VqTableCopy.cpp VqDbfFuzz:vq/data/VqTableCopy.cpp; do
   name=${t%%:*}
   unit=${t#*:}

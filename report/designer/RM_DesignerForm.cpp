@@ -39,6 +39,14 @@ std::string NamePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The engine names a report never saved "Untitled", and the handlers of
+// the designer component are given that name; the person reads the
+// designer's own.
+std::string ShownName(const std::string& engineName) {
+    return engineName.empty() || SameText(engineName, "Untitled") ? RMLoadStr(47209) : engineName;
+}
+std::string EngineName(const std::string& shown) { return shown == RMLoadStr(47209) ? "Untitled" : shown; }
+
 } // namespace
 
 // ------------------------------------------------------------ surface
@@ -605,7 +613,7 @@ void TRMDesignerForm::Attach(TRMReport* report) {
         enableCommands();
         return;
     }
-    FileName = report_->FileName.empty() ? std::string("Untitled") : report_->FileName;
+    FileName = ShownName(report_->FileName);
     if (report_->Pages.Count() == 0) report_->Pages.Add();
     History.Clear();
     SetCaption("设计器 - " + NamePart(FileName));
@@ -638,7 +646,7 @@ int TRMDesignerForm::ShowModal() {
     UpdateRecentFiles();
     const int r = TForm::ShowModal();
     closeDialogWindow();
-    if (FullDesigner) report_->FileName = FileName;
+    if (FullDesigner) report_->FileName = EngineName(FileName);
     Surface.SetPage(nullptr);
     Page = nullptr;
     return r;
@@ -1270,7 +1278,7 @@ bool TRMDesignerForm::Save() {
         return FileSaveAs();
     if (handler) {
         askOnClose_ = askOnClose_ || IsReportModified();
-        std::string name = FileName;
+        std::string name = EngineName(FileName);
         bool saved = true;
         comp->OnSaveReport(report_, name, false, saved);
         // A handler that did not save is not reported as saving.
@@ -1290,11 +1298,11 @@ bool TRMDesignerForm::FileSaveAs() {
     askOnClose_ = askOnClose_ || IsReportModified();
     TRMDesigner* comp = RMDesignerComp();
     if (comp && comp->OnSaveReport) {
-        std::string name = FileName;
+        std::string name = EngineName(FileName);
         bool saved = true;
         comp->OnSaveReport(report_, name, true, saved);
         if (saved) {
-            FileName = name;
+            FileName = ShownName(name);
             SetCaption("设计器 - " + NamePart(FileName));
             SetReportModified(false);
             return true;
@@ -1303,7 +1311,7 @@ bool TRMDesignerForm::FileSaveAs() {
     TSaveDialog dlg(this);
     dlg.SetFilter(RMLoadStr(47213) + " (*.rmf)|*.rmf|" + RMLoadStr(47214) + " (*.rmt)|*.rmt");
     dlg.SetFilterIndex(1);
-    if (!FileName.empty() && !SameText(FileName, "Untitled")) dlg.SetFileName(FileName);
+    if (!FileName.empty() && !SameText(EngineName(FileName), "Untitled")) dlg.SetFileName(FileName);
     if (comp && !comp->SaveDir.empty()) dlg.SetInitialDir(comp->SaveDir);
     if (!dlg.Execute() || dlg.FileName().empty()) return false;
     if (dlg.FilterIndex() == 2) return SaveAsTemplate(dlg.FileName());
@@ -1384,7 +1392,7 @@ void TRMDesignerForm::FileNewBlank() {
     if (report_->Pages.Count() == 0) report_->Pages.Add();
     // Objects were replaced outside the history.
     History.Clear();
-    FileName = RMLoadStr(47209).empty() ? std::string("Untitled") : RMLoadStr(47209);
+    FileName = RMLoadStr(47209);
     curPage_ = -1;
     SetCurPage(0);
     SetCaption("设计器 - " + FileName);
@@ -1392,9 +1400,9 @@ void TRMDesignerForm::FileNewBlank() {
     report_->DesignChanged = true;
     RefreshInsertFields();
     if (TRMDesigner* comp = RMDesignerComp(); comp && comp->OnNewReport) {
-        std::string name = FileName;
+        std::string name = EngineName(FileName);
         comp->OnNewReport(report_, name);
-        FileName = name;
+        FileName = ShownName(name);
         SetCaption("设计器 - " + NamePart(FileName));
     }
 }
@@ -1472,7 +1480,7 @@ void TRMDesignerForm::FileOpen(const std::string& given) {
                 // The engine has said why; the report comes back as it was.
                 before.SetPosition(0);
                 report_->LoadFromStream(before);
-                report_->FileName = FileName;
+                report_->FileName = EngineName(FileName);
                 if (report_->Pages.Count() == 0) report_->Pages.Add();
                 curPage_ = -1;
                 SetCurPage(0);

@@ -10,6 +10,8 @@
 #include "Graphics.h"
 #include "SysUtils.h"
 #include "designkit/DesignKeys.h"
+#include "designkit/LineStylePanel.h"
+#include "designkit/PropertyStep.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Utils.h"
@@ -120,17 +122,8 @@ void TRMDesignerForm::buildPropertyToolbars() {
     btnFrameColor = colorButton(ToolbarBorder, "btnFrameColor", "边框颜色", 19, rmptLine);
     addToolbarSep(ToolbarBorder);
     btnSetFrameStyle = button(ToolbarBorder, "btnSetFrameStyle", "线型", "线型", 0);
-    btnSetFrameStyle->OnClick = [this](TObject*) {
-        if (LinePanel->Visible()) {
-            LinePanel->Hide();
-            return;
-        }
-        // Over the page, 26 pixels under the button's top.
-        const TPoint at = ScreenToClient(btnSetFrameStyle->ClientToScreen({0, 0}));
-        LinePanel->SetBounds(at.X, at.Y + 26, LinePanel->Width(), LinePanel->Height());
-        LinePanel->Show();
-        LinePanel->BringToFront();
-    };
+    // Over the page, 26 pixels under the button's top.
+    btnSetFrameStyle->OnClick = [this](TObject*) { designkit::DropLineStylePanel(LinePanel, btnSetFrameStyle, this); };
     FrameWidthEdit = new TRMSpinEdit(this);
     FrameWidthEdit->SetName("edtFrameWidth");
     FrameWidthEdit->SetParent(ToolbarBorder);
@@ -152,27 +145,9 @@ void TRMDesignerForm::buildPropertyToolbars() {
         DoClick(FrameWidthEdit);
     };
 
-    LinePanel = new TPanel(this);
-    LinePanel->SetName("LinePanel");
-    LinePanel->SetCaption("");
+    LinePanel = designkit::MakeLineStylePanel(this, {98, 110, 2, 18, 92, 17, "SpeedButton"},
+                                              [this](TSpeedButton* b) { DoClick(b); }, &SpeedButtons);
     LinePanel->SetParent(this);
-    LinePanel->SetBounds(0, 0, 98, 110);
-    static const char* const kStyles[] = {"────", "─ ─ ─", "·········", "─·─·─", "─··─··", "════"};
-    for (int i = 0; i < 6; ++i) {
-        auto* b = new TSpeedButton(this);
-        b->SetName("SpeedButton" + std::to_string(i + 1));
-        b->SetParent(LinePanel);
-        b->SetBounds(3, 2 + 18 * i, 92, 17);
-        b->SetFlat(true);
-        b->SetCaption(kStyles[i]);
-        b->SetTag(25 + i);
-        b->OnClick = [this, b](TObject*) {
-            LinePanel->Hide();
-            DoClick(b);
-        };
-        SpeedButtons[i] = b;
-    }
-    LinePanel->Hide();
 
     // No colour shows until a selection does.
     for (TRMColorPickerButton* b : {btnFontColor, btnFillColor, btnFrameColor}) setButtonColor(b, clTransparentRM);
@@ -284,11 +259,16 @@ void TRMDesignerForm::DoClick(TObject* sender) {
         busy_ = false;
     }
 
-    History.RecordUndo(ukChanged, page, curPage_);
-    SetReportModified(true);
     const bool noneMayChange = RMDesignerRestrictions & RMdrDontModifyObj;
-    for (TRMView* v : Surface.Selection()) {
-        if (noneMayChange || (v->Restrictions & rsDontModify) || v->ObjectType == rmgtBand) continue;
+    auto mayChange = [noneMayChange](const TRMView* v) {
+        return !noneMayChange && !(v->Restrictions & rsDontModify) && v->ObjectType != rmgtBand;
+    };
+    // The step holds the whole page, whatever the press reaches.
+    auto record = [&](const std::vector<TRMView*>&) {
+        History.RecordUndo(ukChanged, page, curPage_);
+        SetReportModified(true);
+    };
+    designkit::ApplyToSelection(Surface.Selection(), mayChange, record, [&](TRMView* v) {
         if (auto* m = dynamic_cast<TRMMemoView*>(v)) switch (tag) {
             case 7: {
                 m->Font.Name = fontName;
@@ -364,7 +344,7 @@ void TRMDesignerForm::DoClick(TObject* sender) {
             break;
         default: break;
         }
-    }
+    });
     RepaintPage();
     FillInspector();
     if (tag == 20 || tag == 21)

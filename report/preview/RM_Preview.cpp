@@ -150,6 +150,9 @@ TRMPreviewForm::TRMPreviewForm(TComponent* owner, TRMReport* report) : TForm(own
     SetName("RMPreviewForm");
     RMRegisterBuiltInExportFilters();
     std::string title = report->ReportInfo.Title.empty() ? ExtractFileName(report->FileName) : report->ReportInfo.Title;
+    // A report never saved goes by the engine's "Untitled"; the person
+    // reads it in the window's language.
+    if (title.empty() || title == "Untitled") title = RMLoadStr(47209);
     SetCaption(RMLoadStr(47207) + " - " + title);
     SetClientWidth(900);
     SetClientHeight(640);

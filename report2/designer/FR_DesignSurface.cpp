@@ -8,6 +8,7 @@
 
 #include "SysUtils.h"
 #include "designkit/DesignSurfaceImpl.h"
+#include "designkit/PropertyStep.h"
 #include "report2/io/FR_Stream.h"
 #include "report2/model/FR_Report.h"
 
@@ -41,12 +42,19 @@ TSize PageSizePx(const TfrPage* page) {
 
 // ------------------------------------------------------------ the adapter
 
-// Thin objects (lines) are hard to hit: they get 3 pixels around.
+// Thin objects (lines) are hard to hit: they get 3 pixels around. The
+// names on bands' tabs are drawn over the objects: a press on one passes
+// the objects under it by (inside its band, the band takes it).
 bool TfrDesignSurface::Hits(const TfrView* v, int x, int y) const {
     TRect r(v->Left, v->Top, v->Left + v->Width + 1, v->Top + v->Height + 1);
     if (v->Width < 3 || v->Height < 3)
         r = TRect(v->Left - 3, v->Top - 3, v->Left + v->Width + 4, v->Top + v->Height + 4);
-    return PtInRect(r, {x, y});
+    if (!PtInRect(r, {x, y})) return false;
+    if (v->Typ != gtBand && page_ && !IsDialogPage())
+        for (auto& o : page_->Views)
+            if (o->Typ == gtBand && PtInRect(static_cast<const TfrBandView*>(o.get())->TitleNameArea(page_), {x, y}))
+                return false;
+    return true;
 }
 
 void TfrDesignSurface::AddRegion(TRegion& r, TfrView* v) const {
@@ -291,14 +299,14 @@ bool TfrDesignSurface::DoClick(const TfrPropertyClick& click) {
     }
     if (tag == 6 && width < 0) return false;
     if (tag == 8 && (size < 1 || size > 999)) return false;
-    std::vector<TfrView*> changed;
-    for (TfrView* v : Selection())
-        if (v->Typ != gtBand && !(DesignerRestrictions & drDontModifyObj) && !(v->Restrictions & restrictNoModify))
-            changed.push_back(v);
-    RecordUndo(designkit::usChange, changed);
     const TRegion old = RegionOfSelection();
     static const uint16_t kFrameBits[] = {0, 8, 4, 2, 1};
-    for (TfrView* v : changed) {
+    auto mayChange = [](const TfrView* v) {
+        return v->Typ != gtBand && !(DesignerRestrictions & drDontModifyObj) && !(v->Restrictions & restrictNoModify);
+    };
+    // The step holds the objects the press reaches, and only them.
+    auto record = [this](const std::vector<TfrView*>& changed) { RecordUndo(designkit::usChange, changed); };
+    designkit::ApplyToSelection(Selection(), mayChange, record, [&](TfrView* v) {
         if (auto* m = dynamic_cast<TfrMemoView*>(v)) {
             switch (tag) {
             case 7:
@@ -372,7 +380,7 @@ bool TfrDesignSurface::DoClick(const TfrPropertyClick& click) {
             if (tag >= 25 && tag <= 30) v->FrameStyle = uint16_t(tag - 25);
             break;
         }
-    }
+    });
     repaint(old.United(RegionOfSelection()));
     selectionChanged();
     return true;

@@ -93,6 +93,7 @@ void TfrDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
             c->Pen()->SetStyle(psSolid);
         }
         c->Brush()->SetStyle(bsSolid);
+        DrawBandTabs(page, c);
     }
 }
 
@@ -540,31 +541,24 @@ void TfrDesignerForm::build() {
     // registered with the engine; shown once it holds one.
     Panel6 = toolbar("Panel6", "工具", frDock1, Panel2->Width(), 0);
     at = 11;
-    auto toolEntry = [this, &at, &button](const char* name, const std::string& caption, std::function<void()> run) {
+    // A tool shows its picture, or its caption while it brings none.
+    auto toolEntry = [this, &at, &button](const char* name, const std::string& caption, std::unique_ptr<TBitmap> picture,
+                                          std::function<void()> run) {
         MastMenu->SetEnabled(true);
         auto* m = designkit::AddMenuItem(this, MastMenu, name, caption, 0, run);
+        const bool pictured = picture && !picture->Empty();
         auto* b = button(Panel6, (std::string("ToolB") + std::to_string(ToolButtons.size() + 1)).c_str(),
-                         caption.substr(0, std::min<size_t>(caption.size(), 6)), caption, 36, 38, run);
+                         pictured ? std::string() : caption.substr(0, std::min<size_t>(caption.size(), 6)), caption,
+                         36, pictured ? 24 : 38, run);
+        if (pictured) b->SetGlyph(picture.get());
         ToolButtons.push_back(b);
         ToolItems.push_back(m);
         return m;
     };
-    if (WholeReport) {
-        N50 = toolEntry("N50", "插入数据库字段", [this] { InsertDataFields(); });
-        // A picture instead of its caption.
-        TSpeedButton* b = ToolButtons.back();
-        b->SetCaption("");
-        b->SetGlyph(frDesignerGlyph("InsertFields").get());
-        if (Panel6->Horizontal())
-            b->SetWidth(24);
-        else
-            b->SetHeight(24);
-        at -= 38 - 24;
-    }
+    if (WholeReport) N50 = toolEntry("N50", "插入数据库字段", frDesignerGlyph("InsertFields"), [this] { InsertDataFields(); });
     for (const TfrToolsInfo& t : DesignerTools()) {
-        const std::string caption = t.Caption;
         const std::string name = "MastItem" + std::to_string(ToolItems.size() + 1);
-        toolEntry(name.c_str(), caption, t.OnClick);
+        toolEntry(name.c_str(), t.Caption, frToolPicture(t.Picture), t.OnClick);
     }
     Panel6->SetBounds(Panel6->Left(), Panel6->Top(), std::max(26, Panel6->Width()), std::max(26, Panel6->Height()));
     Panel6->FitToControls();

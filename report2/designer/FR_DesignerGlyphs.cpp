@@ -1,8 +1,13 @@
 #include "report2/designer/FR_DesignerGlyphs.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <utility>
 #include <vector>
+
+#include "Classes.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -48,6 +53,48 @@ struct Pen {
         for (int y = t; y < b; y += 2) line({{l, y}, {r, y}}, kShade);
     }
 };
+
+// Rows of a picture drawn by hand: '#' is ink, '.' leaves what is under.
+void pattern(const Pen& p, int top, std::initializer_list<const char*> rows) {
+    int y = top;
+    for (const char* row : rows) {
+        for (int i = 0; row[i]; ++i)
+            if (row[i] == '#') p.dot(i, y, kInk);
+        ++y;
+    }
+}
+
+// Lines of text set against the left (-1), the middle (0), the right (1)
+// or both edges (2).
+void textLines(const Pen& p, int set) {
+    const int lengths[] = {14, 9, 14, 9, 12};
+    for (int i = 0; i < 5; ++i) {
+        const int n = set == 2 ? 14 : lengths[i];
+        const int left = set < 0 || set == 2 ? 1 : set > 0 ? 15 - n : 1 + (14 - n) / 2;
+        p.line({{left, 2 + 3 * i}, {left + n - 1, 2 + 3 * i}}, kInk);
+    }
+}
+
+// A cell of the page with a dotted rule all round and the given sides
+// drawn whole (top, left, bottom, right, as the frame bits run).
+void frameSides(const Pen& p, bool top, bool left, bool bottom, bool right) {
+    for (int i = 2; i <= 13; i += 2) {
+        p.dot(i, 2, kShade), p.dot(i, 13, kShade), p.dot(2, i, kShade), p.dot(13, i, kShade);
+    }
+    if (top) p.fill(1, 1, 15, 3, kInk);
+    if (left) p.fill(1, 1, 3, 15, kInk);
+    if (bottom) p.fill(1, 12, 15, 14, kInk);
+    if (right) p.fill(12, 1, 14, 15, kInk);
+}
+
+// Two lines of text in a box, set at its top (0), middle (1) or bottom (2).
+void verticalSet(const Pen& p, int set) {
+    p.frame(1, 1, 15, 15, kShade);
+    const int y = set == 0 ? 3 : set == 1 ? 6 : 9;
+    p.line({{3, y}, {12, y}}, kInk);
+    p.line({{3, y + 3}, {10, y + 3}}, kInk);
+    p.fill(2, set == 0 ? 2 : set == 1 ? 7 : 13, 14, set == 0 ? 3 : set == 1 ? 8 : 14, clBlue);
+}
 
 // The alignment pictures: grey boxes lined up against the blue mark.
 void alignBoxes(const Pen& p, bool vertical, int mark, std::vector<TRect> boxes) {
@@ -247,6 +294,90 @@ const std::map<std::string, Draw>& pictures() {
          }},
         {"Align9", [](const Pen& p) { alignBoxes(p, true, -1, {{1, 4, 5, 12}, {6, 4, 10, 12}, {11, 4, 15, 12}}); }},
         {"Align10", [](const Pen& p) { alignBoxes(p, true, 13, {{5, 2, 13, 6}, {2, 9, 13, 13}}); }},
+        // The text bar: alignment across and down, the turn, the
+        // styles and the highlight.
+        {"AlB1", [](const Pen& p) { textLines(p, -1); }},
+        {"AlB2", [](const Pen& p) { textLines(p, 1); }},
+        {"AlB3", [](const Pen& p) { textLines(p, 0); }},
+        {"AlB8", [](const Pen& p) { textLines(p, 2); }},
+        {"AlB4",
+         [](const Pen& p) {
+             // Lines of text running up the page, and the way they run.
+             for (const auto& [x, top] : {std::pair{2, 2}, std::pair{5, 6}, std::pair{8, 4}})
+                 p.fill(x, top, x + 2, 15, kInk);
+             p.line({{13, 3}, {13, 14}}, clBlue);
+             p.line({{11, 5}, {13, 3}, {15, 5}}, clBlue);
+         }},
+        {"AlB6", [](const Pen& p) { verticalSet(p, 0); }},
+        {"AlB5", [](const Pen& p) { verticalSet(p, 1); }},
+        {"AlB7", [](const Pen& p) { verticalSet(p, 2); }},
+        {"FnB1",
+         [](const Pen& p) {
+             pattern(p, 2,
+                     {"..########......",
+                      "...###..###.....",
+                      "...###...###....",
+                      "...###...###....",
+                      "...###..###.....",
+                      "...#######......",
+                      "...###...###....",
+                      "...###....###...",
+                      "...###....###...",
+                      "...###...###....",
+                      "..#########....."});
+         }},
+        {"FnB2",
+         [](const Pen& p) {
+             pattern(p, 2,
+                     {".......#####....",
+                      "........##......",
+                      "........##......",
+                      ".......##.......",
+                      ".......##.......",
+                      "......##........",
+                      "......##........",
+                      ".....##.........",
+                      ".....##.........",
+                      "....##..........",
+                      "...#####........"});
+         }},
+        {"FnB3",
+         [](const Pen& p) {
+             pattern(p, 1,
+                     {"..####...####...",
+                      "...##.....##....",
+                      "...##.....##....",
+                      "...##.....##....",
+                      "...##.....##....",
+                      "...##.....##....",
+                      "...##.....##....",
+                      "....##...##.....",
+                      ".....#####......",
+                      "................",
+                      "................",
+                      "..###########..."});
+         }},
+        {"HlB1",
+         [](const Pen& p) {
+             p.box(1, 2, 12, 14, kShade, kPaper);
+             p.fill(2, 6, 11, 9, clYellow);
+             for (int y : {4, 7, 11}) p.line({{3, y}, {9, y}}, kInk);
+             p.fill(13, 2, 15, 10, clRed);
+             p.fill(13, 12, 15, 14, clRed);
+         }},
+        // The frame bar: each side alone, all four, none, the line style.
+        {"FrB1", [](const Pen& p) { frameSides(p, true, false, false, false); }},
+        {"FrB2", [](const Pen& p) { frameSides(p, false, true, false, false); }},
+        {"FrB3", [](const Pen& p) { frameSides(p, false, false, true, false); }},
+        {"FrB4", [](const Pen& p) { frameSides(p, false, false, false, true); }},
+        {"FrB5", [](const Pen& p) { frameSides(p, true, true, true, true); }},
+        {"FrB6", [](const Pen& p) { frameSides(p, false, false, false, false); }},
+        {"StB1",
+         [](const Pen& p) {
+             p.fill(1, 2, 15, 4, kInk);
+             for (int x = 1; x < 15; x += 5) p.fill(x, 7, x + 3, 9, kInk);
+             for (int x = 1; x < 15; x += 3) p.fill(x, 12, x + 1, 14, kInk);
+         }},
         // The insert-fields tool: a table's fields going onto the page.
         {"InsertFields",
          [](const Pen& p) {
@@ -276,5 +407,56 @@ std::unique_ptr<TBitmap> frDesignerGlyph(const std::string& name) {
     // The see-through colour is read from the bottom-left pixel.
     c->SetPixels(0, 15, clOlive);
     b->SetTransparentColor(clOlive);
+    return b;
+}
+
+std::unique_ptr<TBitmap> frColorButtonGlyph(const std::string& name, TColor color, TColor none) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(16, 16);
+    TCanvas* c = b->Canvas();
+    // On the button's face, so a chosen colour never turns see-through
+    // the way the bars' olive does.
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(TRect(0, 0, 16, 16));
+    c->Pen()->SetWidth(1);
+    c->Pen()->SetStyle(psSolid);
+    const Pen p{c};
+    if (name == "ClB2") {
+        pattern(p, 0,
+                {"......##........",
+                 ".....####.......",
+                 ".....#..#.......",
+                 "....##..##......",
+                 "....#....#......",
+                 "...########.....",
+                 "...#......#.....",
+                 "..##......##....",
+                 ".####....####..."});
+    } else if (name == "ClB1") {
+        // A tipped pail pouring.
+        p.shape({{2, 5}, {7, 0}, {12, 5}, {7, 10}}, kInk, kPaper);
+        p.line({{4, 5}, {10, 5}}, kShade);
+        p.fill(12, 5, 14, 10, kShade);
+    } else if (name == "ClB3") {
+        // A frame and the pen drawing it.
+        p.frame(1, 2, 11, 11, kInk);
+        p.line({{7, 9}, {14, 2}}, kInk);
+        p.line({{8, 9}, {14, 3}}, kShade);
+    }
+    if (color != none) p.fill(1, 12, 15, 16, color);
+    return b;
+}
+
+std::unique_ptr<TBitmap> frToolPicture(const std::string& bytes) {
+    auto b = std::make_unique<TBitmap>();
+    if (bytes.empty()) return b;
+    try {
+        TMemoryStream m;
+        m.WriteBuffer(bytes);
+        m.SetPosition(0);
+        b->LoadFromStream(m);
+    } catch (const Exception&) {
+        return std::make_unique<TBitmap>();
+    }
     return b;
 }

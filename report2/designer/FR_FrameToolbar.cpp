@@ -5,6 +5,8 @@
 #include "Graphics.h"
 #include "SysUtils.h"
 #include "designkit/ColorSelector.h"
+#include "designkit/LineStylePanel.h"
+#include "report2/designer/FR_DesignerGlyphs.h"
 
 TfrPropertyToolbar::TfrPropertyToolbar(TComponent* owner, const char* name) : TfrToolBar(owner) {
     SetName(name);
@@ -12,15 +14,15 @@ TfrPropertyToolbar::TfrPropertyToolbar(TComponent* owner, const char* name) : Tf
     Orientation = toHorzOnly;
 }
 
-TSpeedButton* TfrPropertyToolbar::AddButton(const char* name, const std::string& caption, const std::string& hint,
-                                            int tag, int group, int width) {
+TSpeedButton* TfrPropertyToolbar::AddButton(const char* name, const std::string& hint, int tag, int group) {
+    const int width = 24;
     auto* b = new TSpeedButton(this);
     b->SetName(name);
     b->SetParent(this);
     b->SetBounds(x_, 1, width, 24);
     b->SetAlign(alLeft);
     b->SetFlat(true);
-    b->SetCaption(caption);
+    if (auto glyph = frDesignerGlyph(name)) b->SetGlyph(glyph.get());
     b->SetHint(hint);
     b->SetShowHint(true);
     b->SetTag(tag);
@@ -74,28 +76,25 @@ TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* p
     : TfrPropertyToolbar(owner, "Panel1"), palette_(palette) {
     const struct {
         TSpeedButton** to;
-        const char *name, *caption, *hint;
-    } lines[] = {{&FrB1, "FrB1", "顶", "顶框线"},
-                 {&FrB2, "FrB2", "左", "左框线"},
-                 {&FrB3, "FrB3", "底", "底框线"},
-                 {&FrB4, "FrB4", "右", "右框线"}};
+        const char *name, *hint;
+    } lines[] = {{&FrB1, "FrB1", "顶框线"}, {&FrB2, "FrB2", "左框线"}, {&FrB3, "FrB3", "底框线"}, {&FrB4, "FrB4", "右框线"}};
     for (int i = 0; i < 4; ++i) {
         // Each line is a toggle of its own.
-        TSpeedButton* b = *lines[i].to = AddButton(lines[i].name, lines[i].caption, lines[i].hint, i + 1, 10 + i);
+        TSpeedButton* b = *lines[i].to = AddButton(lines[i].name, lines[i].hint, i + 1, 10 + i);
         b->SetAllowAllUp(true);
         b->OnClick = [this, b](TObject*) {
             if (OnClick) OnClick({int(b->Tag()), b->Down()});
         };
     }
-    FrB5 = AddButton("FrB5", "全框", "有框线", 20, 0, 38);
-    FrB6 = AddButton("FrB6", "无框", "无框线", 21, 0, 38);
+    FrB5 = AddButton("FrB5", "有框线", 20);
+    FrB6 = AddButton("FrB6", "无框线", 21);
     for (TSpeedButton* b : {FrB5, FrB6})
         b->OnClick = [this, b](TObject*) {
             if (OnClick) OnClick({int(b->Tag())});
         };
     Gap();
-    ClB1 = AddButton("ClB1", "底色", "背景色", 5, 0, 48);
-    ClB3 = AddButton("ClB3", "线色", "框线色", 19, 0, 48);
+    ClB1 = AddButton("ClB1", "背景色", 5);
+    ClB3 = AddButton("ClB3", "框线色", 19);
     for (TSpeedButton* b : {ClB1, ClB3})
         b->OnClick = [this, b](TObject*) {
             DropPalette(b, b == ClB1 ? fill_ : frame_, [this, b](TColor c) {
@@ -108,40 +107,16 @@ TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* p
     Gap();
     C4 = AddBox("C4", "框线宽", 6, 56, {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
     C4->SetText("1");
-    StB1 = AddButton("StB1", "线型", "线型", 0, 0, 38);
-    LinePanel = new TPanel(owner);
-    LinePanel->SetName("LinePanel");
-    LinePanel->SetCaption("");
-    LinePanel->SetBounds(0, 0, 70, 6 * 20 + 6);
-    LinePanel->Hide();
-    static const char* const kStyles[] = {"────", "─ ─ ─", "·········", "─·─·─", "─··─··", "════"};
-    for (int i = 0; i < 6; ++i) {
-        auto* b = new TSpeedButton(owner);
-        b->SetName("StyleB" + std::to_string(i + 1));
-        b->SetParent(LinePanel);
-        b->SetBounds(3, 3 + 20 * i, 64, 20);
-        b->SetFlat(true);
-        b->SetCaption(kStyles[i]);
-        b->SetTag(25 + i);
-        b->OnClick = [this, b](TObject*) {
-            LinePanel->Hide();
-            if (OnClick) OnClick({int(b->Tag())});
-        };
-    }
+    StB1 = AddButton("StB1", "线型", 0);
+    LinePanel = designkit::MakeLineStylePanel(owner, {70, 6 * 20 + 6, 3, 20, 64, 20, "StyleB"}, [this](TSpeedButton* b) {
+        if (OnClick) OnClick({int(b->Tag())});
+    });
     StB1->OnClick = [this](TObject*) {
-        if (LinePanel->Visible()) {
-            LinePanel->Hide();
-            return;
-        }
-        palette_->Hide();
-        dropped_ = nullptr;
         // Over the page, as the palette stands: the window holds them both.
-        TWinControl* host = palette_->Parent();
-        if (LinePanel->Parent() != host) LinePanel->SetParent(host);
-        const TPoint at = host->ScreenToClient(StB1->ClientToScreen({0, 0}));
-        LinePanel->SetBounds(at.X, at.Y + 26, LinePanel->Width(), LinePanel->Height());
-        LinePanel->Show();
-        LinePanel->BringToFront();
+        if (designkit::DropLineStylePanel(LinePanel, StB1, palette_->Parent())) {
+            palette_->Hide();
+            dropped_ = nullptr;
+        }
     };
     palette_->Hide();
     palette_->OnColorSelected = [this](TObject*) {
@@ -150,7 +125,9 @@ TfrFrameToolbar::TfrFrameToolbar(TComponent* owner, designkit::TColorSelector* p
     };
 }
 
-void TfrFrameToolbar::ShowColor(TSpeedButton* button, TColor color) { button->SetGlyph(designkit::ColorBarGlyph(color, frClNone, 12, 16).get()); }
+void TfrFrameToolbar::ShowColor(TSpeedButton* button, TColor color) {
+    button->SetGlyph(frColorButtonGlyph(button->Name(), color, frClNone).get());
+}
 
 void TfrFrameToolbar::showColor(TSpeedButton* button, TColor color) {
     (button == ClB1 ? fill_ : frame_) = color;

@@ -24,9 +24,9 @@ public:
 
 protected:
     TfrPropertyToolbar(TComponent* owner, const char* name);
-    // The next button: its group (0 none) and width.
-    TSpeedButton* AddButton(const char* name, const std::string& caption, const std::string& hint, int tag,
-                            int group = 0, int width = 26);
+    // The next button, showing the picture of its name; its group (0
+    // none).
+    TSpeedButton* AddButton(const char* name, const std::string& hint, int tag, int group = 0);
     // The next box with its items: a choice or Enter reports its text
     // under its tag.
     TComboBox* AddBox(const char* name, const std::string& hint, int tag, int width,
@@ -72,7 +72,7 @@ public:
     void DropPalette(TSpeedButton* button, TColor shown, std::function<void(TColor)> chosen);
     // Takes the palette and the line-style panel away.
     void HideDrops();
-    // The colour as a bar across the foot of a colour button.
+    // The colour as a bar across the foot of a colour button's picture.
     static void ShowColor(TSpeedButton* button, TColor color);
 
 private:

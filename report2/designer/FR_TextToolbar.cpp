@@ -6,30 +6,30 @@ TfrTextToolbar::TfrTextToolbar(TComponent* owner, TfrFrameToolbar* frame) : TfrP
             if (OnClick) OnClick({int(b->Tag()), b->Down(), {}, TColor(0), value});
         };
     };
-    AlB1 = AddButton("AlB1", "左齐", "左对齐", 11, 20, 38);
-    AlB2 = AddButton("AlB2", "右齐", "右对齐", 12, 20, 38);
-    AlB3 = AddButton("AlB3", "居中", "中间对齐", 13, 20, 38);
-    AlB8 = AddButton("AlB8", "撑满", "宽度对齐", 22, 20, 38);
+    AlB1 = AddButton("AlB1", "左对齐", 11, 20);
+    AlB2 = AddButton("AlB2", "右对齐", 12, 20);
+    AlB3 = AddButton("AlB3", "中间对齐", 13, 20);
+    AlB8 = AddButton("AlB8", "宽度对齐", 22, 20);
     for (TSpeedButton* b : {AlB1, AlB2, AlB3, AlB8}) report(b);
-    AlB4 = AddButton("AlB4", "转", "转90度", 14, 21);
+    AlB4 = AddButton("AlB4", "转90度", 14, 21);
     AlB4->SetAllowAllUp(true);
     report(AlB4);
     Gap();
-    AlB6 = AddButton("AlB6", "顶端", "顶端对齐", 15, 22, 38);
-    AlB5 = AddButton("AlB5", "垂中", "垂向中间对齐", 15, 22, 38);
-    AlB7 = AddButton("AlB7", "底端", "底端对齐", 15, 22, 38);
+    AlB6 = AddButton("AlB6", "顶端对齐", 15, 22);
+    AlB5 = AddButton("AlB5", "垂向中间对齐", 15, 22);
+    AlB7 = AddButton("AlB7", "底端对齐", 15, 22);
     report(AlB6, 0);
     report(AlB5, 1);
     report(AlB7, 2);
     Gap();
-    FnB1 = AddButton("FnB1", "粗", "粗体", 9, 23);
-    FnB2 = AddButton("FnB2", "斜", "斜体", 10, 24);
-    FnB3 = AddButton("FnB3", "线", "下划线", 18, 25);
+    FnB1 = AddButton("FnB1", "粗体", 9, 23);
+    FnB2 = AddButton("FnB2", "斜体", 10, 24);
+    FnB3 = AddButton("FnB3", "下划线", 18, 25);
     for (TSpeedButton* b : {FnB1, FnB2, FnB3}) {
         b->SetAllowAllUp(true);
         report(b);
     }
-    ClB2 = AddButton("ClB2", "字色", "字体颜色", 17, 0, 48);
+    ClB2 = AddButton("ClB2", "字体颜色", 17);
     TfrFrameToolbar::ShowColor(ClB2, fontColor_);
     ClB2->OnClick = [this, frame](TObject*) {
         frame->DropPalette(ClB2, fontColor_, [this](TColor c) {
@@ -38,7 +38,7 @@ TfrTextToolbar::TfrTextToolbar(TComponent* owner, TfrFrameToolbar* frame) : TfrP
             if (OnClick) OnClick({17, false, {}, c});
         });
     };
-    HlB1 = AddButton("HlB1", "高亮", "条件高亮度", 59, 0, 38);
+    HlB1 = AddButton("HlB1", "条件高亮度", 59);
     HlB1->OnClick = [this](TObject*) {
         if (OnHighlight) OnHighlight();
     };

@@ -396,11 +396,24 @@ public:
     // dotted.
     void Draw(TCanvas* canvas) override;
     // The tab's length: the type's name in Arial 8 plus 8, at least 100.
-    int TitleWidth();
+    int TitleWidth() const;
+    // Where the designer shows the tab on page, in its pixels: the 18 rows
+    // above the band (the columns left of a cross band), or as far into
+    // the band as the band before it needs.
+    TRect TitleTab(TfrPage* page) const;
+    // The tab's front, as long as the name with its margins: what the
+    // designer shows over the objects.
+    TRect TitleNameArea(TfrPage* page) const;
 
 protected:
     bool HasFrameProperties() const override { return false; }
 };
+
+// The names on the page's bands' tabs drawn again, as the designer shows
+// them over the objects: an object at a band's corner or the page's margin
+// hides no band's name, and no more of the object is hidden than the name
+// needs.
+void DrawBandTabs(TfrPage* page, TCanvas* canvas);
 
 class TfrSubReportView : public TfrView {
 public:

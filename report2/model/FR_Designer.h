@@ -62,6 +62,9 @@ extern TfrEditorHooks EditorHooks;
 // A command an extension adds to the designer's tools toolbar.
 struct TfrToolsInfo {
     std::string Caption;
+    // The bytes of a bitmap file (16 x 16, its bottom-left pixel's colour
+    // lets the bar show through); without one the caption stands on the
+    // button.
     std::string Picture;
     std::function<void()> OnClick;
 };

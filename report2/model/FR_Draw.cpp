@@ -557,10 +557,93 @@ std::string bandTypeName(int t) {
 }
 } // namespace
 
-int TfrBandView::TitleWidth() {
+int TfrBandView::TitleWidth() const {
     TCanvas* c = measureCanvas();
     setSmallFont(c);
     return std::max(100, c->TextWidth(bandTypeName(GetBandType())) + 8);
+}
+
+namespace {
+
+// Where the tab's own place (the 18 pixels before the band) is taken by
+// the band before it or lies off the page, the tab moves into the band
+// just far enough to clear them: it covers no other band's strip and stays
+// readable, at the cost of the band's own corner. The first row the tab
+// may take, in the page's unscaled pixels (0: any).
+int tabClearance(const TfrBandView* band, TfrPage* page, bool vertical) {
+    int clear = 0;
+    if (!page) return clear;
+    const int own = vertical ? band->Left : band->Top;
+    for (auto& o : page->Views) {
+        if (o.get() == band || o->Typ != gtBand) continue;
+        auto* other = static_cast<TfrBandView*>(o.get());
+        if (isCrossBandType(other->GetBandType()) != vertical) continue;
+        const int start = vertical ? other->Left : other->Top, end = start + (vertical ? other->Width : other->Height);
+        if (start < own) clear = std::max(clear, end + 1);
+    }
+    return clear;
+}
+
+// The tab that names the band, filled with the button face: above a band,
+// left of a cross band; with its edges, or (the part with the name only)
+// without them.
+void paintTab(TCanvas* c, const TRect& tab, bool vertical, const std::string& name, bool edges = true) {
+    setSmallFont(c);
+    c->Pen()->SetStyle(psSolid);
+    c->Pen()->SetWidth(1);
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(tab);
+    if (!edges) {
+        c->Brush()->SetStyle(bsClear);
+        if (vertical) {
+            c->Font()->SetOrientation(900);
+            c->TextOut(tab.Left + 3, tab.Top + 4 + c->TextWidth(name), name);
+            c->Font()->SetOrientation(0);
+        } else {
+            c->TextOut(tab.Left + 4, tab.Top + 1, name);
+        }
+    } else if (vertical) {
+        c->Pen()->SetColor(clBtnShadow);
+        c->MoveTo(tab.Left, tab.Bottom - 2);
+        c->LineTo(tab.Right, tab.Bottom - 2);
+        c->Pen()->SetColor(TColor(0));
+        c->MoveTo(tab.Left, tab.Bottom - 1);
+        c->LineTo(tab.Right, tab.Bottom - 1);
+        c->Pen()->SetColor(clBtnHighlight);
+        c->MoveTo(tab.Left, tab.Top);
+        c->LineTo(tab.Left, tab.Bottom);
+        c->Brush()->SetStyle(bsClear);
+        c->Font()->SetOrientation(900);
+        c->TextOut(tab.Left + 3, tab.Top + 4 + c->TextWidth(name), name);
+        c->Font()->SetOrientation(0);
+    } else {
+        c->Pen()->SetColor(clBtnShadow);
+        c->MoveTo(tab.Right - 2, tab.Top);
+        c->LineTo(tab.Right - 2, tab.Bottom);
+        c->Pen()->SetColor(TColor(0));
+        c->MoveTo(tab.Right - 1, tab.Top);
+        c->LineTo(tab.Right - 1, tab.Bottom);
+        c->Brush()->SetStyle(bsClear);
+        c->TextOut(tab.Left + 4, tab.Top + 1, name);
+    }
+    c->Brush()->SetStyle(bsSolid);
+}
+
+} // namespace
+
+TRect TfrBandView::TitleTab(TfrPage* page) const {
+    const bool vertical = isCrossBandType(GetBandType());
+    int left = Left, top = Top;
+    // Drawn, a band spans the page (cross bands its height).
+    if (page && page->Type == ptReport) (vertical ? top : left) = 0;
+    const int w = TitleWidth(), clear = tabClearance(this, page, vertical);
+    if (vertical) {
+        const int x = std::min(left, std::max(left - 18, clear));
+        return TRect(x, top, x + 18, top + w);
+    }
+    const int y = std::min(top, std::max(top - 18, clear));
+    return TRect(left, y, left + w, y + 18);
 }
 
 void TfrBandView::Draw(TCanvas* canvas) {
@@ -583,20 +666,7 @@ void TfrBandView::Draw(TCanvas* canvas) {
         }
     }
     const int w = TitleWidth();
-    // Where the tab's own place (the 18 pixels before the band) is
-    // taken by the band before it or lies off the page, the tab moves into
-    // the band just far enough to clear them: it covers no other band's
-    // strip and stays readable, at the cost of the band's own corner.
-    int clear = 0;
-    if (page)
-        for (auto& o : page->Views) {
-            if (o.get() == this || o->Typ != gtBand) continue;
-            auto* other = static_cast<TfrBandView*>(o.get());
-            if (isCrossBandType(other->GetBandType()) != vertical) continue;
-            const int start = vertical ? other->Left : other->Top, end = start + (vertical ? other->Width : other->Height);
-            const int own = vertical ? left : top;
-            if (start < own) clear = std::max(clear, end + 1);
-        }
+    const int clear = tabClearance(this, page, vertical);
     BeginDraw(canvas);
     ScaleBounds();
     TCanvas* c = Canvas;
@@ -620,40 +690,36 @@ void TfrBandView::Draw(TCanvas* canvas) {
         }
         c->Pen()->SetStyle(psSolid);
     }
-    // The tab that names the band: above a band, left of a cross band.
-    const std::string name = bandTypeName(t);
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(clBtnFace);
     if (vertical) {
         const int x = std::min(Left, std::max(Left - 18, roundEven(clear * ScaleX) + OffsX));
-        c->FillRect(TRect{x, Top, x + 18, Top + w});
-        c->Pen()->SetColor(clBtnShadow);
-        c->MoveTo(x, Top + w - 2);
-        c->LineTo(x + 18, Top + w - 2);
-        c->Pen()->SetColor(TColor(0));
-        c->MoveTo(x, Top + w - 1);
-        c->LineTo(x + 18, Top + w - 1);
-        c->Pen()->SetColor(clBtnHighlight);
-        c->MoveTo(x, Top);
-        c->LineTo(x, Top + w);
-        c->Brush()->SetStyle(bsClear);
-        c->Font()->SetOrientation(900);
-        c->TextOut(x + 3, Top + 4 + c->TextWidth(name), name);
-        c->Font()->SetOrientation(0);
+        paintTab(c, TRect(x, Top, x + 18, Top + w), true, bandTypeName(t));
     } else {
         const int y = std::min(Top, std::max(Top - 18, roundEven(clear * ScaleY) + OffsY));
-        c->FillRect(TRect{Left, y, Left + w, y + 18});
-        c->Pen()->SetColor(clBtnShadow);
-        c->MoveTo(Left + w - 2, y);
-        c->LineTo(Left + w - 2, y + 18);
-        c->Pen()->SetColor(TColor(0));
-        c->MoveTo(Left + w - 1, y);
-        c->LineTo(Left + w - 1, y + 18);
-        c->Brush()->SetStyle(bsClear);
-        c->TextOut(Left + 4, y + 1, name);
+        paintTab(c, TRect(Left, y, Left + w, y + 18), false, bandTypeName(t));
     }
-    c->Brush()->SetStyle(bsSolid);
     RestoreBounds();
+}
+
+TRect TfrBandView::TitleNameArea(TfrPage* page) const {
+    TRect r = TitleTab(page);
+    TCanvas* c = measureCanvas();
+    setSmallFont(c);
+    const int length = c->TextWidth(bandTypeName(GetBandType())) + 8;
+    if (isCrossBandType(GetBandType()))
+        r.Bottom = std::min(r.Bottom, r.Top + length);
+    else
+        r.Right = std::min(r.Right, r.Left + length);
+    return r;
+}
+
+void DrawBandTabs(TfrPage* page, TCanvas* canvas) {
+    if (!page) return;
+    for (auto& o : page->Views)
+        if (o->Typ == gtBand) {
+            auto* band = static_cast<TfrBandView*>(o.get());
+            const int t = band->GetBandType();
+            paintTab(canvas, band->TitleNameArea(page), isCrossBandType(t), bandTypeName(t), false);
+        }
 }
 
 // ----------------------------------------------------------- sub-report

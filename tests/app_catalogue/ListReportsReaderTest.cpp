@@ -67,6 +67,16 @@ protected:
         Exec("insert into MagzReject (Code, RCode, RejectDate, Finesum) values ('M001', 'R001', '2024-05-01', 12.5), "
              "('M002', 'R002', '2024-05-02', 8)");
     }
+    // The reader list shown, with its shipped report in the library's
+    // report folder; false when the report could not be put there.
+    bool openReaderListWithItsReport(std::unique_ptr<TMDIBaseData>& list) {
+        list.reset(new TFrmReaderData(nullptr));
+        ShowAndActivate(list.get());
+        ProcessEvents();
+        ForceDirectories(dir_ + "report");
+        return CopyFile(std::string(BUILD_DIR) + "/program/report/" + list->ReportFile,
+                        dir_ + "report/" + list->ReportFile, false);
+    }
 };
 
 TEST_P(ListReportsTest, reportOfTheListedRowsPrintsThroughThePdfPrinter) {
@@ -103,12 +113,8 @@ TEST_P(ListReportsTest, reportOfTheListedRowsPrintsThroughThePdfPrinter) {
 // with the report's title, as a long list needs (its Cancel is the report
 // engine's own test).
 TEST_F(ListReportsTest, listPrintRunsUnderTheProgressWindow) {
-    std::unique_ptr<TMDIBaseData> list(new TFrmReaderData(nullptr));
-    ShowAndActivate(list.get());
-    ProcessEvents();
-    ForceDirectories(dir_ + "report");
-    ASSERT_TRUE(CopyFile(std::string(BUILD_DIR) + "/program/report/" + list->ReportFile,
-                         dir_ + "report/" + list->ReportFile, false));
+    std::unique_ptr<TMDIBaseData> list;
+    ASSERT_TRUE(openReaderListWithItsReport(list));
     const std::string pdf = ReportsFolder() + "readersListWithProgress.pdf";
     remove(pdf.c_str());
     Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
@@ -137,13 +143,9 @@ TEST_F(ListReportsTest, cancelInTheProgressWindowStopsTheListPrint) {
                     std::to_string(i) + "', '学生', '2024-01-02')";
         Exec("insert into Readerinfo (Code, Name, SortCode, RegDate) values " + rows);
     }
-    std::unique_ptr<TMDIBaseData> list(new TFrmReaderData(nullptr));
-    ShowAndActivate(list.get());
-    ProcessEvents();
+    std::unique_ptr<TMDIBaseData> list;
+    ASSERT_TRUE(openReaderListWithItsReport(list));
     ASSERT_EQ(list->ADOqData->RecordCount(), 399);
-    ForceDirectories(dir_ + "report");
-    ASSERT_TRUE(CopyFile(std::string(BUILD_DIR) + "/program/report/" + list->ReportFile,
-                         dir_ + "report/" + list->ReportFile, false));
     const std::string pdf = ReportsFolder() + "readersListCancelled.pdf";
     remove(pdf.c_str());
     Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
@@ -192,12 +194,8 @@ TEST_F(ListReportsTest, cancelInTheProgressWindowStopsTheListPrint) {
 // print asks again rather than writing over the last file, and Cancel
 // writes nothing. It wrote "读者清单.pdf" into the working folder unasked.
 TEST_F(ListReportsTest, pdfPrinterAsksForItsFileEveryPrint) {
-    std::unique_ptr<TMDIBaseData> list(new TFrmReaderData(nullptr));
-    ShowAndActivate(list.get());
-    ProcessEvents();
-    ForceDirectories(dir_ + "report");
-    ASSERT_TRUE(CopyFile(std::string(BUILD_DIR) + "/program/report/" + list->ReportFile,
-                         dir_ + "report/" + list->ReportFile, false));
+    std::unique_ptr<TMDIBaseData> list;
+    ASSERT_TRUE(openReaderListWithItsReport(list));
     Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
     Printer()->SetFileName("");
     const std::string unasked = GetCurrentDir() + "/读者清单.pdf";

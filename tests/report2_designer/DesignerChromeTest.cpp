@@ -1,10 +1,12 @@
 // The second designer's window dressing: the menus show the pictures of the
 // buttons they share commands with (greyed while disabled), the help tool
 // asks for the topic of the button pressed after it, the closed font box
-// marks a scalable face, and the status bar gives a picture's scale
-// against its own size. Pictures on screen are read back by ImageMagick.
+// marks a scalable face, the status bar gives a picture's scale against
+// its own size, the text and frame bars show pictures, and a registered
+// tool its own. Pictures on screen are read back by ImageMagick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -224,6 +226,150 @@ TEST_F(DesignerWindow, theStatusBarGivesAPicturesScaleAgainstItsOwnSize) {
         script.ExpectMessage(question(), IDNO);
     });
     frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// Where within area of the shot (all of it when empty) the glyph stands
+// whole, its see-through pixels left out of the match; {-1, -1} when
+// nowhere.
+TPoint placeOfPicture(const Shot& s, TBitmap* g, TRect area = {}) {
+    if (!g || g->Empty()) return {-1, -1};
+    if (IsRectEmpty(area)) area = TRect(0, 0, s.Width, s.Height);
+    TCanvas* c = g->Canvas();
+    const TColor key = c->Pixels(0, g->Height() - 1);
+    for (int y = std::max(0, area.Top); y + g->Height() <= std::min(s.Height, area.Bottom); ++y)
+        for (int x = std::max(0, area.Left); x + g->Width() <= std::min(s.Width, area.Right); ++x) {
+            bool same = true;
+            for (int j = 0; same && j < g->Height(); ++j)
+                for (int i = 0; same && i < g->Width(); ++i) {
+                    const TColor p = c->Pixels(i, j);
+                    same = p == key || p == s.At(x + i, y + j);
+                }
+            if (same) return {x, y};
+        }
+    return {-1, -1};
+}
+
+bool samePixels(TBitmap* a, TBitmap* b) {
+    if (a->Width() != b->Width() || a->Height() != b->Height()) return false;
+    for (int y = 0; y < a->Height(); ++y)
+        for (int x = 0; x < a->Width(); ++x)
+            if (a->Canvas()->Pixels(x, y) != b->Canvas()->Pixels(x, y)) return false;
+    return true;
+}
+
+// The text and frame bars show a picture on every button, no word: each
+// its own picture, standing whole on the button on the screen while the
+// bar is enabled. A colour button's picture carries the colour chosen
+// from the palette (red, the table's colour 10) in the bar at its foot,
+// where the colour also went to the text.
+TEST_F(DesignerWindow, theTextAndFrameBarsShowAPictureOnEveryButton) {
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        SendClick(d->PageBox, 110, 210);
+        TfrTextToolbar* text = d->Panel3;
+        TfrFrameToolbar* frame = d->Panel1;
+        const std::vector<TSpeedButton*> buttons = {
+            text->AlB1,  text->AlB2,  text->AlB3,  text->AlB8,  text->AlB4,  text->AlB6,  text->AlB5,
+            text->AlB7,  text->FnB1,  text->FnB2,  text->FnB3,  text->ClB2,  text->HlB1,  frame->FrB1,
+            frame->FrB2, frame->FrB3, frame->FrB4, frame->FrB5, frame->FrB6, frame->ClB1, frame->ClB3,
+            frame->StB1};
+        const TRect dock = screenRect(d->frDock1);
+        const Shot bars = shoot(dock, "report2-designer-text-frame-bars");
+        ASSERT_FALSE(bars.Pixels.empty());
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            TSpeedButton* b = buttons[i];
+            SCOPED_TRACE(b->Name());
+            EXPECT_EQ(b->Caption(), "") << "a picture, not a word";
+            ASSERT_TRUE(b->Glyph() && !b->Glyph()->Empty());
+            EXPECT_EQ(b->Glyph()->Width(), 16);
+            EXPECT_EQ(b->Glyph()->Height(), 16);
+            ASSERT_TRUE(b->Enabled());
+            TRect on = screenRect(b);
+            OffsetRect(on, -dock.Left, -dock.Top);
+            EXPECT_GE(placeOfPicture(bars, b->Glyph(), on).X, 0) << "the picture stands on the button";
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(samePixels(b->Glyph(), buttons[j]->Glyph())) << "looks like " << buttons[j]->Name();
+        }
+
+        SendClick(frame->ClB1);
+        ASSERT_TRUE(d->ColorSelector->Visible());
+        SendClick(d->ColorSelector->Button(10));
+        EXPECT_EQ(find("Memo1")->FillColor, clRed);
+        const Shot fill = shoot(screenRect(frame->ClB1), "report2-designer-fill-red");
+        const TPoint at = placeOfPicture(fill, frame->ClB1->Glyph());
+        ASSERT_GE(at.X, 0);
+        for (int x = 1; x < 15; ++x) EXPECT_EQ(fill.At(at.X + x, at.Y + 14), clRed) << x;
+        EXPECT_NE(fill.At(at.X + 7, at.Y + 4), clRed) << "the picture above the bar";
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// A 16 x 16 bitmap file: a red field with a blue cross, olive in the
+// bottom-left corner where the bar shows through.
+std::string crossPicture() {
+    TBitmap b;
+    b.SetSize(16, 16);
+    TCanvas* c = b.Canvas();
+    c->Brush()->SetColor(clRed);
+    c->FillRect(TRect(0, 0, 16, 16));
+    c->Brush()->SetColor(clBlue);
+    c->FillRect(TRect(7, 1, 9, 15));
+    c->FillRect(TRect(1, 7, 15, 9));
+    c->SetPixels(0, 15, clOlive);
+    TMemoryStream m;
+    b.SaveToStream(m);
+    return m.Bytes();
+}
+
+// A tool registered with a picture shows the picture on its button and
+// beside its item under 工具箱, and runs from either; one without a
+// picture keeps its caption on the button.
+TEST_F(DesignerWindow, aRegisteredToolShowsItsPictureOnItsButtonAndItsMenuItem) {
+    const std::vector<TfrToolsInfo> before = DesignerTools();
+    int counted = 0, plain = 0;
+    ASSERT_TRUE(RegisterDesignerTool({"统计图书", crossPicture(), [&] { ++counted; }}));
+    ASSERT_TRUE(RegisterDesignerTool({"打印标签", "", [&] { ++plain; }}));
+    TBitmap expected;
+    {
+        TMemoryStream m;
+        m.WriteBuffer(crossPicture());
+        m.SetPosition(0);
+        expected.LoadFromStream(m);
+    }
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        ASSERT_EQ(d->ToolButtons.size(), 3u);
+        TSpeedButton* pictured = d->ToolButtons[1];
+        TSpeedButton* captioned = d->ToolButtons[2];
+        EXPECT_EQ(pictured->Hint(), "统计图书");
+        EXPECT_EQ(pictured->Caption(), "");
+        ASSERT_TRUE(pictured->Glyph());
+        EXPECT_TRUE(samePixels(pictured->Glyph(), &expected));
+        EXPECT_GE(placeOfPicture(shoot(screenRect(pictured), "report2-designer-tool-pictured"), &expected).X, 0);
+        EXPECT_EQ(captioned->Caption(), "打印");
+        EXPECT_TRUE(!captioned->Glyph() || captioned->Glyph()->Empty());
+        SendClick(pictured);
+        EXPECT_EQ(counted, 1);
+        SendClick(captioned);
+        EXPECT_EQ(plain, 1);
+
+        ChooseMenuItem(f, d->MastMenu);
+        const TRect menu = OpenMenuRect();
+        ASSERT_FALSE(IsRectEmpty(menu));
+        SaveFormPng(f, OutputFolder("screens") + "report2-designer-tools-menu.png");
+        const Shot shot = shoot(menu, "report2-designer-tools-menu-alone");
+        const int insertFields = rowOfPicture(shot, d->ToolButtons[0]);
+        const int tool = rowOfPicture(shot, pictured);
+        EXPECT_GE(insertFields, 0);
+        EXPECT_GT(tool, insertFields) << "on its own row, below the insert-fields tool";
+        ClickMenuItem("统计图书");
+        EXPECT_EQ(counted, 2);
+    });
+    frDesignReport(report.get());
+    DesignerTools() = before;
     EXPECT_TRUE(script.Unused().empty());
 }
 

@@ -175,6 +175,27 @@ TEST_F(FormatDialogs, aTransparentBackgroundChecksTransparentAndOtherKeepsItUnti
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// The highlight's colour buttons carry their caption and the picked colour
+// as a bar under it, no picture of the designer's bars above the bar.
+TEST_F(FormatDialogs, theHighlightsColourButtonShowsThePickedColourAsABarAlone) {
+    TfrHilightForm f;
+    f.FontColor = TColor(0);
+    f.BackColor = frClNone;
+    script.ExpectForm("TfrHilightForm", mrCancel, {}, [&](TCustomForm*) {
+        script.ExpectColor(TColor(0x0000FF));
+        SendClick(f.SpeedButton1);
+        TBitmap* g = f.SpeedButton1->Glyph();
+        ASSERT_TRUE(g && !g->Empty());
+        const TColor face = g->Canvas()->Pixels(0, g->Height() - 1);
+        for (int x = 1; x < 15; ++x) EXPECT_EQ(g->Canvas()->Pixels(x, 14), TColor(0x0000FF)) << x;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < g->Width(); ++x) ASSERT_EQ(g->Canvas()->Pixels(x, y), face) << x << "," << y;
+        SendClick(f.BtnOk);
+    });
+    EXPECT_EQ(f.ShowModal(), mrOk);
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 TEST_F(FormatDialogs, theHighlightBuilderReplacesTheConditionAndTheTagBuilderInsertsAtTheCaret) {
     std::string given;
     ExpressionBuilderHook = [&](std::string& text) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "report_designer/Designing.h"
 #include "DialogSeam.h"
@@ -202,11 +203,35 @@ TEST(DesignerFiles, newAsksAboutUnsavedChangesAndGivesABlankPageWithAnEmptyHisto
         EXPECT_FALSE(t.report.FindObject("Memo1"));
         EXPECT_EQ(t.report.Pages.Count(), 1);
         EXPECT_FALSE(d->padUndo->Enabled());
-        EXPECT_EQ(d->Caption(), "设计器 - Untitled");
+        EXPECT_EQ(d->Caption(), "设计器 - 未命名");
         // Undo finds nothing to put back on the new page.
         SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
         EXPECT_TRUE(t.report.Pages[0]->Objects.empty());
     });
+}
+
+// A report never saved reads "未命名" in the caption, after New as at the
+// start, and the Save as dialog proposes no name; the engine keeps its
+// "Untitled" and the component's New handler is given that name.
+TEST(DesignerFiles, aReportNeverSavedReadsAsUnnamedWhileTheEngineKeepsUntitled) {
+    TForm owner(nullptr);
+    auto* comp = new TRMDesigner(&owner);
+    std::vector<std::string> given;
+    comp->OnNewReport = [&](TRMReport*, std::string& name) { given.push_back(name); };
+    Designing t;
+    ASSERT_EQ(t.report.FileName, "Untitled");
+    t.run([&](TRMDesignerForm* d) {
+        EXPECT_EQ(d->Caption(), "设计器 - 未命名");
+        SendClick(d->ToolButton("BtnFileNew"));
+        EXPECT_EQ(given, (std::vector<std::string>{"Untitled"}));
+        EXPECT_EQ(d->Caption(), "设计器 - 未命名");
+        t.script.ExpectFile(TSeamKind::SaveDialog, "", false);
+        ChooseMenuItem(d, d->padFileSaveAs);
+        ASSERT_FALSE(t.script.Shown().empty());
+        EXPECT_EQ(t.script.Shown().back().Kind, TSeamKind::SaveDialog);
+        EXPECT_EQ(t.script.Shown().back().FormName, "") << "no name proposed";
+    });
+    EXPECT_EQ(t.report.FileName, "Untitled");
 }
 
 TEST(DesignerFiles, theReportPropertiesAreWrittenBackOnOkOnlyAndMarkTheReportChanged) {

@@ -143,7 +143,7 @@ TEST(DesignerNewReport, aReportMadeFromATemplateAsksAboutTheChangedOneFirstAndPr
         SendKey(d->Page1, 'N', TShiftState{ssCtrl});
         EXPECT_FALSE(t.report.FindObject("Memo1"));
         EXPECT_TRUE(t.report.FindObject("Heading"));
-        EXPECT_EQ(d->Caption(), "设计器 - Untitled");
+        EXPECT_EQ(d->Caption(), "设计器 - 未命名");
         EXPECT_FALSE(d->padUndo->Enabled());
         EXPECT_FALSE(d->IsReportModified());
     });
@@ -259,7 +259,7 @@ TEST(DesignerNewReport, aWizardChosenOnItsTabMakesTheReport) {
         });
         SendKey(d->Page1, 'N', TShiftState{ssCtrl});
         EXPECT_TRUE(t.report.FindObject("FromWizard"));
-        EXPECT_EQ(d->Caption(), "设计器 - Untitled");
+        EXPECT_EQ(d->Caption(), "设计器 - 未命名");
     });
 }
 

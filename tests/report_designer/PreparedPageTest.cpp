@@ -84,7 +84,7 @@ TEST(DesignerBuiltPages, aChangedPageIsWrittenBackAfterTheQuestionAndTheDesignSt
     const int firstLeft = t.builtLeft(0, "第一页");
     ASSERT_GE(firstLeft, 0);
     t.editFromPreview(mrCancel, [&](TRMDesignerForm* d) {
-        EXPECT_EQ(d->Caption(), "设计器 - Untitled");
+        EXPECT_EQ(d->Caption(), "设计器 - 未命名");
         EXPECT_TRUE(d->ToolbarModifyPrepared->Visible());
         EXPECT_FALSE(d->padFileSave->Enabled());
         EXPECT_FALSE(d->padFileOpen->Enabled());

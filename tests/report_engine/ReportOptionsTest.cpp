@@ -320,6 +320,18 @@ TEST(ReportPreviewOptions, modelessPreviewStaysOpenAndFreesItselfOnClose) {
     EXPECT_FALSE(f.report.PreviewOpened);
 }
 
+// A report without a title that was never saved names its preview
+// "未命名", not the engine's "Untitled", which the report keeps.
+TEST(ReportPreviewOptions, aPreviewOfAReportNeverSavedReadsAsUnnamed) {
+    BookList f(3);
+    f.report.ReportInfo.Title = "";
+    ASSERT_EQ(f.report.FileName, "Untitled");
+    ASSERT_TRUE(f.report.PrepareReport());
+    TRMPreviewForm w(nullptr, &f.report);
+    EXPECT_EQ(w.Caption(), "预览 - 未命名");
+    EXPECT_EQ(f.report.FileName, "Untitled");
+}
+
 // Pages opened from a prepared-report file are not built again by page
 // setup, which would put the design's pages in their place.
 TEST(ReportPreviewOptions, pageSetupLeavesPagesOpenedFromAFileAlone) {

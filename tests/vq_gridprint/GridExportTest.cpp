@@ -114,6 +114,13 @@ TEST(TextBoxes, aBarInsideAChineseCharacterIsNoBar) {
     EXPECT_EQ(boxed, Gbk({"┌─", "│東", "└─"}));
 }
 
+TEST(TextBoxes, aCharacterEndingInTheByteOfABarStaysWholeAgainstTheRule) {
+    // "東" stands against the cell's right rule: its second byte and the
+    // rule read as two bars, which are no run of bars.
+    EXPECT_EQ(DrawTextBoxes({"-------", "|ab" + Utf8ToGbk("東") + "|", "-------"}),
+              Gbk({"┌──┐", "│ab東│", "└──┘"}));
+}
+
 struct TextExport : ::testing::Test {
     std::unique_ptr<TVqMemTable> data = GridTable(2, 3);
     TVQPrintGrid pg{nullptr};
@@ -145,6 +152,17 @@ TEST_F(TextExport, writesTheGridAsBoxesInCodePage936) {
     EXPECT_EQ(text.find('|'), std::string::npos) << "every bar became a box line";
     EXPECT_EQ(bytes.substr(bytes.size() - 6), " \r\n \r\n") << "a page ends with two blank lines";
     EXPECT_FALSE(pg.Active());
+}
+
+TEST_F(TextExport, aRightAlignedTextEndingInTheByteOfABarStaysWhole) {
+    data->FieldByName("C1")->SetAlignment(faRightJustify);
+    data->Edit();
+    data->FieldByName("C1")->SetAsString("借阅東");
+    data->Post();
+    pg.ExportText(file);
+    const std::string text = ToolOutput("iconv -f CP936 -t UTF-8 '" + file + "'");
+    EXPECT_EQ(GbkToUtf8(ReadBytes(file)), text) << "iconv reads the whole file";
+    EXPECT_NE(text.find("借阅東│"), std::string::npos) << text;
 }
 
 TEST_F(TextExport, replacesALongerOlderFile) {

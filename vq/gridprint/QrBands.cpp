@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "DB.h"
 #include "Gbk.h"
@@ -176,6 +177,19 @@ std::string_view TrimmedOrBlank(const std::string& s) {
     return b == e ? std::string_view(" ") : std::string_view(s).substr(b, e - b);
 }
 
+// The UTF-8 text in code page 936, in out's room.
+void AssignGbk(std::string& out, std::string_view utf8) {
+    out.resize(utf8.size());
+    out.resize(Utf8ToGbkInto(utf8, out.data()));
+}
+
+// No byte of a two-byte character of code page 936 is a line break.
+bool HoldsLineBreak(std::string_view s) {
+    for (const char c : s)
+        if (c == '\r' || c == '\n') return true;
+    return false;
+}
+
 }  // namespace
 
 int TQRPrintable::LineHeight() const { return QrTextHeight(FontName, FontSize, "W"); }
@@ -185,32 +199,32 @@ int TQRPrintable::TextCellChars(std::string_view text, const TQuickRep& report) 
     if (xWidthFor_.second != FontSize || xWidthFor_.first != FontName) {
         xWidthFor_ = {FontName, FontSize};
         xWidth_ = std::max(1, QrTextWidth(FontName, FontSize, "X"));
+        charsFor_ = -1;
     }
-    return int(std::nearbyint(double(Width) / xWidth_)) + ExtraTextChars(text);
+    if (charsFor_ != Width) charsFor_ = Width, chars_ = int(std::nearbyint(double(Width) / xWidth_));
+    return chars_ + ExtraTextChars(text);
 }
 
 void TQRPrintable::Format(TQuickRep& report) {
     printText_ = Text(report);
-    lines_.clear();
     if (report.Filter) {
-        // A text export wraps by character columns, within the frame.
-        if (AutoSize) {
-            lines_ = {printText_};
-            return;
-        }
-        const std::string_view line = TrimmedOrBlank(printText_);
+        // A text export wraps by character columns, within the frame, and
+        // takes its lines in code page 936: each text is converted once
+        // here, and its cell is laid out in the bytes it is written in.
+        lines_.resize(1);
+        AssignGbk(lines_[0], printText_);
+        if (AutoSize) return;
+        const std::string_view line = TrimmedOrBlank(lines_[0]);
         const int inner = std::max(1, TextCellChars(line, report) - int(FrameLeft) - int(FrameRight));
         // Most cells are one line that fits: they are that line, as the
         // wrapping below would leave them, without its copies.
-        if (printText_.find_first_of("\r\n") == std::string::npos && GbkByteLength(line) <= inner) {
-            lines_.resize(1);
-            lines_[0] = printText_;
-            return;
-        }
+        if (!HoldsLineBreak(lines_[0]) && int(line.size()) <= inner) return;
         lines_ = QrFormatLines(printText_, inner, false, WordWrap,
                                [](const std::string& s) { return GbkByteLength(Trim(s)); });
+        for (std::string& l : lines_) l = Utf8ToGbk(l);
         return;
     }
+    lines_.clear();
     if (AutoSize) {
         lines_ = QrFormatLines(printText_, 0, true, WordWrap, {});
         int widest = 0;
@@ -251,9 +265,10 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
     const int x = bandLeft + left, y = bandTop + Top;
     if (report.Filter) {
         const std::string_view first = lines_.empty() ? std::string_view(" ") : TrimmedOrBlank(lines_.front());
-        const int across = AutoSize ? GbkByteLength(first) : TextCellChars(first, report);
+        // Format measured the width in columns for this print just before.
+        const int across = AutoSize ? int(first.size()) : chars_ + ExtraTextChars(first);
         cell_.clear();
-        AppendQrTextCell(cell_, lines_, across, Alignment, FrameTop, FrameLeft, FrameRight, FrameBottom);
+        AppendQrTextCellGbk(cell_, lines_, across, Alignment, FrameTop, FrameLeft, FrameRight, FrameBottom);
         report.Filter->TextCell(x, y, report.ExportCharWidth, cell_);
         return;
     }
@@ -303,8 +318,20 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
     if (FrameRight) canvas->MoveTo(right, y), canvas->LineTo(right, bottom + 1);
 }
 
+TField* TQRDBText::Field() {
+    if (!DataSet) return nullptr;
+    const TFields& fields = DataSet->Fields();
+    if (foundIn_ == DataSet && foundAt_ >= 0 && foundAt_ < fields.Count() && fields[foundAt_] == found_ &&
+        found_->FieldName() == FieldName)
+        return found_;
+    found_ = DataSet->FindField(FieldName);
+    foundIn_ = DataSet;
+    foundAt_ = found_ ? fields.IndexOf(found_) : -1;
+    return found_;
+}
+
 std::string TQRDBText::Text(TQuickRep&) {
-    TField* f = DataSet ? DataSet->FindField(FieldName) : nullptr;
+    TField* f = Field();
     if (!f) return {};
     try {
         return f->DisplayText();

@@ -25,6 +25,7 @@
 #include "vq/gridprint/QrPrinter.h"
 
 class TDataSet;
+class TField;
 
 namespace vq::gridprint {
 
@@ -82,6 +83,8 @@ private:
     // Measured once for the font a run prints in.
     std::pair<std::string, int> widestFor_, xWidthFor_;
     int widest_ = 0, xWidth_ = 1;
+    // The columns of Width in widths of "X", for the width last asked.
+    int charsFor_ = -1, chars_ = 0;
 };
 
 // Pixels between a drawn frame and the text beside it: 0.7 mm on the left,
@@ -142,6 +145,14 @@ public:
     TDataSet* DataSet = nullptr;
     std::string FieldName;
     std::string Text(TQuickRep&) override;
+
+private:
+    // The field named, found by name once and then known by its place, for
+    // as long as that place still holds it.
+    TField* Field();
+    TDataSet* foundIn_ = nullptr;
+    TField* found_ = nullptr;
+    int foundAt_ = -1;
 };
 
 // An expression printed in a band. An aggregate in it counts the records of

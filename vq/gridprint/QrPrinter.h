@@ -37,8 +37,8 @@ public:
     virtual void Start(int pageWidth, int pageHeight) {}
     virtual void NewPage() {}
     virtual void TextOut(int x, int y, const TMetafileRecord& text) {}
-    // A printed line as a text cell (see QrTextCell): x, y in pixels of the
-    // page, charWidth the pixels one character column takes.
+    // A printed line as a text cell (see QrTextCell) in code page 936: x, y
+    // in pixels of the page, charWidth the pixels one character column takes.
     virtual void TextCell(int x, int y, int charWidth, const std::string& cell) {}
     // No cell of this page still to come lies above y: a filter may give
     // out what it holds above it.

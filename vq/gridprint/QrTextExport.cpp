@@ -1,6 +1,7 @@
 #include "QrTextExport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string_view>
@@ -15,6 +16,23 @@ namespace {
 // The lead byte of a two-byte character of code page 936; inline, as the
 // passes over a page ask it of every byte.
 inline bool Lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// Eight bytes of a line at once: most of a page is blanks, digits and
+// rules, which the passes below copy or count a word at a time.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+inline std::uint64_t Load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+// The high bit of each byte of w that is b; above the first such byte a
+// flag may be false, so only the lowest flag is to be trusted.
+inline std::uint64_t BytesOf(std::uint64_t w, unsigned char b) {
+    const std::uint64_t v = w ^ (kOnes * b);
+    return (v - kOnes) & ~v & kHighs;
+}
+// The number of bytes of the word before the lowest flagged one.
+inline std::size_t BytesBefore(std::uint64_t flags) { return std::size_t(__builtin_ctzll(flags)) / 8; }
 
 const std::string kCross = Utf8ToGbk("┼"), kDown = Utf8ToGbk("┬"), kUp = Utf8ToGbk("┴"), kLeftT = Utf8ToGbk("├"),
                   kBottomLeft = Utf8ToGbk("└"), kTopLeft = Utf8ToGbk("┌"), kRightT = Utf8ToGbk("┤"),
@@ -46,6 +64,9 @@ public:
         Slot& s = slots_[std::size_t(line) % kSlots];
         if (s.line == line) s.line = -1;
     }
+    void Forget() {
+        for (Slot& s : slots_) s.line = -1;
+    }
 
 private:
     static constexpr std::size_t kSlots = 8;
@@ -57,29 +78,55 @@ private:
     void Make(Slot& s, long line) {
         const std::string& l = lines_[std::size_t(line - base_)];
         s.line = line;
+        const std::size_t n = l.size();
+        const char* d = l.data();
         std::size_t i = 0;
-        while (i < l.size() && !Lead(static_cast<unsigned char>(l[i]))) ++i;
-        if (i == l.size()) {
+        while (i + 8 <= n && !(Load8(d + i) & kHighs)) i += 8;
+        while (i < n && !Lead(static_cast<unsigned char>(d[i]))) ++i;
+        if (i == n) {
             s.view = l;
             return;
         }
-        std::vector<char>& m = s.map;
-        m.assign(l.begin(), l.begin() + std::ptrdiff_t(i));
-        m.resize(l.size(), 0);
-        while (i < l.size()) {
-            if (Lead(static_cast<unsigned char>(l[i]))) {
+        std::vector<char>& v = s.map;
+        v.resize(n);
+        char* m = v.data();
+        std::memcpy(m, d, i);
+        while (i < n) {
+            if (i + 8 <= n) {
+                // Single bytes up to the next byte that may lead a character.
+                const std::uint64_t w = Load8(d + i);
+                std::memcpy(m + i, &w, 8);
+                const std::uint64_t high = w & kHighs;
+                if (!high) {
+                    i += 8;
+                    continue;
+                }
+                i += BytesBefore(high);
+            }
+            if (Lead(static_cast<unsigned char>(d[i]))) {
+                m[i] = 0;
+                if (i + 1 < n) m[i + 1] = 0;
                 i += 2;
             } else {
-                m[i] = l[i];
+                m[i] = d[i];
                 ++i;
             }
         }
-        s.view = std::string_view(m.data(), m.size());
+        s.view = std::string_view(m, n);
     }
     const std::deque<std::string>& lines_;
     const long& base_;
     Slot slots_[kSlots];
 };
+
+// Whether byte p of a line is the second of a two-byte character: the
+// bytes that may lead a character just before it are an odd run (the byte
+// before the run ends a character, as no lead byte can stand there).
+bool SecondByte(const char* line, std::size_t p) {
+    std::size_t run = 0;
+    while (run < p && Lead(static_cast<unsigned char>(line[p - run - 1]))) ++run;
+    return run % 2 == 1;
+}
 
 // The last "|" of a line's map before position end.
 std::size_t LastBar(std::string_view map, std::size_t end) {
@@ -108,9 +155,24 @@ class TRuleJoiner {
 public:
     TRuleJoiner() : at_(lines_, base_) {}
 
+    // Starts a page, keeping the room the last one took.
+    void Reset() {
+        lines_.clear();
+        base_ = next_ = 0;
+        at_.Forget();
+    }
+
     void Add(std::string line) {
-        // Nothing before a replaced bar changes, so the search goes on from it.
-        for (std::size_t p = 0; (p = line.find("||", p)) != std::string::npos;) line[p] = ' ';
+        // A run of bars becomes blanks and its last bar; a "|" that is the
+        // second byte of a character before a bar is no bar and stays.
+        char* d = line.data();
+        const std::size_t n = line.size();
+        for (std::size_t p = 0; p + 1 < n; ++p) {
+            const void* at = std::memchr(d + p, '|', n - 1 - p);
+            if (!at) break;
+            p = std::size_t(static_cast<const char*>(at) - d);
+            if (d[p + 1] == '|' && !SecondByte(d, p)) d[p] = ' ';
+        }
         lines_.push_back(std::move(line));
     }
 
@@ -216,64 +278,109 @@ void FinishLine(std::string& l, std::string& out) {
     else if (endsWith(kUp, '-')) l.replace(l.size() - kUp.size() - 1, kUp.size() + 1, kBottomRight);
     // Bars, and rules in pairs counted from the end of each run (a run
     // of odd length keeps its first "-"); the line is read forward in
-    // whole characters, so a two-byte one stays whole.
-    const std::size_t n = l.size();
+    // whole characters, so a two-byte one stays whole. No character takes
+    // more than twice its bytes boxed, so the boxed line is written
+    // straight into room made for that.
+    const std::size_t n = l.size(), at = out.size();
+    out.resize(at + 2 * n);
     const char* d = l.data();
+    char* o = out.data() + at;
+    const char bar0 = kBar[0], bar1 = kBar[1], rule0 = kRule[0], rule1 = kRule[1];
+    const char rules[8] = {rule0, rule1, rule0, rule1, rule0, rule1, rule0, rule1};
     std::size_t i = 0;
     while (i < n) {
-        // Text up to the next rule or bar goes across as it stands.
-        std::size_t k = i;
-        while (k < n) {
-            const unsigned char c = static_cast<unsigned char>(d[k]);
-            if (Lead(c) && k + 1 < n) k += 2;
-            else if (c == '|' || c == '-') break;
-            else ++k;
+        if (i + 8 <= n) {
+            // Text goes across as it stands up to the next bar, rule or
+            // byte that may lead a character. The word fits at o: no byte
+            // read so far took more than two, and eight are still to read.
+            const std::uint64_t w = Load8(d + i);
+            std::memcpy(o, &w, 8);
+            const std::uint64_t stop = (w & kHighs) | BytesOf(w, '|') | BytesOf(w, '-');
+            if (!stop) {
+                o += 8, i += 8;
+                continue;
+            }
+            const std::size_t k = BytesBefore(stop);
+            o += k, i += k;
         }
-        out.append(d + i, k - i);
-        i = k;
-        if (i >= n) break;
-        if (d[i] == '|') {
-            out.append(kBar.data(), kBar.size());
+        const unsigned char c = static_cast<unsigned char>(d[i]);
+        if (c == '|') {
+            *o++ = bar0, *o++ = bar1;
             ++i;
-            continue;
+        } else if (c == '-') {
+            std::size_t run = 1;
+            while (i + run + 8 <= n && Load8(d + i + run) == kOnes * '-') run += 8;
+            while (i + run < n && d[i + run] == '-') ++run;
+            if (run % 2) *o++ = '-';
+            // A rule's two bytes stand in for two "-": the run keeps its length.
+            std::size_t pairs = run / 2;
+            for (; pairs >= 4; pairs -= 4) std::memcpy(o, rules, 8), o += 8;
+            for (; pairs > 0; --pairs) *o++ = rule0, *o++ = rule1;
+            i += run;
+        } else if (Lead(c) && i + 1 < n) {
+            *o++ = d[i], *o++ = d[i + 1];
+            i += 2;
+        } else {
+            *o++ = d[i++];
         }
-        std::size_t run = 0;
-        while (i + run < n && d[i + run] == '-') ++run;
-        if (run % 2) out += '-';
-        for (std::size_t r = 0; r < run / 2; ++r) out += kRule;
-        i += run;
     }
+    out.resize(std::size_t(o - out.data()));
 }
 
 }  // namespace
 
 namespace {
 
-// Appends the line filled to inner bytes of GBK, cut when longer.
-void AppendFilledLine(std::string& out, const std::string& line, int inner, TAlignment alignment) {
+// The longest start of a GBK text that takes at most n bytes, never half a
+// character.
+std::size_t GbkCut(std::string_view gbk, std::size_t n) {
+    std::size_t i = 0;
+    while (i < gbk.size()) {
+        const std::size_t w = Lead(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size() ? 2 : 1;
+        if (i + w > n) break;
+        i += w;
+    }
+    return i;
+}
+
+// Whether a GBK text holds "￥" as a character of its own (its two bytes
+// may also stand across two neighbouring characters).
+bool HoldsYuan(std::string_view gbk) {
+    if (!std::memchr(gbk.data(), 0xA3, gbk.size())) return false;
+    for (std::size_t i = 0; i + 1 < gbk.size();) {
+        const unsigned char c = static_cast<unsigned char>(gbk[i]);
+        if (!Lead(c)) {
+            ++i;
+            continue;
+        }
+        if (c == 0xA3 && static_cast<unsigned char>(gbk[i + 1]) == 0xA4) return true;
+        i += 2;
+    }
+    return false;
+}
+
+// Writes the GBK line filled to room bytes at o, cut when longer; returns
+// the end of what it wrote, always room bytes on.
+char* FillLine(char* o, std::string_view line, std::size_t room, TAlignment alignment) {
     std::size_t b = 0, e = line.size();
     while (b < e && static_cast<unsigned char>(line[b]) <= ' ') ++b;
     while (e > b && static_cast<unsigned char>(line[e - 1]) <= ' ') --e;
-    std::string_view text(line.data() + b, e - b);
-    std::string owned;
+    std::string_view text = line.substr(b, e - b);
     if (text.empty()) text = " ";
-    if (text.find("￥") != std::string_view::npos) owned.assign(text), owned += "   ", text = owned;
-    int length = GbkByteLength(text);
-    if (length > inner) {
-        owned = GbkLeftBytes(text, std::max(0, inner));
-        text = owned;
-        length = GbkByteLength(text);
+    // Money keeps three blanks after it, as far as the room goes; a text
+    // cut to the room keeps none.
+    std::size_t length = text.size();
+    if (text.size() > room) text = text.substr(0, GbkCut(text, room)), length = text.size();
+    else if (HoldsYuan(text)) length = std::min(room, text.size() + 3);
+    std::size_t before = 0;
+    if (length < room) {
+        const std::size_t rest = room - length;
+        if (alignment == taRightJustify) before = rest;
+        if (alignment == taCenter) before = rest / 2 >= 1 ? rest / 2 - 1 : 0;
     }
-    int before = 0, after = 0;
-    if (length < inner) {
-        const int room = inner - length;
-        if (alignment == taRightJustify) before = room;
-        if (alignment == taCenter) before = std::max(0, room / 2 - 1);
-        after = room - before;
-    }
-    out.append(std::size_t(before), ' ');
-    out.append(text);
-    out.append(std::size_t(after), ' ');
+    std::memset(o, ' ', room);
+    if (!text.empty()) std::memcpy(o + before, text.data(), text.size());
+    return o + room;
 }
 
 }  // namespace
@@ -286,25 +393,33 @@ std::string QrTextCell(const std::string& line, int charsAcross, TAlignment alig
 
 std::string QrTextCell(const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
                        bool frameTop, bool frameLeft, bool frameRight, bool frameBottom) {
+    std::vector<std::string> gbk;
+    for (const std::string& l : lines) gbk.push_back(Utf8ToGbk(l));
     std::string cell;
-    AppendQrTextCell(cell, lines, charsAcross, alignment, frameTop, frameLeft, frameRight, frameBottom);
-    return cell;
+    AppendQrTextCellGbk(cell, gbk, charsAcross, alignment, frameTop, frameLeft, frameRight, frameBottom);
+    return GbkToUtf8(cell);
 }
 
-void AppendQrTextCell(std::string& cell, const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
-                      bool frameTop, bool frameLeft, bool frameRight, bool frameBottom) {
-    const int inner = charsAcross - int(frameLeft) - int(frameRight);
+void AppendQrTextCellGbk(std::string& cell, const std::vector<std::string>& lines, int charsAcross,
+                         TAlignment alignment, bool frameTop, bool frameLeft, bool frameRight, bool frameBottom) {
+    const std::size_t room = std::size_t(std::max(0, charsAcross - int(frameLeft) - int(frameRight)));
     const std::size_t ruleLength = std::size_t(std::max(0, charsAcross + 1));
-    if (frameTop) cell.append(ruleLength, '-'), cell += "\r\n";
-    static const std::string kNone;
     const std::size_t count = std::max<std::size_t>(1, lines.size());
+    // Every line is its room wide, so the cell's size is known before a
+    // byte of it is written.
+    const std::size_t lineLength = std::size_t(frameLeft) + room + std::size_t(frameRight);
+    const std::size_t at = cell.size();
+    cell.resize(at + (frameTop ? ruleLength + 2 : 0) + count * lineLength + (count - 1) * 2 +
+                (frameBottom ? ruleLength + 2 : 0));
+    char* o = cell.data() + at;
+    if (frameTop) std::memset(o, '-', ruleLength), o += ruleLength, *o++ = '\r', *o++ = '\n';
     for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) cell += "\r\n";
-        if (frameLeft) cell += '|';
-        AppendFilledLine(cell, lines.empty() ? kNone : lines[i], inner, alignment);
-        if (frameRight) cell += '|';
+        if (i > 0) *o++ = '\r', *o++ = '\n';
+        if (frameLeft) *o++ = '|';
+        o = FillLine(o, lines.empty() ? std::string_view() : std::string_view(lines[i]), room, alignment);
+        if (frameRight) *o++ = '|';
     }
-    if (frameBottom) cell += "\r\n", cell.append(ruleLength, '-');
+    if (frameBottom) *o++ = '\r', *o++ = '\n', std::memset(o, '-', ruleLength);
 }
 
 std::vector<std::string> DrawTextBoxes(std::vector<std::string> lines) {
@@ -331,34 +446,36 @@ TsQRAsciiExportFilter::~TsQRAsciiExportFilter() {
 
 void TsQRAsciiExportFilter::NewPage() {
     page_.clear();
-    joiner_ = std::make_unique<TRuleJoiner>();
+    if (joiner_) joiner_->Reset();
+    else joiner_ = std::make_unique<TRuleJoiner>();
     wrote_ = false;
 }
 
 std::vector<std::string>& TsQRAsciiExportFilter::LinesAt(int y) {
     // Cells come down the page in order: the newest top is almost always
     // the one asked for, or one below it.
-    if (page_.empty() || page_.back().first < y) return page_.emplace_back(y, std::vector<std::string>{}).second;
+    if (page_.empty() || page_.back().first < y) return page_.emplace_back(y, SpareTop()).second;
     if (page_.back().first == y) return page_.back().second;
     auto it = std::lower_bound(page_.begin(), page_.end(), y, [](const auto& e, int top) { return e.first < top; });
-    if (it == page_.end() || it->first != y) it = page_.insert(it, {y, {}});
+    if (it == page_.end() || it->first != y) it = page_.insert(it, {y, SpareTop()});
     return it->second;
 }
 
 void TsQRAsciiExportFilter::TextCell(int x, int y, int charWidth, const std::string& cell) {
     const std::size_t column = charWidth > 0 ? std::size_t(std::max(0, (x + charWidth / 2) / charWidth)) : 0;
     std::vector<std::string>& entry = LinesAt(y);
-    gbk_.resize(cell.size());
-    gbk_.resize(Utf8ToGbkInto(cell, gbk_.data()));
-    const std::string_view gbk(gbk_);
+    const std::string_view gbk(cell);
     std::size_t from = 0, k = 0;
     while (from <= gbk.size()) {
         const std::size_t end = gbk.find("\r\n", from);
         const std::string_view piece = gbk.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
-        if (k == entry.size()) entry.emplace_back().reserve(std::min<std::size_t>(widest_, 512));
+        if (k == entry.size()) entry.push_back(SpareLine());
         std::string& line = entry[k++];
         if (line.size() < column) line.append(column - line.size(), ' ');
-        line.replace(column, std::min(piece.size(), line.size() - column), piece);
+        // A cell mostly lies over the end of the line, on the bar the cell
+        // before it ended with.
+        if (line.size() - column <= piece.size()) line.resize(column), line.append(piece);
+        else line.replace(column, piece.size(), piece);
         widest_ = std::max(widest_, line.size());
         if (end == std::string_view::npos) break;
         from = end + 2;
@@ -368,26 +485,51 @@ void TsQRAsciiExportFilter::TextCell(int x, int y, int charWidth, const std::str
 void TsQRAsciiExportFilter::Settled(int y) {
     if (!joiner_) return;
     auto it = page_.begin();
-    for (; it != page_.end() && it->first < y; ++it)
-        for (std::string& l : it->second) joiner_->Add(std::move(l));
+    for (; it != page_.end() && it->first < y; ++it) Hand(it->second);
     if (it == page_.begin()) return;
     page_.erase(page_.begin(), it);
     joiner_->Run(false, [this](std::string& l) { Write(l); });
 }
 
+std::vector<std::string> TsQRAsciiExportFilter::SpareTop() {
+    if (spareTops_.empty()) return {};
+    std::vector<std::string> top = std::move(spareTops_.back());
+    spareTops_.pop_back();
+    return top;
+}
+
+std::string TsQRAsciiExportFilter::SpareLine() {
+    if (spareLines_.empty()) {
+        std::string line;
+        line.reserve(std::min<std::size_t>(widest_, 512));
+        return line;
+    }
+    std::string line = std::move(spareLines_.back());
+    spareLines_.pop_back();
+    return line;
+}
+
+void TsQRAsciiExportFilter::Hand(std::vector<std::string>& top) {
+    for (std::string& l : top) joiner_->Add(std::move(l));
+    top.clear();
+    spareTops_.push_back(std::move(top));
+}
+
 void TsQRAsciiExportFilter::Write(std::string& line) {
-    if (line.empty()) return;
-    FinishLine(line, out_);
-    out_ += "\r\n";
-    wrote_ = true;
+    if (!line.empty()) {
+        FinishLine(line, out_);
+        out_ += "\r\n";
+        wrote_ = true;
+    }
+    line.clear();
+    spareLines_.push_back(std::move(line));
     // Written a block at a time rather than a line at a time.
     if (out_.size() >= (1u << 16)) std::fwrite(out_.data(), 1, out_.size(), file_), out_.clear();
 }
 
 void TsQRAsciiExportFilter::EndPage() {
     if (!joiner_) joiner_ = std::make_unique<TRuleJoiner>();
-    for (auto& [top, entry] : page_)
-        for (std::string& l : entry) joiner_->Add(std::move(l));
+    for (auto& [top, entry] : page_) Hand(entry);
     page_.clear();
     joiner_->Run(true, [this](std::string& l) { Write(l); });
     if (wrote_) out_ += " \r\n \r\n";

@@ -30,9 +30,10 @@ std::string QrTextCell(const std::string& line, int charsAcross, TAlignment alig
 std::string QrTextCell(const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
                        bool frameTop, bool frameLeft, bool frameRight, bool frameBottom);
 
-// The same cell appended to out.
-void AppendQrTextCell(std::string& out, const std::vector<std::string>& lines, int charsAcross, TAlignment alignment,
-                      bool frameTop, bool frameLeft, bool frameRight, bool frameBottom);
+// The same cell appended to out, lines and cell in code page 936: a text
+// export converts each printed text once, before its cell is laid out.
+void AppendQrTextCellGbk(std::string& out, const std::vector<std::string>& lines, int charsAcross,
+                         TAlignment alignment, bool frameTop, bool frameLeft, bool frameRight, bool frameBottom);
 
 // Turns a page of "-" and "|" rules into box-drawing characters; the lines
 // are GBK bytes, each box character two of them.
@@ -60,8 +61,14 @@ public:
 private:
     // The lines of the cells printed at top y, made when the first arrives.
     std::vector<std::string>& LinesAt(int y);
-    // Boxes a joined line and writes it.
+    // Boxes a joined line and writes it; its room is kept for a line to come.
     void Write(std::string& line);
+    // Lines and tops are made again and again down a long export: each
+    // takes the room of one given out before it.
+    std::vector<std::string> SpareTop();
+    std::string SpareLine();
+    // Gives the lines of a top to the joiner, keeping the top's room.
+    void Hand(std::vector<std::string>& top);
 
     std::string fileName_;
     std::FILE* file_ = nullptr;
@@ -71,10 +78,11 @@ private:
     std::unique_ptr<TRuleJoiner> joiner_;
     std::string out_;  // boxed lines not yet written
     bool wrote_ = false;
-    std::string gbk_;  // a cell in GBK, its room kept from cell to cell
     // The longest line so far: a new line takes its room at once rather
     // than growing to it cell by cell.
     std::size_t widest_ = 0;
+    std::vector<std::vector<std::string>> spareTops_;
+    std::vector<std::string> spareLines_;
 };
 
 }  // namespace vq::gridprint
