@@ -7,10 +7,11 @@
 //
 // What an adapter gives. The machine is a base class template over the
 // designer's own surface class (Self, which derives from it), that
-// engine's view, page and band classes. Self makes the template its friend
-// and gives, as members the machine calls:
+// engine's view, page, band and dialog control classes. Self makes the
+// template its friend and gives, as members the machine calls:
 //   Views(page)            the page's list of owned views, in drawing order
-//   IsBand, BandType, IsCrossBand, IsMemo, IsLine, IsDialogControl (static)
+//   TypeOf(v), BandType(v) a view's object type and a band's type (both
+//                          engines number them alike: otBand, bandChild...)
 //   Hits(v, x, y)          whether a press at (x, y) takes v
 //   AddRegion(r, v)        what repainting v covers (with what moves with it)
 //   Forbids(v, what), DesignerForbids(what)   the object's and the
@@ -18,17 +19,20 @@
 //   HandlesHidden()        no selection marks (while pages are printed)
 //   IsDialogPage(), SurfaceWidth(), NewFontSize(), LinePenWidth()  the page
 //                          kind and width, what new text and lines get
-//   InsertPreviewSize()    the hovering insert tool's rectangle
 //   RoundLineStart(v)      a line's first point off any corner, to the grid
 //   MakeObject(addIn), MakeLine()   what the insert and line tools make
 //                          (nullptr: nothing, refused or cancelled)
-//   NameNew(v), GrowNewObject(v), ApplyDefaults(v, addIn), ApplyLineDefaults(v)
-//   RecordUndo(step, objects), RemoveObject(index), AfterResize(v)
+//   NameNew(v), ApplyDefaults(v, addIn), ApplyLineDefaults(v)
+//   RecordUndo(step, objects), RemoveObject(index)
+// and, where the machine's own does not do, its own of these:
+//   InsertPreviewSize()    the hovering insert tool's rectangle (the
+//                          default object size; a band as wide as the page)
+//   GrowNewObject(v), AfterResize(v)   a new or resized object's own rules
 //   DragObject(v, dx, dy, bandSelected)  one object of a moved selection
 //   ShiftObject(v, dx, dy) one object moved by a key
 //   Inserted(v), RubberBandDone(shift), DragDone(count)   afterwards
-// the band types kOverlayBand and kChildBand, and the rules in which the
-// two designers part (static constexpr bool):
+// and the rules in which the two designers part, off unless the adapter
+// turns them on (static constexpr bool):
 //   kFirstStepSnapHonoursAlt   Alt inverts the grid for the first step's undo
 //   kGroupAxesGrowApart        a group resize takes each axis on its own
 //   kInsertDragSnapHonoursAlt  Alt inverts the grid while an insert rectangle
@@ -57,8 +61,13 @@ namespace designkit {
 // (which one: InsertTag).
 enum TDesignTool : uint8_t { dtSelect, dtLine, dtInsert };
 
-// The insert tools' tags both engines share; 10 and up are add-ins.
+// The insert tools' tags both engines share, which are their object
+// types too; 10 and up are add-ins.
 enum : int { otMemo = 0, otPicture = 1, otBand = 2, otSubReport = 3, otLine = 4, otAddInBase = 10 };
+
+// The band types the machine tells apart, numbered as both engines number
+// them (BandBaseName reads the same numbers).
+enum : int { bandOverlay = 13, bandCrossHeader = 18, bandCrossFooter = 20, bandChild = 21 };
 
 // The undo steps the surface records: before a change or a deletion,
 // after an insertion.
@@ -66,7 +75,7 @@ enum TUndoStep : uint8_t { usInsert = 0, usDelete = 1, usChange = 2, usOrder = 3
 
 enum TRestriction : uint8_t { rsMove, rsSize, rsDelete, rsCreate, rsEdit };
 
-template <class Self, class View, class PageT, class Band> class TDesignSurface {
+template <class Self, class View, class PageT, class Band, class Control> class TDesignSurface {
 public:
     explicit TDesignSurface(PageT* page = nullptr) : page_(page) {}
 
@@ -209,16 +218,40 @@ public:
     TOverlay Overlay() const;
     // Everything the overlay covers now.
     TRegion OverlayArea() const { return designkit::OverlayArea(Overlay()); }
+    // Neither the designer's restrictions nor the object's keep it from
+    // moving, or from being sized.
+    bool mayMove(const View* v) const { return !self().DesignerForbids(rsMove) && !self().Forbids(v, rsMove); }
+    bool maySize(const View* v) const { return !self().DesignerForbids(rsSize) && !self().Forbids(v, rsSize); }
 
 protected:
+    // ---- the adapter's defaults (see the note at the top).
+    static constexpr bool kFirstStepSnapHonoursAlt = false, kGroupAxesGrowApart = false,
+                          kInsertDragSnapHonoursAlt = false, kLeavingEndsPreview = false, kPinnedKeepOrder = false;
+    static bool IsBand(const View* v) { return Self::TypeOf(v) == otBand; }
+    static bool IsMemo(const View* v) { return Self::TypeOf(v) == otMemo; }
+    static bool IsLine(const View* v) { return Self::TypeOf(v) == otLine; }
+    static bool IsCrossBand(const View* v) {
+        return IsBand(v) && Self::BandType(v) >= bandCrossHeader && Self::BandType(v) <= bandCrossFooter;
+    }
+    TSize InsertPreviewSize() const;
+    void GrowNewObject(View*) {}
+    void AfterResize(View*) {}
+    void DragObject(View* v, int dx, int dy, bool) { self().ShiftObject(v, dx, dy); }
+    void ShiftObject(View* v, int dx, int dy) {
+        v->Left += dx;
+        v->Top += dy;
+    }
+    void Inserted(View*) {}
+    void RubberBandDone(TShiftState) {}
+    void DragDone(int) {}
+
     Self& self() { return static_cast<Self&>(*this); }
     const Self& self() const { return static_cast<const Self&>(*this); }
     auto& views() const { return Self::Views(page_); }
+    static bool isDialogControl(const View* v) { return dynamic_cast<const Control*>(v) != nullptr; }
     bool drawingLine() const { return Tool == dtLine && Cursor == PencilCursor && Cursor != crDefault; }
     bool snapOn(TShiftState shift) const { return GridAlign != shift.Contains(ssAlt); }
     bool gridStep(int& dx, int& dy, bool snap) const { return GridStep(dx, dy, GridSize, snap); }
-    bool mayMove(const View* v) const { return !self().DesignerForbids(rsMove) && !self().Forbids(v, rsMove); }
-    bool maySize(const View* v) const { return !self().DesignerForbids(rsSize) && !self().Forbids(v, rsSize); }
     void clearGroup();
     void overlayChanged(const TRegion& before);
     void repaint(const TRegion& area);

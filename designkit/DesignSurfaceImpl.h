@@ -9,8 +9,8 @@
 
 namespace designkit {
 
-#define DESIGN_SURFACE template <class Self, class View, class PageT, class Band>
-#define SURFACE TDesignSurface<Self, View, PageT, Band>
+#define DESIGN_SURFACE template <class Self, class View, class PageT, class Band, class Control>
+#define SURFACE TDesignSurface<Self, View, PageT, Band, Control>
 
 DESIGN_SURFACE void SURFACE::SetPage(PageT* page) {
     page_ = page;
@@ -30,6 +30,12 @@ DESIGN_SURFACE TSize SURFACE::DefaultObjectSize() const {
     if (font >= 12 && font <= 13) h = 20;
     if (font >= 14 && font <= 16) h = 24;
     return {GridSize == 18 ? 108 : 96, h};
+}
+
+DESIGN_SURFACE TSize SURFACE::InsertPreviewSize() const {
+    TSize s = DefaultObjectSize();
+    if (InsertTag == otBand) s.cx = self().SurfaceWidth();
+    return s;
 }
 
 // ------------------------------------------------------------ helpers
@@ -125,7 +131,7 @@ DESIGN_SURFACE void SURFACE::ComputeGroupBounds() {
 DESIGN_SURFACE void SURFACE::SortBands() {
     if (!page_) return;
     SortBandsFirst(
-        views(), Self::IsBand, [](const View* v) { return Self::BandType(v) == Self::kOverlayBand; }, Self::IsCrossBand);
+        views(), Self::IsBand, [](const View* v) { return Self::BandType(v) == bandOverlay; }, Self::IsCrossBand);
 }
 
 DESIGN_SURFACE void SURFACE::SnapToGrid(int& x, int& y, bool altHeld) const {
@@ -521,7 +527,7 @@ DESIGN_SURFACE void SURFACE::insertAtTrack() {
     repaint(regionOf(v));
     selectionChanged();
     self().RecordUndo(usInsert, {v});
-    if (EditAfterInsert && !FieldDragging && !Self::IsDialogControl(v) && OnEditObject) OnEditObject(v);
+    if (EditAfterInsert && !FieldDragging && !isDialogControl(v) && OnEditObject) OnEditObject(v);
 }
 
 DESIGN_SURFACE void SURFACE::insertLine() {
@@ -730,7 +736,7 @@ DESIGN_SURFACE void SURFACE::removeObjects(const std::vector<View*>& going) {
     for (int i = int(views().size()) - 1; i >= 0; --i) {
         View* v = views()[size_t(i)].get();
         if (std::find(going.begin(), going.end(), v) == going.end()) continue;
-        if (Self::IsBand(v) && Self::BandType(v) == Self::kChildBand)
+        if (Self::IsBand(v) && Self::BandType(v) == bandChild)
             for (auto& o : views())
                 if (Self::IsBand(o.get()) && SameText(static_cast<Band*>(o.get())->ChildBand, v->Name))
                     static_cast<Band*>(o.get())->ChildBand.clear();

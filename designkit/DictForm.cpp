@@ -78,11 +78,10 @@ std::string TDictForm::NodeAlias(const std::string& text) {
     return text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
 }
 
-TDictForm::TDictForm(const TDictSource& source, TDictLook shape, TDictList variables, TDictList fieldAliases,
-                     TDictList sourceAliases)
-    : TForm(nullptr), Variables(std::move(variables)), FieldAliases(std::move(fieldAliases)),
-      DataSourceAliases(std::move(sourceAliases)), source_(source), look_(std::move(shape)) {
-    SetName("RMDictForm");
+TDictForm::TDictForm(const TDictSource& source, TDictLook shape, TDictLists lists)
+    : TForm(nullptr), Variables(std::move(lists.Variables)), FieldAliases(std::move(lists.FieldAliases)),
+      DataSourceAliases(std::move(lists.DataSourceAliases)), source_(source), look_(std::move(shape)) {
+    SetName(look_.Name);
     SetCaption("数据字典");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);

@@ -25,6 +25,11 @@ struct TDictEntry {
 };
 using TDictList = std::vector<TDictEntry>;
 
+// A report's three lists as the editor edits them.
+struct TDictLists {
+    TDictList Variables, FieldAliases, DataSourceAliases;
+};
+
 class TDictSource {
 public:
     virtual ~TDictSource() = default;
@@ -71,6 +76,9 @@ private:
 
 // Where the engines' editors differ.
 struct TDictLook {
+    // The window's class name (the dialog seam finds it by this) and its
+    // component name.
+    std::string ClassName, Name;
     // Rows the system category offers after "[无]".
     std::vector<std::string> SystemShown;
     // The engine's system variable names: row 1 stores entry 0, row r > 1
@@ -87,8 +95,8 @@ struct TDictLook {
 
 class TDictForm : public TForm {
 public:
-    TDictForm(const TDictSource& source, TDictLook look, TDictList variables, TDictList fieldAliases,
-              TDictList sourceAliases);
+    TDictForm(const TDictSource& source, TDictLook look, TDictLists lists);
+    std::string ClassName() const override { return look_.ClassName; }
 
     // The node kinds, kept as the nodes' image index.
     enum TNodeKind { nkPlaceholder, nkCategory, nkVariable, nkDataSet, nkField, nkExcludedField, nkDataSource, nkRoot };
@@ -207,13 +215,18 @@ struct DictSourceHolder {
 };
 } // namespace detail
 
-// The editor over one engine's report, the lists given as entries.
+// The editor over one engine's report. Beside its report type R, with the
+// source's functions, an engine defines DictLook(R*), DictLists(R*) (the
+// report's lists as entries, none without a report) and DictStore(R*,
+// form), which writes the edited lists back; it instantiates this class
+// for R in the same file as TDictSourceOf.
 template <class Report>
 class TDictFormOf : private detail::DictSourceHolder<Report>, public TDictForm {
-protected:
-    TDictFormOf(Report* report, TDictLook look, TDictList variables, TDictList fieldAliases, TDictList sourceAliases)
-        : detail::DictSourceHolder<Report>(report), TDictForm(this->Source, std::move(look), std::move(variables),
-                                                              std::move(fieldAliases), std::move(sourceAliases)) {}
+public:
+    explicit TDictFormOf(Report* report);
+    // The editor over the report's dictionary; true on OK, the dictionary
+    // then holds the edited lists. Without a report nothing opens.
+    static bool Edit(Report* report);
 };
 
 } // namespace designkit

@@ -1,7 +1,8 @@
-// The members of the dictionary editor's source over one engine's report:
-// each hands its question to the engine's function of that name for the
-// report, found beside the report's type where the engine instantiates the
-// class (see DictForm.h). Included only by the file that does.
+// The members of the dictionary editor and its source over one engine's
+// report: each hands its question to the engine's function of that name
+// for the report, found beside the report's type where the engine
+// instantiates the classes (see DictForm.h). Included only by the file
+// that does.
 #pragma once
 
 #include "designkit/DictForm.h"
@@ -39,6 +40,19 @@ std::vector<std::string> TDictSourceOf<R>::DataSourceComponents() const {
 template <class R>
 bool TDictSourceOf<R>::EditExpression(std::string& text) const {
     return DictEditExpression(report_, text);
+}
+
+template <class R>
+TDictFormOf<R>::TDictFormOf(R* report)
+    : detail::DictSourceHolder<R>(report), TDictForm(this->Source, DictLook(report), DictLists(report)) {}
+
+template <class R>
+bool TDictFormOf<R>::Edit(R* report) {
+    if (!report) return false;
+    TDictFormOf<R> f(report);
+    if (f.ShowModal() != mrOk) return false;
+    DictStore(report, f);
+    return true;
 }
 
 } // namespace designkit

@@ -46,6 +46,15 @@ struct TInspectedObjects {
     std::function<std::string(Object*, const std::string&)> Value;
 };
 
+// The names of the records an object lists that have a type.
+template <class Records>
+std::vector<std::string> ListedNames(const Records& records) {
+    std::vector<std::string> names;
+    for (const auto& r : records)
+        if (r.PropType != 0) names.push_back(r.Name);
+    return names;
+}
+
 // objects: the selection, or the page alone; top, the object whose records
 // the rows take. inUnits: sizes go through toUnits (a report page in
 // millimetres or inches).

@@ -32,8 +32,10 @@ void ShowBitmapBytes(TImage* image, const std::string& bytes) {
     } catch (const Exception&) {}
 }
 
-TTemplateChooser::TTemplateChooser(TTemplateTexts texts, TTemplateReader reader)
-    : TForm(nullptr), texts_(std::move(texts)), reader_(std::move(reader)) {
+TTemplateChooser::TTemplateChooser(std::string className, TTemplateTexts texts, TTemplateReader reader,
+                                   TWizardCaptions wizards)
+    : TForm(nullptr), className_(std::move(className)), texts_(std::move(texts)), reader_(std::move(reader)),
+      wizards_(std::move(wizards)) {
     SetCaption(texts_.Caption);
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
@@ -116,8 +118,8 @@ void TTemplateChooser::fill(const std::string& folder, const std::vector<std::st
     btnOK->SetEnabled(false);
 }
 
-int TTemplateChooser::Choose(const std::string& folder, const std::vector<std::string>& wizards) {
-    fill(folder, wizards);
+int TTemplateChooser::Execute(const std::string& folder) {
+    fill(folder, wizards_ ? wizards_() : std::vector<std::string>{});
     return ShowModal();
 }
 
@@ -152,7 +154,8 @@ void TTemplateChooser::tabChanged() {
     btnOK->SetEnabled(false);
 }
 
-TTemplateDescriber::TTemplateDescriber(const TTemplateNewTexts& texts) : TForm(nullptr), filter_(texts.BitmapFilter) {
+TTemplateDescriber::TTemplateDescriber(std::string className, const TTemplateNewTexts& texts)
+    : TForm(nullptr), className_(std::move(className)), filter_(texts.BitmapFilter) {
     SetCaption(texts.Caption);
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);

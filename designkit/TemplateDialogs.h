@@ -35,12 +35,18 @@ struct TTemplateTexts {
 using TTemplateReader =
     std::function<bool(const std::string& file, std::vector<std::string>& description, std::string& picture)>;
 
+// The captions of the wizards the chooser offers, asked as it opens.
+using TWizardCaptions = std::function<std::vector<std::string>()>;
+
 class TTemplateChooser : public TForm {
 public:
-    TTemplateChooser(TTemplateTexts texts, TTemplateReader reader);
+    // className: what the dialog seam and scripts know the window by.
+    TTemplateChooser(std::string className, TTemplateTexts texts, TTemplateReader reader,
+                     TWizardCaptions wizards = nullptr);
+    std::string ClassName() const override { return className_; }
     // Lists the templates of folder ("" the program's folder) and the
     // wizards, then shows the dialog.
-    int Choose(const std::string& folder, const std::vector<std::string>& wizards);
+    int Execute(const std::string& folder);
 
     // The choice: a template (an empty file for the blank report) or a
     // wizard.
@@ -58,8 +64,10 @@ public:
     std::string Folder;
 
 private:
+    std::string className_;
     TTemplateTexts texts_;
     TTemplateReader reader_;
+    TWizardCaptions wizards_;
     std::vector<std::string> files_;
     void fill(const std::string& folder, const std::vector<std::string>& wizards);
     void templateChosen();
@@ -73,7 +81,8 @@ struct TTemplateNewTexts {
 
 class TTemplateDescriber : public TForm {
 public:
-    explicit TTemplateDescriber(const TTemplateNewTexts& texts);
+    TTemplateDescriber(std::string className, const TTemplateNewTexts& texts);
+    std::string ClassName() const override { return className_; }
     // The description lines and the picture (the bitmap file's bytes) are
     // read from here after OK.
     int Execute();
@@ -87,6 +96,7 @@ public:
     TButton *btnBrowse = nullptr, *btnOK = nullptr, *btnCancel = nullptr;
 
 private:
+    std::string className_;
     std::string filter_;
     void browse();
 };

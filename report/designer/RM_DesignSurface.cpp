@@ -14,7 +14,12 @@
 #include "report/model/RM_Report.h"
 #include "report/model/RM_Utils.h"
 
-template class designkit::TDesignSurface<TRMDesignSurface, TRMView, TRMPage, TRMBandView>;
+template class designkit::TDesignSurface<TRMDesignSurface, TRMView, TRMPage, TRMBandView, TRMControl>;
+
+static_assert(int(rmgtMemo) == designkit::otMemo && int(rmgtBand) == designkit::otBand &&
+              int(rmgtLine) == designkit::otLine);
+static_assert(int(bkOverlay) == designkit::bandOverlay && int(bkCrossHeader) == designkit::bandCrossHeader &&
+              int(bkCrossFooter) == designkit::bandCrossFooter && int(bkChild) == designkit::bandChild);
 
 void TRMDesignSurface::SetPage(TRMPage* page) {
     TRMSurfaceMachine::SetPage(page);
@@ -41,12 +46,6 @@ void TRMDesignSurface::ResetLastUsed() {
 }
 
 // ------------------------------------------------------------ the adapter
-
-bool TRMDesignSurface::IsCrossBand(const TRMView* v) {
-    return IsBand(v) && BandType(v) >= bkCrossHeader && BandType(v) <= bkCrossFooter;
-}
-
-bool TRMDesignSurface::IsDialogControl(const TRMView* v) { return dynamic_cast<const TRMControl*>(v) != nullptr; }
 
 bool TRMDesignSurface::HandlesHidden() { return RMPreparedMode; }
 
@@ -75,12 +74,6 @@ bool TRMDesignSurface::DesignerForbids(designkit::TRestriction what) const {
     static const uint16_t kBits[] = {RMdrDontMoveObj, RMdrDontSizeObj, RMdrDontDeleteObj, RMdrDontCreateObj,
                                      RMdrDontEditObj};
     return (RMDesignerRestrictions & kBits[what]) != 0;
-}
-
-TSize TRMDesignSurface::InsertPreviewSize() const {
-    TSize s = DefaultObjectSize();
-    if (InsertTag == rmgtBand) s.cx = SurfaceWidth();
-    return s;
 }
 
 bool TRMDesignSurface::isSubReportPage() const {

@@ -42,8 +42,9 @@ enum : uint16_t {
 // bottom-right one is teal.
 using TRMSelectionHandle = designkit::THandle;
 
+class TRMControl;
 class TRMDesignSurface;
-using TRMSurfaceMachine = designkit::TDesignSurface<TRMDesignSurface, TRMView, TRMPage, TRMBandView>;
+using TRMSurfaceMachine = designkit::TDesignSurface<TRMDesignSurface, TRMView, TRMPage, TRMBandView, TRMControl>;
 
 class TRMDesignSurface : public TRMSurfaceMachine {
 public:
@@ -98,20 +99,13 @@ public:
 
 private:
     friend TRMSurfaceMachine;
-    static constexpr bool kFirstStepSnapHonoursAlt = false;
     static constexpr bool kGroupAxesGrowApart = true;
     static constexpr bool kInsertDragSnapHonoursAlt = true;
     static constexpr bool kLeavingEndsPreview = true;
-    static constexpr bool kPinnedKeepOrder = false;
-    static constexpr int kOverlayBand = bkOverlay, kChildBand = bkChild;
 
     static auto& Views(TRMPage* page) { return page->Objects; }
-    static bool IsBand(const TRMView* v) { return v->ObjectType == rmgtBand; }
+    static int TypeOf(const TRMView* v) { return v->ObjectType; }
     static int BandType(const TRMView* v) { return static_cast<const TRMBandView*>(v)->BandType(); }
-    static bool IsCrossBand(const TRMView* v);
-    static bool IsMemo(const TRMView* v) { return v->ObjectType == rmgtMemo; }
-    static bool IsLine(const TRMView* v) { return v->ObjectType == rmgtLine; }
-    static bool IsDialogControl(const TRMView* v);
     static bool HandlesHidden();
     static int RoundLineStart(double v);
     bool Hits(const TRMView* v, int x, int y) const;
@@ -121,7 +115,6 @@ private:
     bool IsDialogPage() const { return page_ && page_->PageType == 1; }
     int NewFontSize() const { return DefaultFontSize; }
     double LinePenWidth() const { return LineToolWidth; }
-    TSize InsertPreviewSize() const;
     std::unique_ptr<TRMView> MakeObject(bool& addIn);
     std::unique_ptr<TRMView> MakeLine();
     void NameNew(TRMView* v);
@@ -141,4 +134,4 @@ private:
 };
 
 // Made once, in the adapter's own unit.
-extern template class designkit::TDesignSurface<TRMDesignSurface, TRMView, TRMPage, TRMBandView>;
+extern template class designkit::TDesignSurface<TRMDesignSurface, TRMView, TRMPage, TRMBandView, TRMControl>;

@@ -32,9 +32,6 @@
 
 namespace {
 
-// The page's edge on the surface: white paper on the grey box.
-constexpr TColor kMarginGrey = RGB(128, 128, 128);
-
 std::string NamePart(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -52,41 +49,10 @@ std::string EngineName(const std::string& shown) { return shown == RMLoadStr(472
 
 // ------------------------------------------------------------ surface
 
-TRMDesignerPage::TRMDesignerPage(TComponent* owner, TRMDesignerForm* designer)
-    : TDesignPage(owner, &designer->Surface), Designer(designer) {
-    SetColor(clWhite);
-    OnPaintContent = [this](TObject*, TCanvas* c, const TRegion& area) { paintContent(c, area); };
-    OnPaintOverlay = [this](TObject*, TCanvas* c, const TRect& r) { paintOverlay(c, r); };
-    OnStatusChanged = [this] { Designer->UpdateStatus(); };
+// A report page's printable area.
+void TRMDesignerPage::PaintEdges(TCanvas* c, TRMPage* page) {
+    c->Rectangle(page->PrintableLeft(), page->PrintableTop(), page->GetPrintableRight(), page->GetPrintableBottom());
 }
-
-// The page as it prints, objects later in the list over earlier ones,
-// with the grid and the printable area's edge.
-void TRMDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
-    TRMPage* page = Designer->Surface.Page();
-    if (!page) return;
-    const int g = Designer->Surface.GridSize;
-    PaintGround(c, area, g, Designer->GridShow(), page->PageType == 1 ? page->Color : clWhite);
-    const bool was = std::exchange(RMPreparedMode, false);
-    for (auto& o : page->Objects) {
-        if (!area.Intersects(o->GetClipRgn(true))) continue;
-        o->ScaleX = o->ScaleY = 1.0;
-        o->OffsetX = o->OffsetY = 0;
-        o->Draw(c);
-    }
-    RMPreparedMode = was;
-    if (page->PageType == 0) {
-        c->Pen()->SetColor(kMarginGrey);
-        c->Pen()->SetWidth(1);
-        c->Pen()->SetStyle(psSolid);
-        c->Brush()->SetStyle(bsClear);
-        c->Rectangle(page->PrintableLeft(), page->PrintableTop(), page->GetPrintableRight(),
-                     page->GetPrintableBottom());
-        c->Brush()->SetStyle(bsSolid);
-    }
-}
-
-void TRMDesignerPage::paintOverlay(TCanvas* c, const TRect&) { PaintOverlay(c, Designer->Surface.Overlay(), clGray); }
 
 // ------------------------------------------------------------ window
 
@@ -109,9 +75,7 @@ TRMDesignerForm::~TRMDesignerForm() {
 }
 
 void TRMDesignerForm::build() {
-    MainMenu1 = designkit::OpenDesignerWindow(
-        this, [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); },
-        [this](TObject* s, bool& c) { formCloseQuery(s, c); });
+    MainMenu1 = openDesignerWindow();
     const designkit::TMenuAdder item{this};
     auto* barFile = item(MainMenu1->Items(), "barFile", "文件(&F)", 0, nullptr);
     padFileNew = item(barFile, "padFileNew", "新建(&N)...", ShortCut('N', TShiftState{ssCtrl}),
@@ -157,10 +121,7 @@ void TRMDesignerForm::build() {
     NRecent = item(barFile, "NRecent", "-", 0, nullptr);
     NRecent->SetVisible(false);
     padExit = item(barFile, "padExit", "退出(&X)", 0, [this] { Close(); });
-    auto* barEdit = item(MainMenu1->Items(), "barEdit", "编辑(&E)", 0, nullptr);
-    padUndo = item(barEdit, "padUndo", "撤消(&U)", ShortCut('Z', TShiftState{ssCtrl}), [this] { Undo(); });
-    padRedo = item(barEdit, "padRedo", "重做(&R)", ShortCut('Y', TShiftState{ssCtrl}), [this] { Redo(); });
-    item(barEdit, "N2", "-", 0, nullptr);
+    auto* barEdit = addEditMenu("barEdit", {&padUndo, "padUndo", "撤消(&U)"}, {&padRedo, "padRedo", "重做(&R)"}, "N2");
     padCut = item(barEdit, "padCut", "剪切(&T)", ShortCut('X', TShiftState{ssCtrl}), [this] { CutSelection(); });
     padCopy = item(barEdit, "padCopy", "复制(&C)", ShortCut('C', TShiftState{ssCtrl}), [this] { CopySelection(); });
     padPaste = item(barEdit, "padPaste", "粘贴(&P)", ShortCut('V', TShiftState{ssCtrl}), [this] { PasteClipboard(); });
@@ -379,18 +340,7 @@ void TRMDesignerForm::build() {
 
     buildObjectBar();
 
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->SetName("StatusBar1");
-    StatusBar1->SetParent(this);
-    StatusBar1->SetAlign(alBottom);
-    for (int w : {75, 230, 50}) StatusBar1->Panels()->Add()->SetWidth(w);
-    StatusBar1->Panels()->Items(0)->SetText(RMLoadStr(47330));
-    StatusBar1->Panels()->Items(2)->SetWidth(300);
-    // A double click on the units' panel steps to the next unit.
-    StatusBar1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int) { statusDownX_ = x; };
-    StatusBar1->OnDblClick = [this](TObject*) {
-        if (statusDownX_ >= 0 && statusDownX_ < 75) SetUnits((units_ + 1) % 3);
-    };
+    StatusBar1 = addStatusBar(RMLoadStr(47330));
 
     // The inspector docks at the right; the top and bottom are the
     // toolbars'.
@@ -407,12 +357,7 @@ void TRMDesignerForm::build() {
     // Its own close button hides it as F11 does.
     Inspector->OnClose = [this](TObject*) { Pan5->SetChecked(false); };
 
-    Tab1 = new TTabControl(this);
-    Tab1->SetName("Tab1");
-    Tab1->SetParent(this);
-    Tab1->SetAlign(alClient);
-    Tab1->OnChanging = [this](TObject*, bool& allow) { allow = !Surface.Down && !inplaceEditor_; };
-    Tab1->OnChange = [this](TObject*) { SetCurPage(Tab1->TabIndex()); };
+    Tab1 = addPageTabs([this] { return inplaceEditor_ != nullptr; });
 
     Panel2 = new TPanel(this);
     Panel2->SetName("Panel2");
@@ -452,27 +397,13 @@ void TRMDesignerForm::build() {
         VertRuler->SetBounds(0, 0, pnlVerticalRuler->Width(), pnlVerticalRuler->Height());
     };
 
-    ScrollBox1 = new TScrollBox(this);
-    ScrollBox1->SetName("ScrollBox1");
-    ScrollBox1->SetParent(Panel2);
-    ScrollBox1->SetAlign(alClient);
-    ScrollBox1->SetColor(clGray);
-    ScrollBox1->SetBorderStyle(bsNone);
+    ScrollBox1 = addScrollBox(Panel2, clGray);
     WatchScrolling(ScrollBox1, [this] {
         HorzRuler->SetScrollOffset(ScrollBox1->HorzPosition());
         VertRuler->SetScrollOffset(ScrollBox1->VertPosition());
     });
 
-    Page1 = new TRMDesignerPage(this, this);
-    Page1->SetName("Page1");
-    Page1->SetParent(ScrollBox1);
-    Page1->SetTabStop(true);
-    // The wheel scrolls the page 8 pixels a notch.
-    Page1->OnMouseWheel = [this](TObject*, TShiftState, int delta, TPoint, bool& handled) {
-        const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
-        ScrollBox1->SetVertPosition(std::max(0, ScrollBox1->VertPosition() - 8 * notches));
-        handled = true;
-    };
+    Page1 = addPageControl<TRMDesignerPage>("Page1");
 
     buildFieldTools(padSetToolbar, padSelectAll->Parent());
     buildAddinTools(padAddTools);
@@ -692,43 +623,10 @@ void TRMDesignerForm::SetCurPage(int index) {
 }
 
 void TRMDesignerForm::placeDialogPage(TRMPage* page) {
-    if (!DialogWindow) {
-        DialogWindow = std::make_unique<TRMPageForm>(this);
-        DialogWindow->OnBoundsChanged = [this] {
-            TRMPage* p = Surface.Page();
-            if (placingDialogWindow_ || !p || p->PageType != 1 || !DialogWindow) return;
-            const TRect now =
-                Bounds(DialogWindow->Left(), DialogWindow->Top(), DialogWindow->Width(), DialogWindow->Height());
-            if (now == Bounds(p->DlgLeft, p->DlgTop, p->DlgWidth, p->DlgHeight)) return;
-            p->DlgLeft = now.Left;
-            p->DlgTop = now.Top;
-            p->DlgWidth = now.Width();
-            p->DlgHeight = now.Height();
-            SetReportModified(true);
-        };
-        // The designer's keys: its menus' shortcuts first (Ctrl+A selects
-        // all), then its own.
-        DialogWindow->OnDesignerKey = [this](Word& key, TShiftState shift) {
-            if (key && TForm::IsShortCut(key, shift)) {
-                key = 0;
-                return;
-            }
-            // The keys come from the page itself, whatever box of the
-            // designer had the keyboard last.
-            dialogWindowKeys_ = true;
-            if (key) formKeyDown(this, key, shift);
-            dialogWindowKeys_ = false;
-        };
-        Page1->SetParent(DialogWindow.get());
-        Page1->SetAlign(alClient);
-    }
-    placingDialogWindow_ = true;
-    DialogWindow->SetBounds(page->DlgLeft, page->DlgTop, page->DlgWidth, page->DlgHeight);
-    DialogWindow->SetCaption(page->Caption);
-    DialogWindow->SetColor(page->Color);
-    if (Icon() && DialogWindow->Icon()) DialogWindow->Icon()->Assign(Icon());
-    placingDialogWindow_ = false;
-    if (Visible()) DialogWindow->Show();
+    const designkit::TDialogBounds bounds{&TRMPage::DlgLeft, &TRMPage::DlgTop, &TRMPage::DlgWidth, &TRMPage::DlgHeight};
+    TRMPageForm* w = openPageWindow(DialogWindow, page, bounds);
+    if (Icon() && w->Icon()) w->Icon()->Assign(Icon());
+    if (Visible()) w->Show();
 }
 
 void TRMDesignerForm::DoShow() {
@@ -736,15 +634,7 @@ void TRMDesignerForm::DoShow() {
     if (DialogWindow) DialogWindow->Show();
 }
 
-void TRMDesignerForm::closeDialogWindow() {
-    if (!DialogWindow) return;
-    DialogWindow->OnBoundsChanged = nullptr;
-    Page1->SetAlign(alNone);
-    Page1->SetParent(ScrollBox1);
-    DialogWindow->Hide();
-    DialogWindow.reset();
-    if (Visible()) SetFocus();
-}
+void TRMDesignerForm::closeDialogWindow() { closePageWindow(DialogWindow); }
 
 void TRMDesignerForm::UpdatePageTabs() {
     if (!report_) return;
@@ -789,21 +679,7 @@ std::string TRMDesignerForm::PickDbField(const std::string&) {
     return RMPickDbField(TRMReportExprSource(report_), UseTableName);
 }
 
-void TRMDesignerForm::SelectObjectByName(const std::string& name) {
-    if (TRMPage* page = Surface.Page())
-        if (TRMView* v = page->FindObject(name)) {
-            Surface.SelectOnly(v);
-            Surface.CalcSelectionBounds();
-            SelectionChanged();
-            RepaintPage();
-            return;
-        }
-    // "PageN" turns to page N; a name that only starts so is none of ours.
-    if (StartsText("Page", name)) {
-        int n = 0;
-        if (TryStrToInt(name.substr(4), n)) SetCurPage(n - 1);
-    }
-}
+void TRMDesignerForm::SelectObjectByName(const std::string& name) { selectNamed(name); }
 
 void TRMDesignerForm::SelectionChanged() {
     enableCommands();
@@ -817,23 +693,12 @@ void TRMDesignerForm::ShowInspector(bool show) {
     Inspector->SetVisible(show);
 }
 
-void TRMDesignerForm::ListObjectNames(std::vector<std::string>& names) {
-    names.clear();
-    if (TRMPage* page = Surface.Page())
-        for (auto& o : page->Objects) names.push_back(o->Name);
-    if (report_)
-        for (int i = 0; i < report_->Pages.Count(); ++i) names.push_back("Page" + std::to_string(i + 1));
-}
-
 void TRMDesignerForm::FillInspector() {
-    if (!Inspector || noInspectorRefill_) return;
+    if (!Inspector || inspectorFrozen_) return;
     const designkit::TInspectedObjects<TRMObject, TRMPropRec> engine{
         [](TRMObject* o) {
             o->DefineProperties();
-            std::vector<std::string> names;
-            for (const TRMPropRec& p : o->Properties())
-                if (p.PropType != 0) names.push_back(p.Name);
-            return names;
+            return designkit::ListedNames(o->Properties());
         },
         [](TRMObject* o, const std::string& n) { return o->FindProperty(n); },
         [](TRMObject* o, const std::string& n) { return VarToStr(o->GetPropValue(n)); }};
@@ -868,23 +733,6 @@ void TRMDesignerForm::bandLinkChoices(const TRMBandView* band, const std::string
     }
 }
 
-void TRMDesignerForm::applyObjectProperty(TRMView* v, const std::string& name, uint16_t type, double px,
-                                          const Variant& value) {
-    const bool reportPage = Surface.Page()->PageType == 0;
-    const bool moving = SameText(name, "Left") || SameText(name, "Top");
-    const bool sizing = SameText(name, "Width") || SameText(name, "Height");
-    if (moving && ((v->Restrictions & rsDontMove) || (RMDesignerRestrictions & RMdrDontMoveObj))) return;
-    if (sizing && ((v->Restrictions & rsDontSize) || (RMDesignerRestrictions & RMdrDontSizeObj))) return;
-    if ((type & rmdtPixels) && reportPage) {
-        if (type & rmdtFloat)
-            v->SetPropValue(name, px);
-        else
-            v->SetPropValue(name, int(px));
-        return;
-    }
-    v->SetPropValue(name, value);
-}
-
 double TRMDesignerForm::typedPixels(const std::string& name, const std::string& text, bool whole) const {
     // Sizes and margins are never below 0; a place may be.
     const bool size = SameText(name, "Width") || SameText(name, "Height") || EndsText("Margin", name) ||
@@ -893,71 +741,35 @@ double TRMDesignerForm::typedPixels(const std::string& name, const std::string& 
         text, [this](double v) { return UnitsToPixels(v); }, whole, size, whole && units_ == rmutScreenPixels);
 }
 
-void TRMDesignerForm::InspectorModified(int index) {
-    TRMPage* page = Surface.Page();
-    if (!page || !report_ || index < 0 || index >= Inspector->RowCount()) return;
-    const TRMInspRow row = Inspector->Row(index);
-    const std::string& name = row.Name;
-    // Whatever happens below, the rows, the page and the status show what
-    // the objects hold afterwards.
-    struct Refresh {
-        TRMDesignerForm* f;
-        ~Refresh() {
-            f->FillInspector();
-            f->RepaintPage();
-            f->UpdatePageTabs();
-            f->UpdateStatus();
-        }
-    } refresh{this};
-    const auto sel = Surface.Selection();
-    if (sel.empty()) {
-        if (RMDesignerRestrictions & RMdrDontEditPage) return;
-        page->DefineProperties();
-        const TRMPropRec* r = page->FindProperty(name);
-        if (!r) return;
-        Variant v = (r->PropType & rmdtPixels) && page->PageType == 0 ? Variant(int(typedPixels(name, row.Text, true)))
-                                                                       : Inspector->GetRowValue(index);
-        const bool typeChange = SameText(name, "Type");
-        if (typeChange && !page->Objects.empty()) {
-            if (Application->MessageBox(RMLoadStr(47436), RMLoadStr(47437), MB_YESNO | MB_ICONWARNING) != IDYES) return;
-            Surface.UnselectAll();
-            page->Clear();
-            // The entries name objects that are gone now.
-            History.Clear();
-        }
-        page->SetPropValue(name, v);
-        SetReportModified(true);
-        page->ChangePaper(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin, page->Orientation);
-        const bool was = std::exchange(noInspectorRefill_, !typeChange);
-        const int at = curPage_;
-        curPage_ = -1;
-        SetCurPage(at);
-        noInspectorRefill_ = was;
-        return;
-    }
-    if (RMDesignerRestrictions & RMdrDontModifyObj) return;
-    if (SameText(name, "Name")) {
-        TRMView* v = sel.front();
-        const std::string fresh = Trim(row.Text);
-        // An empty name or one the report already has is refused quietly.
-        if (fresh.empty() || report_->FindObject(fresh) || (v->Restrictions & rsDontModify)) return;
-        History.RecordUndo(ukChanged, page, curPage_);
-        for (int p = 0; p < report_->Pages.Count(); ++p)
-            for (auto& o : report_->Pages[p]->Objects)
-                if (auto* b = dynamic_cast<TRMBandView*>(o.get()); b && SameText(b->ChildBand, v->Name))
-                    b->ChildBand = fresh;
-        v->SetPropValue("Name", fresh);
-        return;
-    }
-    const TRMPropRec* r = sel.front()->FindProperty(name);
+void TRMDesignerForm::InspectorModified(int index) { applyInspectorRow(index); }
+
+std::optional<Variant> TRMDesignerForm::pageRowValue(TRMPage* page, const TRMInspRow& row, int index) {
+    if (RMDesignerRestrictions & RMdrDontEditPage) return std::nullopt;
+    page->DefineProperties();
+    const TRMPropRec* r = page->FindProperty(row.Name);
+    if (!r) return std::nullopt;
+    if ((r->PropType & rmdtPixels) && page->PageType == 0) return Variant(int(typedPixels(row.Name, row.Text, true)));
+    return Inspector->GetRowValue(index);
+}
+
+designkit::TRowValue TRMDesignerForm::objectRowValue(TRMView* top, const TRMInspRow& row, int index) {
+    const TRMPropRec* r = top->FindProperty(row.Name);
     const uint16_t type = row.Type | (r ? r->PropType : 0);
-    // Read before the undo step: a value refused changes nothing.
-    const bool inUnits = (type & rmdtPixels) && page->PageType == 0;
-    const Variant value = inUnits ? Variant(row.Text) : Inspector->GetRowValue(index);
-    const double px = inUnits ? typedPixels(name, row.Text, !(type & rmdtFloat)) : 0;
-    History.RecordUndo(ukChanged, page, curPage_);
-    for (TRMView* v : sel) applyObjectProperty(v, name, type, px, value);
-    Surface.CalcSelectionBounds();
+    if (!(type & rmdtPixels) || Surface.Page()->PageType != 0) return {false, false, 0, Inspector->GetRowValue(index)};
+    const bool fractional = (type & rmdtFloat) != 0;
+    return {true, fractional, typedPixels(row.Name, row.Text, !fractional), Variant()};
+}
+
+bool TRMDesignerForm::confirmPageClear() {
+    return Application->MessageBox(RMLoadStr(47436), RMLoadStr(47437), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+bool TRMDesignerForm::objectsLocked() const { return (RMDesignerRestrictions & RMdrDontModifyObj) != 0; }
+
+void TRMDesignerForm::reshowPage() {
+    const int at = curPage_;
+    curPage_ = -1;
+    SetCurPage(at);
 }
 
 void TRMDesignerForm::enableCommands() {
@@ -1001,11 +813,6 @@ double TRMDesignerForm::PixelsToUnits(double px) const { return RMFromPixels(uni
 
 double TRMDesignerForm::UnitsToPixels(double value) const { return RMToPixels(units_, value); }
 
-std::string TRMDesignerForm::FormatMeasure(double px) const {
-    if (units_ == rmutScreenPixels) return std::to_string(int(std::lround(px)));
-    return FloatToStrF(PixelsToUnits(px), ffFixed, 4, 2);
-}
-
 void TRMDesignerForm::SetUnits(int units) {
     if (units < 0 || units > 2) return;
     units_ = units;
@@ -1014,22 +821,6 @@ void TRMDesignerForm::SetUnits(int units) {
     VertRuler->SetUnits(units);
     FillInspector();
     UpdateStatus();
-}
-
-std::string TRMDesignerForm::PositionText() const {
-    const TRMDesignSurface& s = Surface;
-    // Pixels as "12;40", the other units as "3.18; 10.58".
-    const std::string sep = units_ == rmutScreenPixels ? ";" : "; ";
-    auto pair = [&](int a, int b) { return FormatMeasure(a) + sep + FormatMeasure(b); };
-    if (s.StatusShowsRect || s.SelectionCount() == 0) {
-        const TPoint at = designkit::StatusCorner(s.TrackRect);
-        return pair(at.X, at.Y);
-    }
-    if (s.SelectionCount() == 1) {
-        TRMView* v = s.Selection().front();
-        return pair(v->Left, v->Top) + "  " + pair(v->Width, v->Height);
-    }
-    return pair(s.GroupLeft, s.GroupTop);
 }
 
 void TRMDesignerForm::UpdateStatus() {
@@ -1066,17 +857,8 @@ void TRMDesignerForm::toolClicked(TObject* sender) {
         ObjectButtons.front()->SetDown(true);
         tag = -1;
     }
-    if (tag < 0) {
-        Surface.Tool = dtSelect;
-        Surface.KeepInsertTool = false;
-    } else if (tag == rmgtLine) {
-        Surface.Tool = dtLine;
-    } else {
-        Surface.Tool = dtInsert;
-        Surface.InsertTag = tag;
-    }
-    Surface.Cursor = crDefault;
-    Page1->SetCursor(crDefault);
+    // Shift on the press has said whether the tool stays.
+    takeTool(tag, Surface.KeepInsertTool);
 }
 
 // ------------------------------------------------------------ commands
@@ -1116,7 +898,7 @@ void TRMDesignerForm::SaveSettings() {
     TRegIniFile ini(RMRegRootKey);
     const std::string sec = designerSection(this);
     ini.WriteBool(sec, "AutoOpenLastFile", AutoOpenLastFile);
-    ini.WriteBool(sec, "GridShow", gridShow_);
+    ini.WriteBool(sec, "GridShow", GridShown());
     ini.WriteBool(sec, "GridAlign", Surface.GridAlign);
     ini.WriteInteger(sec, "GridSize", Surface.GridSize);
     ini.WriteInteger(sec, "Units", units_);
@@ -1140,7 +922,7 @@ void TRMDesignerForm::SaveSettings() {
 
 void TRMDesignerForm::ShowOptions() {
     TRMDesOptionsForm f;
-    f.CB1->SetChecked(gridShow_);
+    f.CB1->SetChecked(GridShown());
     f.CB2->SetChecked(Surface.GridAlign);
     f.SetGridSize(Surface.GridSize);
     f.SetUnits(units_);
@@ -1169,18 +951,6 @@ void TRMDesignerForm::ShowOptions() {
 
 TToolbarButton97* TRMDesignerForm::ToolButton(const std::string& name) const {
     return dynamic_cast<TToolbarButton97*>(FindComponent(name));
-}
-
-void TRMDesignerForm::SetGridShow(bool v) {
-    if (v == gridShow_) return;
-    gridShow_ = v;
-    GB1->SetDown(v);
-    RepaintPage();
-}
-
-void TRMDesignerForm::SetGridAlign(bool v) {
-    GB2->SetDown(v);
-    Surface.GridAlign = v;
 }
 
 void TRMDesignerForm::SetGridSize(int v) {
@@ -1223,22 +993,6 @@ void TRMDesignerForm::LockControls() {
     else
         RMDesignerRestrictions = savedRestrictions_ | both;
     enableCommands();
-}
-
-void TRMDesignerForm::Undo() {
-    if (History.Undo(Surface.Page(), curPage_)) {
-        Surface.UnselectAll();
-        RepaintPage();
-    }
-    SelectionChanged();
-}
-
-void TRMDesignerForm::Redo() {
-    if (History.Redo(Surface.Page(), curPage_)) {
-        Surface.UnselectAll();
-        RepaintPage();
-    }
-    SelectionChanged();
 }
 
 void TRMDesignerForm::CopySelection() {
@@ -1599,7 +1353,7 @@ void TRMDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
     if (Surface.Down) return;
     // Keys typed into the inspector or a toolbar's box are its own (Enter
     // there applies the box).
-    if (!dialogWindowKeys_ && (focusInInspector() || focusInPropertyBox())) return;
+    if (!dialogKeys_ && (focusInInspector() || focusInPropertyBox())) return;
     // While a text is typed in place the designer waits, as its menus and
     // bars do: Delete, Enter and the arrows are the text's, not commands on
     // the object being typed into.
@@ -1685,15 +1439,7 @@ void TRMDesignerForm::designerKey(Word& key, TShiftState shift) {
             key = 0;
         }
         return;
-    case VK_RETURN:
-        if (Surface.SelectionCount() == 1) {
-            key = 0;
-            if (shift.Contains(ssCtrl))
-                ShowMemoEditor(Surface.TopSelected());
-            else
-                EditSelected(Surface.TopSelected());
-        }
-        return;
+    case VK_RETURN: enterEdits(key, shift, &TRMDesignerForm::ShowMemoEditor, &TRMDesignerForm::EditSelected); return;
     default: return;
     }
 }

@@ -15,7 +15,7 @@
 #include "LayeredBox.h"
 #include "Menus.h"
 #include "TabsAndLists.h"
-#include "designkit/DesignPageBox.h"
+#include "designkit/DesignerChrome.h"
 #include "report/designer/RM_DsgCtrls.h"
 #include "report/designer/RM_AlignTools.h"
 #include "report/designer/RM_DesignHistory.h"
@@ -31,21 +31,21 @@
 
 class TRMDesignerForm;
 
-// The surface control: paints the page (grid, margins, objects) into its
-// kept picture and the selection marks and drag outlines over it, and
-// hands the mouse to the surface model.
-class TRMDesignerPage : public designkit::TDesignPage<TRMDesignSurface> {
+// The surface control: the page with its grid and the printable area's
+// edge, the selection marks and drag outlines over it.
+class TRMDesignerPage : public designkit::TDesignerPageOf<TRMDesignerPage, TRMDesignerForm, TRMDesignSurface> {
 public:
-    TRMDesignerPage(TComponent* owner, TRMDesignerForm* designer);
+    using TDesignerPageOf::TDesignerPageOf;
     std::string ClassName() const override { return "TRMDesignerPage"; }
-    TRMDesignerForm* Designer;
-
-private:
-    void paintContent(TCanvas* canvas, const TRegion& area);
-    void paintOverlay(TCanvas* canvas, const TRect& rect);
+    static constexpr TColor kOutline = clGray;
+    static bool IsDialog(const TRMPage* page) { return page->PageType == 1; }
+    static TRect DrawnArea(const TRMView* v) { return v->GetClipRgn(true); }
+    static void Unshift(TRMView* v) { v->OffsetX = v->OffsetY = 0; }
+    static bool& Printing() { return RMPreparedMode; }
+    void PaintEdges(TCanvas* c, TRMPage* page);
 };
 
-class TRMDesignerForm : public TForm, public TRMReportDesigner {
+class TRMDesignerForm : public TForm, public TRMReportDesigner, public designkit::TDesignerChrome<TRMDesignerForm> {
 public:
     explicit TRMDesignerForm(bool fullDesigner);
     ~TRMDesignerForm() override;
@@ -81,8 +81,6 @@ public:
     std::string FileName;
 
     // ---- commands (menu items, buttons and keys).
-    void Undo();
-    void Redo();
     void CopySelection();
     void CutSelection();
     void PasteClipboard();
@@ -181,9 +179,7 @@ public:
     TToolbar97 *ToolbarStandard = nullptr, *ToolbarAlign = nullptr, *ToolbarSize = nullptr;
     TToolbarButton97 *GB1 = nullptr, *GB2 = nullptr, *GB3 = nullptr;
     TToolbarButton97* ToolButton(const std::string& name) const;
-    bool GridShow() const { return gridShow_; }
-    void SetGridShow(bool v);
-    void SetGridAlign(bool v);
+    bool GridShow() const { return GridShown(); }
     void SetGridSize(int v);
     void AlignTool(TRMAlignTool tool);
     void SizeTool(TRMSizeTool tool);
@@ -260,18 +256,12 @@ public:
     TScrollBox* ScrollBox1 = nullptr;
     TRMDesignerPage* Page1 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
-    // The position box: "x;y" of the pointer or the selected object, in
-    // the display units.
-    std::string PositionText() const;
 
     // ---- display units: 0 pixels, 1 millimetres, 2 inches.
     int Units() const { return units_; }
     void SetUnits(int units);
     double PixelsToUnits(double px) const;
     double UnitsToPixels(double value) const;
-    // A length in pixels as the display units show it: pixels whole, the
-    // others with 2 decimals.
-    std::string FormatMeasure(double px) const;
 
     // ---- the inspector: the right dock holds it; F11 shows and hides it.
     TDock97* Dock973 = nullptr;
@@ -282,8 +272,6 @@ public:
     void FillInspector();
     // Writes the inspector's row index back into the selection or the page.
     void InspectorModified(int index);
-    // The object box's names: the page's objects, then "Page1".."PageN".
-    void ListObjectNames(std::vector<std::string>& names);
     void ShowInspector(bool show);
     // ---- the insert-fields window (Insert, 工具 ▸ 工具栏 ▸ 插入数据字段):
     // made when shown, docked under the inspector, freed when hidden.
@@ -392,7 +380,6 @@ private:
     void enableCommands();
     void placeDialogPage(TRMPage* page);
     void closeDialogWindow();
-    bool placingDialogWindow_ = false, dialogWindowKeys_ = false;
 
     void installEditorHooks();
     void runBuilt(const std::function<void()>& run);
@@ -402,24 +389,39 @@ private:
     void preparedPageBoxEnter();
     TRMReport* report_ = nullptr;
     int curPage_ = 0;
+    // What the shared chrome asks of the window.
+    friend designkit::TDesignerChrome<TRMDesignerForm>;
+    int pageIndex() const { return curPage_; }
+    void showPage(int index) { SetCurPage(index); }
+    void markModified() { SetReportModified(true); }
+    double toUnits(double px) const { return PixelsToUnits(px); }
     std::unique_ptr<TRMEditorForm> textEditor_;
     uint16_t savedRestrictions_ = 0;
     bool savedBandTitles_ = false;
     int units_ = 0;
-    bool gridShow_ = true;
     bool settingsLoaded_ = false;
     bool askOnClose_ = false;
     void toolDone();
-    bool noInspectorRefill_ = false;
     bool focusInInspector();
     // The names a band's ChildBand or Master row offers.
     void bandLinkChoices(const TRMBandView* band, const std::string& name, std::vector<std::string>& names,
                          std::vector<Variant>& values) const;
-    void applyObjectProperty(TRMView* v, const std::string& name, uint16_t type, double px, const Variant& value);
+    // The inspector's changes as the shared chrome makes them.
+    std::optional<Variant> pageRowValue(TRMPage* page, const TRMInspRow& row, int index);
+    designkit::TRowValue objectRowValue(TRMView* top, const TRMInspRow& row, int index);
+    static void setProperty(TRMObject* o, const std::string& name, const Variant& v) { o->SetPropValue(name, v); }
+    static void applyPaper(TRMPage* p) {
+        p->ChangePaper(p->PaperSize, p->PaperWidth, p->PaperHeight, p->Bin, p->Orientation);
+    }
+    bool confirmPageClear();
+    void reshowPage();
+    bool objectsLocked() const;
+    static bool nameLocked(const TRMView* v) { return v->Restrictions & rsDontModify; }
+    void recordChange() { RecordChangeForUndo(); }
+    void showTabs() { UpdatePageTabs(); }
     // A length typed into row name, in pixels; refuses what the property
     // cannot hold with the conversion error.
     double typedPixels(const std::string& name, const std::string& text, bool whole) const;
-    int statusDownX_ = -1;
 };
 
 // Sets the engine's designer class to this designer (once).

@@ -51,15 +51,6 @@ std::vector<std::string> componentNames(TRMReport* report, bool sources) {
     return v;
 }
 
-designkit::TDictLook look() {
-    designkit::TDictLook l;
-    l.SystemShown = kSystemShown;
-    l.SystemNames = kSystemNames;
-    l.SourcesRoot = "Datasources";
-    l.ZeroBeforeCategory = true;
-    return l;
-}
-
 } // namespace
 
 static std::vector<std::string> DictOfferedDataSets(TRMReport* report) {
@@ -108,22 +99,33 @@ static bool DictEditExpression(TRMReport* report, std::string& text) {
     return RMEditExpression("", text, source, useTable);
 }
 
-template class designkit::TDictSourceOf<TRMReport>;
+static designkit::TDictLook DictLook(TRMReport*) {
+    designkit::TDictLook l;
+    l.ClassName = "TRMDictForm";
+    l.Name = "RMDictForm";
+    l.SystemShown = kSystemShown;
+    l.SystemNames = kSystemNames;
+    l.SourcesRoot = "Datasources";
+    l.ZeroBeforeCategory = true;
+    return l;
+}
 
-TRMDictForm::TRMDictForm(TRMReport* report)
-    : TDictFormOf(report, look(), toEntries(report ? report->Dictionary.Variables : std::vector<TRMVariable>{}),
-                  toEntries(report ? report->Dictionary.FieldAliases : std::vector<TRMVariable>{}),
-                  toEntries(report ? report->Dictionary.DataSourceAliases : std::vector<TRMVariable>{})) {}
+static designkit::TDictLists DictLists(TRMReport* report) {
+    if (!report) return {};
+    const TRMDataDictionary& d = report->Dictionary;
+    return {toEntries(d.Variables), toEntries(d.FieldAliases), toEntries(d.DataSourceAliases)};
+}
 
-bool RMEditDictionary(TRMReport* report) {
-    if (!report) return false;
-    TRMDictForm f(report);
-    if (f.ShowModal() != mrOk) return false;
+static void DictStore(TRMReport* report, const designkit::TDictForm& f) {
     report->Dictionary.Variables = toVariables(f.Variables);
     report->Dictionary.FieldAliases = toVariables(f.FieldAliases);
     report->Dictionary.DataSourceAliases = toVariables(f.DataSourceAliases);
-    return true;
 }
+
+template class designkit::TDictSourceOf<TRMReport>;
+template class designkit::TDictFormOf<TRMReport>;
+
+bool RMEditDictionary(TRMReport* report) { return TRMDictForm::Edit(report); }
 
 namespace {
 

@@ -11,11 +11,8 @@
 
 class TRMReport;
 
-class TRMDictForm : public designkit::TDictFormOf<TRMReport> {
-public:
-    explicit TRMDictForm(TRMReport* report);
-    std::string ClassName() const override { return "TRMDictForm"; }
-};
+using TRMDictForm = designkit::TDictFormOf<TRMReport>;
+extern template class designkit::TDictFormOf<TRMReport>;
 
 // The editor over the report's dictionary; true on OK, the dictionary then
 // holds the edited lists.

@@ -9,14 +9,9 @@ namespace {
 // Offered first at the next opening.
 std::string lastDataSet;
 
-std::string chosen(const TListBox* list) {
-    const int i = list->ItemIndex();
-    return i >= 0 ? list->Items()->Strings(i) : std::string();
-}
-
 } // namespace
 
-TRMFieldsForm::TRMFieldsForm(const TRMExprSource& source, bool useTableName) : TForm(nullptr), source_(source) {
+TRMFieldsForm::TRMFieldsForm(const TRMExprSource& source, bool useTableName) : TFieldPicker(source, lastDataSet) {
     SetName("RMFieldsForm");
     SetCaption("插入数据字段");
     SetBorderStyle(bsDialog);
@@ -47,40 +42,20 @@ TRMFieldsForm::TRMFieldsForm(const TRMExprSource& source, bool useTableName) : T
     fieldIcon_ = RMLoadBitmap("RM_FLD2");
     designkit::ShowIconRows(DataSetList, dataSetIcon_.get());
     designkit::ShowIconRows(FieldList, fieldIcon_.get());
-    DataSetList->OnClick = [this](TObject*) { fillFields(); };
-    FieldList->OnDblClick = [this](TObject*) {
-        if (FieldList->ItemIndex() >= 0) SetModalResult(mrOk);
-    };
-}
-
-void TRMFieldsForm::DoShow() {
-    TForm::DoShow();
-    DataSetList->Items()->Clear();
-    for (const std::string& s : source_.DataSets()) DataSetList->Items()->Add(s);
-    const int i = DataSetList->Items()->IndexOf(lastDataSet);
-    DataSetList->SetItemIndex(i >= 0 ? i : (DataSetList->Items()->Count() > 0 ? 0 : -1));
-    fillFields();
-    if (FieldList->CanFocus()) FieldList->SetFocus();
-}
-
-void TRMFieldsForm::fillFields() {
-    FieldList->Items()->Clear();
-    const std::string ds = chosen(DataSetList);
-    if (!ds.empty())
-        for (const std::string& s : source_.Fields(ds)) FieldList->Items()->Add(s);
-    if (FieldList->Items()->Count() > 0) FieldList->SetItemIndex(0);
+    tieLists(DataSetList, FieldList);
+    fieldsAlwaysTakeFocus_ = true;
 }
 
 void TRMFieldsForm::DoClose(TCloseAction& action) {
     TakeChoice();
-    TForm::DoClose(action);
+    TFieldPicker::DoClose(action);
 }
 
 void TRMFieldsForm::TakeChoice() {
-    if (DataSetList->Items()->Count() > 0) lastDataSet = chosen(DataSetList);
-    const std::string field = chosen(FieldList);
+    const std::string dataSet = takeDataSet();
+    const std::string field = chosenField();
     DBField.clear();
-    if (!field.empty()) DBField = (UseTableBox->Checked() ? lastDataSet + "." : std::string()) + "\"" + field + "\"";
+    if (!field.empty()) DBField = (UseTableBox->Checked() ? dataSet + "." : std::string()) + "\"" + field + "\"";
 }
 
 std::string RMPickDbField(const TRMExprSource& source, bool& useTableName) {

@@ -6,11 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "designkit/FieldPicker.h"
 #include "report/designer/RM_ExprBuilder.h"
 
-class TRMFieldsForm : public TForm {
+class TRMFieldsForm : public designkit::TFieldPicker {
 public:
     TRMFieldsForm(const TRMExprSource& source, bool useTableName);
     std::string ClassName() const override { return "TRMFieldsForm"; }
@@ -27,12 +26,9 @@ public:
     TButton *BtnOk = nullptr, *BtnCancel = nullptr;
 
 protected:
-    void DoShow() override;
     void DoClose(TCloseAction& action) override;
 
 private:
-    void fillFields();
-    const TRMExprSource& source_;
     std::unique_ptr<TBitmap> dataSetIcon_, fieldIcon_;
 };
 

@@ -13,7 +13,8 @@ std::vector<TRMReportWizard>& ReportWizardList() {
 void RMRegisterReportWizard(TRMReportWizard wizard) { ReportWizardList().push_back(std::move(wizard)); }
 
 TRMTemplForm::TRMTemplForm()
-    : designkit::TTemplateChooser({RMLoadStr(45780), RMLoadStr(45782), RMLoadStr(45783), RMLoadStr(45781),
+    : designkit::TTemplateChooser("TRMTemplForm",
+                                  {RMLoadStr(45780), RMLoadStr(45782), RMLoadStr(45783), RMLoadStr(45781),
                                    RMLoadStr(45839), ".rmt", RMLoadStr(47000), RMLoadStr(47001)},
                                   [](const std::string& file, std::vector<std::string>& description,
                                      std::string& picture) {
@@ -22,18 +23,17 @@ TRMTemplForm::TRMTemplForm()
                                       if (!scratch.LoadTemplate(file, &lines, &picture, false)) return false;
                                       description.assign(lines.begin(), lines.end());
                                       return true;
+                                  },
+                                  [] {
+                                      std::vector<std::string> wizards;
+                                      for (const TRMReportWizard& w : ReportWizardList()) wizards.push_back(w.Caption);
+                                      return wizards;
                                   }) {
     SetName("RMTemplForm");
 }
 
-int TRMTemplForm::Execute(const std::string& folder) {
-    std::vector<std::string> wizards;
-    for (const TRMReportWizard& w : ReportWizardList()) wizards.push_back(w.Caption);
-    return Choose(folder, wizards);
-}
-
 TRMTemplNewForm::TRMTemplNewForm()
-    : designkit::TTemplateDescriber({RMLoadStr(45320), RMLoadStr(45321), RMLoadStr(45322), RMLoadStr(45323),
+    : designkit::TTemplateDescriber("TRMTemplNewForm", {RMLoadStr(45320), RMLoadStr(45321), RMLoadStr(45322), RMLoadStr(45323),
                                      RMLoadStr(47217) + " (*.bmp)|*.bmp", RMLoadStr(47000), RMLoadStr(47001)}) {
     SetName("RMTemplNewForm");
 }

@@ -29,17 +29,14 @@ using designkit::nrNone;
 using designkit::nrTemplate;
 using designkit::nrWizard;
 
+// The new-report dialog over the blank report, the templates of a folder
+// and the registered wizards.
 class TRMTemplForm : public designkit::TTemplateChooser {
 public:
     TRMTemplForm();
-    std::string ClassName() const override { return "TRMTemplForm"; }
-    // Lists the blank report, the templates of folder ("" the program's
-    // folder) and the wizards, then shows the dialog.
-    int Execute(const std::string& folder);
 };
 
 class TRMTemplNewForm : public designkit::TTemplateDescriber {
 public:
     TRMTemplNewForm();
-    std::string ClassName() const override { return "TRMTemplNewForm"; }
 };

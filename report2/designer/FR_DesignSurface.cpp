@@ -12,7 +12,12 @@
 #include "report2/io/FR_Stream.h"
 #include "report2/model/FR_Report.h"
 
-template class designkit::TDesignSurface<TfrDesignSurface, TfrView, TfrPage, TfrBandView>;
+template class designkit::TDesignSurface<TfrDesignSurface, TfrView, TfrPage, TfrBandView, TfrControl>;
+
+static_assert(int(gtMemo) == designkit::otMemo && int(gtBand) == designkit::otBand &&
+              int(gtLine) == designkit::otLine);
+static_assert(int(btOverlay) == designkit::bandOverlay && int(btCrossHeader) == designkit::bandCrossHeader &&
+              int(btCrossFooter) == designkit::bandCrossFooter && int(btChild) == designkit::bandChild);
 
 uint16_t DesignerRestrictions = 0;
 
@@ -36,8 +41,6 @@ TSize PageSizePx(const TfrPage* page) {
 }
 
 // ------------------------------------------------------------ the adapter
-
-bool TfrDesignSurface::IsDialogControl(const TfrView* v) { return dynamic_cast<const TfrControl*>(v) != nullptr; }
 
 // Thin objects (lines) are hard to hit: they get 3 pixels around. The
 // names on bands' tabs are drawn over the objects: a press on one passes
@@ -70,10 +73,7 @@ bool TfrDesignSurface::DesignerForbids(designkit::TRestriction what) const {
 
 // A clicked picture is 36 x 36: its preview already is.
 TSize TfrDesignSurface::InsertPreviewSize() const {
-    TSize s = DefaultObjectSize();
-    if (InsertTag == gtBand) s.cx = SurfaceWidth();
-    if (InsertTag == gtPicture) s = {36, 36};
-    return s;
+    return InsertTag == gtPicture ? TSize{36, 36} : TfrSurfaceMachine::InsertPreviewSize();
 }
 
 bool TfrDesignSurface::isSubReportPage() const {

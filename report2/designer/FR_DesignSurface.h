@@ -59,7 +59,7 @@ TRect PageLimits(const TfrPage* page);
 TSize PageSizePx(const TfrPage* page);
 
 class TfrDesignSurface;
-using TfrSurfaceMachine = designkit::TDesignSurface<TfrDesignSurface, TfrView, TfrPage, TfrBandView>;
+using TfrSurfaceMachine = designkit::TDesignSurface<TfrDesignSurface, TfrView, TfrPage, TfrBandView, TfrControl>;
 
 class TfrDesignSurface : public TfrSurfaceMachine {
 public:
@@ -118,21 +118,11 @@ public:
 private:
     friend TfrSurfaceMachine;
     static constexpr bool kFirstStepSnapHonoursAlt = true;
-    static constexpr bool kGroupAxesGrowApart = false;
-    static constexpr bool kInsertDragSnapHonoursAlt = false;
-    static constexpr bool kLeavingEndsPreview = false;
     static constexpr bool kPinnedKeepOrder = true;
-    static constexpr int kOverlayBand = btOverlay, kChildBand = btChild;
 
     static auto& Views(TfrPage* page) { return page->Views; }
-    static bool IsBand(const TfrView* v) { return v->Typ == gtBand; }
+    static int TypeOf(const TfrView* v) { return v->Typ; }
     static int BandType(const TfrView* v) { return static_cast<const TfrBandView*>(v)->GetBandType(); }
-    static bool IsCrossBand(const TfrView* v) {
-        return IsBand(v) && BandType(v) >= btCrossHeader && BandType(v) <= btCrossFooter;
-    }
-    static bool IsMemo(const TfrView* v) { return v->Typ == gtMemo; }
-    static bool IsLine(const TfrView* v) { return v->Typ == gtLine; }
-    static bool IsDialogControl(const TfrView* v);
     static bool HandlesHidden() { return PrintingMode; }
     // Halves to the even neighbour.
     static int RoundLineStart(double v) { return designkit::RoundEven(v); }
@@ -147,7 +137,6 @@ private:
     std::unique_ptr<TfrView> MakeObject(bool& addIn);
     std::unique_ptr<TfrView> MakeLine() { return CreateReportObject(gtLine, ""); }
     void NameNew(TfrView* v) { v->MakeUniqueName(); }
-    void GrowNewObject(TfrView*) {}
     void ApplyDefaults(TfrView* v, bool addIn);
     void ApplyLineDefaults(TfrView* v) {
         v->FrameWidth = LastLineWidth;
@@ -157,17 +146,8 @@ private:
         if (OnRecordStep) OnRecordStep(TfrUndoKind(step), objects);
     }
     void RemoveObject(int index) { page_->DeleteObject(index); }
-    void AfterResize(TfrView*) {}
-    void DragObject(TfrView* v, int dx, int dy, bool) { ShiftObject(v, dx, dy); }
-    void ShiftObject(TfrView* v, int dx, int dy) {
-        v->Left += dx;
-        v->Top += dy;
-    }
-    void Inserted(TfrView*) {}
-    void RubberBandDone(TShiftState) {}
-    void DragDone(int) {}
     bool isSubReportPage() const;
 };
 
 // Made once, in the adapter's own unit.
-extern template class designkit::TDesignSurface<TfrDesignSurface, TfrView, TfrPage, TfrBandView>;
+extern template class designkit::TDesignSurface<TfrDesignSurface, TfrView, TfrPage, TfrBandView, TfrControl>;

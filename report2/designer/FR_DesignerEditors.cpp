@@ -253,7 +253,7 @@ void TfrDesignerForm::EditReportOptions() {
 
 void TfrDesignerForm::EditDesignerOptions() {
     TfrDesOptionsForm f;
-    f.CB1->SetChecked(showGrid_);
+    f.CB1->SetChecked(GridShown());
     f.CB2->SetChecked(Surface.GridAlign);
     (Surface.GridSize == 18 ? f.RB3 : Surface.GridSize == 8 ? f.RB2 : f.RB1)->SetChecked(true);
     f.CB6->SetChecked(Surface.ShowContentsWhileMoving);
@@ -482,56 +482,17 @@ bool TfrDesignerForm::placeDialogPage(TfrPage* page) {
         closeDialogPageWindow();
         return false;
     }
-    if (!pageWindow_) {
-        if (ObjectButtons.size() > 1 && ObjectButtons[1]->Visible()) swapObjectTools();
-        pageWindow_ = std::make_unique<TfrPageForm>(this);
-        pageWindow_->OnBoundsChanged = [this] {
-            TfrPage* p = Surface.Page();
-            if (placingPageWindow_ || !p || !pageWindow_) return;
-            const TRect now = Bounds(pageWindow_->Left(), pageWindow_->Top(), pageWindow_->Width(),
-                                     pageWindow_->Height());
-            if (now == Bounds(p->Left, p->Top, p->Width, p->Height)) return;
-            p->Left = now.Left;
-            p->Top = now.Top;
-            p->Width = now.Width();
-            p->Height = now.Height();
-            MarkModified(true);
-        };
-        // The designer's keys, its menus' shortcuts first.
-        pageWindow_->OnDesignerKey = [this](Word& key, TShiftState shift) {
-            if (key && TForm::IsShortCut(key, shift)) {
-                key = 0;
-                return;
-            }
-            // The keys come from the page itself, whatever box of the
-            // designer had the keyboard last.
-            pageWindowKeys_ = true;
-            if (key) formKeyDown(this, key, shift);
-            pageWindowKeys_ = false;
-        };
-        PageBox->SetParent(pageWindow_.get());
-        PageBox->SetAlign(alClient);
-    }
-    placingPageWindow_ = true;
-    pageWindow_->SetBounds(page->Left, page->Top, page->Width, page->Height);
-    pageWindow_->SetCaption(page->Caption);
-    pageWindow_->SetColor(page->Color);
-    placingPageWindow_ = false;
+    if (!pageWindow_ && ObjectButtons.size() > 1 && ObjectButtons[1]->Visible()) swapObjectTools();
+    TfrPageForm* w = openPageWindow(
+        pageWindow_, page, designkit::TDialogBounds{&TfrPage::Left, &TfrPage::Top, &TfrPage::Width, &TfrPage::Height});
     PageBox->SetColor(page->Color);
-    pageWindow_->Show();
+    w->Show();
     return true;
 }
 
 void TfrDesignerForm::closeDialogPageWindow() {
-    if (!pageWindow_) return;
-    pageWindow_->OnBoundsChanged = nullptr;
-    PageBox->SetAlign(alNone);
-    PageBox->SetParent(ScrollBox1);
-    pageWindow_->Hide();
-    pageWindow_.reset();
+    if (!closePageWindow(pageWindow_)) return;
     if (ObjectButtons.size() > 1 && !ObjectButtons[1]->Visible()) swapObjectTools();
-    // The keyboard goes back to the designer, as from a closed dialog.
-    if (Visible()) SetFocus();
 }
 
 void TfrDesignerForm::swapObjectTools() {

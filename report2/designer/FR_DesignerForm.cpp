@@ -31,7 +31,6 @@ namespace {
 
 constexpr TColor kWhite = TColor(0xFFFFFF);
 constexpr TColor kGrey = TColor(0x808080);
-constexpr TColor kSilver = TColor(0xC0C0C0);
 
 std::string NamePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -57,52 +56,25 @@ int TypedPixels(double px, const std::string& text, bool integerRow, bool size) 
 
 // ------------------------------------------------------------ surface
 
-TfrDesignerPage::TfrDesignerPage(TComponent* owner, TfrDesignerForm* designer)
-    : TDesignPage(owner, &designer->Surface), Designer(designer) {
-    SetColor(kWhite);
-    OnPaintContent = [this](TObject*, TCanvas* c, const TRegion& area) { paintContent(c, area); };
-    OnPaintOverlay = [this](TObject*, TCanvas* c, const TRect& r) { paintOverlay(c, r); };
-    OnStatusChanged = [this] { Designer->UpdateStatus(); };
-}
+TRect TfrDesignerPage::DrawnArea(const TfrView* v) { return ObjectArea(v); }
 
-void TfrDesignerPage::paintContent(TCanvas* c, const TRegion& area) {
-    TfrPage* page = Designer->Surface.Page();
-    if (!page) return;
-    const int g = Designer->Surface.GridSize;
-    PaintGround(c, area, g, Designer->ShowGrid(), page->Type == ptDialog ? page->Color : kWhite);
-    const bool was = std::exchange(PrintingMode, false);
-    for (auto& o : page->Views) {
-        if (!area.Intersects(ObjectArea(o.get()))) continue;
-        o->ScaleX = o->ScaleY = 1;
-        o->OffsX = o->OffsY = 0;
-        o->Draw(c);
-    }
-    PrintingMode = was;
-    if (page->Type == ptReport) {
-        c->Pen()->SetColor(kGrey);
-        c->Pen()->SetWidth(1);
+void TfrDesignerPage::PaintEdges(TCanvas* c, TfrPage* page) {
+    const TRect l = PageLimits(page);
+    if (page->MarginsOn) c->Rectangle(l.Left, l.Top, l.Right, l.Bottom);
+    if (page->Columns >= 2) {
+        const int w = (l.Right - l.Left - (page->Columns - 1) * page->ColumnGap) / page->Columns;
+        c->Pen()->SetStyle(psDot);
+        for (int i = 0, x = l.Left; i < page->Columns; ++i, x += w + page->ColumnGap)
+            c->Rectangle(x, -1, x + w + 1, Height() + 1);
         c->Pen()->SetStyle(psSolid);
-        c->Brush()->SetStyle(bsClear);
-        const TRect l = PageLimits(page);
-        if (page->MarginsOn) c->Rectangle(l.Left, l.Top, l.Right, l.Bottom);
-        if (page->Columns >= 2) {
-            const int w = (l.Right - l.Left - (page->Columns - 1) * page->ColumnGap) / page->Columns;
-            c->Pen()->SetStyle(psDot);
-            for (int i = 0, x = l.Left; i < page->Columns; ++i, x += w + page->ColumnGap)
-                c->Rectangle(x, -1, x + w + 1, Height() + 1);
-            c->Pen()->SetStyle(psSolid);
-        }
-        c->Brush()->SetStyle(bsSolid);
-        DrawBandTabs(page, c);
     }
+    DrawBandTabs(page, c);
 }
 
 void TfrDesignerPage::MouseMove(TShiftState shift, int x, int y) {
     TDesignPage::MouseMove(shift, x, y);
     Designer->ScrollToPointer(x, y, shift);
 }
-
-void TfrDesignerPage::paintOverlay(TCanvas* c, const TRect&) { PaintOverlay(c, Designer->Surface.Overlay(), kSilver); }
 
 // ------------------------------------------------------------ text editor
 
@@ -295,9 +267,7 @@ TfrDesignerForm::~TfrDesignerForm() {
 }
 
 void TfrDesignerForm::build() {
-    MainMenu1 = designkit::OpenDesignerWindow(
-        this, [this](TObject* s, Word& k, TShiftState sh) { formKeyDown(s, k, sh); },
-        [this](TObject* s, bool& c) { formCloseQuery(s, c); });
+    MainMenu1 = openDesignerWindow();
     const designkit::TMenuAdder item{this};
     auto* fileMenu = item(MainMenu1->Items(), "N9", "文件(&F)", 0, nullptr);
     N23 = item(fileMenu, "N23", "新建(&N)...", ShortCut('N', TShiftState{ssCtrl}), [this] { NewFromTemplate(); });
@@ -309,10 +279,7 @@ void TfrDesignerForm::build() {
     N39 = item(fileMenu, "N39", "预览(&V)", ShortCut('P', TShiftState{ssCtrl}), [this] { PreviewReport(); });
     item(fileMenu, "N18", "-", 0, nullptr);
     N10 = item(fileMenu, "N10", "退出(&x)", 0, [this] { Close(); });
-    auto* editMenu = item(MainMenu1->Items(), "N24", "编辑(&E)", 0, nullptr);
-    N46 = item(editMenu, "N46", "取消(&Undo)", ShortCut('Z', TShiftState{ssCtrl}), [this] { Undo(); });
-    N48 = item(editMenu, "N48", "重做(&Redo)", ShortCut('Y', TShiftState{ssCtrl}), [this] { Redo(); });
-    item(editMenu, "N47", "-", 0, nullptr);
+    auto* editMenu = addEditMenu("N24", {&N46, "N46", "取消(&Undo)"}, {&N48, "N48", "重做(&Redo)"}, "N47");
     N11 = item(editMenu, "N11", "剪切(&U)", ShortCut('X', TShiftState{ssCtrl}), [this] { Cut(); });
     N12 = item(editMenu, "N12", "复制(&C)", ShortCut('C', TShiftState{ssCtrl}), [this] { Copy(); });
     N13 = item(editMenu, "N13", "粘贴(&P)", ShortCut('V', TShiftState{ssCtrl}), [this] { Paste(); });
@@ -359,10 +326,7 @@ void TfrDesignerForm::build() {
 
     // The status bar first: it keeps the foot of the window below the bottom
     // dock.
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->SetName("StatusBar1");
-    StatusBar1->SetParent(this);
-    StatusBar1->SetAlign(alBottom);
+    StatusBar1 = addStatusBar("象素");
     auto dock = [this](const char* name, TAlign align) {
         auto* d = new TfrDock(this);
         d->SetName(name);
@@ -563,9 +527,6 @@ void TfrDesignerForm::build() {
     Panel6->SetBounds(Panel6->Left(), Panel6->Top(), std::max(26, Panel6->Width()), std::max(26, Panel6->Height()));
     Panel6->FitToControls();
     for (TfrDock* d : {frDock1, frDock2, frDock3, frDock4}) d->PackRows();
-    for (int w : {75, 230, 50}) StatusBar1->Panels()->Add()->SetWidth(w);
-    StatusBar1->Panels()->Items(0)->SetText("象素");
-    StatusBar1->Panels()->Items(2)->SetWidth(300);
     // The position display over the second panel: icons for place and size
     // and the numbers beside them.
     Panel7 = new TPanel(this);
@@ -579,36 +540,12 @@ void TfrDesignerForm::build() {
     PBox1->SetParent(Panel7);
     PBox1->SetAlign(alClient);
     PBox1->OnPaint = [this](TObject*) { paintPosition(); };
-    // A double click on the units' panel steps to the next unit.
-    StatusBar1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int) { unitsPress_ = x < 75; };
-    StatusBar1->OnDblClick = [this](TObject*) {
-        if (unitsPress_) SetUnits((units_ + 1) % 3);
-    };
 
-    Tab1 = new TTabControl(this);
-    Tab1->SetName("Tab1");
-    Tab1->SetParent(this);
-    Tab1->SetAlign(alClient);
-    Tab1->OnChanging = [this](TObject*, bool& allow) { allow = !Surface.Down; };
-    Tab1->OnChange = [this](TObject*) { SetCurrentPage(Tab1->TabIndex()); };
+    Tab1 = addPageTabs();
 
-    ScrollBox1 = new TScrollBox(this);
-    ScrollBox1->SetName("ScrollBox1");
-    ScrollBox1->SetParent(Tab1);
-    ScrollBox1->SetAlign(alClient);
-    ScrollBox1->SetColor(kGrey);
-    ScrollBox1->SetBorderStyle(bsNone);
+    ScrollBox1 = addScrollBox(Tab1, kGrey);
 
-    PageBox = new TfrDesignerPage(this, this);
-    PageBox->SetName("PageBox");
-    PageBox->SetParent(ScrollBox1);
-    PageBox->SetTabStop(true);
-    // The wheel scrolls the page 8 pixels a notch.
-    PageBox->OnMouseWheel = [this](TObject*, TShiftState, int delta, TPoint, bool& handled) {
-        const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
-        ScrollBox1->SetVertPosition(std::max(0, ScrollBox1->VertPosition() - 8 * notches));
-        handled = true;
-    };
+    PageBox = addPageControl<TfrDesignerPage>("PageBox");
 
     Surface.PencilCursor = crUpArrow;
     Surface.OnRecordStep = [this](TfrUndoKind kind, const std::vector<TfrView*>& objects) {
@@ -658,21 +595,9 @@ void TfrDesignerForm::linkMenuGlyphs() {
     MenuGlyphs.Install(Popup1, Popup1->Items());
 }
 
+// Shift on an insert tool keeps it after the first object.
 void TfrDesignerForm::toolPressed(TSpeedButton* b, TShiftState shift) {
-    const int tag = int(b->Tag());
-    if (tag < 0) {
-        Surface.Tool = dtSelect;
-        Surface.KeepInsertTool = false;
-    } else if (tag == gtLine) {
-        Surface.Tool = dtLine;
-    } else {
-        Surface.Tool = dtInsert;
-        Surface.InsertTag = tag;
-        Surface.KeepInsertTool = shift.Contains(ssShift);
-    }
-    // The next move over the surface builds the insert preview.
-    Surface.Cursor = crDefault;
-    PageBox->SetCursor(crDefault);
+    takeTool(int(b->Tag()), shift.Contains(ssShift));
 }
 
 // ------------------------------------------------------------ help
@@ -813,21 +738,7 @@ void TfrDesignerForm::RefreshAfterEdit() {
 
 void TfrDesignerForm::RepaintPage() { PageBox->InvalidateContent(); }
 
-void TfrDesignerForm::SelectByName(const std::string& name) {
-    if (TfrPage* page = Surface.Page())
-        if (TfrView* v = page->ObjectByName(name)) {
-            Surface.SelectOnly(v);
-            Surface.ComputeGroupBounds();
-            RepaintPage();
-            SelectionChanged();
-            return;
-        }
-    // "PageN" for N of an existing page; anything else names nothing.
-    if (report_ && StartsText("Page", name)) {
-        int n = 0;
-        if (TryStrToInt(name.substr(4), n) && n >= 1 && n <= report_->Pages.Count()) SetCurrentPage(n - 1);
-    }
-}
+void TfrDesignerForm::SelectByName(const std::string& name) { selectNamed(name); }
 
 std::string TfrDesignerForm::PickExpression(const std::string& text) {
     std::string e = text;
@@ -906,14 +817,6 @@ void TfrDesignerForm::ShowInspector(bool show) {
     if (show) FillInspector();
 }
 
-void TfrDesignerForm::ListObjectNames(std::vector<std::string>& names) {
-    names.clear();
-    if (TfrPage* page = Surface.Page())
-        for (auto& v : page->Views) names.push_back(v->Name);
-    if (report_)
-        for (int i = 0; i < report_->Pages.Count(); ++i) names.push_back("Page" + std::to_string(i + 1));
-}
-
 namespace {
 
 std::vector<Variant> enumValuesOf(const TfrPropRec& r) {
@@ -929,10 +832,7 @@ void TfrDesignerForm::FillInspector() {
     const designkit::TInspectedObjects<TfrObject, TfrPropRec> engine{
         [](TfrObject* o) {
             o->BuildPropList();
-            std::vector<std::string> names;
-            for (const TfrPropRec& p : o->PropList)
-                if (p.PropType != 0) names.push_back(p.Name);
-            return names;
+            return designkit::ListedNames(o->PropList);
         },
         [](TfrObject* o, const std::string& n) { return o->PropRecByName(n); },
         [](TfrObject* o, const std::string& n) { return VarToStr(o->GetProperty(n)); }};
@@ -956,100 +856,53 @@ void TfrDesignerForm::FillInspector() {
         });
 }
 
-void TfrDesignerForm::ApplyInspectorChange(int index) {
-    TfrPage* page = Surface.Page();
-    if (!page || !report_ || index < 0 || index >= Inspector->RowCount()) return;
-    const designkit::TInspRow row = Inspector->Row(index);
-    const std::string& name = row.Name;
-    // Whatever happens below, the rows, the page, the tabs and the status
-    // show what the objects hold afterwards.
-    struct Refresh {
-        TfrDesignerForm* f;
-        ~Refresh() {
-            f->FillInspector();
-            f->RepaintPage();
-            f->updateTabs();
-            f->UpdateStatus();
-        }
-    } refresh{this};
-    const bool reportPage = page->Type == ptReport;
-    const auto sel = Surface.Selection();
-    if (sel.empty()) {
-        if (DesignerRestrictions & drDontChangePageOptions) return;
-        page->BuildPropList();
-        const TfrPropRec* r = page->PropRecByName(name);
-        if (!r) return;
-        const Variant v = (r->PropType & propUnits) && reportPage
-                              ? Variant(TypedPixels(FromUnits(StrToFloatAnySeparator(row.Text)), row.Text,
-                                                    units_ == 0, false))
-                              : Inspector->GetRowValue(index);
-        const bool typeChange = SameText(name, "Type");
-        if (typeChange && !page->Views.empty()) {
-            if (Application->MessageBox("这将删除该页所有对象.", "警告", MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-                return;
-            Surface.UnselectAll();
-            page->ClearObjects();
-            // The steps name objects that are gone now.
-            History.Clear();
-        }
-        page->SetProperty(name, v);
-        MarkModified(true);
-        page->ApplyPaper(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin, page->Orientation);
-        const bool was = std::exchange(inspectorFrozen_, !typeChange);
-        layoutPage();
-        PageBox->InvalidateContent();
-        inspectorFrozen_ = was;
-        return;
-    }
-    if (DesignerRestrictions & drDontModifyObj) return;
-    if (SameText(name, "Name")) {
-        TfrView* v = sel.front();
-        const std::string fresh = Trim(row.Text);
-        // An empty name or one the report already has is refused quietly.
-        if (fresh.empty() || report_->ObjectByName(fresh) || (v->Restrictions & restrictNoModify)) return;
-        RecordUndo();
-        for (int p = 0; p < report_->Pages.Count(); ++p)
-            for (auto& o : report_->Pages[p]->Views)
-                if (auto* b = dynamic_cast<TfrBandView*>(o.get()); b && SameText(b->ChildBand, v->Name))
-                    b->ChildBand = fresh;
-        v->SetProperty("Name", fresh);
-        MarkModified(true);
-        return;
-    }
-    const TfrPropRec* r = sel.front()->PropRecByName(name);
-    const uint16_t type = row.Type | (r ? r->PropType : 0);
-    const bool inUnits = (type & propUnits) && reportPage;
-    const Variant value = inUnits ? Variant(row.Text) : Inspector->GetRowValue(index);
-    const bool moving = SameText(name, "Left") || SameText(name, "Top");
-    const bool sizing = SameText(name, "Width") || SameText(name, "Height");
-    const bool floatUnits = (type & propFloat) && !(r && r->PropType == propUnits);
-    // Read before the undo step: a value refused changes nothing.
-    double px = 0;
-    if (inUnits) {
-        px = FromUnits(StrToFloatAnySeparator(row.Text));
-        if (floatUnits) {
-            if (!std::isfinite(px) || (sizing && px < 0))
-                throw EConvertError("'" + row.Text + "' is not a valid floating point value");
-        } else {
-            px = TypedPixels(px, row.Text, units_ == 0, sizing);
-        }
-    }
-    RecordUndo();
-    for (TfrView* v : sel) {
-        if (moving && ((v->Restrictions & restrictNoMove) || (DesignerRestrictions & drDontMoveObj))) continue;
-        if (sizing && ((v->Restrictions & restrictNoResize) || (DesignerRestrictions & drDontSizeObj))) continue;
-        if (inUnits) {
-            if (floatUnits)
-                v->SetProperty(name, px);
-            else
-                v->SetProperty(name, int(px));
-        } else {
-            v->SetProperty(name, value);
-        }
-    }
-    MarkModified(true);
-    Surface.ComputeGroupBounds();
+void TfrDesignerForm::ApplyInspectorChange(int index) { applyInspectorRow(index); }
+
+std::optional<Variant> TfrDesignerForm::pageRowValue(TfrPage* page, const designkit::TInspRow& row, int index) {
+    if (DesignerRestrictions & drDontChangePageOptions) return std::nullopt;
+    page->BuildPropList();
+    const TfrPropRec* r = page->PropRecByName(row.Name);
+    if (!r) return std::nullopt;
+    if (!(r->PropType & propUnits) || page->Type != ptReport) return Inspector->GetRowValue(index);
+    return Variant(TypedPixels(FromUnits(StrToFloatAnySeparator(row.Text)), row.Text, units_ == 0, false));
 }
+
+// A fractional place or size may not be below 0 either, nor beyond a
+// number's range.
+designkit::TRowValue TfrDesignerForm::objectRowValue(TfrView* top, const designkit::TInspRow& row, int index) {
+    const TfrPropRec* r = top->PropRecByName(row.Name);
+    const uint16_t type = row.Type | (r ? r->PropType : 0);
+    if (!(type & propUnits) || Surface.Page()->Type != ptReport)
+        return {false, false, 0, Inspector->GetRowValue(index)};
+    const bool sizing = SameText(row.Name, "Width") || SameText(row.Name, "Height");
+    const bool fractional = (type & propFloat) && !(r && r->PropType == propUnits);
+    const double px = FromUnits(StrToFloatAnySeparator(row.Text));
+    if (!fractional) return {true, false, double(TypedPixels(px, row.Text, units_ == 0, sizing)), Variant()};
+    if (!std::isfinite(px) || (sizing && px < 0))
+        throw EConvertError("'" + row.Text + "' is not a valid floating point value");
+    return {true, true, px, Variant()};
+}
+
+void TfrDesignerForm::setProperty(TfrObject* o, const std::string& name, const Variant& value) {
+    o->SetProperty(name, value);
+}
+
+void TfrDesignerForm::applyPaper(TfrPage* page) {
+    page->ApplyPaper(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin, page->Orientation);
+}
+
+bool TfrDesignerForm::confirmPageClear() {
+    return Application->MessageBox("这将删除该页所有对象.", "警告", MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+void TfrDesignerForm::reshowPage() {
+    layoutPage();
+    PageBox->InvalidateContent();
+}
+
+bool TfrDesignerForm::objectsLocked() const { return (DesignerRestrictions & drDontModifyObj) != 0; }
+
+bool TfrDesignerForm::nameLocked(const TfrView* v) { return (v->Restrictions & restrictNoModify) != 0; }
 
 void TfrDesignerForm::enableCommands() {
     const int count = Surface.SelectedCount();
@@ -1113,31 +966,9 @@ void TfrDesignerForm::ScrollToPointer(int x, int y, TShiftState shift) {
     if (dy != 0) ScrollBox1->SetVertPosition(std::max(0, ScrollBox1->VertPosition() + dy));
 }
 
-std::string TfrDesignerForm::PositionText() const {
-    const TfrDesignSurface& s = Surface;
-    // Pixels as "12;40", the other units as "3.33; 11.11".
-    auto pair = [this](int a, int b) {
-        if (units_ == 0) return std::to_string(a) + ";" + std::to_string(b);
-        return FloatToStrF(ToUnits(a), ffFixed, 4, 2) + "; " + FloatToStrF(ToUnits(b), ffFixed, 4, 2);
-    };
-    if (s.StatusShowsRect || s.SelectedCount() == 0) {
-        const TPoint at = designkit::StatusCorner(s.TrackRect);
-        return pair(at.X, at.Y);
-    }
-    if (s.SelectedCount() == 1) {
-        const TfrView* v = s.TopSelected();
-        return pair(v->Left, v->Top) + "  " + pair(v->Width, v->Height);
-    }
-    return pair(s.GroupLeft, s.GroupTop);
-}
-
 TfrPositionDisplay TfrDesignerForm::PositionDisplay() const {
     const TfrDesignSurface& s = Surface;
     TfrPositionDisplay d;
-    auto pair = [this](int a, int b) {
-        if (units_ == 0) return std::to_string(a) + ";" + std::to_string(b);
-        return FloatToStrF(ToUnits(a), ffFixed, 4, 2) + "; " + FloatToStrF(ToUnits(b), ffFixed, 4, 2);
-    };
     const int count = s.SelectedCount();
     d.Icons = !(count == 0 && s.Tool == dtSelect);
     if (s.StatusShowsRect || count == 1) {
@@ -1148,8 +979,8 @@ TfrPositionDisplay TfrDesignerForm::PositionDisplay() const {
         }
         r = TRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
                   std::max(r.Top, r.Bottom));
-        d.At = pair(r.Left, r.Top);
-        d.Size = pair(r.Width(), r.Height());
+        d.At = MeasurePair(r.Left, r.Top);
+        d.Size = MeasurePair(r.Width(), r.Height());
         // A picture's size against its picture's own, in whole percent.
         if (count == 1)
             if (auto* p = dynamic_cast<const TfrPictureView*>(s.TopSelected())) {
@@ -1159,13 +990,13 @@ TfrPositionDisplay TfrDesignerForm::PositionDisplay() const {
                               std::to_string(int64_t(p->Height) * 100 / own.cy);
             }
     } else if (count > 1 && s.GroupBoundsValid) {
-        d.At = pair(s.GroupLeft, s.GroupTop);
+        d.At = MeasurePair(s.GroupLeft, s.GroupTop);
         auto percent = [](int now, int was) { return was ? int(std::lround(100.0 * now / was)) : 100; };
         d.Scale = "% " + std::to_string(percent(s.TrackRect.Width(), s.SavedTrackRect.Width())) + "," +
                   std::to_string(percent(s.TrackRect.Height(), s.SavedTrackRect.Height()));
     } else if (count == 0) {
         const TPoint at = designkit::StatusCorner(s.TrackRect);
-        d.At = pair(at.X, at.Y);
+        d.At = MeasurePair(at.X, at.Y);
     }
     return d;
 }
@@ -1288,7 +1119,7 @@ void TfrDesignerForm::SaveSettings() {
     const std::string section = "Form\\TfrDesignerForm";
     ini.WriteInteger(section, "GridSize", Surface.GridSize);
     ini.WriteBool(section, "GridAlign", Surface.GridAlign);
-    ini.WriteBool(section, "GridShow", showGrid_);
+    ini.WriteBool(section, "GridShow", GridShown());
     ini.WriteInteger(section, "Units", units_);
     ini.WriteBool(section, "EditAfterInsert", Surface.EditAfterInsert);
     ini.WriteInteger(section, "Selection", Surface.ShowContentsWhileMoving ? 1 : 0);
@@ -1309,22 +1140,6 @@ void TfrDesignerForm::SaveSettings() {
 }
 
 // ------------------------------------------------------------ commands
-
-void TfrDesignerForm::Undo() {
-    if (History.Undo(Surface.Page(), CurrentPageIndex)) {
-        Surface.UnselectAll();
-        RepaintPage();
-    }
-    SelectionChanged();
-}
-
-void TfrDesignerForm::Redo() {
-    if (History.Redo(Surface.Page(), CurrentPageIndex)) {
-        Surface.UnselectAll();
-        RepaintPage();
-    }
-    SelectionChanged();
-}
 
 void TfrDesignerForm::Copy() {
     if (Surface.SelectedCount() == 0) return;
@@ -1412,18 +1227,6 @@ void TfrDesignerForm::MovePage(int to) {
     SetCurrentPage(to);
 }
 
-void TfrDesignerForm::SetGridShow(bool show) {
-    if (show == showGrid_) return;
-    showGrid_ = show;
-    GB1->SetDown(show);
-    RepaintPage();
-}
-
-void TfrDesignerForm::SetGridAlign(bool align) {
-    GB2->SetDown(align);
-    Surface.GridAlign = align;
-}
-
 void TfrDesignerForm::EditObject(TfrView* view) { OpenObjectEditor(view); }
 
 void TfrDesignerForm::EditText(TfrView* view) {
@@ -1507,7 +1310,7 @@ void TfrDesignerForm::OpenFile() {
 }
 
 bool TfrDesignerForm::toolbarHasKeys() {
-    return !pageWindowKeys_ && (designkit::FocusWithin(this, Panel1) || designkit::FocusWithin(this, Panel3) ||
+    return !dialogKeys_ && (designkit::FocusWithin(this, Panel1) || designkit::FocusWithin(this, Panel3) ||
                                 designkit::FocusWithin(this, Inspector));
 }
 
@@ -1562,22 +1365,14 @@ void TfrDesignerForm::formKeyDown(TObject*, Word& key, TShiftState shift) {
             ShowInsertFieldsWindow(true);
         key = 0;
         return;
-    case VK_RETURN:
-        if (Surface.SelectedCount() == 1) {
-            key = 0;
-            if (shift.Contains(ssCtrl))
-                EditText(Surface.TopSelected());
-            else
-                EditObject(Surface.TopSelected());
-        }
-        return;
+    case VK_RETURN: enterEdits(key, shift, &TfrDesignerForm::EditText, &TfrDesignerForm::EditObject); return;
     case VK_F11:
         ShowInspector(true);
         key = 0;
         return;
     case 'G':
         if (shift.Contains(ssCtrl)) {
-            SetGridShow(!showGrid_);
+            SetGridShow(!GridShown());
             key = 0;
         }
         return;

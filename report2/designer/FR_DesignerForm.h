@@ -16,7 +16,7 @@
 #include "Forms.h"
 #include "LayeredBox.h"
 #include "designkit/DesignMenus.h"
-#include "designkit/DesignPageBox.h"
+#include "designkit/DesignerChrome.h"
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "TabsAndLists.h"
@@ -42,22 +42,24 @@ struct TfrPositionDisplay {
 };
 class TfrInsFieldsForm;
 
-// The surface control: paints the page (background, grid, objects from the
-// last to the first so each pixel is the topmost object's, margins and
-// columns) into its kept picture and the handles and drag figures over it,
-// and hands the mouse to the model.
-class TfrDesignerPage : public designkit::TDesignPage<TfrDesignSurface> {
+// The surface control: the page with its grid, margins and columns, the
+// handles and drag figures over it; a drag past the visible part scrolls.
+class TfrDesignerPage : public designkit::TDesignerPageOf<TfrDesignerPage, TfrDesignerForm, TfrDesignSurface> {
 public:
-    TfrDesignerPage(TComponent* owner, TfrDesignerForm* designer);
+    using TDesignerPageOf::TDesignerPageOf;
     std::string ClassName() const override { return "TfrDesignerPage"; }
-    TfrDesignerForm* Designer;
+    static bool IsDialog(const TfrPage* page) { return page->Type == ptDialog; }
+    // A band counts as across the whole page, its name's tab outside it.
+    static TRect DrawnArea(const TfrView* v);
+    static void Unshift(TfrView* v) { v->OffsX = v->OffsY = 0; }
+    static bool& Printing() { return PrintingMode; }
+    static constexpr TColor kOutline = TColor(0xC0C0C0);
+    // The margins (when on), the columns and the bands' name tabs, which
+    // stand over the objects.
+    void PaintEdges(TCanvas* c, TfrPage* page);
 
 protected:
     void MouseMove(TShiftState shift, int x, int y) override;
-
-private:
-    void paintContent(TCanvas* canvas, const TRegion& area);
-    void paintOverlay(TCanvas* canvas, const TRect& rect);
 };
 
 // The text editor of an object's text: M1 with the bar of commands above it
@@ -93,7 +95,7 @@ private:
     bool ordinary_ = true;
 };
 
-class TfrDesignerForm : public TForm, public TfrReportDesigner {
+class TfrDesignerForm : public TForm, public TfrReportDesigner, public designkit::TDesignerChrome<TfrDesignerForm> {
 public:
     explicit TfrDesignerForm(bool wholeReport);
     ~TfrDesignerForm() override;
@@ -151,8 +153,6 @@ public:
     std::string FileName = UntitledName;
 
     // ---- commands.
-    void Undo();
-    void Redo();
     void Copy();
     void Cut();
     void Paste();
@@ -172,8 +172,6 @@ public:
     // The picture dialog on a picture object (nullptr: the top selected
     // one); true when OK changed it.
     bool EditPicture(TfrView* view);
-    void SetGridShow(bool show);
-    void SetGridAlign(bool align);
     // A dialog page after the last page, shown.
     void AddDialogPage();
     // Asks "删除该页吗?" when there are two or more pages; the undo steps
@@ -242,7 +240,7 @@ public:
     // The text editor, made once and kept.
     TfrEditorForm* MemoEditor();
 
-    bool ShowGrid() const { return showGrid_; }
+    bool ShowGrid() const { return GridShown(); }
     // Only 4, 8 and 18: any other value gives 4, so that the dots and the
     // snapping always agree.
     void SetGridSize(int size);
@@ -259,8 +257,6 @@ public:
     // it goes.
     void LoadSettings();
     void SaveSettings();
-    // Status panel 1: "x;y" of the pointer or the selection in pixels.
-    std::string PositionText() const;
     // What the position display over status panel 1 shows: the icons of
     // place and size (not while the arrow hovers with nothing selected),
     // the place, the size, and a group's scale against its size when it
@@ -289,8 +285,6 @@ public:
     void ApplyInspectorChange(int index);
     // Shown (unrolled) or hidden, as F11 and the view switch do.
     void ShowInspector(bool show);
-    // The current page's object names, then Page1 .. PageN.
-    void ListObjectNames(std::vector<std::string>& names);
 
     // ---- editors, option dialogs and context menus (FR_DesignerEditors.cpp).
     // The engine's ten editor hooks pointed at this window; cleared when it
@@ -346,7 +340,6 @@ private:
     // instead of the report tools, and back.
     void swapObjectTools();
     std::unique_ptr<TfrPageForm> pageWindow_;
-    bool placingPageWindow_ = false, pageWindowKeys_ = false;
     void build();
     // Panel1 .. Panel6.
     std::vector<TfrToolBar*> allToolbars() const;
@@ -366,12 +359,25 @@ private:
     bool fieldsShown_ = false;
     TfrReport* report_ = nullptr;
     bool modified_ = false;
-    bool showGrid_ = true;
+    friend designkit::TDesignerChrome<TfrDesignerForm>;
+    int pageIndex() const { return CurrentPageIndex; }
+    void showPage(int index) { SetCurrentPage(index); }
+    void markModified() { MarkModified(true); }
+    double toUnits(double px) const { return ToUnits(px); }
+    void recordChange() { RecordUndo(); }
+    void showTabs() { updateTabs(); }
+    // What the inspector's rows change, for the chrome.
+    static void setProperty(TfrObject* o, const std::string& name, const Variant& value);
+    static void applyPaper(TfrPage* page);
+    std::optional<Variant> pageRowValue(TfrPage* page, const designkit::TInspRow& row, int index);
+    designkit::TRowValue objectRowValue(TfrView* top, const designkit::TInspRow& row, int index);
+    bool confirmPageClear();
+    void reshowPage();
+    bool objectsLocked() const;
+    static bool nameLocked(const TfrView* v);
     int units_ = 0;
     bool settingsLoaded_ = false;
-    bool unitsPress_ = false;
     std::unique_ptr<TfrEditorForm> memoEditor_;
-    bool inspectorFrozen_ = false;
     bool inspectorShown_ = true;
 };
 

@@ -33,15 +33,6 @@ void sortNames(std::vector<std::string>& v) {
     std::sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
 }
 
-designkit::TDictLook look() {
-    designkit::TDictLook l;
-    l.SystemShown = {"页#", "日期", "时间", "行#", "行 through#", "列#", "当前行#", "总页数"};
-    l.SystemNames = SystemVariableNames();
-    l.SourcesRoot = "数据源";
-    l.ListEditor = true;
-    return l;
-}
-
 } // namespace
 
 static std::vector<std::string> DictOfferedDataSets(TfrReport* report) {
@@ -106,23 +97,34 @@ static bool DictEditExpression(TfrReport* report, std::string& text) {
     return frEditExpression(TfrExprSource(report), text);
 }
 
-template class designkit::TDictSourceOf<TfrReport>;
-
-TfrDictForm::TfrDictForm(TfrReport* report)
-    : TDictFormOf(report, look(), report ? toEntries(report->Dictionary.Variables) : designkit::TDictList{},
-                  report ? toEntries(report->Dictionary.FieldAliases) : designkit::TDictList{},
-                  report ? toEntries(report->Dictionary.BandDatasources) : designkit::TDictList{}) {
-    SetName("frDictForm");
+static designkit::TDictLook DictLook(TfrReport*) {
+    designkit::TDictLook l;
+    l.ClassName = "TfrDictForm";
+    l.Name = "frDictForm";
+    l.SystemShown = {"页#", "日期", "时间", "行#", "行 through#", "列#", "当前行#", "总页数"};
+    l.SystemNames = SystemVariableNames();
+    l.SourcesRoot = "数据源";
+    l.ListEditor = true;
+    return l;
 }
 
-bool frEditDictionary(TfrReport* report) {
-    if (!report) return false;
-    // Component lookups go from the current report's owner.
-    CurrentReport = report;
-    TfrDictForm f(report);
-    if (f.ShowModal() != mrOk) return false;
+static designkit::TDictLists DictLists(TfrReport* report) {
+    if (!report) return {};
+    return {toEntries(report->Dictionary.Variables), toEntries(report->Dictionary.FieldAliases),
+            toEntries(report->Dictionary.BandDatasources)};
+}
+
+static void DictStore(TfrReport* report, const designkit::TDictForm& f) {
     assign(report->Dictionary.Variables, f.Variables);
     assign(report->Dictionary.FieldAliases, f.FieldAliases);
     assign(report->Dictionary.BandDatasources, f.DataSourceAliases);
-    return true;
+}
+
+template class designkit::TDictSourceOf<TfrReport>;
+template class designkit::TDictFormOf<TfrReport>;
+
+bool frEditDictionary(TfrReport* report) {
+    // Component lookups go from the current report's owner.
+    if (report) CurrentReport = report;
+    return TfrDictForm::Edit(report);
 }

@@ -7,11 +7,8 @@
 
 class TfrReport;
 
-class TfrDictForm : public designkit::TDictFormOf<TfrReport> {
-public:
-    explicit TfrDictForm(TfrReport* report);
-    std::string ClassName() const override { return "TfrDictForm"; }
-};
+using TfrDictForm = designkit::TDictFormOf<TfrReport>;
+extern template class designkit::TDictFormOf<TfrReport>;
 
 // The editor over the report's dictionary (the report becomes the current
 // one); true on OK, the dictionary then holding the edited lists.

@@ -66,45 +66,21 @@ std::string frBracketExpression(const std::string& text) {
 
 // ------------------------------------------------------------ field picker
 
-TfrFieldsForm::TfrFieldsForm(const TExprSource& source) : TForm(nullptr), source_(source) {
+TfrFieldsForm::TfrFieldsForm(const TExprSource& source) : TFieldPicker(source, LastPickerDataSet) {
     dialogForm(this, "frFieldsForm", "插入数据字段", 380, 300);
     TBuild b(this);
     DatasetsLB = b.Add<TListBox>("DatasetsLB").At(8, 8, 176, 250);
     FieldsLB = b.Add<TListBox>("FieldsLB").At(196, 8, 176, 250);
     std::tie(OkB, CancelB) = okCancel(this, 268, 380);
-    DatasetsLB->OnClick = [this](TObject*) { fillFields(); };
-    FieldsLB->OnDblClick = [this](TObject*) {
-        if (FieldsLB->ItemIndex() >= 0) SetModalResult(mrOk);
-    };
-}
-
-void TfrFieldsForm::DoShow() {
-    TForm::DoShow();
-    frFillDataSets(DatasetsLB, source_, category_, LastPickerDataSet);
-    fillFields();
-    TWinControl* focus = FieldsLB->Items()->Count() > 0 ? static_cast<TWinControl*>(FieldsLB) : DatasetsLB;
-    if (focus->CanFocus()) focus->SetFocus();
-}
-
-void TfrFieldsForm::fillFields() {
-    const int row = DatasetsLB->ItemIndex();
-    std::vector<std::string> fields;
-    if (row >= 0) {
-        const std::string name = DatasetsLB->Items()->Strings(row);
-        fields = category_[size_t(row)] ? source_.Variables(name) : source_.Fields(name);
-    }
-    frFillList(FieldsLB, fields);
-    if (!fields.empty()) FieldsLB->SetItemIndex(0);
+    tieLists(DatasetsLB, FieldsLB);
 }
 
 void TfrFieldsForm::DoClose(TCloseAction& action) {
-    TForm::DoClose(action);
-    const int row = DatasetsLB->ItemIndex();
-    if (row < 0) return;
-    LastPickerDataSet = DatasetsLB->Items()->Strings(row);
-    const std::string field = chosen(FieldsLB);
-    if (field.empty()) return;
-    FieldText = category_[size_t(row)] ? field : LastPickerDataSet + ".\"" + field + "\"";
+    TFieldPicker::DoClose(action);
+    const std::string dataSet = takeDataSet();
+    const std::string field = chosenField();
+    if (dataSet.empty() || field.empty()) return;
+    FieldText = categoryChosen() ? field : dataSet + ".\"" + field + "\"";
 }
 
 std::string frPickField(const TExprSource& source) {
@@ -133,7 +109,7 @@ void TfrVarForm::DoShow() {
     TForm::DoShow();
     std::vector<std::string> rows = source_.Categories();
     rows.push_back(kSystemCategory);
-    frFillList(CategoryLB, rows);
+    designkit::FillList(CategoryLB, rows);
     const int last = CategoryLB->Items()->IndexOf(LastVarCategory);
     CategoryLB->SetItemIndex(last >= 0 ? last : 0);
     fillVariables();
@@ -146,7 +122,7 @@ void TfrVarForm::fillVariables() {
         names.assign(std::begin(kSystemShown), std::end(kSystemShown));
     else if (CategoryLB->ItemIndex() >= 0)
         names = source_.Variables(chosen(CategoryLB));
-    frFillList(VarLB, names);
+    designkit::FillList(VarLB, names);
     if (!names.empty()) VarLB->SetItemIndex(0);
 }
 
@@ -203,7 +179,7 @@ void TfrFuncForm::fillFunctions() {
             if (node->Level() == 0 || SameText(f.Category, node->Text())) names.push_back(f.Name);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    frFillList(FuncLB, names);
+    designkit::FillList(FuncLB, names);
     FuncLB->SetItemIndex(names.empty() ? -1 : 0);
     showFunction();
 }

@@ -12,12 +12,13 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "designkit/ExprSource.h"
+#include "designkit/FieldPicker.h"
 #include "report2/toolkit/FR_Ctrls.h"
 
 // The data-field picker: the offered data sets (and the dictionary's
 // categories when the report lists them as data sets) and the fields of the
 // one chosen. A double click on a field is OK.
-class TfrFieldsForm : public TForm {
+class TfrFieldsForm : public designkit::TFieldPicker {
 public:
     explicit TfrFieldsForm(const designkit::TExprSource& source);
     std::string ClassName() const override { return "TfrFieldsForm"; }
@@ -29,14 +30,7 @@ public:
     TButton *OkB = nullptr, *CancelB = nullptr;
 
 protected:
-    void DoShow() override;
     void DoClose(TCloseAction& action) override;
-
-private:
-    void fillFields();
-    const designkit::TExprSource& source_;
-    // Rows of DatasetsLB that are categories.
-    std::vector<bool> category_;
 };
 
 // The variable picker: the dictionary's categories and "系统变量", and the

@@ -37,26 +37,3 @@ static std::vector<designkit::TExprFunction> ExprFunctions(TfrReport*) {
 static bool ExprCategoriesAsDataSets(TfrReport* report) { return shown(report) && shown(report)->CategoriesAsDataSets; }
 
 template class designkit::TExprSourceOf<TfrReport>;
-
-void frFillList(TListBox* list, const std::vector<std::string>& items) {
-    list->Items()->BeginUpdate();
-    list->Items()->Clear();
-    for (const std::string& s : items) list->Items()->Add(s);
-    list->Items()->EndUpdate();
-}
-
-void frFillDataSets(TListBox* list, const designkit::TExprSource& source, std::vector<bool>& isCategory,
-                    const std::string& last) {
-    std::vector<std::string> rows = source.DataSets();
-    isCategory.assign(rows.size(), false);
-    if (source.CategoriesAsDataSets())
-        for (const std::string& c : source.Categories()) {
-            rows.push_back(c);
-            isCategory.push_back(true);
-        }
-    frFillList(list, rows);
-    if (!rows.empty()) {
-        const int i = list->Items()->IndexOf(last);
-        list->SetItemIndex(i >= 0 ? i : 0);
-    }
-}

@@ -3,7 +3,6 @@
 // installed function libraries.
 #pragma once
 
-#include "StdCtrls.h"
 #include "designkit/ExprSource.h"
 
 class TfrReport;
@@ -14,11 +13,3 @@ class TfrExprSource : public designkit::TExprSourceOf<TfrReport> {
 public:
     using TExprSourceOf::TExprSourceOf;
 };
-
-// Puts the items into the list in one update.
-void frFillList(TListBox* list, const std::vector<std::string>& items);
-// The data-set list of a field picker: the data sets, then the categories
-// where the source lists them as data sets (isCategory tells which row is
-// which); the row named last is chosen again, else the first.
-void frFillDataSets(TListBox* list, const designkit::TExprSource& source, std::vector<bool>& isCategory,
-                    const std::string& last);

@@ -8,6 +8,7 @@
 #include "Registry.h"
 #include "SysUtils.h"
 #include "designkit/DesignMenus.h"
+#include "designkit/FieldPicker.h"
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/designer/FR_ExprSource.h"
 #include "report2/model/FR_DataSet.h"
@@ -57,7 +58,7 @@ void TfrInsFieldsForm::WriteSettings(const std::string& root, bool visible) {
 
 void TfrInsFieldsForm::Refill() {
     if (DatasetsLB->ItemIndex() >= 0) LastToolDataSet = DatasetsLB->Items()->Strings(DatasetsLB->ItemIndex());
-    frFillDataSets(DatasetsLB, source_, category_, LastToolDataSet);
+    designkit::FillDataSets(DatasetsLB, source_, category_, LastToolDataSet);
     fillFields();
 }
 
@@ -69,7 +70,7 @@ void TfrInsFieldsForm::fillFields() {
         fields = category_[size_t(row)] ? source_.Variables(name) : source_.Fields(name);
         LastToolDataSet = name;
     }
-    frFillList(FieldsLB, fields);
+    designkit::FillList(FieldsLB, fields);
     if (!fields.empty()) FieldsLB->SetItemIndex(0);
 }
 

@@ -5,7 +5,7 @@
 std::string TemplateDir;
 
 TfrTemplForm::TfrTemplForm()
-    : designkit::TTemplateChooser({"新建报表", "模板", "", "描述", "", ".frt", "确认", "取消"},
+    : designkit::TTemplateChooser("TfrTemplForm", {"新建报表", "模板", "", "描述", "", ".frt", "确认", "取消"},
                                   [](const std::string& file, std::vector<std::string>& description,
                                      std::string& picture) {
                                       TfrReport scratch(nullptr);
@@ -18,11 +18,9 @@ TfrTemplForm::TfrTemplForm()
     imgPicture->SetName("Image1");
 }
 
-int TfrTemplForm::Execute(const std::string& folder) { return Choose(folder, {}); }
-
 TfrTemplNewForm::TfrTemplNewForm()
     : designkit::TTemplateDescriber(
-          {"新建报表模板", "注释(&C)", "图标", "文件(&F)...", "位图文件 (*.bmp)|*.bmp", "确认", "取消"}) {
+          "TfrTemplNewForm", {"新建报表模板", "注释(&C)", "图标", "文件(&F)...", "位图文件 (*.bmp)|*.bmp", "确认", "取消"}) {
     SetName("frTemplNewForm");
     memComment->SetName("Memo1");
     imgPicture->SetName("Image1");

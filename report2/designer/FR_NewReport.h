@@ -14,19 +14,16 @@
 // own; cleared when the designer's unit ends.
 extern std::string TemplateDir;
 
+// The new-report dialog over the ".frt" files of a folder; on OK
+// TemplateFile names the chosen one.
 class TfrTemplForm : public designkit::TTemplateChooser {
 public:
     TfrTemplForm();
-    std::string ClassName() const override { return "TfrTemplForm"; }
-    // Lists the ".frt" files of folder ("" the program's folder) and shows
-    // the dialog; on OK TemplateFile names the chosen one.
-    int Execute(const std::string& folder);
 };
 
 class TfrTemplNewForm : public designkit::TTemplateDescriber {
 public:
     TfrTemplNewForm();
-    std::string ClassName() const override { return "TfrTemplNewForm"; }
 };
 
 class TfrAboutForm : public TForm {

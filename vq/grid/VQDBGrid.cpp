@@ -155,61 +155,59 @@ void TVQCustomGrid::Paint() {
     c->PolyPolyline(pts, counts);
 }
 
-// ------------------------------------------------------------ TVQColumnTitle
+// ------------------------------------------------------------ TVQTitleCore
 
-std::string TVQColumnTitle::DefaultCaption() const {
+std::string TVQTitleCore::DefaultCaption() const {
     if (TField* f = column_->Field()) return f->DisplayName();
     return column_->FieldName();
 }
 
-std::string TVQColumnTitle::GetCaption() const {
-    return column_->assigned_.Contains(cvTitleCaption) ? caption_ : DefaultCaption();
-}
+std::string TVQTitleCore::GetCaption() const { return assigned(cvTitleCaption) ? caption_ : DefaultCaption(); }
 
-void TVQColumnTitle::SetCaption(const std::string& v) {
-    if (column_->generated_) {
-        TVQCustomDBGrid* g = column_->Grid();
-        if (TField* f = column_->Field(); f && g && g->DataLink()->Active()) f->SetDisplayLabel(v);
-        column_->changed(true);
+void TVQTitleCore::SetCaption(const std::string& v) {
+    if (column_->writesThrough()) {
+        if (TField* f = column_->Field(); f && column_->linkActive()) f->SetDisplayLabel(v);
+        column_->changed();
         return;
     }
-    if (column_->assigned_.Contains(cvTitleCaption) && caption_ == v) return;
+    if (assigned(cvTitleCaption) && caption_ == v) return;
     caption_ = v;
     column_->assigned_ << cvTitleCaption;
-    column_->changed(true);
+    column_->changed();
 }
 
-void TVQColumnTitle::SetAlignment(TAlignment v) {
+void TVQTitleCore::SetAlignment(TAlignment v) {
     alignment_ = v;
     column_->assigned_ << cvTitleAlignment;
     column_->changed();
 }
 
-TColor TVQColumnTitle::Color() const {
-    if (column_->assigned_.Contains(cvTitleColor)) return color_;
-    TVQCustomDBGrid* g = column_->Grid();
-    return g ? g->FixedColor() : clBtnFace;
-}
-
-void TVQColumnTitle::SetColor(TColor v) {
+void TVQTitleCore::SetColor(TColor v) {
     color_ = v;
     column_->assigned_ << cvTitleColor;
     column_->changed();
 }
 
-TFont* TVQColumnTitle::Font() const {
-    TVQCustomDBGrid* g = column_->Grid();
+TFont* TVQTitleCore::Font() const {
+    TVQCustomDataGrid* g = grid();
     return g ? g->TitleFont() : column_->Font();
 }
 
-void TVQColumnTitle::RestoreDefaults() {
+void TVQTitleCore::RestoreDefaults() {
     column_->assigned_ >> cvTitleColor;
     column_->assigned_ >> cvTitleCaption;
     column_->assigned_ >> cvTitleAlignment;
     column_->assigned_ >> cvTitleFont;
     caption_.clear();
     alignment_ = taLeftJustify;
-    column_->changed(true);
+    color_ = clBtnFace;
+    column_->changed();
+}
+
+TColor TVQColumnTitle::Color() const {
+    if (assigned(cvTitleColor)) return color_;
+    TVQCustomDataGrid* g = grid();
+    return g ? g->FixedColor() : clBtnFace;
 }
 
 // ------------------------------------------------------------ TVQColumnCore
@@ -325,8 +323,7 @@ void TVQColumnCore::RestoreDefaults() {
 // ------------------------------------------------------------ TVQColumn
 
 TVQColumn::TVQColumn(TVQDBGridColumns* owner, bool stored)
-    : TVQColumnCore(!stored), owner_(owner), title_(std::make_unique<TVQColumnTitle>(this)),
-      glyph_(std::make_unique<TBitmap>()) {}
+    : TVQListedColumn(owner, !stored), glyph_(std::make_unique<TBitmap>()) {}
 
 void TVQColumn::SetGlyph(TBitmap* v) {
     if (v)
@@ -347,26 +344,6 @@ void TVQColumn::buttonStyleSet() {
 }
 
 TVQColumn::~TVQColumn() = default;
-
-TVQCustomDBGrid* TVQColumn::Grid() const { return owner_ ? owner_->Grid() : nullptr; }
-TVQCustomDataGrid* TVQColumn::hostGrid() const { return Grid(); }
-
-int TVQColumn::Index() const {
-    const auto& items = owner_->items_;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].get() == this) return int(i);
-    return -1;
-}
-
-void TVQColumn::SetIndex(int v) {
-    auto& items = owner_->items_;
-    const int from = Index();
-    if (v < 0 || v >= int(items.size()) || v == from) return;
-    auto c = std::move(items[size_t(from)]);
-    items.erase(items.begin() + from);
-    items.insert(items.begin() + v, std::move(c));
-    changed(true);
-}
 
 int TVQColumn::DefaultWidth() const {
     TVQCustomDBGrid* g = Grid();
@@ -401,8 +378,6 @@ void TVQColumn::SetPickList(const std::vector<std::string>* v) {
     else
         *GetPickList() = *v;
 }
-
-void TVQColumn::restoreTitleDefaults() { title_->RestoreDefaults(); }
 
 void TVQColumn::changed(bool) {
     if (TVQCustomDBGrid* g = Grid()) g->LayoutChanged();
@@ -688,6 +663,33 @@ std::string TVQCustomDataGrid::GetEditMask(int ACol, int ARow) {
 }
 
 int TVQCustomDataGrid::GetEditLimit() { return TDBGridRows::EditLimit(cellField(Col(), Row())); }
+
+bool TVQCustomDataGrid::CanEditShow() {
+    if (layoutLock_ || !gridLink().Active() || dbOptions_.Contains(dgRowSelect)) return false;
+    TField* f = cellField(Col(), Row());
+    return f && f->DataType() != ftBoolean && TCustomGrid::CanEditShow();
+}
+
+void TVQCustomDataGrid::LinkActive(bool Active) {
+    if (!Active) HideEditor();
+    selectedRows_->Clear();
+    LayoutChanged();
+    if (Active && dbOptions_.Contains(dgAlwaysShowEditor)) ShowEditor();
+}
+
+bool TVQCustomDataGrid::ctrlJumpClearsSelection(Word key) {
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+        if (dbOptions_.Contains(dgMultiSelect)) selectedRows_->Clear();
+        return true;
+    default: return false;
+    }
+}
 
 void TVQCustomDataGrid::cancelTyped() {
     TDataSet* ds = DataSet();
@@ -1092,13 +1094,6 @@ void TVQCustomDBGrid::UpdateScrollRange() {
 
 // ---- data link reactions
 
-void TVQCustomDBGrid::LinkActive(bool Active) {
-    if (!Active) HideEditor();
-    selectedRows_->Clear();
-    LayoutChanged();
-    if (Active && dbOptions_.Contains(dgAlwaysShowEditor)) ShowEditor();
-}
-
 void TVQCustomDBGrid::DataChanged() {
     TDBGridRows::Refresh(*this, *dataLink_, titleOffset_, VisibleDataRowCount(), dbOptions_.Contains(dgAlwaysShowEditor),
                          inLayout_, inUpdate_);
@@ -1328,12 +1323,6 @@ void TVQDBGridInplaceEdit::DoEnter() {
     grid_->OnHotKeyHint(grid_, hint);
 }
 
-bool TVQCustomDBGrid::CanEditShow() {
-    if (layoutLock_ || !dataLink_->Active() || dbOptions_.Contains(dgRowSelect)) return false;
-    TVQColumn* c = columnAt(Col());
-    return c && c->Field() && c->Field()->DataType() != ftBoolean && TCustomGrid::CanEditShow();
-}
-
 bool TVQCustomDBGrid::CanEditModify() {
     if (readOnly_ || !dataLink_->Active() || dataLink_->ReadOnly()) return false;
     TVQColumn* c = columnAt(Col());
@@ -1497,18 +1486,7 @@ void TVQCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         return -1;
     };
     if (ctrl) {
-        switch (Key) {
-        case VK_UP:
-        case VK_DOWN:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_HOME:
-        case VK_END:
-            if (multi) selectedRows_->Clear();
-            UpdateData();
-            break;
-        default: break;
-        }
+        if (ctrlJumpClearsSelection(Key)) UpdateData();
         switch (Key) {
         case VK_RETURN:
             if (multi && !ds->IsEmpty()) selectedRows_->SetCurrentRowSelected(!selectedRows_->CurrentRowSelected());

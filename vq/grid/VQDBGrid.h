@@ -133,6 +133,7 @@ public:
     bool Generated() const { return generated_; }
 
 protected:
+    friend class TVQTitleCore;
     explicit TVQColumnCore(bool generated) : generated_(generated) {}
     // The grid the column belongs to; null while it belongs to none.
     virtual TVQCustomDataGrid* hostGrid() const = 0;
@@ -158,39 +159,74 @@ protected:
     TVQColumnButtonStyle buttonStyle_ = TVQColumnButtonStyle::cbsAuto;
 };
 
-class TVQColumnTitle {
+// What the titles of both grids share: the caption (assigned, else the
+// field's display label, else the field name; a column that writes through
+// gives it to its field as the label instead), the alignment, the font
+// (the grid's title font) and the return to the defaults.
+class TVQTitleCore {
 public:
-    explicit TVQColumnTitle(TVQColumn* column) : column_(column) {}
-    // The assigned caption, else the field's display label, else FieldName.
     std::string GetCaption() const;
     std::string Caption() const { return GetCaption(); }
     std::string DefaultCaption() const;
-    // A stored column keeps the caption; a generated one writes it into
-    // its field's display label.
     void SetCaption(const std::string& v);
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment v);
-    TColor Color() const;
     void SetColor(TColor v);
     TFont* Font() const;
     void RestoreDefaults();
 
-private:
-    TVQColumn* column_;
+protected:
+    explicit TVQTitleCore(TVQColumnCore* column) : column_(column) {}
+    bool assigned(TVQColumnValue v) const { return column_->assigned_.Contains(v); }
+    TVQCustomDataGrid* grid() const { return column_->hostGrid(); }
+    TVQColumnCore* column_;
     std::string caption_;
     TAlignment alignment_ = taLeftJustify;
     TColor color_ = clBtnFace;
 };
 
-class TVQColumn : public TVQColumnCore {
+class TVQColumnTitle : public TVQTitleCore {
+public:
+    explicit TVQColumnTitle(TVQColumnCore* column) : TVQTitleCore(column) {}
+    // Unassigned, the grid's fixed colour.
+    TColor Color() const;
+};
+
+template <class ColumnT, class GridT> class TVQColumnList;
+
+// A column in its grid's list (a row in the record grid's): its grid, its
+// place in the list and its title.
+template <class ColumnT, class GridT, class TitleT> class TVQListedColumn : public TVQColumnCore {
+public:
+    GridT* Grid() const { return list_ ? list_->Grid() : nullptr; }
+    int Index() const { return list_->indexOf(this); }
+    // To place v of the list; outside the list, or at its own place,
+    // nothing moves.
+    void SetIndex(int v) {
+        const int from = Index();
+        if (v < 0 || v >= list_->Count() || v == from) return;
+        movingTo(v);
+        list_->move(from, v);
+        changed(true);
+    }
+    TitleT* Title() const { return title_.get(); }
+
+protected:
+    TVQListedColumn(TVQColumnList<ColumnT, GridT>* list, bool generated)
+        : TVQColumnCore(generated), list_(list), title_(std::make_unique<TitleT>(this)) {}
+    TVQCustomDataGrid* hostGrid() const override { return Grid(); }
+    void restoreTitleDefaults() override { title_->RestoreDefaults(); }
+    // Before the column goes to place v.
+    virtual void movingTo(int) {}
+    TVQColumnList<ColumnT, GridT>* list_;
+    std::unique_ptr<TitleT> title_;
+};
+
+class TVQColumn : public TVQListedColumn<TVQColumn, TVQCustomDBGrid, TVQColumnTitle> {
 public:
     TVQColumn(TVQDBGridColumns* owner, bool stored);
     ~TVQColumn() override;
-    TVQCustomDBGrid* Grid() const;
-    int Index() const;
-    void SetIndex(int v);
 
-    TVQColumnTitle* Title() const { return title_.get(); }
     // -1 when the column does not show; the assigned width; else from the
     // field's display width.
     int GetWidth() const;
@@ -212,15 +248,10 @@ public:
 
 private:
     friend class TVQDBGridColumns;
-    friend class TVQColumnTitle;
     friend class TVQCustomDBGrid;
-    TVQCustomDataGrid* hostGrid() const override;
     bool writesThrough() const override { return generated_; }
-    void restoreTitleDefaults() override;
     void changed(bool all = false) override;
     void buttonStyleSet() override;
-    TVQDBGridColumns* owner_;
-    std::unique_ptr<TVQColumnTitle> title_;
     std::unique_ptr<TBitmap> glyph_;
     bool visible_ = true;
     bool tabStop_ = true;
@@ -258,6 +289,17 @@ public:
     }
 
 protected:
+    template <class, class, class> friend class TVQListedColumn;
+    int indexOf(const TVQColumnCore* c) const {
+        for (size_t i = 0; i < items_.size(); ++i)
+            if (items_[i].get() == c) return int(i);
+        return -1;
+    }
+    void move(int from, int to) {
+        auto c = std::move(items_[size_t(from)]);
+        items_.erase(items_.begin() + from);
+        items_.insert(items_.begin() + to, std::move(c));
+    }
     ColumnT* add(std::unique_ptr<ColumnT> c) {
         if (State() == vcsDefault) items_.clear();
         items_.push_back(std::move(c));
@@ -468,6 +510,13 @@ protected:
     void SetEditText(int ACol, int ARow, const std::string& Value) override;
     std::string GetEditMask(int ACol, int ARow) override;
     int GetEditLimit() override;
+    // No editor over a Boolean cell (it is a check box), none with row
+    // selection or while the layout is locked.
+    bool CanEditShow() override;
+    void LinkActive(bool Active) override;
+    // Ctrl with a key that jumps through the records (Up, Down, PgUp, PgDn,
+    // Home, End) leaves the multi-selection behind; true for those keys.
+    bool ctrlJumpClearsSelection(Word key);
 
     // Esc: typed text gives way to the field's value; without any, the
     // record's changes are cancelled.
@@ -557,7 +606,6 @@ public:
 
     TVQGridDataLink* DataLink() const { return dataLink_.get(); }
     TVQDBGridColumns* Columns() const { return columns_.get(); }
-    bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v);
     void SetTitleFont(const TFont* v);
     int FrozenCols() const { return frozenCols_; }
@@ -635,7 +683,6 @@ protected:
     std::vector<Variant> lookupKeys_;
     void EditButtonClick() override;
     void PickListChosen() override;
-    bool CanEditShow() override;
     bool CanEditModify() override;
     bool CanEditAcceptKey(char32_t Key) override;
     void ColumnMoved(int FromIndex, int ToIndex) override;
@@ -656,7 +703,6 @@ protected:
     void DoExit() override;
     void FontChanged() override;
 
-    void LinkActive(bool Active) override;
     void DataChanged() override;
     void EditingChanged() override;
     void RecordChanged(TField* Field) override;

@@ -37,80 +37,17 @@ std::vector<std::string> SplitFieldNames(const std::string& names) {
 
 } // namespace
 
-// ------------------------------------------------------------ TVColumnTitle
-
-std::string TVColumnTitle::GetCaption() const {
-    if (captionAssigned_) return caption_;
-    if (TField* f = column_->Field()) return f->DisplayName();
-    return column_->FieldName();
-}
-
-void TVColumnTitle::SetCaption(const std::string& v) {
-    if (column_->writesThrough()) {
-        column_->Field()->SetDisplayLabel(v);
-        column_->changed();
-        return;
-    }
-    if (captionAssigned_ && caption_ == v) return;
-    caption_ = v;
-    captionAssigned_ = true;
-    column_->changed();
-}
-
-void TVColumnTitle::SetAlignment(TAlignment v) {
-    alignment_ = v;
-    column_->changed();
-}
-
-void TVColumnTitle::SetColor(TColor v) {
-    color_ = v;
-    column_->changed();
-}
-
-TFont* TVColumnTitle::Font() const {
-    TVQCustomDBVGrid* g = column_->Grid();
-    return g ? g->TitleFont() : column_->Font();
-}
-
-void TVColumnTitle::RestoreDefaults() {
-    caption_.clear();
-    captionAssigned_ = false;
-    alignment_ = taLeftJustify;
-    color_ = clBtnFace;
-    column_->changed();
-}
-
 // ------------------------------------------------------------ TVColumn
 
-TVColumn::TVColumn(TVQDBVGridColumns* owner, bool generated)
-    : TVQColumnCore(generated), owner_(owner), title_(std::make_unique<TVColumnTitle>(this)) {}
+TVColumn::TVColumn(TVQDBVGridColumns* owner, bool generated) : TVQListedColumn(owner, generated) {}
 
 TVColumn::~TVColumn() = default;
 
-TVQCustomDBVGrid* TVColumn::Grid() const { return owner_ ? owner_->Grid() : nullptr; }
-TVQCustomDataGrid* TVColumn::hostGrid() const { return Grid(); }
-
 bool TVColumn::writesThrough() const { return generated_ && linkActive() && Field(); }
 
-int TVColumn::Index() const {
-    const auto& items = owner_->items_;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].get() == this) return int(i);
-    return -1;
-}
-
-void TVColumn::SetIndex(int v) {
-    auto& items = owner_->items_;
-    const int from = Index();
-    if (v < 0 || v >= int(items.size()) || v == from) return;
-    // A generated row takes its field along: the data set's field order is
-    // what generated rows follow.
+void TVColumn::movingTo(int v) {
     if (writesThrough())
-        if (TField* target = items[size_t(v)]->Field()) Field()->SetIndex(target->Index());
-    auto c = std::move(items[size_t(from)]);
-    items.erase(items.begin() + from);
-    items.insert(items.begin() + v, std::move(c));
-    changed(true);
+        if (TField* target = list_->GetColumn(v)->Field()) Field()->SetIndex(target->Index());
 }
 
 int TVColumn::DefaultWidth() const {
@@ -121,8 +58,6 @@ int TVColumn::DefaultWidth() const {
 }
 
 int TVColumn::GetWidth() const { return assigned_.Contains(cvWidth) ? width_ : DefaultWidth(); }
-
-void TVColumn::restoreTitleDefaults() { title_->RestoreDefaults(); }
 
 // One row changed repaints that row; a change of the set rebuilds.
 void TVColumn::changed(bool all) {
@@ -307,13 +242,6 @@ void TVQCustomDBVGrid::LayoutChanged() {
 
 // ---- data link reactions
 
-void TVQCustomDBVGrid::LinkActive(bool Active) {
-    if (!Active) HideEditor();
-    selectedRows_->Clear();
-    LayoutChanged();
-    if (Active && dbOptions_.Contains(dgAlwaysShowEditor)) ShowEditor();
-}
-
 void TVQCustomDBVGrid::DataChanged() {
     if (inLayout_) return;
     if (!dataLink_->Modified()) InvalidateEditor();
@@ -398,12 +326,6 @@ void TVQCustomDBVGrid::EditButtonClick() {
 TInplaceEdit* TVQCustomDBVGrid::CreateEditor() { return new TDBVGridInplaceEdit(this); }
 
 void TVQCustomDBVGrid::PickListChosen() { UpdateData(); }
-
-bool TVQCustomDBVGrid::CanEditShow() {
-    if (layoutLock_ || !dataLink_->Active() || dbOptions_.Contains(dgRowSelect)) return false;
-    TField* f = GetSelectedField();
-    return f && f->DataType() != ftBoolean && TCustomGrid::CanEditShow();
-}
 
 bool TVQCustomDBVGrid::CanEditModify() {
     if (readOnly_ || !dataLink_->Active() || dataLink_->ReadOnly()) return false;
@@ -578,17 +500,7 @@ void TVQCustomDBVGrid::KeyDown(Word& Key, TShiftState Shift) {
     const bool multi = dbOptions_.Contains(dgMultiSelect);
     const bool rowSelect = dbOptions_.Contains(dgRowSelect);
     if (Shift.Contains(ssCtrl)) {
-        switch (Key) {
-        case VK_UP:
-        case VK_DOWN:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_HOME:
-        case VK_END:
-            if (multi) selectedRows_->Clear();
-            break;
-        default: break;
-        }
+        ctrlJumpClearsSelection(Key);
         switch (Key) {
         case VK_PRIOR:
         case VK_LEFT:

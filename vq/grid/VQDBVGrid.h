@@ -28,43 +28,21 @@ using TDBVGridOptions = TVQDBGridOptions;
 enum TDBGridModeItem { dmDelete, dmAppend, dmInsert, dmNext };
 using TDBGridMode = TSet<TDBGridModeItem>;
 
-class TVColumnTitle {
+class TVColumnTitle : public TVQTitleCore {
 public:
-    explicit TVColumnTitle(TVColumn* column) : column_(column) {}
-    // The assigned caption, else the field's display label, else FieldName.
-    std::string GetCaption() const;
-    std::string Caption() const { return GetCaption(); }
-    // A generated row over an open data set writes the caption into its
-    // field's display label; otherwise the title keeps it.
-    void SetCaption(const std::string& v);
-    bool CaptionAssigned() const { return captionAssigned_; }
-    TAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TAlignment v);
+    explicit TVColumnTitle(TVQColumnCore* column) : TVQTitleCore(column) {}
+    bool CaptionAssigned() const { return assigned(cvTitleCaption); }
     TColor Color() const { return color_; }
-    void SetColor(TColor v);
-    TFont* Font() const;
-    void RestoreDefaults();
-
-private:
-    TVColumn* column_;
-    std::string caption_;
-    bool captionAssigned_ = false;
-    TAlignment alignment_ = taLeftJustify;
-    TColor color_ = clBtnFace;
 };
 
 // One field row. A generated row (the grid makes one per visible field
 // while no row was added in code) writes alignment, read-only and caption
 // through to its field.
-class TVColumn : public TVQColumnCore {
+class TVColumn : public TVQListedColumn<TVColumn, TVQCustomDBVGrid, TVColumnTitle> {
 public:
     TVColumn(TVQDBVGridColumns* owner, bool generated);
     ~TVColumn() override;
-    TVQCustomDBVGrid* Grid() const;
-    int Index() const;
-    void SetIndex(int v);
 
-    TVColumnTitle* Title() const { return title_.get(); }
     // The assigned width, else the default: never -1 (the grid's layout
     // does not use it).
     int GetWidth() const;
@@ -73,14 +51,12 @@ public:
 
 private:
     friend class TVQDBVGridColumns;
-    friend class TVColumnTitle;
     friend class TVQCustomDBVGrid;
-    TVQCustomDataGrid* hostGrid() const override;
     bool writesThrough() const override;
-    void restoreTitleDefaults() override;
     void changed(bool all = false) override;
-    TVQDBVGridColumns* owner_;
-    std::unique_ptr<TVColumnTitle> title_;
+    // A generated row takes its field along: the data set's field order is
+    // what generated rows follow.
+    void movingTo(int v) override;
 };
 
 class TVQDBVGridColumns : public TVQColumnList<TVColumn, TVQCustomDBVGrid> {
@@ -132,7 +108,6 @@ public:
 
     TVGridDataLink* DataLink() const { return dataLink_.get(); }
     TVQDBVGridColumns* Columns() const { return columns_.get(); }
-    bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v);
     void SetTitleFont(const TFont* v);
     int TitlesWidth() const { return titlesWidth_; }
@@ -176,7 +151,6 @@ protected:
     std::vector<std::string> GetPickList(int ACol, int ARow) override;
     void EditButtonClick() override;
     void PickListChosen() override;
-    bool CanEditShow() override;
     bool CanEditModify() override;
     bool CanEditAcceptKey(char32_t Key) override;
     void RowMoved(int FromIndex, int ToIndex) override;
@@ -192,7 +166,6 @@ protected:
     void DoExit() override;
     void FontChanged() override;
 
-    void LinkActive(bool Active) override;
     void DataChanged() override;
     void EditingChanged() override;
     void RecordChanged(TField* Field) override;
