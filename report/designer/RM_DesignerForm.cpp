@@ -15,6 +15,7 @@
 #include "Classes.h"
 #include "Registry.h"
 #include "report/designer/RM_DesOptions.h"
+#include "report/designer/RM_DesignerGlyphs.h"
 #include "report/designer/RM_BandEditor.h"
 #include "report/designer/RM_DictForm.h"
 #include "report/designer/RM_FieldsForm.h"
@@ -202,60 +203,70 @@ void TRMDesignerForm::build() {
     Dock971 = new TDock97(this, dpTop);
     Dock971->SetName("Dock971");
     Dock971->SetParent(this);
-    auto button = [this](TToolbar97* tb, const char* name, const std::string& caption, const std::string& hint,
+    // Each button shows its command's picture, the hint its words.
+    auto button = [this](TToolbar97* tb, const char* name, const std::string& picture, const std::string& hint,
                          std::function<void()> run) {
-        TToolbarButton97* b = addToolbarButton(tb, name, caption, hint);
+        TToolbarButton97* b = addToolbarButton(tb, name, "", hint);
+        RMShowButtonPicture(b, picture);
         b->OnClick = [run](TObject*) { run(); };
         return b;
     };
     ToolbarStandard = addToolbar("ToolbarStandard", "常用工具栏", 0, 0);
-    button(ToolbarStandard, "BtnFileNew", "新建", "新建报表", [this] { FileNewBlank(); });
-    button(ToolbarStandard, "btnFileOpen", "打开", "打开报表...", [this] { FileOpen(); });
-    button(ToolbarStandard, "btnFileSave", "保存", "保存报表", [this] { Save(); });
+    button(ToolbarStandard, "BtnFileNew", "new", "新建报表", [this] { FileNewBlank(); });
+    button(ToolbarStandard, "btnFileOpen", "open", "打开报表...", [this] { FileOpen(); });
+    button(ToolbarStandard, "btnFileSave", "save", "保存报表", [this] { Save(); });
     addToolbarSep(ToolbarStandard);
-    button(ToolbarStandard, "btnPrint", "打印", "打印(&P)...", [this] { PrintNow(); });
-    button(ToolbarStandard, "btnPreview", "预览", "预览报表", [this] { DesignerPreview(); });
+    button(ToolbarStandard, "btnPrint", "print", "打印(&P)...", [this] { PrintNow(); });
+    button(ToolbarStandard, "btnPreview", "preview", "预览报表", [this] { DesignerPreview(); });
     addToolbarSep(ToolbarStandard);
-    button(ToolbarStandard, "btnCut", "剪切", "剪切", [this] { CutSelection(); });
-    button(ToolbarStandard, "btnCopy", "复制", "复制", [this] { CopySelection(); });
-    button(ToolbarStandard, "btnPaste", "粘贴", "粘贴", [this] { PasteClipboard(); });
+    button(ToolbarStandard, "btnCut", "cut", "剪切", [this] { CutSelection(); });
+    button(ToolbarStandard, "btnCopy", "copy", "复制", [this] { CopySelection(); });
+    button(ToolbarStandard, "btnPaste", "paste", "粘贴", [this] { PasteClipboard(); });
     addToolbarSep(ToolbarStandard);
     // Redo stands before Undo.
-    button(ToolbarStandard, "btnRedo", "重做", "重做取消的操作", [this] { Redo(); });
-    button(ToolbarStandard, "btnUndo", "撤消", "取消最后一次操作", [this] { Undo(); });
+    button(ToolbarStandard, "btnRedo", "redo", "重做取消的操作", [this] { Redo(); });
+    button(ToolbarStandard, "btnUndo", "undo", "取消最后一次操作", [this] { Undo(); });
     addToolbarSep(ToolbarStandard);
-    button(ToolbarStandard, "btnBringToFront", "最前", "放在最前面", [this] {
+    button(ToolbarStandard, "btnBringToFront", "bringToFront", "放在最前面", [this] {
         Surface.BringToFront();
         RepaintPage();
     });
-    button(ToolbarStandard, "btnSendToBack", "最后", "放到最后面", [this] {
+    button(ToolbarStandard, "btnSendToBack", "sendToBack", "放到最后面", [this] {
         Surface.SendToBack();
         RepaintPage();
     });
-    button(ToolbarStandard, "btnSelectAll", "全选", "全选", [this] { SelectAll(); });
+    button(ToolbarStandard, "btnSelectAll", "selectAll", "全选", [this] { SelectAll(); });
     addToolbarSep(ToolbarStandard);
-    button(ToolbarStandard, "btnDeletePage", "删除页", "删除页", [this] { DeletePageCommand(); });
+    button(ToolbarStandard, "btnDeletePage", "deletePage", "删除页", [this] { DeletePageCommand(); });
     addToolbarSep(ToolbarStandard);
-    GB1 = button(ToolbarStandard, "GB1", "栅格", "栅格", [this] { SetGridShow(GB1->Down()); });
+    GB1 = button(ToolbarStandard, "GB1", "grid", "栅格", [this] { SetGridShow(GB1->Down()); });
     GB1->GroupIndex = 1;
     GB1->AllowAllUp = true;
     GB1->SetTag(55);
-    GB2 = button(ToolbarStandard, "GB2", "对齐", "栅格对齐", [this] { SetGridAlign(GB2->Down()); });
+    GB2 = button(ToolbarStandard, "GB2", "alignToGrid", "栅格对齐", [this] { SetGridAlign(GB2->Down()); });
     GB2->GroupIndex = 2;
     GB2->AllowAllUp = true;
     GB2->SetTag(56);
-    GB3 = button(ToolbarStandard, "GB3", "匹配", "匹配栅格", [this] { FitToGrid(); });
+    GB3 = button(ToolbarStandard, "GB3", "fitToGrid", "匹配栅格", [this] { FitToGrid(); });
     GB3->SetTag(57);
     addToolbarSep(ToolbarStandard);
-    button(ToolbarStandard, "btnExit", "关闭", "关闭设计器", [this] { Close(); });
+    button(ToolbarStandard, "btnExit", "close", "关闭设计器", [this] { Close(); });
 
     // Shown only on a built page: its place among the built pages.
     ToolbarModifyPrepared = addToolbar("ToolbarModifyPrepared", "编辑预览页", 4, 0);
     ToolbarModifyPrepared->SetVisible(false);
-    button(ToolbarModifyPrepared, "btnModifyPreviedFirst", "首页", "首页", [this] {
+    // This bar alone shows its words beside the pictures.
+    auto stepButton = [this](const char* name, const std::string& caption, const std::string& picture,
+                             std::function<void()> run) {
+        TToolbarButton97* b = addToolbarButton(ToolbarModifyPrepared, name, caption, caption);
+        RMShowButtonPicture(b, picture, 60);
+        b->OnClick = [run](TObject*) { run(); };
+        return b;
+    };
+    stepButton("btnModifyPreviedFirst", "首页", "firstPage", [this] {
         if (PreparedPageNo != 0) GoToPreparedPage(0);
     });
-    button(ToolbarModifyPrepared, "btnModifyPreviedPrev", "上一页", "上一页", [this] {
+    stepButton("btnModifyPreviedPrev", "上一页", "prevPage", [this] {
         if (PreparedPageNo > 0) GoToPreparedPage(PreparedPageNo - 1);
     });
     edtPreparedPage = new TEdit(this);
@@ -269,14 +280,14 @@ void TRMDesignerForm::build() {
             preparedPageBoxEnter();
         }
     };
-    button(ToolbarModifyPrepared, "btnModifyPreviedNext", "下一页", "下一页", [this] {
+    stepButton("btnModifyPreviedNext", "下一页", "nextPage", [this] {
         if (report_ && PreparedPageNo < report_->EMFPages.Count() - 1) GoToPreparedPage(PreparedPageNo + 1);
     });
-    button(ToolbarModifyPrepared, "btnModifyPreviedLast", "尾页", "尾页", [this] {
+    stepButton("btnModifyPreviedLast", "尾页", "lastPage", [this] {
         if (report_ && PreparedPageNo != report_->EMFPages.Count() - 1) GoToPreparedPage(report_->EMFPages.Count() - 1);
     });
-    btnAutoSave = button(ToolbarModifyPrepared, "btnAutoSave", "自动保存", "自动保存",
-                         [this] { AutoSaveDown = btnAutoSave->Down(); });
+    btnAutoSave = stepButton("btnAutoSave", "自动保存", "autoSave",
+                             [this] { AutoSaveDown = btnAutoSave->Down(); });
     btnAutoSave->GroupIndex = 1;
     btnAutoSave->AllowAllUp = true;
 
@@ -284,44 +295,44 @@ void TRMDesignerForm::build() {
     ToolbarAlign = addToolbar("ToolbarAlign", "对齐工具栏", 2, 400);
     const struct {
         const char* name;
-        const char* caption;
+        const char* picture;
         const char* hint;
         TRMAlignTool tool;
         bool sepAfter;
     } aligns[] = {
-        {"btnAlignLeft", "左", "左端对齐", atLeft, false},
-        {"btnAlignHCenter", "中", "水平居中", atHCenter, false},
-        {"btnAlignRight", "右", "右端对齐", atRight, false},
-        {"btnAlignTop", "顶", "顶端对齐", atTop, false},
-        {"btnAlignVCenter", "腰", "垂直居中", atVCenter, false},
-        {"btnAlignBottom", "底", "底端对齐", atBottom, true},
-        {"btnAlignHSE", "横匀", "水平平均分布各列", atHSpread, false},
-        {"btnAlignVSE", "竖匀", "垂直平均分布各列", atVSpread, true},
-        {"btnAlignHWCenter", "横中", "窗口水平居中", atHWCenter, false},
-        {"btnAlignVWCenter", "竖中", "窗口垂直居中", atVWCenter, true},
-        {"btnAlignLeftRight", "横连", "水平首尾相连", atLeftRight, false},
-        {"btnAlignTopBottom", "竖连", "垂直首尾相连", atTopBottom, false},
+        {"btnAlignLeft", "alignLeft", "左端对齐", atLeft, false},
+        {"btnAlignHCenter", "alignHCenter", "水平居中", atHCenter, false},
+        {"btnAlignRight", "alignRight", "右端对齐", atRight, false},
+        {"btnAlignTop", "alignTop", "顶端对齐", atTop, false},
+        {"btnAlignVCenter", "alignVCenter", "垂直居中", atVCenter, false},
+        {"btnAlignBottom", "alignBottom", "底端对齐", atBottom, true},
+        {"btnAlignHSE", "spreadAcross", "水平平均分布各列", atHSpread, false},
+        {"btnAlignVSE", "spreadDown", "垂直平均分布各列", atVSpread, true},
+        {"btnAlignHWCenter", "alignWindowHCenter", "窗口水平居中", atHWCenter, false},
+        {"btnAlignVWCenter", "alignWindowVCenter", "窗口垂直居中", atVWCenter, true},
+        {"btnAlignLeftRight", "alignLeftRight", "水平首尾相连", atLeftRight, false},
+        {"btnAlignTopBottom", "alignTopBottom", "垂直首尾相连", atTopBottom, false},
     };
     for (const auto& a : aligns) {
         const TRMAlignTool tool = a.tool;
-        button(ToolbarAlign, a.name, a.caption, a.hint, [this, tool] { AlignTool(tool); });
+        button(ToolbarAlign, a.name, a.picture, a.hint, [this, tool] { AlignTool(tool); });
         if (a.sepAfter) addToolbarSep(ToolbarAlign);
     }
     ToolbarSize = addToolbar("ToolbarSize", "大小调色板", 2, 900);
     const struct {
         const char* name;
-        const char* caption;
+        const char* picture;
         const char* hint;
         TRMSizeTool tool;
     } sizes[] = {
-        {"btnSetWidthToMin", "最窄", "缩放宽度到最小", stWidthToMin},
-        {"btnSetWidthToMax", "最宽", "缩放宽度到最大", stWidthToMax},
-        {"btnSetHeightToMin", "最矮", "缩放高度到最小", stHeightToMin},
-        {"btnSetHeightToMax", "最高", "缩放高度到最大", stHeightToMax},
+        {"btnSetWidthToMin", "widthToMin", "缩放宽度到最小", stWidthToMin},
+        {"btnSetWidthToMax", "widthToMax", "缩放宽度到最大", stWidthToMax},
+        {"btnSetHeightToMin", "heightToMin", "缩放高度到最小", stHeightToMin},
+        {"btnSetHeightToMax", "heightToMax", "缩放高度到最大", stHeightToMax},
     };
     for (const auto& z : sizes) {
         const TRMSizeTool tool = z.tool;
-        button(ToolbarSize, z.name, z.caption, z.hint, [this, tool] { SizeTool(tool); });
+        button(ToolbarSize, z.name, z.picture, z.hint, [this, tool] { SizeTool(tool); });
     }
     GB1->SetDown(true);
     GB2->SetDown(true);

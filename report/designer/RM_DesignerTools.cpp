@@ -9,6 +9,7 @@
 #include "ImgList.h"
 #include "SysUtils.h"
 #include "report/designer/RM_DesignerForm.h"
+#include "report/designer/RM_DesignerGlyphs.h"
 #include "report/designer/RM_InsertFieldsForm.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Register.h"
@@ -32,22 +33,23 @@ void TRMDesignerForm::buildObjectBar() {
     ToolbarComponent = addToolbar("ToolbarComponent", "对象工具栏", 3, 0);
     struct Tool {
         const char* name;
-        const char* caption;
+        const char* picture;
         const char* hint;
         int tag;
     };
     // The arrow, then the object tools by the object type they insert.
-    const Tool tools[] = {{"OB1", "↖", "选择对象", -1},
-                          {"OBMemo", "A", "插入文本框", rmgtMemo},
-                          {"OBBand", "▭", "插入边条", rmgtBand},
-                          {"OBCalcMemo", "Σ", "插入汇总框", rmgtCalcMemo},
-                          {"OBPicture", "▣", "插入图片", rmgtPicture},
-                          {"OBSubReport", "⊞", "插入子报表", rmgtSubReport},
-                          {"OBLine", "╱", "画线", rmgtLine},
-                          {"OBMoney", "¥", "插入中国式财务控制", rmgtMoney},
-                          {"OBRegion", "▦", "", rmgtRegion}};
+    const Tool tools[] = {{"OB1", "select", "选择对象", -1},
+                          {"OBMemo", "text", "插入文本框", rmgtMemo},
+                          {"OBBand", "band", "插入边条", rmgtBand},
+                          {"OBCalcMemo", "calcText", "插入汇总框", rmgtCalcMemo},
+                          {"OBPicture", "picture", "插入图片", rmgtPicture},
+                          {"OBSubReport", "subReport", "插入子报表", rmgtSubReport},
+                          {"OBLine", "line", "画线", rmgtLine},
+                          {"OBMoney", "money", "插入中国式财务控制", rmgtMoney},
+                          {"OBRegion", "region", "", rmgtRegion}};
     for (const Tool& t : tools) {
-        TToolbarButton97* b = addToolbarButton(ToolbarComponent, t.name, t.caption, t.hint);
+        TToolbarButton97* b = addToolbarButton(ToolbarComponent, t.name, "", t.hint);
+        RMShowButtonPicture(b, t.picture);
         b->SetBounds(0, 0, kObjectButtonSize, kObjectButtonSize);
         b->GroupIndex = 1;
         b->SetTag(t.tag);
@@ -127,7 +129,8 @@ void TRMDesignerForm::showComponentButtons(bool dialogControls) {
 
 void TRMDesignerForm::buildAddinTools(TMenuItem* tools) {
     ToolBarAddinTools = addToolbar("ToolBarAddinTools", "工具", 1, 10);
-    btnInsertFields = addToolbarButton(ToolBarAddinTools, "btnInsertFields", "字段", "插入数据字段");
+    btnInsertFields = addToolbarButton(ToolBarAddinTools, "btnInsertFields", "", "插入数据字段");
+    RMShowButtonPicture(btnInsertFields, "insertFields");
     btnInsertFields->GroupIndex = 1;
     btnInsertFields->AllowAllUp = true;
     btnInsertFields->OnClick = [this](TObject*) { Pan9->Click(); };

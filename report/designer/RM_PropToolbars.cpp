@@ -13,6 +13,7 @@
 #include "designkit/LineStylePanel.h"
 #include "designkit/PropertyStep.h"
 #include "report/designer/RM_DesignerForm.h"
+#include "report/designer/RM_DesignerGlyphs.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Utils.h"
 
@@ -38,11 +39,12 @@ std::string WidthText(double w) { return FloatToStrF(w, ffGeneral, 4, 2); }
 } // namespace
 
 void TRMDesignerForm::buildPropertyToolbars() {
-    // A button whose caption stands for its glyph; group g latches (and may
-    // be all up again).
-    auto button = [this](TToolbar97* tb, const char* name, const std::string& caption, const std::string& hint, int tag,
+    // A button showing its command's picture; group g latches (and may be
+    // all up again).
+    auto button = [this](TToolbar97* tb, const char* name, const std::string& picture, const std::string& hint, int tag,
                          int group = 0) {
-        TToolbarButton97* b = addToolbarButton(tb, name, caption, hint);
+        TToolbarButton97* b = addToolbarButton(tb, name, "", hint);
+        RMShowButtonPicture(b, picture);
         b->SetTag(tag);
         if (group) {
             b->GroupIndex = group;
@@ -91,37 +93,37 @@ void TRMDesignerForm::buildPropertyToolbars() {
         DoClick(FontSizeBox);
     };
     addToolbarSep(ToolbarEdit);
-    button(ToolbarEdit, "btnFontBold", "粗", "粗体", 9, 1);
-    button(ToolbarEdit, "btnFontItalic", "斜", "斜体", 10, 2);
-    button(ToolbarEdit, "btnFontUnderline", "线", "下划线", 18, 3);
+    button(ToolbarEdit, "btnFontBold", "bold", "粗体", 9, 1);
+    button(ToolbarEdit, "btnFontItalic", "italic", "斜体", 10, 2);
+    button(ToolbarEdit, "btnFontUnderline", "underline", "下划线", 18, 3);
     addToolbarSep(ToolbarEdit);
     btnFontColor = colorButton(ToolbarEdit, "btnFontColor", "字体颜色", 17, rmptFont);
     addToolbarSep(ToolbarEdit);
-    TToolbarButton97* hl = button(ToolbarEdit, "btnHighlight", "高亮", "条件高亮度", 59);
+    TToolbarButton97* hl = button(ToolbarEdit, "btnHighlight", "highlight", "条件高亮度", 59);
     hl->OnClick = [this](TObject*) { EditHighlight(); };
     addToolbarSep(ToolbarEdit);
-    button(ToolbarEdit, "btnTextLeft", "左齐", "左对齐", 11, 4);
-    button(ToolbarEdit, "btnTextCenter", "居中", "中间对齐", 13, 4);
-    button(ToolbarEdit, "btnTextRight", "右齐", "右对齐", 12, 4);
-    button(ToolbarEdit, "btnTextJustify", "撑满", "宽度对齐", 22, 4);
+    button(ToolbarEdit, "btnTextLeft", "textLeft", "左对齐", 11, 4);
+    button(ToolbarEdit, "btnTextCenter", "textCenter", "中间对齐", 13, 4);
+    button(ToolbarEdit, "btnTextRight", "textRight", "右对齐", 12, 4);
+    button(ToolbarEdit, "btnTextJustify", "textJustify", "宽度对齐", 22, 4);
     addToolbarSep(ToolbarEdit);
-    button(ToolbarEdit, "btnTextTop", "顶端", "顶端对齐", 31, 6);
-    button(ToolbarEdit, "btnTextVCenter", "垂中", "垂向中间对齐", 32, 6);
-    button(ToolbarEdit, "btnTextBottom", "底端", "底端对齐", 33, 6);
+    button(ToolbarEdit, "btnTextTop", "textTop", "顶端对齐", 31, 6);
+    button(ToolbarEdit, "btnTextVCenter", "textMiddle", "垂向中间对齐", 32, 6);
+    button(ToolbarEdit, "btnTextBottom", "textBottom", "底端对齐", 33, 6);
 
     ToolbarBorder = addToolbar("ToolbarBorder", "边框工具栏", 2, 0);
-    button(ToolbarBorder, "btnFrameTop", "顶", "顶框线", 1, 1);
-    button(ToolbarBorder, "btnFrameLeft", "左", "左框线", 2, 2);
-    button(ToolbarBorder, "btnFrameBottom", "底", "底框线", 3, 3);
-    button(ToolbarBorder, "btnFrameRight", "右", "右框线", 4, 4);
+    button(ToolbarBorder, "btnFrameTop", "frameTop", "顶框线", 1, 1);
+    button(ToolbarBorder, "btnFrameLeft", "frameLeft", "左框线", 2, 2);
+    button(ToolbarBorder, "btnFrameBottom", "frameBottom", "底框线", 3, 3);
+    button(ToolbarBorder, "btnFrameRight", "frameRight", "右框线", 4, 4);
     addToolbarSep(ToolbarBorder);
-    button(ToolbarBorder, "btnFrameAll", "全框", "有框线", 20);
-    button(ToolbarBorder, "btnFrameNone", "无框", "无框线", 21);
+    button(ToolbarBorder, "btnFrameAll", "frameAll", "有框线", 20);
+    button(ToolbarBorder, "btnFrameNone", "frameNone", "无框线", 21);
     addToolbarSep(ToolbarBorder);
     btnFillColor = colorButton(ToolbarBorder, "btnFillColor", "填充颜色", 5, rmptFill);
     btnFrameColor = colorButton(ToolbarBorder, "btnFrameColor", "边框颜色", 19, rmptLine);
     addToolbarSep(ToolbarBorder);
-    btnSetFrameStyle = button(ToolbarBorder, "btnSetFrameStyle", "线型", "线型", 0);
+    btnSetFrameStyle = button(ToolbarBorder, "btnSetFrameStyle", "frameStyle", "线型", 0);
     // Over the page, 26 pixels under the button's top.
     btnSetFrameStyle->OnClick = [this](TObject*) { designkit::DropLineStylePanel(LinePanel, btnSetFrameStyle, this); };
     FrameWidthEdit = new TRMSpinEdit(this);

@@ -1,5 +1,6 @@
-// The pictures of the designer's tool-bar buttons, which its menus show
-// beside the commands the buttons share with them.
+// The window's tool-bar buttons by their names, each showing the shared
+// picture of its command; its menus show them beside the commands the
+// buttons share with them.
 #pragma once
 
 #include <memory>
