@@ -237,7 +237,10 @@ void TRMDesignerForm::build() {
     });
     button(ToolbarStandard, "btnSelectAll", "selectAll", "全选", [this] { SelectAll(); });
     addToolbarSep(ToolbarStandard);
+    button(ToolbarStandard, "btnAddPage", "addPage", "添加页", [this] { AddReportPage(); });
+    button(ToolbarStandard, "btnAddForm", "addDialog", "添加对话框", [this] { AddDialogPage(); });
     button(ToolbarStandard, "btnDeletePage", "deletePage", "删除页", [this] { DeletePageCommand(); });
+    button(ToolbarStandard, "btnPageSetup", "pageOptions", "页面设置", [this] { PageOptions(); });
     addToolbarSep(ToolbarStandard);
     GB1 = button(ToolbarStandard, "GB1", "grid", "栅格", [this] { SetGridShow(GB1->Down()); });
     GB1->GroupIndex = 1;
@@ -807,6 +810,10 @@ void TRMDesignerForm::enableCommands() {
     if (!FullDesigner)
         for (const char* name : {"BtnFileNew", "btnFileOpen", "btnFileSave", "btnPrint", "btnPreview", "btnDeletePage"})
             if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(false);
+    const std::pair<const char*, TMenuItem*> pageTwins[] = {
+        {"btnAddPage", padNewPage}, {"btnAddForm", padNewForm}, {"btnPageSetup", padPageSetup}};
+    for (const auto& [name, item] : pageTwins)
+        if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(item->Enabled());
 }
 
 double TRMDesignerForm::PixelsToUnits(double px) const { return RMFromPixels(units_, px); }

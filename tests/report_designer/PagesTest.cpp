@@ -99,4 +99,26 @@ TEST(DesignerPages, anAddedPageStaysOnlyWithItsOptionsConfirmedAndADialogPageCom
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// The standard bar's page buttons do what their menu items do: a page with
+// its options confirmed, a dialog page at once, the current page's options.
+TEST(DesignerPages, theStandardBarAddsPagesAndOpensThePageOptions) {
+    TRMReport report;
+    DesignerScript script;
+    script.design(report, [&](TRMDesignerForm* d) {
+        script.ExpectForm("TRMPageSetupForm", mrCancel, {}, [](TCustomForm* f) { SendClickTo(f, "btnOK"); });
+        SendClick(d->ToolButton("btnAddPage"));
+        ASSERT_EQ(report.Pages.Count(), 2);
+        EXPECT_EQ(d->CurPageIndex(), 1);
+        script.ExpectForm("TRMPageSetupForm", mrCancel, {}, [](TCustomForm* f) { SendClickTo(f, "btnCancel"); });
+        SendClick(d->ToolButton("btnPageSetup"));
+        EXPECT_EQ(report.Pages.Count(), 2);
+        SendClick(d->ToolButton("btnAddForm"));
+        ASSERT_EQ(report.Pages.Count(), 3);
+        EXPECT_EQ(d->CurPageIndex(), 2);
+        EXPECT_EQ(report.Pages[2]->PageType, 1);
+        script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 } // namespace
