@@ -16,32 +16,9 @@
 #include "Screen.h"
 #include "TestKit.h"
 #include "support/ReportOutput.h"
+#include "support/ScreenShot.h"
 
 namespace {
-
-// What was on the screen within area, as ImageMagick reads the shot back.
-struct Shot {
-    int Width = 0, Height = 0;
-    std::vector<TColor> Pixels;
-    TColor At(int x, int y) const { return Pixels[size_t(y * Width + x)]; }
-};
-
-Shot shoot(const TRect& area, const std::string& name) {
-    const std::string png = OutputFolder("screens") + name + ".png";
-    const std::string raw = OutputFolder("screens") + name + ".rgb";
-    Shot s;
-    if (!SaveScreenPng(area, png)) return s;
-    CommandOutput("convert '" + png + "' -depth 8 'rgb:" + raw + "'");
-    std::ifstream in(raw, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(raw.c_str());
-    s.Width = area.Right - area.Left;
-    s.Height = area.Bottom - area.Top;
-    if (bytes.size() != size_t(s.Width * s.Height * 3)) return Shot{};
-    for (size_t i = 0; i < bytes.size(); i += 3)
-        s.Pixels.push_back(TColor(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8 | uint8_t(bytes[i + 2]) << 16));
-    return s;
-}
 
 // The row of the shot where the button's picture stands whole near the left
 // edge (its see-through pixels left out of the match); -1 when nowhere.
@@ -61,11 +38,6 @@ int rowOfPicture(const Shot& s, TSpeedButton* button) {
             if (same) return y;
         }
     return -1;
-}
-
-TRect screenRect(TControl* c) {
-    const TPoint at = c->ClientToScreen(TPoint(0, 0));
-    return Bounds(at.X, at.Y, c->Width(), c->Height());
 }
 
 // A picture object holding a 30 x 40 bitmap.
@@ -98,7 +70,7 @@ TEST_F(DesignerWindow, theMenusShowTheirButtonsPictures) {
         const TRect menu = OpenMenuRect();
         ASSERT_FALSE(IsRectEmpty(menu));
         SaveFormPng(f, OutputFolder("screens") + "report2-designer-edit-menu.png");
-        const Shot shot = shoot(menu, "report2-designer-edit-menu-alone");
+        const Shot shot = ShootScreen(menu, "report2-designer-edit-menu-alone");
         ASSERT_FALSE(shot.Pixels.empty());
         int last = -1;
         for (TSpeedButton* b : {d->CutB, d->CopyB, d->SelAllB, d->PgB1, d->PgB4, d->ZB1, d->ZB2}) {
@@ -114,7 +86,7 @@ TEST_F(DesignerWindow, theMenusShowTheirButtonsPictures) {
         SendClick(d->PageBox, 110, 210, mbRight);
         const TRect popup = OpenMenuRect();
         ASSERT_FALSE(IsRectEmpty(popup));
-        EXPECT_GE(rowOfPicture(shoot(popup, "report2-designer-page-menu"), d->CutB), 0);
+        EXPECT_GE(rowOfPicture(ShootScreen(popup, "report2-designer-page-menu"), d->CutB), 0);
         SendKeyToMenu(VK_ESCAPE);
     });
     frDesignReport(report.get());
@@ -197,12 +169,12 @@ TEST_F(DesignerWindow, theClosedFontBoxMarksAScalableFace) {
         SendClick(d->PageBox, 110, 210);
         ASSERT_EQ(box->GetText(), face);
         ASSERT_TRUE(box->FontType(box->Items()->IndexOf(face)) & designkit::kScalableFont);
-        EXPECT_GT(navyPixels(shoot(screenRect(box), "report2-designer-font-box-marked"), 20), 0);
+        EXPECT_GT(navyPixels(ShootScreen(ScreenRect(box), "report2-designer-font-box-marked"), 20), 0);
         // Two texts selected: the box names no face.
         SendMouseDown(d->PageBox, 310, 210, mbLeft, TShiftState{ssShift});
         SendMouseUp(d->PageBox, 310, 210, mbLeft, TShiftState{ssShift});
         ASSERT_EQ(box->GetText(), "");
-        EXPECT_EQ(navyPixels(shoot(screenRect(box), "report2-designer-font-box-empty"), 20), 0);
+        EXPECT_EQ(navyPixels(ShootScreen(ScreenRect(box), "report2-designer-font-box-empty"), 20), 0);
     });
     frDesignReport(report.get());
     EXPECT_TRUE(script.Unused().empty());
@@ -274,8 +246,8 @@ TEST_F(DesignerWindow, theTextAndFrameBarsShowAPictureOnEveryButton) {
             text->AlB7,  text->FnB1,  text->FnB2,  text->FnB3,  text->ClB2,  text->HlB1,  frame->FrB1,
             frame->FrB2, frame->FrB3, frame->FrB4, frame->FrB5, frame->FrB6, frame->ClB1, frame->ClB3,
             frame->StB1};
-        const TRect dock = screenRect(d->frDock1);
-        const Shot bars = shoot(dock, "report2-designer-text-frame-bars");
+        const TRect dock = ScreenRect(d->frDock1);
+        const Shot bars = ShootScreen(dock, "report2-designer-text-frame-bars");
         ASSERT_FALSE(bars.Pixels.empty());
         for (size_t i = 0; i < buttons.size(); ++i) {
             TSpeedButton* b = buttons[i];
@@ -285,7 +257,7 @@ TEST_F(DesignerWindow, theTextAndFrameBarsShowAPictureOnEveryButton) {
             EXPECT_EQ(b->Glyph()->Width(), 16);
             EXPECT_EQ(b->Glyph()->Height(), 16);
             ASSERT_TRUE(b->Enabled());
-            TRect on = screenRect(b);
+            TRect on = ScreenRect(b);
             OffsetRect(on, -dock.Left, -dock.Top);
             EXPECT_GE(placeOfPicture(bars, b->Glyph(), on).X, 0) << "the picture stands on the button";
             for (size_t j = 0; j < i; ++j)
@@ -296,7 +268,7 @@ TEST_F(DesignerWindow, theTextAndFrameBarsShowAPictureOnEveryButton) {
         ASSERT_TRUE(d->ColorSelector->Visible());
         SendClick(d->ColorSelector->Button(10));
         EXPECT_EQ(find("Memo1")->FillColor, clRed);
-        const Shot fill = shoot(screenRect(frame->ClB1), "report2-designer-fill-red");
+        const Shot fill = ShootScreen(ScreenRect(frame->ClB1), "report2-designer-fill-red");
         const TPoint at = placeOfPicture(fill, frame->ClB1->Glyph());
         ASSERT_GE(at.X, 0);
         for (int x = 1; x < 15; ++x) EXPECT_EQ(fill.At(at.X + x, at.Y + 14), clRed) << x;
@@ -348,7 +320,7 @@ TEST_F(DesignerWindow, aRegisteredToolShowsItsPictureOnItsButtonAndItsMenuItem) 
         EXPECT_EQ(pictured->Caption(), "");
         ASSERT_TRUE(pictured->Glyph());
         EXPECT_TRUE(samePixels(pictured->Glyph(), &expected));
-        EXPECT_GE(placeOfPicture(shoot(screenRect(pictured), "report2-designer-tool-pictured"), &expected).X, 0);
+        EXPECT_GE(placeOfPicture(ShootScreen(ScreenRect(pictured), "report2-designer-tool-pictured"), &expected).X, 0);
         EXPECT_EQ(captioned->Caption(), "打印");
         EXPECT_TRUE(!captioned->Glyph() || captioned->Glyph()->Empty());
         SendClick(pictured);
@@ -360,7 +332,7 @@ TEST_F(DesignerWindow, aRegisteredToolShowsItsPictureOnItsButtonAndItsMenuItem) 
         const TRect menu = OpenMenuRect();
         ASSERT_FALSE(IsRectEmpty(menu));
         SaveFormPng(f, OutputFolder("screens") + "report2-designer-tools-menu.png");
-        const Shot shot = shoot(menu, "report2-designer-tools-menu-alone");
+        const Shot shot = ShootScreen(menu, "report2-designer-tools-menu-alone");
         const int insertFields = rowOfPicture(shot, d->ToolButtons[0]);
         const int tool = rowOfPicture(shot, pictured);
         EXPECT_GE(insertFields, 0);

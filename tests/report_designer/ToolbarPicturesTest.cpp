@@ -21,37 +21,9 @@
 #include "report/preview/RM_Preview.h"
 #include "report_designer/Designing.h"
 #include "support/ReportOutput.h"
+#include "support/ScreenShot.h"
 
 namespace {
-
-// What was on the screen within area.
-struct Shot {
-    int Width = 0, Height = 0;
-    std::vector<TColor> Pixels;
-    TColor At(int x, int y) const { return Pixels[size_t(y * Width + x)]; }
-};
-
-Shot shoot(const TRect& area, const std::string& name) {
-    const std::string png = OutputFolder("screens") + name + ".png";
-    const std::string raw = OutputFolder("screens") + name + ".rgb";
-    Shot s;
-    if (!SaveScreenPng(area, png)) return s;
-    CommandOutput("convert '" + png + "' -depth 8 'rgb:" + raw + "'");
-    std::ifstream in(raw, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(raw.c_str());
-    s.Width = area.Right - area.Left;
-    s.Height = area.Bottom - area.Top;
-    if (bytes.size() != size_t(s.Width * s.Height * 3)) return Shot{};
-    for (size_t i = 0; i < bytes.size(); i += 3)
-        s.Pixels.push_back(TColor(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8 | uint8_t(bytes[i + 2]) << 16));
-    return s;
-}
-
-TRect screenRect(TControl* c) {
-    const TPoint at = c->ClientToScreen(TPoint(0, 0));
-    return Bounds(at.X, at.Y, c->Width(), c->Height());
-}
 
 // Whether the glyph stands whole within area of the shot (all of it when
 // empty), its see-through pixels (the colour of its bottom-left one) left
@@ -196,8 +168,8 @@ TEST(ToolbarPictures, everyBarButtonShowsItsOwnPictureOnScreenNoWordAndItsHint) 
         // all take part.
         selectAll(d, t.memos);
         SaveFormPng(d, BUILD_DIR "/test-output/screens/report-designer-toolbar-pictures.png");
-        const TRect dock = screenRect(d->Dock971);
-        const Shot bars = shoot(dock, "report-designer-toolbars");
+        const TRect dock = ScreenRect(d->Dock971);
+        const Shot bars = ShootScreen(dock, "report-designer-toolbars");
         ASSERT_FALSE(bars.Pixels.empty());
         std::vector<TToolbarButton97*> seen;
         int onScreen = 0;
@@ -216,7 +188,7 @@ TEST(ToolbarPictures, everyBarButtonShowsItsOwnPictureOnScreenNoWordAndItsHint) 
             // A greyed button draws its picture embossed: only the enabled
             // ones show it as drawn.
             if (!b->Enabled()) continue;
-            TRect on = screenRect(b);
+            TRect on = ScreenRect(b);
             OffsetRect(on, -dock.Left, -dock.Top);
             EXPECT_GE(b->Width(), 16 + 4) << "room for the picture";
             EXPECT_TRUE(pictureShown(bars, b->Glyph(), on)) << "the picture stands on the button";
@@ -286,7 +258,7 @@ TEST(ToolbarPictures, theBuiltPageBarShowsWordsAndPicturesBoth) {
             for (TToolbarButton97* other : seen) EXPECT_FALSE(samePixels(b->Glyph(), other->Glyph()));
             seen.push_back(b);
             if (b->Enabled())
-                EXPECT_TRUE(pictureShown(shoot(screenRect(b), "report-designer-button"), b->Glyph()));
+                EXPECT_TRUE(pictureShown(ShootScreen(ScreenRect(b), "report-designer-button"), b->Glyph()));
         }
         std::remove((OutputFolder("screens") + "report-designer-button.png").c_str());
     });
