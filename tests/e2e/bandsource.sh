@@ -18,10 +18,7 @@ expect_focus_back "$E2E_MAIN"
 # in the total line "共 N 条".
 pdf="$E2E_SCRATCH/booklist.pdf"
 print_counted() {
-  rm -f "$pdf"
-  open_menu alt+p
-  key Down Down Return # 报表预览, 报表打印
-  print_dialog_to_pdf "$E2E_MAIN" "$pdf"
+  print_list_report_to_pdf "$pdf"
   counted=$(pdftotext -layout "$pdf" - | tr -d '\f' | grep -o '共 *[0-9]\+ *条' | head -n 1 | tr -dc '0-9')
 }
 

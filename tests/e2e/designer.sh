@@ -19,10 +19,7 @@ expect_focus_back "$E2E_MAIN"
 # page, in points (in this shell: the file question is counted).
 pdf="$E2E_SCRATCH/booklist.pdf"
 print_title_x() {
-  rm -f "$pdf"
-  open_menu alt+p
-  key Down Down Return # the menu opens with no item chosen: 报表预览, 报表打印
-  print_dialog_to_pdf "$E2E_MAIN" "$pdf"
+  print_list_report_to_pdf "$pdf"
   title_x=$(pdftotext -bbox "$pdf" - | grep '<word .*>图书清单</word>' | head -n 1 | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
 }
 

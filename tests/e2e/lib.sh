@@ -633,3 +633,12 @@ done_story() {
 }
 
 make_fixture
+
+# The open list's 打印 ▸ 报表打印 (the menu opens with no item chosen:
+# 报表预览, 报表打印) on the PDF printer, into the file $1.
+print_list_report_to_pdf() {
+  rm -f "$1"
+  open_menu alt+p
+  key Down Down Return
+  print_dialog_to_pdf "$E2E_MAIN" "$1"
+}
