@@ -124,6 +124,23 @@ void copyTable(TADOConnection* current, TADOConnection* older, const std::string
     transaction.Commit();
 }
 
+// Copies the settings row with this Id into the running settings; false,
+// changing nothing, when the database holds no such row.
+bool takeStoredSettings(TADOConnection* c, const Variant& id) {
+    TRowLookup row(c, "select * from AcctInfo where Id=?", {id});
+    if (row.Empty()) return false;
+    auto flag = [&](const char* name) { return !row[name]->IsNull() && row[name]->AsBoolean(); };
+    auto money = [&](const char* name) { return row[name]->IsNull() ? Currency() : row[name]->AsCurrency(); };
+    CorpName = row.Text("CorpName");
+    PerFine = money("PerFine");
+    PerFine1 = money("PerFine1");
+    IfFine = flag("IfFine");
+    IfExcced = flag("IfExcced");
+    Ifrepeat = flag("Ifrepeat");
+    InDay = row["InDay"]->IsNull() ? 0 : row["InDay"]->AsInteger();
+    return true;
+}
+
 } // namespace
 
 int RegenerateInputCodes(TADOConnection* c, TInputCodeKinds kinds, const TProgressFn& progress) {
@@ -282,14 +299,20 @@ void TFrmParameter::InitForm() {
 
 void TFrmParameter::FormShow(TObject* Sender) {
     TFrmBaseD::FormShow(Sender);
-    if (!ADOQuery1->Active()) ADOQuery1->Open();
+    loadSettings();
+    PageControl1->SetActivePage(TabSheet1);
+    SetActiveControl(DBEditCorpName);
+}
+
+void TFrmParameter::loadSettings() {
+    if (ADOQuery1->State() == dsEdit || ADOQuery1->State() == dsInsert) ADOQuery1->Cancel();
+    ADOQuery1->Close();
+    ADOQuery1->Open();
     if (ADOQuery1->IsEmpty())
         ADOQuery1->Append();
     else
         ADOQuery1->Edit();
     EditPerFine->SetEnabled(DBChkFine->Checked());
-    PageControl1->SetActivePage(TabSheet1);
-    SetActiveControl(DBEditCorpName);
 }
 
 void TFrmParameter::FormClose(TObject*, TCloseAction&) {
@@ -302,17 +325,27 @@ void TFrmParameter::FormClose(TObject*, TCloseAction&) {
 void TFrmParameter::DBChkFineClick(TObject*) { EditPerFine->SetEnabled(DBChkFine->Checked()); }
 
 void TFrmParameter::BtSaveClick(TObject*) {
-    if (ADOQuery1->State() == dsEdit || ADOQuery1->State() == dsInsert) ADOQuery1->Post();
-    auto field = [this](const char* name) { return ADOQuery1->FieldByName(name); };
-    auto flag = [&](const char* name) { return !field(name)->IsNull() && field(name)->AsBoolean(); };
-    auto money = [&](const char* name) { return field(name)->IsNull() ? Currency() : field(name)->AsCurrency(); };
-    CorpName = field("CorpName")->AsString();
-    PerFine = money("PerFine");
-    PerFine1 = money("PerFine1");
-    IfFine = flag("IfFine");
-    IfExcced = flag("IfExcced");
-    Ifrepeat = flag("Ifrepeat");
-    InDay = field("InDay")->IsNull() ? 0 : field("InDay")->AsInteger();
+    const bool editing = ADOQuery1->State() == dsEdit || ADOQuery1->State() == dsInsert;
+    if (editing) ADOQuery1->UpdateRecord();
+    if (TField* days = ADOQuery1->FieldByName("InDay"); !days->IsNull() && days->AsInteger() < 0) {
+        ShowInfoBox("入库天数不能为负数,请重新输入!");
+        PageControl1->SetActivePage(TabSheet2);
+        if (EditDay->CanFocus()) EditDay->SetFocus();
+        return;
+    }
+    // The running settings are what the database holds after the save, never
+    // what the window shows: a row renumbered or removed behind the window
+    // takes no update, and the program must not fine by values nobody stored.
+    bool saved = true;
+    try {
+        if (editing) ADOQuery1->Post();
+    } catch (const Exception&) {
+        saved = false;
+    }
+    if (!saved || !takeStoredSettings(DMData->ADOConnection1, ADOQuery1->FieldByName("Id")->Value())) {
+        ShowInfoBox("存盘失败！系统设置没有保存,请关闭后重新打开系统设置。");
+        return;
+    }
     Close();
 }
 
@@ -365,6 +398,11 @@ void TFrmParameter::BitBtn1Click(TObject*) {
         Application->ProcessMessages();
     });
     Screen->SetCursor(crDefault);
+    // The copy numbers the settings row afresh: the window edits the row
+    // the database now holds, not the one it read before.
+    if (std::any_of(result.Copied.begin(), result.Copied.end(),
+                    [](const std::string& t) { return SameText(t, "AcctInfo"); }))
+        loadSettings();
     if (result.Failed.empty()) {
         ShowInfoBox("数据升级成功!");
     } else {

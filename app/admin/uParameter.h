@@ -1,5 +1,6 @@
 // The settings window: the single AcctInfo row, copied into the logged-in
-// settings when confirmed; and two maintenance tasks on its third page:
+// settings as stored when confirmed (an upgrade renumbers the row, and the
+// window then takes the new one); and two maintenance tasks on its third page:
 // filling missing input codes of books, periodicals and readers from
 // "Ime.DCT", and the data upgrade from an older database file of this
 // system (opened through a second connection). The upgrade replaces each
@@ -114,4 +115,9 @@ public:
     TDataSource* DataSource1;
     TADOConnection* adosConnection;
     TOpenDialog* odgSData;
+
+private:
+    // Opens the settings row the database holds, dropping unconfirmed
+    // edits, and puts it into edit state (an empty table gets a new row).
+    void loadSettings();
 };

@@ -49,6 +49,11 @@ TFrmUseradd::TFrmUseradd(TComponent* AOwner) : TForm(AOwner) {
     BitBtn1 = ok.OnClick(&TFrmUseradd::BitBtn1Click);
     BitBtn2 = cancel.OnClick(&TFrmUseradd::BitBtn2Click);
 
+    // Held to their columns, as the data-aware editors' boxes are.
+    for (auto [box, column] : {std::pair{EditCode, "UseCode"}, std::pair{Editname, "UseName"},
+                               std::pair{Editpassword, "Passwords"}, std::pair{EditPassword1, "Passwords"}})
+        box->SetMaxLength(ColumnSize("SystemUser", column));
+
     ADOCommand1 = b.Add<TADOCommand>("ADOCommand1");
     ADOCommand1->SetConnection(DMData->ADOConnection1);
     ADOQuery1 = b.Add<TADOQuery>("ADOQuery1");
@@ -100,7 +105,8 @@ void TFrmUseradd::setUserParameters(const std::string& code, const std::string& 
 
 void TFrmUseradd::BitBtn1Click(TObject*) {
     if (Application->MessageBox("是否确定完成!", "确认", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    const std::string code = EditCode->Text();
+    // Blanks around a code are never part of it: "Admin " is Admin again.
+    const std::string code = Trim(EditCode->Text());
     const std::string name = Editname->Text();
     const std::string duty = ComboBox1->Text();
     const std::string password = Editpassword->Text();

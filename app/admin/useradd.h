@@ -1,7 +1,9 @@
 // The operator editor: adds an operator (UserEditMode 0) or edits the
 // current row of the data module's AdoQueryUser (1). Renaming an operator's
 // code renames its rights rows in the same transaction, so no rights are
-// lost or orphaned. Every typed value reaches SQL as a bound parameter.
+// lost or orphaned. Every typed value reaches SQL as a bound parameter; the
+// code without the blanks around it, and no box takes more than its column
+// holds.
 // Not here: the rights rows of a new operator (the rights window adds them).
 #pragma once
 

@@ -48,6 +48,12 @@ void TFrmSortSetEdit::InitForm() {
     TFrmBaseD::InitForm();
     SetCaption("图书类目");
     SetColor(PaleBlue);
+    // Held to their columns, as the data-aware editors' boxes are: a longer
+    // code could never be carried by an item.
+    if (DMData) {
+        EditCode->SetMaxLength(ColumnSize("Type", "SortCode"));
+        EditName->SetMaxLength(ColumnSize("Type", "SortName"));
+    }
     EditCode->SetText(CodeText);
     EditName->SetText(NameText);
     SetActiveControl(EditCode);

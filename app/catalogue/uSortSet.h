@@ -31,7 +31,7 @@ class TButton;
 class TADOQuery;
 class TDataSource;
 
-// One class's code and name.
+// One class's code and name, each box held to its column.
 class TFrmSortSetEdit : public TFrmBaseD {
 public:
     explicit TFrmSortSetEdit(TComponent* AOwner);

@@ -36,6 +36,11 @@ std::string ConnectionStringFor(const std::string& databaseFile) {
            "Jet OLEDB:Database Password=" + DatabasePassword;
 }
 
+int ColumnSize(const std::string& table, const std::string& column) {
+    TRowLookup none(DMData->ADOConnection1, "select " + column + " from " + table + " where 1=0");
+    return none[column]->Size();
+}
+
 TDMData::TDMData(TComponent* owner) : TComponent(owner) {
     SetName("DMData");
     TBuild b(this);

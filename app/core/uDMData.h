@@ -68,3 +68,7 @@ bool DatabaseIsLocal();
 
 // The connection string for a database file, in the engine's own form.
 std::string ConnectionStringFor(const std::string& databaseFile);
+// The characters a text column of the shared database holds, the limit a
+// data-aware box takes from its field; for a plain box that edits the
+// column. 0 when the column declares no size.
+int ColumnSize(const std::string& table, const std::string& column);

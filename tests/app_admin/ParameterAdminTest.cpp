@@ -17,6 +17,7 @@
 #include "app/admin/uParameter.h"
 #include "gridlib/edits/DBCtrlsEh.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -46,6 +47,19 @@ protected:
     void showPage(TTabSheet* page) {
         form->PageControl1->SetActivePage(page);
         ProcessEvents();
+    }
+    // Shows the window modally, as the main window's menu does, and runs
+    // steps while it is up.
+    void openModal(const std::function<void()>& steps) {
+        form.reset(new TFrmParameter(nullptr));
+        script.ExpectForm("TFrmParameter", mrNone, {}, [steps](TCustomForm*) { steps(); });
+        form->ShowModal();
+    }
+    void typeCorpName(const std::string& name) {
+        showPage(form->TabSheet1);
+        SendClick(form->DBEditCorpName);
+        form->DBEditCorpName->SelectAll();
+        SendText(form->DBEditCorpName, name);
     }
     std::unique_ptr<TFrmParameter> form;
 };
@@ -106,6 +120,57 @@ TEST_F(ParameterAdminTest, letterInTheNewBookDaysIsRefusedAsTyped) {
     EXPECT_EQ(Rows("select InDay from AcctInfo"), (std::vector<std::string>{"45"}));
     EXPECT_EQ(InDay, 45);
 }
+
+// A negative count of days made the new-books search find nothing.
+TEST_F(ParameterAdminTest, negativeNewBookDaysAreRefusedWithAMessage) {
+    InDay = 30;
+    openModal([this] {
+        showPage(form->TabSheet2);
+        SendClick(form->EditDay);
+        form->EditDay->SelectAll();
+        SendText(form->EditDay, "-5");
+        script.ExpectMessage("入库天数不能为负数,请重新输入!", IDOK);
+        SendClick(form->BtSave);
+        EXPECT_EQ(form->ModalResult(), mrNone);
+        EXPECT_TRUE(form->EditDay->Focused());
+    });
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select InDay from AcctInfo"), (std::vector<std::string>{"30"}));
+    EXPECT_EQ(InDay, 30);
+}
+
+// The settings row gone from behind the window (another desk's upgrade or
+// repair): 确认 used to close without a word and the program ran on the
+// values the window showed, which nobody stored.
+struct LostRowCase {
+    const char* name;
+    const char* typedName; // "" leaves the window's values as they were read
+};
+
+class SettingsRowLost : public ParameterAdminTest, public ::testing::WithParamInterface<LostRowCase> {};
+
+TEST_P(SettingsRowLost, saveSaysSoAndKeepsTheRunningSettings) {
+    CorpName = "运行中";
+    PerFine = Currency::FromRaw(5000);
+    IfFine = true;
+    InDay = 7;
+    openModal([this] {
+        if (*GetParam().typedName) typeCorpName(GetParam().typedName);
+        Exec("delete from AcctInfo");
+        script.ExpectMessage("存盘失败！系统设置没有保存,请关闭后重新打开系统设置。", IDOK);
+        SendClick(form->BtSave);
+        EXPECT_EQ(form->ModalResult(), mrNone);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Scalar("select count(*) from AcctInfo"), "0");
+    EXPECT_EQ(CorpName, "运行中");
+    EXPECT_EQ(PerFine, Currency::FromRaw(5000));
+    EXPECT_TRUE(IfFine);
+    EXPECT_EQ(InDay, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SettingsRowLost,
+                         ::testing::Values(LostRowCase{"edited", "新馆名"}, LostRowCase{"unedited", ""}), RowName());
 
 TEST_F(ParameterAdminTest, cancelLeavesRowAndSettingsUnchanged) {
     CorpName = "不变";
@@ -216,6 +281,33 @@ TEST_F(UpgradeAdminTest, copiesSharingACodeComeOverAndTheCodesAreNamed) {
               (std::vector<std::string>{"B2|丙", "B1|乙", "B1|甲"}));
     EXPECT_FALSE(CodeIsUnique(DMData->ADOConnection1, "Bookinfo"));
     EXPECT_TRUE(CodeIsUnique(DMData->ADOConnection1, "Magzinfo"));
+}
+
+// The upgrade numbers the settings row afresh (1 becomes 2). The window
+// went on editing row 1: 确认 wrote nothing, and the running fine per day
+// became the window's 0.10 while the database held 0.15.
+TEST_F(UpgradeAdminTest, settingsChangedAfterAnUpgradeAreStoredAndRun) {
+    execOld("insert into AcctInfo (CorpName, IfFine, IfExcced, Ifrepeat, PerFine, PerFine1, InDay) values "
+            "('旧账套馆', 1, 0, 0, 0.15, 0.25, 20)");
+    openModal([this] {
+        chooseOld();
+        script.ExpectMessage("是否要升级。", IDOK);
+        script.ExpectMessage("数据升级成功!", IDOK);
+        SendClick(form->BitBtn1);
+        EXPECT_EQ(form->DBEditCorpName->Text(), "旧账套馆");
+        typeCorpName("升级后馆名");
+        SendClick(form->BtSave);
+        EXPECT_NE(form->ModalResult(), mrNone);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select CorpName, iif(IfFine,1,0), PerFine * 100, InDay from AcctInfo"),
+              (std::vector<std::string>{"升级后馆名|1|15|20"}));
+    EXPECT_EQ(CorpName, "升级后馆名");
+    EXPECT_TRUE(IfFine);
+    EXPECT_FALSE(IfExcced);
+    EXPECT_EQ(PerFine, Currency::FromRaw(1500));
+    EXPECT_EQ(PerFine1, Currency::FromRaw(2500));
+    EXPECT_EQ(InDay, 20);
 }
 
 TEST_F(UpgradeAdminTest, withoutAnOlderDatabaseItSaysSo) {

@@ -232,6 +232,57 @@ TEST_F(RightsAdminTest, escapeClosesTheWindowAfterAToolButtonWasClicked) {
     EXPECT_FALSE(form->Visible());
 }
 
+// An operator code as typed into 用户新增: blanks around it are not part of
+// it, a code of blanks is none, and the box holds what the column holds
+// (20 characters). "Admin " used to be stored beside Admin, three blanks
+// as a code, and 10,000 characters whole.
+struct TypedOperatorCase {
+    const char* name;
+    std::string typed;
+    std::string stored; // "" when refused
+    const char* refusal;
+};
+
+class TypedOperatorCode : public AdminFixture, public ::testing::WithParamInterface<TypedOperatorCase> {};
+
+TEST_P(TypedOperatorCode, isTrimmedRefusedWhenEmptyAndHeldToItsColumn) {
+    const TypedOperatorCase& c = GetParam();
+    std::unique_ptr<TFrmRightSet> rights(new TFrmRightSet(nullptr));
+    script.ExpectMessage("是否确定完成!", IDYES);
+    if (*c.refusal) script.ExpectMessage(c.refusal, IDOK);
+    script.ExpectForm("TFrmUseradd", mrNone, {}, [&c](TCustomForm* f) {
+        auto* e = static_cast<TFrmUseradd*>(f);
+        SendText(e->EditCode, c.typed);
+        SendText(e->Editname, "新人");
+        SendKey(e->ComboBox1, VK_DOWN);
+        SendText(e->Editpassword, "pw");
+        SendText(e->EditPassword1, "pw");
+        SendClick(e->BitBtn1);
+        // Refused: the editor stays open until cancelled.
+        if (e->ModalResult() == mrNone) SendClick(e->BitBtn2);
+    });
+    script.ExpectForm("TFrmRightSet", mrNone, {}, [&rights](TCustomForm*) {
+        SendClick(rights->ToolButton1);
+        SendClick(rights->ToolButton5);
+    });
+    rights->ShowModal();
+    EXPECT_TRUE(script.Unused().empty());
+    const std::vector<std::string> stored =
+        c.stored.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.stored + "|操作员"};
+    EXPECT_EQ(Rows("select UseCode, Duty from SystemUser where UseName='新人'"), stored);
+    EXPECT_EQ(Scalar("select count(*) from UserModule where Usecode<>'Admin'"), c.stored.empty() ? "0" : "35");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TypedOperatorCode,
+    ::testing::Values(TypedOperatorCase{"plain", "bob", "bob", ""},
+                      TypedOperatorCase{"blanksAround", "  bob ", "bob", ""},
+                      TypedOperatorCase{"onlyBlanks", "   ", "", "用户数据不完整，请重新输入"},
+                      TypedOperatorCase{"adminWithATrailingBlank", "Admin ", "", "用户编码重复，请重新输入"},
+                      TypedOperatorCase{"longerThanTheColumn", std::string(300, '7') + "x",
+                                        std::string(20, '7'), ""}),
+    RowName());
+
 // ------------------------------------------------------------ password change
 
 // Enter in 确认密码 walked on to the button and a second Enter was needed; a

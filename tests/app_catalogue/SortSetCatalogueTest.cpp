@@ -109,6 +109,46 @@ TEST_F(SortSetCatalogueTest, editRenamesTheClassButRefusesAnEmptyCode) {
     EXPECT_EQ(node("000000")->Text(), "TP3 计算技术");
 }
 
+// A class code as typed into 图书类目: blanks around it are not part of it,
+// a code of blanks is none, and the box holds what the column holds (20
+// characters). A code of 200 characters used to be stored whole, and no
+// book could then carry it ("无此分类号!").
+struct TypedClassCase {
+    const char* name;
+    std::string typed;
+    std::string stored; // "" when refused
+    const char* refusal;
+};
+
+class TypedClassCode : public CatalogueFixture, public ::testing::WithParamInterface<TypedClassCase> {};
+
+TEST_P(TypedClassCode, isTrimmedRefusedWhenEmptyAndHeldToItsColumn) {
+    const TypedClassCase& c = GetParam();
+    std::unique_ptr<TFrmSortSet> tree(new TFrmSortSet(nullptr));
+    if (*c.refusal) script.ExpectMessage(c.refusal, IDOK);
+    script.ExpectForm("TFrmSortSetEdit", mrNone, {}, [&c](TCustomForm* f) {
+        auto* e = static_cast<TFrmSortSetEdit*>(f);
+        SendText(e->EditCode, c.typed);
+        SendText(e->EditName, "类目");
+        SendClick(e->BtOk);
+    });
+    script.ExpectForm("TFrmSortSet", mrNone, {}, [&tree](TCustomForm*) {
+        SendClick(tree->TbtAdd);
+        SendClick(tree->TbtExit);
+    });
+    tree->ShowModal();
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select SortCode from Type"),
+              c.stored.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.stored});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TypedClassCode,
+    ::testing::Values(TypedClassCase{"plain", "TP3", "TP3", ""}, TypedClassCase{"blanksAround", " TP3  ", "TP3", ""},
+                      TypedClassCase{"onlyBlanks", "   ", "", "类目分类号必须填写！"},
+                      TypedClassCase{"longerThanTheColumn", std::string(199, '5') + "x", std::string(20, '5'), ""}),
+    RowName());
+
 TEST_F(SortSetCatalogueTest, deleteTakesTheWholeSubtreeByKeyPrefix) {
     Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values ('0012', '00', 'A', '甲'), "
          "('00120000', '0012', 'A1', '甲一'), ('001200000003', '00120000', 'A11', '甲一一'), "
