@@ -295,11 +295,11 @@ void TFrmPrintBar::BtmakeClick(TObject*) {
         ShowInfoBox(error);
         return;
     }
+    const std::string prefix = Trim(EditFront->Text());
     if (Rb2->Checked()) {
-        makeSpineLabels(from, to);
+        makeSpineLabels(prefix + from, prefix + to);
         return;
     }
-    const std::string prefix = Trim(EditFront->Text());
     if (Utf8Length(prefix + from) > LabelCodeWidth) {
         ShowInfoBox("条码长度不能超过" + IntToStr(LabelCodeWidth) + "个字符！");
         return;
@@ -329,7 +329,8 @@ void TFrmPrintBar::BtmakeClick(TObject*) {
 void TFrmPrintBar::makeSpineLabels(const std::string& from, const std::string& to) {
     TblBookmark->EmptyTable();
     const std::string table = Cbxtype->ItemIndex() == 1 ? "Magzinfo" : "Bookinfo";
-    // Codes compare as text: a range of digits holds no code with a prefix.
+    // Codes compare as text, so the range carries the prefix of the codes
+    // it is to find; the columns compare letters without case.
     ADOQuery1->Close();
     ADOQuery1->SetStatement({"select * from " + table + " where Code>=? and Code<=? order by Code", {from, to}});
     ADOQuery1->Open();
@@ -348,7 +349,7 @@ void TFrmPrintBar::makeSpineLabels(const std::string& from, const std::string& t
     // usual cause is a range typed without the codes' prefix.
     if (TblBookmark->IsEmpty())
         ShowInfoBox(std::string("号码从") + from + "到" + to + "没有" + (table == "Magzinfo" ? "期刊" : "图书") +
-                    "！书标按完整的编号查找，不用前缀。");
+                    "！书标按前缀加号码查找：编号中的字母填在“前缀”中，号码只填数字。");
 }
 
 void TFrmPrintBar::addSpineRow(const std::string& code) {

@@ -1,6 +1,7 @@
 // The label window "打印条码书标": barcode labels made up from a prefix and a
 // number range (no item is looked up), spine labels with the call numbers
-// of the catalogued books or periodicals in a code range, and single labels
+// of the catalogued books or periodicals in a code range (the prefix
+// followed by the numbers, as for barcode labels), and single labels
 // collected again code by code (补打). The rows go into two in-memory tables
 // that the report templates report/PrintBar.rmf and report/PrintLab.rmf run
 // over. The range rules are plain functions below, so a test can call them

@@ -232,21 +232,37 @@ TEST_F(LabelWindow, spineLabelsListTheBooksWhoseCodesLieInTheRangeAsText) {
     EXPECT_TRUE(form->Cbxtype->Visible());
     EXPECT_EQ(form->ReportFile, "PrintLab.rmf");
     EXPECT_EQ(form->RMDBDataSet1->DataSet(), form->TblBookmark);
-    range("X", "0001", "0010");
+    range("", "0001", "0010");
     SendClick(form->Btmake);
     // "00021" sorts between "0001" and "0010"; "0011" and "B0003" do not.
     EXPECT_EQ(rows(form->TblBookmark), (std::vector<std::string>{"I242.4|12|上册|", "I210.6|2||", "I242.4|13||",
                                                                   "I246.5|7|下册|"}));
 }
 
-// Spine labels look the items up by their whole codes, without the prefix:
-// a range that holds none printed an empty page without a word.
-TEST_F(LabelWindow, spineLabelsForARangeWithoutItemsSaySo) {
+// A range that holds no item says so (an empty page printed without a word
+// looks like a printer fault) and how the codes are looked up; doing as it
+// says gives the labels of lettered codes. It once told to type the whole
+// code, which the digits-only check then refused.
+TEST_F(LabelWindow, spineLabelHintLeadsToTheLabelsOfLetteredCodes) {
     SendClick(form->Rb2);
-    range("B", "0100", "0199");
-    script.ExpectMessage("号码从0100到0199没有图书！书标按完整的编号查找，不用前缀。", IDOK, "信息");
+    range("", "0003", "0003");
+    script.ExpectMessage("号码从0003到0003没有图书！书标按前缀加号码查找：编号中的字母填在“前缀”中，号码只填数字。",
+                         IDOK, "信息");
     SendClick(form->Btmake);
     EXPECT_TRUE(rows(form->TblBookmark).empty());
+    EXPECT_TRUE(script.Unused().empty());
+    // The letter in 前缀, as the hint says; the codes compare without case.
+    SendText(form->EditFront, "b");
+    SendClick(form->Btmake);
+    EXPECT_EQ(rows(form->TblBookmark), (std::vector<std::string>{"I246.5|9||"}));
+    // A range of prefixed codes with none in it names the codes it looked for.
+    SendKey(form->EditFrom, 'A', TShiftState() << ssCtrl);
+    SendText(form->EditFrom, "0100");
+    SendKey(form->EditTo, 'A', TShiftState() << ssCtrl);
+    SendText(form->EditTo, "0199");
+    script.ExpectMessage("号码从b0100到b0199没有图书！书标按前缀加号码查找：编号中的字母填在“前缀”中，号码只填数字。",
+                         IDOK, "信息");
+    SendClick(form->Btmake);
     EXPECT_TRUE(script.Unused().empty());
 }
 
