@@ -48,6 +48,37 @@ void increment(std::string& digits) {
 const char* const BookKind = "图书";
 const char* const PeriodicalKind = "期刊";
 
+// What a barcode object of a template draws for a label's code. The object
+// never fails a page: a code its symbology has no bars for becomes a red
+// error frame, and a numeric symbology draws a stand-in number for a code
+// that is not one; either label scans to no item.
+class LabelBars {
+public:
+    explicit LabelBars(const TRMBarcodeSettings& settings)
+        : type_(TRMBarcodeType(std::min<int>(settings.BarType, BarcodeTypeCount - 1))),
+          numeric_(settings.BarType < BarcodeTypeCount && BarcodeTypeTable[type_].Num) {
+        bars_.SetTyp(type_);
+        bars_.SetChecksum(settings.CheckSum);
+    }
+    const char* Name() const { return BarcodeTypeTable[type_].Name; }
+    bool DrawsAsItself(const std::string& code) {
+        double number;
+        if (numeric_ && !TryStrToFloat(Trim(code), number)) return false;
+        bars_.SetText(code);
+        try {
+            bars_.EncodeBars();
+        } catch (const Exception&) {
+            return false;
+        }
+        return Trim(bars_.Text()) != "0"; // draws no symbol at all
+    }
+
+private:
+    TRMBarcodeType type_;
+    bool numeric_;
+    TRMBarcode bars_;
+};
+
 } // namespace
 
 std::string LabelRangeError(const std::string& from, const std::string& to) {
@@ -295,11 +326,11 @@ void TFrmPrintBar::BtmakeClick(TObject*) {
         ShowInfoBox(error);
         return;
     }
+    const std::string prefix = Trim(EditFront->Text());
     if (Rb2->Checked()) {
-        makeSpineLabels(from, to);
+        makeSpineLabels(prefix + from, prefix + to);
         return;
     }
-    const std::string prefix = Trim(EditFront->Text());
     if (Utf8Length(prefix + from) > LabelCodeWidth) {
         ShowInfoBox("条码长度不能超过" + IntToStr(LabelCodeWidth) + "个字符！");
         return;
@@ -309,6 +340,8 @@ void TFrmPrintBar::BtmakeClick(TObject*) {
         ShowInfoBox("一次最多生成" + IntToStr(LabelsMost) + "个标签，请缩小号码范围！");
         return;
     }
+    const std::vector<std::string> codes = BarcodeLabelCodes(prefix, from, to, UpDown1->Position());
+    if (!templatePrints(codes)) return;
     if (count > LabelsAskedAbove &&
         Application->MessageBox("将生成" + IntToStr(count) + "个标签，是否继续？", "询问",
                                 MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
@@ -316,7 +349,7 @@ void TFrmPrintBar::BtmakeClick(TObject*) {
     TblBarcode->EmptyTable();
     Screen->SetCursor(crHourGlass);
     TblBarcode->DisableControls();
-    for (const std::string& code : BarcodeLabelCodes(prefix, from, to, UpDown1->Position())) {
+    for (const std::string& code : codes) {
         TblBarcode->Append();
         TblBarcode->FieldByName("Barcode")->SetAsString(code);
         TblBarcode->Post();
@@ -329,7 +362,8 @@ void TFrmPrintBar::BtmakeClick(TObject*) {
 void TFrmPrintBar::makeSpineLabels(const std::string& from, const std::string& to) {
     TblBookmark->EmptyTable();
     const std::string table = Cbxtype->ItemIndex() == 1 ? "Magzinfo" : "Bookinfo";
-    // Codes compare as text: a range of digits holds no code with a prefix.
+    // Codes compare as text, so the range carries the prefix of the codes
+    // it is to find; the columns compare letters without case.
     ADOQuery1->Close();
     ADOQuery1->SetStatement({"select * from " + table + " where Code>=? and Code<=? order by Code", {from, to}});
     ADOQuery1->Open();
@@ -348,7 +382,7 @@ void TFrmPrintBar::makeSpineLabels(const std::string& from, const std::string& t
     // usual cause is a range typed without the codes' prefix.
     if (TblBookmark->IsEmpty())
         ShowInfoBox(std::string("号码从") + from + "到" + to + "没有" + (table == "Magzinfo" ? "期刊" : "图书") +
-                    "！书标按完整的编号查找，不用前缀。");
+                    "！书标按前缀加号码查找：编号中的字母填在“前缀”中，号码只填数字。");
 }
 
 void TFrmPrintBar::addSpineRow(const std::string& code) {
@@ -356,7 +390,7 @@ void TFrmPrintBar::addSpineRow(const std::string& code) {
     ADOQuery1->Close();
     ADOQuery1->SetStatement({"select * from " + table + " where Code=?", {code}});
     ADOQuery1->Open();
-    if (!ADOQuery1->IsEmpty()) {
+    if (!ADOQuery1->IsEmpty() && templatePrints({ADOQuery1->FieldByName("Code")->AsString()})) {
         TField* volume = ADOQuery1->FindField("CodeSet");
         TblBookmark->Append();
         TblBookmark->FieldByName("BarCode")->SetAsString(ADOQuery1->FieldByName("Code")->AsString());
@@ -374,11 +408,16 @@ void TFrmPrintBar::ReprintStep() {
         if (Rbb2->Checked()) {
             addSpineRow(code);
         } else {
-            const std::string label = EditFrontb->Text() + code;
+            std::string label = EditFrontb->Text() + code;
+            // A code typed in another case is the item's own code: the
+            // label carries it as stored, as a scanner is to read it back.
+            const std::string stored = storedCode(label);
+            if (!stored.empty()) label = stored;
             if (Utf8Length(label) > LabelCodeWidth) {
                 ShowInfoBox("条码长度不能超过" + IntToStr(LabelCodeWidth) + "个字符！");
                 return;
             }
+            if (!templatePrints({label})) return;
             TblBarcode->Append();
             TblBarcode->FieldByName("Barcode")->SetAsString(label);
             TblBarcode->Post();
@@ -386,6 +425,58 @@ void TFrmPrintBar::ReprintStep() {
     }
     EditCode->SetText("");
     if (EditCode->CanFocus()) EditCode->SetFocus();
+}
+
+std::string TFrmPrintBar::storedCode(const std::string& code) {
+    std::string stored;
+    for (const char* table : {"Bookinfo", "Magzinfo"}) {
+        ADOQuery1->Close();
+        ADOQuery1->SetStatement({std::string("select Code from ") + table + " where Code=?", {code}});
+        ADOQuery1->Open();
+        if (!ADOQuery1->IsEmpty()) stored = ADOQuery1->FieldByName("Code")->AsString();
+        ADOQuery1->Close();
+        if (!stored.empty()) break;
+    }
+    return stored;
+}
+
+bool TFrmPrintBar::templatePrints(const std::vector<std::string>& codes) {
+    // A template that is missing is named when the labels are previewed or
+    // printed; until then nothing is known of its barcodes.
+    return !RMReport1->LoadFromFile(ExeDir() + "report/" + ReportFile) || printable(codes);
+}
+
+bool TFrmPrintBar::printable(const std::vector<std::string>& codes) {
+    for (int i = 0; i < RMReport1->Pages.Count(); ++i)
+        for (const auto& object : RMReport1->Pages[i]->Objects) {
+            // The barcodes that print the label's own code (the Barcode or
+            // BarCode column), not those of a fixed text.
+            auto* bars = dynamic_cast<TRMBarCodeView*>(object.get());
+            if (!bars || bars->Memo.empty() || UpperCase(bars->Memo[0]).find("BARCODE") == std::string::npos)
+                continue;
+            LabelBars label(bars->Settings);
+            const std::string* last = nullptr;
+            for (const std::string& code : codes) {
+                if (code.empty() || (last && *last == code)) continue;
+                last = &code;
+                if (label.DrawsAsItself(code)) continue;
+                ShowInfoBox("编号“" + code + "”不能打印为" + label.Name() + "条码！");
+                return false;
+            }
+        }
+    return true;
+}
+
+std::vector<std::string> TFrmPrintBar::labelCodes() {
+    const bool spine = RMDBDataSet1->DataSet() == TblBookmark;
+    TVqMemTable* table = spine ? TblBookmark : TblBarcode;
+    TField* code = table->FieldByName(spine ? "BarCode" : "Barcode");
+    std::vector<std::string> codes;
+    table->DisableControls();
+    for (table->First(); !table->Eof(); table->Next()) codes.push_back(code->AsString());
+    table->First();
+    table->EnableControls();
+    return codes;
 }
 
 bool TFrmPrintBar::load() {
@@ -396,12 +487,14 @@ bool TFrmPrintBar::load() {
     return false;
 }
 
+// The template may have changed since the labels were collected: a label
+// its barcodes cannot draw is named rather than printed as an error frame.
 void TFrmPrintBar::BtpreviewClick(TObject*) {
-    if (load() && RMReport1->PrepareReport()) RMReport1->ShowPreparedReport();
+    if (load() && printable(labelCodes()) && RMReport1->PrepareReport()) RMReport1->ShowPreparedReport();
 }
 
 void TFrmPrintBar::BtprintClick(TObject*) {
-    if (load() && RMReport1->PrepareReport()) RMReport1->PrintPreparedReport();
+    if (load() && printable(labelCodes()) && RMReport1->PrepareReport()) RMReport1->PrintPreparedReport();
 }
 
 void TFrmPrintBar::BtdesignClick(TObject*) {

@@ -1,6 +1,7 @@
 // The label window "打印条码书标": barcode labels made up from a prefix and a
 // number range (no item is looked up), spine labels with the call numbers
-// of the catalogued books or periodicals in a code range, and single labels
+// of the catalogued books or periodicals in a code range (the prefix
+// followed by the numbers, as for barcode labels), and single labels
 // collected again code by code (补打). The rows go into two in-memory tables
 // that the report templates report/PrintBar.rmf and report/PrintLab.rmf run
 // over. The range rules are plain functions below, so a test can call them
@@ -84,8 +85,10 @@ public:
     void BtExitClick(TObject* Sender);
     void SbtHelpClick(TObject* Sender);
     // Adds the label of the code in EditCode to the reprint page's table
-    // (a spine label only for an item that exists) and empties EditCode; an
-    // empty code adds nothing.
+    // (a spine label only for an item that exists; a barcode label with the
+    // item's stored code when the code typed is one in another case) and
+    // empties EditCode; an empty code adds nothing. A code the template's
+    // barcodes cannot draw is named and left in the box.
     void ReprintStep();
 
     TPageControl* PageControl1;
@@ -136,4 +139,14 @@ private:
     void addSpineRow(const std::string& code);
     // Loads the template; a missing one says so. False when nothing loaded.
     bool load();
+    // The item code stored for `code`, compared without case in the books
+    // and then the periodicals; "" when no item carries it.
+    std::string storedCode(const std::string& code);
+    // Whether the barcodes of the loaded template that print the label's
+    // code can draw each of `codes`; the first that cannot is named in a
+    // message. templatePrints first reads the mode's template afresh.
+    bool printable(const std::vector<std::string>& codes);
+    bool templatePrints(const std::vector<std::string>& codes);
+    // The codes of the labels the report is to print.
+    std::vector<std::string> labelCodes();
 };

@@ -55,6 +55,9 @@ void TFrmPrintReaderCard::FormShow(TObject* Sender) {
 void TFrmPrintReaderCard::Rb1Click(TObject*) { CardTemplate = Rb2->Checked() ? "ReaderCardB.rmf" : "ReaderCard.rmf"; }
 
 bool TFrmPrintReaderCard::load() {
+    // The back template reads the stored text: what the box shows is stored
+    // first, or an edit would print only after the dialog closed.
+    storeBackText();
     RMReport1->Variables["馆名"] = CorpName;
     if (RMReport1->LoadFromFile(ExeDir() + "report/" + CardTemplate)) return true;
     ShowInfoBox(RMReport1->LastError.empty() ? "报表文件不存在：" + ExeDir() + "report/" + CardTemplate

@@ -3,7 +3,8 @@
 // its list query), with preview, print and template design. It also keeps
 // the card's back text (AcctInfo.Rcardmemo), which the back template
 // prints: the text is stored whenever the dialog closes, by "退出(&E)", Esc
-// or the close box, so an edit is never dropped silently.
+// or the close box, so an edit is never dropped silently, and before each
+// preview, print or design, so the cards carry the text the box shows.
 #pragma once
 
 #include "app/core/uBaseD.h"
@@ -46,7 +47,8 @@ public:
     std::string CardTemplate;
 
 private:
-    // Loads the chosen template; false when it is missing or damaged.
+    // Stores the back text, then loads the chosen template; false when it is
+    // missing or damaged.
     bool load();
     void storeBackText();
 };

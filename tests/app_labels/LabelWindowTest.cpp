@@ -15,6 +15,7 @@
 #include "StdCtrls.h"
 #include "app/labels/uPrintBar.h"
 #include "Controls_p.h" // the tab bar behind the page control
+#include "report/barcode/RM_BarCodeView.h"
 #include "report/model/RM_Report.h"
 #include "vq/VqMemTable.h"
 
@@ -232,21 +233,37 @@ TEST_F(LabelWindow, spineLabelsListTheBooksWhoseCodesLieInTheRangeAsText) {
     EXPECT_TRUE(form->Cbxtype->Visible());
     EXPECT_EQ(form->ReportFile, "PrintLab.rmf");
     EXPECT_EQ(form->RMDBDataSet1->DataSet(), form->TblBookmark);
-    range("X", "0001", "0010");
+    range("", "0001", "0010");
     SendClick(form->Btmake);
     // "00021" sorts between "0001" and "0010"; "0011" and "B0003" do not.
     EXPECT_EQ(rows(form->TblBookmark), (std::vector<std::string>{"I242.4|12|上册|", "I210.6|2||", "I242.4|13||",
                                                                   "I246.5|7|下册|"}));
 }
 
-// Spine labels look the items up by their whole codes, without the prefix:
-// a range that holds none printed an empty page without a word.
-TEST_F(LabelWindow, spineLabelsForARangeWithoutItemsSaySo) {
+// A range that holds no item says so (an empty page printed without a word
+// looks like a printer fault) and how the codes are looked up; doing as it
+// says gives the labels of lettered codes. It once told to type the whole
+// code, which the digits-only check then refused.
+TEST_F(LabelWindow, spineLabelHintLeadsToTheLabelsOfLetteredCodes) {
     SendClick(form->Rb2);
-    range("B", "0100", "0199");
-    script.ExpectMessage("号码从0100到0199没有图书！书标按完整的编号查找，不用前缀。", IDOK, "信息");
+    range("", "0003", "0003");
+    script.ExpectMessage("号码从0003到0003没有图书！书标按前缀加号码查找：编号中的字母填在“前缀”中，号码只填数字。",
+                         IDOK, "信息");
     SendClick(form->Btmake);
     EXPECT_TRUE(rows(form->TblBookmark).empty());
+    EXPECT_TRUE(script.Unused().empty());
+    // The letter in 前缀, as the hint says; the codes compare without case.
+    SendText(form->EditFront, "b");
+    SendClick(form->Btmake);
+    EXPECT_EQ(rows(form->TblBookmark), (std::vector<std::string>{"I246.5|9||"}));
+    // A range of prefixed codes with none in it names the codes it looked for.
+    SendKey(form->EditFrom, 'A', TShiftState() << ssCtrl);
+    SendText(form->EditFrom, "0100");
+    SendKey(form->EditTo, 'A', TShiftState() << ssCtrl);
+    SendText(form->EditTo, "0199");
+    script.ExpectMessage("号码从b0100到b0199没有图书！书标按前缀加号码查找：编号中的字母填在“前缀”中，号码只填数字。",
+                         IDOK, "信息");
+    SendClick(form->Btmake);
     EXPECT_TRUE(script.Unused().empty());
 }
 
@@ -480,6 +497,106 @@ TEST_F(LabelWindow, helpOpensTheLabelHelpAndEscCloses) {
     EXPECT_FALSE(form->Btdesign->Enabled()); // no designer in this program yet
     SendKey(form->EditTo, VK_ESCAPE);
     EXPECT_FALSE(form->Visible());
+}
+
+// ------------------------------------------------------------ unprintable codes
+
+// The template's barcodes set to another symbology, as a person would in the
+// designer, saved where the window loads it.
+void SetLabelSymbology(const std::string& file, TRMBarcodeType type) {
+    TRMReport r(nullptr);
+    ASSERT_TRUE(r.LoadFromFile(file));
+    int changed = 0;
+    for (int i = 0; i < r.Pages.Count(); ++i)
+        for (const auto& object : r.Pages[i]->Objects)
+            if (auto* bars = dynamic_cast<TRMBarCodeView*>(object.get())) {
+                bars->Settings.BarType = uint8_t(type);
+                ++changed;
+            }
+    ASSERT_GT(changed, 0);
+    r.SaveToFile(file);
+}
+
+struct ReprintRow {
+    const char* name;
+    int symbology; // -1: the template as shipped (Code 39)
+    const char* prefix;
+    const char* typed;
+    const char* label;   // the label collected, or "" for none
+    const char* message; // the message shown, or "" for none
+};
+void PrintTo(const ReprintRow& r, std::ostream* os) { *os << r.name; }
+
+class LabelReprintCode : public LabelWindow, public ::testing::WithParamInterface<ReprintRow> {};
+
+// A code typed on 补打 becomes a label that scans, or is named and left in
+// its box: it once went onto the sheet as a red frame "条码错误: b00007"
+// without a word.
+TEST_P(LabelReprintCode, isTheStoredCodeOrNamedWhenItCannotPrint) {
+    const ReprintRow& r = GetParam();
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum) values ('B00007', '子夜', 'I246.5', '3')");
+    Exec("insert into Magzinfo (Code, Name, SortCode, SortNum) values ('M0042', '十月', 'I21', '4')");
+    if (r.symbology >= 0) SetLabelSymbology(dir_ + "report/PrintBar.rmf", TRMBarcodeType(r.symbology));
+    clickTab(1);
+    SendText(form->EditFrontb, r.prefix);
+    if (*r.message) script.ExpectMessage(r.message, IDOK, "信息");
+    reprint(r.typed);
+    EXPECT_TRUE(script.Unused().empty());
+    if (*r.label) {
+        EXPECT_EQ(rows(form->TblBarcode), std::vector<std::string>{r.label});
+        EXPECT_EQ(form->EditCode->Text(), "");
+    } else {
+        EXPECT_TRUE(rows(form->TblBarcode).empty());
+        EXPECT_EQ(form->EditCode->Text(), r.typed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LabelReprintCode,
+    ::testing::Values(
+        ReprintRow{"lowerCaseTakesTheStoredBookCode", -1, "", "b00007", "B00007", ""},
+        ReprintRow{"lowerCasePrefixTakesTheStoredCode", -1, "b", "00007", "B00007", ""},
+        ReprintRow{"lowerCaseTakesTheStoredPeriodicalCode", -1, "", "m0042", "M0042", ""},
+        ReprintRow{"codeOfNoItemThatPrintsIsTakenAsTyped", -1, "R", "0555", "R0555", ""},
+        ReprintRow{"codeOfNoItemThatCannotPrintIsNamed", -1, "", "b99999", "", "编号“b99999”不能打印为Code39条码！"},
+        ReprintRow{"symbologyWithSmallLettersTakesThemAsTyped", bcCode128B, "", "b99999", "b99999", ""},
+        ReprintRow{"numericSymbologyNamesALetteredCode", bcCodeEAN13, "", "b00007", "", "编号“B00007”不能打印为EAN13条码！"}),
+    RowName());
+
+// 生成 checks the codes it makes up from the prefix and the range.
+TEST_F(LabelWindow, rangeWhoseCodesCannotPrintIsNamedAndMakesNoLabels) {
+    range("", "0001", "0002");
+    SendClick(form->Btmake);
+    ASSERT_EQ(rows(form->TblBarcode).size(), 2u);
+    SendKey(form->EditFront, 'A', TShiftState() << ssCtrl);
+    SendText(form->EditFront, "a");
+    script.ExpectMessage("编号“a0001”不能打印为Code39条码！", IDOK, "信息");
+    SendClick(form->Btmake);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(rows(form->TblBarcode), (std::vector<std::string>{"0001", "0002"}));
+}
+
+// Labels collected under one template and then printed under another that
+// cannot draw them are named instead of printed.
+TEST_F(LabelWindow, labelsTheTemplateNoLongerPrintsAreNamedBeforePrinting) {
+    clickTab(1);
+    reprint("B0003");
+    ASSERT_EQ(rows(form->TblBarcode), std::vector<std::string>{"B0003"});
+    SetLabelSymbology(dir_ + "report/PrintBar.rmf", bcCodeEAN8);
+    script.ExpectMessage("编号“B0003”不能打印为EAN8条码！", IDOK, "信息");
+    SendClick(form->Btpreview);
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// The code typed in lower case prints as the item's code, bars and text.
+TEST_F(LabelWindow, reprintTypedInLowerCasePrintsAndScansAsTheStoredCode) {
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum) values ('B00007', '子夜', 'I246.5', '3')");
+    clickTab(1);
+    reprint("b00007");
+    const std::string text = printToPdf("labelWindowReprintLowerCase", 1, "B00007");
+    EXPECT_NE(text.find("B00007"), std::string::npos) << text;
+    EXPECT_EQ(text.find("条码错误"), std::string::npos) << text;
+    EXPECT_EQ(scan(ReportsFolder() + "labelWindowReprintLowerCase.pdf"), "CODE-39:B00007\n");
 }
 
 } // namespace
