@@ -132,12 +132,6 @@ TOpenLoan FindOpenLoan(TADOConnection* c, TItemKind kind, const std::string& cod
     return loan;
 }
 
-bool IsWrittenOff(TADOConnection* c, TItemKind kind, const std::string& code) {
-    return !TRowLookup(c, std::string("select Code from ") + CircTables(kind).Items + " where Code=? and isOut=?",
-                       {code, CircWord::WrittenOff})
-                .Empty();
-}
-
 TRenewVerdict CheckRenew(TADOConnection* c, TItemKind kind, const std::string& code, const std::string& reader,
                          TDateTime today, int renewLimit, int& renewTimes) {
     const std::string loans = std::string("select * from ") + CircTables(kind).Loans + " where code=?";
@@ -237,11 +231,12 @@ std::vector<std::string> SaveReturnBill(TADOConnection* c, const TBill& bill) {
     checkReaderExists(c, bill, {CircWord::NewReturn});
     for (const TBillLine& line : bill.Lines) {
         if (line.State != CircWord::NewReturn) continue;
-        // Written off since the scan (lost, then found): the copy stays out
-        // of service until its write-off is deleted.
-        if (IsWrittenOff(c, bill.Kind, line.Code))
-            throw ELoanConflict(line.Code, ItemConflictText(line.Code, "已经报废"));
-        c->Execute(std::string("update ") + t.Items + " set IsOut='',Borrowman='' where Code=?", {line.Code});
+        // A copy written off as lost and then brought back closes its loan
+        // but keeps its write-off: it is out of service, not on the shelf,
+        // until the write-off is deleted.
+        c->Execute(std::string("update ") + t.Items + " set Borrowman='' where Code=?", {line.Code});
+        c->Execute(std::string("update ") + t.Items + " set IsOut='' where Code=? and ifnull(IsOut,'')<>'报废'",
+                   {line.Code});
         c->Execute(std::string("update Readerinfo set ") + t.ReaderQty + "=" + t.ReaderQty + "-1 where Code=?",
                    {bill.Reader});
         if (line.ExceedDay > 0)

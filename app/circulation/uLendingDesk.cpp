@@ -299,7 +299,6 @@ void TLendingDesk::AddRenewLine() {
 void TLendingDesk::AddReturnLine() {
     const std::string K = EditBCode->Text();
     findLoanForScan(K);
-    if (IsWrittenOff(Conn(), Kind, K)) RefuseItem(WrittenOffReturnText);
     if (!locateLine(K)) RefuseItem("");
     if (AdoqData->FieldByName("State")->AsString() != CircWord::NewReturn) markReturned();
     EditBCode->SetText("");
@@ -337,10 +336,6 @@ void TLendingDesk::DBGrid1DblClick(TObject*) {
     }
     case dmReturn:
         if (state == CircWord::NewReturn) return;
-        if (IsWrittenOff(Conn(), Kind, AdoqData->FieldByName("code")->AsString())) {
-            ShowInfoBox(WrittenOffReturnText);
-            Abort();
-        }
         // The fine follows the fine setting here as for a scanned return.
         markReturned();
         break;
