@@ -68,6 +68,11 @@ TDateTime DueDate(TDateTime from, int loanDays) { return TDateTime(from.Val + lo
 
 std::string SqlDate(TDateTime d) { return DateToStr(d); }
 
+std::string DueDateRefusal(TDateTime loanDate, TDateTime due) {
+    if (Trunc(due.Val) >= Trunc(loanDate.Val)) return "";
+    return "应还日期不能早于借书日期(" + SqlDate(loanDate) + ")!";
+}
+
 TBorrowVerdict CheckBorrow(TADOConnection* c, TItemKind kind, const TBorrowScan& scan, TItemInfo& item) {
     const TCircTables& t = CircTables(kind);
     if (scan.LoanCount >= scan.LoanLimit) return TBorrowVerdict::LimitReached;

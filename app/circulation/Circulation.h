@@ -45,6 +45,10 @@ int OverdueDays(TDateTime due, TDateTime returnedOn);
 Currency OverdueFine(int days, Currency perDay, bool chargeFines);
 // The due date of a loan made (or renewed) on `from` for `loanDays` days.
 TDateTime DueDate(TDateTime from, int loanDays);
+// Why a line lent on `loanDate` may not be due on `due` ("" when it may):
+// a loan cannot fall due before it is made, or its return would be fined
+// for days the item was not out.
+std::string DueDateRefusal(TDateTime loanDate, TDateTime due);
 // A date as the desks show it: "yyyy-MM-dd".
 std::string SqlDate(TDateTime d);
 

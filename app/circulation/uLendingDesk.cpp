@@ -313,9 +313,15 @@ void TLendingDesk::DBGrid1DblClick(TObject*) {
         std::unique_ptr<TFrmFindHuanDate> picker(new TFrmFindHuanDate(this));
         picker->ChosenDate = AdoqData->FieldByName("ReturnDate")->AsString();
         picker->ShowModal();
-        if (picker->ChosenDate.empty()) return;
+        TDateTime due;
+        if (picker->ChosenDate.empty() || !TryStrToDate(picker->ChosenDate, due)) return;
+        const std::string refusal = DueDateRefusal(AdoqData->FieldByName("BorrowDate")->AsDateTime(), due);
+        if (!refusal.empty()) {
+            ShowInfoBox(refusal);
+            return;
+        }
         if (AdoqData->State() != dsEdit) AdoqData->Edit();
-        AdoqData->FieldByName("ReturnDate")->SetAsString(picker->ChosenDate);
+        AdoqData->FieldByName("ReturnDate")->SetAsDateTime(due);
         AdoqData->Post();
         break;
     }
