@@ -26,7 +26,6 @@ struct AmountRow {
     Currency perDay, due, real;
     const char* refusal;
 };
-void PrintTo(const AmountRow& r, std::ostream* os) { *os << r.name; }
 
 class FineAmountCases : public ::testing::TestWithParam<AmountRow> {};
 
@@ -96,22 +95,22 @@ TEST_F(FineWindowTest, paymentWithDeductedDaysMarksTheLoanAndAddsToTheTotal) {
     EXPECT_EQ(Column(form->AdoqFine, "Code"), (std::vector<std::string>{"B2", "B3"}));
     pick("B3");
     EXPECT_EQ(form->EditBCode->Text(), "B3");
-    EXPECT_EQ(form->EditExceedFund->Text(), "3");
+    EXPECT_EQ(form->EditExceedFund->Text(), "3.00");
     SendText(form->EditMinDay, "2");
     SendKey(form->EditMinDay, VK_RETURN);
-    EXPECT_EQ(form->EditMinFund->Text(), "1");
-    EXPECT_EQ(form->EditRealFund->Text(), "2");
+    EXPECT_EQ(form->EditMinFund->Text(), "1.00");
+    EXPECT_EQ(form->EditRealFund->Text(), "2.00");
     script.ExpectMessage("罚款成功!", IDOK);
     SendClick(form->BtSave);
     EXPECT_EQ(Rows("select IsPay, ExceedFund from Borrowinfo where Code='B3'"), (std::vector<std::string>{"True|2"}));
     EXPECT_EQ(Column(form->AdoqFine, "Code"), (std::vector<std::string>{"B2"}));
-    EXPECT_EQ(form->EditTotal->Text(), "2");
+    EXPECT_EQ(form->EditTotal->Text(), "2.00");
     EXPECT_EQ(form->EditBCode->Text(), "");
     // B2: 3 days at 0.5.
     pick("B2");
     script.ExpectMessage("罚款成功!", IDOK);
     SendClick(form->BtSave);
-    EXPECT_EQ(form->EditTotal->Text(), "3.5");
+    EXPECT_EQ(form->EditTotal->Text(), "3.50");
 }
 
 TEST_F(FineWindowTest, payingWithoutPickingALoanIsRefused) {
@@ -188,8 +187,8 @@ TEST_F(FineWindowTest, moreDaysDeductedThanOverdueNeverShowANegativeRealFine) {
     pick("B3");
     SendText(form->EditMinDay, "9");
     SendKey(form->EditMinDay, VK_RETURN);
-    EXPECT_EQ(form->EditMinFund->Text(), "4.5");
-    EXPECT_EQ(form->EditRealFund->Text(), "0");
+    EXPECT_EQ(form->EditMinFund->Text(), "4.50");
+    EXPECT_EQ(form->EditRealFund->Text(), "0.00");
 }
 
 // Readers often leave a mobile number only; the box stayed empty for them.
@@ -203,10 +202,26 @@ TEST_F(FineWindowTest, phoneBoxShowsTheReadersNumber) {
     EXPECT_EQ(form->EditTel->Text(), "13912345678");
 }
 
-TEST_F(FineWindowTest, screenshot) {
+// Money in the payment boxes shows as money beside the grid's amount,
+// where it read "3" and "2.7"; days stay whole. The picture is the one a
+// person would see.
+TEST_F(FineWindowTest, pickedLoanShowsItsAmountsAsMoneyBesideTheGrid) {
+    PerFine = Currency::FromRaw(4500);
     load("R3");
     pick("B3");
-    SaveFormPng(form.get(), std::string(BUILD_DIR) + "/test-output/screens/fine-window.png");
+    EXPECT_EQ(form->AdoqFine->FieldByName("ExceedFund")->DisplayText(), "￥3.00");
+    EXPECT_EQ(form->EditBCode->Text(), "B3");
+    EXPECT_EQ(form->EditBName->Text(), "书三");
+    EXPECT_EQ(form->EditExceedDay->Text(), "6");
+    EXPECT_EQ(form->Editprice->Text(), "0.45");
+    EXPECT_EQ(form->EditExceedFund->Text(), "2.70");
+    EXPECT_EQ(form->EditMinFund->Text(), "0.00");
+    EXPECT_EQ(form->EditRealFund->Text(), "2.70");
+    script.ExpectMessage("罚款成功!", IDOK);
+    SendClick(form->BtSave);
+    EXPECT_EQ(form->EditTotal->Text(), "2.70");
+    pick("B2");
+    EXPECT_TRUE(SaveFormPng(form.get(), std::string(BUILD_DIR) + "/test-output/screens/fine-window.png"));
 }
 
 TEST_F(QueryFixture, periodicalFinesUseThePeriodicalRateAndShowYearAndIssue) {
@@ -222,7 +237,7 @@ TEST_F(QueryFixture, periodicalFinesUseThePeriodicalRateAndShowYearAndIssue) {
     SendDoubleClick(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     EXPECT_EQ(w->Edityear->Text(), "2011");
     EXPECT_EQ(w->EditNo->Text(), "3");
-    EXPECT_EQ(w->EditExceedFund->Text(), "2");
+    EXPECT_EQ(w->EditExceedFund->Text(), "2.00");
     script.ExpectMessage("罚款成功!", IDOK);
     SendClick(w->BtSave);
     EXPECT_EQ(Rows("select IsPay, ExceedFund from Borrowinfo1"), (std::vector<std::string>{"True|2"}));
