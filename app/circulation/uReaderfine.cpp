@@ -210,10 +210,16 @@ void TFrmReaderFine::DBGridEh1DblClick(TObject*) {
     showAmounts();
 }
 
+// A deduction the box cannot stand for leaves no amounts shown: the
+// payment then says why, rather than collecting as though none was typed.
 void TFrmReaderFine::EditMinDayExit(TObject*) {
     if (EditBCode->Text().empty()) return;
-    int days = 0;
-    if (!TryStrToInt(Trim(EditMinDay->Text()), days)) days = 0;
+    int64_t days = 0;
+    if (!DeductedDays(EditMinDay->Value(), days).empty()) {
+        EditMinFund->SetText("");
+        EditRealFund->SetText("");
+        return;
+    }
     amounts_ = FineAmounts(overdueDays_, days, perDay());
     showAmounts();
 }
@@ -228,7 +234,16 @@ void TFrmReaderFine::EditMinDayKeyDown(TObject* Sender, Word& Key, TShiftState S
 }
 
 void TFrmReaderFine::BtSaveClick(TObject*) {
-    if (!EditBCode->Text().empty()) EditMinDayExit(EditMinDay);
+    if (!EditBCode->Text().empty()) {
+        int64_t days = 0;
+        const std::string wrongDays = DeductedDays(EditMinDay->Value(), days);
+        if (!wrongDays.empty()) {
+            ShowInfoBox(wrongDays);
+            if (EditMinDay->CanFocus()) EditMinDay->SetFocus();
+            return;
+        }
+        EditMinDayExit(EditMinDay);
+    }
     const std::string refusal = FineRefusal(EditCode->Text(), EditBCode->Text(), amounts_);
     if (!refusal.empty()) {
         ShowInfoBox(refusal);

@@ -224,6 +224,75 @@ TEST_F(FineWindowTest, pickedLoanShowsItsAmountsAsMoneyBesideTheGrid) {
     EXPECT_TRUE(SaveFormPng(form.get(), std::string(BUILD_DIR) + "/test-output/screens/fine-window.png"));
 }
 
+struct DeductionRow {
+    const char* name;
+    const char* typed;
+    const char* deducted; // the deduction shown once the box is left
+    const char* message;  // at the payment
+    const char* stored;   // IsPay|ExceedFund of the loan afterwards
+};
+
+class FineDeduction : public FineWindowTest, public ::testing::WithParamInterface<DeductionRow> {};
+
+// B3: 6 days over at 0.5, so 3.00 is due. What the days box shows is what
+// is deducted, or the payment says why it cannot be; a text the box could
+// not read was once taken as no deduction and the whole fine collected.
+TEST_P(FineDeduction, deductedDaysAreWhatTheBoxShowsOrThePaymentSaysWhy) {
+    const DeductionRow& r = GetParam();
+    load("R3");
+    pick("B3");
+    SendText(form->EditMinDay, r.typed);
+    SendKey(form->EditMinDay, VK_RETURN);
+    EXPECT_EQ(form->EditMinFund->Text(), r.deducted);
+    script.ExpectMessage(r.message, IDOK);
+    SendClick(form->BtSave);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select IsPay, ExceedFund from Borrowinfo where Code='B3'"), (std::vector<std::string>{r.stored}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FineDeduction,
+    ::testing::Values(DeductionRow{"none", "", "0.00", "罚款成功!", "True|3"},
+                      DeductionRow{"twoDays", "2", "1.00", "罚款成功!", "True|2"},
+                      // The box takes no second decimal: it shows "2." and
+                      // deducts the two days it shows.
+                      DeductionRow{"twoAndAHalfTyped", "2.5", "1.00", "罚款成功!", "True|2"},
+                      DeductionRow{"thousandDays", "1000", "500.00", "扣减金额不能大于应罚金额！", "False|3"},
+                      DeductionRow{"beyondAnInteger", "99999999999", "49999999999.50",
+                                   "扣减金额不能大于应罚金额！", "False|3"}),
+    RowName());
+
+// What the days box holds (a number, or nothing) as days deducted; a part
+// of a day or days below none are refused, a count however large is taken.
+struct DaysRow {
+    const char* name;
+    Variant box;
+    int64_t days;
+    const char* refusal;
+};
+
+class DeductedDaysRule : public ::testing::TestWithParam<DaysRow> {};
+
+TEST_P(DeductedDaysRule, boxValueToDays) {
+    const DaysRow& r = GetParam();
+    int64_t days = -1;
+    EXPECT_EQ(DeductedDays(r.box, days), r.refusal);
+    EXPECT_EQ(days, r.days);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, DeductedDaysRule,
+                         ::testing::Values(DaysRow{"empty", Null(), 0, ""}, DaysRow{"two", Variant(2.0), 2, ""},
+                                           DaysRow{"beyondAnInteger", Variant(99999999999.0), 99999999999, ""},
+                                           DaysRow{"halfDay", Variant(2.5), 0, "扣减天数必须是不小于0的整数！"},
+                                           DaysRow{"belowNone", Variant(-1.0), 0, "扣减天数必须是不小于0的整数！"}),
+                         RowName());
+
+TEST(FineRules, aDeductionBeyondMoneyIsMoreThanAnyFine) {
+    const TFineAmounts a = FineAmounts(6, int64_t(9e18), half);
+    EXPECT_LT(a.Real, Currency());
+    EXPECT_EQ(FineRefusal("R1", "B1", a), "扣减金额不能大于应罚金额！");
+}
+
 TEST_F(QueryFixture, periodicalFinesUseThePeriodicalRateAndShowYearAndIssue) {
     LoanFixture();
     PerFine1 = Currency(1);
