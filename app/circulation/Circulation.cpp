@@ -68,6 +68,11 @@ TDateTime DueDate(TDateTime from, int loanDays) { return TDateTime(from.Val + lo
 
 std::string SqlDate(TDateTime d) { return DateToStr(d); }
 
+std::string DueDateRefusal(TDateTime loanDate, TDateTime due) {
+    if (Trunc(due.Val) >= Trunc(loanDate.Val)) return "";
+    return "应还日期不能早于借书日期(" + SqlDate(loanDate) + ")!";
+}
+
 TBorrowVerdict CheckBorrow(TADOConnection* c, TItemKind kind, const TBorrowScan& scan, TItemInfo& item) {
     const TCircTables& t = CircTables(kind);
     if (scan.LoanCount >= scan.LoanLimit) return TBorrowVerdict::LimitReached;
@@ -130,12 +135,6 @@ TOpenLoan FindOpenLoan(TADOConnection* c, TItemKind kind, const std::string& cod
     loan.ReturnDate = q["ReturnDate"]->AsDateTime();
     loan.RenewTimes = q["RenewTimes"]->AsInteger();
     return loan;
-}
-
-bool IsWrittenOff(TADOConnection* c, TItemKind kind, const std::string& code) {
-    return !TRowLookup(c, std::string("select Code from ") + CircTables(kind).Items + " where Code=? and isOut=?",
-                       {code, CircWord::WrittenOff})
-                .Empty();
 }
 
 TRenewVerdict CheckRenew(TADOConnection* c, TItemKind kind, const std::string& code, const std::string& reader,
@@ -237,11 +236,12 @@ std::vector<std::string> SaveReturnBill(TADOConnection* c, const TBill& bill) {
     checkReaderExists(c, bill, {CircWord::NewReturn});
     for (const TBillLine& line : bill.Lines) {
         if (line.State != CircWord::NewReturn) continue;
-        // Written off since the scan (lost, then found): the copy stays out
-        // of service until its write-off is deleted.
-        if (IsWrittenOff(c, bill.Kind, line.Code))
-            throw ELoanConflict(line.Code, ItemConflictText(line.Code, "已经报废"));
-        c->Execute(std::string("update ") + t.Items + " set IsOut='',Borrowman='' where Code=?", {line.Code});
+        // A copy written off as lost and then brought back closes its loan
+        // but keeps its write-off: it is out of service, not on the shelf,
+        // until the write-off is deleted.
+        c->Execute(std::string("update ") + t.Items + " set Borrowman='' where Code=?", {line.Code});
+        c->Execute(std::string("update ") + t.Items + " set IsOut='' where Code=? and ifnull(IsOut,'')<>'报废'",
+                   {line.Code});
         c->Execute(std::string("update Readerinfo set ") + t.ReaderQty + "=" + t.ReaderQty + "-1 where Code=?",
                    {bill.Reader});
         if (line.ExceedDay > 0)

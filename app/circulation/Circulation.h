@@ -45,6 +45,10 @@ int OverdueDays(TDateTime due, TDateTime returnedOn);
 Currency OverdueFine(int days, Currency perDay, bool chargeFines);
 // The due date of a loan made (or renewed) on `from` for `loanDays` days.
 TDateTime DueDate(TDateTime from, int loanDays);
+// Why a line lent on `loanDate` may not be due on `due` ("" when it may):
+// a loan cannot fall due before it is made, or its return would be fined
+// for days the item was not out.
+std::string DueDateRefusal(TDateTime loanDate, TDateTime due);
 // A date as the desks show it: "yyyy-MM-dd".
 std::string SqlDate(TDateTime d);
 
@@ -98,14 +102,6 @@ struct TOpenLoan {
 // The open loan of an item; with a reader code, only that reader's.
 TOpenLoan FindOpenLoan(TADOConnection* c, TItemKind kind, const std::string& code, const std::string& reader);
 
-// Whether the item's copy is written off ("报废"): such a copy neither
-// leaves through a desk nor comes back to the shelf through one; its
-// write-off must be deleted first, which gives it back to its loan.
-bool IsWrittenOff(TADOConnection* c, TItemKind kind, const std::string& code);
-
-// The refusal of a written-off copy at the return desk.
-inline constexpr const char* WrittenOffReturnText = "此书已经报废,不能还书!";
-
 // NotLent: the loan was returned (by another desk) since it was found.
 enum class TRenewVerdict { NotLent, ReservedByOther, Overdue, LimitReached, Renew };
 // The renewal tests after the loan was found: the earliest reservation
@@ -153,7 +149,10 @@ public:
 //             loans stay within the reader type's limit (CeQty / CeQty1);
 //   renewal   the loan is still open, below the type's renewal limit
 //             (RenewTime), and the reader is not suspended;
-//   return    the loan is still open and the item not written off.
+//   return    the loan is still open. A copy written off while on loan
+//             (lost, then brought back) is returned like any other: the
+//             loan closes with its fine, and the copy stays written off
+//             rather than going back on the shelf.
 // Raises ELoanConflict naming the first item that fails, or the
 // statement's EDatabaseError, after rolling back: nothing of the bill is
 // written then. Opens a closed connection first.

@@ -3,6 +3,9 @@
 
 #include "SysUtils.h"
 
+#include <cmath>
+#include <limits>
+
 TBoundSql UnpaidFinesSql(TItemKind kind, const std::string& reader) {
     if (kind == TItemKind::Book)
         return {"select a.Id,a.Code,b.Name,a.BorrowDate,a.ReturnDate,a.ExceedDay,a.ExceedFund from Borrowinfo a "
@@ -15,12 +18,29 @@ TBoundSql UnpaidFinesSql(TItemKind kind, const std::string& reader) {
             {Trim(reader)}};
 }
 
-TFineAmounts FineAmounts(int overdueDays, int deductedDays, Currency perDay) {
+TFineAmounts FineAmounts(int overdueDays, int64_t deductedDays, Currency perDay) {
     TFineAmounts a;
     a.Due = Currency(overdueDays) * perDay;
-    a.Deducted = Currency(deductedDays) * perDay;
+    const Currency most = Currency::FromRaw(std::numeric_limits<int64_t>::max());
+    try {
+        a.Deducted = deductedDays > most.Trunc() ? most : Currency(static_cast<long long>(deductedDays)) * perDay;
+    } catch (const EOverflow&) {
+        a.Deducted = most;
+    }
     a.Real = a.Due - a.Deducted;
     return a;
+}
+
+std::string DeductedDays(const Variant& boxValue, int64_t& days) {
+    days = 0;
+    if (boxValue.IsNull() || boxValue.IsEmpty()) return "";
+    const double v = boxValue.AsDouble();
+    if (!std::isfinite(v) || v < 0 || v != std::floor(v)) return "扣减天数必须是不小于0的整数！";
+    // Beyond this no count of days is told from the next one, and every
+    // such count deducts more than any fine.
+    constexpr double most = 9e18;
+    days = v >= most ? int64_t(most) : int64_t(v);
+    return "";
 }
 
 std::string FineRefusal(const std::string& reader, const std::string& item, const TFineAmounts& amounts) {

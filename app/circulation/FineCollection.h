@@ -14,13 +14,20 @@
 TBoundSql UnpaidFinesSql(TItemKind kind, const std::string& reader);
 
 // What a payment comes to: due = overdue days x rate, deducted = deducted
-// days x rate, real = due - deducted.
+// days x rate, real = due - deducted. A deduction too large for money is
+// held at the largest amount money holds, which is more than any fine:
+// the payment is then refused as deducting more than is due.
 struct TFineAmounts {
     Currency Due;
     Currency Deducted;
     Currency Real;
 };
-TFineAmounts FineAmounts(int overdueDays, int deductedDays, Currency perDay);
+TFineAmounts FineAmounts(int overdueDays, int64_t deductedDays, Currency perDay);
+
+// The days the deduction box's value stands for (Null: an empty box,
+// nothing deducted): a whole number, none below zero, taken as it stands
+// however large. Returns "" with `days` set, or the refusal.
+std::string DeductedDays(const Variant& boxValue, int64_t& days);
 
 // Why a payment may not go ahead ("" when it may), tested in this order:
 // no reader, no loan picked, nothing due, more deducted than due.

@@ -299,7 +299,6 @@ void TLendingDesk::AddRenewLine() {
 void TLendingDesk::AddReturnLine() {
     const std::string K = EditBCode->Text();
     findLoanForScan(K);
-    if (IsWrittenOff(Conn(), Kind, K)) RefuseItem(WrittenOffReturnText);
     if (!locateLine(K)) RefuseItem("");
     if (AdoqData->FieldByName("State")->AsString() != CircWord::NewReturn) markReturned();
     EditBCode->SetText("");
@@ -314,9 +313,15 @@ void TLendingDesk::DBGrid1DblClick(TObject*) {
         std::unique_ptr<TFrmFindHuanDate> picker(new TFrmFindHuanDate(this));
         picker->ChosenDate = AdoqData->FieldByName("ReturnDate")->AsString();
         picker->ShowModal();
-        if (picker->ChosenDate.empty()) return;
+        TDateTime due;
+        if (picker->ChosenDate.empty() || !TryStrToDate(picker->ChosenDate, due)) return;
+        const std::string refusal = DueDateRefusal(AdoqData->FieldByName("BorrowDate")->AsDateTime(), due);
+        if (!refusal.empty()) {
+            ShowInfoBox(refusal);
+            return;
+        }
         if (AdoqData->State() != dsEdit) AdoqData->Edit();
-        AdoqData->FieldByName("ReturnDate")->SetAsString(picker->ChosenDate);
+        AdoqData->FieldByName("ReturnDate")->SetAsDateTime(due);
         AdoqData->Post();
         break;
     }
@@ -337,10 +342,6 @@ void TLendingDesk::DBGrid1DblClick(TObject*) {
     }
     case dmReturn:
         if (state == CircWord::NewReturn) return;
-        if (IsWrittenOff(Conn(), Kind, AdoqData->FieldByName("code")->AsString())) {
-            ShowInfoBox(WrittenOffReturnText);
-            Abort();
-        }
         // The fine follows the fine setting here as for a scanned return.
         markReturned();
         break;

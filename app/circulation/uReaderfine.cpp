@@ -19,9 +19,14 @@
 namespace {
 constexpr TColor Cream = RGB(255, 242, 222);
 
-// Every stored decimal: the settings allow a rate of four, and a rate
-// shown rounded to two would not be the one the amounts were made with.
+// Amounts are made in Currency and only shown in the number boxes, never
+// read back from them. Every stored decimal goes in: the settings allow a
+// rate of four, and a rate rounded to two would not be the one the amounts
+// were made with.
 std::string money(Currency c) { return CurrToStrF(c, ffFixed, 4); }
+// Money as money, with its cents always, as the grid beside the boxes
+// shows it; a third and fourth decimal only where a rate gives them.
+constexpr const char* MoneyFormat = "0.00##";
 } // namespace
 
 TFrmReaderFine::TFrmReaderFine(TComponent* AOwner) : TFrmReaderFine(AOwner, TItemKind::Book) {}
@@ -86,14 +91,17 @@ TFrmReaderFine::TFrmReaderFine(TComponent* AOwner, TItemKind kind) : TFrmBaseD(A
         e->SetReadOnly(readOnly);
         e->SetTabStop(!readOnly);
         e->SetDecimalPlaces(4);
+        e->SetDisplayFormat(MoneyFormat);
         return e;
     };
     EditExceedDay = number("逾期天数:", "EditExceedDay", 80, 348, true);
     EditExceedDay->SetDecimalPlaces(0);
+    EditExceedDay->SetDisplayFormat("");
     Editprice = number("罚款单价:", "Editprice", 240, 348, true);
     EditExceedFund = number("应罚金额:", "EditExceedFund", 400, 348, true);
     EditMinDay = number("扣减天数:", "EditMinDay", 80, 376, false);
     EditMinDay->SetDecimalPlaces(0);
+    EditMinDay->SetDisplayFormat("");
     EditMinDay->OnExit = [this](TObject* s) { EditMinDayExit(s); };
     EditMinDay->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { EditMinDayKeyDown(s, k, sh); };
     EditMinFund = number("扣减金额:", "EditMinFund", 240, 376, true);
@@ -202,10 +210,16 @@ void TFrmReaderFine::DBGridEh1DblClick(TObject*) {
     showAmounts();
 }
 
+// A deduction the box cannot stand for leaves no amounts shown: the
+// payment then says why, rather than collecting as though none was typed.
 void TFrmReaderFine::EditMinDayExit(TObject*) {
     if (EditBCode->Text().empty()) return;
-    int days = 0;
-    if (!TryStrToInt(Trim(EditMinDay->Text()), days)) days = 0;
+    int64_t days = 0;
+    if (!DeductedDays(EditMinDay->Value(), days).empty()) {
+        EditMinFund->SetText("");
+        EditRealFund->SetText("");
+        return;
+    }
     amounts_ = FineAmounts(overdueDays_, days, perDay());
     showAmounts();
 }
@@ -220,7 +234,16 @@ void TFrmReaderFine::EditMinDayKeyDown(TObject* Sender, Word& Key, TShiftState S
 }
 
 void TFrmReaderFine::BtSaveClick(TObject*) {
-    if (!EditBCode->Text().empty()) EditMinDayExit(EditMinDay);
+    if (!EditBCode->Text().empty()) {
+        int64_t days = 0;
+        const std::string wrongDays = DeductedDays(EditMinDay->Value(), days);
+        if (!wrongDays.empty()) {
+            ShowInfoBox(wrongDays);
+            if (EditMinDay->CanFocus()) EditMinDay->SetFocus();
+            return;
+        }
+        EditMinDayExit(EditMinDay);
+    }
     const std::string refusal = FineRefusal(EditCode->Text(), EditBCode->Text(), amounts_);
     if (!refusal.empty()) {
         ShowInfoBox(refusal);

@@ -10,6 +10,7 @@
 #include "StdCtrls.h"
 #include "CircFixture.h"
 #include "gridlib/edits/DBCtrlsEh.h"
+#include "app/circulation/Circulation.h"
 #include "app/circulation/uBookDest.h"
 #include "app/lookup/uFindCode.h"
 #include "app/circulation/uFindHuanDate.h"
@@ -307,27 +308,56 @@ TEST_F(BookDesk, enterInAnEmptyItemBoxSavesAndRefusesWithoutReader) {
     EXPECT_TRUE(script_->Unused().empty());
 }
 
-// A copy written off as lost and then brought back: neither the scan nor a
-// double-click on its line returns it, and it stays 报废 on its loan.
-TEST_F(BookDesk, returningAWrittenOffCopyIsRefusedAndItStaysWrittenOff) {
+} // namespace
+
+namespace {
+
+struct WrittenOffRow {
+    const char* name;
+    bool byDoubleClick; // else scanned
+};
+
+class BookDeskWrittenOff : public BookDesk, public ::testing::WithParamInterface<WrittenOffRow> {};
+
+// A copy written off as lost against its reader and then brought back:
+// the desk refused it, so the loan stayed open and overdue for ever.
+TEST_P(BookDeskWrittenOff, returnClosesTheLoanWithItsFineAndTheCopyStaysWrittenOff) {
     Lend("Borrowinfo", "B1", "R1", -2);
-    Exec("update Bookinfo set IsOut='报废' where Code='B1'");
+    Exec("update Bookinfo set IsOut='报废', Borrowman='张三' where Code='B1'");
+    // What the overdue list runs.
+    auto overdueCount = [this] {
+        TADOQuery q;
+        q.SetConnection(Conn());
+        q.SetStatement(OverdueListSql(TItemKind::Book, BusinessDate));
+        q.Open();
+        return q.RecordCount();
+    };
+    ASSERT_EQ(overdueCount(), 1);
     Key(VK_F11);
-    Info("此书已经报废,不能还书!");
-    Scan("B1");
+    if (GetParam().byDoubleClick) {
+        Reader("R1");
+        const TRect line = desk->DBGrid1->CellRect(1, 1);
+        SendDoubleClick(desk->DBGrid1, (line.Left + line.Right) / 2, (line.Top + line.Bottom) / 2);
+    } else {
+        Scan("B1");
+    }
+    EXPECT_EQ(Line("B1", "State"), "新还");
+    EXPECT_EQ(desk->EditQty->Text(), "1");
+    Info("张三还书成功,本次还书1本！");
+    Key(VK_F2);
     EXPECT_TRUE(script_->Unused().empty());
-    EXPECT_EQ(desk->EditRCode->Text(), "R1");
-    EXPECT_EQ(desk->EditBCode->Text(), "");
-    EXPECT_EQ(Line("B1", "State"), "未还");
-    Info("此书已经报废,不能还书!");
-    const TRect line = desk->DBGrid1->CellRect(1, 1);
-    SendDoubleClick(desk->DBGrid1, (line.Left + line.Right) / 2, (line.Top + line.Bottom) / 2);
-    EXPECT_TRUE(script_->Unused().empty());
-    EXPECT_EQ(Line("B1", "State"), "未还");
-    EXPECT_EQ(desk->EditQty->Text(), "0");
-    EXPECT_EQ(Scalar("select IsOut from Bookinfo where Code='B1'"), "报废");
-    EXPECT_EQ(Scalar("select State from Borrowinfo where Code='B1'"), "未还");
+    // Two days over at 0.2 a day.
+    EXPECT_EQ(Scalar("select State||'/'||ReturnDate||'/'||cast(ExceedDay as integer)||'/'||ExceedFund from Borrowinfo "
+                     "where Code='B1'"),
+              "已还/2025-03-10/2/0.4");
+    EXPECT_EQ(Scalar("select IsOut||'/'||ifnull(Borrowman,'') from Bookinfo where Code='B1'"), "报废/");
+    EXPECT_EQ(Scalar("select BookQty||'/'||Overdue from Readerinfo where Code='R1'"), "0/1");
+    EXPECT_EQ(overdueCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, BookDeskWrittenOff,
+                         ::testing::Values(WrittenOffRow{"scanned", false}, WrittenOffRow{"doubleClicked", true}),
+                         RowName());
 
 TEST_F(BookDesk, closingWithALoadedReaderAsksAndNoKeepsTheWindow) {
     Lend("Borrowinfo", "B1", "R1", 2);

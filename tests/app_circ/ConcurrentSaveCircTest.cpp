@@ -194,9 +194,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, TwoDesksReaderGone,
                                                       "update Readerinfo set Code='R9' where Code='R1'"}),
                          RowName());
 
-// A copy found again after it was written off as lost: the return desk
-// must not put it back on the shelf behind the write-off's back.
-TEST_F(TwoDesks, aCopyWrittenOffAfterTheReturnScanStaysWrittenOffAndOnLoan) {
+// A copy written off by another workstation between the return scan and
+// the save (lost, then found): the return goes through and closes the
+// loan, and the write-off stands, so the copy is not put back on the shelf.
+TEST_F(TwoDesks, aCopyWrittenOffAfterTheReturnScanIsReturnedAndStaysWrittenOff) {
     Lend("Borrowinfo", "B1", "R1", 5);
     auto* desk = new TFrmBorrowBill(Application);
     ShowAndActivate(desk);
@@ -205,12 +206,12 @@ TEST_F(TwoDesks, aCopyWrittenOffAfterTheReturnScanStaysWrittenOffAndOnLoan) {
     SendKey(desk->EditBCode, VK_RETURN);
     ASSERT_EQ(desk->EditQty->Text(), "1");
     other.Execute("update Bookinfo set IsOut='报废' where Code='B1'");
-    script_->ExpectMessage("此书(B1)已经报废,本次存盘已全部取消！", IDOK, "信息");
+    script_->ExpectMessage("张三还书成功,本次还书1本！", IDOK, "信息");
     SendKeyToFocus(desk, VK_F2);
     EXPECT_TRUE(script_->Unused().empty());
     EXPECT_EQ(Scalar("select IsOut from Bookinfo where Code='B1'"), "报废");
-    EXPECT_EQ(Scalar("select State from Borrowinfo where Code='B1'"), "未还");
-    EXPECT_EQ(Scalar("select BookQty from Readerinfo where Code='R1'"), "1");
+    EXPECT_EQ(Scalar("select State from Borrowinfo where Code='B1'"), "已还");
+    EXPECT_EQ(Scalar("select BookQty from Readerinfo where Code='R1'"), "0");
     delete desk;
 }
 

@@ -26,7 +26,6 @@ struct AmountRow {
     Currency perDay, due, real;
     const char* refusal;
 };
-void PrintTo(const AmountRow& r, std::ostream* os) { *os << r.name; }
 
 class FineAmountCases : public ::testing::TestWithParam<AmountRow> {};
 
@@ -96,22 +95,22 @@ TEST_F(FineWindowTest, paymentWithDeductedDaysMarksTheLoanAndAddsToTheTotal) {
     EXPECT_EQ(Column(form->AdoqFine, "Code"), (std::vector<std::string>{"B2", "B3"}));
     pick("B3");
     EXPECT_EQ(form->EditBCode->Text(), "B3");
-    EXPECT_EQ(form->EditExceedFund->Text(), "3");
+    EXPECT_EQ(form->EditExceedFund->Text(), "3.00");
     SendText(form->EditMinDay, "2");
     SendKey(form->EditMinDay, VK_RETURN);
-    EXPECT_EQ(form->EditMinFund->Text(), "1");
-    EXPECT_EQ(form->EditRealFund->Text(), "2");
+    EXPECT_EQ(form->EditMinFund->Text(), "1.00");
+    EXPECT_EQ(form->EditRealFund->Text(), "2.00");
     script.ExpectMessage("罚款成功!", IDOK);
     SendClick(form->BtSave);
     EXPECT_EQ(Rows("select IsPay, ExceedFund from Borrowinfo where Code='B3'"), (std::vector<std::string>{"True|2"}));
     EXPECT_EQ(Column(form->AdoqFine, "Code"), (std::vector<std::string>{"B2"}));
-    EXPECT_EQ(form->EditTotal->Text(), "2");
+    EXPECT_EQ(form->EditTotal->Text(), "2.00");
     EXPECT_EQ(form->EditBCode->Text(), "");
     // B2: 3 days at 0.5.
     pick("B2");
     script.ExpectMessage("罚款成功!", IDOK);
     SendClick(form->BtSave);
-    EXPECT_EQ(form->EditTotal->Text(), "3.5");
+    EXPECT_EQ(form->EditTotal->Text(), "3.50");
 }
 
 TEST_F(FineWindowTest, payingWithoutPickingALoanIsRefused) {
@@ -188,8 +187,8 @@ TEST_F(FineWindowTest, moreDaysDeductedThanOverdueNeverShowANegativeRealFine) {
     pick("B3");
     SendText(form->EditMinDay, "9");
     SendKey(form->EditMinDay, VK_RETURN);
-    EXPECT_EQ(form->EditMinFund->Text(), "4.5");
-    EXPECT_EQ(form->EditRealFund->Text(), "0");
+    EXPECT_EQ(form->EditMinFund->Text(), "4.50");
+    EXPECT_EQ(form->EditRealFund->Text(), "0.00");
 }
 
 // Readers often leave a mobile number only; the box stayed empty for them.
@@ -203,10 +202,95 @@ TEST_F(FineWindowTest, phoneBoxShowsTheReadersNumber) {
     EXPECT_EQ(form->EditTel->Text(), "13912345678");
 }
 
-TEST_F(FineWindowTest, screenshot) {
+// Money in the payment boxes shows as money beside the grid's amount,
+// where it read "3" and "2.7"; days stay whole. The picture is the one a
+// person would see.
+TEST_F(FineWindowTest, pickedLoanShowsItsAmountsAsMoneyBesideTheGrid) {
+    PerFine = Currency::FromRaw(4500);
     load("R3");
     pick("B3");
-    SaveFormPng(form.get(), std::string(BUILD_DIR) + "/test-output/screens/fine-window.png");
+    EXPECT_EQ(form->AdoqFine->FieldByName("ExceedFund")->DisplayText(), "￥3.00");
+    EXPECT_EQ(form->EditBCode->Text(), "B3");
+    EXPECT_EQ(form->EditBName->Text(), "书三");
+    EXPECT_EQ(form->EditExceedDay->Text(), "6");
+    EXPECT_EQ(form->Editprice->Text(), "0.45");
+    EXPECT_EQ(form->EditExceedFund->Text(), "2.70");
+    EXPECT_EQ(form->EditMinFund->Text(), "0.00");
+    EXPECT_EQ(form->EditRealFund->Text(), "2.70");
+    script.ExpectMessage("罚款成功!", IDOK);
+    SendClick(form->BtSave);
+    EXPECT_EQ(form->EditTotal->Text(), "2.70");
+    pick("B2");
+    EXPECT_TRUE(SaveFormPng(form.get(), std::string(BUILD_DIR) + "/test-output/screens/fine-window.png"));
+}
+
+struct DeductionRow {
+    const char* name;
+    const char* typed;
+    const char* deducted; // the deduction shown once the box is left
+    const char* message;  // at the payment
+    const char* stored;   // IsPay|ExceedFund of the loan afterwards
+};
+
+class FineDeduction : public FineWindowTest, public ::testing::WithParamInterface<DeductionRow> {};
+
+// B3: 6 days over at 0.5, so 3.00 is due. What the days box shows is what
+// is deducted, or the payment says why it cannot be; a text the box could
+// not read was once taken as no deduction and the whole fine collected.
+TEST_P(FineDeduction, deductedDaysAreWhatTheBoxShowsOrThePaymentSaysWhy) {
+    const DeductionRow& r = GetParam();
+    load("R3");
+    pick("B3");
+    SendText(form->EditMinDay, r.typed);
+    SendKey(form->EditMinDay, VK_RETURN);
+    EXPECT_EQ(form->EditMinFund->Text(), r.deducted);
+    script.ExpectMessage(r.message, IDOK);
+    SendClick(form->BtSave);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select IsPay, ExceedFund from Borrowinfo where Code='B3'"), (std::vector<std::string>{r.stored}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FineDeduction,
+    ::testing::Values(DeductionRow{"none", "", "0.00", "罚款成功!", "True|3"},
+                      DeductionRow{"twoDays", "2", "1.00", "罚款成功!", "True|2"},
+                      // The box takes no second decimal: it shows "2." and
+                      // deducts the two days it shows.
+                      DeductionRow{"twoAndAHalfTyped", "2.5", "1.00", "罚款成功!", "True|2"},
+                      DeductionRow{"thousandDays", "1000", "500.00", "扣减金额不能大于应罚金额！", "False|3"},
+                      DeductionRow{"beyondAnInteger", "99999999999", "49999999999.50",
+                                   "扣减金额不能大于应罚金额！", "False|3"}),
+    RowName());
+
+// What the days box holds (a number, or nothing) as days deducted; a part
+// of a day or days below none are refused, a count however large is taken.
+struct DaysRow {
+    const char* name;
+    Variant box;
+    int64_t days;
+    const char* refusal;
+};
+
+class DeductedDaysRule : public ::testing::TestWithParam<DaysRow> {};
+
+TEST_P(DeductedDaysRule, boxValueToDays) {
+    const DaysRow& r = GetParam();
+    int64_t days = -1;
+    EXPECT_EQ(DeductedDays(r.box, days), r.refusal);
+    EXPECT_EQ(days, r.days);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, DeductedDaysRule,
+                         ::testing::Values(DaysRow{"empty", Null(), 0, ""}, DaysRow{"two", Variant(2.0), 2, ""},
+                                           DaysRow{"beyondAnInteger", Variant(99999999999.0), 99999999999, ""},
+                                           DaysRow{"halfDay", Variant(2.5), 0, "扣减天数必须是不小于0的整数！"},
+                                           DaysRow{"belowNone", Variant(-1.0), 0, "扣减天数必须是不小于0的整数！"}),
+                         RowName());
+
+TEST(FineRules, aDeductionBeyondMoneyIsMoreThanAnyFine) {
+    const TFineAmounts a = FineAmounts(6, int64_t(9e18), half);
+    EXPECT_LT(a.Real, Currency());
+    EXPECT_EQ(FineRefusal("R1", "B1", a), "扣减金额不能大于应罚金额！");
 }
 
 TEST_F(QueryFixture, periodicalFinesUseThePeriodicalRateAndShowYearAndIssue) {
@@ -222,7 +306,7 @@ TEST_F(QueryFixture, periodicalFinesUseThePeriodicalRateAndShowYearAndIssue) {
     SendDoubleClick(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     EXPECT_EQ(w->Edityear->Text(), "2011");
     EXPECT_EQ(w->EditNo->Text(), "3");
-    EXPECT_EQ(w->EditExceedFund->Text(), "2");
+    EXPECT_EQ(w->EditExceedFund->Text(), "2.00");
     script.ExpectMessage("罚款成功!", IDOK);
     SendClick(w->BtSave);
     EXPECT_EQ(Rows("select IsPay, ExceedFund from Borrowinfo1"), (std::vector<std::string>{"True|2"}));
