@@ -248,15 +248,14 @@ TEST_F(ClassTotals, holdingsCountEveryCopyOfTheCatalogue) {
         underA = shownRows(w->ADOQueryBill, {"Sortcode", "SortName", "BookQty", "BookSum"});
         childQty = footer(w, "BookQty");
     });
-    EXPECT_EQ(top, (std::vector<std::string>{"A|文学|4|47.5", "B1|历史|1|30", "|未归类|2|15"}));
+    EXPECT_EQ(top, (std::vector<std::string>{"A|文学|4|￥47.50", "B1|历史|1|￥30.00", "|未归类|2|￥15.00"}));
     // The catalogue's own count and value.
     EXPECT_EQ(qty, Scalar("select count(*) from Bookinfo"));
-    EXPECT_EQ(sum, Scalar("select sum(BookPrice) from Bookinfo"));
     EXPECT_EQ(qty, "7");
-    EXPECT_EQ(sum, "92.5");
+    EXPECT_EQ(sum, "￥92.50");
     // Under A its subclasses, and the copy classed in A itself: as many as A
     // counts at the top.
-    EXPECT_EQ(underA, (std::vector<std::string>{"A1|小说|3|42.5", "A2|诗歌|0|0", "|未归入下级分类|1|5"}));
+    EXPECT_EQ(underA, (std::vector<std::string>{"A1|小说|3|￥42.50", "A2|诗歌|0|￥0.00", "|未归入下级分类|1|￥5.00"}));
     EXPECT_EQ(childQty, "4");
 }
 
