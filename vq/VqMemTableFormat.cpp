@@ -24,7 +24,8 @@ constexpr std::string_view kTypeNames[] = {
 
 [[noreturn]] void Fail(const std::string& text) { throw EMemTableError(text); }
 
-constexpr int64_t kDelphiEpoch = -25569; // 1899-12-30 in days from 1970
+// Day 0 of a stored date (1899-12-30), counted in days from 1970-01-01.
+constexpr int64_t kDayZeroFrom1970 = -25569;
 
 std::string Two(int v) {
     char b[3] = {char('0' + v / 10 % 10), char('0' + v % 10), 0};
@@ -74,7 +75,7 @@ bool ParseDatePart(std::string_view s, double& out) {
     if (y < 1 || m < 1 || m > 12 || d < 1) return false;
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
-    out = double(DaysFromCivil(y, unsigned(m), unsigned(d)) - kDelphiEpoch);
+    out = double(DaysFromCivil(y, unsigned(m), unsigned(d)) - kDayZeroFrom1970);
     return true;
 }
 
@@ -395,7 +396,7 @@ std::string FormatDateText(double dayNumber) {
     int64_t day, ms;
     SplitDay(dayNumber, day, ms);
     int y, m, d;
-    CivilFromDays(day + kDelphiEpoch, y, m, d);
+    CivilFromDays(day + kDayZeroFrom1970, y, m, d);
     std::string ys = std::to_string(y);
     if (ys.size() < 4) ys.insert(0, 4 - ys.size(), '0');
     return Two(d) + "/" + Two(m) + "/" + ys;

@@ -3,6 +3,8 @@
 
 #include "SysUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 Variant day(TDateTime d) { return Variant(TDateTime(int(d))); }
@@ -189,13 +191,18 @@ std::string nearestClass(const char* items) {
 // "未归类" at the top level (a number no class begins, or none), and under
 // a class the items of that class itself, "未归入下级分类". Shown only when
 // there are such items; for a parent no class has ("") there is no row.
-// `sums` names the byClass columns to add up.
+// `sums` names the byClass columns to add up; those also in `money` hold
+// ten-thousandths of a yuan, whole numbers that add up exactly, and come
+// out as the amount.
 TBoundSql classLevel(const std::string& with, const std::vector<Variant>& withValues, const std::string& parentKey,
-                     const std::vector<std::string>& sums) {
+                     const std::vector<std::string>& sums, const std::vector<std::string>& money = {}) {
     TBoundSql s{with, withValues};
     std::string names, classSums, restSums;
     for (const std::string& c : sums) {
-        names += "," + c;
+        const bool amount = std::find(money.begin(), money.end(), c) != money.end();
+        // Divided once, at the end: the amount is then the number nearest
+        // the exact sum, which shows and exports as that sum to the cent.
+        names += amount ? "," + c + "/10000.0 as " + c : "," + c;
         classSums += ",iif(isnull(sum(b." + c + ")),0,sum(b." + c + ")) as " + c;
         restSums += ",sum(b." + c + ") as " + c;
     }
@@ -245,8 +252,9 @@ TBoundSql ClassHoldingsSql(bool periodicals, const std::string& parentKey, const
         where = " where b.IsOut = '" + state + "'";
     const char* items = periodicals ? "Magzinfo" : "Bookinfo";
     const std::string with = nearestClass(items) +
-                             "byClass(sKey, BookQty, BookSum) as (select n.sKey, count(*), sum(b.BookPrice) from " +
+                             "byClass(sKey, BookQty, BookSum) as (select n.sKey, count(*), "
+                             "sum(cast(round(b.BookPrice*10000) as integer)) from " +
                              items + " b left join nearest n on b.SortCode = n.code collate nocase" + where +
                              " group by n.sKey) ";
-    return classLevel(with, {}, parentKey, {"BookQty", "BookSum"});
+    return classLevel(with, {}, parentKey, {"BookQty", "BookSum"}, {"BookSum"});
 }

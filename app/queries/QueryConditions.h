@@ -87,6 +87,7 @@ std::string DayCaption(TDateTime day);
 // loans), BeQty (returned), NotQty (still out).
 TBoundSql ClassLoanStatsSql(bool periodicals, const std::string& parentKey, TDateTime from, TDateTime to);
 // Holdings by class: Sortcode, Sortname, BookQty (copies), BookSum (their
-// prices); state "在馆" (in the library: no state, empty, or anything but
+// prices, added up in ten-thousandths so that no cent is lost or gained
+// however many there are); state "在馆" (in the library: no state, empty, or anything but
 // on loan and written off), "外借", "报废", or "" for every copy.
 TBoundSql ClassHoldingsSql(bool periodicals, const std::string& parentKey, const std::string& state);

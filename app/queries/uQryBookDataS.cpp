@@ -4,6 +4,7 @@
 #include "Build.h"
 #include "Buttons.h"
 #include "app/queries/ClassBox.h"
+#include "app/queries/MoneyColumns.h"
 #include "ExtCtrls.h"
 #include "app/queries/QueryConditions.h"
 #include "StdCtrls.h"
@@ -53,6 +54,7 @@ void TFrmQryBookDataS::BtFindClick(TObject*) {
     // parent is empty are listed, as for any other key.
     const std::string parent = EditSort->Text().empty() ? std::string("00") : EditSort->Hint();
     RunQuery(ClassHoldingsSql(Periodicals, parent, CmbState->Text()));
+    ShowMoneyAsMoney(ADOQueryBill);
 }
 
 void TFrmQryBookDataS::SpeedButton1Click(TObject*) { PickClassInto(this, EditSort); }

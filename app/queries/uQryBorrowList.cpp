@@ -4,9 +4,9 @@
 #include "Build.h"
 #include "Buttons.h"
 #include "ComCtrls.h"
-#include "DB.h"
 #include "app/queries/ConditionFields.h"
 #include "ExtCtrls.h"
+#include "app/queries/MoneyColumns.h"
 #include "app/queries/QueryConditions.h"
 #include "StdCtrls.h"
 #include "app/core/uGlobal.h"
@@ -78,5 +78,5 @@ void TFrmQryBorrowList::RunList(TObject*) {
              OverdueRowsSql(Periodicals, Rbt1->Checked(), day, department));
     // The fine is counted in the statement, which gives it as a plain
     // number: it shows and prints as money all the same.
-    if (auto* fine = dynamic_cast<TFloatField*>(ADOQueryBill->FindField("ExceedFund"))) fine->SetCurrency(true);
+    ShowMoneyAsMoney(ADOQueryBill);
 }

@@ -5,6 +5,7 @@
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "app/queries/MoneyColumns.h"
 #include "StdCtrls.h"
 #include "app/core/uGlobal.h"
 
@@ -32,4 +33,5 @@ void TFrmQryDayList::BtFindClick(TObject*) {
     const TDateTime day = DTPDate->Date();
     ConditionCaption = DayCaption(day);
     RunQuery(DailyListSql(List, Periodicals, day));
+    ShowMoneyAsMoney(ADOQueryBill);
 }

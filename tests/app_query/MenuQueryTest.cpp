@@ -5,6 +5,8 @@
 // fine as of that day, on screen and on paper; the class statistics count
 // every copy and every loan, a class number the tree does not hold
 // included, so that their totals are the catalogue's.
+// Money columns (the holdings' sums, the intake lists' prices) show,
+// print and export their amounts with two decimals, added up to the cent.
 #include "QueryFixture.h"
 
 #include "Buttons.h"
@@ -21,8 +23,10 @@
 #include "ComCtrls.h"
 #include "gridlib/grid/DBGridEh.h"
 #include "support/MainWindowStart.h"
+#include "vq_export/ExportFixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -248,15 +252,14 @@ TEST_F(ClassTotals, holdingsCountEveryCopyOfTheCatalogue) {
         underA = shownRows(w->ADOQueryBill, {"Sortcode", "SortName", "BookQty", "BookSum"});
         childQty = footer(w, "BookQty");
     });
-    EXPECT_EQ(top, (std::vector<std::string>{"A|文学|4|47.5", "B1|历史|1|30", "|未归类|2|15"}));
+    EXPECT_EQ(top, (std::vector<std::string>{"A|文学|4|￥47.50", "B1|历史|1|￥30.00", "|未归类|2|￥15.00"}));
     // The catalogue's own count and value.
     EXPECT_EQ(qty, Scalar("select count(*) from Bookinfo"));
-    EXPECT_EQ(sum, Scalar("select sum(BookPrice) from Bookinfo"));
     EXPECT_EQ(qty, "7");
-    EXPECT_EQ(sum, "92.5");
+    EXPECT_EQ(sum, "￥92.50");
     // Under A its subclasses, and the copy classed in A itself: as many as A
     // counts at the top.
-    EXPECT_EQ(underA, (std::vector<std::string>{"A1|小说|3|42.5", "A2|诗歌|0|0", "|未归入下级分类|1|5"}));
+    EXPECT_EQ(underA, (std::vector<std::string>{"A1|小说|3|￥42.50", "A2|诗歌|0|￥0.00", "|未归入下级分类|1|￥5.00"}));
     EXPECT_EQ(childQty, "4");
 }
 
@@ -293,5 +296,109 @@ TEST_F(MenuQueryTest, longOverdueListCountsEveryLoan) {
     EXPECT_EQ(count, "5000");
     EXPECT_EQ(rows, 5000);
 }
+
+// 59 copies at 12.30 are worth 725.70, which prices added up as plain
+// numbers make 725.699999999999; 0.10 and 0.20 are worth 0.30; a price of
+// 0.10 is money, not "0.1". Each money column shows its amounts with two
+// decimals in the grid (the cells as it paints them), in its footer and on
+// paper, and the workbook the window exports holds the same amounts, read
+// back with openpyxl.
+const char* kWorkbookCells = R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+titles = [c.value for c in ws[1]]
+for c, title in enumerate(titles, 1):
+    for r in range(2, ws.max_row + 1):
+        print("%s\t%r" % (title, ws.cell(row=r, column=c).value))
+)PY";
+
+struct MoneyRow {
+    const char* name;
+    const char* menuItem;
+    const char* form;
+    std::vector<std::string> fields; // the money columns, by field
+    std::vector<std::string> titles; // and by title
+    std::vector<std::string> shown;  // each row's cells, "|" between
+    const char* footer;              // of the first field; "" when none
+    std::vector<std::vector<std::string>> exported; // per field, per row
+};
+
+class MoneyColumns : public MenuQueryTest, public ::testing::WithParamInterface<MoneyRow> {
+protected:
+    void SetUp() override {
+        MenuQueryTest::SetUp();
+        Exec("insert into Type (sKey, SortCode, SortName, ParentKey) values "
+             "('0001', 'A', '文学', '00'), ('0002', 'B', '历史', '00')");
+        for (const std::string items : {"Bookinfo", "Magzinfo"}) {
+            Exec("with recursive n(i) as (select 1 union all select i+1 from n where i<59) insert into " + items +
+                 " (Code, Name, SortCode, BookPrice, AvePrice, RegDate) "
+                 "select printf('A%02d', i), '书', 'A', 12.3, 12.3, '2011-05-01' from n");
+            Exec("insert into " + items + " (Code, Name, SortCode, BookPrice, AvePrice, RegDate) values "
+                 "('X1', '书', 'B', 0.1, 0.07, '2011-05-15'), ('X2', '书', 'B', 0.2, 0.15, '2011-05-15')");
+        }
+    }
+};
+
+TEST_P(MoneyColumns, showTwoDecimalsOfTheExactSumAndExportTheSameAmount) {
+    const MoneyRow& row = GetParam();
+    const std::string workbook = PrintDir() + row.name + "-money.xlsx";
+    std::filesystem::remove(workbook);
+    openMain(EncodeDate(2011, 5, 15));
+    std::vector<std::string> shown, cellsShown, pages;
+    std::string sum;
+    fromMenu(row.menuItem, row.form, [&](TCustomForm* f) {
+        auto* w = static_cast<TMDIBaseQuery*>(f);
+        TDBGridEh* g = w->DBGridEh1;
+        std::vector<TColumnEh*> columns;
+        for (const std::string& field : row.fields)
+            for (int i = 0; i < g->Columns()->Count(); ++i)
+                if (SameText(g->Columns()->Items(i)->FieldName(), field)) columns.push_back(g->Columns()->Items(i));
+        ASSERT_EQ(columns.size(), row.fields.size());
+        TDataSet* ds = w->ADOQueryBill;
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            std::string cells;
+            for (size_t i = 0; i < columns.size(); ++i) {
+                cellsShown.push_back(g->CellDisplayText(columns[i]));
+                cells += (i ? "|" : "") + cellsShown.back();
+            }
+            shown.push_back(cells);
+        }
+        ds->First();
+        sum = footer(w, row.fields[0]);
+        pages = printed(w, std::string(row.name) + "-money.pdf", "money columns with two decimals", "测试图书馆");
+        script.ExpectFile(TSeamKind::SaveDialog, workbook);
+        SendClick(w->BtPrint);
+        ClickMenuItem("导出Excel");
+    });
+    ListInIndex(std::string(row.name) + "-money.xlsx", "workbook of the money columns, amounts as shown", 0, "");
+
+    EXPECT_EQ(shown, row.shown);
+    EXPECT_EQ(sum, row.footer);
+    std::string paper;
+    for (const std::string& p : pages) paper += p;
+    for (const std::string& cell : cellsShown) EXPECT_NE(paper.find(cell), std::string::npos) << cell << " not on paper";
+    const std::string out = RunPython(kWorkbookCells, workbook);
+    for (size_t i = 0; i < row.titles.size(); ++i) {
+        std::vector<std::string> cells;
+        const std::string key = row.titles[i] + "\t";
+        for (size_t from = 0, end; (end = out.find('\n', from)) != std::string::npos; from = end + 1)
+            if (out.compare(from, key.size(), key) == 0)
+                cells.push_back(out.substr(from + key.size(), end - from - key.size()));
+        EXPECT_EQ(cells, row.exported[i]) << row.titles[i] << "\n" << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, MoneyColumns,
+    ::testing::Values(
+        MoneyRow{"bookHoldings", "NQryBookSort", "TFrmQryBookDataS", {"BookSum"}, {"金额"},
+                 {"￥725.70", "￥0.30"}, "￥726.00", {{"725.7", "0.3"}}},
+        MoneyRow{"periodicalHoldings", "NQryMagzSort", "TFrmQryMagzDataS", {"BookSum"}, {"金额"},
+                 {"￥725.70", "￥0.30"}, "￥726.00", {{"725.7", "0.3"}}},
+        MoneyRow{"bookIntake", "NDayIn", "TFrmQryDayIn", {"BookPrice", "AvePrice"}, {"价格", "成本价"},
+                 {"￥0.10|￥0.07", "￥0.20|￥0.15"}, "", {{"0.1", "0.2"}, {"0.07", "0.15"}}},
+        MoneyRow{"periodicalIntake", "N37", "TFrmQryDayIn1", {"BookPrice", "AvePrice"}, {"价格", "成本价"},
+                 {"￥0.10|￥0.07", "￥0.20|￥0.15"}, "", {{"0.1", "0.2"}, {"0.07", "0.15"}}}),
+    RowName());
 
 } // namespace

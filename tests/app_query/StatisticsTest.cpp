@@ -105,7 +105,7 @@ TEST_F(StatisticsTest, holdingsByState) {
     std::unique_ptr<TFrmQryBookDataS> w(new TFrmQryBookDataS(Application));
     ShowAndActivate(w.get());
     EXPECT_EQ(Column(w->ADOQueryBill, "BookQty"), (std::vector<std::string>{"2", "1"}));
-    EXPECT_EQ(footer(w.get(), "BookSum"), "60");
+    EXPECT_EQ(footer(w.get(), "BookSum"), "￥60.00");
     w->CmbState->SetText("在馆");
     SendClick(w->BtFind);
     EXPECT_EQ(Column(w->ADOQueryBill, "BookQty"), (std::vector<std::string>{"1", "1"}));
