@@ -11,6 +11,10 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QIcon>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPixmap>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -106,6 +110,11 @@ public:
     void showPopup() override {
         if (opening) opening();
         QComboBox::showPopup();
+        // The list's window exists once it has been shown.
+        if (QWidget* popup = view()->window(); popup != window()) {
+            popup->removeEventFilter(this);
+            popup->installEventFilter(this);
+        }
     }
     void hidePopup() override {
         QComboBox::hidePopup();
@@ -138,12 +147,61 @@ protected:
         if (e->polished() && editIndent >= 0) follow(qobject_cast<QLineEdit*>(e->child()));
     }
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == view() && e->type() == QEvent::KeyPress && typedInList(static_cast<QKeyEvent*>(e))) return true;
+        if (o == view()->window() && o != window() && e->type() == QEvent::MouseButtonPress)
+            pressOutsideList(static_cast<QMouseEvent*>(e));
         auto* line = qobject_cast<QLineEdit*>(o);
         if (!line || line != lineEdit() || e->type() != QEvent::Paint || editIndent <= 0 || !paintItem)
             return QComboBox::eventFilter(o, e);
         static_cast<QObject*>(line)->event(e);
         paintItem(line, line->rect(), QRect(0, 0, editIndent, line->height()));
         return true;
+    }
+
+    // A pick-only box's open list: what is typed finds an item, and the
+    // item found is the box's choice at once, as a click on it would make
+    // it (the box's handlers run). The toolkit would only move the list's
+    // highlight, which a click elsewhere then drops, leaving the box as it
+    // was while the person saw the item chosen.
+    bool typedInList(QKeyEvent* k) {
+        const QString text = k->text();
+        if (isEditable() || text.isEmpty() || !text.at(0).isPrint() ||
+            (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        view()->keyboardSearch(text);
+        const QModelIndex found = view()->currentIndex();
+        if (found.isValid() && (found.flags() & Qt::ItemIsEnabled) && found.row() != currentIndex()) {
+            setCurrentIndex(found.row());
+            emit activated(found.row());
+        }
+        return true;
+    }
+
+    // A press outside the open list (and outside the box) closes the list
+    // and then lands where it was aimed, as a person expects of a click on
+    // a button while a list is open. The toolkit does not pass it on where
+    // the window system keeps the pointer for the list; the press is
+    // handed to the window under it once the list has gone.
+    void pressOutsideList(QMouseEvent* m) {
+        const QPoint at = m->globalPosition().toPoint();
+        QWidget* popup = view()->window();
+        if (popup->rect().contains(popup->mapFromGlobal(at)) || rect().contains(mapFromGlobal(at))) return;
+        const Qt::MouseButton button = m->button();
+        const Qt::KeyboardModifiers mods = m->modifiers();
+        QMetaObject::invokeMethod(
+            this,
+            [at, button, mods] {
+                if (QApplication::activePopupWidget()) return;
+                QWidget* under = QApplication::widgetAt(at);
+                QWindow* win = under ? under->window()->windowHandle() : nullptr;
+                if (!win) return;
+                // A window a modal one blocks takes no press.
+                if (QWidget* modal = QApplication::activeModalWidget(); modal && under->window() != modal) return;
+                const QPointF local = win->mapFromGlobal(QPointF(at));
+                QMouseEvent press(QEvent::MouseButtonPress, local, local, QPointF(at), button, button, mods);
+                QCoreApplication::sendEvent(win, &press);
+            },
+            Qt::QueuedConnection);
     }
 
 public:
@@ -789,6 +847,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new ComboPrivate)
     d->combo()->setFocusPolicy(Qt::StrongFocus);
     d->items.changed = [d] { RefillCombo(d); };
     auto* fc = static_cast<FollowedCombo*>(d->combo());
+    d->combo()->view()->installEventFilter(fc);
     fc->opening = [this, d] {
         DispatchSafely(this, [this] {
             if (OnDropDown) OnDropDown(this);
