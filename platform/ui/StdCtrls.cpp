@@ -3,6 +3,7 @@
 // setters firing OnClick, radio buttons grouped by parent, owner-drawn list
 // items painted through TCanvas.
 #include "StdCtrls.h"
+#include "CharLimit_p.h"
 #include "ComboGlyph.h"
 #include "OwnFrame.h"
 #include "OwnerDrawCombo.h"
@@ -34,6 +35,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
+#include <QValidator>
 #include <vector>
 
 #include "Canvas_p.h"
@@ -417,6 +419,63 @@ void TLabel::FontChanged() {
     FitLabel(this);
 }
 
+// ------------------------------------------------------------ character limit
+
+namespace {
+
+qsizetype CharCount(const QString& s) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i, ++n)
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+    return n;
+}
+
+// The first `chars` characters of s.
+QString LeftChars(const QString& s, qsizetype chars) {
+    qsizetype i = 0;
+    for (qsizetype n = 0; i < s.size() && n < chars; ++n)
+        i += s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+    return s.left(i);
+}
+
+// An edit that would hold more characters than its limit refuses the
+// change whole (the toolkit undoes it), as a full box refuses a key.
+class CharLimitValidator : public QValidator {
+public:
+    CharLimitValidator(int chars, QObject* parent) : QValidator(parent), limit(chars) {}
+    State validate(QString& input, int&) const override { return CharCount(input) > limit ? Invalid : Acceptable; }
+    int limit;
+};
+
+} // namespace
+
+void SetCharLimit(QLineEdit* line, int chars) {
+    auto* own = dynamic_cast<const CharLimitValidator*>(line->validator());
+    if (chars <= 0) {
+        if (own) {
+            line->setValidator(nullptr);
+            delete own;
+        }
+        return;
+    }
+    line->setMaxLength(32767);
+    if (own)
+        const_cast<CharLimitValidator*>(own)->limit = chars;
+    else
+        line->setValidator(new CharLimitValidator(chars, line));
+    if (CharCount(line->text()) > chars) line->setText(LeftChars(line->text(), chars));
+}
+
+int CharLimit(const QLineEdit* line) {
+    auto* own = dynamic_cast<const CharLimitValidator*>(line->validator());
+    return own ? own->limit : 0;
+}
+
+QString WithinCharLimit(const QLineEdit* line, const QString& text) {
+    const int limit = CharLimit(line);
+    return limit > 0 ? LeftChars(text, limit) : text;
+}
+
 // ------------------------------------------------------------ edits
 
 static EditPrivate* ED(const TControl* c) { return static_cast<EditPrivate*>(TControlPrivate::get(c)); }
@@ -441,7 +500,8 @@ std::string TCustomEdit::GetText() const {
 
 void TCustomEdit::SetText(const std::string& v) {
     if (auto* e = LineOf(this)) {
-        if (e->text() != ToQt(v)) e->setText(ToQt(v));
+        const QString text = WithinCharLimit(e, ToQt(v));
+        if (e->text() != text) e->setText(text);
     } else if (auto* p = PlainOf(this)) {
         p->setPlainText(ToQt(v));
     }
@@ -458,10 +518,10 @@ void TCustomEdit::SetReadOnly(bool v) {
 }
 int TCustomEdit::MaxLength() const {
     auto* e = LineOf(this);
-    return e && e->maxLength() != 32767 ? e->maxLength() : 0;
+    return e ? CharLimit(e) : 0;
 }
 void TCustomEdit::SetMaxLength(int v) {
-    if (auto* e = LineOf(this)) e->setMaxLength(v > 0 ? v : 32767);
+    if (auto* e = LineOf(this)) SetCharLimit(e, v);
 }
 int TCustomEdit::SelStart() const {
     if (auto* e = LineOf(this)) return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
@@ -910,7 +970,10 @@ void TComboBox::SetStyle(TComboBoxStyle v) {
     auto* d = CD(this);
     d->style = v;
     d->combo()->setEditable(v != csDropDownList && v != csOwnerDrawFixed && v != csOwnerDrawVariable);
-    if (d->combo()->lineEdit()) d->bridge(d->combo()->lineEdit());
+    if (d->combo()->lineEdit()) {
+        d->bridge(d->combo()->lineEdit());
+        SetCharLimit(d->combo()->lineEdit(), d->maxLength);
+    }
 }
 int TComboBox::DropDownCount() const { return CD(this)->combo()->maxVisibleItems(); }
 void TComboBox::SetDropDownCount(int v) { CD(this)->combo()->setMaxVisibleItems(v); }
@@ -918,7 +981,7 @@ int TComboBox::MaxLength() const { return CD(this)->maxLength; }
 void TComboBox::SetMaxLength(int v) {
     auto* d = CD(this);
     d->maxLength = v;
-    if (d->combo()->lineEdit()) d->combo()->lineEdit()->setMaxLength(v > 0 ? v : 32767);
+    if (d->combo()->lineEdit()) SetCharLimit(d->combo()->lineEdit(), v);
 }
 bool TComboBox::Sorted() const { return CD(this)->items.Sorted(); }
 void TComboBox::SetSorted(bool v) { CD(this)->items.SetSorted(v); }
