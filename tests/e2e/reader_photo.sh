@@ -12,20 +12,8 @@ echo 'not a photo' >"$E2E_APP/Bmp/说明.txt"
 
 start_program
 login Admin ''
-key ctrl+F4
-key alt+a
-editor=$(wait_window '读者信息')
-expect_focus_back "$editor"
-type_text 'R700'
-key Return
-type_text 'Photo Reader'
-key Return Return # past the sex box to the type box
-key F5
-lookup=$(wait_window '选择读者类别')
-expect_focus_back "$lookup"
-key Return
-wait_id_gone "$lookup"
-expect_focus_back "$editor"
+fill_new_reader R700 'Photo Reader'
+editor=$E2E_READER_EDITOR
 
 # 连接相片 takes no keyboard: a click, below the photo frame at the right.
 click_in "$editor" 535 184

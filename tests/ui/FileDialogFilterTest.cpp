@@ -5,6 +5,7 @@
 // on it and Enter must open it, as a person would.
 #include <gtest/gtest.h>
 
+#include "support/RealDialog.h"
 #include "support/TestNames.h"
 
 #include "Dialogs.h"
@@ -12,9 +13,7 @@
 #include "Controls_p.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -59,39 +58,35 @@ TEST_P(OpenDialogFilter, listsTheMatchingFileAndOpensItOnAClick) {
     for (const char* f : {row.file, "说明.txt"}) std::ofstream(folder / f) << "x";
 
     std::set<std::string> listed;
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (seen || !w || !w->isVisible()) return;
-        seen = true;
-        poll.stop();
-        QAbstractItemView* view = FileView(w);
-        if (view) {
-            // The folder is read in the background.
-            QTest::qWaitFor([&] { return Listed(view).count(row.file) > 0; }, 3000);
-            listed = Listed(view);
-        }
-        if (!view || !listed.count(row.file)) {
-            SendKeyToWidget(w, VK_ESCAPE);
-            return;
-        }
-        const QModelIndex root = view->rootIndex();
-        for (int r = 0; r < view->model()->rowCount(root); ++r) {
-            const QModelIndex i = view->model()->index(r, 0, root);
-            if (i.data().toString() != QString::fromUtf8(row.file)) continue;
-            view->scrollTo(i);
-            SendClickToWidget(view->viewport(), view->visualRect(i).center());
-        }
-        SendKeyToWidget(w, VK_RETURN);
-    });
-    poll.start();
     TOpenDialog dialog(nullptr);
-    dialog.SetTitle("打开");
-    dialog.SetInitialDir(folder.string());
-    dialog.SetFilter(row.filter);
-    const bool opened = dialog.Execute();
+    bool opened = false;
+    const bool seen = AnswerRealDialog(
+        [&] {
+            dialog.SetTitle("打开");
+            dialog.SetInitialDir(folder.string());
+            dialog.SetFilter(row.filter);
+            opened = dialog.Execute();
+        },
+        [&](QWidget* w) {
+            QAbstractItemView* view = FileView(w);
+            if (view) {
+                // The folder is read in the background.
+                QTest::qWaitFor([&] { return Listed(view).count(row.file) > 0; }, 3000);
+                listed = Listed(view);
+            }
+            if (!view || !listed.count(row.file)) {
+                SendKeyToWidget(w, VK_ESCAPE);
+                return;
+            }
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < view->model()->rowCount(root); ++r) {
+                const QModelIndex i = view->model()->index(r, 0, root);
+                if (i.data().toString() != QString::fromUtf8(row.file)) continue;
+                view->scrollTo(i);
+                SendClickToWidget(view->viewport(), view->visualRect(i).center());
+            }
+            SendKeyToWidget(w, VK_RETURN);
+        });
     ASSERT_TRUE(seen) << "no dialog showed";
     EXPECT_EQ(listed, std::set<std::string>{row.file});
     EXPECT_TRUE(opened);
