@@ -469,8 +469,7 @@ static void PasteTyped(TObject* sender, QLineEdit* line, const QString& text,
 // WM_PASTE does.
 static void ShowPasteMenu(QLineEdit* line, const QPoint& at, TControl* c) {
     QMenu* menu = line->createStandardContextMenu();
-    const QString pasteKeys =
-        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    const QString pasteKeys = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     QPointer<QObject> alive(TControlPrivate::get(c));
     for (QAction* a : menu->actions()) {
         if (a->objectName() != QLatin1String("edit-paste") && !a->text().endsWith(pasteKeys)) continue;

@@ -18,8 +18,14 @@
 namespace {
 
 const std::string E19(19, 'E');
-const std::string Emoji = "\xF0\x9F\x98\x80";  // U+1F600
+const std::string Emoji = "\xF0\x9F\x98\x80";    // U+1F600
 const std::string RareName = "\xF0\xA0\x80\x80"; // U+20000
+
+std::string Times(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
 
 class EditLimit : public ::testing::Test {
 protected:
@@ -69,16 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, EditLimitTyped,
                          ::testing::Values(LimitRow{"emojiAsTwentiethCharacter", E19 + Emoji, E19 + Emoji},
                                            LimitRow{"rareNameCharacterAsTwentieth", E19 + RareName, E19 + RareName},
                                            LimitRow{"emojiPastTheLimitLeftOutWhole", E19 + "E" + Emoji, E19 + "E"},
-                                           LimitRow{"twentyRareNameCharacters", [] {
-                                                        std::string s;
-                                                        for (int i = 0; i < 21; ++i) s += RareName;
-                                                        return s;
-                                                    }(),
-                                                    [] {
-                                                        std::string s;
-                                                        for (int i = 0; i < 20; ++i) s += RareName;
-                                                        return s;
-                                                    }()}),
+                                           LimitRow{"twentyRareNameCharacters", Times(RareName, 21),
+                                                    Times(RareName, 20)}),
                          RowName());
 
 struct PasteRow {
@@ -97,14 +95,17 @@ TEST_P(EditPaste, keepsAllButControlCharactersWithinTheLimit) {
     EXPECT_EQ(edit->Text(), row.kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, EditPaste,
-    ::testing::Values(PasteRow{"nulInTheMiddle", std::string("R0\0" "01", 5), "R001"},
-                      PasteRow{"lineBreakAndTab", "R0\r\n0\t1", "R001"},
-                      PasteRow{"longerThanTheLimit", E19 + "EEE", E19 + "E"},
-                      PasteRow{"emojiStraddlingTheLimit", E19 + "E" + Emoji, E19 + "E"},
-                      PasteRow{"emojiAsTwentiethCharacter", E19 + Emoji + "E", E19 + Emoji}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, EditPaste,
+                         ::testing::Values(PasteRow{"nulInTheMiddle",
+                                                    std::string("R0\0"
+                                                                "01",
+                                                                5),
+                                                    "R001"},
+                                           PasteRow{"lineBreakAndTab", "R0\r\n0\t1", "R001"},
+                                           PasteRow{"longerThanTheLimit", E19 + "EEE", E19 + "E"},
+                                           PasteRow{"emojiStraddlingTheLimit", E19 + "E" + Emoji, E19 + "E"},
+                                           PasteRow{"emojiAsTwentiethCharacter", E19 + Emoji + "E", E19 + Emoji}),
+                         RowName());
 
 // A box that refuses typed letters refuses pasted ones: the paste is typed
 // through its key filter and stops at the first character refused.
@@ -129,6 +130,17 @@ TEST_F(FilteredPaste, lettersPastedByTheKeysAreRefusedAsTyped) {
     edit->SelectAll();
     SendKey(edit, 'V', {ssCtrl});
     EXPECT_EQ(edit->Text(), "12");
+}
+
+TEST_F(FilteredPaste, lettersPastedFromTheContextMenuAreRefusedAsTyped) {
+    Clipboard()->SetAsText("1N2");
+    SendClick(edit, -1, -1, mbRight);
+    std::string paste;
+    for (const std::string& caption : OpenMenuCaptions())
+        if (caption.find("Ctrl+V") != std::string::npos) paste = caption;
+    ASSERT_FALSE(paste.empty()) << "the box's menu has no paste";
+    ClickMenuItem(paste);
+    EXPECT_EQ(edit->Text(), "1");
 }
 
 TEST_F(FilteredPaste, lettersPastedByTheProgramAreRefusedAsTyped) {
