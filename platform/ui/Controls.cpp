@@ -8,7 +8,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QLabel>
@@ -23,6 +27,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QAction>
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -429,6 +434,54 @@ void TControlPrivate::parentColorChanged() {
     for (TControl* c : children) TControlPrivate::get(c)->parentColorChanged();
 }
 
+// ------------------------------------------------------------ paste
+
+// The line a paste into the control goes into: an edit's, an editable
+// combo box's; none for other widgets (a memo, a grid cell's editor, which
+// pastes through its grid).
+static QLineEdit* PasteLine(TControl* c, QWidget* w) {
+    if (!w || dynamic_cast<TInplaceEdit*>(c)) return nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(w)) return line;
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->lineEdit();
+    return nullptr;
+}
+
+// A paste is typed: each character of the text goes through the box's own
+// key filter (KeyPress, so its OnKeyPress) as a typed one does, so a box
+// that refuses letters refuses pasted ones and a data-aware box enters its
+// edit state as for a key. Control characters (a line break, a NUL) have
+// no place in a line and are left out, the rest kept. The paste stops at
+// the first character the box refuses, where a person typing it would
+// have stopped, so its refusal is said once.
+static void PasteTyped(TObject* sender, QLineEdit* line, const QString& text,
+                       const std::function<void(char32_t&)>& keyPress) {
+    if (line->isReadOnly()) return;
+    QPointer<QLineEdit> guard(line);
+    for (char32_t ch : text.toUcs4()) {
+        if (ch < 32 || ch == 127 || (ch >= 0x80 && ch < 0xA0)) continue;
+        char32_t typed = ch;
+        if (!DispatchSafely(sender, [&] { keyPress(typed); }) || !guard || !typed) return;
+        line->insert(QString::fromUcs4(&typed, 1));
+    }
+}
+
+// The line's own context menu, whose paste pastes as the control's
+// WM_PASTE does.
+static void ShowPasteMenu(QLineEdit* line, const QPoint& at, TControl* c) {
+    QMenu* menu = line->createStandardContextMenu();
+    const QString pasteKeys = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QPointer<QObject> alive(TControlPrivate::get(c));
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() != QLatin1String("edit-paste") && !a->text().endsWith(pasteKeys)) continue;
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(a, &QAction::triggered, line, [c, alive] {
+            if (alive) DispatchSafely(c, [c] { c->Perform(WM_PASTE); });
+        });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
 bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::Destroy) {
         // A widget of the control deleted before the control (a frame
@@ -517,6 +570,11 @@ bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
         DispatchSafely(q, [&] { q->DblClick(); });
         return false;
     }
+    // An editable combo box's text field keeps its context menu to itself.
+    if (e->type() == QEvent::ContextMenu && w != mouseTarget() && !popupMenu && w == PasteLine(q, widget)) {
+        ShowPasteMenu(static_cast<QLineEdit*>(w), static_cast<QContextMenuEvent*>(e)->globalPos(), q);
+        return true;
+    }
     if (w != mouseTarget()) return false;
     switch (e->type()) {
     case QEvent::MouseButtonPress: {
@@ -562,6 +620,17 @@ bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
             q->MouseUp(ButtonOf(me->button()), ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
             if (clickOnRelease && inside && !wasDouble && me->button() == Qt::LeftButton && q->Enabled()) q->Click();
         });
+        // The window system's middle-button paste of the selected text is
+        // a paste like any other.
+        auto* line = qobject_cast<QLineEdit*>(w);
+        if (me->button() == Qt::MiddleButton && line && line == PasteLine(q, widget) &&
+            QApplication::clipboard()->supportsSelection()) {
+            auto* wc = static_cast<TWinControl*>(q);
+            line->setCursorPosition(line->cursorPositionAt(p));
+            PasteTyped(q, line, QApplication::clipboard()->text(QClipboard::Selection),
+                       [wc](char32_t& k) { wc->KeyPress(k); });
+            return true;
+        }
         return false;
     }
     case QEvent::MouseMove: {
@@ -608,6 +677,10 @@ bool TControlPrivate::eventFilter(QObject* o, QEvent* e) {
         if (popupMenu) {
             QPoint g = ce->globalPos();
             DispatchSafely(q, [&] { popupMenu->Popup(g.x(), g.y()); });
+            return true;
+        }
+        if (QLineEdit* line = PasteLine(q, widget)) {
+            ShowPasteMenu(line, ce->globalPos(), q);
             return true;
         }
         return false;
@@ -690,6 +763,13 @@ bool TControlPrivate::keyPressed(QWidget* target, QKeyEvent* e) {
         }
     });
     if (!ok || consumed || !guard) {
+        e->accept();
+        return true;
+    }
+    // The paste keys paste as the control's WM_PASTE does, so a control
+    // that takes the message over sees every paste.
+    if (e->matches(QKeySequence::Paste) && PasteLine(q, widget)) {
+        DispatchSafely(q, [&] { q->Perform(WM_PASTE); });
         e->accept();
         return true;
     }
@@ -1302,7 +1382,13 @@ void TControl::WndProc(TMessage& m) {
     }
     case WM_CUT: QMetaObject::invokeMethod(w, "cut"); break;
     case WM_COPY: QMetaObject::invokeMethod(w, "copy"); break;
-    case WM_PASTE: QMetaObject::invokeMethod(w, "paste"); break;
+    case WM_PASTE:
+        if (QLineEdit* line = PasteLine(this, w); line && dynamic_cast<TWinControl*>(this)) {
+            auto* wc = static_cast<TWinControl*>(this);
+            PasteTyped(this, line, QApplication::clipboard()->text(), [wc](char32_t& k) { wc->KeyPress(k); });
+        } else
+            QMetaObject::invokeMethod(w, "paste");
+        break;
     case WM_CLEAR: QMetaObject::invokeMethod(w, "clear"); break;
     case WM_UNDO: QMetaObject::invokeMethod(w, "undo"); break;
     case WM_SETREDRAW:

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -313,14 +314,25 @@ bool TDialogSeam::InputQuery(const std::string& caption, const std::string& prom
     return false;
 }
 
+// "图片文件 (*.bmp;*.jpg)|*.bmp;*.jpg|所有文件 (*.*)|*.*" ->
+// "图片文件 (*.bmp *.jpg);;所有文件 (*.*)". The toolkit applies the patterns
+// it reads between the name's last brackets, separated by blanks: a name
+// that lists its patterns the class library's way ("*.bmp;*.jpg") would
+// be read as one pattern that matches nothing, and a name may list other
+// patterns than the filter's. So the filter's own patterns, the ones that
+// apply, take the place of any the name lists.
 static QString QtFilter(const std::string& filter) {
-    // "Bck file (*.RKB)|*.RKB|All (*.*)|*.*" -> "Bck file (*.RKB);;All (*.*)"
-    QStringList parts = ToQt(filter).split('|');
+    static const QRegularExpression listed(QStringLiteral(R"(\s*\(([^()]*)\)\s*$)"));
+    const QStringList parts = ToQt(filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString name = parts[i];
-        QString pattern = QString(parts[i + 1]).replace(';', ' ');
-        out << (name.contains('(') ? name : name + " (" + pattern + ")");
+        QString name = parts[i].trimmed();
+        const QRegularExpressionMatch m = listed.match(name);
+        if (m.hasMatch() && (m.captured(1).contains('*') || m.captured(1).contains('?')))
+            name.truncate(m.capturedStart());
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& p : patterns) p = p.trimmed();
+        out << name + " (" + patterns.join(' ') + ")";
     }
     return out.join(";;");
 }

@@ -29,6 +29,7 @@
 #include "Clipbrd.h"
 #include "Mask.h"
 #include "ScopeExit.h"
+#include "CharLimit_p.h"
 #include "Controls_p.h"
 
 namespace {
@@ -391,13 +392,13 @@ std::string TInplaceEdit::GetText() const { return FromQt(ed()->edit->text()); }
 
 void TInplaceEdit::SetText(const std::string& v) {
     ed()->loading_ = true;
-    ed()->edit->setText(ToQt(v));
+    ed()->edit->setText(WithinCharLimit(ed()->edit, ToQt(v)));
     ed()->loading_ = false;
 }
 
 void TInplaceEdit::SetMaxLength(int v) {
     ed()->maxLength_ = v;
-    ed()->edit->setMaxLength(v > 0 ? v : 32767);
+    SetCharLimit(ed()->edit, v);
     ed()->edit->setReadOnly(v < 0);
     if (ed()->edit->memo) ed()->edit->memo->setReadOnly(v < 0);
 }

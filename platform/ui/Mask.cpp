@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 
+#include "CharLimit_p.h"
 #include "Controls_p.h"
 #include "StdCtrls_p.h"
 
@@ -112,7 +113,7 @@ std::string TMaskEdit::GetText() const {
     return out;
 }
 
-void TMaskEdit::SetText(const std::string& v) { Line(this)->setText(ToQt(v)); }
+void TMaskEdit::SetText(const std::string& v) { Line(this)->setText(WithinCharLimit(Line(this), ToQt(v))); }
 
 void TMaskEdit::ValidateEdit() {
     if (!mask_.empty() && !Line(this)->hasAcceptableInput())

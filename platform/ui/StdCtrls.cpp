@@ -3,6 +3,7 @@
 // setters firing OnClick, radio buttons grouped by parent, owner-drawn list
 // items painted through TCanvas.
 #include "StdCtrls.h"
+#include "CharLimit_p.h"
 #include "ComboGlyph.h"
 #include "OwnFrame.h"
 #include "OwnerDrawCombo.h"
@@ -11,6 +12,10 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QIcon>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPixmap>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,6 +35,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
+#include <QValidator>
 #include <vector>
 
 #include "Canvas_p.h"
@@ -106,6 +112,11 @@ public:
     void showPopup() override {
         if (opening) opening();
         QComboBox::showPopup();
+        // The list's window exists once it has been shown.
+        if (QWidget* popup = view()->window(); popup != window()) {
+            popup->removeEventFilter(this);
+            popup->installEventFilter(this);
+        }
     }
     void hidePopup() override {
         QComboBox::hidePopup();
@@ -138,12 +149,61 @@ protected:
         if (e->polished() && editIndent >= 0) follow(qobject_cast<QLineEdit*>(e->child()));
     }
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == view() && e->type() == QEvent::KeyPress && typedInList(static_cast<QKeyEvent*>(e))) return true;
+        if (o == view()->window() && o != window() && e->type() == QEvent::MouseButtonPress)
+            pressOutsideList(static_cast<QMouseEvent*>(e));
         auto* line = qobject_cast<QLineEdit*>(o);
         if (!line || line != lineEdit() || e->type() != QEvent::Paint || editIndent <= 0 || !paintItem)
             return QComboBox::eventFilter(o, e);
         static_cast<QObject*>(line)->event(e);
         paintItem(line, line->rect(), QRect(0, 0, editIndent, line->height()));
         return true;
+    }
+
+    // A pick-only box's open list: what is typed finds an item, and the
+    // item found is the box's choice at once, as a click on it would make
+    // it (the box's handlers run). The toolkit would only move the list's
+    // highlight, which a click elsewhere then drops, leaving the box as it
+    // was while the person saw the item chosen.
+    bool typedInList(QKeyEvent* k) {
+        const QString text = k->text();
+        if (isEditable() || text.isEmpty() || !text.at(0).isPrint() ||
+            (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        view()->keyboardSearch(text);
+        const QModelIndex found = view()->currentIndex();
+        if (found.isValid() && (found.flags() & Qt::ItemIsEnabled) && found.row() != currentIndex()) {
+            setCurrentIndex(found.row());
+            emit activated(found.row());
+        }
+        return true;
+    }
+
+    // A press outside the open list (and outside the box) closes the list
+    // and then lands where it was aimed, as a person expects of a click on
+    // a button while a list is open. The toolkit does not pass it on where
+    // the window system keeps the pointer for the list; the press is
+    // handed to the window under it once the list has gone.
+    void pressOutsideList(QMouseEvent* m) {
+        const QPoint at = m->globalPosition().toPoint();
+        QWidget* popup = view()->window();
+        if (popup->rect().contains(popup->mapFromGlobal(at)) || rect().contains(mapFromGlobal(at))) return;
+        const Qt::MouseButton button = m->button();
+        const Qt::KeyboardModifiers mods = m->modifiers();
+        QMetaObject::invokeMethod(
+            this,
+            [at, button, mods] {
+                if (QApplication::activePopupWidget()) return;
+                QWidget* under = QApplication::widgetAt(at);
+                QWindow* win = under ? under->window()->windowHandle() : nullptr;
+                if (!win) return;
+                // A window a modal one blocks takes no press.
+                if (QWidget* modal = QApplication::activeModalWidget(); modal && under->window() != modal) return;
+                const QPointF local = win->mapFromGlobal(QPointF(at));
+                QMouseEvent press(QEvent::MouseButtonPress, local, local, QPointF(at), button, button, mods);
+                QCoreApplication::sendEvent(win, &press);
+            },
+            Qt::QueuedConnection);
     }
 
 public:
@@ -359,6 +419,63 @@ void TLabel::FontChanged() {
     FitLabel(this);
 }
 
+// ------------------------------------------------------------ character limit
+
+namespace {
+
+qsizetype CharCount(const QString& s) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i, ++n)
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+    return n;
+}
+
+// The first `chars` characters of s.
+QString LeftChars(const QString& s, qsizetype chars) {
+    qsizetype i = 0;
+    for (qsizetype n = 0; i < s.size() && n < chars; ++n)
+        i += s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+    return s.left(i);
+}
+
+// An edit that would hold more characters than its limit refuses the
+// change whole (the toolkit undoes it), as a full box refuses a key.
+class CharLimitValidator : public QValidator {
+public:
+    CharLimitValidator(int chars, QObject* parent) : QValidator(parent), limit(chars) {}
+    State validate(QString& input, int&) const override { return CharCount(input) > limit ? Invalid : Acceptable; }
+    int limit;
+};
+
+} // namespace
+
+void SetCharLimit(QLineEdit* line, int chars) {
+    auto* own = dynamic_cast<const CharLimitValidator*>(line->validator());
+    if (chars <= 0) {
+        if (own) {
+            line->setValidator(nullptr);
+            delete own;
+        }
+        return;
+    }
+    line->setMaxLength(32767);
+    if (own)
+        const_cast<CharLimitValidator*>(own)->limit = chars;
+    else
+        line->setValidator(new CharLimitValidator(chars, line));
+    if (CharCount(line->text()) > chars) line->setText(LeftChars(line->text(), chars));
+}
+
+int CharLimit(const QLineEdit* line) {
+    auto* own = dynamic_cast<const CharLimitValidator*>(line->validator());
+    return own ? own->limit : 0;
+}
+
+QString WithinCharLimit(const QLineEdit* line, const QString& text) {
+    const int limit = CharLimit(line);
+    return limit > 0 ? LeftChars(text, limit) : text;
+}
+
 // ------------------------------------------------------------ edits
 
 static EditPrivate* ED(const TControl* c) { return static_cast<EditPrivate*>(TControlPrivate::get(c)); }
@@ -383,7 +500,8 @@ std::string TCustomEdit::GetText() const {
 
 void TCustomEdit::SetText(const std::string& v) {
     if (auto* e = LineOf(this)) {
-        if (e->text() != ToQt(v)) e->setText(ToQt(v));
+        const QString text = WithinCharLimit(e, ToQt(v));
+        if (e->text() != text) e->setText(text);
     } else if (auto* p = PlainOf(this)) {
         p->setPlainText(ToQt(v));
     }
@@ -400,10 +518,10 @@ void TCustomEdit::SetReadOnly(bool v) {
 }
 int TCustomEdit::MaxLength() const {
     auto* e = LineOf(this);
-    return e && e->maxLength() != 32767 ? e->maxLength() : 0;
+    return e ? CharLimit(e) : 0;
 }
 void TCustomEdit::SetMaxLength(int v) {
-    if (auto* e = LineOf(this)) e->setMaxLength(v > 0 ? v : 32767);
+    if (auto* e = LineOf(this)) SetCharLimit(e, v);
 }
 int TCustomEdit::SelStart() const {
     if (auto* e = LineOf(this)) return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
@@ -789,6 +907,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new ComboPrivate)
     d->combo()->setFocusPolicy(Qt::StrongFocus);
     d->items.changed = [d] { RefillCombo(d); };
     auto* fc = static_cast<FollowedCombo*>(d->combo());
+    d->combo()->view()->installEventFilter(fc);
     fc->opening = [this, d] {
         DispatchSafely(this, [this] {
             if (OnDropDown) OnDropDown(this);
@@ -851,7 +970,10 @@ void TComboBox::SetStyle(TComboBoxStyle v) {
     auto* d = CD(this);
     d->style = v;
     d->combo()->setEditable(v != csDropDownList && v != csOwnerDrawFixed && v != csOwnerDrawVariable);
-    if (d->combo()->lineEdit()) d->bridge(d->combo()->lineEdit());
+    if (d->combo()->lineEdit()) {
+        d->bridge(d->combo()->lineEdit());
+        SetCharLimit(d->combo()->lineEdit(), d->maxLength);
+    }
 }
 int TComboBox::DropDownCount() const { return CD(this)->combo()->maxVisibleItems(); }
 void TComboBox::SetDropDownCount(int v) { CD(this)->combo()->setMaxVisibleItems(v); }
@@ -859,7 +981,7 @@ int TComboBox::MaxLength() const { return CD(this)->maxLength; }
 void TComboBox::SetMaxLength(int v) {
     auto* d = CD(this);
     d->maxLength = v;
-    if (d->combo()->lineEdit()) d->combo()->lineEdit()->setMaxLength(v > 0 ? v : 32767);
+    if (d->combo()->lineEdit()) SetCharLimit(d->combo()->lineEdit(), v);
 }
 bool TComboBox::Sorted() const { return CD(this)->items.Sorted(); }
 void TComboBox::SetSorted(bool v) { CD(this)->items.SetSorted(v); }

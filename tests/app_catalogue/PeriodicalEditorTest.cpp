@@ -7,6 +7,7 @@
 #include "CatalogueFixture.h"
 
 #include "ADODB.h"
+#include "Clipbrd.h"
 #include "DBCtrls.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -80,6 +81,24 @@ TEST_F(PeriodicalEditorTest, yearAndIssueNumberTakeDigitsOnly) {
     EXPECT_EQ(e->Edityear->Text(), "225");
     EXPECT_EQ(e->DBEdit10->Text(), "3");
     e->AdoqEdit->Cancel();
+}
+
+// A paste obeys the digits-only rule as typing does: "NA" pasted into the
+// year was stored.
+TEST_F(PeriodicalEditorTest, yearAndIssueNumberRefusePastedLetters) {
+    auto e = open<TFrmMagzDataEdit>(2);
+    e->EditId = int(idOf("M007"));
+    ShowAndActivate(e.get());
+    Clipboard()->SetAsText("NA");
+    SendKey(e->Edityear, 'A', TShiftState() << ssCtrl);
+    SendKey(e->Edityear, 'V', TShiftState() << ssCtrl);
+    EXPECT_EQ(e->Edityear->Text(), "2024");
+    Clipboard()->SetAsText("3期");
+    SendKey(e->DBEdit10, 'A', TShiftState() << ssCtrl);
+    SendKey(e->DBEdit10, 'V', TShiftState() << ssCtrl);
+    EXPECT_EQ(e->DBEdit10->Text(), "3");
+    SendClick(e->BtSaveAdd);
+    EXPECT_EQ(Rows("select Orderyear, PeriodNo from Magzinfo where Code='M007'"), (std::vector<std::string>{"2024|3"}));
 }
 
 TEST_F(PeriodicalEditorTest, editedIssueIsNeverOverwrittenByLeavingTheIssnBox) {

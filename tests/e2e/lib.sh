@@ -267,11 +267,19 @@ print_report2_pdf() {
 # (Alt+A), code $1 and name $2 typed, the first reader type picked in the
 # type lookup (F5), 保存退出 (Alt+S); the list stays in front.
 add_reader() {
-  local editor lookup
+  fill_new_reader "$@"
+  key alt+s
+  wait_id_gone "$E2E_READER_EDITOR"
+}
+
+# The same up to the save: the editor (E2E_READER_EDITOR) stays open with
+# the keyboard.
+fill_new_reader() {
+  local lookup
   key ctrl+F4
   key alt+a
-  editor=$(wait_window '读者信息')
-  expect_focus_back "$editor"
+  E2E_READER_EDITOR=$(wait_window '读者信息')
+  expect_focus_back "$E2E_READER_EDITOR"
   type_text "$1"
   key Return
   type_text "$2"
@@ -281,9 +289,7 @@ add_reader() {
   expect_focus_back "$lookup"
   key Return
   wait_id_gone "$lookup"
-  expect_focus_back "$editor"
-  key alt+s
-  wait_id_gone "$editor"
+  expect_focus_back "$E2E_READER_EDITOR"
 }
 
 # ------------------------------------------------------------ the label window

@@ -4,6 +4,7 @@
 // both lanes; on the X server it shows the dialogs the window manager gets.
 #include <gtest/gtest.h>
 
+#include "support/RealDialog.h"
 #include "support/TestNames.h"
 
 #include "Dialogs.h"
@@ -28,19 +29,12 @@ std::string PressInDialog(const std::function<std::string()>& open, Word key, st
     // The poll's timer needs the application, which a test run alone in its
     // process has not made yet.
     EnsureApplication();
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (seen || !w || !w->isVisible()) return;
-        seen = true;
-        poll.stop();
-        title = w->windowTitle().toStdString();
-        SendKeyToWidget(w, key);
-    });
-    poll.start();
-    const std::string result = open();
+    std::string result;
+    const bool seen = AnswerRealDialog([&] { result = open(); },
+                                       [&](QWidget* w) {
+                                           title = w->windowTitle().toStdString();
+                                           SendKeyToWidget(w, key);
+                                       });
     EXPECT_TRUE(seen) << "no dialog showed";
     return result;
 }
@@ -174,34 +168,30 @@ TEST(RealFontDialog, itsColourBoxOpensOnTheFontsColourAndGivesTheOneChosen) {
     };
     for (const Run& run : {Run{clRed, 1, "红色", clLime}, Run{TColor(0x123456), 0, "自定义", TColor(0x123456)},
                            Run{clBlack, 2, "黑色", clGreen}}) {
-        bool seen = false;
         std::string shown;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (seen || !w || !w->isVisible()) return;
-            seen = true;
-            poll.stop();
-            auto* box = w->findChild<QComboBox*>("ColorBox");
-            if (!box) {
-                SendKeyToWidget(w, VK_ESCAPE);
-                return;
-            }
-            shown = box->currentText().toStdString();
-            if (run.steps == 1) {
-                std::filesystem::create_directories(BUILD_DIR "/test-output/screens");
-                w->grab().save(BUILD_DIR "/test-output/screens/font-dialog-colour.png");
-            }
-            box->setFocus();
-            for (int i = 0; i < run.steps; ++i) SendKeyToWidget(box, VK_DOWN);
-            SendKeyToWidget(w, VK_RETURN);
-        });
-        poll.start();
         TFontDialog d(nullptr);
-        d.Font()->SetName("宋体");
-        d.Font()->SetColor(run.before);
-        const bool ok = d.Execute();
+        bool ok = false;
+        const bool seen = AnswerRealDialog(
+            [&] {
+                d.Font()->SetName("宋体");
+                d.Font()->SetColor(run.before);
+                ok = d.Execute();
+            },
+            [&](QWidget* w) {
+                auto* box = w->findChild<QComboBox*>("ColorBox");
+                if (!box) {
+                    SendKeyToWidget(w, VK_ESCAPE);
+                    return;
+                }
+                shown = box->currentText().toStdString();
+                if (run.steps == 1) {
+                    std::filesystem::create_directories(BUILD_DIR "/test-output/screens");
+                    w->grab().save(BUILD_DIR "/test-output/screens/font-dialog-colour.png");
+                }
+                box->setFocus();
+                for (int i = 0; i < run.steps; ++i) SendKeyToWidget(box, VK_DOWN);
+                SendKeyToWidget(w, VK_RETURN);
+            });
         ASSERT_TRUE(seen);
         EXPECT_TRUE(ok) << run.shown;
         EXPECT_EQ(shown, run.shown);

@@ -1,0 +1,107 @@
+// A pick-only combo box chooses the item that typing reaches in its open
+// list, as a click on that item would: its change handler runs (a login
+// dialog then shows the operator's name), and a click elsewhere, which
+// closes the list, keeps the choice and still lands where it was aimed.
+// Clicks and keys go through the window system.
+#include <gtest/gtest.h>
+
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "TestKit.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTest>
+
+#include "Controls_p.h" // the box's list, a window of its own
+
+#include <map>
+#include <memory>
+
+namespace {
+
+class PickOnlyCombo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetName("FrmLogin");
+        form->SetClientWidth(300);
+        form->SetClientHeight(170);
+        box = new TComboBox(form.get());
+        box->SetName("CmbId");
+        box->SetParent(form.get());
+        box->SetBounds(110, 18, 160, 20);
+        box->SetStyle(csDropDownList);
+        for (const char* code : {"Admin", "clerk", "reader"}) box->Items()->Add(code);
+        name = new TEdit(form.get());
+        name->SetName("EditName");
+        name->SetParent(form.get());
+        name->SetBounds(110, 50, 160, 21);
+        name->SetReadOnly(true);
+        box->OnChange = [this](TObject*) {
+            static const std::map<std::string, std::string> names{
+                {"Admin", "系统管理员"}, {"clerk", "柜台员"}, {"reader", "读者"}};
+            const auto it = names.find(box->Text());
+            name->SetText(it == names.end() ? "" : it->second);
+        };
+        box->OnSelect = [this](TObject*) { ++selected; };
+        ok = new TButton(form.get());
+        ok->SetName("BitBtn1");
+        ok->SetParent(form.get());
+        ok->SetCaption("确定");
+        ok->SetBounds(60, 132, 75, 25);
+        ok->OnClick = [this](TObject*) { clicks.push_back(box->Text()); };
+        ShowAndActivate(form.get());
+        box->SetFocus();
+        ProcessEvents();
+    }
+    void TearDown() override {
+        form.reset();
+        ProcessEvents();
+    }
+    QAbstractItemView* openList() {
+        SendClick(box);
+        QAbstractItemView* view = static_cast<QComboBox*>(WidgetOf(box))->view();
+        QTest::qWaitFor([&] { return view->isVisible(); }, 2000);
+        return view;
+    }
+    void typeIntoList(QAbstractItemView* view, const std::string& letters) {
+        for (char c : letters) SendKeyToWidget(view, Word(std::toupper(static_cast<unsigned char>(c))));
+    }
+
+    std::unique_ptr<TForm> form;
+    TComboBox* box = nullptr;
+    TEdit* name = nullptr;
+    TButton* ok = nullptr;
+    int selected = 0;
+    std::vector<std::string> clicks;
+};
+
+TEST_F(PickOnlyCombo, itemTypedInTheOpenListIsChosenAndKeptByAClickElsewhere) {
+    QAbstractItemView* view = openList();
+    ASSERT_TRUE(view->isVisible()) << "the click did not open the list";
+    typeIntoList(view, "clerk");
+    // Chosen while the list is still open, as a click on the item would.
+    EXPECT_EQ(box->Text(), "clerk");
+    EXPECT_EQ(box->ItemIndex(), 1);
+    EXPECT_EQ(name->Text(), "柜台员");
+    EXPECT_EQ(selected, 1);
+    // A person's click: the button goes down, and comes up a moment later.
+    SendMouseDown(ok, ok->Width() / 2, ok->Height() / 2);
+    SendMouseUp(ok, ok->Width() / 2, ok->Height() / 2);
+    QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
+    EXPECT_FALSE(box->DroppedDown());
+    EXPECT_EQ(box->Text(), "clerk");
+    EXPECT_EQ(name->Text(), "柜台员");
+    // The click that closed the list pressed the button it was aimed at,
+    // which found the choice made.
+    EXPECT_EQ(clicks, std::vector<std::string>{"clerk"});
+}
+
+TEST_F(PickOnlyCombo, typingWithTheListClosedChoosesAsBefore) {
+    SendText(box, "r");
+    EXPECT_EQ(box->Text(), "reader");
+    EXPECT_EQ(name->Text(), "读者");
+}
+
+} // namespace
