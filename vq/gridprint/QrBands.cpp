@@ -100,6 +100,30 @@ std::string FittingHead(const std::string& word, int width, const std::function<
     return head;
 }
 
+// Chinese, Japanese and Korean text has no blanks between its words: each
+// of its characters may end a line, or a long title would be one word too
+// wide for its cell and lose its end.
+bool StandsAlone(char32_t c) { return c >= 0x2E80; }
+
+// A paragraph cut into words: a word ends with (and holds) its first blank
+// or hyphen; a Chinese character is a word of its own, with the blank or
+// hyphen that follows it.
+std::vector<std::string> Words(const std::string& para) {
+    std::vector<std::string> words;
+    std::string word;
+    for (std::size_t p = 0; p < para.size();) {
+        const std::size_t from = p;
+        const char32_t c = Utf8Next(para, p);
+        const bool alone = StandsAlone(c);
+        if (alone && !word.empty()) words.push_back(std::move(word)), word.clear();
+        word.append(para, from, p - from);
+        const bool breakFollows = p < para.size() && (para[p] == ' ' || para[p] == '-');
+        if (c == ' ' || c == '-' || (alone && !breakFollows)) words.push_back(std::move(word)), word.clear();
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
 void FormatParagraph(const std::string& para, int width, bool wordWrap, int widestCharacter,
                      const std::function<int(const std::string&)>& measure, std::vector<std::string>& out) {
     // Most cells hold one line that fits: a text too short to be wider than
@@ -109,13 +133,7 @@ void FormatParagraph(const std::string& para, int width, bool wordWrap, int wide
         out.push_back(para);
         return;
     }
-    std::vector<std::string> words;
-    for (std::size_t from = 0; from < para.size();) {
-        std::size_t end = para.find_first_of(" -", from);
-        end = end == std::string::npos ? para.size() : end + 1;
-        words.push_back(para.substr(from, end - from));
-        from = end;
-    }
+    const std::vector<std::string> words = Words(para);
     const std::size_t before = out.size();
     std::string line;
     for (std::string word : words) {

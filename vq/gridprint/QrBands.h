@@ -48,8 +48,8 @@ public:
     // Aligned to the band: placed by Alignment across the band's width.
     bool AutoSize = false;
     bool AlignToBand = false;
-    // Lines break at blanks, hyphens and line breaks to stay inside the
-    // frame; without it a paragraph prints what fits of its first line.
+    // Lines break at blanks, hyphens, line breaks and between Chinese
+    // characters to stay inside the frame; without it a paragraph prints what fits of its first line.
     bool WordWrap = true;
     // The band grows by a line's height for every line beyond what the
     // printable holds, and so does every printable reaching the band's
@@ -94,7 +94,8 @@ constexpr int kQrFrameInsetLeft = 3, kQrFrameInsetRight = 4;
 // The lines a text prints as in a printable width wide (measure gives the
 // width of a text, in the same unit). Line feeds are dropped and carriage
 // returns end paragraphs. Auto-sized: each paragraph is one line. Else a
-// paragraph breaks after blanks and hyphens; a word wider than the room is
+// paragraph breaks after blanks and hyphens and around each Chinese
+// character; a word wider than the room is
 // cut by whole characters, the rest of it left out; without word wrap a
 // paragraph keeps what fits of its first line. Blanks at a line's end take
 // no room and are not kept. widestCharacter, when above 0, bounds the width
