@@ -439,6 +439,95 @@ TEST(GridPaging, aListOfOneSpanPageNeverCallsAPageAContinuation) {
     }
 }
 
+// The rows one page of the plain page holds in a list of this layout,
+// counted on a list much longer than a page.
+int RowsOnAFullPage(bool fixedRows) {
+    auto data = GridTable(1, 200);
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(data.get());
+    PlainPage(pg);
+    pg.ColumnsLayout.Add("C0,100");
+    pg.ColumnsLayout.Add("Qty,100");
+    if (fixedRows) pg.RowsPerPage = 10;
+    int rows = 0;
+    for (const Text& t : PageTexts(Prepared(pg), 0)) rows += t.Text.rfind("r", 0) == 0 ? 1 : 0;
+    pg.SetActive(false);
+    return rows;
+}
+
+struct LastPageRow {
+    const char* name;
+    bool fixedRows;
+    int pastAFullPage;  // rows beyond those one page holds
+};
+
+class LastPage : public ::testing::TestWithParam<LastPageRow> {};
+
+// However the rows fall, no page holds only the column titles and the
+// grid's foot: each printed page has a row, and the last one ends with the
+// foot numbered as that page. The fixed-rows layout numbers every page.
+TEST_P(LastPage, everyPageHoldsARowAndTheFootEndsTheLastPage) {
+    const LastPageRow& r = GetParam();
+    const int records = RowsOnAFullPage(r.fixedRows) + r.pastAFullPage;
+    auto data = GridTable(1, records);
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(data.get());
+    PlainPage(pg);
+    pg.ColumnsLayout.Add("C0,100");
+    pg.ColumnsLayout.Add("Qty,100");
+    if (r.fixedRows) pg.RowsPerPage = 10;
+    const std::string file = OutDir() + "qr-last-page-" + r.name + ".pdf";
+    fs::remove(file);
+    Prepared(pg);
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(file);
+    PrintQrPages(pg.Report()->Printer(), Printer(), pg.Report()->Title, 0, 0, 1, true);
+    pg.SetActive(false);
+    const auto pages = PdfPageTexts(file);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_LE(pages.size(), 2u) << records << " rows";
+    int printed = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        int rows = 0;
+        for (int i = 1; i <= records; ++i)
+            rows += pages[p].find("r" + std::to_string(i) + "c0") != std::string::npos ? 1 : 0;
+        EXPECT_GT(rows, 0) << "page " << p + 1 << " of " << records << " rows:\n" << pages[p];
+        printed += rows;
+        const bool numbered = pages[p].find("第 " + std::to_string(p + 1) + " 页") != std::string::npos;
+        if (r.fixedRows || p + 1 == pages.size()) EXPECT_TRUE(numbered) << "page " << p + 1 << ":\n" << pages[p];
+    }
+    EXPECT_EQ(printed, records) << "every row is printed once";
+
+    // The boxed text alike: each page's column titles stand over rows.
+    TVQPrintGrid text(nullptr);
+    text.SetDataSet(data.get());
+    PlainPage(text);
+    text.ColumnsLayout.Add("C0,100");
+    text.ColumnsLayout.Add("Qty,100");
+    if (r.fixedRows) text.RowsPerPage = 10;
+    const std::string txt = OutDir() + "qr-last-page-" + r.name + ".txt";
+    bool rowSinceTitles = true;
+    int titles = 0;
+    for (const std::string& l : ExportLines(text, txt)) {
+        if (l.find("C0") != std::string::npos) {
+            EXPECT_TRUE(rowSinceTitles) << "column titles " << titles << " stand over no row";
+            rowSinceTitles = false;
+            ++titles;
+        }
+        if (l.find("c0") != std::string::npos) rowSinceTitles = true;
+    }
+    EXPECT_TRUE(rowSinceTitles) << "the last column titles stand over no row";
+    EXPECT_EQ(titles, int(pages.size())) << "the export's pages are the printout's";
+    fs::remove(txt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LastPage,
+                         ::testing::Values(LastPageRow{"rowsFillingAPage", false, 0},
+                                           LastPageRow{"oneRowPastAPage", false, 1},
+                                           LastPageRow{"fixedRowsFillingAPage", true, 0},
+                                           LastPageRow{"fixedRowsOnePastAPage", true, 1}),
+                         RowName());
+
 struct TotalRow {
     const char* name;
     int records;

@@ -409,6 +409,46 @@ int TQuickRep::StretchedHeight(const TQRBand& band) const {
     return height;
 }
 
+int TQuickRep::InkedHeight(const TQRBand& band, int height) const {
+    int reach = 0;
+    for (auto& p : band.Printables) {
+        int bottom = p->Top + p->Height;
+        if (p->AutoStretch && p->LineCount() > 1) bottom += (p->LineCount() - 1) * p->LineHeight();
+        reach = std::max(reach, bottom);
+    }
+    return std::min(height, reach);
+}
+
+int TQuickRep::FooterRoom(TQRSubDetail* sd) {
+    std::vector<TQRBand*> footers;
+    for (auto g = sd->Groups.rbegin(); g != sd->Groups.rend(); ++g)
+        if ((*g)->FooterBand) footers.push_back((*g)->FooterBand);
+    if (sd->FooterBand) footers.push_back(sd->FooterBand);
+    // Each footer stands below the whole of the one before; the last needs
+    // only what it prints.
+    int room = 0;
+    for (std::size_t i = 0; i < footers.size(); ++i) {
+        TQRBand* f = footers[i];
+        if (!f->Enabled || f->Height <= 0) continue;
+        for (auto& p : f->Printables) p->Format(*this);
+        const int height = StretchedHeight(*f);
+        room += i + 1 == footers.size() ? InkedHeight(*f, height) : height;
+    }
+    return room;
+}
+
+namespace {
+
+// Whether the data set stands on its last record (it stays there).
+bool AtLastRecord(TDataSet* ds) {
+    ds->Next();
+    if (ds->Eof()) return true;
+    ds->Prior();
+    return false;
+}
+
+}  // namespace
+
 int TQuickRep::FooterTop() const {
     const int footer = pageFooter_ && pageFooter_->Enabled ? pageFooter_->Height : 0;
     return printer_.PageHeight() - BottomMargin - footer;
@@ -451,14 +491,26 @@ void TQuickRep::NewPage() {
     StartPage();
 }
 
-bool TQuickRep::PrintBand(TQRBand* band) {
+bool TQuickRep::PrintBand(TQRBand* band, TQRSubDetail* keepFooterOf) {
     bool print = band->Enabled;
     if (band->BeforePrint) band->BeforePrint(*band, print);
     if (print && band->Height > 0) {
         const bool pageBand = band == pageHeader_ || band == pageFooter_;
         for (auto& p : band->Printables) p->Format(*this);
         const int height = StretchedHeight(*band);
-        if (!pageBand && (band->ForceNewPage || y_ + height > FooterTop())) {
+        // Near a page's foot only: a row that leaves no room for the
+        // footers after it, when it is the last, goes with them.
+        const auto footersWontFit = [&] {
+            if (!keepFooterOf) return false;
+            int most = 0;
+            for (TQRGroup* g : keepFooterOf->Groups)
+                if (g->FooterBand) most += g->FooterBand->Height;
+            if (keepFooterOf->FooterBand) most += keepFooterOf->FooterBand->Height;
+            if (most <= 0 || y_ + height + most <= FooterTop()) return false;
+            return AtLastRecord(keepFooterOf->DataSet) && y_ + height + FooterRoom(keepFooterOf) > FooterTop();
+        };
+        if (!pageBand &&
+            (band->ForceNewPage || y_ + InkedHeight(*band, height) > FooterTop() || footersWontFit())) {
             const int page = pageNumber_;
             NewPage();
             // What the band shows is read again on the page it lands on:
@@ -547,7 +599,7 @@ void TQuickRep::RunSubDetail(TQRSubDetail* sd) {
                 if (sd->Groups[i]->FooterBand) PrintBand(sd->Groups[i]->FooterBand);
         for (std::size_t i = changed; i < sd->Groups.size(); ++i) PrintBand(sd->Groups[i]);
         first = false;
-        PrintBand(sd);
+        PrintBand(sd, sd->DataSet && sd->KeepFooterWithLastRow ? sd : nullptr);
         FeedAggregates(sd);
         RunChildren(sd);
         if (sd->DataSet) sd->DataSet->Next();

@@ -233,6 +233,10 @@ public:
     TQRBand* FooterBand = nullptr;
     std::vector<TQRGroup*> Groups;
     std::function<void(bool& moreData)> NeedData;
+    // The last row goes onto a new page with the group and band footers
+    // when they would not fit under it: they never stand on a page of
+    // their own.
+    bool KeepFooterWithLastRow = false;
 };
 
 // A group header: prints before the first row and whenever its expression
@@ -299,7 +303,12 @@ public:
 
 private:
     friend class TQRExpr;
-    bool PrintBand(TQRBand* band);
+    // keepFooterOf: the band is a row of that sub-detail, whose footers
+    // are to stay with its last row.
+    bool PrintBand(TQRBand* band, TQRSubDetail* keepFooterOf = nullptr);
+    // Room the footers of sd take under its last row, formatted for this
+    // page.
+    int FooterRoom(TQRSubDetail* sd);
     void StartPage();
     void EndPage(bool last);
     void RunSubDetail(TQRSubDetail* sd);
@@ -310,6 +319,9 @@ private:
     // The band's height for this print: grown for the lines of its
     // stretching printables.
     int StretchedHeight(const TQRBand& band) const;
+    // What of that height the band's printables reach: a blank foot below
+    // them needs no room at a page's end.
+    int InkedHeight(const TQRBand& band, int height) const;
 
     std::vector<std::unique_ptr<TQRBand>> bands_;
     std::vector<TQRSubDetail*> subDetails_;
