@@ -413,8 +413,8 @@ TEST(GridMoney, aMoneyColumnAndItsTotalPrintInTheFieldsFormat) {
 }
 
 TEST(GridPaging, aListOfOneSpanPageNeverCallsAPageAContinuation) {
-    // However many rows, the grid's foot may land on a page of its own: it
-    // is still the list's page, numbered on, not a continuation.
+    // However many rows, the grid's foot on the last page is numbered on
+    // as the list's page, not as a continuation.
     for (int rows = 20; rows <= 80; ++rows) {
         auto data = GridTable(1, rows);
         TVQPrintGrid pg(nullptr);
