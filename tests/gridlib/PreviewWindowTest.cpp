@@ -210,9 +210,8 @@ TEST_F(PreviewWindow, magnifierOverTheSheetAndTheHandWhileADragPans) {
     });
 }
 
-// The system taking the mouse away in the middle of a drag (another
-// program comes forward) ends the drag: the hand turns back into the
-// magnifier.
+// The mouse taken away in the middle of a drag (another control or window
+// takes it) ends the drag: the hand turns back into the magnifier.
 TEST_F(PreviewWindow, theHandTurnsBackIntoTheMagnifierWhenTheMouseIsTakenAway) {
     inPreview([](TPreviewFormEh* pf) {
         TPreviewBox* box = pf->PreviewEh1;
@@ -221,11 +220,12 @@ TEST_F(PreviewWindow, theHandTurnsBackIntoTheMagnifierWhenTheMouseIsTakenAway) {
         const int x = box->ClientWidth() / 2, y = box->ClientHeight() / 2;
         SendMouseMove(box, x, y);
         SendMouseDown(box, x, y);
+        EXPECT_TRUE(box->MouseCapture()) << "the press on the sheet holds the mouse";
         SendMouseMove(box, x - 30, y - 40, {ssLeft});
         ASSERT_EQ(box->Cursor(), crHandEh());
-        SendApplicationDeactivate();
+        pf->tbtNextPage->SetMouseCapture(true);
         EXPECT_TRUE(EventsUntil([&] { return box->Cursor() == crMagnifierEh(); }));
-        ShowAndActivate(pf);
+        pf->tbtNextPage->SetMouseCapture(false);
     });
 }
 
