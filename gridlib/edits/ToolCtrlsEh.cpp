@@ -853,10 +853,10 @@ bool TReleaseButtonEh::Take(TObject* Button) {
     return true;
 }
 
-bool IsPartOf(const TControl* Control, const TControl* Part) {
-    if (!Part) return false;
+bool IsPartOf(const TControl* Control, const TControl* Whole) {
+    if (!Whole) return false;
     for (const TControl* c = Control; c; c = c->Parent())
-        if (c == Part) return true;
+        if (c == Whole) return true;
     return false;
 }
 

@@ -265,9 +265,9 @@ private:
     unsigned serial_ = 0;
 };
 
-// Control is Part or lies inside it (a child, a grandchild...); false for
-// a null Part.
-bool IsPartOf(const TControl* Control, const TControl* Part);
+// Control is Whole or lies inside it (a child, a grandchild...); false for
+// a null Whole.
+bool IsPartOf(const TControl* Control, const TControl* Whole);
 
 // Pops Menu up at Button's bottom-left corner (bottom-right for a menu
 // aligned paRight). Once it has gone the button

@@ -494,7 +494,7 @@ public:
     // Lets every footer re-point its sum item (after a rebind).
     void RefreshFooters();
 
-    // Values (4.113).
+    // The column's values: their kind, shown text and check box state.
     TColumnEhValueType GetColumnType() const;
     // The text the cell shows for the record the grid reads now.
     std::string DisplayText() const;

@@ -293,6 +293,9 @@ void TPreviewBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     // Only the sheet answers the magnifier and the hand; the desk around
     // it takes the focus and nothing else.
     onSheet_ = Button == mbLeft && PtInRect(pageRect(), Point(X, Y));
+    // Held, so that the drag follows the pointer off the window and the
+    // box hears when the system takes the mouse away.
+    if (onSheet_) SetMouseCapture(true);
 }
 
 void TPreviewBox::MouseMove(TShiftState Shift, int X, int Y) {
@@ -313,6 +316,7 @@ void TPreviewBox::MouseCaptureLost() {
     TCustomControl::MouseCaptureLost();
     if (Cursor() == crHandEh()) SetCursor(crMagnifierEh());
     onSheet_ = false;
+    panned_ = false;
 }
 
 // The magnifier acts on the release, so that a press that pans is no
@@ -321,6 +325,7 @@ void TPreviewBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     TCustomControl::MouseUp(Button, Shift, X, Y);
     const bool click = Button == mbLeft && onSheet_ && !panned_;
     onSheet_ = false;
+    SetMouseCapture(false);
     if (panned_) {
         panned_ = false;
         SetCursor(crMagnifierEh());
@@ -430,6 +435,8 @@ TPreviewFormEh::TPreviewFormEh(TComponent* AOwner) : TForm(AOwner) {
     SetText("Preview");
     SetClientWidth(688);
     SetClientHeight(453);
+    // The pages want all the room the screen has.
+    SetWindowState(wsMaximized);
     SetKeyPreview(true);
     ToolBar1 = new TToolBar(this);
     ToolBar1->SetName("ToolBar1");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Application.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Printers.h"
@@ -31,6 +32,11 @@ bool parseMargin(const std::string& s, Currency& out) {
     return true;
 }
 
+// Says why a margin is refused: the text is no number.
+void reportMargin(const std::string& text) {
+    Application->ShowException(EConvertError("'" + text + "' 不是有效的浮点数"));
+}
+
 } // namespace
 
 TfPrnDBGridEhSetupDialog::TfPrnDBGridEhSetupDialog(TComponent* AOwner) : TForm(AOwner) {
@@ -47,7 +53,14 @@ TfPrnDBGridEhSetupDialog::TfPrnDBGridEhSetupDialog(TComponent* AOwner) : TForm(A
     for (int i = 0; i < 4; ++i) {
         const int l = 10 + (i % 2) * 160, t = 20 + (i / 2) * 28;
         make<TLabel>(gb, this, Format("Label%d", i + 5), l, t + 3, 20, 18, labels[i]);
-        *edits[i] = make<TEdit>(gb, this, names[i], l + 24, t, 80, 22, "0");
+        TEdit* edit = *edits[i] = make<TEdit>(gb, this, names[i], l + 24, t, 80, 22, "0");
+        // Told as the box is left, not only on OK; a closing dialog has
+        // nothing more to say.
+        edit->OnExit = [this, edit](TObject*) {
+            Currency m;
+            if (Visible() && ModalResult() == mrNone && !parseMargin(edit->GetText(), m))
+                reportMargin(edit->GetText());
+        };
     }
     lbUnits = make<TLabel>(this, this, "lbUnits", 12, 96, 330, 18);
     cbFitWidthToPage = make<TCheckBox>(this, this, "cbFitWidthToPage", 12, 118, 160, 20, "自动调整列宽");
@@ -109,7 +122,7 @@ bool RunPrintSetupDialog(TPrintDBGridEh* print, TPrinter* printer) {
         for (int i = 0; i < 4; ++i)
             if (!parseMargin(edits[i]->GetText(), m[i])) {
                 canClose = false;
-                if (edits[i]->CanFocus()) edits[i]->SetFocus();
+                reportMargin(edits[i]->GetText());
                 return;
             }
     };

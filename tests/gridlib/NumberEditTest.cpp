@@ -383,10 +383,15 @@ TEST(ButtonFaceCache, oddHeightUpDownShowsAParentColouredSeparatorRow) {
     for (int y = 0; y < 20; ++y) EXPECT_NE(even.Canvas()->Pixels(8, y), clRed) << y;
 }
 
-TEST(ButtonFaceCache, emptySizePaintsNothingAndDoesNotRaise) {
+// A face of no size leaves every pixel around it as it was.
+TEST(ButtonFaceCache, emptySizeLeavesTheCanvasAsItWas) {
     TBitmap bmp;
     bmp.SetSize(4, 4);
-    EXPECT_NO_THROW(PaintEditButtonFace(bmp.Canvas(), Rect(2, 2, 0, 0), clRed, fkEllipsisEh, 1, true, false, true, 0));
+    bmp.Canvas()->Brush()->SetColor(clWhite);
+    bmp.Canvas()->FillRect(Rect(0, 0, 4, 4));
+    PaintEditButtonFace(bmp.Canvas(), Rect(2, 2, 0, 0), clRed, fkEllipsisEh, 1, true, false, true, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(bmp.Canvas()->Pixels(x, y), clWhite) << x << "," << y;
 }
 
 TEST_F(NumberEditTest, upDownButtonRepeatsWhileHeldAndStopsWhenAutoRepeatIsCleared) {

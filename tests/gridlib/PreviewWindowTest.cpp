@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "ComCtrls.h"
+#include "Screen.h"
 #include "DialogSeam.h"
 #include "TestKit.h"
 #include "gridlib/GridFixture.h"
@@ -66,6 +67,14 @@ TEST_F(PreviewWindow, opensAt100PercentAndAClickZoomsOnTheRelease) {
     });
 }
 
+TEST_F(PreviewWindow, opensMaximisedOverTheScreensWorkArea) {
+    inPreview([](TPreviewFormEh* pf) {
+        EXPECT_EQ(pf->WindowState(), wsMaximized);
+        EXPECT_GE(pf->Width(), Screen->WorkAreaWidth());
+        EXPECT_GE(pf->Height(), Screen->WorkAreaHeight() - 40) << "all but what a frame's title takes";
+    });
+}
+
 TEST_F(PreviewWindow, aHeldPageButtonRepeatsAndItsReleaseAddsNoPage) {
     inPreview([](TPreviewFormEh* pf) {
         TPreviewBox* box = pf->PreviewEh1;
@@ -103,6 +112,11 @@ TEST_F(PreviewWindow, keysScrollOverTheSheet) {
     inPreview([](TPreviewFormEh* pf) {
         TPreviewBox* box = pf->PreviewEh1;
         ASSERT_EQ(box->ViewMode(), vm100);
+        // The window fills the screen: at 200 % the sheet is more than a
+        // screenful taller than the view.
+        SendClick(pf->tbtScale);
+        ClickMenuItem("200%");
+        ShowAndActivate(pf);
         const int pages = box->PageCount(), page = box->PageNumber();
         auto x = [box] { return box->GetScrollPos(sbHorizontal); };
         auto y = [box] { return box->GetScrollPos(sbVertical); };
@@ -119,7 +133,7 @@ TEST_F(PreviewWindow, keysScrollOverTheSheet) {
         press(VK_DOWN);
         const int line = y();
         ASSERT_GT(line, 0);
-        ASSERT_GT(maxY, H) << "at 100 % the sheet is taller than the view";
+        ASSERT_GT(maxY, H) << "at 200 % the sheet is taller than the view";
         ASSERT_GT(maxX, line) << "and wider";
         auto atY = [&](int v) { return std::clamp(v, 0, maxY); };
         auto atX = [&](int v) { return std::clamp(v, 0, maxX); };
@@ -162,7 +176,7 @@ TEST_F(PreviewWindow, keysScrollOverTheSheet) {
         EXPECT_EQ(x(), 0) << "no further than the left edge";
         EXPECT_EQ(box->PageCount(), pages);
         EXPECT_EQ(box->PageNumber(), page) << "the keys turn no page";
-        EXPECT_EQ(box->ViewMode(), vm100);
+        EXPECT_EQ(box->ViewMode(), vm200);
     });
 }
 
@@ -193,6 +207,25 @@ TEST_F(PreviewWindow, magnifierOverTheSheetAndTheHandWhileADragPans) {
         SendMouseUp(box, x - 50, y - 70);
         EXPECT_EQ(box->Cursor(), crMagnifierEh());
         EXPECT_EQ(box->ViewMode(), vm200) << "a drag is no click";
+    });
+}
+
+// The mouse taken away in the middle of a drag (another control or window
+// takes it) ends the drag: the hand turns back into the magnifier.
+TEST_F(PreviewWindow, theHandTurnsBackIntoTheMagnifierWhenTheMouseIsTakenAway) {
+    inPreview([](TPreviewFormEh* pf) {
+        TPreviewBox* box = pf->PreviewEh1;
+        SendClick(pf->tbtScale);
+        ClickMenuItem("200%");
+        const int x = box->ClientWidth() / 2, y = box->ClientHeight() / 2;
+        SendMouseMove(box, x, y);
+        SendMouseDown(box, x, y);
+        EXPECT_TRUE(box->MouseCapture()) << "the press on the sheet holds the mouse";
+        SendMouseMove(box, x - 30, y - 40, {ssLeft});
+        ASSERT_EQ(box->Cursor(), crHandEh());
+        pf->tbtNextPage->SetMouseCapture(true);
+        EXPECT_TRUE(EventsUntil([&] { return box->Cursor() == crMagnifierEh(); }));
+        pf->tbtNextPage->SetMouseCapture(false);
     });
 }
 

@@ -1,5 +1,6 @@
 // The grid print setup dialog: margins and options are taken over on OK
-// only; the "..." button picks the print font in the font dialog and the
+// only, and a margin that is no number is refused with the reason, as its
+// box is left and again on OK; the "..." button picks the print font in the font dialog and the
 // 打印设置 button sets up the printer the printout goes to.
 #include <gtest/gtest.h>
 
@@ -40,6 +41,28 @@ TEST_F(PrintSetup, theFontButtonPutsTheChosenFontIntoThePrintFont) {
     ASSERT_TRUE(print->ShowSetupDialog());
     EXPECT_EQ(shown, "黑体");
     EXPECT_EQ(print->PrintFontName(), "黑体");
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+TEST_F(PrintSetup, aMarginThatIsNoNumberIsRefusedWithTheReasonOnLeavingAndOnOk) {
+    print->Page()->TopMargin = Currency::FromDouble(1.5);
+    bool stayedOpen = false;
+    script.ExpectForm("TfPrnDBGridEhSetupDialog", mrCancel, {}, [&](TCustomForm* form) {
+        auto* d = static_cast<TfPrnDBGridEhSetupDialog*>(form);
+        SendClick(d->seUpMargin);
+        d->seUpMargin->SelectAll();
+        SendText(d->seUpMargin, "1,5cm");
+        SendClick(d->seLowMargin);  // leaves the box: the first message
+        SendClick(d->bOk);          // the second
+        ProcessEvents();
+        stayedOpen = d->Visible();
+        SendClick(d->bCancel);
+    });
+    script.ExpectMessage("'1,5cm' 不是有效的浮点数", IDOK);
+    script.ExpectMessage("'1,5cm' 不是有效的浮点数", IDOK);
+    EXPECT_FALSE(print->ShowSetupDialog());
+    EXPECT_TRUE(stayedOpen) << "OK with a bad margin leaves the dialog open";
+    EXPECT_EQ(print->Page()->TopMargin, Currency::FromDouble(1.5));
     EXPECT_TRUE(script.Unused().empty());
 }
 

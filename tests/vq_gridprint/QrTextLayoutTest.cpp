@@ -1,9 +1,10 @@
 // How the grid report's cells lay their text out: lines broken at blanks,
-// hyphens and line breaks, a word wider than its cell cut by whole
-// characters, the row grown to hold a wrapped cell, the text kept off the
-// rules by the frame's insets, on recorded pages, in a PDF read back by
-// pdftotext and in the boxed text export; page sums when the header leaves
-// no room for rows, and money totals in the column's own format.
+// hyphens, line breaks and between Chinese characters, a word wider than
+// its cell cut by whole characters, the row grown to hold a wrapped cell,
+// the text kept off the rules by the frame's insets, on recorded pages, in
+// a PDF read back by pdftotext and in the boxed text export; page sums
+// when the header leaves no room for rows, and money totals in the
+// column's own format.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,8 @@ using namespace vq::gridprint;
 namespace {
 
 namespace fs = std::filesystem;
+
+const char* const kLongChineseTitle = "中文图书馆管理系统借阅清单打印测试文本需要折行显示在单元格内";
 
 struct LinesRow {
     const char* name;
@@ -55,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         LinesRow{"breaksAtCarriageReturnsAndDropsLineFeeds", "上册\r\n下册", 10, false, true, {"上册", "下册"}},
         LinesRow{"cutsALongWordByCharactersAndLeavesTheRestOut", "abcdefghijklmnopqrstuvwxyz", 9, false, true,
                  {"abcdefghi"}},
-        LinesRow{"cutsChineseByWholeCharacters", "图书馆管理信息系统", 4, false, true, {"图书馆管"}},
+        LinesRow{"wrapsChineseBetweenAnyTwoCharacters", "图书馆管理信息系统", 4, false, true,
+                 {"图书馆管", "理信息系", "统"}},
+        LinesRow{"keepsALatinWordWholeBesideChinese", "馆藏 abcdef 图书", 8, false, true,
+                 {"馆藏", "abcdef 图", "书"}},
+        LinesRow{"breaksBeforeChineseAfterALatinWord", "ISBN号码", 5, false, true, {"ISBN号", "码"}},
+        LinesRow{"withoutWordWrapKeepsTheChineseThatFits", "图书馆管理信息系统", 4, false, false, {"图书馆管"}},
         LinesRow{"aLongWordAfterTextStandsOnALineOfItsOwn", "ab abcdefghijkl", 5, false, true, {"ab", "abcde"}},
         LinesRow{"withoutWordWrapKeepsWhatFitsOfTheFirstLine", "alpha beta gamma", 10, false, false, {"alpha beta"}},
         LinesRow{"autoSizedGivesAParagraphALine", "alpha beta gamma\rxy", 3, true, true, {"alpha beta gamma", "xy"}},
@@ -276,6 +284,82 @@ TEST(GridCellText, aWrappedCellExportsAsSeveralTextLinesInOneBox) {
     fs::remove(file);
 }
 
+// A long Chinese title in a column 120 pixels wide, and a row after it.
+std::unique_ptr<TVqMemTable> LongChineseTitle() {
+    auto t = std::make_unique<TVqMemTable>(nullptr);
+    t->FieldDefs().Add("Title", ftString, 100);
+    t->FieldDefs().Add("Qty", ftInteger);
+    t->Open();
+    for (auto [title, qty] : {std::pair{kLongChineseTitle, 3}, std::pair{"下一行", 4}}) {
+        t->Append();
+        t->FieldByName("Title")->SetAsString(title);
+        t->FieldByName("Qty")->SetAsInteger(qty);
+        t->Post();
+    }
+    t->First();
+    return t;
+}
+
+TEST(GridCellText, aChineseTextWiderThanItsCellWrapsWithEveryCharacterInsideTheCell) {
+    auto data = LongChineseTitle();
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(data.get());
+    PlainPage(pg);
+    pg.ColumnsLayout.Add("Title,120");
+    pg.ColumnsLayout.Add("Qty,80");
+    const std::string file = OutDir() + "qr-wrapped-chinese.pdf";
+    fs::remove(file);
+    Prepared(pg);
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(file);
+    PrintQrPages(pg.Report()->Printer(), Printer(), pg.Report()->Title, 0, 0, 1, true);
+    pg.SetActive(false);
+
+    // The title column spans 0 to 121 pixels (0.75 point each); its text
+    // is read back word by word, in the order pdftotext finds it.
+    const double pt = 0.75, right = 121 * pt;
+    const auto words = FirstPageWords(file);
+    double footY = 1e9;  // the grid's foot, "第 1 页", under the rows
+    for (const PdfWord& w : words)
+        if (w.Text == "第") footY = w.YMin;
+    std::string title;
+    double lastTitleY = -1, nextRowY = -1, firstTitleY = -1;
+    for (const PdfWord& w : words) {
+        if (w.Text == "下一行") nextRowY = w.YMin;
+        if (w.XMin >= right || w.YMin >= footY || w.Text == "下一行" || w.Text == "Title") continue;
+        EXPECT_GE(w.XMin, 1.9) << w.Text << " clear of its left rule";
+        EXPECT_LE(w.XMax, right - pt + 0.05) << w.Text << " inside its right rule";
+        title += w.Text;
+        if (firstTitleY < 0) firstTitleY = w.YMin;
+        lastTitleY = w.YMin;
+    }
+    EXPECT_EQ(title, kLongChineseTitle) << "every character, in order";
+    EXPECT_GT(lastTitleY, firstTitleY + 5) << "on several lines";
+    EXPECT_GT(nextRowY, lastTitleY) << "the next row starts below the grown row";
+    ListInPrintIndex(OutDir(), fs::path(file).filename().string(),
+                     "grid report: a long Chinese title wrapped inside its cell", 1, "中文图书馆");
+
+    // The boxed text keeps every character too, inside the title's box.
+    TVQPrintGrid text(nullptr);
+    text.SetDataSet(data.get());
+    PlainPage(text);
+    text.GridFootExpr.Clear();
+    text.ColumnsLayout.Add("Title,120");
+    text.ColumnsLayout.Add("Qty,80");
+    const std::string txt = OutDir() + "qr-wrapped-chinese.txt";
+    std::string boxed;
+    for (const std::string& l : ExportLines(text, txt)) {
+        const std::size_t open = l.find("│");
+        if (open == std::string::npos) continue;
+        const std::size_t close = l.find("│", open + 1);
+        ASSERT_NE(close, std::string::npos) << l;
+        const std::string inside = Trim(l.substr(open + 3, close - open - 3));
+        if (inside != "Title" && inside != "下一行") boxed += inside;
+    }
+    EXPECT_EQ(boxed, kLongChineseTitle);
+    fs::remove(txt);
+}
+
 TEST(GridPaging, aHeaderLeavingNoRoomForRowsStillPrintsARowAndItsPageSumOnEachPage) {
     auto data = GridTable(1, 3);
     TVQPrintGrid pg(nullptr);
@@ -329,8 +413,8 @@ TEST(GridMoney, aMoneyColumnAndItsTotalPrintInTheFieldsFormat) {
 }
 
 TEST(GridPaging, aListOfOneSpanPageNeverCallsAPageAContinuation) {
-    // However many rows, the grid's foot may land on a page of its own: it
-    // is still the list's page, numbered on, not a continuation.
+    // However many rows, the grid's foot on the last page is numbered on
+    // as the list's page, not as a continuation.
     for (int rows = 20; rows <= 80; ++rows) {
         auto data = GridTable(1, rows);
         TVQPrintGrid pg(nullptr);
@@ -354,6 +438,95 @@ TEST(GridPaging, aListOfOneSpanPageNeverCallsAPageAContinuation) {
         pg.SetActive(false);
     }
 }
+
+// The rows one page of the plain page holds in a list of this layout,
+// counted on a list much longer than a page.
+int RowsOnAFullPage(bool fixedRows) {
+    auto data = GridTable(1, 200);
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(data.get());
+    PlainPage(pg);
+    pg.ColumnsLayout.Add("C0,100");
+    pg.ColumnsLayout.Add("Qty,100");
+    if (fixedRows) pg.RowsPerPage = 10;
+    int rows = 0;
+    for (const Text& t : PageTexts(Prepared(pg), 0)) rows += t.Text.rfind("r", 0) == 0 ? 1 : 0;
+    pg.SetActive(false);
+    return rows;
+}
+
+struct LastPageRow {
+    const char* name;
+    bool fixedRows;
+    int pastAFullPage;  // rows beyond those one page holds
+};
+
+class LastPage : public ::testing::TestWithParam<LastPageRow> {};
+
+// However the rows fall, no page holds only the column titles and the
+// grid's foot: each printed page has a row, and the last one ends with the
+// foot numbered as that page. The fixed-rows layout numbers every page.
+TEST_P(LastPage, everyPageHoldsARowAndTheFootEndsTheLastPage) {
+    const LastPageRow& r = GetParam();
+    const int records = RowsOnAFullPage(r.fixedRows) + r.pastAFullPage;
+    auto data = GridTable(1, records);
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(data.get());
+    PlainPage(pg);
+    pg.ColumnsLayout.Add("C0,100");
+    pg.ColumnsLayout.Add("Qty,100");
+    if (r.fixedRows) pg.RowsPerPage = 10;
+    const std::string file = OutDir() + "qr-last-page-" + r.name + ".pdf";
+    fs::remove(file);
+    Prepared(pg);
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(file);
+    PrintQrPages(pg.Report()->Printer(), Printer(), pg.Report()->Title, 0, 0, 1, true);
+    pg.SetActive(false);
+    const auto pages = PdfPageTexts(file);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_LE(pages.size(), 2u) << records << " rows";
+    int printed = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        int rows = 0;
+        for (int i = 1; i <= records; ++i)
+            rows += pages[p].find("r" + std::to_string(i) + "c0") != std::string::npos ? 1 : 0;
+        EXPECT_GT(rows, 0) << "page " << p + 1 << " of " << records << " rows:\n" << pages[p];
+        printed += rows;
+        const bool numbered = pages[p].find("第 " + std::to_string(p + 1) + " 页") != std::string::npos;
+        if (r.fixedRows || p + 1 == pages.size()) EXPECT_TRUE(numbered) << "page " << p + 1 << ":\n" << pages[p];
+    }
+    EXPECT_EQ(printed, records) << "every row is printed once";
+
+    // The boxed text alike: each page's column titles stand over rows.
+    TVQPrintGrid text(nullptr);
+    text.SetDataSet(data.get());
+    PlainPage(text);
+    text.ColumnsLayout.Add("C0,100");
+    text.ColumnsLayout.Add("Qty,100");
+    if (r.fixedRows) text.RowsPerPage = 10;
+    const std::string txt = OutDir() + "qr-last-page-" + r.name + ".txt";
+    bool rowSinceTitles = true;
+    int titles = 0;
+    for (const std::string& l : ExportLines(text, txt)) {
+        if (l.find("C0") != std::string::npos) {
+            EXPECT_TRUE(rowSinceTitles) << "column titles " << titles << " stand over no row";
+            rowSinceTitles = false;
+            ++titles;
+        }
+        if (l.find("c0") != std::string::npos) rowSinceTitles = true;
+    }
+    EXPECT_TRUE(rowSinceTitles) << "the last column titles stand over no row";
+    EXPECT_EQ(titles, int(pages.size())) << "the export's pages are the printout's";
+    fs::remove(txt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LastPage,
+                         ::testing::Values(LastPageRow{"rowsFillingAPage", false, 0},
+                                           LastPageRow{"oneRowPastAPage", false, 1},
+                                           LastPageRow{"fixedRowsFillingAPage", true, 0},
+                                           LastPageRow{"fixedRowsOnePastAPage", true, 1}),
+                         RowName());
 
 struct TotalRow {
     const char* name;

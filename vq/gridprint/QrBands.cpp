@@ -100,6 +100,30 @@ std::string FittingHead(const std::string& word, int width, const std::function<
     return head;
 }
 
+// Chinese, Japanese and Korean text has no blanks between its words: each
+// of its characters may end a line, or a long title would be one word too
+// wide for its cell and lose its end.
+bool StandsAlone(char32_t c) { return c >= 0x2E80; }
+
+// A paragraph cut into words: a word ends with (and holds) its first blank
+// or hyphen; a Chinese character is a word of its own, with the blank or
+// hyphen that follows it.
+std::vector<std::string> Words(const std::string& para) {
+    std::vector<std::string> words;
+    std::string word;
+    for (std::size_t p = 0; p < para.size();) {
+        const std::size_t from = p;
+        const char32_t c = Utf8Next(para, p);
+        const bool alone = StandsAlone(c);
+        if (alone && !word.empty()) words.push_back(std::move(word)), word.clear();
+        word.append(para, from, p - from);
+        const bool breakFollows = p < para.size() && (para[p] == ' ' || para[p] == '-');
+        if (c == ' ' || c == '-' || (alone && !breakFollows)) words.push_back(std::move(word)), word.clear();
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
 void FormatParagraph(const std::string& para, int width, bool wordWrap, int widestCharacter,
                      const std::function<int(const std::string&)>& measure, std::vector<std::string>& out) {
     // Most cells hold one line that fits: a text too short to be wider than
@@ -109,13 +133,7 @@ void FormatParagraph(const std::string& para, int width, bool wordWrap, int wide
         out.push_back(para);
         return;
     }
-    std::vector<std::string> words;
-    for (std::size_t from = 0; from < para.size();) {
-        std::size_t end = para.find_first_of(" -", from);
-        end = end == std::string::npos ? para.size() : end + 1;
-        words.push_back(para.substr(from, end - from));
-        from = end;
-    }
+    const std::vector<std::string> words = Words(para);
     const std::size_t before = out.size();
     std::string line;
     for (std::string word : words) {
@@ -391,6 +409,46 @@ int TQuickRep::StretchedHeight(const TQRBand& band) const {
     return height;
 }
 
+int TQuickRep::InkedHeight(const TQRBand& band, int height) const {
+    int reach = 0;
+    for (auto& p : band.Printables) {
+        int bottom = p->Top + p->Height;
+        if (p->AutoStretch && p->LineCount() > 1) bottom += (p->LineCount() - 1) * p->LineHeight();
+        reach = std::max(reach, bottom);
+    }
+    return std::min(height, reach);
+}
+
+int TQuickRep::FooterRoom(TQRSubDetail* sd) {
+    std::vector<TQRBand*> footers;
+    for (auto g = sd->Groups.rbegin(); g != sd->Groups.rend(); ++g)
+        if ((*g)->FooterBand) footers.push_back((*g)->FooterBand);
+    if (sd->FooterBand) footers.push_back(sd->FooterBand);
+    // Each footer stands below the whole of the one before; the last needs
+    // only what it prints.
+    int room = 0;
+    for (std::size_t i = 0; i < footers.size(); ++i) {
+        TQRBand* f = footers[i];
+        if (!f->Enabled || f->Height <= 0) continue;
+        for (auto& p : f->Printables) p->Format(*this);
+        const int height = StretchedHeight(*f);
+        room += i + 1 == footers.size() ? InkedHeight(*f, height) : height;
+    }
+    return room;
+}
+
+namespace {
+
+// Whether the data set stands on its last record (it stays there).
+bool AtLastRecord(TDataSet* ds) {
+    ds->Next();
+    if (ds->Eof()) return true;
+    ds->Prior();
+    return false;
+}
+
+}  // namespace
+
 int TQuickRep::FooterTop() const {
     const int footer = pageFooter_ && pageFooter_->Enabled ? pageFooter_->Height : 0;
     return printer_.PageHeight() - BottomMargin - footer;
@@ -433,14 +491,26 @@ void TQuickRep::NewPage() {
     StartPage();
 }
 
-bool TQuickRep::PrintBand(TQRBand* band) {
+bool TQuickRep::PrintBand(TQRBand* band, TQRSubDetail* keepFooterOf) {
     bool print = band->Enabled;
     if (band->BeforePrint) band->BeforePrint(*band, print);
     if (print && band->Height > 0) {
         const bool pageBand = band == pageHeader_ || band == pageFooter_;
         for (auto& p : band->Printables) p->Format(*this);
         const int height = StretchedHeight(*band);
-        if (!pageBand && (band->ForceNewPage || y_ + height > FooterTop())) {
+        // Near a page's foot only: a row that leaves no room for the
+        // footers after it, when it is the last, goes with them.
+        const auto footersWontFit = [&] {
+            if (!keepFooterOf) return false;
+            int most = 0;
+            for (TQRGroup* g : keepFooterOf->Groups)
+                if (g->FooterBand) most += g->FooterBand->Height;
+            if (keepFooterOf->FooterBand) most += keepFooterOf->FooterBand->Height;
+            if (most <= 0 || y_ + height + most <= FooterTop()) return false;
+            return AtLastRecord(keepFooterOf->DataSet) && y_ + height + FooterRoom(keepFooterOf) > FooterTop();
+        };
+        if (!pageBand &&
+            (band->ForceNewPage || y_ + InkedHeight(*band, height) > FooterTop() || footersWontFit())) {
             const int page = pageNumber_;
             NewPage();
             // What the band shows is read again on the page it lands on:
@@ -529,7 +599,7 @@ void TQuickRep::RunSubDetail(TQRSubDetail* sd) {
                 if (sd->Groups[i]->FooterBand) PrintBand(sd->Groups[i]->FooterBand);
         for (std::size_t i = changed; i < sd->Groups.size(); ++i) PrintBand(sd->Groups[i]);
         first = false;
-        PrintBand(sd);
+        PrintBand(sd, sd->DataSet && sd->KeepFooterWithLastRow ? sd : nullptr);
         FeedAggregates(sd);
         RunChildren(sd);
         if (sd->DataSet) sd->DataSet->Next();

@@ -48,8 +48,8 @@ public:
     // Aligned to the band: placed by Alignment across the band's width.
     bool AutoSize = false;
     bool AlignToBand = false;
-    // Lines break at blanks, hyphens and line breaks to stay inside the
-    // frame; without it a paragraph prints what fits of its first line.
+    // Lines break at blanks, hyphens, line breaks and between Chinese
+    // characters to stay inside the frame; without it a paragraph prints what fits of its first line.
     bool WordWrap = true;
     // The band grows by a line's height for every line beyond what the
     // printable holds, and so does every printable reaching the band's
@@ -94,7 +94,8 @@ constexpr int kQrFrameInsetLeft = 3, kQrFrameInsetRight = 4;
 // The lines a text prints as in a printable width wide (measure gives the
 // width of a text, in the same unit). Line feeds are dropped and carriage
 // returns end paragraphs. Auto-sized: each paragraph is one line. Else a
-// paragraph breaks after blanks and hyphens; a word wider than the room is
+// paragraph breaks after blanks and hyphens and around each Chinese
+// character; a word wider than the room is
 // cut by whole characters, the rest of it left out; without word wrap a
 // paragraph keeps what fits of its first line. Blanks at a line's end take
 // no room and are not kept. widestCharacter, when above 0, bounds the width
@@ -232,6 +233,10 @@ public:
     TQRBand* FooterBand = nullptr;
     std::vector<TQRGroup*> Groups;
     std::function<void(bool& moreData)> NeedData;
+    // The last row goes onto a new page with the group and band footers
+    // when they would not fit under it: they never stand on a page of
+    // their own.
+    bool KeepFooterWithLastRow = false;
 };
 
 // A group header: prints before the first row and whenever its expression
@@ -298,7 +303,12 @@ public:
 
 private:
     friend class TQRExpr;
-    bool PrintBand(TQRBand* band);
+    // keepFooterOf: the band is a row of that sub-detail, whose footers
+    // are to stay with its last row.
+    bool PrintBand(TQRBand* band, TQRSubDetail* keepFooterOf = nullptr);
+    // Room the footers of sd take under its last row, formatted for this
+    // page.
+    int FooterRoom(TQRSubDetail* sd);
     void StartPage();
     void EndPage(bool last);
     void RunSubDetail(TQRSubDetail* sd);
@@ -309,6 +319,9 @@ private:
     // The band's height for this print: grown for the lines of its
     // stretching printables.
     int StretchedHeight(const TQRBand& band) const;
+    // What of that height the band's printables reach: a blank foot below
+    // them needs no room at a page's end.
+    int InkedHeight(const TQRBand& band, int height) const;
 
     std::vector<std::unique_ptr<TQRBand>> bands_;
     std::vector<TQRSubDetail*> subDetails_;

@@ -468,14 +468,15 @@ void TsQRAsciiExportFilter::TextCell(int x, int y, int charWidth, const std::str
     std::size_t from = 0, k = 0;
     while (from <= gbk.size()) {
         const std::size_t end = gbk.find("\r\n", from);
-        const std::string_view piece = gbk.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+        const std::string_view segment =
+            gbk.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
         if (k == entry.size()) entry.push_back(SpareLine());
         std::string& line = entry[k++];
         if (line.size() < column) line.append(column - line.size(), ' ');
         // A cell mostly lies over the end of the line, on the bar the cell
         // before it ended with.
-        if (line.size() - column <= piece.size()) line.resize(column), line.append(piece);
-        else line.replace(column, piece.size(), piece);
+        if (line.size() - column <= segment.size()) line.resize(column), line.append(segment);
+        else line.replace(column, segment.size(), segment);
         widest_ = std::max(widest_, line.size());
         if (end == std::string_view::npos) break;
         from = end + 2;

@@ -579,6 +579,9 @@ void TVQPrintGrid::Build::FinishSpanPage() {
             line->PenColor = TColor(0x808080);
         }
         if (!rep.PageFooter()) pg.BuildPageFooter();
+        // The grid's foot ends the list on the page of its last row: alone
+        // on a page it would make a page without a row or a sum.
+        rows->KeepFooterWithLastRow = true;
         return;
     }
     if (!rep.PageFooter()) {
