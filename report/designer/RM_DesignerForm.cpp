@@ -426,7 +426,13 @@ void TRMDesignerForm::build() {
     Surface.OnError = [](const std::string& text, const std::string& caption) {
         Application->MessageBox(text, caption, MB_OK | MB_ICONERROR);
     };
-    History.OnModified = [this] { SetReportModified(true); };
+    // A step pushed onto either history is offered at once, before the
+    // selection says anything (an insertion records after it).
+    History.OnModified = [this] {
+        SetReportModified(true);
+        enableHistoryCommands();
+    };
+    Surface.OnPagesChanged = [this] { UpdatePageTabs(); };
     Surface.OnEditText = [this](TRMView* v) { ShowMemoEditor(v); };
     Surface.OnEditObject = [this](TRMView* v) { EditSelected(v); };
     Surface.OnPageOptions = [this] { PageOptions(); };
@@ -777,8 +783,7 @@ void TRMDesignerForm::reshowPage() {
 
 void TRMDesignerForm::enableCommands() {
     const int count = Surface.SelectionCount();
-    padUndo->SetEnabled(History.UndoCount() > 0);
-    padRedo->SetEnabled(History.RedoCount() > 0);
+    enableHistoryCommands();
     padCut->SetEnabled(count > 0);
     padCopy->SetEnabled(count > 0);
     padDelete->SetEnabled(count > 0 && !(RMDesignerRestrictions & RMdrDontDeleteObj));
@@ -787,9 +792,11 @@ void TRMDesignerForm::enableCommands() {
     padSendtoBack->SetEnabled(count > 0);
     padEdit->SetEnabled(count == 1);
     // The tool bar's buttons follow the same state as their menu items.
-    const std::pair<const char*, TMenuItem*> twins[] = {
-        {"btnUndo", padUndo}, {"btnRedo", padRedo}, {"btnCut", padCut}, {"btnCopy", padCopy},
-        {"btnPaste", padPaste}, {"btnBringToFront", padBringtoFront}, {"btnSendToBack", padSendtoBack}};
+    const std::pair<const char*, TMenuItem*> twins[] = {{"btnCut", padCut},
+                                                         {"btnCopy", padCopy},
+                                                         {"btnPaste", padPaste},
+                                                         {"btnBringToFront", padBringtoFront},
+                                                         {"btnSendToBack", padSendtoBack}};
     for (const auto& [name, item] : twins)
         if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(item->Enabled());
     GB3->SetEnabled(count > 0);
@@ -813,6 +820,13 @@ void TRMDesignerForm::enableCommands() {
     const std::pair<const char*, TMenuItem*> pageTwins[] = {
         {"btnAddPage", padNewPage}, {"btnAddForm", padNewForm}, {"btnPageSetup", padPageSetup}};
     for (const auto& [name, item] : pageTwins)
+        if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(item->Enabled());
+}
+
+void TRMDesignerForm::enableHistoryCommands() {
+    padUndo->SetEnabled(History.UndoCount() > 0);
+    padRedo->SetEnabled(History.RedoCount() > 0);
+    for (const auto& [name, item] : {std::pair{"btnUndo", padUndo}, std::pair{"btnRedo", padRedo}})
         if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(item->Enabled());
 }
 
