@@ -807,7 +807,7 @@ void TRMDesignerForm::enableCommands() {
     if (!FullDesigner)
         for (TMenuItem* m :
              {padFileNew, padFileOpen, padFileSave, padFileSaveAs, padVarList, LoadDictionary1, MergeDictionary1,
-              SaveAsDictionary1, padPageSetup, padPreview, padPrint, padFileProperty, padDeletePage})
+              SaveAsDictionary1, padPreview, padPrint, padFileProperty})
             m->SetEnabled(false);
     const bool preview = FullDesigner && !(RMDesignerRestrictions & RMdrDontPreviewReport);
     padPreview->SetEnabled(preview);
@@ -815,10 +815,22 @@ void TRMDesignerForm::enableCommands() {
     for (const char* name : {"btnPrint", "btnPreview"})
         if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(preview);
     if (!FullDesigner)
-        for (const char* name : {"BtnFileNew", "btnFileOpen", "btnFileSave", "btnPrint", "btnPreview", "btnDeletePage"})
+        for (const char* name : {"BtnFileNew", "btnFileOpen", "btnFileSave", "btnPrint", "btnPreview"})
             if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(false);
+    // Pages come and go, and bands and sub-reports make pages' structure,
+    // only in a report's design: a built page is one page as it printed.
+    const auto allowed = [this](uint16_t restriction) {
+        return FullDesigner && !(RMDesignerRestrictions & restriction);
+    };
+    padNewPage->SetEnabled(allowed(RMdrDontCreatePage));
+    padNewForm->SetEnabled(allowed(RMdrDontCreatePage));
+    padDeletePage->SetEnabled(allowed(RMdrDontDeletePage));
+    padPageSetup->SetEnabled(allowed(RMdrDontChangeReportOptions));
+    for (TToolbarButton97* b : ObjectButtons)
+        if (b->Tag() == rmgtBand || b->Tag() == rmgtSubReport) b->SetEnabled(FullDesigner);
     const std::pair<const char*, TMenuItem*> pageTwins[] = {
-        {"btnAddPage", padNewPage}, {"btnAddForm", padNewForm}, {"btnPageSetup", padPageSetup}};
+        {"btnAddPage", padNewPage}, {"btnAddForm", padNewForm}, {"btnDeletePage", padDeletePage},
+        {"btnPageSetup", padPageSetup}};
     for (const auto& [name, item] : pageTwins)
         if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(item->Enabled());
 }
