@@ -3,6 +3,7 @@
 #include "Shell.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Dialogs.h"
 #include "report/designer/RM_BandEditors.h"
@@ -414,7 +415,17 @@ void TRMDesignerForm::build() {
     buildTabMenu();
 
     Surface.PencilCursor = crUpArrow;
-    Surface.OnRecordUndo = [this](TRMUndoKind k) { History.RecordUndo(k, Surface.Page(), curPage_); };
+    Surface.OnRecordUndo = [this](TRMUndoKind k) {
+        History.RecordUndo(k, Surface.Page(), curPage_);
+        // A placed sub-report's page is part of its placement.
+        if (k == ukInserted && Surface.MadePage) History.OwnPages({std::exchange(Surface.MadePage, nullptr)});
+    };
+    History.OnPagesChanged = [this] {
+        if (BuiltPageMode() || !Surface.Page()) return;
+        curPage_ = TRMHistoryAdapter::PageIndex(Surface.Page());
+        Page = Surface.Page();
+        UpdatePageTabs();
+    };
     Surface.OnRepaint = [this](const TRegion& area) { Page1->InvalidateContent(area); };
     Surface.OnOverlayChanged = [this](const TRegion& area) { Page1->InvalidateOverlay(area); };
     Surface.OnSelectionChanged = [this] { SelectionChanged(); };
@@ -1056,6 +1067,8 @@ void TRMDesignerForm::PasteClipboard() {
 void TRMDesignerForm::DeleteSelection() {
     if (Surface.SelectionCount() == 0) return;
     Surface.DeleteSelection(true);
+    // A sub-report's page that nothing shows any more would print blank.
+    History.TakeOrphanedPages(Surface.Page());
     RepaintPage();
 }
 
