@@ -757,8 +757,7 @@ double TRMDesignerForm::typedPixels(const std::string& name, const std::string& 
     // Sizes and margins are never below 0; a place may be.
     const bool size = SameText(name, "Width") || SameText(name, "Height") || EndsText("Margin", name) ||
                       SameText(name, "ColumnGap");
-    return designkit::TypedPixels(
-        text, [this](double v) { return UnitsToPixels(v); }, whole, size, whole && units_ == rmutScreenPixels);
+    return designkit::TypedPixels(text, [this](double v) { return UnitsToPixels(v); }, whole, size);
 }
 
 void TRMDesignerForm::InspectorModified(int index) { applyInspectorRow(index); }
@@ -1096,7 +1095,9 @@ bool TRMDesignerForm::Save() {
         if (saved) SetReportModified(false);
         return saved;
     }
-    report_->SaveToFile(FileName);
+    // A file that cannot be written is said, and the report stays
+    // unsaved (closing then stays open).
+    if (!designkit::WriteDesignFile(FileName, [this] { report_->SaveToFile(FileName); })) return false;
     FileName = report_->FileName;
     SetCaption("设计器 - " + NamePart(FileName));
     SetReportModified(false);
@@ -1127,7 +1128,7 @@ bool TRMDesignerForm::FileSaveAs() {
     if (!dlg.Execute() || dlg.FileName().empty()) return false;
     if (dlg.FilterIndex() == 2) return SaveAsTemplate(dlg.FileName());
     const std::string name = ChangeFileExt(dlg.FileName(), ".rmf");
-    report_->SaveToFile(name);
+    if (!designkit::WriteDesignFile(name, [&] { report_->SaveToFile(name); })) return false;
     FileName = name;
     SetCaption("设计器 - " + NamePart(FileName));
     SetReportModified(false);
@@ -1258,7 +1259,8 @@ bool TRMDesignerForm::SaveAsTemplate(const std::string& chosen) {
     const std::string name = designkit::TemplateFileName(chosen, RMTemplateDirectory, ".rmt");
     TRMTemplNewForm dlg;
     if (dlg.Execute() != mrOk) return false;
-    report_->SaveTemplate(name, dlg.Description(), dlg.PictureBytes);
+    if (!designkit::WriteDesignFile(name, [&] { report_->SaveTemplate(name, dlg.Description(), dlg.PictureBytes); }))
+        return false;
     // The report file itself was not written: its name, the recent files
     // and the question on closing stay as they were.
     return true;
