@@ -39,7 +39,6 @@ std::vector<std::string> Tabs(TRMDesignerForm* d) { return d->Tab1->Tabs(); }
 
 TEST(SubReportPages, aPlacedSubReportShowsItsTabAndItsUndoTakesThePageBack) {
     TRMReport report;
-    report.Pages.Add();
     DesignerScript script;
     script.design(report, [&](TRMDesignerForm* d) {
         ASSERT_EQ(Tabs(d), (std::vector<std::string>{"页1"}));
@@ -54,13 +53,13 @@ TEST(SubReportPages, aPlacedSubReportShowsItsTabAndItsUndoTakesThePageBack) {
         EXPECT_TRUE(d->padUndo->Enabled());
         EXPECT_TRUE(d->ToolButton("btnUndo")->Enabled());
 
-        SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
+        SendClick(d->ToolButton("btnUndo"));
         EXPECT_FALSE(report.FindObject("SubReport1"));
         EXPECT_EQ(report.Pages.Count(), 1);
         EXPECT_EQ(Tabs(d), (std::vector<std::string>{"页1"}));
         EXPECT_TRUE(d->padRedo->Enabled());
 
-        SendKey(d->Page1, 'Y', TShiftState{ssCtrl});
+        ChooseMenuItem(d, d->padRedo);
         auto* back = dynamic_cast<TRMSubReportView*>(report.FindObject("SubReport1"));
         ASSERT_TRUE(back);
         ASSERT_EQ(report.Pages.Count(), 2);
@@ -68,7 +67,7 @@ TEST(SubReportPages, aPlacedSubReportShowsItsTabAndItsUndoTakesThePageBack) {
         EXPECT_EQ(Tabs(d), (std::vector<std::string>{"页1", "SubReport1"}));
 
         // Undone again, saved: the report keeps its one page.
-        SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
+        ChooseMenuItem(d, d->padUndo);
         EXPECT_EQ(report.Pages.Count(), 1);
         script.ExpectMessage("?", IDNO);
     });
@@ -109,7 +108,7 @@ TEST(SubReportPages, deletingASubReportTakesItsPageInTheSameUndoStep) {
         EXPECT_EQ(Tabs(d), (std::vector<std::string>{"页1", "AlsoToSecond"}));
 
         // One Undo brings the sub-report and both pages back as they were.
-        SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
+        ChooseMenuItem(d, d->padUndo);
         auto* third = dynamic_cast<TRMSubReportView*>(report.FindObject("ToThird"));
         ASSERT_TRUE(third);
         ASSERT_EQ(report.Pages.Count(), 4);
@@ -118,7 +117,7 @@ TEST(SubReportPages, deletingASubReportTakesItsPageInTheSameUndoStep) {
         EXPECT_EQ(report.Pages[3]->FindObject("OnFourth"), onFourth);
         EXPECT_EQ(Tabs(d), (std::vector<std::string>{"页1", "AlsoToSecond", "ToThird", "ToFourth"}));
         // Redo deletes it again, pages and all.
-        SendKey(d->Page1, 'Y', TShiftState{ssCtrl});
+        ChooseMenuItem(d, d->padRedo);
         EXPECT_EQ(report.Pages.Count(), 2);
         EXPECT_FALSE(report.FindObject("ToThird"));
         script.ExpectMessage("?", IDNO);
@@ -149,10 +148,10 @@ TEST(SubReportPages, aPageBeforeTheCurrentOneGoesAndTheCurrentPageKeepsItsHistor
         EXPECT_EQ(report.Pages.Count(), 2);
         EXPECT_EQ(d->CurPageIndex(), 1);
         EXPECT_EQ(d->Tab1->TabIndex(), 1);
-        SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
+        ChooseMenuItem(d, d->padUndo);
         EXPECT_EQ(report.Pages.Count(), 3);
         EXPECT_EQ(d->CurPageIndex(), 2);
-        SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
+        ChooseMenuItem(d, d->padUndo);
         EXPECT_EQ(memo->Left, 300);
         script.ExpectMessage("?", IDNO);
     });
