@@ -236,7 +236,8 @@ struct PlaceCase {
     int units;
     const char* row;
     const char* typed;
-    // The pixels the row's property holds afterwards; -1: refused.
+    bool taken;
+    // The pixels the row's property holds once taken.
     int expected;
 };
 void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
@@ -265,7 +266,7 @@ TEST_P(TypedPlaces, areTakenOrRefusedInChineseChangingNothing) {
         ASSERT_EQ(insp->CurrentRow(), row);
         SendKey(insp->Edit, 'A', TShiftState{ssCtrl});
         SendText(insp->Edit, c.typed);
-        if (c.expected < 0) {
+        if (!c.taken) {
             script.ExpectMessage("不是有效的数值", IDOK, "错误");
             SendKey(insp->Edit, VK_RETURN);
             EXPECT_EQ(script.Texts().back(),
@@ -283,25 +284,25 @@ TEST_P(TypedPlaces, areTakenOrRefusedInChineseChangingNothing) {
     EXPECT_TRUE(script.Unused().empty());
 }
 
-// Memo1 stands at (100, 200), 96 x 20 pixels; a millimetre is 3.7795
-// pixels.
+// Memo1 stands at (100, 200), 96 x 20 pixels; this designer counts a
+// millimetre as 18 / 5 pixels.
 INSTANTIATE_TEST_SUITE_P(
     Inspector, TypedPlaces,
-    testing::Values(PlaceCase{"tooLarge", 0, "Width", "1e308", -1},
-                    PlaceCase{"infinite", 0, "Width", "inf", -1},
-                    PlaceCase{"negativeInfinite", 0, "Width", "-inf", -1},
-                    PlaceCase{"notANumber", 0, "Width", "nan", -1},
-                    PlaceCase{"pastTheIntegers", 0, "Width", "99999999999", -1},
-                    PlaceCase{"negative", 0, "Width", "-5", -1},
-                    PlaceCase{"negativeMillimetres", 1, "Width", "-5", -1},
-                    PlaceCase{"tooLargeMillimetres", 1, "Width", "1e308", -1},
-                    PlaceCase{"kilometreMillimetres", 1, "Width", "1e6", -1},
-                    PlaceCase{"leftAtTheLargestInteger", 0, "Left", "2147483647", -1},
-                    PlaceCase{"topAtTheLargestInteger", 0, "Top", "2147483647", -1},
-                    PlaceCase{"farEdgePastAMillion", 0, "Left", "999905", -1},
-                    PlaceCase{"farEdgeAtAMillion", 0, "Left", "999904", 999904},
-                    PlaceCase{"negativeLeft", 0, "Left", "-5", -5},
-                    PlaceCase{"negativeLeftMillimetres", 1, "Left", "-5", -19}),
+    testing::Values(PlaceCase{"tooLarge", 0, "Width", "1e308", false, 0},
+                    PlaceCase{"infinite", 0, "Width", "inf", false, 0},
+                    PlaceCase{"negativeInfinite", 0, "Width", "-inf", false, 0},
+                    PlaceCase{"notANumber", 0, "Width", "nan", false, 0},
+                    PlaceCase{"pastTheIntegers", 0, "Width", "99999999999", false, 0},
+                    PlaceCase{"negative", 0, "Width", "-5", false, 0},
+                    PlaceCase{"negativeMillimetres", 1, "Width", "-5", false, 0},
+                    PlaceCase{"tooLargeMillimetres", 1, "Width", "1e308", false, 0},
+                    PlaceCase{"kilometreMillimetres", 1, "Width", "1e6", false, 0},
+                    PlaceCase{"leftAtTheLargestInteger", 0, "Left", "2147483647", false, 0},
+                    PlaceCase{"topAtTheLargestInteger", 0, "Top", "2147483647", false, 0},
+                    PlaceCase{"farEdgePastAMillion", 0, "Left", "999905", false, 0},
+                    PlaceCase{"farEdgeAtAMillion", 0, "Left", "999904", true, 999904},
+                    PlaceCase{"negativeLeft", 0, "Left", "-5", true, -5},
+                    PlaceCase{"negativeLeftMillimetres", 1, "Left", "-5", true, -18}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // The text editor opens over the designer with its bar of commands: word

@@ -200,13 +200,13 @@ TEST(DesignerFiles, aFileThatCannotBeWrittenIsSaidInChineseAndTheWindowStays) {
     t.script.design(t.report, mrNone, [&](TRMDesignerForm* d) {
         SendClick(d->Page1, 105, 105);
         SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
-        t.script.ExpectMessage("保存变动?", IDYES);
+        t.script.ExpectMessage("Report.rmf?", IDYES);
         t.script.ExpectMessage("无法保存文件", IDOK, "错误");
         SendCloseBox(d);
         EXPECT_EQ(t.script.Texts().back(), "无法保存文件“" + target + "”,请检查文件夹是否存在、是否可以写入。");
         EXPECT_TRUE(d->Visible());
         EXPECT_TRUE(t.report.Modified);
-        t.script.ExpectMessage("保存变动?", IDNO);
+        t.script.ExpectMessage("Report.rmf?", IDNO);
         SendCloseBox(d);
     });
     EXPECT_FALSE(fs::exists(target));

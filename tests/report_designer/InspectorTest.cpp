@@ -384,7 +384,8 @@ struct TypedPlace {
     int units;
     const char* row;
     const char* typed;
-    // The pixels the row's property holds afterwards; -1: refused.
+    bool taken;
+    // The pixels the row's property holds once taken.
     int expected;
 };
 void PrintTo(const TypedPlace& c, std::ostream* os) { *os << c.name; }
@@ -406,7 +407,7 @@ TEST_P(DesignerTypedPlace, isTakenOrRefusedInChineseChangingNothing) {
         ASSERT_GE(row, 0);
         const std::string shown = d->Inspector->Row(row).Text;
         const int before = t.a->GetPropValue(r.row).AsInteger();
-        if (r.expected < 0) {
+        if (!r.taken) {
             t.script.ExpectMessage("不是有效的数值", IDOK, "错误");
             TypeInto(d->Inspector, r.row, r.typed);
             EXPECT_EQ(t.script.Texts().back(),
@@ -429,23 +430,23 @@ TEST_P(DesignerTypedPlace, isTakenOrRefusedInChineseChangingNothing) {
 // pixels.
 INSTANTIATE_TEST_SUITE_P(
     Typed, DesignerTypedPlace,
-    ::testing::Values(TypedPlace{"hugeWidth", 0, "Width", "1e308", -1},
-                      TypedPlace{"hugeWidthMillimetres", 1, "Width", "1e308", -1},
-                      TypedPlace{"infiniteWidth", 0, "Width", "inf", -1},
-                      TypedPlace{"negativeInfiniteLeftMillimetres", 1, "Left", "-inf", -1},
-                      TypedPlace{"widthNotANumber", 0, "Width", "nan", -1},
-                      TypedPlace{"widthText", 0, "Width", "abc", -1},
-                      TypedPlace{"widthBeyondWhole", 0, "Width", "99999999999", -1},
-                      TypedPlace{"negativeWidth", 0, "Width", "-5", -1},
-                      TypedPlace{"negativeHeightMillimetres", 1, "Height", "-5", -1},
-                      TypedPlace{"kilometreWidthMillimetres", 1, "Width", "1e6", -1},
-                      TypedPlace{"leftAtTheLargestInteger", 0, "Left", "2147483647", -1},
-                      TypedPlace{"topAtTheLargestInteger", 0, "Top", "2147483647", -1},
-                      TypedPlace{"farEdgePastAMillion", 0, "Left", "999905", -1},
-                      TypedPlace{"farEdgeAtAMillion", 0, "Left", "999904", 999904},
-                      TypedPlace{"negativeLeft", 0, "Left", "-5", -5},
-                      TypedPlace{"negativeLeftMillimetres", 1, "Left", "-5", -19},
-                      TypedPlace{"negativeTopMillimetres", 1, "Top", "-5", -19}),
+    ::testing::Values(TypedPlace{"hugeWidth", 0, "Width", "1e308", false, 0},
+                      TypedPlace{"hugeWidthMillimetres", 1, "Width", "1e308", false, 0},
+                      TypedPlace{"infiniteWidth", 0, "Width", "inf", false, 0},
+                      TypedPlace{"negativeInfiniteLeftMillimetres", 1, "Left", "-inf", false, 0},
+                      TypedPlace{"widthNotANumber", 0, "Width", "nan", false, 0},
+                      TypedPlace{"widthText", 0, "Width", "abc", false, 0},
+                      TypedPlace{"widthBeyondWhole", 0, "Width", "99999999999", false, 0},
+                      TypedPlace{"negativeWidth", 0, "Width", "-5", false, 0},
+                      TypedPlace{"negativeHeightMillimetres", 1, "Height", "-5", false, 0},
+                      TypedPlace{"kilometreWidthMillimetres", 1, "Width", "1e6", false, 0},
+                      TypedPlace{"leftAtTheLargestInteger", 0, "Left", "2147483647", false, 0},
+                      TypedPlace{"topAtTheLargestInteger", 0, "Top", "2147483647", false, 0},
+                      TypedPlace{"farEdgePastAMillion", 0, "Left", "999905", false, 0},
+                      TypedPlace{"farEdgeAtAMillion", 0, "Left", "999904", true, 999904},
+                      TypedPlace{"negativeLeft", 0, "Left", "-5", true, -5},
+                      TypedPlace{"negativeLeftMillimetres", 1, "Left", "-5", true, -19},
+                      TypedPlace{"negativeTopMillimetres", 1, "Top", "-5", true, -19}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RenameRow {
