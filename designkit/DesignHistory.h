@@ -15,7 +15,17 @@
 //   IsChildBand(const View*), ChildLink(View*)        a child band, and a band's link to its
 //                                    child band (null for other objects)
 // and, where the engine has page entries: PageState, TakePageState(Page*) and
-// PutPageState(Page*, PageState&&). The report engines' adapters stand in
+// PutPageState(Page*, PageState&&); and where an object shows a page of the
+// report as its own (a sub-report), so that the page comes and goes with it:
+//   PageSet                          pages out of the report, as they stood
+//   OrphanedPages(Page*, gone)       the report's pages that only the gone
+//                                    objects showed (and those only objects
+//                                    of such pages showed); never the page
+//   TakePages(Page*, pages) -> PageSet   takes them out; what every other
+//                                    object shows stays shown
+//   PutPages(Page*, PageSet&&) -> std::vector<Page*>   puts them back
+//   PageIndex(Page*)                 the page's index in its report now.
+// The report engines' adapters stand in
 // report/designer/RM_DesignHistory.h and report2/designer/FR_DesignHistory.h.
 #pragma once
 
@@ -40,6 +50,12 @@ template <class A, class = void> struct PageStateOf {
 };
 template <class A> struct PageStateOf<A, std::void_t<typename A::PageState>> {
     using type = typename A::PageState;
+};
+template <class A, class = void> struct PageSetOf {
+    using type = std::monostate;
+};
+template <class A> struct PageSetOf<A, std::void_t<typename A::PageSet>> {
+    using type = typename A::PageSet;
 };
 } // namespace designkit_detail
 
@@ -68,6 +84,37 @@ public:
         redo_.clear();
         if (page) push(undo_, pageEntry(page, pageIndex));
     }
+    // The newest entry, an insertion, made pages for its objects (a placed
+    // sub-report's page): undoing it takes them back, redoing puts them
+    // back.
+    void OwnPages(const std::vector<Page*>& pages) {
+        if (!undo_.empty() && undo_.back().kind == TDesignStep::Insert) undo_.back().ownedPages = pages;
+    }
+    // After the deletion the newest entry recorded: the pages that only the
+    // objects it took showed go in the same step, and come back with them.
+    // True when pages went; the page's index may then have changed.
+    bool TakeOrphanedPages(Page* page) {
+        if constexpr (kHasPageSets) {
+            if (undo_.empty() || !page || undo_.back().kind != TDesignStep::Delete) return false;
+            Entry& e = undo_.back();
+            std::vector<View*> gone;
+            for (const Item& r : e.records)
+                if (r.copy && indexOfId(page, r.id) < 0) gone.push_back(r.copy.get());
+            const std::vector<Page*> orphans = A::OrphanedPages(page, gone);
+            if (orphans.empty()) return false;
+            e.pageSet = A::TakePages(page, orphans);
+            e.page = A::PageIndex(page);
+            if (OnPagesChanged) OnPagesChanged();
+            return true;
+        } else {
+            (void)page;
+            return false;
+        }
+    }
+    // Pages went out of the report or came back: the current page's index
+    // and the tabs follow.
+    std::function<void()> OnPagesChanged;
+
     // Apply the newest entry and push its reverse onto the other history;
     // false when empty or when the entry belongs to another page (it waits
     // there). Every object of the page is unselected afterwards.
@@ -86,6 +133,8 @@ public:
 
 private:
     using PageState = typename designkit_detail::PageStateOf<A>::type;
+    using PageSet = typename designkit_detail::PageSetOf<A>::type;
+    static constexpr bool kHasPageSets = !std::is_same_v<PageSet, std::monostate>;
     struct Item {
         uint32_t id = 0;
         std::unique_ptr<View> copy;
@@ -102,6 +151,10 @@ private:
         // links, so undoing it gives them back.
         std::vector<std::pair<uint32_t, std::string>> links;
         PageState pageState{};
+        // An insertion: the pages that go when its objects go.
+        std::vector<Page*> ownedPages;
+        // A deletion: the pages that went with its objects.
+        PageSet pageSet{};
     };
 
     static int indexOfId(Page* page, uint32_t id) {
@@ -191,13 +244,26 @@ private:
         case TDesignStep::Page: reverse = pageEntry(page, pageIndex); break;
         }
 
+        bool pagesMoved = false;
         switch (e.kind) {
         case TDesignStep::Insert:
             setLinks(page, reverse.links, false);
             for (View* v : live)
                 list.erase(list.begin() + indexOfId(page, v->ID));
+            if constexpr (kHasPageSets)
+                if (!e.ownedPages.empty()) {
+                    reverse.pageSet = A::TakePages(page, e.ownedPages);
+                    pagesMoved = true;
+                }
             break;
         case TDesignStep::Delete:
+            // The pages first, so that every page the objects show stands
+            // where it stood when they went.
+            if constexpr (kHasPageSets)
+                if (!isEmpty(e.pageSet)) {
+                    reverse.ownedPages = A::PutPages(page, std::move(e.pageSet));
+                    pagesMoved = true;
+                }
             // An object a restriction held back never left: it is not
             // brought back a second time.
             for (Item& r : e.records) {
@@ -230,8 +296,17 @@ private:
             break;
         }
         for (auto& o : list) o->Selected = false;
+        if constexpr (kHasPageSets)
+            if (pagesMoved) reverse.page = A::PageIndex(page);
         push(to, std::move(reverse));
+        if (pagesMoved && OnPagesChanged) OnPagesChanged();
         return true;
+    }
+    static bool isEmpty(const PageSet& set) {
+        if constexpr (kHasPageSets)
+            return set.empty();
+        else
+            return true;
     }
 
     std::vector<Entry> undo_, redo_;

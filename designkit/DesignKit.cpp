@@ -1,9 +1,12 @@
 #include "designkit/DesignKit.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <climits>
 #include <iterator>
 
+#include "Application.h"
 #include "SysUtils.h"
 
 namespace designkit {
@@ -125,22 +128,42 @@ TRegion OverlayArea(const TOverlay& o) {
     return r;
 }
 
-double TypedPixels(const std::string& text, const std::function<double(double)>& toPixels, bool whole, bool size,
-                   bool integerRow) {
-    const auto refuse = [&] {
-        throw EConvertError("'" + text + "' is not a valid " + (integerRow ? "integer value" : "floating point value"));
-    };
+bool WithinReach(double place, double size) {
+    const auto held = [](double v) { return std::isfinite(v) && std::fabs(v) <= kFarthestPixel; };
+    return held(place) && held(size) && held(place + size);
+}
+
+double TypedPixels(const std::string& text, const std::function<double(double)>& toPixels, bool whole, bool size) {
     std::string t = Trim(text);
     std::replace(t.begin(), t.end(), ',', '.');
     TFormatSettings fs = FormatSettings;
     fs.DecimalSeparator = '.';
     double typed = 0;
-    if (!TryStrToFloat(t, typed, fs)) refuse();
+    if (!TryStrToFloat(t, typed, fs)) throw EConvertError(RefusedValueText(text));
     double px = toPixels(typed);
     if (whole) px = std::round(px);
-    if (!std::isfinite(px) || (size && px < 0)) refuse();
-    if (whole && (px < double(INT32_MIN) || px > double(INT32_MAX))) refuse();
+    if (!WithinReach(px, 0) || (size && px < 0)) throw EConvertError(RefusedValueText(text));
     return px;
+}
+
+std::string RefusedValueText(const std::string& typed) {
+    return "“" + typed + "”不是有效的数值,或超出了位置和大小所能容纳的范围,未作修改。";
+}
+
+void ShowRefusedValue(const std::string& typed) {
+    Application->MessageBox(RefusedValueText(typed), "错误", MB_OK | MB_ICONERROR);
+}
+
+bool WriteDesignFile(const std::string& name, const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const EFCreateError&) {
+    } catch (const EFOpenError&) {
+    }
+    Application->MessageBox("无法保存文件“" + name + "”,请检查文件夹是否存在、是否可以写入。", "错误",
+                            MB_OK | MB_ICONERROR);
+    return false;
 }
 
 } // namespace designkit

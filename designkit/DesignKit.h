@@ -268,13 +268,31 @@ template <class V> void PlaceAgainst(V* s, const V* other, int dx, int dy) {
 // "MasterData"); "Band" for a type past the table.
 std::string BandBaseName(int bandType);
 
+// A place, a size and an object's far edge (its place plus its size) lie
+// within a million pixels of the page's corner: farther is off any paper,
+// and every sum a drawing makes of two of them stays inside an int.
+inline constexpr double kFarthestPixel = 1000000;
+// Whether an object at place with size is held, edges included.
+bool WithinReach(double place, double size);
+
 // A length typed into an inspector row, in pixels once toPixels has
 // turned it from the display units (either decimal separator is read).
-// Text that is no number, and a length the property cannot hold (not
-// finite, beyond a 32-bit whole number when whole, below 0 for a size),
-// raise the platform's conversion error for the row's kind of number, so
-// that the caller changes nothing. Whole lengths come back rounded.
-double TypedPixels(const std::string& text, const std::function<double(double)>& toPixels, bool whole, bool size,
-                   bool integerRow);
+// Text that is no number, and a length out of reach (not finite, farther
+// than kFarthestPixel, below 0 for a size) raise the platform's conversion
+// error, so that the caller changes nothing; every unit keeps the same
+// rule. Whole lengths come back rounded.
+double TypedPixels(const std::string& text, const std::function<double(double)>& toPixels, bool whole, bool size);
+
+// What both designers say, under "错误", when an inspector row refuses the
+// text typed into it (no number, or a place or size out of reach); the
+// objects stay as they were.
+std::string RefusedValueText(const std::string& typed);
+void ShowRefusedValue(const std::string& typed);
+
+// Runs write, which writes the report to name; a file that cannot be
+// made or replaced (no such folder, no right to write there) is said in
+// Chinese, and the result is false. What an object's own writing raises
+// goes on to the caller.
+bool WriteDesignFile(const std::string& name, const std::function<void()>& write);
 
 } // namespace designkit

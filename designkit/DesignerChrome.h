@@ -45,6 +45,7 @@
 #include "designkit/DesignMenus.h"
 #include "designkit/DesignPageBox.h"
 #include "designkit/DesignHistory.h"
+#include "designkit/DesignKit.h"
 #include "designkit/DesignSurface.h"
 
 namespace designkit {
@@ -287,12 +288,24 @@ protected:
             }
         } refresh{s};
         const auto sel = s.Surface.Selection();
-        if (sel.empty())
-            applyPageRow(page, row, index);
-        else if (!s.objectsLocked() && SameText(row.Name, "Name"))
-            renameObject(sel.front(), Trim(row.Text));
-        else if (!s.objectsLocked())
-            applySelectionRow(sel, row.Name, s.objectRowValue(sel.front(), row, index));
+        // What cannot be taken is refused before anything changes, in
+        // Chinese, whichever conversion found it.
+        try {
+            if (sel.empty())
+                applyPageRow(page, row, index);
+            else if (!s.objectsLocked() && SameText(row.Name, "Name"))
+                renameObject(sel.front(), Trim(row.Text));
+            else if (!s.objectsLocked())
+                applySelectionRow(sel, row.Name, s.objectRowValue(sel.front(), row, index));
+        } catch (const EConvertError&) {
+            ShowRefusedValue(row.Text);
+        } catch (const EVariantError&) {
+            ShowRefusedValue(row.Text);
+        } catch (const EIntError&) {
+            ShowRefusedValue(row.Text);
+        } catch (const EMathError&) {
+            ShowRefusedValue(row.Text);
+        }
     }
     // Keeps the inspector's rows as they are while set.
     bool inspectorFrozen_ = false;
@@ -459,6 +472,17 @@ private:
         Self& s = self();
         const bool moving = SameText(name, "Left") || SameText(name, "Top");
         const bool sizing = SameText(name, "Width") || SameText(name, "Height");
+        // Every object that would take the value must hold it, far edge
+        // and all, in whatever unit it was typed.
+        if (value.InPixels && (moving || sizing)) {
+            const bool across = SameText(name, "Left") || SameText(name, "Width");
+            for (View* v : sel) {
+                if ((moving && !s.Surface.mayMove(v)) || (sizing && !s.Surface.maySize(v))) continue;
+                const double place = moving ? value.Px : across ? v->Left : v->Top;
+                const double size = sizing ? value.Px : across ? v->Width : v->Height;
+                if (!WithinReach(place, size) || size < 0) throw EConvertError(RefusedValueText(name));
+            }
+        }
         s.recordChange();
         for (View* v : sel) {
             if ((moving && !s.Surface.mayMove(v)) || (sizing && !s.Surface.maySize(v))) continue;

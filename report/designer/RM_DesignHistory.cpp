@@ -1,5 +1,6 @@
 #include "report/designer/RM_DesignHistory.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "SysUtils.h"
@@ -53,6 +54,106 @@ void TRMHistoryAdapter::PutPageState(TRMPage* page, PageState&& s) {
     page->BackGroundTop = s.bounds[1];
     page->BackGroundWidth = s.bounds[2];
     page->BackGroundHeight = s.bounds[3];
+}
+
+// ------------------------------------------------------------ sub-report pages
+
+namespace {
+
+TRMSubReportView* AsSubReport(TRMView* v) {
+    return v && v->ObjectType == rmgtSubReport ? dynamic_cast<TRMSubReportView*>(v) : nullptr;
+}
+
+int IndexIn(TRMPages& pages, const TRMPage* page) {
+    for (int i = 0; i < pages.Count(); ++i)
+        if (pages[i] == page) return i;
+    return -1;
+}
+
+// Every sub-report on the report's pages with the page it shows (none for
+// an index past the pages).
+std::vector<std::pair<TRMSubReportView*, TRMPage*>> ShownPages(TRMPages& pages) {
+    std::vector<std::pair<TRMSubReportView*, TRMPage*>> shown;
+    for (int p = 0; p < pages.Count(); ++p)
+        for (auto& o : pages[p]->Objects)
+            if (TRMSubReportView* sub = AsSubReport(o.get()))
+                shown.emplace_back(sub, sub->SubPage >= 0 && sub->SubPage < pages.Count() ? pages[sub->SubPage]
+                                                                                           : nullptr);
+    return shown;
+}
+
+// The sub-reports show the pages they showed at their new indexes.
+void ShowAgain(TRMPages& pages, const std::vector<std::pair<TRMSubReportView*, TRMPage*>>& shown) {
+    for (const auto& [sub, target] : shown)
+        if (int i = target ? IndexIn(pages, target) : -1; i >= 0) sub->SubPage = i;
+}
+
+} // namespace
+
+std::vector<TRMPage*> TRMHistoryAdapter::OrphanedPages(TRMPage* page, const std::vector<TRMView*>& gone) {
+    if (!page || !page->Report) return {};
+    TRMPages& pages = page->Report->Pages;
+    std::vector<TRMPage*> going;
+    std::vector<TRMView*> leaving = gone;
+    const auto isGoing = [&](const TRMPage* p) { return std::find(going.begin(), going.end(), p) != going.end(); };
+    // A page going takes its own sub-reports with it, whose pages may then
+    // be shown by nothing either.
+    for (size_t k = 0; k < leaving.size(); ++k) {
+        TRMSubReportView* sub = AsSubReport(leaving[k]);
+        if (!sub || sub->SubPage < 0 || sub->SubPage >= pages.Count()) continue;
+        TRMPage* target = pages[sub->SubPage];
+        if (target == page || isGoing(target)) continue;
+        bool shownStill = false;
+        for (int p = 0; p < pages.Count() && !shownStill; ++p) {
+            if (isGoing(pages[p])) continue;
+            for (auto& o : pages[p]->Objects)
+                if (TRMSubReportView* other = AsSubReport(o.get()); other && other->SubPage == sub->SubPage)
+                    shownStill = true;
+        }
+        if (shownStill) continue;
+        going.push_back(target);
+        for (auto& o : target->Objects) leaving.push_back(o.get());
+    }
+    return going;
+}
+
+TRMHistoryAdapter::PageSet TRMHistoryAdapter::TakePages(TRMPage* page, const std::vector<TRMPage*>& taken) {
+    PageSet set;
+    if (!page || !page->Report) return set;
+    TRMPages& pages = page->Report->Pages;
+    auto shown = ShownPages(pages);
+    for (TRMPage* p : taken)
+        if (int i = IndexIn(pages, p); i >= 0 && p != page) set.pages.emplace_back(i, pages.Take(i));
+    // The sub-reports that went with their pages show again what they
+    // showed once their pages are back; the others at once.
+    std::vector<std::pair<TRMSubReportView*, TRMPage*>> staying;
+    for (auto& entry : shown) {
+        const bool away = std::any_of(set.pages.begin(), set.pages.end(), [&](const auto& t) {
+            return t.second->IndexOf(entry.first) >= 0;
+        });
+        (away ? set.shown : staying).push_back(entry);
+    }
+    ShowAgain(pages, staying);
+    return set;
+}
+
+std::vector<TRMPage*> TRMHistoryAdapter::PutPages(TRMPage* page, PageSet&& set) {
+    std::vector<TRMPage*> back;
+    if (!page || !page->Report) return back;
+    TRMPages& pages = page->Report->Pages;
+    auto shown = ShownPages(pages);
+    // In the reverse of the taking order, each at the index it left.
+    for (auto it = set.pages.rbegin(); it != set.pages.rend(); ++it) {
+        back.insert(back.begin(), it->second.get());
+        pages.Insert(it->first, std::move(it->second));
+    }
+    ShowAgain(pages, shown);
+    ShowAgain(pages, set.shown);
+    return back;
+}
+
+int TRMHistoryAdapter::PageIndex(TRMPage* page) {
+    return page && page->Report ? IndexIn(page->Report->Pages, page) : -1;
 }
 
 void TRMDesignHistory::RecordUndo(TRMUndoKind kind, TRMPage* page, int pageIndex) {

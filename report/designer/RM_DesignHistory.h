@@ -34,6 +34,18 @@ struct TRMHistoryAdapter {
     static std::string* ChildLink(TRMView* v);
     static PageState TakePageState(TRMPage* page);
     static void PutPageState(TRMPage* page, PageState&& state);
+    // A sub-report's page goes with the sub-report: pages out of the report
+    // at the indexes they were taken from (in taking order), and the page
+    // each sub-report on them showed.
+    struct PageSet {
+        std::vector<std::pair<int, std::unique_ptr<TRMPage>>> pages;
+        std::vector<std::pair<TRMSubReportView*, TRMPage*>> shown;
+        bool empty() const { return pages.empty(); }
+    };
+    static std::vector<TRMPage*> OrphanedPages(TRMPage* page, const std::vector<TRMView*>& gone);
+    static PageSet TakePages(TRMPage* page, const std::vector<TRMPage*>& pages);
+    static std::vector<TRMPage*> PutPages(TRMPage* page, PageSet&& set);
+    static int PageIndex(TRMPage* page);
 };
 
 class TRMDesignHistory : public TDesignHistory<TRMHistoryAdapter> {

@@ -111,6 +111,7 @@ std::unique_ptr<TRMView> TRMDesignSurface::MakeObject(bool& addIn) {
             np->MarginBottom = page_->MarginBottom;
             np->IsSubReportPage = true;
             sub->SubPage = report->Pages.Count() - 1;
+            MadePage = np;
         }
         return sub;
     }

@@ -83,6 +83,9 @@ public:
     // The object the inspector's "current" follows: the one just made, or
     // the only one a drag or a rubber band left selected.
     TRMView* CurrentView = nullptr;
+    // The page a sub-report placed last made for itself, until the
+    // insertion's undo step takes it over.
+    TRMPage* MadePage = nullptr;
     void SetPage(TRMPage* page);
 
     int SelectionCount() const { return SelectedCount(); }

@@ -187,7 +187,7 @@ void TRMDesignerForm::EditCalcMemo(TRMView* handed) {
 }
 
 void TRMDesignerForm::AddReportPage() {
-    if (!report_ || (RMDesignerRestrictions & RMdrDontCreatePage)) return;
+    if (!report_ || !FullDesigner || (RMDesignerRestrictions & RMdrDontCreatePage)) return;
     Surface.UnselectAll();
     const int before = curPage_;
     TRMPage* page = report_->Pages.Add();
@@ -204,7 +204,7 @@ void TRMDesignerForm::AddReportPage() {
 }
 
 void TRMDesignerForm::AddDialogPage() {
-    if (!report_ || (RMDesignerRestrictions & RMdrDontCreatePage)) return;
+    if (!report_ || !FullDesigner || (RMDesignerRestrictions & RMdrDontCreatePage)) return;
     TRMPage* page = report_->Pages.Add();
     page->PageType = 1;
     SetReportModified(true);

@@ -3,6 +3,7 @@
 #include "Shell.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Dialogs.h"
 #include "report/designer/RM_BandEditors.h"
@@ -414,7 +415,17 @@ void TRMDesignerForm::build() {
     buildTabMenu();
 
     Surface.PencilCursor = crUpArrow;
-    Surface.OnRecordUndo = [this](TRMUndoKind k) { History.RecordUndo(k, Surface.Page(), curPage_); };
+    Surface.OnRecordUndo = [this](TRMUndoKind k) {
+        History.RecordUndo(k, Surface.Page(), curPage_);
+        // A placed sub-report's page is part of its placement.
+        if (k == ukInserted && Surface.MadePage) History.OwnPages({std::exchange(Surface.MadePage, nullptr)});
+    };
+    History.OnPagesChanged = [this] {
+        if (BuiltPageMode() || !Surface.Page()) return;
+        curPage_ = TRMHistoryAdapter::PageIndex(Surface.Page());
+        Page = Surface.Page();
+        UpdatePageTabs();
+    };
     Surface.OnRepaint = [this](const TRegion& area) { Page1->InvalidateContent(area); };
     Surface.OnOverlayChanged = [this](const TRegion& area) { Page1->InvalidateOverlay(area); };
     Surface.OnSelectionChanged = [this] { SelectionChanged(); };
@@ -426,7 +437,13 @@ void TRMDesignerForm::build() {
     Surface.OnError = [](const std::string& text, const std::string& caption) {
         Application->MessageBox(text, caption, MB_OK | MB_ICONERROR);
     };
-    History.OnModified = [this] { SetReportModified(true); };
+    // A step pushed onto either history is offered at once, before the
+    // selection says anything (an insertion records after it).
+    History.OnModified = [this] {
+        SetReportModified(true);
+        enableHistoryCommands();
+    };
+    Surface.OnPagesChanged = [this] { UpdatePageTabs(); };
     Surface.OnEditText = [this](TRMView* v) { ShowMemoEditor(v); };
     Surface.OnEditObject = [this](TRMView* v) { EditSelected(v); };
     Surface.OnPageOptions = [this] { PageOptions(); };
@@ -740,8 +757,7 @@ double TRMDesignerForm::typedPixels(const std::string& name, const std::string& 
     // Sizes and margins are never below 0; a place may be.
     const bool size = SameText(name, "Width") || SameText(name, "Height") || EndsText("Margin", name) ||
                       SameText(name, "ColumnGap");
-    return designkit::TypedPixels(
-        text, [this](double v) { return UnitsToPixels(v); }, whole, size, whole && units_ == rmutScreenPixels);
+    return designkit::TypedPixels(text, [this](double v) { return UnitsToPixels(v); }, whole, size);
 }
 
 void TRMDesignerForm::InspectorModified(int index) { applyInspectorRow(index); }
@@ -777,8 +793,7 @@ void TRMDesignerForm::reshowPage() {
 
 void TRMDesignerForm::enableCommands() {
     const int count = Surface.SelectionCount();
-    padUndo->SetEnabled(History.UndoCount() > 0);
-    padRedo->SetEnabled(History.RedoCount() > 0);
+    enableHistoryCommands();
     padCut->SetEnabled(count > 0);
     padCopy->SetEnabled(count > 0);
     padDelete->SetEnabled(count > 0 && !(RMDesignerRestrictions & RMdrDontDeleteObj));
@@ -787,9 +802,11 @@ void TRMDesignerForm::enableCommands() {
     padSendtoBack->SetEnabled(count > 0);
     padEdit->SetEnabled(count == 1);
     // The tool bar's buttons follow the same state as their menu items.
-    const std::pair<const char*, TMenuItem*> twins[] = {
-        {"btnUndo", padUndo}, {"btnRedo", padRedo}, {"btnCut", padCut}, {"btnCopy", padCopy},
-        {"btnPaste", padPaste}, {"btnBringToFront", padBringtoFront}, {"btnSendToBack", padSendtoBack}};
+    const std::pair<const char*, TMenuItem*> twins[] = {{"btnCut", padCut},
+                                                         {"btnCopy", padCopy},
+                                                         {"btnPaste", padPaste},
+                                                         {"btnBringToFront", padBringtoFront},
+                                                         {"btnSendToBack", padSendtoBack}};
     for (const auto& [name, item] : twins)
         if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(item->Enabled());
     GB3->SetEnabled(count > 0);
@@ -800,7 +817,7 @@ void TRMDesignerForm::enableCommands() {
     if (!FullDesigner)
         for (TMenuItem* m :
              {padFileNew, padFileOpen, padFileSave, padFileSaveAs, padVarList, LoadDictionary1, MergeDictionary1,
-              SaveAsDictionary1, padPageSetup, padPreview, padPrint, padFileProperty, padDeletePage})
+              SaveAsDictionary1, padPreview, padPrint, padFileProperty})
             m->SetEnabled(false);
     const bool preview = FullDesigner && !(RMDesignerRestrictions & RMdrDontPreviewReport);
     padPreview->SetEnabled(preview);
@@ -808,11 +825,30 @@ void TRMDesignerForm::enableCommands() {
     for (const char* name : {"btnPrint", "btnPreview"})
         if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(preview);
     if (!FullDesigner)
-        for (const char* name : {"BtnFileNew", "btnFileOpen", "btnFileSave", "btnPrint", "btnPreview", "btnDeletePage"})
+        for (const char* name : {"BtnFileNew", "btnFileOpen", "btnFileSave", "btnPrint", "btnPreview"})
             if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(false);
+    // Pages come and go, and bands and sub-reports make pages' structure,
+    // only in a report's design: a built page is one page as it printed.
+    const auto allowed = [this](uint16_t restriction) {
+        return FullDesigner && !(RMDesignerRestrictions & restriction);
+    };
+    padNewPage->SetEnabled(allowed(RMdrDontCreatePage));
+    padNewForm->SetEnabled(allowed(RMdrDontCreatePage));
+    padDeletePage->SetEnabled(allowed(RMdrDontDeletePage));
+    padPageSetup->SetEnabled(allowed(RMdrDontChangeReportOptions));
+    for (TToolbarButton97* b : ObjectButtons)
+        if (b->Tag() == rmgtBand || b->Tag() == rmgtSubReport) b->SetEnabled(FullDesigner);
     const std::pair<const char*, TMenuItem*> pageTwins[] = {
-        {"btnAddPage", padNewPage}, {"btnAddForm", padNewForm}, {"btnPageSetup", padPageSetup}};
+        {"btnAddPage", padNewPage}, {"btnAddForm", padNewForm}, {"btnDeletePage", padDeletePage},
+        {"btnPageSetup", padPageSetup}};
     for (const auto& [name, item] : pageTwins)
+        if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(item->Enabled());
+}
+
+void TRMDesignerForm::enableHistoryCommands() {
+    padUndo->SetEnabled(History.UndoCount() > 0);
+    padRedo->SetEnabled(History.RedoCount() > 0);
+    for (const auto& [name, item] : {std::pair{"btnUndo", padUndo}, std::pair{"btnRedo", padRedo}})
         if (TToolbarButton97* b = ToolButton(name)) b->SetEnabled(item->Enabled());
 }
 
@@ -1030,6 +1066,8 @@ void TRMDesignerForm::PasteClipboard() {
 void TRMDesignerForm::DeleteSelection() {
     if (Surface.SelectionCount() == 0) return;
     Surface.DeleteSelection(true);
+    // A sub-report's page that nothing shows any more would print blank.
+    History.TakeOrphanedPages(Surface.Page());
     RepaintPage();
 }
 
@@ -1057,7 +1095,9 @@ bool TRMDesignerForm::Save() {
         if (saved) SetReportModified(false);
         return saved;
     }
-    report_->SaveToFile(FileName);
+    // A file that cannot be written is said, and the report stays
+    // unsaved (closing then stays open).
+    if (!designkit::WriteDesignFile(FileName, [this] { report_->SaveToFile(FileName); })) return false;
     FileName = report_->FileName;
     SetCaption("设计器 - " + NamePart(FileName));
     SetReportModified(false);
@@ -1088,7 +1128,7 @@ bool TRMDesignerForm::FileSaveAs() {
     if (!dlg.Execute() || dlg.FileName().empty()) return false;
     if (dlg.FilterIndex() == 2) return SaveAsTemplate(dlg.FileName());
     const std::string name = ChangeFileExt(dlg.FileName(), ".rmf");
-    report_->SaveToFile(name);
+    if (!designkit::WriteDesignFile(name, [&] { report_->SaveToFile(name); })) return false;
     FileName = name;
     SetCaption("设计器 - " + NamePart(FileName));
     SetReportModified(false);
@@ -1219,7 +1259,8 @@ bool TRMDesignerForm::SaveAsTemplate(const std::string& chosen) {
     const std::string name = designkit::TemplateFileName(chosen, RMTemplateDirectory, ".rmt");
     TRMTemplNewForm dlg;
     if (dlg.Execute() != mrOk) return false;
-    report_->SaveTemplate(name, dlg.Description(), dlg.PictureBytes);
+    if (!designkit::WriteDesignFile(name, [&] { report_->SaveTemplate(name, dlg.Description(), dlg.PictureBytes); }))
+        return false;
     // The report file itself was not written: its name, the recent files
     // and the question on closing stay as they were.
     return true;

@@ -378,6 +378,8 @@ private:
     void formCloseQuery(TObject*, bool& canClose);
     void toolClicked(TObject* sender);
     void enableCommands();
+    // Undo and Redo, items and buttons, as the histories hold steps.
+    void enableHistoryCommands();
     void placeDialogPage(TRMPage* page);
     void closeDialogWindow();
 

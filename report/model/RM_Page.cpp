@@ -426,6 +426,15 @@ TRMPage* TRMPages::Add() {
 void TRMPages::Delete(int i) {
     if (i >= 0 && i < Count()) pages_.erase(pages_.begin() + i);
 }
+std::unique_ptr<TRMPage> TRMPages::Take(int i) {
+    if (i < 0 || i >= Count()) return nullptr;
+    auto p = std::move(pages_[size_t(i)]);
+    pages_.erase(pages_.begin() + i);
+    return p;
+}
+void TRMPages::Insert(int i, std::unique_ptr<TRMPage> page) {
+    pages_.insert(pages_.begin() + std::clamp(i, 0, Count()), std::move(page));
+}
 void TRMPages::Move(int from, int to) {
     if (from < 0 || from >= Count() || to < 0 || to >= Count()) return;
     auto p = std::move(pages_[size_t(from)]);

@@ -112,6 +112,10 @@ public:
     TRMPage* Add();
     void Delete(int i);
     void Move(int from, int to);
+    // Out of the list without freeing, and back in at i (the designer's
+    // undo of a sub-report's page).
+    std::unique_ptr<TRMPage> Take(int i);
+    void Insert(int i, std::unique_ptr<TRMPage> page);
     void Clear() { pages_.clear(); }
     // Every region is told (BeforeRegionRemoval) and taken out of its page.
     void RemoveRegions();

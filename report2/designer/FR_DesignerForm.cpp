@@ -1245,7 +1245,7 @@ void TfrDesignerForm::EditText(TfrView* view) {
 bool TfrDesignerForm::SaveReport() {
     if (!report_ || !WholeReport || (DesignerRestrictions & drDontSaveReport)) return false;
     if (FileName == UntitledName) return SaveAs();
-    report_->WriteReportFile(FileName);
+    if (!designkit::WriteDesignFile(FileName, [this] { report_->WriteReportFile(FileName); })) return false;
     MarkModified(false);
     return true;
 }
@@ -1269,7 +1269,7 @@ bool TfrDesignerForm::SaveAs() {
         return false;
     }
     const std::string name = ChangeFileExt(dlg.FileName(), ".frf");
-    report_->WriteReportFile(name);
+    if (!designkit::WriteDesignFile(name, [&] { report_->WriteReportFile(name); })) return false;
     FileName = name;
     updateCaption();
     MarkModified(false);

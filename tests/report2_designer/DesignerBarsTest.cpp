@@ -231,19 +231,24 @@ TEST_F(DesignerWindow, theStatusBarShowsPlaceSizeScaleAndWhatIsSelected) {
     EXPECT_TRUE(script.Unused().empty());
 }
 
-struct SizeCase {
+struct PlaceCase {
     const char* name;
     int units;
+    const char* row;
     const char* typed;
-    const char* message;
+    bool taken;
+    // The pixels the row's property holds once taken.
+    int expected;
 };
-void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
-class TypedSizes : public DesignerWindow, public testing::WithParamInterface<SizeCase> {};
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+class TypedPlaces : public DesignerWindow, public testing::WithParamInterface<PlaceCase> {};
 
-// What no size can hold is refused with the conversion message, and the
-// object keeps its width; no undo step is made.
-TEST_P(TypedSizes, areRefusedAndChangeNothing) {
-    const SizeCase& c = GetParam();
+// One rule in every unit: a place may be negative, a size may not, and
+// neither the place, the size nor the far edge (place plus size) may lie
+// farther than a million pixels. What is refused is said in Chinese; the
+// object keeps its place and size and no undo step is made.
+TEST_P(TypedPlaces, areTakenOrRefusedInChineseChangingNothing) {
+    const PlaceCase& c = GetParam();
     {
         TRegIniFile ini(RegistryKeyRoot());
         ini.WriteInteger("Form\\TfrDesignerForm", "Units", c.units);
@@ -252,33 +257,52 @@ TEST_P(TypedSizes, areRefusedAndChangeNothing) {
         TfrDesignerForm* d = designer(f);
         TfrInspForm* insp = d->Inspector;
         SendClick(d->PageBox, 110, 210);
-        const int row = insp->IndexOfRow("Width");
+        const int row = insp->IndexOfRow(c.row);
         ASSERT_GE(row, 0);
+        const int before = find("Memo1")->GetProperty(c.row).AsInteger();
         SendClick(insp->Edit);
         for (int n = 0; n < 100 && insp->CurrentRow() < row; ++n) SendKey(insp->Edit, VK_DOWN);
         for (int n = 0; n < 100 && insp->CurrentRow() > row; ++n) SendKey(insp->Edit, VK_UP);
         ASSERT_EQ(insp->CurrentRow(), row);
         SendKey(insp->Edit, 'A', TShiftState{ssCtrl});
         SendText(insp->Edit, c.typed);
-        script.ExpectMessage(std::string("'") + c.typed + "' is not a valid " + c.message, IDOK);
-        SendKey(insp->Edit, VK_RETURN);
-        EXPECT_EQ(find("Memo1")->Width, 96);
-        EXPECT_FALSE(d->UndoB->Enabled()) << "nothing was changed";
+        if (!c.taken) {
+            script.ExpectMessage("不是有效的数值", IDOK, "错误");
+            SendKey(insp->Edit, VK_RETURN);
+            EXPECT_EQ(script.Texts().back(),
+                      std::string("“") + c.typed + "”不是有效的数值,或超出了位置和大小所能容纳的范围,未作修改。");
+            EXPECT_EQ(find("Memo1")->GetProperty(c.row).AsInteger(), before);
+            EXPECT_FALSE(d->UndoB->Enabled()) << "nothing was changed";
+        } else {
+            SendKey(insp->Edit, VK_RETURN);
+            EXPECT_EQ(find("Memo1")->GetProperty(c.row).AsInteger(), c.expected);
+            EXPECT_TRUE(d->UndoB->Enabled());
+            script.ExpectMessage(question(), IDNO);
+        }
     });
     frDesignReport(report.get());
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// Memo1 stands at (100, 200), 96 x 20 pixels; this designer counts a
+// millimetre as 18 / 5 pixels.
 INSTANTIATE_TEST_SUITE_P(
-    Inspector, TypedSizes,
-    testing::Values(SizeCase{"tooLarge", 0, "1e308", "integer value"},
-                    SizeCase{"infinite", 0, "inf", "integer value"},
-                    SizeCase{"negativeInfinite", 0, "-inf", "integer value"},
-                    SizeCase{"notANumber", 0, "nan", "integer value"},
-                    SizeCase{"pastTheIntegers", 0, "99999999999", "integer value"},
-                    SizeCase{"negative", 0, "-5", "integer value"},
-                    SizeCase{"negativeMillimetres", 1, "-5", "floating point value"},
-                    SizeCase{"tooLargeMillimetres", 1, "1e308", "floating point value"}),
+    Inspector, TypedPlaces,
+    testing::Values(PlaceCase{"tooLarge", 0, "Width", "1e308", false, 0},
+                    PlaceCase{"infinite", 0, "Width", "inf", false, 0},
+                    PlaceCase{"negativeInfinite", 0, "Width", "-inf", false, 0},
+                    PlaceCase{"notANumber", 0, "Width", "nan", false, 0},
+                    PlaceCase{"pastTheIntegers", 0, "Width", "99999999999", false, 0},
+                    PlaceCase{"negative", 0, "Width", "-5", false, 0},
+                    PlaceCase{"negativeMillimetres", 1, "Width", "-5", false, 0},
+                    PlaceCase{"tooLargeMillimetres", 1, "Width", "1e308", false, 0},
+                    PlaceCase{"kilometreMillimetres", 1, "Width", "1e6", false, 0},
+                    PlaceCase{"leftAtTheLargestInteger", 0, "Left", "2147483647", false, 0},
+                    PlaceCase{"topAtTheLargestInteger", 0, "Top", "2147483647", false, 0},
+                    PlaceCase{"farEdgePastAMillion", 0, "Left", "999905", false, 0},
+                    PlaceCase{"farEdgeAtAMillion", 0, "Left", "999904", true, 999904},
+                    PlaceCase{"negativeLeft", 0, "Left", "-5", true, -5},
+                    PlaceCase{"negativeLeftMillimetres", 1, "Left", "-5", true, -18}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // The text editor opens over the designer with its bar of commands: word

@@ -262,6 +262,29 @@ TEST_F(DesignerWindow, closingWithChangesAsksAndCancelKeepsTheWindowAndYesSaves)
     CurrentReport = report.get();
 }
 
+// The file cannot be written (its folder is gone): the close question's
+// Yes says so in Chinese and the window stays, the report unsaved.
+TEST_F(DesignerWindow, aFileThatCannotBeWrittenIsSaidInChineseAndTheWindowStays) {
+    const std::string target = file + ".gone/Report.frf";
+    report->FileName = target;
+    script.ExpectForm("TfrDesignerForm", mrNone, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        SendClick(d->PageBox, 110, 210);
+        SendKey(d->PageBox, VK_RIGHT, TShiftState{ssCtrl});
+        script.ExpectMessage("保存变动 到 Report.frf?", IDYES, "确认");
+        script.ExpectMessage("无法保存文件", IDOK, "错误");
+        SendCloseBox(f);
+        EXPECT_EQ(script.Texts().back(), "无法保存文件“" + target + "”,请检查文件夹是否存在、是否可以写入。");
+        EXPECT_TRUE(f->Visible());
+        EXPECT_TRUE(d->IsReportModified());
+        script.ExpectMessage("保存变动 到 Report.frf?", IDNO, "确认");
+        SendCloseBox(f);
+    });
+    frDesignReport(report.get());
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 TEST_F(DesignerWindow, anUntitledReportIsSavedThroughTheSaveDialog) {
     report->FileName = "Untitled";
     const std::string chosen = file + ".new.frf";

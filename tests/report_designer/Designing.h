@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "DialogSeam.h"
@@ -32,3 +33,12 @@ struct DesignerScript : TSeamScript {
         design(report, mrCancel, steps);
     }
 };
+
+// A sub-report on page at (100, top), 120 x 30, showing page index shows.
+inline TRMSubReportView* AddSubReport(TRMPage* page, const std::string& name, int shows, int top) {
+    auto* s = static_cast<TRMSubReportView*>(page->Add(std::make_unique<TRMSubReportView>()));
+    s->Name = name;
+    s->SubPage = shows;
+    s->SetBounds(100, top, 120, 30);
+    return s;
+}

@@ -187,6 +187,32 @@ TEST(DesignerFiles, aSaveTheHandlerRefusesKeepsTheWindowAsking) {
     EXPECT_TRUE(t.script.Unused().empty());
 }
 
+// The file cannot be written (its folder is gone): the close question's
+// Yes says so in Chinese and the window stays, the report unsaved.
+TEST(DesignerFiles, aFileThatCannotBeWrittenIsSaidInChineseAndTheWindowStays) {
+    Files files("save-unwritable");
+    const std::string target = (files.dir / "gone" / "Report.rmf").string();
+    Designing t;
+    auto* m = t.report.Pages[0]->Add(std::make_unique<TRMMemoView>());
+    m->Name = "Memo1";
+    m->SetBounds(100, 100, 96, 20);
+    t.report.FileName = target;
+    t.script.design(t.report, mrNone, [&](TRMDesignerForm* d) {
+        SendClick(d->Page1, 105, 105);
+        SendKey(d->Page1, VK_RIGHT, TShiftState{ssCtrl});
+        t.script.ExpectMessage("Report.rmf?", IDYES);
+        t.script.ExpectMessage("无法保存文件", IDOK, "错误");
+        SendCloseBox(d);
+        EXPECT_EQ(t.script.Texts().back(), "无法保存文件“" + target + "”,请检查文件夹是否存在、是否可以写入。");
+        EXPECT_TRUE(d->Visible());
+        EXPECT_TRUE(t.report.Modified);
+        t.script.ExpectMessage("Report.rmf?", IDNO);
+        SendCloseBox(d);
+    });
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(t.script.Unused().empty());
+}
+
 TEST(DesignerFiles, newAsksAboutUnsavedChangesAndGivesABlankPageWithAnEmptyHistory) {
     Designing t;
     auto* m = t.report.Pages[0]->Add(std::make_unique<TRMMemoView>());

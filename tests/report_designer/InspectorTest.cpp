@@ -379,45 +379,74 @@ TEST(DesignerInspector, anObjectThatMayNotMoveKeepsItsPlaceWhileTheOtherMoves) {
     EXPECT_TRUE(t.script.Unused().empty());
 }
 
-struct RefusedSize {
+struct TypedPlace {
     const char* name;
     int units;
+    const char* row;
     const char* typed;
-    const char* message;
+    bool taken;
+    // The pixels the row's property holds once taken.
+    int expected;
 };
+void PrintTo(const TypedPlace& c, std::ostream* os) { *os << c.name; }
 
-class DesignerRefusedSize : public ::testing::TestWithParam<RefusedSize> {};
+class DesignerTypedPlace : public ::testing::TestWithParam<TypedPlace> {};
 
-// What a width cannot hold is refused with the conversion message, and
-// nothing changes: not the objects, not the history, not the report.
-TEST_P(DesignerRefusedSize, aWidthThatCannotBeHeldIsRefusedAndChangesNothing) {
-    const RefusedSize& r = GetParam();
-    TwoMemos t(std::string("insp-size-") + r.name);
+// One rule in every unit: a place may be negative, a size may not, and
+// neither the place, the size nor the far edge (place plus size) may lie
+// farther than a million pixels. What is refused is said in Chinese and
+// changes nothing: not the object, not the history, not the report.
+TEST_P(DesignerTypedPlace, isTakenOrRefusedInChineseChangingNothing) {
+    const TypedPlace& r = GetParam();
+    TwoMemos t(std::string("insp-place-") + r.name);
     t.script.design(t.report, [&](TRMDesignerForm* d) {
         for (int i = 0; i < r.units; ++i) SendDoubleClick(d->StatusBar1, 30, 5);
         ASSERT_EQ(d->Units(), r.units);
         SendClick(d->Page1, 30, 210);
-        const std::string shown = d->Inspector->Row(d->Inspector->IndexOfRow("Width")).Text;
-        t.script.ExpectMessage(std::string("'") + r.typed + "' is not a valid " + r.message, IDOK);
-        TypeInto(d->Inspector, "Width", r.typed);
-        EXPECT_EQ(t.a->Width, 96);
-        EXPECT_EQ(d->Inspector->Row(d->Inspector->IndexOfRow("Width")).Text, shown);
-        EXPECT_FALSE(d->padUndo->Enabled());
-        EXPECT_FALSE(t.report.Modified);
+        const int row = d->Inspector->IndexOfRow(r.row);
+        ASSERT_GE(row, 0);
+        const std::string shown = d->Inspector->Row(row).Text;
+        const int before = t.a->GetPropValue(r.row).AsInteger();
+        if (!r.taken) {
+            t.script.ExpectMessage("不是有效的数值", IDOK, "错误");
+            TypeInto(d->Inspector, r.row, r.typed);
+            EXPECT_EQ(t.script.Texts().back(),
+                      std::string("“") + r.typed + "”不是有效的数值,或超出了位置和大小所能容纳的范围,未作修改。");
+            EXPECT_EQ(t.a->GetPropValue(r.row).AsInteger(), before);
+            EXPECT_EQ(d->Inspector->Row(row).Text, shown);
+            EXPECT_FALSE(d->padUndo->Enabled());
+            EXPECT_FALSE(t.report.Modified);
+        } else {
+            TypeInto(d->Inspector, r.row, r.typed);
+            EXPECT_EQ(t.a->GetPropValue(r.row).AsInteger(), r.expected);
+            EXPECT_TRUE(d->padUndo->Enabled());
+            t.script.ExpectMessage(std::filesystem::path(t.file).filename().string() + "?", IDNO);
+        }
     });
     EXPECT_TRUE(t.script.Unused().empty());
 }
 
+// Memo1 stands at (10, 200), 96 x 20 pixels; a millimetre is 3.7795
+// pixels.
 INSTANTIATE_TEST_SUITE_P(
-    Typed, DesignerRefusedSize,
-    ::testing::Values(RefusedSize{"huge", 0, "1e308", "integer value"},
-                      RefusedSize{"hugeMillimetres", 1, "1e308", "floating point value"},
-                      RefusedSize{"infinite", 0, "inf", "integer value"},
-                      RefusedSize{"negativeInfinite", 1, "-inf", "floating point value"},
-                      RefusedSize{"notANumber", 0, "nan", "integer value"},
-                      RefusedSize{"beyondWhole", 0, "99999999999", "integer value"},
-                      RefusedSize{"negative", 0, "-5", "integer value"},
-                      RefusedSize{"text", 0, "abc", "integer value"}),
+    Typed, DesignerTypedPlace,
+    ::testing::Values(TypedPlace{"hugeWidth", 0, "Width", "1e308", false, 0},
+                      TypedPlace{"hugeWidthMillimetres", 1, "Width", "1e308", false, 0},
+                      TypedPlace{"infiniteWidth", 0, "Width", "inf", false, 0},
+                      TypedPlace{"negativeInfiniteLeftMillimetres", 1, "Left", "-inf", false, 0},
+                      TypedPlace{"widthNotANumber", 0, "Width", "nan", false, 0},
+                      TypedPlace{"widthText", 0, "Width", "abc", false, 0},
+                      TypedPlace{"widthBeyondWhole", 0, "Width", "99999999999", false, 0},
+                      TypedPlace{"negativeWidth", 0, "Width", "-5", false, 0},
+                      TypedPlace{"negativeHeightMillimetres", 1, "Height", "-5", false, 0},
+                      TypedPlace{"kilometreWidthMillimetres", 1, "Width", "1e6", false, 0},
+                      TypedPlace{"leftAtTheLargestInteger", 0, "Left", "2147483647", false, 0},
+                      TypedPlace{"topAtTheLargestInteger", 0, "Top", "2147483647", false, 0},
+                      TypedPlace{"farEdgePastAMillion", 0, "Left", "999905", false, 0},
+                      TypedPlace{"farEdgeAtAMillion", 0, "Left", "999904", true, 999904},
+                      TypedPlace{"negativeLeft", 0, "Left", "-5", true, -5},
+                      TypedPlace{"negativeLeftMillimetres", 1, "Left", "-5", true, -19},
+                      TypedPlace{"negativeTopMillimetres", 1, "Top", "-5", true, -19}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RenameRow {

@@ -14,14 +14,6 @@
 
 namespace {
 
-TRMSubReportView* AddSubReport(TRMPage* page, const std::string& name, int shows, int top) {
-    auto* s = static_cast<TRMSubReportView*>(page->Add(std::make_unique<TRMSubReportView>()));
-    s->Name = name;
-    s->SubPage = shows;
-    s->SetBounds(100, top, 120, 30);
-    return s;
-}
-
 TEST(DesignerPages, deletingTheSecondOfThreePagesRemovesItsSubReportAndRenumbersTheThird) {
     TRMReport report;
     report.Pages.Add();

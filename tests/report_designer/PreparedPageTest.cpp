@@ -142,4 +142,34 @@ TEST(DesignerBuiltPages, withAutoSaveDownTheNextPageStoresTheChangeWithoutAsking
     EXPECT_EQ(t.builtLeft(1, "第二页"), secondLeft + 3);
 }
 
+// A built page is one page as it printed: nothing adds, deletes or sets up
+// pages there, no band or sub-report is placed on it, and the file keys
+// do nothing (an unexpected dialog would fail the test).
+TEST(DesignerBuiltPages, thePageAndFileCommandsAndTheBandAndSubReportToolsAreOff) {
+    TwoBuiltPages t;
+    t.editFromPreview(mrCancel, [&](TRMDesignerForm* d) {
+        for (TMenuItem* m : {d->padNewPage, d->padNewForm, d->padDeletePage, d->padPageSetup})
+            EXPECT_FALSE(m->Enabled()) << m->Name();
+        for (const char* name : {"btnAddPage", "btnAddForm", "btnDeletePage", "btnPageSetup"})
+            EXPECT_FALSE(d->ToolButton(name)->Enabled()) << name;
+        for (TToolbarButton97* b : d->ObjectButtons)
+            EXPECT_EQ(b->Enabled(), b->Tag() != rmgtBand && b->Tag() != rmgtSubReport) << b->Name();
+        // The file keys change nothing and open nothing.
+        SendClick(d->Page1, 5, 5);
+        for (Word key : {Word('N'), Word('O'), Word('S'), Word('P')})
+            SendKey(d->Page1, key, TShiftState{ssCtrl});
+        // The tabs' menu offers no page command either.
+        const TRect tab = d->Tab1->TabRect(0);
+        SendClick(d->Tab1, tab.Left + 5, (tab.Top + tab.Bottom) / 2, mbRight);
+        ASSERT_TRUE(MenuOpen());
+        for (TMenuItem* m : {d->padpopAddPage, d->padpopAddForm, d->padpopDeletePage, d->padpopPageSetup})
+            EXPECT_FALSE(m->Enabled()) << m->Name();
+        SendKeyToMenu(VK_ESCAPE);
+        EXPECT_EQ(d->DesignPageCount(), 1);
+        EXPECT_EQ(d->Tab1->TabCount(), 1);
+    });
+    EXPECT_EQ(t.report.Pages.Count(), 2);
+    EXPECT_EQ(t.report.EMFPages.Count(), 2);
+}
+
 } // namespace
