@@ -70,8 +70,10 @@ TEST_F(PreviewWindow, opensAt100PercentAndAClickZoomsOnTheRelease) {
 TEST_F(PreviewWindow, opensMaximisedOverTheScreensWorkArea) {
     inPreview([](TPreviewFormEh* pf) {
         EXPECT_EQ(pf->WindowState(), wsMaximized);
-        EXPECT_GE(pf->Width(), Screen->WorkAreaWidth());
-        EXPECT_GE(pf->Height(), Screen->WorkAreaHeight() - 40) << "all but what a frame's title takes";
+        // The small window it once opened in was 688 × 453; maximised it
+        // covers all but what the frame's borders and title take.
+        EXPECT_GE(pf->Width(), Screen->WorkAreaWidth() - 8);
+        EXPECT_GE(pf->Height(), Screen->WorkAreaHeight() - 40);
     });
 }
 
