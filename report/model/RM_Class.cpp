@@ -725,10 +725,11 @@ long roundedThousandths(double w) {
     return long(rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t);
 }
 
-// A text's gap from its frame, as a file gives it: a gap past a million
-// pixels already leaves no room for text on any page, and within that
-// bound every sum of gaps and sizes stays inside an int.
-int readGap(TStream& s) {
+// An object's width or height, or a text's gap from its frame, as a file
+// gives it: a million pixels is past any page (a gap that wide leaves no
+// room for text), and within that bound every sum and difference of gaps
+// and sizes stays inside an int.
+int readExtent(TStream& s) {
     constexpr int kFarthest = 1000000;
     return std::clamp(RMReadInteger(s), -kFarthest, kFarthest);
 }
@@ -768,8 +769,8 @@ void TRMView::ReadViewRecord(TStream& s) {
         ObjectVersion = ClassVersion = 0;
         Left = RMReadInteger(s);
         Top = RMReadInteger(s);
-        Width = RMReadInteger(s);
-        Height = RMReadInteger(s);
+        Width = readExtent(s);
+        Height = readExtent(s);
         Flags = RMReadWord(s);
         int ft = RMReadWord(s);
         float fw;
@@ -778,8 +779,8 @@ void TRMView::ReadViewRecord(TStream& s) {
         int fs = RMReadWord(s);
         FillColor = TColor(RMReadInteger(s));
         if (V > 23) {
-            GapX = readGap(s);
-            GapY = readGap(s);
+            GapX = readExtent(s);
+            GapY = readExtent(s);
         }
         if (!PreparedForm) {
             FormatCode = RMReadInteger(s);
@@ -802,8 +803,8 @@ void TRMView::ReadViewRecord(TStream& s) {
     const int W = V * 100 + ObjectVersion * 10;
     Left = RMReadInteger(s);
     Top = RMReadInteger(s);
-    Width = RMReadInteger(s);
-    Height = RMReadInteger(s);
+    Width = readExtent(s);
+    Height = readExtent(s);
     Flags = RMReadWord(s);
     if (ObjectVersion >= 10) Flags2 = RMReadInteger(s);
     bool old = W < 3830;
@@ -822,7 +823,7 @@ void TRMView::ReadViewRecord(TStream& s) {
         fc = TColor(RMReadInteger(s));
         RMReadWord(s);
         fs = RMReadWord(s);
-        GapX = readGap(s);
+        GapX = readExtent(s);
         GapY = RMReadWord(s);
     } else {
         for (TRMFrameLine* f : {&LeftFrame, &TopFrame, &RightFrame, &BottomFrame}) {
@@ -832,8 +833,8 @@ void TRMView::ReadViewRecord(TStream& s) {
             f->Width = RMReadInteger(s) / 1000.0;
         }
         DiagonalKind = RMReadWord(s);
-        GapX = readGap(s);
-        GapY = readGap(s);
+        GapX = readExtent(s);
+        GapY = readExtent(s);
     }
     FillColor = TColor(RMReadInteger(s));
     if (V > 27) BandAlign = RMReadByte(s);
