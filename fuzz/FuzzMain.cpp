@@ -4,7 +4,8 @@
 // mutations come from a fixed seed, so a run tries the same inputs on every
 // machine; a run stops early only at its time limit. A fault ends the
 // process (a sanitizer report, an escaped exception, a crash) with the
-// input that caused it written beside the build as crash-<target>.
+// input that caused it written beside the build as crash-<target>, as is
+// the input of any undefined-behaviour report.
 //
 //   target [-runs=N] [-max_total_time=S] [-seed=N] seed-file-or-folder...
 //
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 // Present only in a sanitizer build: its report ends the process without
 // the exit handlers.
 extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+// What the undefined-behaviour sanitizer calls before each report.
+extern "C" void __ubsan_on_report();
 
 namespace {
 
@@ -136,6 +139,12 @@ std::string readFile(const std::filesystem::path& p) {
 }
 
 } // namespace
+
+// The undefined-behaviour sanitizer stops the process as it reports,
+// without the exit handlers and, beside the address sanitizer, without the
+// death callback, whose runtime is another's: the input is kept as the
+// report begins.
+extern "C" void __ubsan_on_report() { saveCrash(); }
 
 int main(int argc, char** argv) {
     long runs = 1000, seconds = 60;

@@ -725,10 +725,11 @@ long roundedThousandths(double w) {
     return long(rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t);
 }
 
-// A text's gap from its frame, as a file gives it: a gap past a million
-// pixels already leaves no room for text on any page, and within that
-// bound every sum of gaps and sizes stays inside an int.
-int readGap(TStream& s) {
+// An object's width or height, or a text's gap from its frame, as a file
+// gives it: a million pixels is past any page (a gap that wide leaves no
+// room for text), and within that bound every sum and difference of gaps
+// and sizes stays inside an int.
+int readExtent(TStream& s) {
     constexpr int kFarthest = 1000000;
     return std::clamp(RMReadInteger(s), -kFarthest, kFarthest);
 }
@@ -768,8 +769,8 @@ void TRMView::ReadViewRecord(TStream& s) {
         ObjectVersion = ClassVersion = 0;
         Left = RMReadInteger(s);
         Top = RMReadInteger(s);
-        Width = RMReadInteger(s);
-        Height = RMReadInteger(s);
+        Width = readExtent(s);
+        Height = readExtent(s);
         Flags = RMReadWord(s);
         int ft = RMReadWord(s);
         float fw;
@@ -778,8 +779,8 @@ void TRMView::ReadViewRecord(TStream& s) {
         int fs = RMReadWord(s);
         FillColor = TColor(RMReadInteger(s));
         if (V > 23) {
-            GapX = readGap(s);
-            GapY = readGap(s);
+            GapX = readExtent(s);
+            GapY = readExtent(s);
         }
         if (!PreparedForm) {
             FormatCode = RMReadInteger(s);
@@ -802,8 +803,8 @@ void TRMView::ReadViewRecord(TStream& s) {
     const int W = V * 100 + ObjectVersion * 10;
     Left = RMReadInteger(s);
     Top = RMReadInteger(s);
-    Width = RMReadInteger(s);
-    Height = RMReadInteger(s);
+    Width = readExtent(s);
+    Height = readExtent(s);
     Flags = RMReadWord(s);
     if (ObjectVersion >= 10) Flags2 = RMReadInteger(s);
     bool old = W < 3830;
@@ -822,7 +823,7 @@ void TRMView::ReadViewRecord(TStream& s) {
         fc = TColor(RMReadInteger(s));
         RMReadWord(s);
         fs = RMReadWord(s);
-        GapX = readGap(s);
+        GapX = readExtent(s);
         GapY = RMReadWord(s);
     } else {
         for (TRMFrameLine* f : {&LeftFrame, &TopFrame, &RightFrame, &BottomFrame}) {
@@ -832,8 +833,8 @@ void TRMView::ReadViewRecord(TStream& s) {
             f->Width = RMReadInteger(s) / 1000.0;
         }
         DiagonalKind = RMReadWord(s);
-        GapX = readGap(s);
-        GapY = readGap(s);
+        GapX = readExtent(s);
+        GapY = readExtent(s);
     }
     FillColor = TColor(RMReadInteger(s));
     if (V > 27) BandAlign = RMReadByte(s);
@@ -1344,13 +1345,15 @@ TCanvas* scratchCanvas() {
 }
 } // namespace
 
-TRMLines TRMMemoView::WrapLines(const TRMLines& text, int widthPx) {
+TRMLines TRMMemoView::WrapLines(const TRMLines& text, int widthPx, bool marked) {
     TCanvas* c = scratchCanvas();
     Font.ApplyTo(c->Font(), 1.0);
     TRMLines out;
+    // The text's own line ends.
+    auto endPara = [&](const std::string& line) { out.push_back(marked ? line + RMLineEndMark : line); };
     for (const std::string& para : text) {
         if (para.empty() || widthPx <= 0 || c->TextWidth(para) + CharSpacing * int(para.size()) <= widthPx) {
-            out.push_back(para);
+            endPara(para);
             continue;
         }
         // Units: a CJK character alone, a run of Latin characters up to and
@@ -1373,9 +1376,11 @@ TRMLines TRMMemoView::WrapLines(const TRMLines& text, int widthPx) {
         }
         std::string line;
         auto fits = [&](const std::string& t) { return c->TextWidth(t) <= widthPx; };
+        // A break of the wrapping's own: the blanks before it do not print.
         auto endLine = [&] {
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            out.push_back(line);
+            size_t printed = line.size();
+            while (printed > 0 && line[printed - 1] == ' ') --printed;
+            out.push_back(marked ? line + RMWrapMark : line.substr(0, printed));
             line.clear();
         };
         // A word that does not fit after the text before it starts the next
@@ -1388,8 +1393,14 @@ TRMLines TRMMemoView::WrapLines(const TRMLines& text, int widthPx) {
                     return;
                 }
                 if (!line.empty()) {
+                    if (u == " ") {
+                        // A blank that would start the next line stays at
+                        // the end of this one.
+                        line += u;
+                        endLine();
+                        return;
+                    }
                     endLine();
-                    if (u == " ") return;
                     continue;
                 }
                 const std::vector<std::string> chars = utf8Chars(u);
@@ -1420,7 +1431,7 @@ TRMLines TRMMemoView::WrapLines(const TRMLines& text, int widthPx) {
             }
             addWord(u);
         }
-        out.push_back(line);
+        endPara(line);
     }
     return out;
 }
@@ -1431,27 +1442,51 @@ int TRMMemoView::FontPixelHeight() {
     return c->TextHeight("字Wg");
 }
 
-bool RMHasLineEnds(const TRMLines& lines) {
-    for (const std::string& l : lines)
-        if (l.find(RMLineEndMark) != std::string::npos) return true;
-    return false;
+namespace {
+bool hasMark(const std::string& l) {
+    return l.find(RMLineEndMark) != std::string::npos || l.find(RMWrapMark) != std::string::npos;
 }
+bool wrapped(const std::string& l) { return !l.empty() && l.back() == RMWrapMark; }
+// The line without its marks; the blanks a wrap dropped with them when
+// printed, else kept.
+std::string unmarked(const std::string& l, bool printed) {
+    std::string t = l;
+    const bool broken = wrapped(t);
+    std::erase(t, RMLineEndMark);
+    std::erase(t, RMWrapMark);
+    if (broken && printed)
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+// Whether the last line only flags the others as prewrapped.
+bool flagOnly(const TRMLines& lines) {
+    if (lines.empty() || lines.back() != std::string(1, RMLineEndMark)) return false;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (hasMark(lines[i])) return false;
+    return true;
+}
+} // namespace
+
+bool RMHasLineEnds(const TRMLines& lines) { return std::any_of(lines.begin(), lines.end(), hasMark); }
 
 TRMLines RMStripLineEnds(const TRMLines& lines) {
     TRMLines out;
-    for (const std::string& l : lines) {
-        std::string t = l;
-        std::erase(t, RMLineEndMark);
-        out.push_back(std::move(t));
-    }
-    bool flagOnly = !lines.empty() && lines.back() == std::string(1, RMLineEndMark);
-    for (size_t i = 0; flagOnly && i + 1 < lines.size(); ++i)
-        if (lines[i].find(RMLineEndMark) != std::string::npos) flagOnly = false;
-    if (flagOnly) out.pop_back();
+    for (const std::string& l : lines) out.push_back(unmarked(l, true));
+    if (flagOnly(lines)) out.pop_back();
     return out;
 }
 
-TRMLines TRMMemoView::FittedLines(const TRMLines& text, bool along) {
+std::string RMStoredText(const TRMLines& lines) {
+    const size_t n = lines.size() - (flagOnly(lines) ? 1 : 0);
+    std::string t;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && !wrapped(lines[i - 1])) t += "\n";
+        t += unmarked(lines[i], false);
+    }
+    return t;
+}
+
+TRMLines TRMMemoView::FittedLines(const TRMLines& text, bool along, bool marked) {
     const int room = along ? Height - GapY * 2 : Width - GapX * 2;
     const bool scale = RMPreparedMode && (Flags2 & mfScaleFontSize);
     const bool prewrapped = RMHasLineEnds(text);
@@ -1478,13 +1513,13 @@ TRMLines TRMMemoView::FittedLines(const TRMLines& text, bool along) {
     }
     const TRMLines& source = (Flags2 & mfMangeTag) ? pieces : text;
     const bool wrap = (Flags & flWordWrap) && !prewrapped;
-    TRMLines lines = prewrapped ? RMStripLineEnds(text) : wrap ? WrapLines(source, room) : source;
+    TRMLines lines = prewrapped ? RMStripLineEnds(text) : wrap ? WrapLines(source, room, marked) : source;
     if (scale && ScaleFontType == 1) {
         // The lines make the font smaller until they fit the height.
         auto height = [&] { return int(lines.size()) * (FontPixelHeight() + LineSpacing) - LineSpacing; };
         while (height() > std::abs(Height - 2 * GapY) && Font.Size > 5) {
             --Font.Size;
-            if (wrap) lines = WrapLines(source, room);
+            if (wrap) lines = WrapLines(source, room, marked);
         }
     }
     return lines;
@@ -1497,10 +1532,12 @@ TRMLines TRMMemoView::PrewrapLines(const TRMLines& text) {
     const uint16_t flags2 = Flags2;
     // The font is measured as designed: the page keeps its own size.
     Flags2 &= ~mfScaleFontSize;
-    TRMLines lines = FittedLines(text, along);
+    TRMLines lines = FittedLines(text, along, true);
     Flags2 = flags2;
     Font.Size = size;
-    for (std::string& l : lines) l += RMLineEndMark;
+    // Lines the wrapping did not see are the text's own.
+    for (std::string& l : lines)
+        if (!hasMark(l)) l += RMLineEndMark;
     return lines;
 }
 

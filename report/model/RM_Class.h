@@ -162,14 +162,22 @@ bool RMDoStringsMethod(TRMLines& list, const std::string& method, Variant& resul
 void RMAddTextLines(TRMLines& list, const std::string& text);
 
 // A built page keeps a wrapped memo's lines as they were measured, each
-// ending in this mark, so that every device draws the lines the page was
-// built with instead of wrapping them again.
+// ending in a mark, so that every device draws the lines the page was
+// built with instead of wrapping them again. A line that ends a line of
+// the text ends in RMLineEndMark; a line the wrapping broke ends in the
+// blanks it dropped there, then RMWrapMark, so that the text as it was
+// stored can be told from the lines it printed in.
 inline constexpr char RMLineEndMark = '\x01';
-// Whether any line carries the mark (the lines are prewrapped).
+inline constexpr char RMWrapMark = '\x02';
+// Whether any line carries a mark (the lines are prewrapped).
 bool RMHasLineEnds(const TRMLines& lines);
-// The lines without their marks. A last line that is the mark alone while no
-// other line carries one only flags the lines as prewrapped: it is dropped.
+// The lines as they print, without their marks (nor the blanks a wrap
+// dropped). A last line that is RMLineEndMark alone while no other line
+// carries a mark only flags the lines as prewrapped: it is dropped.
 TRMLines RMStripLineEnds(const TRMLines& lines);
+// The text the lines print: the pieces of a wrapped line joined again,
+// the text's own lines parted by "\n".
+std::string RMStoredText(const TRMLines& lines);
 
 // Display formats: bits 24-27 kind, 16-23 sub-kind, 8-15 decimals, 0-7 the
 // decimal separator.
@@ -416,7 +424,9 @@ public:
     // The lines of text as they would print at this width: wrapped at
     // spaces for Latin text and anywhere for Chinese, no mark of
     // RMNoLineStartMarks beginning a line.
-    TRMLines WrapLines(const TRMLines& text, int widthPx);
+    // With marked, every line ends in its mark (RMLineEndMark, or the
+    // dropped blanks and RMWrapMark).
+    TRMLines WrapLines(const TRMLines& text, int widthPx, bool marked = false);
     // Height the wrapped Memo1 needs, in view pixels.
     int CalcHeight();
     // The lines as they print: with MangeTag cut at every grave accent;
@@ -426,10 +436,11 @@ public:
     // the font size back.
     // Prewrapped lines (with line-end marks) are taken as they are: not
     // cut, not wrapped, not narrowed by ByWidth; ByHeight still applies.
-    TRMLines FittedLines(const TRMLines& text, bool along);
+    // With marked, wrapped lines end in their marks (see WrapLines).
+    TRMLines FittedLines(const TRMLines& text, bool along, bool marked = false);
     // The lines as a built page keeps them: with MangeTag cut at every
     // grave accent, wrapped with WordWrap at the room the drawing uses,
-    // each ending in the line-end mark.
+    // each ending in its mark.
     TRMLines PrewrapLines(const TRMLines& text);
     // The font's line height on the 96 dpi measuring canvas.
     int FontPixelHeight();

@@ -65,10 +65,9 @@ void TRMXLSExportFilter::OnBeginPage(int pageIndex, int, int) { page_ = pageInde
 void TRMXLSExportFilter::OnData(int left, int top, TRMView* view) {
     auto* m = dynamic_cast<TRMMemoView*>(view);
     if (!m) return;
-    const TRMLines lines = RMStripLineEnds(m->Memo1.empty() ? m->Memo : m->Memo1);
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
-    text = Trim(text);
+    // The cell holds the text, not the lines the page broke it into: a
+    // wrapped name stays whole for searching and filtering the sheet.
+    const std::string text = Trim(RMStoredText(m->Memo1.empty() ? m->Memo : m->Memo1));
     if (text.empty()) return;
     items_.push_back({page_, left, top, m->Width, text});
 }

@@ -147,6 +147,18 @@ void TfrBand::SetDataSource(const std::string& text) {
     }
 }
 
+void TfrBand::ChangeDataSource(const std::string& text) {
+    PendingDataSource = text;
+    DataSourcePending = true;
+}
+
+void TfrBand::StartRun() {
+    if (!DataSourcePending) return;
+    DataSourcePending = false;
+    FreeDataSources();
+    SetDataSource(PendingDataSource);
+}
+
 bool TfrBand::HasCrossObjects() const {
     for (TfrView* v : Views)
         if (v->ParentBand != this) return true;
@@ -719,6 +731,7 @@ void TfrBand::DrawCrossColumns() {
     }
     if (TfrPage::BandInUse(data) && !stopped()) {
         if (x == 0) x = data->Left;
+        data->StartRun();
         TfrDataset* source = crossSource();
         if (source) {
             source->MoveFirst();

@@ -59,6 +59,9 @@ public:
     // band's own (a "name=source;" pair of the cross data band).
     TfrDataset* CrossDataSet = nullptr;
     bool OwnsCrossDataSet = false;
+    // The source a script set, waiting for the band's next run.
+    std::string PendingDataSource;
+    bool DataSourcePending = false;
     // Cross data band: the most columns any band printed, which a master
     // footer whose source has run out still prints.
     int MaxCrossColumns = 0;
@@ -101,6 +104,13 @@ public:
     // names a data source among the report owner's components.
     void SetDataSource(const std::string& text);
     void FreeDataSources();
+    // A source set while the report is built (by a script, perhaps the
+    // band's own while it walks its records): the band's data set is
+    // still being walked, so the new source is taken only when the band's
+    // run over its records next starts (StartRun).
+    void ChangeDataSource(const std::string& text);
+    // Called where the band's run over its records begins.
+    void StartRun();
 
     // True when the band did not fit where it stood (the caller of a
     // sub-report page breaks its host and shows it again).

@@ -657,6 +657,7 @@ void TfrPage::runDataLevel(int level, int deepest) {
     };
     auto terminated = [] { return OutputReport && OutputReport->Terminated; };
     for (TfrBand* b = Bands[type]; b; b = b->Next) {
+        b->StartRun();
         if (!b->DataSet || !b->View) continue;
         TfrDataset* ds = b->DataSet;
         try {

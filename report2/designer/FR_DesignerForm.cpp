@@ -445,6 +445,8 @@ void TfrDesignerForm::build() {
     Panel1->SetParent(frDock1);
     Panel1->FitToControls();
     Panel1->SetBounds(0, 52, Panel1->Width(), 26);
+    // The frame bar waits to be switched on.
+    Panel1->SetIsVisible(false);
     for (auto* handler : {&Panel1->OnClick, &Panel3->OnClick})
         *handler = [this](const TfrDesignSurface::TfrPropertyClick& click) {
             if (Surface.DoClick(click)) RepaintPage();

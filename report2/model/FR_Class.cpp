@@ -523,10 +523,7 @@ void TfrBandView::SetProperty(const std::string& name, const Variant& v) {
     if (n == "CONDITION" || n == "DATASOURCE") FormatStr = varText(v);
     if (run) {
         if (n == "CONDITION" && run->BandType == btGroupHeader) run->SetDataSource(FormatStr);
-        if (n == "DATASOURCE" && run->BandType != btGroupHeader) {
-            run->FreeDataSources();
-            run->SetDataSource(FormatStr);
-        }
+        if (n == "DATASOURCE" && run->BandType != btGroupHeader) run->ChangeDataSource(FormatStr);
         if (n == "LEFT") run->Left = Left;
         if (n == "TOP") run->Top = Top;
         if (n == "WIDTH") run->Width = Width;

@@ -558,6 +558,9 @@ void WriteToolbarState(TfrToolBar* bar, const std::string& root) {
 void ReadToolbarState(TfrToolBar* bar, const std::string& root) {
     TRegIniFile ini(root);
     const std::string s = "ToolBar\\" + bar->Name();
+    // A bar never saved shows as its window laid it out: some start
+    // hidden until they are switched on.
+    const bool shown = bar->IsVisible();
     bar->Hide();
     const int x = ini.ReadInteger(s, "XPosition", bar->Left()), y = ini.ReadInteger(s, "YPosition", bar->Top());
     bar->SetBounds(bar->Left(), bar->Top(), ini.ReadInteger(s, "Width", bar->Width()),
@@ -573,7 +576,7 @@ void ReadToolbarState(TfrToolBar* bar, const std::string& root) {
         if (auto* dock = dynamic_cast<TfrDock*>(found); dock && dock != bar->Parent()) bar->DockTo(dock, x, y);
         bar->FitToControls();
     }
-    bar->SetIsVisible(ini.ReadBool(s, "isVisible", true));
+    bar->SetIsVisible(ini.ReadBool(s, "isVisible", shown));
 }
 
 void WriteFormBounds(TCustomForm* form, const std::string& root) {

@@ -178,7 +178,7 @@ private:
 // FrRegistryRoot, the designer passes its own.
 extern const char* const FrRegistryRoot;
 void WriteToolbarState(TfrToolBar* bar, const std::string& root = FrRegistryRoot);
-// Missing values keep the bar's place and size and show it; a DockName
+// Missing values keep the bar's place, size and visibility; a DockName
 // that names no dock is passed over.
 void ReadToolbarState(TfrToolBar* bar, const std::string& root = FrRegistryRoot);
 void WriteFormBounds(TCustomForm* form, const std::string& root = FrRegistryRoot);

@@ -197,9 +197,29 @@ start_report2view() {
   say "report2view $* started (pid $E2E_PID)"
 }
 
+# The stories click below the designer's three toolbars: the frame bar,
+# which a first start leaves off, is on in the settings, as a person who
+# switched it on left it. (The settings file's section [HKCU]; the title
+# "报表设计" as the file writes it.)
+report2_frame_bar_on() {
+  local ini="${XDG_CONFIG_HOME:-$HOME/.config}/quillory/registry.ini"
+  local key='Software\Zelvora\%U62A5%U8868%U8BBE%U8BA1\ToolBar\Panel1'
+  mkdir -p "$(dirname "$ini")"
+  grep -qF 'ToolBar\Panel1\isVisible' "$ini" 2>/dev/null && return
+  {
+    printf '[HKCU]\n%s\\.key=1\n%s\\isVisible=i:1\n' "$key" "$key"
+    if [ -f "$ini" ]; then
+      grep -qx '\[HKCU\]' "$ini" || printf '[General]\n'
+      grep -vx '\[HKCU\]' "$ini"
+    fi
+  } >"$ini.new"
+  mv "$ini.new" "$ini"
+}
+
 # The second engine's designer on lending.frf (further arguments $@ passed
 # on), started and shown with the keyboard: E2E_R2DESIGNER.
 open_report2_designer() {
+  report2_frame_bar_on
   start_report2view --design lending.frf "$@"
   E2E_R2DESIGNER=$(wait_window '设计器 - lending.frf' 60)
   expect_focus_back "$E2E_R2DESIGNER"

@@ -145,6 +145,35 @@ TEST_F(DesignerWindow, aFirstStartIsMaximizedAndShowsTheInsertFieldsPane) {
     EXPECT_TRUE(ini.ReadBool("Form\\TfrDesignerForm", "Maximized", false));
 }
 
+// A first start, with no settings at all, shows the bars as the window
+// lays them out: the frame bar waits to be switched on under 工具 ▸ 工具栏
+// ▸ 矩形, and once switched on it is there at the next start.
+TEST_F(DesignerWindow, aFirstStartHidesTheFrameBarUntilItIsSwitchedOn) {
+    std::filesystem::remove(settings);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        EXPECT_FALSE(d->Panel1->IsVisible());
+        EXPECT_FALSE(d->Pan1->Checked());
+        for (TfrToolBar* bar : {d->Panel2, static_cast<TfrToolBar*>(d->Panel3), d->Panel4, d->Panel5, d->Panel6})
+            EXPECT_TRUE(bar->IsVisible()) << bar->Name();
+        for (TMenuItem* m : {d->Pan2, d->Pan3, d->Pan4, d->Pan6, d->Pan7}) EXPECT_TRUE(m->Checked()) << m->Name();
+        EXPECT_EQ(d->frDock1->Height(), 53) << "the standard and text bars' two rows";
+        ChooseMenuItem(f, d->Pan1);
+        EXPECT_TRUE(d->Panel1->IsVisible());
+        EXPECT_TRUE(d->Pan1->Checked());
+        EXPECT_EQ(d->Panel1->Parent(), d->frDock1);
+    });
+    frDesignReport(report.get());
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        EXPECT_TRUE(d->Panel1->IsVisible());
+        EXPECT_TRUE(d->Pan1->Checked());
+        EXPECT_EQ(d->Panel1->Parent(), d->frDock1);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
 // Esc puts the tool in hand down: the text tool's preview leaves the page
 // and a click afterwards selects rather than inserts. PgDn and PgUp move
 // the view by 200 pixels.

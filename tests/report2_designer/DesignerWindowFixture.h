@@ -20,10 +20,11 @@
 #include "support/Report2Start.h"
 
 // The designer as these tests know it: a window of 1000 x 720, not
-// maximized, without the insert-fields pane unless asked for, as a person
-// may have left it.
+// maximized, with the frame bar switched on and without the insert-fields
+// pane unless asked for, as a person may have left it.
 inline void keepDesignerAt1000By720(bool withFieldsPane = false) {
     TRegIniFile ini(RegistryKeyRoot());
+    ini.WriteBool("ToolBar\\Panel1", "isVisible", true);
     ini.WriteBool("Form\\TfrDesignerForm", "Maximized", false);
     ini.WriteInteger("Form\\TfrDesignerForm", "XPosition", 0);
     ini.WriteInteger("Form\\TfrDesignerForm", "YPosition", 0);

@@ -6,8 +6,11 @@
 
 #include "Graphics.h"
 #include "SysUtils.h"
+#include "Printers.h"
 #include "db/ListDataSet.h"
 #include "report2/model/FR_DataSet.h"
+#include "report2/model/FR_ExportFilter.h"
+#include "report2/print/FR_Print.h"
 #include "support/ReportOutput.h"
 
 namespace {
@@ -166,6 +169,69 @@ TEST_F(BandScript, aPictureLoadsTheFileItsScriptNames) {
         }
     }
     DeleteFile(file);
+}
+
+// The text lines an export hands over, in order.
+class TextLines : public TfrExportFilter {
+public:
+    Texts lines;
+    void OnText(const TRect&, int, int, TfrView*, int, const std::string& text) override { lines.push_back(text); }
+};
+
+// A data band's own script sets the band's data source while the band
+// walks its records (the template of a person may carry any such script).
+// The records under way are walked to their end, and the band's next run
+// (the page's run for the report's second record) walks the new source;
+// printed and exported, the pages hold the same lines.
+TEST_F(BandScript, aDataSourceSetByTheBandsOwnScriptTakesEffectAtItsNextRun) {
+    struct Row {
+        const char* name;
+        const char* source;
+        Texts lines;
+    };
+    const Row rows[] = {
+        {"aCount", "3", {"第1行", "第2行", "第3行", "第4行", "第5行", "第1行", "第2行", "第3行"}},
+        {"aNamedSource", "BooksDS", {"第1行", "第2行", "第3行", "第4行", "第5行", "第1行", "第2行"}},
+    };
+    addBooks({"三国演义", "史记"});
+    data = AddBand(page, btMasterData, 40, 20, "5");
+    data->Name = "MasterData1";
+    text(40, 40, "第[LINE#]行");
+    auto* twice = new TfrUserDataset(&owner);
+    twice->RangeEnd = reCount;
+    twice->RangeEndCount = 2;
+    report->ReportType = rtMultiple;
+    report->Dataset = twice;
+    TPrinter* printer = Printer();
+    printer->SetPrinterIndex(printer->PdfPrinterIndex());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        object("MasterData1")->Script = {std::string("begin if [LINE#] = 2 then MasterData1.DataSource := '") +
+                                         r.source + "' end"};
+        ASSERT_TRUE(report->BuildReport());
+        EXPECT_EQ(texts(), r.lines);
+
+        const std::string pdf = OutputFolder("reports2") + "report2-sourceSetByItsBand-" + r.name + ".pdf";
+        std::remove(pdf.c_str());
+        printer->SetFileName(pdf);
+        report->PrintPrepared("", 1, true, pcAllPages);
+        Texts printed;
+        const std::string layout = CommandOutput("pdftotext -layout '" + pdf + "' -");
+        for (size_t at = 0; (at = layout.find("第", at)) != std::string::npos;) {
+            const size_t end = layout.find("行", at);
+            if (end == std::string::npos) break;
+            printed.push_back(layout.substr(at, end + std::string("行").size() - at));
+            at = end;
+        }
+        EXPECT_EQ(printed, r.lines);
+        IndexOutput(OutputFolder("reports2"), "shows", ExtractFileName(pdf),
+                    std::string("数据源由数据带脚本改为 ") + r.source, report->EMFPages.Count(), "第1行");
+
+        TextLines exported;
+        const std::string txt = OutputFolder("reports2") + "report2-sourceSetByItsBand-" + r.name + ".txt";
+        ASSERT_TRUE(report->ExportPrepared(&exported, txt));
+        EXPECT_EQ(exported.lines, r.lines);
+    }
 }
 
 } // namespace

@@ -228,8 +228,9 @@ TEST_F(DockKit, aBottomDockGrowsUpward) {
 }
 
 // What a bar and a window keep: without saved values nothing moves and the
-// bar shows; a saved place brings a bar back to its dock; a dock name that
-// names something else is passed over.
+// bar stays shown or hidden as its window made it; a saved place brings a
+// bar back to its dock; a dock name that names something else is passed
+// over.
 TEST_F(DockKit, barsAndWindowsComeBackWhereTheyWere) {
     makeDocks(true);
     const std::string settings = OutputFolder("reports2") + "dock-kit-" + std::to_string(getpid()) + ".settings";
@@ -237,12 +238,14 @@ TEST_F(DockKit, barsAndWindowsComeBackWhereTheyWere) {
     const std::string root = "Software\\Zelvora";
     TfrToolBar* a = bar("BarA", top, 40, 0);
     top->PackRows();
-    a->Hide();
     const TRect was(a->Left(), a->Top(), a->Left() + a->Width(), a->Top() + a->Height());
-    ReadToolbarState(a, root);
-    EXPECT_TRUE(a->Visible());
-    EXPECT_EQ(a->Parent(), top);
-    EXPECT_EQ(TRect(a->Left(), a->Top(), a->Left() + a->Width(), a->Top() + a->Height()), was);
+    for (bool shown : {false, true}) {
+        a->SetIsVisible(shown);
+        ReadToolbarState(a, root);
+        EXPECT_EQ(a->Visible(), shown);
+        EXPECT_EQ(a->Parent(), top);
+        EXPECT_EQ(TRect(a->Left(), a->Top(), a->Left() + a->Width(), a->Top() + a->Height()), was);
+    }
 
     a->DockTo(left, 0, 30);
     WriteToolbarState(a, root);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Graphics.h"
 #include "TestKit.h"
 
 #include "report/model/RM_Register.h"
@@ -237,6 +238,44 @@ TEST(ReportFile, preparedPaperBeyondThirtyTwoBitsInThousandthsIsADamagedFile) {
     auto m = streamOf(b);
     EXPECT_FALSE(r.EMFPages.LoadFromStream(m));
     EXPECT_EQ(r.EMFPages.Count(), 0);
+}
+
+// A built page the fuzz target found, kept among its seeds: a text's size
+// in the file lies near the end of the int range, its gaps at the far end
+// of theirs. The size is held to the range the gaps have, so that the room
+// the text's lines are fitted into (its size less its gaps) is an int, and
+// the page draws as the preview draws it (a difference that wrapped round
+// stops the sanitizer build).
+TEST(ReportFile, aBuiltTextsSizePastAnyPageIsHeldToTheRangeOfTheGaps) {
+    TSeamScript seam;
+    TSeamAnswer any;
+    any.Result = IDOK;
+    any.Repeat = true;
+    seam.Expect(any);
+    TFileStream f(SOURCE_DIR "/fuzz/corpus/RMPreparedFuzz/memo-height-past-int.rmp", fmOpenRead);
+    auto m = streamOf(f.ReadRest());
+    TRMReport r;
+    ASSERT_TRUE(r.EMFPages.LoadFromStream(m));
+    ASSERT_GE(r.EMFPages.Count(), 1);
+    TRMPage* page = r.EMFPages.UnpackPage(0);
+    int texts = 0;
+    for (auto& o : page->Objects) {
+        auto* memo = dynamic_cast<TRMMemoView*>(o.get());
+        if (!memo) continue;
+        ++texts;
+        EXPECT_LE(std::abs(memo->Height), 1000000) << memo->Name;
+        EXPECT_LE(std::abs(memo->Width), 1000000) << memo->Name;
+        for (int64_t room : {int64_t(memo->Width) - 2 * int64_t(memo->GapX),
+                             int64_t(memo->Height) - 2 * int64_t(memo->GapY)}) {
+            EXPECT_GE(room, std::numeric_limits<int>::min()) << memo->Name;
+            EXPECT_LE(room, std::numeric_limits<int>::max()) << memo->Name;
+        }
+    }
+    EXPECT_GT(texts, 0) << "the page's texts are read";
+    TBitmap sheet;
+    sheet.SetSize(200, 280);
+    r.EMFPages[0].Visible = true;
+    r.EMFPages.Draw(0, sheet.Canvas(), TRect(-40, -30, 160, 250));
 }
 
 // A file that is not a prepared report says so, through the report's own

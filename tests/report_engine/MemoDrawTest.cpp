@@ -393,8 +393,10 @@ TEST(MemoDraw, prewrappedLinesAreNotWrappedAgain) {
 }
 
 // A wrapped memo is written into its built page with the lines it was
-// measured with, each ending in the mark, and keeps its WordWrap: every
-// device draws those lines, and a script's LastValue has no marks.
+// measured with, each ending in its mark (the wrap's breaks in the wrap
+// mark, the text's own line end in the line-end mark), and keeps its
+// WordWrap: every device draws those lines, and a script's LastValue has
+// no marks.
 TEST(MemoDraw, builtPageKeepsTheWrappedLinesWithTheirMarks) {
     TComponent owner{nullptr};
     TRMReport report{&owner};
@@ -410,9 +412,10 @@ TEST(MemoDraw, builtPageKeepsTheWrappedLinesWithTheirMarks) {
     EXPECT_TRUE(built->Flags & flWordWrap);
     ASSERT_GT(built->Memo.size(), 1u);
     std::string joined;
-    for (auto& l : built->Memo) {
+    for (size_t i = 0; i < built->Memo.size(); ++i) {
+        const std::string& l = built->Memo[i];
         ASSERT_FALSE(l.empty());
-        EXPECT_EQ(l.back(), RMLineEndMark);
+        EXPECT_EQ(l.back(), i + 1 < built->Memo.size() ? RMWrapMark : RMLineEndMark);
         joined += l.substr(0, l.size() - 1);
     }
     EXPECT_EQ(joined, "中文图书馆藏书目录总表");

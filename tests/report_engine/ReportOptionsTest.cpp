@@ -530,6 +530,52 @@ TEST(ReportExport, builtPagesBecomeAWorkbook) {
     EXPECT_FALSE(FileExists(stopped));
 }
 
+// A text the page wrapped in a narrow object is one cell of the sheet,
+// as the object holds it: a long name whole (searching the sheet finds
+// it), Latin words with their blanks, the text's own lines parted by a
+// line break.
+TEST(ReportExport, aWrappedTextIsOneCellAsItIsStored) {
+    struct Row {
+        const char* text;
+        const char* cell;
+    };
+    const Row rows[] = {
+        {"全国人大常委会法工委", "'全国人大常委会法工委'"},
+        {"Library of Congress Subject Headings", "'Library of Congress Subject Headings'"},
+        {"中国国家图书馆\r\n北京西城区", "'中国国家图书馆\\n北京西城区'"},
+    };
+    TComponent owner{nullptr};
+    TRMReport report{&owner};
+    report.ShowProgress = false;
+    TRMPage* page = report.Pages[0];
+    AddBand(report, page, bkTitle, 20, 400);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        TRMMemoView* m = AddMemo(report, page, 40, 20 + int(i) * 120, "", 64);
+        m->Memo.clear();
+        RMAddTextLines(m->Memo, rows[i].text);
+        m->Flags |= flWordWrap;
+        m->Height = 110;
+    }
+    ASSERT_TRUE(report.PrepareReport());
+    const std::vector<std::string> drawn = PageTexts(report, 0);
+    EXPECT_EQ(std::find(drawn.begin(), drawn.end(), "全国人大常委会法工委"), drawn.end())
+        << "the page wraps the name";
+
+    TRMXLSExportFilter filter;
+    filter.ShowDialog = false;
+    const std::string file = exportsFolder() + "report-wrapped-text.xlsx";
+    remove(file.c_str());
+    ASSERT_TRUE(report.ExportTo(&filter, file));
+    const std::string cells = workbookCells(file);
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_NE(cells.find("A" + std::to_string(i + 1) + " " + rows[i].cell + " str"), std::string::npos)
+            << rows[i].text << "\n" << cells;
+    {
+        std::ofstream idx(exportsFolder() + "index.tsv", std::ios::app);
+        idx << "report-wrapped-text.xlsx\t(three wrapped texts 64 pixels wide, one cell each)\t全国人大常委会法工委\n";
+    }
+}
+
 // The preview's spreadsheet button asks for a file and writes the
 // workbook; the save entry of a filter (index 2 on) writes with the
 // filter's extension.
