@@ -78,6 +78,17 @@ std::string OutDir() {
     return dir;
 }
 
+// Prints what the component lays out on the PDF printer, into file (a file
+// left by an earlier run would hide a print that wrote nothing).
+void PrintedOnPdf(TVQPrintGrid& pg, const std::string& file) {
+    fs::remove(file);
+    Prepared(pg);
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(file);
+    PrintQrPages(pg.Report()->Printer(), Printer(), pg.Report()->Title, 0, 0, 1, true);
+    pg.SetActive(false);
+}
+
 // A title column 60 pixels wide, a note column 120 wide and a right-aligned
 // count, on the plain 500-pixel page.
 std::unique_ptr<TVqMemTable> Notes() {
@@ -187,12 +198,7 @@ TEST(GridCellText, everyWordOfAPrintedListLiesInsideItsCellClearOfTheRules) {
     pg.SetDataSet(data.get());
     NarrowColumns(pg);
     const std::string file = OutDir() + "qr-wrapped-cells.pdf";
-    fs::remove(file);
-    Prepared(pg);
-    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
-    Printer()->SetFileName(file);
-    PrintQrPages(pg.Report()->Printer(), Printer(), pg.Report()->Title, 0, 0, 1, true);
-    pg.SetActive(false);
+    PrintedOnPdf(pg, file);
 
     // Columns at 0, 60 and 180 pixels of the page, each a pixel wider for
     // the shared rule; a pixel is 0.75 point. The insets: 0.7 mm (1.98
@@ -308,12 +314,7 @@ TEST(GridCellText, aChineseTextWiderThanItsCellWrapsWithEveryCharacterInsideTheC
     pg.ColumnsLayout.Add("Title,120");
     pg.ColumnsLayout.Add("Qty,80");
     const std::string file = OutDir() + "qr-wrapped-chinese.pdf";
-    fs::remove(file);
-    Prepared(pg);
-    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
-    Printer()->SetFileName(file);
-    PrintQrPages(pg.Report()->Printer(), Printer(), pg.Report()->Title, 0, 0, 1, true);
-    pg.SetActive(false);
+    PrintedOnPdf(pg, file);
 
     // The title column spans 0 to 121 pixels (0.75 point each); its text
     // is read back word by word, in the order pdftotext finds it.
@@ -477,12 +478,7 @@ TEST_P(LastPage, everyPageHoldsARowAndTheFootEndsTheLastPage) {
     pg.ColumnsLayout.Add("Qty,100");
     if (r.fixedRows) pg.RowsPerPage = 10;
     const std::string file = OutDir() + "qr-last-page-" + r.name + ".pdf";
-    fs::remove(file);
-    Prepared(pg);
-    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
-    Printer()->SetFileName(file);
-    PrintQrPages(pg.Report()->Printer(), Printer(), pg.Report()->Title, 0, 0, 1, true);
-    pg.SetActive(false);
+    PrintedOnPdf(pg, file);
     const auto pages = PdfPageTexts(file);
     ASSERT_FALSE(pages.empty());
     EXPECT_LE(pages.size(), 2u) << records << " rows";
