@@ -7,12 +7,7 @@
 # total line counts the three records of the virtual data set.
 source "$(dirname "$0")/lib.sh"
 
-start_program
-login Admin ''
-
-key ctrl+F2 # 图书编目
-sleep 1
-expect_focus_back "$E2E_MAIN"
+open_book_catalogue_as_admin
 
 # The list's 打印 ▸ 报表打印 on the PDF printer; sets counted to the number
 # in the total line "共 N 条".
@@ -28,11 +23,7 @@ before=$counted
 [ "$before" != 3 ] || fail "the library already holds three books: the story would prove nothing"
 expect_focus_back "$E2E_MAIN"
 
-# 打印 ▸ 报表设计.
-open_menu alt+p
-key Down Down Down Return
-des=$(wait_window '设计器 - BookData.rmf')
-sleep 1
+open_book_list_designer
 # The data band stands at 140..162 on the page (whose top is 174 pixels
 # down the window and whose left edge 24 pixels in); its first 50 pixels
 # hold no text, being the page's left margin.

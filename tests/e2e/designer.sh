@@ -7,12 +7,7 @@
 # title 82 pixels (61.5 points) further right.
 source "$(dirname "$0")/lib.sh"
 
-start_program
-login Admin ''
-
-key ctrl+F2 # 图书编目
-sleep 1
-expect_focus_back "$E2E_MAIN"
+open_book_catalogue_as_admin
 
 # The list's 打印 ▸ 报表打印 on the PDF printer (the last one), which asks
 # for its file; sets title_x to the left edge of the title's text on the
@@ -28,11 +23,7 @@ before_x=$title_x
 [ -n "$before_x" ] || fail "the list's title is not on the printed page"
 expect_focus_back "$E2E_MAIN"
 
-# 打印 ▸ 报表设计, the third item.
-open_menu alt+p
-key Down Down Down Return
-des=$(wait_window '设计器 - BookData.rmf')
-sleep 1
+open_book_list_designer
 # The title memo stands at 48..78 on the page, whose top is under the
 # menu, the three rows of toolbars, the object tools, the page tabs and the
 # ruler (174 pixels down the window), and whose left edge is right of the

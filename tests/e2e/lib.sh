@@ -660,6 +660,25 @@ done_story() {
 
 make_fixture
 
+# Logs Admin in and opens 图书编目 (Ctrl+F2), whose list the designer
+# stories print and design.
+open_book_catalogue_as_admin() {
+  start_program
+  login Admin ''
+  key ctrl+F2 # 图书编目
+  sleep 1
+  expect_focus_back "$E2E_MAIN"
+}
+
+# The open book list's 打印 ▸ 报表设计, the third item; sets des to the
+# designer's window.
+open_book_list_designer() {
+  open_menu alt+p
+  key Down Down Down Return
+  des=$(wait_window '设计器 - BookData.rmf')
+  sleep 1
+}
+
 # The open list's 打印 ▸ 报表打印 (the menu opens with no item chosen:
 # 报表预览, 报表打印) on the PDF printer, into the file $1.
 print_list_report_to_pdf() {

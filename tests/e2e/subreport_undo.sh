@@ -7,26 +7,13 @@
 # list printed on the PDF printer has as many pages as before.
 source "$(dirname "$0")/lib.sh"
 
-start_program
-login Admin ''
-
-key ctrl+F2 # 图书编目
-sleep 1
-expect_focus_back "$E2E_MAIN"
+open_book_catalogue_as_admin
 
 pdf="$E2E_SCRATCH/booklist.pdf"
 print_list_report_to_pdf "$pdf"
 pages_before=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
 [ -n "$pages_before" ] || fail "no page count in the list printed before the design"
 expect_focus_back "$E2E_MAIN"
-
-# 打印 ▸ 报表设计, the third item.
-open_designer() {
-  open_menu alt+p
-  key Down Down Down Return
-  des=$(wait_window '设计器 - BookData.rmf')
-  sleep 1
-}
 
 # The page tabs stand in a strip above the horizontal ruler; right of the
 # first tab ("页1") the strip is bare ground unless a second tab stands
@@ -38,7 +25,7 @@ second_tab_colours() {
   convert "$E2E_SCRATCH/designer.png" -crop "80x14+${TABS_X}+${TABS_Y}" +repage -format '%k' info:
 }
 
-open_designer
+open_book_list_designer
 bare=$(second_tab_colours)
 expect_eq "one tab before the sub-report" "$bare" 1
 
@@ -75,7 +62,7 @@ expect_eq "one tab after the placement is undone" "$(second_tab_colours)" 1
 save_and_leave_designer "$des" "$E2E_MAIN"
 
 # Opened again on the saved file: still one page, one tab.
-open_designer
+open_book_list_designer
 expect_eq "one tab in the saved template" "$(second_tab_colours)" 1
 key alt+f x
 wait_id_gone "$des"
