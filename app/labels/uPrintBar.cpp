@@ -48,35 +48,30 @@ void increment(std::string& digits) {
 const char* const BookKind = "图书";
 const char* const PeriodicalKind = "期刊";
 
-// What a barcode object of a template draws for a label's code. The object
-// never fails a page: a code its symbology has no bars for becomes a red
-// error frame, and a numeric symbology draws a stand-in number for a code
-// that is not one; either label scans to no item.
+// Whether a barcode object of a template prints a label's code so that a
+// scanner reads that code back. The object never fails a page: a code its
+// symbology has no bars for becomes a red error frame, a numeric symbology
+// draws a stand-in number for a code that is not one, and an EAN or UPC
+// symbol pads a short code and takes its last digit as the check digit
+// whether it is one or not; no such label scans back to its item.
 class LabelBars {
 public:
     explicit LabelBars(const TRMBarcodeSettings& settings)
-        : type_(TRMBarcodeType(std::min<int>(settings.BarType, BarcodeTypeCount - 1))),
-          numeric_(settings.BarType < BarcodeTypeCount && BarcodeTypeTable[type_].Num) {
-        bars_.SetTyp(type_);
-        bars_.SetChecksum(settings.CheckSum);
-    }
+        : type_(TRMBarcodeType(std::min<int>(settings.BarType, BarcodeTypeCount - 1))), checksum_(settings.CheckSum) {}
     const char* Name() const { return BarcodeTypeTable[type_].Name; }
-    bool DrawsAsItself(const std::string& code) {
-        double number;
-        if (numeric_ && !TryStrToFloat(Trim(code), number)) return false;
-        bars_.SetText(code);
+    bool ReadsBack(const std::string& code) const {
+        std::string scanned;
         try {
-            bars_.EncodeBars();
+            scanned = barcode::ScannedText(type_, code, checksum_, csmModulo10);
         } catch (const Exception&) {
             return false;
         }
-        return Trim(bars_.Text()) != "0"; // draws no symbol at all
+        return scanned == code && Trim(scanned) != "0"; // "0" draws no symbol at all
     }
 
 private:
     TRMBarcodeType type_;
-    bool numeric_;
-    TRMBarcode bars_;
+    bool checksum_;
 };
 
 } // namespace
@@ -385,43 +380,63 @@ void TFrmPrintBar::makeSpineLabels(const std::string& from, const std::string& t
                     "！书标按前缀加号码查找：编号中的字母填在“前缀”中，号码只填数字。");
 }
 
-void TFrmPrintBar::addSpineRow(const std::string& code) {
-    const std::string table = Cbxtypeb->ItemIndex() == 1 ? "Magzinfo" : "Bookinfo";
+bool TFrmPrintBar::addSpineRow(const std::string& code) {
+    const bool periodical = Cbxtypeb->ItemIndex() == 1;
+    // The item's row is read before anything is asked, so that no
+    // statement stays open while a message waits.
+    std::string stored, sort, number, volume;
     ADOQuery1->Close();
-    ADOQuery1->SetStatement({"select * from " + table + " where Code=?", {code}});
+    ADOQuery1->SetStatement(
+        {std::string("select * from ") + (periodical ? "Magzinfo" : "Bookinfo") + " where Code=?", {code}});
     ADOQuery1->Open();
-    if (!ADOQuery1->IsEmpty() && templatePrints({ADOQuery1->FieldByName("Code")->AsString()})) {
-        TField* volume = ADOQuery1->FindField("CodeSet");
-        TblBookmark->Append();
-        TblBookmark->FieldByName("BarCode")->SetAsString(ADOQuery1->FieldByName("Code")->AsString());
-        TblBookmark->FieldByName("Scode1")->SetAsString(ADOQuery1->FieldByName("Sortcode")->AsString());
-        TblBookmark->FieldByName("Scode2")->SetAsString(ADOQuery1->FieldByName("SortNum")->AsString());
-        TblBookmark->FieldByName("Scode3")->SetAsString(volume ? volume->AsString() : std::string());
-        TblBookmark->Post();
+    if (!ADOQuery1->IsEmpty()) {
+        stored = ADOQuery1->FieldByName("Code")->AsString();
+        sort = ADOQuery1->FieldByName("Sortcode")->AsString();
+        number = ADOQuery1->FieldByName("SortNum")->AsString();
+        // Periodicals have no volume number: their third line stays empty.
+        if (TField* f = ADOQuery1->FindField("CodeSet")) volume = f->AsString();
     }
     ADOQuery1->Close();
+    if (stored.empty()) {
+        ShowInfoBox("编号“" + code + "”不属于任何" + (periodical ? "期刊" : "图书") + "！");
+        return false;
+    }
+    if (!templatePrints({stored})) return false;
+    TblBookmark->Append();
+    TblBookmark->FieldByName("BarCode")->SetAsString(stored);
+    TblBookmark->FieldByName("Scode1")->SetAsString(sort);
+    TblBookmark->FieldByName("Scode2")->SetAsString(number);
+    TblBookmark->FieldByName("Scode3")->SetAsString(volume);
+    TblBookmark->Post();
+    return true;
+}
+
+bool TFrmPrintBar::addBarcodeRow(const std::string& code) {
+    // A code typed in another case is the item's own code: the label
+    // carries it as stored, as a scanner is to read it back.
+    const std::string label = storedCode(code);
+    if (label.empty()) {
+        ShowInfoBox("编号“" + code + "”不属于任何图书或期刊！");
+        return false;
+    }
+    if (Utf8Length(label) > LabelCodeWidth) {
+        ShowInfoBox("条码长度不能超过" + IntToStr(LabelCodeWidth) + "个字符！");
+        return false;
+    }
+    if (!templatePrints({label})) return false;
+    TblBarcode->Append();
+    TblBarcode->FieldByName("Barcode")->SetAsString(label);
+    TblBarcode->Post();
+    return true;
 }
 
 void TFrmPrintBar::ReprintStep() {
-    const std::string code = Trim(EditCode->Text());
-    if (!code.empty()) {
-        if (Rbb2->Checked()) {
-            addSpineRow(code);
-        } else {
-            std::string label = EditFrontb->Text() + code;
-            // A code typed in another case is the item's own code: the
-            // label carries it as stored, as a scanner is to read it back.
-            const std::string stored = storedCode(label);
-            if (!stored.empty()) label = stored;
-            if (Utf8Length(label) > LabelCodeWidth) {
-                ShowInfoBox("条码长度不能超过" + IntToStr(LabelCodeWidth) + "个字符！");
-                return;
-            }
-            if (!templatePrints({label})) return;
-            TblBarcode->Append();
-            TblBarcode->FieldByName("Barcode")->SetAsString(label);
-            TblBarcode->Post();
-        }
+    const std::string number = Trim(EditCode->Text());
+    if (!number.empty()) {
+        // Blanks typed around the prefix or the number are no part of any
+        // item's code.
+        const std::string code = Trim(EditFrontb->Text()) + number;
+        if (!(Rbb2->Checked() ? addSpineRow(code) : addBarcodeRow(code))) return;
     }
     EditCode->SetText("");
     if (EditCode->CanFocus()) EditCode->SetFocus();
@@ -459,7 +474,7 @@ bool TFrmPrintBar::printable(const std::vector<std::string>& codes) {
             for (const std::string& code : codes) {
                 if (code.empty() || (last && *last == code)) continue;
                 last = &code;
-                if (label.DrawsAsItself(code)) continue;
+                if (label.ReadsBack(code)) continue;
                 ShowInfoBox("编号“" + code + "”不能打印为" + label.Name() + "条码！");
                 return false;
             }

@@ -84,11 +84,13 @@ public:
     void BtdesignClick(TObject* Sender);
     void BtExitClick(TObject* Sender);
     void SbtHelpClick(TObject* Sender);
-    // Adds the label of the code in EditCode to the reprint page's table
-    // (a spine label only for an item that exists; a barcode label with the
-    // item's stored code when the code typed is one in another case) and
-    // empties EditCode; an empty code adds nothing. A code the template's
-    // barcodes cannot draw is named and left in the box.
+    // Adds the label of the item whose code is EditFrontb followed by
+    // EditCode, each trimmed and compared without case, to the reprint
+    // page's table (a spine label of a book or periodical as Cbxtypeb says;
+    // a barcode label of either, carrying the code as stored) and empties
+    // EditCode; an empty code adds nothing. A code that no item carries, or
+    // that the template's barcodes cannot print so that it scans back, is
+    // named and left in the box.
     void ReprintStep();
 
     TPageControl* PageControl1;
@@ -136,7 +138,10 @@ private:
     // The reprint grid on `table`, emptied.
     void showInGrid(TVqMemTable* table);
     void makeSpineLabels(const std::string& from, const std::string& to);
-    void addSpineRow(const std::string& code);
+    // The reprint labels of ReprintStep; false when the code was refused
+    // (the message shown).
+    bool addSpineRow(const std::string& code);
+    bool addBarcodeRow(const std::string& code);
     // Loads the template; a missing one says so. False when nothing loaded.
     bool load();
     // The item code stored for `code`, compared without case in the books

@@ -549,4 +549,35 @@ Encoded Encode(TRMBarcodeType typ, std::string_view text, bool checksum, TRMChec
     throw Exception(Fmt("%s: wrong BarcodeType", className));
 }
 
+std::string ScannedText(TRMBarcodeType typ, std::string_view text, bool checksum, TRMCheckSumMethod method) {
+    const Encoded drawn = Encode(typ, text, checksum, method);
+    // The last digit is drawn as the check digit whether it is one or not.
+    auto checked = [](const std::string& digits) {
+        return AppendMod10CheckDigit(std::string_view(digits).substr(0, digits.size() - 1)) == digits ? digits
+                                                                                                      : std::string();
+    };
+    switch (typ) {
+    case bcCode_2_5_interleaved:
+    case bcCode128A:
+    case bcCode128B:
+    case bcCode128C:
+    case bcCodeEAN128A:
+    case bcCodeEAN128B:
+    case bcCodeEAN128C: return drawn.Text;
+    case bcCodeEAN8: return checked(checksum ? ApplyCheckSum(FitText(text, 7), method) : FitText(text, 8));
+    case bcCodeEAN13:
+    case bcCodeUPC_A: return checked(drawn.Text);
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1: {
+        // Only six digits are drawn; the parity carries the check digit.
+        const int numberSystem = typ == bcCodeUPC_E1 ? 1 : 0;
+        const std::string six = drawn.Text.substr(0, 6);
+        return char('0' + numberSystem) + six + UpcECheckDigit(six, numberSystem);
+    }
+    case bcCodeUPC_Supp2: return FitText(text, 2);
+    case bcCodeUPC_Supp5: return FitText(text, 5);
+    default: return std::string(text);
+    }
+}
+
 } // namespace barcode

@@ -63,6 +63,16 @@ struct Encoded {
 Encoded Encode(TRMBarcodeType typ, std::string_view text, bool checksum, TRMCheckSumMethod method,
                std::string_view className = "TRMBarcode");
 
+// What a scanner reads from the symbol Encode draws for `text` with the
+// same settings: the digits the bars carry (fitted, padded with a leading
+// zero, with a computed check digit that is part of the number), or "" when
+// it reads nothing, as for an EAN or UPC symbol whose last digit is not the
+// check digit of the others. Where a scanner's own setting decides (Code
+// 39's optional check character and Full ASCII, Codabar's start and stop
+// characters, the check characters of Code 93 and MSI) it reads the text.
+// Raises what Encode raises.
+std::string ScannedText(TRMBarcodeType typ, std::string_view text, bool checksum, TRMCheckSumMethod method);
+
 // Shared steps, public so that tests can pin their arithmetic.
 std::string FitText(std::string_view text, size_t n);
 std::string AppendMod10CheckDigit(std::string_view s);

@@ -150,7 +150,10 @@ protected:
         SendText(form->EditTo, to);
     }
 
+    // Types code over what the code box holds (a refused code stays there)
+    // and presses Enter.
     void reprint(const std::string& code) {
+        SendKey(form->EditCode, 'A', TShiftState() << ssCtrl);
         SendText(form->EditCode, code);
         SendKey(form->EditCode, VK_RETURN);
     }
@@ -362,6 +365,8 @@ TEST_F(LabelWindow, altLettersTurnThePages) {
 }
 
 TEST_F(LabelWindow, reprintCollectsCodesUntilTheModeChanges) {
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum) values ('A0101', '春', 'I246.5', '21'), "
+         "('A0102', '秋', 'I246.5', '22'), ('A0107', '雾', 'I246.5', '23')");
     clickTab(1);
     ASSERT_EQ(form->PageControl1->ActivePage(), form->TabSheet2);
     EXPECT_FALSE(form->Btmake->Enabled());
@@ -376,7 +381,12 @@ TEST_F(LabelWindow, reprintCollectsCodesUntilTheModeChanges) {
     EXPECT_TRUE(form->Cbxtypeb->Visible());
     EXPECT_EQ(form->DBGrid1->DataSource()->DataSet(), form->TblBookmark);
     EXPECT_EQ(form->ReportFile, "PrintLab.rmf");
+    SendKey(form->EditFrontb, 'A', TShiftState() << ssCtrl);
+    SendKey(form->EditFrontb, VK_BACK);
+    script.ExpectMessage("编号“9999”不属于任何图书！", IDOK, "信息");
+    script.ExpectMessage("编号“00'1”不属于任何图书！", IDOK, "信息");
     for (const char* code : {"0010", "9999", "00'1", "0001"}) reprint(code);
+    EXPECT_TRUE(script.Unused().empty());
     EXPECT_EQ(rows(form->TblBookmark), (std::vector<std::string>{"I246.5|7|下册|0010", "I242.4|12|上册|0001"}));
 
     // Back to barcodes: that table starts empty.
@@ -519,34 +529,43 @@ void SetLabelSymbology(const std::string& file, TRMBarcodeType type) {
 
 struct ReprintRow {
     const char* name;
+    bool spine;    // 书标 rather than 条形码
     int symbology; // -1: the template as shipped (Code 39)
     const char* prefix;
     const char* typed;
-    const char* label;   // the label collected, or "" for none
+    const char* label;   // the label collected (its fields joined by "|"), or "" for none
     const char* message; // the message shown, or "" for none
 };
 void PrintTo(const ReprintRow& r, std::ostream* os) { *os << r.name; }
 
 class LabelReprintCode : public LabelWindow, public ::testing::WithParamInterface<ReprintRow> {};
 
-// A code typed on 补打 becomes a label that scans, or is named and left in
-// its box: it once went onto the sheet as a red frame "条码错误: b00007"
-// without a word.
-TEST_P(LabelReprintCode, isTheStoredCodeOrNamedWhenItCannotPrint) {
+// A code typed on 补打 (前缀 and 图书编号, without the blanks around them)
+// becomes the label of the copy it belongs to, one that scans back to it,
+// or is named with the reason and left in its box. Spine labels once left
+// out the prefix and dropped a code of no book without a word; a barcode
+// label once printed the blank of "B " and any code typed, an item's or
+// not, and an EAN-13 template printed code 1 as 0000000000001, whose last
+// digit is no check digit.
+TEST_P(LabelReprintCode, isTheCopysStoredCodeOrNamedWithTheReason) {
     const ReprintRow& r = GetParam();
-    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum) values ('B00007', '子夜', 'I246.5', '3')");
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum) values ('B00007', '子夜', 'I246.5', '3'), "
+         "('B00008', '雷雨', 'I234', '6'), ('x0009', '日出', 'I234', '7'), ('1', '原野', 'I234', '8'), "
+         "('2', '北京人', 'I234', '9'), ('9787020002207', '茶馆', 'I234', '10')");
     Exec("insert into Magzinfo (Code, Name, SortCode, SortNum) values ('M0042', '十月', 'I21', '4')");
     if (r.symbology >= 0) SetLabelSymbology(dir_ + "report/PrintBar.rmf", TRMBarcodeType(r.symbology));
     clickTab(1);
+    if (r.spine) SendClick(form->Rbb2);
     SendText(form->EditFrontb, r.prefix);
     if (*r.message) script.ExpectMessage(r.message, IDOK, "信息");
     reprint(r.typed);
     EXPECT_TRUE(script.Unused().empty());
+    const std::vector<std::string> made = rows(r.spine ? form->TblBookmark : form->TblBarcode);
     if (*r.label) {
-        EXPECT_EQ(rows(form->TblBarcode), std::vector<std::string>{r.label});
+        EXPECT_EQ(made, std::vector<std::string>{r.label});
         EXPECT_EQ(form->EditCode->Text(), "");
     } else {
-        EXPECT_TRUE(rows(form->TblBarcode).empty());
+        EXPECT_TRUE(made.empty());
         EXPECT_EQ(form->EditCode->Text(), r.typed);
     }
 }
@@ -554,14 +573,67 @@ TEST_P(LabelReprintCode, isTheStoredCodeOrNamedWhenItCannotPrint) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, LabelReprintCode,
     ::testing::Values(
-        ReprintRow{"lowerCaseTakesTheStoredBookCode", -1, "", "b00007", "B00007", ""},
-        ReprintRow{"lowerCasePrefixTakesTheStoredCode", -1, "b", "00007", "B00007", ""},
-        ReprintRow{"lowerCaseTakesTheStoredPeriodicalCode", -1, "", "m0042", "M0042", ""},
-        ReprintRow{"codeOfNoItemThatPrintsIsTakenAsTyped", -1, "R", "0555", "R0555", ""},
-        ReprintRow{"codeOfNoItemThatCannotPrintIsNamed", -1, "", "b99999", "", "编号“b99999”不能打印为Code39条码！"},
-        ReprintRow{"symbologyWithSmallLettersTakesThemAsTyped", bcCode128B, "", "b99999", "b99999", ""},
-        ReprintRow{"numericSymbologyNamesALetteredCode", bcCodeEAN13, "", "b00007", "", "编号“B00007”不能打印为EAN13条码！"}),
+        ReprintRow{"lowerCaseTakesTheStoredBookCode", false, -1, "", "b00007", "B00007", ""},
+        ReprintRow{"lowerCasePrefixTakesTheStoredCode", false, -1, "b", "00007", "B00007", ""},
+        ReprintRow{"lowerCaseTakesTheStoredPeriodicalCode", false, -1, "", "m0042", "M0042", ""},
+        ReprintRow{"blanksAroundThePrefixAreNoPartOfTheCode", false, -1, "B ", "00008", "B00008", ""},
+        ReprintRow{"codeOfNoItemIsNamed", false, -1, "R", "0555", "", "编号“R0555”不属于任何图书或期刊！"},
+        ReprintRow{"codeTheSymbologyCannotDrawIsNamed", false, -1, "", "X0009", "",
+                   "编号“x0009”不能打印为Code39条码！"},
+        ReprintRow{"symbologyWithSmallLettersTakesThem", false, bcCode128B, "", "X0009", "x0009", ""},
+        ReprintRow{"numericSymbologyNamesALetteredCode", false, bcCodeEAN13, "", "b00007", "",
+                   "编号“B00007”不能打印为EAN13条码！"},
+        ReprintRow{"ean13NamesACodeOfOneDigit", false, bcCodeEAN13, "", "1", "", "编号“1”不能打印为EAN13条码！"},
+        ReprintRow{"ean13NamesTheNextCodeToo", false, bcCodeEAN13, "", "2", "", "编号“2”不能打印为EAN13条码！"},
+        ReprintRow{"ean13TakesACodeWithItsCheckDigit", false, bcCodeEAN13, "", "9787020002207", "9787020002207", ""},
+        ReprintRow{"spineLabelTakesThePrefix", true, -1, "B", "00007", "I246.5|3||B00007", ""},
+        ReprintRow{"spineLabelTrimsAndIgnoresCase", true, -1, " b ", "00007", "I246.5|3||B00007", ""},
+        ReprintRow{"spineLabelOfNoBookIsNamed", true, -1, "B", "99999", "", "编号“B99999”不属于任何图书！"}),
     RowName());
+
+// 生成 makes up codes without looking items up; an EAN-13 template still
+// refuses those it would print with a wrong check digit.
+TEST_F(LabelWindow, rangeOfShortCodesIsNamedUnderAnEan13Template) {
+    SetLabelSymbology(dir_ + "report/PrintBar.rmf", bcCodeEAN13);
+    range("", "1", "2");
+    script.ExpectMessage("编号“1”不能打印为EAN13条码！", IDOK, "信息");
+    SendClick(form->Btmake);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_TRUE(rows(form->TblBarcode).empty());
+}
+
+// What is collected on 补打 prints as the copy's code, bars and text.
+TEST_F(LabelWindow, reprintWithABlankAfterThePrefixPrintsAndScansAsTheCopysCode) {
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum) values ('B00008', '雷雨', 'I234', '6')");
+    clickTab(1);
+    SendText(form->EditFrontb, "B ");
+    reprint("00008");
+    const std::string text = printToPdf("labelWindowReprintPrefixBlank", 1, "B00008");
+    EXPECT_NE(text.find("B00008"), std::string::npos) << text;
+    EXPECT_EQ(text.find("B 00008"), std::string::npos) << text;
+    EXPECT_EQ(scan(ReportsFolder() + "labelWindowReprintPrefixBlank.pdf"), "CODE-39:B00008\n");
+}
+
+TEST_F(LabelWindow, ean13LabelOfACopyPrintsAndScansAsItsCode) {
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum) values ('9787020002207', '茶馆', 'I234', '10')");
+    SetLabelSymbology(dir_ + "report/PrintBar.rmf", bcCodeEAN13);
+    clickTab(1);
+    reprint("9787020002207");
+    printToPdf("labelWindowReprintEan13", 1, "9787020002207");
+    EXPECT_EQ(scan(ReportsFolder() + "labelWindowReprintEan13.pdf"), "EAN-13:9787020002207\n");
+}
+
+TEST_F(LabelWindow, spineLabelCollectedWithThePrefixPrintsItsCallNumber) {
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum, CodeSet) values ('B00007', '子夜', 'I246.5', '3', "
+         "'中册')");
+    clickTab(1);
+    SendClick(form->Rbb2);
+    SendText(form->EditFrontb, "B");
+    reprint("00007");
+    const std::string text = printToPdf("labelWindowReprintSpine", 1, "I246.5");
+    for (const char* t : {"I246.5", "中册", "实验中学图书馆"})
+        EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+}
 
 // 生成 checks the codes it makes up from the prefix and the range.
 TEST_F(LabelWindow, rangeWhoseCodesCannotPrintIsNamedAndMakesNoLabels) {

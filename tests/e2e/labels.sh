@@ -4,8 +4,9 @@
 # A0098 to A0102, each twice, are made, previewed (a picture of the label
 # page for a person to look at) and printed on the built-in PDF printer,
 # whose file pdftotext and a barcode scanner read back. Ctrl+Tab,
-# Ctrl+Shift+Tab and Alt+B turn the pages; on 补打 two codes typed with Enter
-# print as two labels.
+# Ctrl+Shift+Tab and Alt+B turn the pages; on 补打 the codes of two books,
+# typed after a prefix with a blank and in small letters, print as the books'
+# codes, and a code no book has is named and left in its box.
 source "$(dirname "$0")/lib.sh"
 
 open_label_window
@@ -61,24 +62,35 @@ done
 
 # 补打 by Ctrl+Tab, back by Ctrl+Shift+Tab, and 补打 again by its letter: the
 # keyboard lands in its prefix box; past the two radio buttons (条形码 stays
-# selected) to the code box, where each Enter collects one label. 打印 then
-# prints just those two.
+# selected) to the code box, where each Enter collects the label of a book.
+# A code that no book has is named and stays in the box, to be typed over.
+# 打印 then prints just the two books' labels.
 rm -f "$pdf"
 key ctrl+Tab
 key ctrl+shift+Tab
 key alt+b
-type_text 'R'
+type_text 'b '
 key Tab Tab Tab
-type_text '0555'
+type_text '001'
 key Return
-type_text '0556'
+type_text '999'
 key Return
+answer_box '信息' '编号“b999”不属于任何图书或期刊！'
+expect_focus_back "$win"
+key ctrl+a
+type_text '002'
+key Return
+no_box_within 1
 # On past the list (Tab leaves it) and 预览 to 打印; 生成 is off on this page.
 key Tab Tab Tab space
 print_dialog_to_pdf "$win" "$pdf"
 text=$(pdftotext -layout "$pdf" -)
-for code in R0555 R0556; do expect_eq "labels printed of $code" "$(grep -o "$code" <<<"$text" | wc -l)" 1; done
+for code in B001 B002; do expect_eq "labels printed of $code" "$(grep -o "$code" <<<"$text" | wc -l)" 1; done
 expect_eq "labels of the first run left in the reprint" "$(grep -c A0098 <<<"$text" || true)" 0
+expect_eq "label of the code no book has" "$(grep -c 999 <<<"$text" || true)" 0
+pdftoppm -r 300 -f 1 -l 1 -png "$pdf" "$E2E_SCRATCH/reprint"
+scan=$(zbarimg -q "$E2E_SCRATCH"/reprint*.png 2>/dev/null || true)
+for code in B001 B002; do expect_eq "scanned $code" "$(grep -c "^CODE-39:$code\$" <<<"$scan")" 1; done
 
 close_label_window
 done_story

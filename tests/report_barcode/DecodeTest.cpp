@@ -168,6 +168,12 @@ const DecodeRow kRows[] = {
     {"EAN13_withCheck2", bcCodeEAN13, "978020137962", true, "9780201379624"},
     {"EAN13_everyParity", bcCodeEAN13, "555555555555", true, "5555555555550"},
     {"EAN13_given", bcCodeEAN13, "9876543210982", false, "9876543210982"},
+    // Without a check digit of its own, the last digit given stands in its
+    // place: a wrong one leaves a symbol that no scanner reads.
+    {"EAN13_shortCodeGivenWithoutCheck", bcCodeEAN13, "1", false, ""},
+    {"EAN13_wrongCheckDigitGiven", bcCodeEAN13, "9876543210983", false, ""},
+    {"EAN8_wrongCheckDigitGiven", bcCodeEAN8, "12345678", false, ""},
+    {"UPCA_wrongCheckDigitGiven", bcCodeUPC_A, "036000291453", false, ""},
     {"UPCA_withCheck", bcCodeUPC_A, "03600029145", true, "003600029143"},
     {"UPCA_given", bcCodeUPC_A, "036000291452", false, "036000291452"},
     // UPC-E with the sixth digit 0 to 4: the check comes from the UPC-A.
@@ -195,6 +201,19 @@ const DecodeRow kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Symbologies, Decode, testing::ValuesIn(kRows),
                          RowName());
+
+// What is printed for a code is refused when it would not scan back as that
+// code, so what the component says a scanner reads must be what it reads.
+// Where a scanner's own setting decides, it is taken as set to give the
+// text: Code 39 without its optional check character and in Full ASCII,
+// Codabar without its start and stop characters.
+TEST_P(Decode, scannedTextIsWhatTheScannerReads) {
+    const DecodeRow& row = GetParam();
+    const bool readerSetting =
+        (row.typ == bcCode39 && row.checksum) || row.typ == bcCode39Extended || row.typ == bcCodeCodabar;
+    EXPECT_EQ(barcode::ScannedText(row.typ, row.text, row.checksum, csmModulo10),
+              readerSetting ? row.text : row.scanned);
+}
 
 struct AddOnRow {
     const char* name;
