@@ -90,6 +90,12 @@ TFrmBookDataEdit::TFrmBookDataEdit(TComponent* AOwner, std::string table)
     SpeedButton3 = picker(g1, "SpeedButton3", 304, 222, &TFrmBookDataEdit::SpeedButton3Click);
     EditCode->OnExit = [this](TObject* s) { EditCodeExit(s); };
     EditSort->OnExit = [this](TObject* s) { EditSortExit(s); };
+    // The box shows its field's text again whenever the row changes under
+    // it, so a text that differs from the field's is the cataloguer's.
+    EditSort->OnChange = [this](TObject*) {
+        TField* sort = AdoqEdit->Active() ? AdoqEdit->FindField("SortCode") : nullptr;
+        if (sort && EditSort->Text() != sort->AsString()) classEdited_ = true;
+    };
     EditISBN->OnKeyPress = [this](TObject* s, char32_t& k) { EditISBNKeyPress(s, k); };
     for (TDBEdit* e : {EditSort, EditPublisher}) e->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) {
         PickerKeyDown(s, k, sh);
@@ -193,6 +199,7 @@ void TFrmBookDataEdit::FormShow(TObject* Sender) {
         AdoqEdit->FieldByName("RegDate")->SetAsDateTime(BusinessDate);
         OldCode.clear();
         loadedSort_.clear();
+        classEdited_ = false;
     } else {
         AdoqEdit->SetStatement({"select * from " + Table + " where Id=?", {Variant(EditId)}});
         AdoqEdit->Open();
@@ -242,7 +249,10 @@ void TFrmBookDataEdit::EditSortExit(TObject*) {
         return;
     }
     AdoqEdit->FieldByName("SortCode")->SetAsString(sort);
-    if (EditMode == 1) numberInClass(sort);
+    // Leaving the box is no reason to number the copy again: a click on
+    // 保存退出 leaves it too, and copies of one title share the call number
+    // that the copy cataloguing or 保存增加 brought.
+    if (EditMode == 1 && classEdited_) numberInClass(sort);
 }
 
 void TFrmBookDataEdit::numberInClass(const std::string& sort) {
@@ -255,6 +265,7 @@ void TFrmBookDataEdit::numberInClass(const std::string& sort) {
     const TCallNumber n = NextBookCallNumber(sort, used);
     AdoqEdit->FieldByName("SortNum")->SetAsString(n.SortNum);
     AdoqEdit->FieldByName("Scode")->SetAsString(n.Scode);
+    classEdited_ = false;
 }
 
 void TFrmBookDataEdit::copyFrom(TDataSet* source, const std::vector<std::string>& skip) {
@@ -296,6 +307,7 @@ void TFrmBookDataEdit::EditISBNKeyPress(TObject*, char32_t& Key) {
     // A new copy keeps the business date: an earlier record's date would
     // hide it from the day's intake and from the new-copy test.
     copyFrom(Adoqtemp, EditMode == 1 ? std::vector<std::string>{"RegDate"} : std::vector<std::string>{});
+    classEdited_ = false;
 }
 
 void TFrmBookDataEdit::PickerKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
@@ -312,7 +324,10 @@ void TFrmBookDataEdit::PickerKeyDown(TObject* Sender, Word& Key, TShiftState Shi
 
 void TFrmBookDataEdit::SpeedButton1Click(TObject*) {
     std::string code;
-    if (PickClass(this, code)) AdoqEdit->FieldByName("SortCode")->SetAsString(code);
+    if (PickClass(this, code)) {
+        AdoqEdit->FieldByName("SortCode")->SetAsString(code);
+        classEdited_ = true;
+    }
     if (EditSort->CanFocus()) EditSort->SetFocus();
 }
 
@@ -361,7 +376,7 @@ bool TFrmBookDataEdit::ValidateRecord() {
         AdoqEdit->FieldByName("SortCode")->SetAsString("");
         return false;
     }
-    if (EditMode == 1 && text("Scode").empty()) numberInClass(sort);
+    if (EditMode == 1 && (text("Scode").empty() || classEdited_)) numberInClass(sort);
     return true;
 }
 
@@ -398,6 +413,7 @@ void TFrmBookDataEdit::BtSaveAddClick(TObject* Sender) {
         if (!Adoqtemp->IsEmpty()) copyFrom(Adoqtemp, {});
         Adoqtemp->Close();
     }
+    classEdited_ = false;
     // Saved by its key from the class box, the focus leaves that box on the
     // new, still empty record: nothing there to check yet.
     startingNext_ = true;

@@ -40,7 +40,8 @@ public:
     void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
 
     void EditCodeExit(TObject* Sender);
-    // The class must exist; a new copy then gets the class's next call number.
+    // The class must exist; a new copy whose class was typed or picked
+    // since its row was filled then gets the class's next call number.
     virtual void EditSortExit(TObject* Sender);
     void EditISBNKeyPress(TObject* Sender, char32_t& Key);
     void SpeedButton1Click(TObject* Sender);
@@ -121,6 +122,10 @@ private:
     // The class as loaded: a saved copy whose class has left the tree since
     // stays correctable.
     std::string loadedSort_;
+    // Whether the class was typed or picked since the row was filled (a new
+    // row, a copied record) or numbered: only then is the copy numbered
+    // afresh.
+    bool classEdited_ = false;
     bool startingNext_ = false;
     int64_t ownId() const;
 };

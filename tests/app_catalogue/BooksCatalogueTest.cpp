@@ -250,6 +250,62 @@ TEST_F(BooksCatalogueTest, enterInTheIsbnBoxLooksUpAndMovesOnToTheClass) {
     e->AdoqEdit->Cancel();
 }
 
+struct CopyClassRow {
+    const char* name;
+    const char* retyped; // the class typed over the copied one, or "" for none
+    bool byClick;        // 保存退出 clicked, or Alt+S with the keyboard in the class box
+    const char* stored;  // SortCode|SortNum|Scode of the new copy
+};
+void PrintTo(const CopyClassRow& r, std::ostream* os) { *os << r.name; }
+
+class CopyCataloguedClass : public BooksCatalogueTest, public ::testing::WithParamInterface<CopyClassRow> {};
+
+// A copy catalogued from 图书库 takes the title's call number, whether the
+// save is clicked or pressed: a click left the class box and its exit rule
+// numbered the copy afresh (O4/44), while Alt+S kept O4/43. A class typed
+// after the copy is numbered afresh, by either way of saving.
+TEST_P(CopyCataloguedClass, keepsTheCopiedCallNumberUnlessTheClassIsTypedAgain) {
+    const CopyClassRow& r = GetParam();
+    Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values ('000002','00','O4','物理学')");
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('P042','光学','978-7-04-000001-1','O4','42','O4/42'), "
+         "('P043','力学','978-7-04-000002-8','O4','43','O4/43')");
+    openList();
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendText(e->EditCode, "P044");
+        SendClick(e->Rb1);
+        SendClick(e->EditISBN);
+        SendTextToFocus(e, "978-7-04-000002-8");
+        SendKeyToFocus(e, VK_RETURN);
+        ASSERT_TRUE(e->EditSort->Focused());
+        EXPECT_EQ(e->EditSort->Text(), "O4");
+        EXPECT_EQ(e->DBEdit8->Text(), "43");
+        EXPECT_EQ(e->EditSCode->Text(), "O4/43");
+        if (*r.retyped) {
+            SendKeyToFocus(e, 'A', TShiftState() << ssCtrl);
+            SendTextToFocus(e, r.retyped);
+        }
+        if (r.byClick)
+            SendClick(e->BtSaveExit);
+        else
+            SendKeyToFocus(e, 'S', TShiftState() << ssAlt);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, SortCode, SortNum, Scode from Bookinfo where Code='P044'"),
+              (std::vector<std::string>{std::string("力学|") + r.stored}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CopyCataloguedClass,
+                         ::testing::Values(CopyClassRow{"saveClicked", "", true, "O4|43|O4/43"},
+                                           CopyClassRow{"saveByAltS", "", false, "O4|43|O4/43"},
+                                           CopyClassRow{"classTypedThenSaveClicked", "O4", true, "O4|44|O4/44"},
+                                           CopyClassRow{"classTypedThenSaveByAltS", "O4", false, "O4|44|O4/44"},
+                                           CopyClassRow{"otherClassTypedThenSaveClicked", "TP31", true,
+                                                        "TP31|1|TP31/1"}),
+                         RowName());
+
 TEST_F(BooksCatalogueTest, newCopyCountsAsReceivedOnItsOrderingLine) {
     Exec("insert into Bookshort (Code, Name, BookIsbn, RegQty, BeBuy) values ('O1','红楼梦','', 2, 0), "
          "('O2','别的书','', 2, 0)");
