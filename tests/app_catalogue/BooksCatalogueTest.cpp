@@ -18,6 +18,7 @@
 #include "app/catalogue/uBookCond.h"
 #include "app/catalogue/uBookData.h"
 #include "app/catalogue/uBookDataEdit.h"
+#include "app/catalogue/uSortSet.h"
 #include "app/core/uDMData.h"
 #include "app/core/uMDIBaseData.h"
 #include "Menus.h"
@@ -255,7 +256,23 @@ struct CopyClassRow {
     const char* retyped; // the class typed over the copied one, or "" for none
     bool byClick;        // 保存退出 clicked, or Alt+S with the keyboard in the class box
     const char* stored;  // SortCode|SortNum|Scode of the new copy
+    bool picked = false; // the copied class picked again in the class tree
 };
+
+// A double-click on the class of sKey, a top class, where the picker's tree
+// shows it.
+void doubleClickClass(TFrmSortSet* picker, const std::string& sKey) {
+    TTreeNode* node = picker->FindParentNode(sKey);
+    ASSERT_NE(node, nullptr);
+    node->MakeVisible();
+    ProcessEvents();
+    const int x = 100;
+    int y = -1;
+    for (int at = 0; at < picker->Tvtemp->Height() && y < 0; ++at)
+        if (picker->Tvtemp->GetNodeAt(x, at) == node) y = at + 4;
+    ASSERT_GE(y, 0) << "the class is not shown";
+    SendDoubleClick(picker->Tvtemp, x, y);
+}
 void PrintTo(const CopyClassRow& r, std::ostream* os) { *os << r.name; }
 
 class CopyCataloguedClass : public BooksCatalogueTest, public ::testing::WithParamInterface<CopyClassRow> {};
@@ -286,6 +303,12 @@ TEST_P(CopyCataloguedClass, keepsTheCopiedCallNumberUnlessTheClassIsTypedAgain) 
             SendKeyToFocus(e, 'A', TShiftState() << ssCtrl);
             SendTextToFocus(e, r.retyped);
         }
+        if (r.picked) {
+            script.ExpectForm("TFrmSortSet", mrNone, {},
+                              [](TCustomForm* picker) { doubleClickClass(static_cast<TFrmSortSet*>(picker), "000002"); });
+            SendKeyToFocus(e, VK_F5);
+            ASSERT_TRUE(e->EditSort->Focused());
+        }
         if (r.byClick)
             SendClick(e->BtSaveExit);
         else
@@ -303,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CopyCataloguedClass,
                                            CopyClassRow{"classTypedThenSaveClicked", "O4", true, "O4|44|O4/44"},
                                            CopyClassRow{"classTypedThenSaveByAltS", "O4", false, "O4|44|O4/44"},
                                            CopyClassRow{"otherClassTypedThenSaveClicked", "TP31", true,
-                                                        "TP31|1|TP31/1"}),
+                                                        "TP31|1|TP31/1"},
+                                           CopyClassRow{"classPickedThenSaveClicked", "", true, "O4|44|O4/44", true}),
                          RowName());
 
 TEST_F(BooksCatalogueTest, newCopyCountsAsReceivedOnItsOrderingLine) {

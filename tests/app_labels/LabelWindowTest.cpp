@@ -567,6 +567,9 @@ TEST_P(LabelReprintCode, isTheCopysStoredCodeOrNamedWithTheReason) {
     } else {
         EXPECT_TRUE(made.empty());
         EXPECT_EQ(form->EditCode->Text(), r.typed);
+        // To look at: the refused code left in its box, ready to be typed over.
+        ForceDirectories(kScreens);
+        EXPECT_TRUE(SaveFormPng(form.get(), kScreens + "label-reprint-refused-" + r.name + ".png"));
     }
 }
 
