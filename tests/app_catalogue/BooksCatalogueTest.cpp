@@ -304,8 +304,9 @@ TEST_P(CopyCataloguedClass, keepsTheCopiedCallNumberUnlessTheClassIsTypedAgain) 
             SendTextToFocus(e, r.retyped);
         }
         if (r.picked) {
-            script.ExpectForm("TFrmSortSet", mrNone, {},
-                              [](TCustomForm* picker) { doubleClickClass(static_cast<TFrmSortSet*>(picker), "000002"); });
+            script.ExpectForm("TFrmSortSet", mrNone, {}, [](TCustomForm* picker) {
+                doubleClickClass(static_cast<TFrmSortSet*>(picker), "000002");
+            });
             SendKeyToFocus(e, VK_F5);
             ASSERT_TRUE(e->EditSort->Focused());
         }
