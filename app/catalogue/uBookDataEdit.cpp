@@ -90,12 +90,7 @@ TFrmBookDataEdit::TFrmBookDataEdit(TComponent* AOwner, std::string table)
     SpeedButton3 = picker(g1, "SpeedButton3", 304, 222, &TFrmBookDataEdit::SpeedButton3Click);
     EditCode->OnExit = [this](TObject* s) { EditCodeExit(s); };
     EditSort->OnExit = [this](TObject* s) { EditSortExit(s); };
-    // The box shows its field's text again whenever the row changes under
-    // it, so a text that differs from the field's is the cataloguer's.
-    EditSort->OnChange = [this](TObject*) {
-        TField* sort = AdoqEdit->Active() ? AdoqEdit->FindField("SortCode") : nullptr;
-        if (sort && EditSort->Text() != sort->AsString()) classEdited_ = true;
-    };
+    classEdited_.Watch(EditSort);
     EditISBN->OnKeyPress = [this](TObject* s, char32_t& k) { EditISBNKeyPress(s, k); };
     for (TDBEdit* e : {EditSort, EditPublisher}) e->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) {
         PickerKeyDown(s, k, sh);
@@ -199,7 +194,7 @@ void TFrmBookDataEdit::FormShow(TObject* Sender) {
         AdoqEdit->FieldByName("RegDate")->SetAsDateTime(BusinessDate);
         OldCode.clear();
         loadedSort_.clear();
-        classEdited_ = false;
+        classEdited_.Clear();
     } else {
         AdoqEdit->SetStatement({"select * from " + Table + " where Id=?", {Variant(EditId)}});
         AdoqEdit->Open();
@@ -252,7 +247,7 @@ void TFrmBookDataEdit::EditSortExit(TObject*) {
     // Leaving the box is no reason to number the copy again: a click on
     // 保存退出 leaves it too, and copies of one title share the call number
     // that the copy cataloguing or 保存增加 brought.
-    if (EditMode == 1 && classEdited_) numberInClass(sort);
+    if (EditMode == 1 && classEdited_.Edited()) numberInClass(sort);
 }
 
 void TFrmBookDataEdit::numberInClass(const std::string& sort) {
@@ -265,7 +260,7 @@ void TFrmBookDataEdit::numberInClass(const std::string& sort) {
     const TCallNumber n = NextBookCallNumber(sort, used);
     AdoqEdit->FieldByName("SortNum")->SetAsString(n.SortNum);
     AdoqEdit->FieldByName("Scode")->SetAsString(n.Scode);
-    classEdited_ = false;
+    classEdited_.Clear();
 }
 
 void TFrmBookDataEdit::copyFrom(TDataSet* source, const std::vector<std::string>& skip) {
@@ -307,7 +302,7 @@ void TFrmBookDataEdit::EditISBNKeyPress(TObject*, char32_t& Key) {
     // A new copy keeps the business date: an earlier record's date would
     // hide it from the day's intake and from the new-copy test.
     copyFrom(Adoqtemp, EditMode == 1 ? std::vector<std::string>{"RegDate"} : std::vector<std::string>{});
-    classEdited_ = false;
+    classEdited_.Clear();
 }
 
 void TFrmBookDataEdit::PickerKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
@@ -326,7 +321,7 @@ void TFrmBookDataEdit::SpeedButton1Click(TObject*) {
     std::string code;
     if (PickClass(this, code)) {
         AdoqEdit->FieldByName("SortCode")->SetAsString(code);
-        classEdited_ = true;
+        classEdited_.Mark();
     }
     if (EditSort->CanFocus()) EditSort->SetFocus();
 }
@@ -376,7 +371,7 @@ bool TFrmBookDataEdit::ValidateRecord() {
         AdoqEdit->FieldByName("SortCode")->SetAsString("");
         return false;
     }
-    if (EditMode == 1 && (text("Scode").empty() || classEdited_)) numberInClass(sort);
+    if (EditMode == 1 && (text("Scode").empty() || classEdited_.Edited())) numberInClass(sort);
     return true;
 }
 
@@ -413,7 +408,7 @@ void TFrmBookDataEdit::BtSaveAddClick(TObject* Sender) {
         if (!Adoqtemp->IsEmpty()) copyFrom(Adoqtemp, {});
         Adoqtemp->Close();
     }
-    classEdited_ = false;
+    classEdited_.Clear();
     // Saved by its key from the class box, the focus leaves that box on the
     // new, still empty record: nothing there to check yet.
     startingNext_ = true;

@@ -9,6 +9,7 @@
 // The code a rename starts from is the code as loaded, never as typed.
 #pragma once
 
+#include "app/catalogue/BoxEdited.h"
 #include "app/core/uBaseDataEdit.h"
 
 #include <vector>
@@ -116,16 +117,16 @@ protected:
     void copyFrom(TDataSet* source, const std::vector<std::string>& skip);
 
     const std::string Table;
+    // Whether the class was typed or picked since the row was filled (a new
+    // row, a copied record) or numbered: only then is the copy numbered
+    // afresh.
+    TBoxEdited classEdited_;
 
 private:
     bool codeTaken();
     // The class as loaded: a saved copy whose class has left the tree since
     // stays correctable.
     std::string loadedSort_;
-    // Whether the class was typed or picked since the row was filled (a new
-    // row, a copied record) or numbered: only then is the copy numbered
-    // afresh.
-    bool classEdited_ = false;
     bool startingNext_ = false;
     int64_t ownId() const;
 };

@@ -4,6 +4,7 @@
 // renamed with its loans, refused as a duplicate, and deleted; the
 // statements of the list's searches over a table of cases.
 #include "CatalogueFixture.h"
+#include "CopiedClassRows.h"
 #include "support/ReportOutput.h"
 
 #include "ADODB.h"
@@ -250,30 +251,6 @@ TEST_F(BooksCatalogueTest, enterInTheIsbnBoxLooksUpAndMovesOnToTheClass) {
     EXPECT_EQ(e->EditSort->Text(), "TP31");
     e->AdoqEdit->Cancel();
 }
-
-struct CopyClassRow {
-    const char* name;
-    const char* retyped; // the class typed over the copied one, or "" for none
-    bool byClick;        // 保存退出 clicked, or Alt+S with the keyboard in the class box
-    const char* stored;  // SortCode|SortNum|Scode of the new copy
-    bool picked = false; // the copied class picked again in the class tree
-};
-
-// A double-click on the class of sKey, a top class, where the picker's tree
-// shows it.
-void doubleClickClass(TFrmSortSet* picker, const std::string& sKey) {
-    TTreeNode* node = picker->FindParentNode(sKey);
-    ASSERT_NE(node, nullptr);
-    node->MakeVisible();
-    ProcessEvents();
-    const int x = 100;
-    int y = -1;
-    for (int at = 0; at < picker->Tvtemp->Height() && y < 0; ++at)
-        if (picker->Tvtemp->GetNodeAt(x, at) == node) y = at + 4;
-    ASSERT_GE(y, 0) << "the class is not shown";
-    SendDoubleClick(picker->Tvtemp, x, y);
-}
-void PrintTo(const CopyClassRow& r, std::ostream* os) { *os << r.name; }
 
 class CopyCataloguedClass : public BooksCatalogueTest, public ::testing::WithParamInterface<CopyClassRow> {};
 
