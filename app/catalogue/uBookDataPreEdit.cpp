@@ -61,6 +61,8 @@ bool TFrmBookPreDataEdit::ValidateRecord() {
         ShowInfoBox("图书编号、中文名称和类别必须填写！");
         return false;
     }
+    // A class typed and saved by its key (Alt+S) never left the box.
+    if (EditMode == 1 && classEdited_.Edited()) numberInClass(AdoqEdit->FieldByName("SortCode")->AsString());
     return true;
 }
 
@@ -78,7 +80,9 @@ void TFrmBookPreDataEdit::FormKeyDown(TObject* Sender, Word& Key, TShiftState Sh
 void TFrmBookPreDataEdit::EditSortExit(TObject*) {
     const std::string sort = EditSort->Text();
     AdoqEdit->FieldByName("SortCode")->SetAsString(sort);
-    if (EditMode == 1 && !sort.empty()) numberInClass(sort);
+    // As in the catalogue: a click on a save button leaves the box too, and
+    // the record copied from the one saved last keeps its call number.
+    if (EditMode == 1 && !sort.empty() && classEdited_.Edited()) numberInClass(sort);
 }
 
 void TFrmBookPreDataEdit::EditISBNExit(TObject*) {

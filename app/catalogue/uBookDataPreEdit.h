@@ -1,8 +1,9 @@
 // The pre-catalogue's editor: one record of BookinfoPre, the book editor
 // less what belongs to a copy (the barcode, the circulation state and copy
 // cataloguing). Leaving the ISBN box finds the publisher from its prefix;
-// leaving the class box numbers a new record among the pre-catalogue's own
-// records, without asking the class tree. A save has no side updates.
+// leaving the class box after its class was typed or picked (or saving
+// then) numbers a new record among the pre-catalogue's own records,
+// without asking the class tree. A save has no side updates.
 // Not here: everything it shares with the book editor (uBookDataEdit).
 #pragma once
 

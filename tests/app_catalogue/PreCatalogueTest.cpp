@@ -6,6 +6,7 @@
 // into the catalogue; a MARC file imported from the list; the list's
 // report printed.
 #include "CatalogueFixture.h"
+#include "CopiedClassRows.h"
 
 #include "ADODB.h"
 #include "Buttons.h"
@@ -122,6 +123,65 @@ TEST_F(PreCatalogueTest, titleAndClassAreRequiredAndTheNextRecordCarriesTheSaved
               (std::vector<std::string>{"围城|钱钟书|I24|I24/1", "围城(第二版)|钱钟书|I24|I24/1"}));
     EXPECT_EQ(list->ADOqData->FieldByName("Name")->AsString(), "围城(第二版)");
 }
+
+class PreviousRecordClass : public PreCatalogueTest, public ::testing::WithParamInterface<CopyClassRow> {};
+
+// The record started from the one saved last (新增时是否复制上一本书信息)
+// keeps its call number, whether the save is clicked or pressed: a click
+// left the class box and its exit rule numbered the record afresh (O4/44),
+// while Alt+S kept O4/43. A class typed or picked again is numbered afresh,
+// by either way of saving.
+TEST_P(PreviousRecordClass, keepsTheCopiedCallNumberUnlessTheClassIsTypedAgain) {
+    const CopyClassRow& r = GetParam();
+    Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values ('000002','00','O4','物理学')");
+    Exec("insert into BookinfoPre (Name, SortCode, SortNum, Scode) values ('光学','O4','42','O4/42')");
+    openList();
+    script.ExpectForm("TFrmBookPreDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookPreDataEdit*>(f);
+        SendClick(e->ChkCopy);
+        SendClick(e->EditSort);
+        SendText(e->EditSort, "O4");
+        SendClick(e->EditName);
+        SendText(e->EditName, "力学");
+        SendClick(e->BtSaveAdd);
+        ASSERT_TRUE(e->EditISBN->Focused());
+        SendTextToFocus(e, "978-7-04-000002-8");
+        SendKeyToFocus(e, VK_RETURN);
+        ASSERT_TRUE(e->EditSort->Focused());
+        EXPECT_EQ(e->EditSort->Text(), "O4");
+        EXPECT_EQ(e->DBEdit8->Text(), "43");
+        EXPECT_EQ(e->EditSCode->Text(), "O4/43");
+        if (*r.retyped) {
+            SendKeyToFocus(e, 'A', TShiftState() << ssCtrl);
+            SendTextToFocus(e, r.retyped);
+        }
+        if (r.picked) {
+            script.ExpectForm("TFrmSortSet", mrNone, {}, [](TCustomForm* picker) {
+                doubleClickClass(static_cast<TFrmSortSet*>(picker), "000002");
+            });
+            SendKeyToFocus(e, VK_F5);
+            ASSERT_TRUE(e->EditSort->Focused());
+        }
+        if (r.byClick)
+            SendClick(e->BtSaveExit);
+        else
+            SendKeyToFocus(e, 'S', TShiftState() << ssAlt);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, SortCode, SortNum, Scode from BookinfoPre where Name<>'光学' order by Id"),
+              (std::vector<std::string>{"力学|O4|43|O4/43", std::string("力学|") + r.stored}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PreviousRecordClass,
+                         ::testing::Values(CopyClassRow{"saveClicked", "", true, "O4|43|O4/43"},
+                                           CopyClassRow{"saveByAltS", "", false, "O4|43|O4/43"},
+                                           CopyClassRow{"classTypedThenSaveClicked", "O4", true, "O4|44|O4/44"},
+                                           CopyClassRow{"classTypedThenSaveByAltS", "O4", false, "O4|44|O4/44"},
+                                           CopyClassRow{"otherClassTypedThenSaveByAltS", "TP31", false,
+                                                        "TP31|1|TP31/1"},
+                                           CopyClassRow{"classPickedThenSaveClicked", "", true, "O4|44|O4/44", true}),
+                         RowName());
 
 TEST_F(PreCatalogueTest, editKeepsTheCallNumberAndDeleteMovesToTheNextRecord) {
     Exec("insert into BookinfoPre (Name, SortCode, SortNum, Scode, BookPrice) values ('甲','I24','5','I24/5',10), "
