@@ -75,6 +75,7 @@ TFrmMagzDataEdit::TFrmMagzDataEdit(TComponent* AOwner) : TFrmBaseDataEdit(AOwner
     EditCode->OnExit = [this](TObject* s) { EditCodeExit(s); };
     EditISBN->OnExit = [this](TObject* s) { EditISBNExit(s); };
     EditSort->OnExit = [this](TObject* s) { EditSortExit(s); };
+    classEdited_.Watch(EditSort);
     EditSort->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { PickerKeyDown(s, k, sh); };
     EditSort->SetHint("点击按钮或按F5键选择分类");
     EditSort->SetShowHint(true);
@@ -182,6 +183,7 @@ int64_t TFrmMagzDataEdit::selfId() const {
 void TFrmMagzDataEdit::newRowDefaults() {
     AdoqEdit->FieldByName("RegDate")->SetAsDateTime(BusinessDate);
     OldCode.clear();
+    classEdited_.Clear();
 }
 
 void TFrmMagzDataEdit::FormShow(TObject* Sender) {
@@ -247,6 +249,7 @@ void TFrmMagzDataEdit::copyFrom(const TBoundSql& source) {
     // A new copy is registered today, whatever copy it was taken from: the
     // daily lists find it by that date.
     AdoqEdit->FieldByName("RegDate")->SetAsDateTime(BusinessDate);
+    classEdited_.Clear();
 }
 
 void TFrmMagzDataEdit::EditISBNExit(TObject*) {
@@ -268,9 +271,15 @@ bool TFrmMagzDataEdit::classKnown() {
 }
 
 void TFrmMagzDataEdit::EditSortExit(TObject*) {
-    TADOConnection* c = AdoqEdit->Connection();
     if (!classKnown()) return;
-    if (EditMode != 1) return;
+    // Leaving the box is no reason to number the copy again: a click on a
+    // save button leaves it too, and an issue copied from an earlier one
+    // keeps the periodical's call number.
+    if (EditMode == 1 && classEdited_.Edited()) numberInClass();
+}
+
+void TFrmMagzDataEdit::numberInClass() {
+    TADOConnection* c = AdoqEdit->Connection();
     const std::string sort = AdoqEdit->FieldByName("SortCode")->AsString();
     if (sort.empty()) return;
     TRowLookup copies(c, "select Scode from Magzinfo where Scode like ? escape '\\'", {LikeEscaped(sort + "/") + "%"});
@@ -279,6 +288,7 @@ void TFrmMagzDataEdit::EditSortExit(TObject*) {
     const TCallNumber next = NextPeriodicalCallNumber(sort, used);
     AdoqEdit->FieldByName("SortNum")->SetAsString(next.SortNum);
     AdoqEdit->FieldByName("Scode")->SetAsString(next.Scode);
+    classEdited_.Clear();
 }
 
 void TFrmMagzDataEdit::SpeedButton1Click(TObject*) {
@@ -287,6 +297,7 @@ void TFrmMagzDataEdit::SpeedButton1Click(TObject*) {
     if (!picker->ChosenSortCode.empty()) {
         AdoqEdit->FieldByName("SortCode")->SetAsString(picker->ChosenSortCode);
         EditSort->SetText(picker->ChosenSortCode);
+        classEdited_.Mark();
     }
     if (EditSort->CanFocus()) EditSort->SetFocus();
 }
@@ -333,7 +344,9 @@ bool TFrmMagzDataEdit::ValidateRecord() {
     // Again here: a save by a button's key never leaves the class box. A
     // saved copy whose class has left the tree since stays correctable.
     if (EditMode != 1 && SameText(EditSort->Text(), loadedSort_)) return true;
-    return classKnown();
+    if (!classKnown()) return false;
+    if (EditMode == 1 && classEdited_.Edited()) numberInClass();
+    return true;
 }
 
 void TFrmMagzDataEdit::SaveRecord() {

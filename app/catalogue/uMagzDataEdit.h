@@ -2,14 +2,15 @@
 // Current issue or back issue is chosen with two radio buttons (they decide
 // IsNew on save and swap the running-number box for the missing-issues
 // box). A new copy takes its data from an issue with the same ISSN when the
-// ISSN box is left, and its call number from the class (the largest number
-// after "/" among the class's call numbers, plus one); both only in add
-// mode, so an existing issue is never overwritten. Copy codes are unique:
+// ISSN box is left, and a new call number from a class typed or picked
+// (the largest number after "/" among the class's call numbers, plus one);
+// both only in add mode, so an existing issue is never overwritten. Copy codes are unique:
 // checked on leaving the box and again in the save. The save carries a
 // changed code to the periodical loans and write-offs and counts a new copy
 // on the subscriptions, inside its transaction.
 #pragma once
 
+#include "app/catalogue/BoxEdited.h"
 #include "app/core/uBaseDataEdit.h"
 
 #include <cstdint>
@@ -103,6 +104,13 @@ private:
     int64_t selfId() const;
     // True when Type holds the typed class; else says so and empties it.
     bool classKnown();
+    // Gives a new copy the next call number of its class; nothing without
+    // a class.
+    void numberInClass();
     // The class of the copy as loaded ("" for a new copy).
     std::string loadedSort_;
+    // Whether the class was typed or picked since the row was filled (a new
+    // row, an issue copied) or numbered: only then is the copy numbered
+    // afresh.
+    TBoxEdited classEdited_;
 };

@@ -5,6 +5,7 @@
 // set, keep and give back the copy's state and amount, and the order
 // amount.
 #include "CatalogueFixture.h"
+#include "CopiedClassRows.h"
 
 #include "ADODB.h"
 #include "Clipbrd.h"
@@ -13,6 +14,7 @@
 #include "SysUtils.h"
 #include "app/catalogue/PeriodicalRules.h"
 #include "app/core/uGlobal.h"
+#include "app/catalogue/uMagzData.h"
 #include "app/catalogue/uMagzDataEdit.h"
 #include "app/catalogue/uMagzOrderDataEdit.h"
 #include "app/catalogue/uMagzRejectDataEdit.h"
@@ -60,7 +62,9 @@ TEST_F(PeriodicalEditorTest, newIssueTakesAnEarlierIssueByIssnAndTheNextCallNumb
     EXPECT_EQ(e->AdoqEdit->FieldByName("Writer")->AsString(), "求是杂志社");
     // Copied data keeps today's registration: the daily lists find it.
     EXPECT_EQ(e->AdoqEdit->FieldByName("RegDate")->AsDateTime().Val, BusinessDate.Val);
-    e->SetActiveControl(e->EditSort);
+    EXPECT_EQ(e->AdoqEdit->FieldByName("Scode")->AsString(), "D6/1");
+    // The class typed again numbers the issue afresh.
+    typeInto(e->EditSort, "D6");
     SendKey(e->EditSort, VK_TAB);
     EXPECT_EQ(e->AdoqEdit->FieldByName("Scode")->AsString(), "D6/8");
     EXPECT_EQ(e->AdoqEdit->FieldByName("SortNum")->AsString(), "8");
@@ -182,6 +186,60 @@ TEST_F(PeriodicalEditorTest, saveAndAddWithCopyStartsTheNextIssueFromTheLastOne)
     EXPECT_EQ(e->AdoqEdit->FieldByName("PeriodNo")->AsString(), "5");
     EXPECT_EQ(e->AdoqEdit->FieldByName("Scode")->AsString(), "D6/8");
 }
+
+class EarlierIssueClass : public PeriodicalEditorTest, public ::testing::WithParamInterface<CopyClassRow> {};
+
+// A new issue taken from an earlier one by its ISSN keeps the periodical's
+// call number, whether the save is clicked or pressed: a click left the
+// class box and its exit rule numbered the issue afresh (D6/8), while Alt+S
+// kept D6/1. A class typed or picked again is numbered afresh, by either
+// way of saving.
+TEST_P(EarlierIssueClass, keepsTheCopiedCallNumberUnlessTheClassIsTypedAgain) {
+    const CopyClassRow& r = GetParam();
+    TFrmMagzData list(nullptr);
+    ShowAndActivate(&list);
+    ProcessEvents();
+    script.ExpectForm("TFrmMagzDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmMagzDataEdit*>(f);
+        ASSERT_TRUE(e->EditCode->Focused());
+        SendTextToFocus(e, "M010");
+        SendKeyToFocus(e, VK_TAB);
+        SendTextToFocus(e, "1000-0001");
+        SendKeyToFocus(e, VK_TAB);
+        SendClick(e->EditSort);
+        EXPECT_EQ(e->EditSort->Text(), "D6");
+        EXPECT_EQ(e->DBEdit12->Text(), "1");
+        EXPECT_EQ(e->EditSCode->Text(), "D6/1");
+        if (*r.retyped) {
+            SendKeyToFocus(e, 'A', TShiftState() << ssCtrl);
+            SendTextToFocus(e, r.retyped);
+        }
+        if (r.picked) {
+            script.ExpectForm("TFrmSortSet", mrNone, {}, [](TCustomForm* picker) {
+                doubleClickClass(static_cast<TFrmSortSet*>(picker), "000000");
+            });
+            SendKeyToFocus(e, VK_F5);
+            ASSERT_TRUE(e->EditSort->Focused());
+        }
+        if (r.byClick)
+            SendClick(e->BtSaveExit);
+        else
+            SendKeyToFocus(e, 'S', TShiftState() << ssAlt);
+    });
+    SendClick(list.BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, SortCode, SortNum, Scode from Magzinfo where Code='M010'"),
+              (std::vector<std::string>{std::string("求是|") + r.stored}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EarlierIssueClass,
+                         ::testing::Values(CopyClassRow{"saveClicked", "", true, "D6|1|D6/1"},
+                                           CopyClassRow{"saveByAltS", "", false, "D6|1|D6/1"},
+                                           CopyClassRow{"classTypedThenSaveClicked", "D6", true, "D6|8|D6/8"},
+                                           CopyClassRow{"classTypedThenSaveByAltS", "D6", false, "D6|8|D6/8"},
+                                           CopyClassRow{"otherClassTypedThenSaveByAltS", "D61", false, "D61|4|D61/4"},
+                                           CopyClassRow{"classPickedThenSaveClicked", "", true, "D6|8|D6/8", true}),
+                         RowName());
 
 // A picture of the editor on a current issue, for a person to look at.
 TEST_F(PeriodicalEditorTest, pictureOfTheEditorOnACurrentIssue) {
