@@ -1,6 +1,6 @@
 // Text on a canvas: TextOut/TextRect, measuring, metrics and the DrawText
-// layout (alignment, word break, tabs, "&" prefixes, end ellipsis,
-// measuring with DT_CALCRECT). Each laid-out line is one text record.
+// layout (alignment, word break by LineBreaks.h, tabs, "&" prefixes, end
+// ellipsis, measuring with DT_CALCRECT). Each laid-out line is one text record.
 #include <QFontMetrics>
 #include <QImage>
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "Graphics.h"
 #include "CanvasImpl_p.h"
 #include "Canvas_p.h"
+#include "LineBreaks_p.h"
 
 using namespace canvasimpl;
 
@@ -154,8 +155,6 @@ void TCanvas::GetTextMetrics(TTextMetric& tm) const {
 
 namespace {
 
-bool IsCjk(QChar ch) { return ch.unicode() >= 0x2E80; }
-
 // Removes "&" prefixes ("&&" is a literal "&"); returns the index of the
 // character to underline or -1.
 int StripPrefix(QString& s) {
@@ -189,45 +188,6 @@ QString ExpandTabs(const QString& line, const QFontMetrics& m) {
         while (m.horizontalAdvance(out) < next);
     }
     return out;
-}
-
-// Breaks one paragraph into lines no wider than maxWidth where it can:
-// between words, after spaces and around any CJK character. A single word
-// wider than maxWidth stays whole on its own line.
-std::vector<QString> WrapParagraph(const QString& para, int maxWidth, const QFontMetrics& m) {
-    std::vector<QString> tokens;
-    for (int i = 0; i < para.size();) {
-        int j = i + 1;
-        if (para[i].isSpace()) {
-            while (j < para.size() && para[j].isSpace()) ++j;
-        } else if (!IsCjk(para[i])) {
-            while (j < para.size() && !para[j].isSpace() && !IsCjk(para[j])) ++j;
-        } else if (para[i].isHighSurrogate() && j < para.size()) {
-            ++j;
-        }
-        tokens.push_back(para.mid(i, j - i));
-        i = j;
-    }
-    std::vector<QString> lines;
-    QString line;
-    for (const QString& t : tokens) {
-        bool space = t[0].isSpace();
-        if (space) {
-            if (!line.isEmpty()) line += t;
-            continue;
-        }
-        QString trial = line + t;
-        if (line.isEmpty() || m.horizontalAdvance(trial) <= maxWidth) {
-            line = trial;
-            continue;
-        }
-        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
-        lines.push_back(line);
-        line = t;
-    }
-    while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
-    lines.push_back(line);
-    return lines;
 }
 
 QString Ellipsize(const QString& line, int maxWidth, const QFontMetrics& m) {
@@ -308,7 +268,8 @@ int TCanvas::DrawText(const std::string& text, int count, TRect& r, unsigned for
         for (const QString& para : s.split('\n')) {
             QString p = (format & DT_EXPANDTABS) ? ExpandTabs(para, m) : para;
             if ((format & DT_WORDBREAK) && width > 0) {
-                for (auto& l : WrapParagraph(p, width, m)) lines.push_back(l);
+                for (auto& l : BreakIntoQLines(p, width, [&m](const QString& t) { return m.horizontalAdvance(t); }))
+                    lines.push_back(l);
             } else {
                 lines.push_back(p);
             }

@@ -6,7 +6,8 @@
 // every copy and every loan, a class number the tree does not hold
 // included, so that their totals are the catalogue's.
 // Money columns (the holdings' sums, the intake lists' prices) show,
-// print and export their amounts with two decimals, added up to the cent.
+// print and export their amounts with two decimals, added up to the cent;
+// the exported workbook gives the money format to those columns only.
 #include "QueryFixture.h"
 
 #include "Buttons.h"
@@ -399,6 +400,80 @@ INSTANTIATE_TEST_SUITE_P(
                  {"￥0.10|￥0.07", "￥0.20|￥0.15"}, "", {{"0.1", "0.2"}, {"0.07", "0.15"}}},
         MoneyRow{"periodicalIntake", "N37", "TFrmQryDayIn1", {"BookPrice", "AvePrice"}, {"价格", "成本价"},
                  {"￥0.10|￥0.07", "￥0.20|￥0.15"}, "", {{"0.1", "0.2"}, {"0.07", "0.15"}}}),
+    RowName());
+
+// A return 14 days late: the days are a count, the fine is money. The
+// workbook a window exports gives the money format to the columns its grid
+// shows as money and to no other: 罚款金额 as money, 逾期天数 a plain whole
+// number (a count in money format would read 14.00). Read back with
+// openpyxl: each column's title, the value and the cell's number format.
+const char* kWorkbookFormats = R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+titles = [c.value for c in ws[1]]
+for c, title in enumerate(titles, 1):
+    for r in range(2, ws.max_row + 1):
+        cell = ws.cell(row=r, column=c)
+        print("%s\t%r\t%s" % (title, cell.value, cell.number_format))
+)PY";
+
+struct ReturnsRow {
+    const char* name;
+    const char* menuItem;
+    const char* form;
+    const char* condition; // the condition dialog the window opens with; "" for none
+    const char* loans;     // inserted
+    const char* fine;      // the fine as the grid shows it
+    const char* exported;  // and as the workbook holds it
+};
+
+class ReturnsWorkbook : public MenuQueryTest, public ::testing::WithParamInterface<ReturnsRow> {};
+
+TEST_P(ReturnsWorkbook, formatsTheFineAsMoneyAndTheDaysOverdueAsAPlainCount) {
+    const ReturnsRow& row = GetParam();
+    Exec(row.loans);
+    const std::string workbook = PrintDir() + row.name + "-returns.xlsx";
+    std::filesystem::remove(workbook);
+    openMain(EncodeDate(2011, 5, 15));
+    std::string days, fine;
+    // The return query asks for its condition before it opens: this
+    // month's returns.
+    if (*row.condition) script.ExpectForm(row.condition, mrNone, {}, [](TCustomForm* d) { SendClickTo(d, "BtConfirm"); });
+    fromMenu(row.menuItem, row.form, [&](TCustomForm* f) {
+        auto* w = static_cast<TMDIBaseQuery*>(f);
+        TDBGridEh* g = w->DBGridEh1;
+        for (int i = 0; i < g->Columns()->Count(); ++i) {
+            TColumnEh* c = g->Columns()->Items(i);
+            if (SameText(c->FieldName(), "ExceedDay")) days = g->CellDisplayText(c);
+            if (SameText(c->FieldName(), "ExceedFund")) fine = g->CellDisplayText(c);
+        }
+        script.ExpectFile(TSeamKind::SaveDialog, workbook);
+        SendClick(w->BtPrint);
+        ClickMenuItem("导出Excel");
+    });
+    ListInIndex(std::string(row.name) + "-returns.xlsx", "a late return: the fine as money, the days a count", 0, "");
+    EXPECT_EQ(days, "14");
+    EXPECT_EQ(fine, row.fine);
+    const std::string out = RunPython(kWorkbookFormats, workbook);
+    EXPECT_NE(out.find("逾期天数\t14\tGeneral\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("罚款金额\t") + row.exported + "\t#,##0.00_ \n"), std::string::npos) << out;
+}
+
+const char* const kBookReturn = "insert into Borrowinfo (Code, Rcode, State, BorrowDate, ReturnDate, ExceedDay, ExceedFund) "
+                                "values ('B2', 'R12', '已还', '2011-03-17', '2011-05-15', 14, 7)";
+const char* const kPeriodicalReturn =
+    "insert into Borrowinfo1 (Code, Rcode, State, BorrowDate, ReturnDate, ExceedDay, ExceedFund) "
+    "values ('M1', 'R12', '已还', '2011-04-01', '2011-05-15', 14, 4.2)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ReturnsWorkbook,
+    ::testing::Values(ReturnsRow{"bookDailyReturns", "NDayLent", "TFrmQryDayLent", "", kBookReturn, "￥7.00", "7"},
+                      ReturnsRow{"periodicalDailyReturns", "N40", "TFrmQryDayLent1", "", kPeriodicalReturn, "￥4.20",
+                                 "4.2"},
+                      ReturnsRow{"bookReturnQuery", "NQtyLent", "TFrmQryLent", "TFrmLentCond", kBookReturn, "￥7.00",
+                                 "7"},
+                      ReturnsRow{"periodicalReturnQuery", "NQryLent1", "TFrmQryLent1", "TFrmLentCond",
+                                 kPeriodicalReturn, "￥4.20", "4.2"}),
     RowName());
 
 } // namespace

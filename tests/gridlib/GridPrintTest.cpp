@@ -1,6 +1,7 @@
 // Grid printing to the built-in PDF printer and into the preview: pages,
 // header macros, titles repeated on every page, footer sums over the
-// printed rows, and the preview window's pages and status. PDFs go to
+// printed rows, a name wider than its column broken inside its cell, and
+// the preview window's pages and status. PDFs go to
 // build/test-output/gridprint/ (listed in index.tsv) and are read back with
 // pdftotext, page by page.
 #include <gtest/gtest.h>
@@ -8,8 +9,11 @@
 #include "support/PrintIndex.h"
 #include "support/TestNames.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <regex>
 
 #include "ComCtrls.h"
 #include "DialogSeam.h"
@@ -200,6 +204,88 @@ TEST_F(PrintFixture, multiLevelTitlesWrapInsideTheirCells) {
     EXPECT_EQ(lineOf("编号"), leaves) << "the leaves stand on one line";
     EXPECT_NE(pages[0].find("图书5"), std::string::npos);
 }
+
+// The words pdftotext places on page 1, in points.
+struct PdfWord {
+    std::string text;
+    double xMin, yMin, xMax;
+};
+
+std::vector<PdfWord> firstPageWords(const std::string& pdf) {
+    std::string html;
+    FILE* p = popen(("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -").c_str(), "r");
+    char buf[4096];
+    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) html.append(buf, n);
+    if (p) pclose(p);
+    std::vector<PdfWord> out;
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        out.push_back({(*it)[4], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+    return out;
+}
+
+// A book name (at most 40 characters, the field's size) wider than its
+// column in a list whose rows stretch to their text: on paper it breaks
+// inside its cell, every character kept, and no line of the cell starts
+// with closing punctuation.
+struct WideNameRow {
+    const char* name;
+    const char* text;
+    int width; // of the name's column, in pixels
+};
+
+class WideNameOnPaper : public PrintFixture, public ::testing::WithParamInterface<WideNameRow> {};
+
+TEST_P(WideNameOnPaper, breaksInsideItsCellWithEveryCharacterAndNoLineStartingWithClosingPunctuation) {
+    const WideNameRow& row = GetParam();
+    make(3);
+    f->ds->SetRecNo(2);
+    f->ds->Edit();
+    f->ds->FieldByName("BookName")->SetAsString(row.text);
+    f->ds->Post();
+    f->grid->Columns()->Items(1)->SetWidth(row.width);
+    print->SetOptions({pghRowAutoStretch});
+    const std::string file = std::string("wide-name-") + row.name + ".pdf";
+    const std::string pdf = printToPdf(*print, file);
+    listInIndex(file, "a book name wider than its column, broken inside its cell", 1, "图书编号");
+
+    // The titles are centred over their columns, 90 pixels wide but the
+    // name's: the scale of the page and the name column's edges follow.
+    double nameTitle = -1, qtyTitle = -1, nextRow = -1, rowTop = -1;
+    const auto words = firstPageWords(pdf);
+    for (const PdfWord& w : words) {
+        if (w.text == "名称") nameTitle = (w.xMin + w.xMax) / 2;
+        if (w.text == "数量") qtyTitle = (w.xMin + w.xMax) / 2;
+        if (w.text == "B002") rowTop = w.yMin;
+        if (w.text == "B003") nextRow = w.yMin;
+    }
+    ASSERT_TRUE(nameTitle > 0 && qtyTitle > 0 && rowTop > 0 && nextRow > 0);
+    const double perPixel = (qtyTitle - nameTitle) / (row.width / 2.0 + 45);
+    const double left = nameTitle - row.width / 2.0 * perPixel, right = nameTitle + row.width / 2.0 * perPixel;
+    std::map<long, std::string> lines;
+    for (const PdfWord& w : words) {
+        if (w.yMin < rowTop - 1 || w.yMin >= nextRow - 1 || w.xMax <= left || w.xMin >= right) continue;
+        EXPECT_LE(w.xMax, right + 0.1) << w.text << " inside its cell";
+        EXPECT_GE(w.xMin, left - 0.1) << w.text << " inside its cell";
+        lines[std::lround(w.yMin)] += w.text;
+    }
+    std::string printed;
+    for (const auto& [y, line] : lines) {
+        printed += line;
+        for (const char* closing : {"）", "，", "。"})
+            EXPECT_NE(line.rfind(closing, 0), 0u) << "a line starts with " << closing << ": " << line;
+    }
+    EXPECT_EQ(printed, row.text) << "every character, in order";
+    EXPECT_GE(lines.size(), 2u) << "on several lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WideNameOnPaper,
+    ::testing::Values(WideNameRow{"aLongWord", "Supercalifragilisticexpialidocious", 120},
+                      WideNameRow{"aWebAddress", "https://www.example.com/isbn/9787111213", 120},
+                      WideNameRow{"chineseInANarrowColumn", "图书馆（管理）系统，借书。还书", 40},
+                      WideNameRow{"chineseInAWiderColumn", "图书馆（管理）系统，借书。还书", 52}),
+    RowName());
 
 struct MacroRow {
     const char* name;

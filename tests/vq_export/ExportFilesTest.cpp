@@ -62,8 +62,10 @@ TEST(ExportFiles, oneOfEachFormatReadsBackWithOtherReaders) {
     EXPECT_TRUE(Has(x, "A2 '红楼梦' str - - @")) << x;
     // A text beginning with "=" stays a text: no formula reaches the file.
     EXPECT_TRUE(Has(x, "B2 '=1+1' str - - @")) << x;
-    EXPECT_TRUE(Has(x, "C2 1234.5 float - - #,##0.00_ ")) << x;
-    EXPECT_TRUE(Has(x, "D2 12.34 float - - General")) << x;
+    // The money format on the money column alone: the price is a plain
+    // number, the amount money (the list shows it as ￥12.34).
+    EXPECT_TRUE(Has(x, "C2 1234.5 float - - General")) << x;
+    EXPECT_TRUE(Has(x, "D2 12.34 float - - #,##0.00_ ")) << x;
     EXPECT_TRUE(Has(x, "E2 '2025-12-09' datetime - - yyyy-mm-dd")) << x;
     EXPECT_TRUE(Has(x, "F2 True bool")) << x;
     EXPECT_TRUE(Has(x, "G2 None NoneType")) << x;

@@ -61,9 +61,10 @@ TEST_F(GridEhExportTest, writesTheVisibleColumnsUnderTheChosenName) {
     EXPECT_TRUE(TVQExcelExport::ExportDBGridEh("", "", eh));
     const std::string x = RunPython(kCells, file);
     EXPECT_NE(x.find("dims 7 3"), std::string::npos) << x;
+    // 金额 is money in the grid (a currency field), so money in the sheet.
     for (const char* line : {"A1 '书名' str bold General", "B1 '金额' str bold General", "C1 '在借' str bold General",
-                             "A2 '红楼梦' str - @", "B2 10 int - General", "C2 True bool - General",
-                             "A7 '聊斋志异' str - @", "B7 60 int - General", "C7 False bool - General",
+                             "A2 '红楼梦' str - @", "B2 10 int - #,##0.00_ ", "C2 True bool - General",
+                             "A7 '聊斋志异' str - @", "B7 60 int - #,##0.00_ ", "C7 False bool - General",
                              "width A 20", "width B 11"})
         EXPECT_NE(x.find(line), std::string::npos) << line << "\n" << x;
     // The grid shows the first record afterwards, as after every export.

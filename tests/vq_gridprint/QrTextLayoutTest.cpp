@@ -1,6 +1,7 @@
 // How the grid report's cells lay their text out: lines broken at blanks,
-// hyphens, line breaks and between Chinese characters, a word wider than
-// its cell cut by whole characters, the row grown to hold a wrapped cell,
+// hyphens, line breaks and between Chinese characters but never before
+// closing punctuation, a word wider than its cell broken inside it with
+// every character kept, the row grown to hold a wrapped cell,
 // the text kept off the rules by the frame's insets, on recorded pages, in
 // a PDF read back by pdftotext and in the boxed text export; page sums
 // when the header leaves no room for rows, and money totals in the
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -56,15 +58,21 @@ INSTANTIATE_TEST_SUITE_P(
         LinesRow{"wrapsAtTheBlanks", "alpha beta gamma", 10, false, true, {"alpha beta", "gamma"}},
         LinesRow{"wrapsAfterAHyphen", "self-taught reader", 6, false, true, {"self-", "taught", "reader"}},
         LinesRow{"breaksAtCarriageReturnsAndDropsLineFeeds", "上册\r\n下册", 10, false, true, {"上册", "下册"}},
-        LinesRow{"cutsALongWordByCharactersAndLeavesTheRestOut", "abcdefghijklmnopqrstuvwxyz", 9, false, true,
-                 {"abcdefghi"}},
+        LinesRow{"breaksAWordWiderThanTheRoomInsideItKeepingEveryCharacter", "abcdefghijklmnopqrstuvwxyz", 9, false,
+                 true, {"abcdefghi", "jklmnopqr", "stuvwxyz"}},
+        LinesRow{"breaksAnIsbnWithoutBlanksInsideIt", "9787111213826", 5, false, true, {"97871", "11213", "826"}},
+        LinesRow{"keepsClosingPunctuationWithTheCharacterBeforeIt", "图书馆（管理）系统", 3, false, true,
+                 {"图书馆", "（管", "理）系", "统"}},
+        LinesRow{"keepsCommasAndFullStopsWithTheCharacterBeforeThem", "借书，还书。续借", 2, false, true,
+                 {"借", "书，", "还", "书。", "续借"}},
         LinesRow{"wrapsChineseBetweenAnyTwoCharacters", "图书馆管理信息系统", 4, false, true,
                  {"图书馆管", "理信息系", "统"}},
         LinesRow{"keepsALatinWordWholeBesideChinese", "馆藏 abcdef 图书", 8, false, true,
                  {"馆藏", "abcdef 图", "书"}},
         LinesRow{"breaksBeforeChineseAfterALatinWord", "ISBN号码", 5, false, true, {"ISBN号", "码"}},
         LinesRow{"withoutWordWrapKeepsTheChineseThatFits", "图书馆管理信息系统", 4, false, false, {"图书馆管"}},
-        LinesRow{"aLongWordAfterTextStandsOnALineOfItsOwn", "ab abcdefghijkl", 5, false, true, {"ab", "abcde"}},
+        LinesRow{"aLongWordAfterTextStartsALineOfItsOwn", "ab abcdefghijkl", 5, false, true,
+                 {"ab", "abcde", "fghij", "kl"}},
         LinesRow{"withoutWordWrapKeepsWhatFitsOfTheFirstLine", "alpha beta gamma", 10, false, false, {"alpha beta"}},
         LinesRow{"autoSizedGivesAParagraphALine", "alpha beta gamma\rxy", 3, true, true, {"alpha beta gamma", "xy"}},
         LinesRow{"anEmptyTextIsOneEmptyLine", "", 5, false, true, {""}}),
@@ -161,15 +169,22 @@ TEST(GridCellText, aTextWiderThanItsColumnWrapsAndItsRowGrows) {
     for (std::size_t i = 1; i < title.size(); ++i)
         EXPECT_EQ(title[i]->Top, title[i - 1]->Top + lineHeight) << "each line one line below the last";
     EXPECT_GE(longNote->Top, title.back()->Top + lineHeight) << "the next row starts below the grown row";
-    // The long word keeps what fits of its characters; the rest is left out.
-    const Text* cut = nullptr;
-    for (const Text& t : texts) {
-        EXPECT_EQ(t.Text.find("xyz"), std::string::npos) << t.Text;
-        if (t.Text.rfind("abcde", 0) == 0) cut = &t;
+    // The long word breaks inside itself: every character on a line of
+    // its own cell, the lines one under the other from the row's top.
+    const Text* next = Find(texts, "next");
+    ASSERT_TRUE(next);
+    std::vector<const Text*> pieces;
+    for (const Text& t : texts)
+        if (t.Left < 60 && t.Top >= longNote->Top && t.Top < next->Top) pieces.push_back(&t);
+    ASSERT_GE(pieces.size(), 2u) << "the long word wraps";
+    std::string word;
+    for (const Text* t : pieces) {
+        word += t->Text;
+        EXPECT_LE(QrTextWidth("宋体", 9, t->Text), 61 - kQrFrameInsetLeft - 1) << t->Text;
     }
-    ASSERT_TRUE(cut);
-    EXPECT_LE(QrTextWidth("宋体", 9, cut->Text), 61 - kQrFrameInsetLeft - 1);
-    EXPECT_EQ(cut->Top, longNote->Top) << "the cut word is one line";
+    EXPECT_EQ(word, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(pieces.front()->Top, longNote->Top);
+    for (std::size_t i = 1; i < pieces.size(); ++i) EXPECT_EQ(pieces[i]->Top, pieces[i - 1]->Top + lineHeight);
     pg.SetActive(false);
 }
 
@@ -208,8 +223,11 @@ TEST(GridCellText, everyWordOfAPrintedListLiesInsideItsCellClearOfTheRules) {
         double left, right;
     } columns[] = {{0, 61 * pt}, {60 * pt, 181 * pt}, {180 * pt, 261 * pt}};
     const auto words = FirstPageWords(file);
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+    std::string longWord;  // its pieces, in the order of the page
     auto column = [&](const std::string& w) -> int {
-        if (w == "alpha" || w == "beta" || w == "gamma" || w.rfind("abcde", 0) == 0 || w == "next") return 0;
+        if (w == "alpha" || w == "beta" || w == "gamma" || w == "next") return 0;
+        if (alphabet.find(w) != std::string::npos) return longWord += w, 0;
         if (w == "short" || w == "long" || w == "word" || w == "after") return 1;
         if (w == "7" || w == "1234" || w == "5") return 2;
         return -1;
@@ -230,14 +248,14 @@ TEST(GridCellText, everyWordOfAPrintedListLiesInsideItsCellClearOfTheRules) {
             EXPECT_LE(w.XMax, columns[c].right - 3.0 + 0.25) << w.Text << " clear of its right rule";
             EXPECT_GE(w.XMin, columns[c].left + pt) << w.Text << " inside its left rule";
         }
-        EXPECT_EQ(w.Text.find("xyz"), std::string::npos) << "the cut rest of a word is not in the page at all";
         if (w.Text == "alpha") alphaY = w.YMin;
         if (w.Text == "gamma") gammaY = w.YMin;
     }
-    EXPECT_EQ(checked, 12) << "every word of the three rows is on the page";
+    EXPECT_EQ(longWord, alphabet) << "the long word broken inside itself, every character kept";
+    EXPECT_GE(checked, 13) << "every word of the three rows is on the page";
     EXPECT_GT(gammaY, alphaY + 5) << "gamma is on the title's second line";
     ListInPrintIndex(OutDir(), fs::path(file).filename().string(),
-                     "grid report: a narrow column with wrapped texts, a long word cut, numbers inset", 1, "short");
+                     "grid report: a narrow column with wrapped texts, a long word broken, numbers inset", 1, "short");
 }
 
 // The export's lines, read back from code page 936.
@@ -360,6 +378,81 @@ TEST(GridCellText, aChineseTextWiderThanItsCellWrapsWithEveryCharacterInsideTheC
     EXPECT_EQ(boxed, kLongChineseTitle);
     fs::remove(txt);
 }
+
+// Texts wider than their cell, printed to PDF and read back word by word:
+// a word without blanks breaks inside itself, so every character is on the
+// page inside the cell, and no line of the cell starts with closing
+// punctuation.
+struct WideTextRow {
+    const char* name;
+    std::string text;
+    int pixels;          // the cell's width
+    int roomInChinese;   // or, when above 0, its room in Chinese characters
+};
+
+class WideCellText : public ::testing::TestWithParam<WideTextRow> {};
+
+TEST_P(WideCellText, breaksInsideTheCellWithEveryCharacterAndNoLineStartingWithClosingPunctuation) {
+    const WideTextRow& row = GetParam();
+    auto t = std::make_unique<TVqMemTable>(nullptr);
+    t->FieldDefs().Add("Text", ftString, 200);
+    t->FieldDefs().Add("Qty", ftInteger);
+    t->Open();
+    for (auto [text, qty] : {std::pair{row.text, 3}, std::pair{std::string("下一行"), 4}}) {
+        t->Append();
+        t->FieldByName("Text")->SetAsString(text);
+        t->FieldByName("Qty")->SetAsInteger(qty);
+        t->Post();
+    }
+    t->First();
+    const int chinese = QrTextWidth("宋体", 9, "中");
+    // The room is the cell less the left inset and the right rule's pixel;
+    // half a character more leaves no room for another.
+    const int width = row.roomInChinese ? row.roomInChinese * chinese + kQrFrameInsetLeft + 1 + chinese / 2 : row.pixels;
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(t.get());
+    PlainPage(pg);
+    pg.ColumnsLayout.Add("Text," + std::to_string(width));
+    pg.ColumnsLayout.Add("Qty,80");
+    const std::string file = OutDir() + "qr-wide-" + row.name + ".pdf";
+    PrintedOnPdf(pg, file);
+    ListInPrintIndex(OutDir(), fs::path(file).filename().string(),
+                     "grid report: a text wider than its cell broken inside it, every character kept", 1, "Qty");
+
+    const double pt = 0.75, right = (width + 1) * pt;
+    const auto words = FirstPageWords(file);
+    double nextRowY = -1;
+    for (const PdfWord& w : words)
+        if (w.Text == "4" && w.XMin >= right) nextRowY = w.YMin;
+    ASSERT_GT(nextRowY, 0) << "the next row's count is on the page";
+    // The cell's words by line, top to bottom; pdftotext gives a line's
+    // words left to right.
+    std::map<long, std::string> lines;
+    for (const PdfWord& w : words) {
+        if (w.XMin >= right || w.YMin >= nextRowY - 1 || w.Text == "Text") continue;
+        EXPECT_GE(w.XMin, 1.9) << w.Text << " clear of its left rule";
+        EXPECT_LE(w.XMax, right - pt + 0.05) << w.Text << " inside its right rule";
+        lines[std::lround(w.YMin)] += w.Text;
+    }
+    std::string printed;
+    for (const auto& [y, line] : lines) {
+        printed += line;
+        for (const char* closing : {"）", "，", "。"})
+            EXPECT_NE(line.rfind(closing, 0), 0u) << "a line starts with " << closing << ": " << line;
+    }
+    EXPECT_EQ(printed, row.text) << "every character, in order";
+    EXPECT_GE(lines.size(), 2u) << "on several lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WideCellText,
+    ::testing::Values(WideTextRow{"aWordOf45Letters", "Pneumonoultramicroscopicsilicovolcanoconiosis", 120, 0},
+                      WideTextRow{"anIsbnWithoutBlanks", "9787111213826", 60, 0},
+                      WideTextRow{"aWebAddress", "https://www.example.com/library/catalogue?isbn=9787111213826", 120, 0},
+                      WideTextRow{"chineseInACellOfTwo", "图书馆（管理）系统，借书。还书", 0, 2},
+                      WideTextRow{"chineseInACellOfThree", "图书馆（管理）系统，借书。还书", 0, 3},
+                      WideTextRow{"chineseInACellOfFour", "图书馆（管理）系统，借书。还书", 0, 4}),
+    RowName());
 
 TEST(GridPaging, aHeaderLeavingNoRoomForRowsStillPrintsARowAndItsPageSumOnEachPage) {
     auto data = GridTable(1, 3);

@@ -19,12 +19,20 @@ constexpr lxw_color_t kTitleFill = 0xC0C0C0; // index 15, grey 25 %
 constexpr lxw_color_t kMarkFill = 0xFFCC99;  // index 40, tan
 constexpr lxw_color_t kMarkFont = 0x0000FF;  // index 5, blue
 
-enum TCellKind { ckPlain, ckFloat, ckText, ckDate, ckTime };
+enum TCellKind { ckPlain, ckMoney, ckText, ckDate, ckTime };
 
 TCellKind KindOf(const TField* f) {
     if (!f) return ckPlain;
     switch (f->DataType()) {
-    case ftFloat: return ckFloat;
+    // The money format where the grid shows money, whatever the column
+    // holds it in: a count kept in a float column (days overdue) is no
+    // money, a fine kept in a currency column is.
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: {
+        const auto* number = dynamic_cast<const TFloatField*>(f);
+        return number && number->Currency() ? ckMoney : ckPlain;
+    }
     case ftString:
     case ftFixedChar:
     case ftWideString: return ckText;
@@ -63,7 +71,7 @@ public:
         if (kind != ckPlain || mark || frame_) {
             f = workbook_add_format(wb_);
             switch (kind) {
-            case ckFloat: format_set_num_format(f, "#,##0.00_ "); break;
+            case ckMoney: format_set_num_format(f, "#,##0.00_ "); break;
             case ckText: format_set_num_format(f, "@"); break;
             case ckDate: format_set_num_format(f, "yyyy-mm-dd"); break;
             case ckTime: format_set_num_format(f, "hh:mm:ss"); break;

@@ -7,6 +7,7 @@
 
 #include "DB.h"
 #include "Gbk.h"
+#include "LineBreaks.h"
 #include "SysUtils.h"
 #include "vq/gridprint/QrTextExport.h"
 
@@ -74,54 +75,9 @@ void TQRImage::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& repo
 
 namespace {
 
-// The characters of a UTF-8 text, each one whole (one GBK character).
-std::vector<std::string> Characters(const std::string& s) {
-    std::vector<std::string> out;
-    for (std::size_t p = 0; p < s.size();) {
-        const std::size_t from = p;
-        Utf8Next(s, p);
-        out.push_back(s.substr(from, p - from));
-    }
-    return out;
-}
-
 std::string TrimRightBlanks(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
-}
-
-// The longest head of word that fits in width.
-std::string FittingHead(const std::string& word, int width, const std::function<int(const std::string&)>& measure) {
-    std::string head;
-    for (const std::string& c : Characters(word)) {
-        if (measure(head + c) > width) break;
-        head += c;
-    }
-    return head;
-}
-
-// Chinese, Japanese and Korean text has no blanks between its words: each
-// of its characters may end a line, or a long title would be one word too
-// wide for its cell and lose its end.
-bool StandsAlone(char32_t c) { return c >= 0x2E80; }
-
-// A paragraph cut into words: a word ends with (and holds) its first blank
-// or hyphen; a Chinese character is a word of its own, with the blank or
-// hyphen that follows it.
-std::vector<std::string> Words(const std::string& para) {
-    std::vector<std::string> words;
-    std::string word;
-    for (std::size_t p = 0; p < para.size();) {
-        const std::size_t from = p;
-        const char32_t c = Utf8Next(para, p);
-        const bool alone = StandsAlone(c);
-        if (alone && !word.empty()) words.push_back(std::move(word)), word.clear();
-        word.append(para, from, p - from);
-        const bool breakFollows = p < para.size() && (para[p] == ' ' || para[p] == '-');
-        if (c == ' ' || c == '-' || (alone && !breakFollows)) words.push_back(std::move(word)), word.clear();
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
 }
 
 void FormatParagraph(const std::string& para, int width, bool wordWrap, int widestCharacter,
@@ -133,33 +89,9 @@ void FormatParagraph(const std::string& para, int width, bool wordWrap, int wide
         out.push_back(para);
         return;
     }
-    const std::vector<std::string> words = Words(para);
-    const std::size_t before = out.size();
-    std::string line;
-    for (std::string word : words) {
-        if (measure(TrimRightBlanks(line + word)) <= width) {
-            line += word;
-            continue;
-        }
-        if (!wordWrap) {
-            if (line.empty()) line = FittingHead(word, width, measure);
-            out.push_back(TrimRightBlanks(line));
-            return;
-        }
-        if (line.empty()) {
-            out.push_back(FittingHead(TrimRightBlanks(word), width, measure));
-            continue;
-        }
-        out.push_back(TrimRightBlanks(line));
-        line.clear();
-        if (measure(TrimRightBlanks(word)) > width) {
-            const std::string head = FittingHead(TrimRightBlanks(word), width, measure);
-            if (!head.empty()) out.push_back(head);
-            continue;
-        }
-        line = word;
-    }
-    if (!line.empty() || out.size() == before) out.push_back(TrimRightBlanks(line));
+    std::vector<std::string> lines = BreakIntoLines(para, width, measure);
+    if (!wordWrap) lines.resize(1);
+    out.insert(out.end(), lines.begin(), lines.end());
 }
 
 }  // namespace

@@ -94,12 +94,13 @@ constexpr int kQrFrameInsetLeft = 3, kQrFrameInsetRight = 4;
 // The lines a text prints as in a printable width wide (measure gives the
 // width of a text, in the same unit). Line feeds are dropped and carriage
 // returns end paragraphs. Auto-sized: each paragraph is one line. Else a
-// paragraph breaks after blanks and hyphens and around each Chinese
-// character; a word wider than the room is
-// cut by whole characters, the rest of it left out; without word wrap a
-// paragraph keeps what fits of its first line. Blanks at a line's end take
-// no room and are not kept. widestCharacter, when above 0, bounds the width
-// of any one character, so a short text needs no measuring.
+// paragraph breaks where the line-break rules allow (BreakIntoLines: after
+// blanks and hyphens, between Chinese characters, never before closing
+// punctuation) and a word wider than the room breaks between two of its
+// characters, so no character is lost; without word wrap a paragraph keeps
+// its first line. Blanks at a line's end take no room and are not kept.
+// widestCharacter, when above 0, bounds the width of any one character, so
+// a short text needs no measuring.
 std::vector<std::string> QrFormatLines(const std::string& text, int width, bool autoSize, bool wordWrap,
                                        const std::function<int(const std::string&)>& measure,
                                        int widestCharacter = 0);
