@@ -754,10 +754,7 @@ void TRMDesignerForm::bandLinkChoices(const TRMBandView* band, const std::string
 }
 
 double TRMDesignerForm::typedPixels(const std::string& name, const std::string& text, bool whole) const {
-    // Sizes and margins are never below 0; a place may be.
-    const bool size = SameText(name, "Width") || SameText(name, "Height") || EndsText("Margin", name) ||
-                      SameText(name, "ColumnGap");
-    return designkit::TypedPixels(text, [this](double v) { return UnitsToPixels(v); }, whole, size);
+    return designkit::TypedPixels(name, text, [this](double v) { return UnitsToPixels(v); }, whole);
 }
 
 void TRMDesignerForm::InspectorModified(int index) { applyInspectorRow(index); }
