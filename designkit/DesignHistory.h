@@ -92,23 +92,24 @@ public:
     }
     // After the deletion the newest entry recorded: the pages that only the
     // objects it took showed go in the same step, and come back with them.
-    // True when pages went; the page's index may then have changed.
-    bool TakeOrphanedPages(Page* page) {
+    // Returns the pages that went, in taking order (the entry owns them);
+    // the page's index may then have changed.
+    std::vector<Page*> TakeOrphanedPages(Page* page) {
         if constexpr (kHasPageSets) {
-            if (undo_.empty() || !page || undo_.back().kind != TDesignStep::Delete) return false;
+            if (undo_.empty() || !page || undo_.back().kind != TDesignStep::Delete) return {};
             Entry& e = undo_.back();
             std::vector<View*> gone;
             for (const Item& r : e.records)
                 if (r.copy && indexOfId(page, r.id) < 0) gone.push_back(r.copy.get());
             const std::vector<Page*> orphans = A::OrphanedPages(page, gone);
-            if (orphans.empty()) return false;
+            if (orphans.empty()) return {};
             e.pageSet = A::TakePages(page, orphans);
             e.page = A::PageIndex(page);
             if (OnPagesChanged) OnPagesChanged();
-            return true;
+            return orphans;
         } else {
             (void)page;
-            return false;
+            return {};
         }
     }
     // Pages went out of the report or came back: the current page's index

@@ -133,7 +133,13 @@ bool WithinReach(double place, double size) {
     return held(place) && held(size) && held(place + size);
 }
 
-double TypedPixels(const std::string& text, const std::function<double(double)>& toPixels, bool whole, bool size) {
+bool SizeRow(const std::string& row) {
+    return EndsText("Width", row) || EndsText("Height", row) || EndsText("Margin", row) || EndsText("Gap", row);
+}
+
+double TypedPixels(const std::string& row, const std::string& text, const std::function<double(double)>& toPixels,
+                   bool whole) {
+    const bool size = SizeRow(row);
     std::string t = Trim(text);
     std::replace(t.begin(), t.end(), ',', '.');
     TFormatSettings fs = FormatSettings;

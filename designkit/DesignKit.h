@@ -275,13 +275,19 @@ inline constexpr double kFarthestPixel = 1000000;
 // Whether an object at place with size is held, edges included.
 bool WithinReach(double place, double size);
 
-// A length typed into an inspector row, in pixels once toPixels has
-// turned it from the display units (either decimal separator is read).
-// Text that is no number, and a length out of reach (not finite, farther
-// than kFarthestPixel, below 0 for a size) raise the platform's conversion
-// error, so that the caller changes nothing; every unit keeps the same
-// rule. Whole lengths come back rounded.
-double TypedPixels(const std::string& text, const std::function<double(double)>& toPixels, bool whole, bool size);
+// Whether the inspector row of that name holds a size, never below 0: a
+// width or height (a frame's and a column's too), a margin, a gap. Any
+// other length is a place, which may be.
+bool SizeRow(const std::string& row);
+
+// A length typed into the inspector row of that name, in pixels once
+// toPixels has turned it from the display units (either decimal separator
+// is read). Text that is no number, and a length out of reach (not
+// finite, farther than kFarthestPixel, below 0 for a size row) raise the
+// platform's conversion error, so that the caller changes nothing; every
+// row and every unit keeps the same rule. Whole lengths come back rounded.
+double TypedPixels(const std::string& row, const std::string& text, const std::function<double(double)>& toPixels,
+                   bool whole);
 
 // What both designers say, under "错误", when an inspector row refuses the
 // text typed into it (no number, or a place or size out of reach); the

@@ -171,17 +171,28 @@ TRMDesignClipboard& RMDesignClipboard() {
     return clip;
 }
 
-void RMCopySelection(TRMPage* page, int pageIndex) {
-    CopyToDesignClipboard(RMDesignClipboard(), page->Objects, pageIndex, [](TRMView* o) {
-        TMemoryStream m;
-        RMWriteByte(m, o->ObjectType);
-        RMWriteString(m, o->ClassName());
-        o->SaveToStream(m);
-        return m.Bytes();
-    });
+namespace {
+
+std::string WriteStream(TRMView* o) {
+    TMemoryStream m;
+    RMWriteByte(m, o->ObjectType);
+    RMWriteString(m, o->ClassName());
+    o->SaveToStream(m);
+    return m.Bytes();
 }
 
-namespace {
+// Runs read with the stream version this version writes.
+template <class Read>
+void AsWritten(Read read) {
+    const uint8_t keep = std::exchange(RMStreamVersion, RMCurrentVersion);
+    try {
+        read();
+    } catch (...) {
+        RMStreamVersion = keep;
+        throw;
+    }
+    RMStreamVersion = keep;
+}
 
 std::unique_ptr<TRMView> ReadStream(const std::string& bytes) {
     TMemoryStream m;
@@ -190,18 +201,77 @@ std::unique_ptr<TRMView> ReadStream(const std::string& bytes) {
     const uint8_t type = RMReadByte(m);
     const std::string cls = RMReadString(m);
     auto v = RMCreateObject(type, cls);
-    const uint8_t keep = std::exchange(RMStreamVersion, uint8_t(43));
-    try {
-        v->LoadFromStream(m);
-    } catch (...) {
-        RMStreamVersion = keep;
-        throw;
-    }
-    RMStreamVersion = keep;
+    AsWritten([&] { v->LoadFromStream(m); });
     return v;
 }
 
 } // namespace
+
+void RMCopySelection(TRMPage* page, int pageIndex) {
+    RMDesignClipboard().Pages.clear();
+    CopyToDesignClipboard(RMDesignClipboard(), page->Objects, pageIndex, WriteStream);
+}
+
+void RMCarryPages(const std::vector<std::pair<int, TRMPage*>>& pages) {
+    for (const auto& [index, p] : pages) {
+        TRMCarriedPage carried;
+        carried.index = index;
+        TMemoryStream m;
+        p->SaveToStream(m);
+        carried.page = m.Bytes();
+        for (auto& o : p->Objects) carried.objects.push_back(WriteStream(o.get()));
+        RMDesignClipboard().Pages.push_back(std::move(carried));
+    }
+}
+
+std::vector<TRMPage*> RMPasteCarriedPages(TRMPage* page, const std::vector<TRMView*>& pasted) {
+    const std::vector<TRMCarriedPage>& carried = RMDesignClipboard().Pages;
+    TRMReport* report = page ? page->Report : nullptr;
+    if (!report || carried.empty()) return {};
+    // Every page is read before the report changes.
+    std::vector<std::unique_ptr<TRMPage>> made;
+    std::vector<std::vector<std::unique_ptr<TRMView>>> objects;
+    for (const TRMCarriedPage& c : carried) {
+        auto np = std::make_unique<TRMPage>();
+        TMemoryStream m;
+        m.Write(c.page.data(), int64_t(c.page.size()));
+        m.Seek(0, 0);
+        AsWritten([&] { np->LoadFromStream(m, 11); });
+        made.push_back(std::move(np));
+        objects.emplace_back();
+        for (const std::string& o : c.objects) objects.back().push_back(ReadStream(o));
+    }
+    // A carried page's index before the cut becomes its new index; any other
+    // page moves down past the carried pages that stood before it.
+    const int first = report->Pages.Count();
+    const auto shownNow = [&](int before) {
+        int moved = 0;
+        for (size_t k = 0; k < carried.size(); ++k) {
+            if (carried[k].index == before) return first + int(k);
+            if (carried[k].index < before) ++moved;
+        }
+        return before - moved;
+    };
+    std::vector<TRMSubReportView*> subs;
+    for (TRMView* v : pasted)
+        if (TRMSubReportView* sub = AsSubReport(v)) subs.push_back(sub);
+    std::vector<TRMPage*> back;
+    for (size_t k = 0; k < made.size(); ++k) {
+        TRMPage* np = made[k].get();
+        np->Report = report;
+        np->IsSubReportPage = true;
+        report->Pages.Insert(report->Pages.Count(), std::move(made[k]));
+        back.push_back(np);
+        for (auto& o : objects[k]) {
+            // The objects of a page pasted twice are the report's already.
+            if (report->FindObject(o->Name)) o->CreateUniqueName(report);
+            if (TRMSubReportView* sub = AsSubReport(o.get())) subs.push_back(sub);
+            np->Add(std::move(o));
+        }
+    }
+    for (TRMSubReportView* sub : subs) sub->SubPage = shownNow(sub->SubPage);
+    return back;
+}
 
 std::vector<TRMView*> RMPasteClipboard(TRMDesignSurface& surface, int pageIndex, int mx, int my) {
     TRMPage* page = surface.Page();

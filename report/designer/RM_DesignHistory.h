@@ -59,13 +59,34 @@ public:
     void RecordBackPicture(TRMPage* page, int pageIndex) { RecordPage(page, pageIndex); }
 };
 
+// A page a cut took along with its sub-reports: the index it had in its
+// report before the cut (what the cut sub-reports show), its own record
+// and a stream per object on it, as the clipboard streams objects.
+struct TRMCarriedPage {
+    int index = 0;
+    std::string page;
+    std::vector<std::string> objects;
+};
 // The designer clipboard: one stream per copied object (type byte, class
 // name, the object's own record), the page it came from and whether every
-// object of that page was copied.
-using TRMDesignClipboard = TDesignClipboard;
+// object of that page was copied; after a cut, the pages that went with
+// its sub-reports, so that a paste brings them back.
+struct TRMDesignClipboard : TDesignClipboard {
+    std::vector<TRMCarriedPage> Pages;
+};
 TRMDesignClipboard& RMDesignClipboard();
-// Replaces the clipboard with the selected objects of the page.
+// Replaces the clipboard with the selected objects of the page (and no
+// pages).
 void RMCopySelection(TRMPage* page, int pageIndex);
+// Adds to the clipboard the pages a cut took (their indexes before the
+// cut, as the copied sub-reports show them).
+void RMCarryPages(const std::vector<std::pair<int, TRMPage*>>& pages);
+// After a paste of a cut: the pages the cut took, made afresh at the end of
+// the page's report, with unique names for their objects; the pasted
+// sub-reports, and those on the new pages, show them (and every other page
+// where it stands since the cut). Returns the new pages; none when the
+// clipboard carries none.
+std::vector<TRMPage*> RMPasteCarriedPages(TRMPage* page, const std::vector<TRMView*>& pasted);
 // Pastes the clipboard onto the surface's page with the group's top-left
 // at (mx, my) on the grid of what shows (a whole page copied onto another
 // page keeps its places). Names are made unique in the report; a band

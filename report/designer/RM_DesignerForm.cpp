@@ -2,6 +2,7 @@
 
 #include "Shell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -754,10 +755,7 @@ void TRMDesignerForm::bandLinkChoices(const TRMBandView* band, const std::string
 }
 
 double TRMDesignerForm::typedPixels(const std::string& name, const std::string& text, bool whole) const {
-    // Sizes and margins are never below 0; a place may be.
-    const bool size = SameText(name, "Width") || SameText(name, "Height") || EndsText("Margin", name) ||
-                      SameText(name, "ColumnGap");
-    return designkit::TypedPixels(text, [this](double v) { return UnitsToPixels(v); }, whole, size);
+    return designkit::TypedPixels(name, text, [this](double v) { return UnitsToPixels(v); }, whole);
 }
 
 void TRMDesignerForm::InspectorModified(int index) { applyInspectorRow(index); }
@@ -1044,12 +1042,18 @@ void TRMDesignerForm::CopySelection() {
     enableCommands();
 }
 
+// A copy and then the same delete as Delete, so that a cut sub-report's
+// page goes in the same undo step; the clipboard keeps that page for a
+// paste to bring back.
 void TRMDesignerForm::CutSelection() {
     if (!Surface.Page() || Surface.SelectionCount() == 0) return;
     RMCopySelection(Surface.Page(), curPage_);
-    History.RecordUndo(ukDeleted, Surface.Page(), curPage_);
-    Surface.DeleteSelection(false);
-    RepaintPage();
+    std::vector<TRMPage*> before;
+    for (int i = 0; i < report_->Pages.Count(); ++i) before.push_back(report_->Pages[i]);
+    std::vector<std::pair<int, TRMPage*>> carried;
+    for (TRMPage* p : deleteSelected())
+        carried.emplace_back(int(std::find(before.begin(), before.end(), p) - before.begin()), p);
+    RMCarryPages(carried);
     SelectionChanged();
 }
 
@@ -1058,17 +1062,28 @@ void TRMDesignerForm::PasteClipboard() {
     const TPoint at = Page1->LastPointer;
     auto pasted = RMPasteClipboard(Surface, curPage_, at.X, at.Y);
     if (pasted.empty()) return;
+    const std::vector<TRMPage*> pages = RMPasteCarriedPages(Surface.Page(), pasted);
     History.RecordUndo(ukInserted, Surface.Page(), curPage_);
+    // Undoing the paste takes the pages it brought.
+    if (!pages.empty()) {
+        History.OwnPages(pages);
+        UpdatePageTabs();
+    }
     RepaintPage();
     SelectionChanged();
 }
 
 void TRMDesignerForm::DeleteSelection() {
     if (Surface.SelectionCount() == 0) return;
+    deleteSelected();
+}
+
+std::vector<TRMPage*> TRMDesignerForm::deleteSelected() {
     Surface.DeleteSelection(true);
     // A sub-report's page that nothing shows any more would print blank.
-    History.TakeOrphanedPages(Surface.Page());
+    std::vector<TRMPage*> taken = History.TakeOrphanedPages(Surface.Page());
     RepaintPage();
+    return taken;
 }
 
 void TRMDesignerForm::SelectAll() {

@@ -319,6 +319,9 @@ static int32_t tenthsToThousandths(int32_t tenths) {
 
 void TRMPage::LoadFromStream(TStream& s, int sub2) {
     const int V = RMStreamVersion;
+    // A page read without a report (the designer's clipboard) is in the
+    // form this version writes.
+    const int revision = Report ? Report->ReportRevision() : TRMReport::kWrittenRevision;
     if (V > 23) {
         PageType = RMReadByte(s);
         Caption = RMReadString(s);
@@ -360,7 +363,7 @@ void TRMPage::LoadFromStream(TStream& s, int sub2) {
         s.ReadBuffer(skip, 6);
     }
     PrintToPrevPage = RMReadWordBool(s);
-    if (Report && Report->ReportRevision() < 4003) RMReadWord(s);
+    if (revision < 4003) RMReadWord(s);
     Columns = RMReadInteger(s);
     ColumnGap = sub2 > 9 ? RMReadInteger(s) : oldPx(RMReadInteger(s));
     Bin = V >= 24 ? RMReadInteger(s) : 0;
@@ -374,7 +377,7 @@ void TRMPage::LoadFromStream(TStream& s, int sub2) {
         BackGroundWidth = RMReadInteger(s);
         BackGroundHeight = RMReadInteger(s);
     }
-    if (Report && Report->ReportRevision() > 4000) AutoHCenter = RMReadBoolean(s);
+    if (revision > 4000) AutoHCenter = RMReadBoolean(s);
     if (V == 33) {
         BackGroundLeft = PrintableLeft();
         BackGroundTop = PrintableTop();

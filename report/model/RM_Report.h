@@ -553,6 +553,8 @@ public:
     // bracket.
     std::string ExpandVariables(const std::string& text, TRMView* view);
     int ReportRevision() const { return loadRevision_; }
+    // The revision this version writes (version, sub-versions).
+    static constexpr int kWrittenRevision = 4311;
     // Compiles (once per text) and runs a script of the report; compile
     // and run errors go to BuildErrors. view: the object whose own
     // properties bare names may set.
@@ -568,7 +570,7 @@ public:
 private:
     friend class TRMBuilder;
     friend class TRMPage;
-    int loadRevision_ = 4311;
+    int loadRevision_ = kWrittenRevision;
     // Set while a build reads its own saved design back.
     bool quietLoad_ = false;
     TRMDataset* dataset_ = nullptr;

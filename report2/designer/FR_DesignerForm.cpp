@@ -40,18 +40,6 @@ TRect ObjectArea(const TfrView* v) {
     return TRect(v->Left - 1, v->Top - 1, v->Left + v->Width + 2, v->Top + v->Height + 2);
 }
 
-// The pixels a value typed in the display units stands for. What an int
-// cannot hold (nan, infinities, beyond its range) and a negative size are
-// refused with the conversion error of the row's kind, before anything
-// changes.
-int TypedPixels(double px, const std::string& text, bool integerRow, bool size) {
-    const double r = std::round(px);
-    if (!std::isfinite(px) || r < double(INT32_MIN) || r > double(INT32_MAX) || (size && r < 0))
-        throw EConvertError("'" + text + "' is not a valid " +
-                            (integerRow ? "integer value" : "floating point value"));
-    return int(r);
-}
-
 } // namespace
 
 // ------------------------------------------------------------ surface
@@ -866,23 +854,21 @@ std::optional<Variant> TfrDesignerForm::pageRowValue(TfrPage* page, const design
     const TfrPropRec* r = page->PropRecByName(row.Name);
     if (!r) return std::nullopt;
     if (!(r->PropType & propUnits) || page->Type != ptReport) return Inspector->GetRowValue(index);
-    return Variant(TypedPixels(FromUnits(StrToFloatAnySeparator(row.Text)), row.Text, units_ == 0, false));
+    return Variant(int(typedPixels(row.Name, row.Text, true)));
 }
 
-// A fractional place or size may not be below 0 either, nor beyond a
-// number's range.
 designkit::TRowValue TfrDesignerForm::objectRowValue(TfrView* top, const designkit::TInspRow& row, int index) {
     const TfrPropRec* r = top->PropRecByName(row.Name);
     const uint16_t type = row.Type | (r ? r->PropType : 0);
     if (!(type & propUnits) || Surface.Page()->Type != ptReport)
         return {false, false, 0, Inspector->GetRowValue(index)};
-    const bool sizing = SameText(row.Name, "Width") || SameText(row.Name, "Height");
     const bool fractional = (type & propFloat) && !(r && r->PropType == propUnits);
-    const double px = FromUnits(StrToFloatAnySeparator(row.Text));
-    if (!fractional) return {true, false, double(TypedPixels(px, row.Text, units_ == 0, sizing)), Variant()};
-    if (!std::isfinite(px) || (sizing && px < 0))
-        throw EConvertError("'" + row.Text + "' is not a valid floating point value");
-    return {true, true, px, Variant()};
+    return {true, fractional, typedPixels(row.Name, row.Text, !fractional), Variant()};
+}
+
+// The rule both designers keep, in every row and every unit.
+double TfrDesignerForm::typedPixels(const std::string& name, const std::string& text, bool whole) const {
+    return designkit::TypedPixels(name, text, [this](double v) { return FromUnits(v); }, whole);
 }
 
 void TfrDesignerForm::setProperty(TfrObject* o, const std::string& name, const Variant& value) {

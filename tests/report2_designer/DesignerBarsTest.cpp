@@ -334,6 +334,68 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"negativeLeftMillimetres", 1, "Left", "-5", true, -18}),
     [](const auto& i) { return std::string(i.param.name); });
 
+struct LengthCase {
+    const char* name;
+    int units;
+    // Nothing selected: the page's rows; else Memo1's.
+    bool page;
+    const char* row;
+    const char* typed;
+};
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+class TypedLengths : public DesignerWindow, public testing::WithParamInterface<LengthCase> {};
+
+// The page's margins and column gap and an object's frame width keep the
+// rule of places and sizes, in every unit: what lies out of reach, or is
+// no number, or is a negative size, is refused in Chinese; the page and
+// the object keep what they held and no undo step is made.
+TEST_P(TypedLengths, outOfReachAreRefusedInChineseChangingNothing) {
+    const LengthCase& c = GetParam();
+    {
+        TRegIniFile ini(RegistryKeyRoot());
+        ini.WriteInteger("Form\\TfrDesignerForm", "Units", c.units);
+    }
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        TfrInspForm* insp = d->Inspector;
+        if (c.page)
+            SendClick(d->PageBox, 400, 400);
+        else
+            SendClick(d->PageBox, 110, 210);
+        ASSERT_EQ(d->Surface.SelectedCount(), c.page ? 0 : 1);
+        TfrObject* holder = c.page ? static_cast<TfrObject*>(report->Pages[0]) : find("Memo1");
+        const std::string before = VarToStr(holder->GetProperty(c.row));
+        const int row = insp->IndexOfRow(c.row);
+        ASSERT_GE(row, 0);
+        SendClick(insp->Edit);
+        for (int n = 0; n < 100 && insp->CurrentRow() < row; ++n) SendKey(insp->Edit, VK_DOWN);
+        for (int n = 0; n < 100 && insp->CurrentRow() > row; ++n) SendKey(insp->Edit, VK_UP);
+        ASSERT_EQ(insp->CurrentRow(), row);
+        SendKey(insp->Edit, 'A', TShiftState{ssCtrl});
+        SendText(insp->Edit, c.typed);
+        script.ExpectMessage("不是有效的数值", IDOK, "错误");
+        SendKey(insp->Edit, VK_RETURN);
+        EXPECT_EQ(script.Texts().back(),
+                  std::string("“") + c.typed + "”不是有效的数值,或超出了位置和大小所能容纳的范围,未作修改。");
+        EXPECT_EQ(VarToStr(holder->GetProperty(c.row)), before);
+        EXPECT_FALSE(d->UndoB->Enabled()) << "nothing was changed";
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inspector, TypedLengths,
+    testing::Values(LengthCase{"leftMarginAtTheLargestInteger", 0, true, "LeftMargin", "2147483647"},
+                    LengthCase{"columnGapAtTheSmallestInteger", 0, true, "ColumnGap", "-2147483648"},
+                    LengthCase{"negativeLeftMargin", 0, true, "LeftMargin", "-5"},
+                    LengthCase{"hugeFrameWidth", 0, false, "FrameWidth", "1e308"},
+                    LengthCase{"infiniteFrameWidth", 0, false, "FrameWidth", "inf"},
+                    LengthCase{"frameWidthNotANumber", 0, false, "FrameWidth", "nan"},
+                    LengthCase{"negativeFrameWidth", 0, false, "FrameWidth", "-5"},
+                    LengthCase{"negativeFrameWidthMillimetres", 1, false, "FrameWidth", "-5"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 // The text editor opens over the designer with its bar of commands: word
 // wrap, cut and paste, and the bottom bar hidden by its switch stays
 // hidden at the next edit. A band's text gets the bottom bar alone.

@@ -392,10 +392,11 @@ void PrintTo(const TypedPlace& c, std::ostream* os) { *os << c.name; }
 
 class DesignerTypedPlace : public ::testing::TestWithParam<TypedPlace> {};
 
-// One rule in every unit: a place may be negative, a size may not, and
-// neither the place, the size nor the far edge (place plus size) may lie
-// farther than a million pixels. What is refused is said in Chinese and
-// changes nothing: not the object, not the history, not the report.
+// One rule in every row and unit: a place may be negative, a size (a
+// frame's width too) may not, and neither the place, the size nor the far
+// edge (place plus size) may lie farther than a million pixels. What is
+// refused is said in Chinese and changes nothing: not the object, not the
+// history, not the report.
 TEST_P(DesignerTypedPlace, isTakenOrRefusedInChineseChangingNothing) {
     const TypedPlace& r = GetParam();
     TwoMemos t(std::string("insp-place-") + r.name);
@@ -446,7 +447,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedPlace{"farEdgeAtAMillion", 0, "Left", "999904", true, 999904},
                       TypedPlace{"negativeLeft", 0, "Left", "-5", true, -5},
                       TypedPlace{"negativeLeftMillimetres", 1, "Left", "-5", true, -19},
-                      TypedPlace{"negativeTopMillimetres", 1, "Top", "-5", true, -19}),
+                      TypedPlace{"negativeTopMillimetres", 1, "Top", "-5", true, -19},
+                      TypedPlace{"hugeFrameWidth", 0, "FrameWidth", "1e308", false, 0},
+                      TypedPlace{"infiniteFrameWidth", 0, "FrameWidth", "inf", false, 0},
+                      TypedPlace{"frameWidthNotANumber", 0, "FrameWidth", "nan", false, 0},
+                      TypedPlace{"negativeFrameWidth", 0, "FrameWidth", "-5", false, 0},
+                      TypedPlace{"negativeFrameWidthMillimetres", 1, "FrameWidth", "-5", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RenameRow {

@@ -1,13 +1,18 @@
 // A sub-report's page comes and goes with the sub-report: placing one with
 // its tool adds its page and a tab at once, and Undo is offered at once;
 // undoing the placement takes the page back and Redo brings it again;
-// deleting a sub-report whose page nothing else shows removes the page in
-// the same undo step, and a page another sub-report still shows stays.
+// deleting or cutting a sub-report whose page nothing else shows removes
+// the page in the same undo step, and a page another sub-report still
+// shows stays; a paste brings a cut sub-report back with its page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "DialogSeam.h"
 #include "MouseDrag.h"
@@ -156,4 +161,151 @@ TEST(SubReportPages, aPageBeforeTheCurrentOneGoesAndTheCurrentPageKeepsItsHistor
         script.ExpectMessage("?", IDNO);
     });
     EXPECT_TRUE(script.Unused().empty());
+}
+
+namespace {
+
+// Page 1 holds a sub-report showing page 2, on which a text stands.
+struct SubReportOnSecondPage {
+    TRMReport report;
+    DesignerScript script;
+    TRMSubReportView* sub = nullptr;
+    SubReportOnSecondPage() {
+        report.Pages.Add();
+        sub = AddSubReport(report.Pages[0], "ToSecond", 1, 100);
+        auto* onSecond = report.Pages[1]->Add(std::make_unique<TRMMemoView>());
+        onSecond->Name = "OnSecond";
+        onSecond->SetBounds(100, 100, 96, 20);
+    }
+};
+
+struct CutWay {
+    const char* name;
+    std::function<void(TRMDesignerForm*)> cut;
+};
+void PrintTo(const CutWay& w, std::ostream* os) { *os << w.name; }
+
+class CutSubReport : public ::testing::TestWithParam<CutWay> {};
+
+} // namespace
+
+// 剪切 is a copy and the same delete: the sub-report's page goes with it in
+// one undo step, and one Undo brings both back.
+TEST_P(CutSubReport, takesItsPageInTheSameUndoStep) {
+    SubReportOnSecondPage t;
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
+        SendClick(d->Page1, 110, 110);
+        ASSERT_TRUE(t.sub->Selected);
+        GetParam().cut(d);
+        EXPECT_FALSE(t.report.FindObject("ToSecond"));
+        EXPECT_EQ(t.report.Pages.Count(), 1);
+        EXPECT_FALSE(t.report.FindObject("OnSecond"));
+        EXPECT_EQ(Tabs(d), (std::vector<std::string>{"页1"}));
+        EXPECT_EQ(RMDesignClipboard().Streams.size(), 1u);
+
+        ChooseMenuItem(d, d->padUndo);
+        auto* back = dynamic_cast<TRMSubReportView*>(t.report.FindObject("ToSecond"));
+        ASSERT_TRUE(back);
+        ASSERT_EQ(t.report.Pages.Count(), 2);
+        EXPECT_EQ(back->SubPage, 1);
+        EXPECT_TRUE(t.report.Pages[1]->FindObject("OnSecond"));
+        EXPECT_EQ(Tabs(d), (std::vector<std::string>{"页1", "ToSecond"}));
+        EXPECT_FALSE(d->padUndo->Enabled()) << "the cut was one step";
+        t.script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(t.script.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SubReportPages, CutSubReport,
+    ::testing::Values(CutWay{"menu", [](TRMDesignerForm* d) { ChooseMenuItem(d, d->padCut); }},
+                      CutWay{"ctrlX", [](TRMDesignerForm* d) { SendKey(d->Page1, 'X', TShiftState{ssCtrl}); }},
+                      CutWay{"shiftDelete",
+                             [](TRMDesignerForm* d) { SendKey(d->Page1, VK_DELETE, TShiftState{ssShift}); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The cut sub-report pasted comes back showing a page with what its page
+// held; undoing the paste takes that page again, and a second paste gives
+// a second sub-report a page of its own.
+TEST(SubReportPages, aCutSubReportPastedComesBackWithItsPage) {
+    SubReportOnSecondPage t;
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
+        SendClick(d->Page1, 110, 110);
+        SendKey(d->Page1, 'X', TShiftState{ssCtrl});
+        ASSERT_EQ(t.report.Pages.Count(), 1);
+
+        SendMouseMove(d->Page1, 300, 300);
+        SendKey(d->Page1, 'V', TShiftState{ssCtrl});
+        auto* pasted = dynamic_cast<TRMSubReportView*>(t.report.FindObject("ToSecond"));
+        ASSERT_TRUE(pasted);
+        ASSERT_EQ(t.report.Pages.Count(), 2);
+        EXPECT_EQ(pasted->SubPage, 1);
+        EXPECT_TRUE(t.report.Pages[1]->FindObject("OnSecond"));
+        EXPECT_EQ(Tabs(d), (std::vector<std::string>{"页1", "ToSecond"}));
+
+        ChooseMenuItem(d, d->padUndo);
+        EXPECT_FALSE(t.report.FindObject("ToSecond"));
+        EXPECT_EQ(t.report.Pages.Count(), 1);
+        EXPECT_EQ(Tabs(d), (std::vector<std::string>{"页1"}));
+        ChooseMenuItem(d, d->padRedo);
+        ASSERT_EQ(t.report.Pages.Count(), 2);
+
+        SendMouseMove(d->Page1, 300, 400);
+        ChooseMenuItem(d, d->padPaste);
+        ASSERT_EQ(t.report.Pages.Count(), 3);
+        auto* second = dynamic_cast<TRMSubReportView*>(t.report.Pages[0]->Objects.back().get());
+        ASSERT_TRUE(second);
+        EXPECT_NE(second->Name, "ToSecond");
+        EXPECT_EQ(second->SubPage, 2);
+        ASSERT_EQ(t.report.Pages[2]->Objects.size(), 1u);
+        EXPECT_NE(t.report.Pages[2]->Objects[0]->Name, "OnSecond") << "names stay unique in the report";
+        t.script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(t.script.Unused().empty());
+}
+
+// A sub-report placed and cut, never pasted: the saved report builds as
+// many pages as before the sub-report was placed.
+TEST(SubReportPages, aCutNeverPastedLeavesNoPageInTheSavedReport) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("cut-subreport-" + std::to_string(::getpid()) + ".rmf")).string();
+    int builtBefore = 0;
+    {
+        TRMReport made;
+        made.ShowProgress = false;
+        TRMPage* page = made.Pages[0];
+        auto* band = static_cast<TRMBandView*>(page->Add(std::make_unique<TRMBandView>()));
+        band->SetBandType(bkTitle);
+        band->CreateUniqueName(&made);
+        band->SetBounds(0, 20, 700, 40);
+        auto* memo = static_cast<TRMMemoView*>(page->Add(std::make_unique<TRMMemoView>()));
+        memo->Name = "Heading";
+        memo->SetBounds(100, 30, 200, 20);
+        memo->Memo = {"标题"};
+        ASSERT_TRUE(made.PrepareReport());
+        builtBefore = made.EMFPages.Count();
+        made.SaveToFile(file);
+    }
+    {
+        TRMReport report;
+        ASSERT_TRUE(report.LoadFromFile(file));
+        DesignerScript script;
+        script.design(report, [&](TRMDesignerForm* d) {
+            TRMSubReportView* sub = PlaceSubReport(d, 200);
+            ASSERT_TRUE(sub);
+            ASSERT_TRUE(sub->Selected);
+            ASSERT_EQ(report.Pages.Count(), 2);
+            SendKey(d->Page1, 'X', TShiftState{ssCtrl});
+            SendKey(d->Page1, 'S', TShiftState{ssCtrl});
+            EXPECT_FALSE(d->IsReportModified());
+        });
+        EXPECT_TRUE(script.Unused().empty());
+    }
+    TRMReport reloaded;
+    reloaded.ShowProgress = false;
+    ASSERT_TRUE(reloaded.LoadFromFile(file));
+    EXPECT_EQ(reloaded.Pages.Count(), 1);
+    ASSERT_TRUE(reloaded.PrepareReport());
+    EXPECT_EQ(reloaded.EMFPages.Count(), builtBefore);
+    std::filesystem::remove(file);
 }
