@@ -26,6 +26,7 @@ E2E_LOG="$E2E_SCRATCH/program.log"
 E2E_PID=""
 E2E_SHOWN=0          # message boxes already checked, counted in the log
 E2E_STARTED=$EPOCHREALTIME
+source "$(dirname "${BASH_SOURCE[0]}")/settings.sh"
 elapsed() { awk "BEGIN{printf \"%.1f\", $EPOCHREALTIME - $E2E_STARTED}"; }
 
 # Polling loops run until a deadline of so many seconds from now.
@@ -195,25 +196,6 @@ start_report2view() {
     exec "$E2E_PROGRAM_DIR/report2view" "$@" >>"$E2E_LOG" 2>&1) &
   E2E_PID=$!
   say "report2view $* started (pid $E2E_PID)"
-}
-
-# The stories click below the designer's three toolbars: the frame bar,
-# which a first start leaves off, is on in the settings, as a person who
-# switched it on left it. (The settings file's section [HKCU]; the title
-# "报表设计" as the file writes it.)
-report2_frame_bar_on() {
-  local ini="${XDG_CONFIG_HOME:-$HOME/.config}/quillory/registry.ini"
-  local key='Software\Zelvora\%U62A5%U8868%U8BBE%U8BA1\ToolBar\Panel1'
-  mkdir -p "$(dirname "$ini")"
-  grep -qF 'ToolBar\Panel1\isVisible' "$ini" 2>/dev/null && return
-  {
-    printf '[HKCU]\n%s\\.key=1\n%s\\isVisible=i:1\n' "$key" "$key"
-    if [ -f "$ini" ]; then
-      grep -qx '\[HKCU\]' "$ini" || printf '[General]\n'
-      grep -vx '\[HKCU\]' "$ini"
-    fi
-  } >"$ini.new"
-  mv "$ini.new" "$ini"
 }
 
 # The second engine's designer on lending.frf (further arguments $@ passed
