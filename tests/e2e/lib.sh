@@ -26,6 +26,12 @@ E2E_LOG="$E2E_SCRATCH/program.log"
 E2E_PID=""
 E2E_SHOWN=0          # message boxes already checked, counted in the log
 E2E_STARTED=$EPOCHREALTIME
+# The program keeps what a person leaves (toolbars, recent files, the file
+# dialogs' last folder) in $XDG_CONFIG_HOME: each story has a folder of its
+# own, gone with its scratch folder, so no story reads what another left and
+# the person running the stories keeps their own settings as they were.
+export XDG_CONFIG_HOME="$E2E_SCRATCH/config"
+mkdir -p "$XDG_CONFIG_HOME"
 source "$(dirname "${BASH_SOURCE[0]}")/settings.sh"
 elapsed() { awk "BEGIN{printf \"%.1f\", $EPOCHREALTIME - $E2E_STARTED}"; }
 
