@@ -133,12 +133,19 @@ SQL
 start_program() {
   : >>"$E2E_LOG"
   E2E_SHOWN=$(grep -c '^dialog-shown' "$E2E_LOG" || true)
+  start_in_scratch "$E2E_APP/quillory"
+}
+
+# Starts the program file $1 with the arguments that follow in the scratch
+# folder, on the story's display, its output in the log: E2E_PID.
+start_in_scratch() {
   local attempt from
+  : >>"$E2E_LOG"
   for attempt in 1 2 3; do
     from=$(($(wc -c <"$E2E_LOG") + 1))
-    (cd "$E2E_SCRATCH" && QT_QPA_PLATFORM=xcb QUILLORY_LOG_DIALOGS=1 exec "$E2E_APP/quillory" >>"$E2E_LOG" 2>&1) &
+    (cd "$E2E_SCRATCH" && QT_QPA_PLATFORM=xcb QUILLORY_LOG_DIALOGS=1 exec "$@" >>"$E2E_LOG" 2>&1) &
     E2E_PID=$!
-    say "program started (pid $E2E_PID)"
+    say "$(basename "$1")${2:+ ${*:2}} started (pid $E2E_PID)"
     # On a crowded machine a connection to a server that has just answered
     # is now and then refused; that is the machine, not the program, so the
     # start is tried again. Any other early end is the story's to judge.
@@ -196,13 +203,7 @@ make_lending() {
 
 # Starts the second engine's preview program in the scratch folder with
 # the arguments given.
-start_report2view() {
-  : >>"$E2E_LOG"
-  (cd "$E2E_SCRATCH" && QT_QPA_PLATFORM=xcb QUILLORY_LOG_DIALOGS=1 \
-    exec "$E2E_PROGRAM_DIR/report2view" "$@" >>"$E2E_LOG" 2>&1) &
-  E2E_PID=$!
-  say "report2view $* started (pid $E2E_PID)"
-}
+start_report2view() { start_in_scratch "$E2E_PROGRAM_DIR/report2view" "$@"; }
 
 # The second engine's designer on lending.frf (further arguments $@ passed
 # on), started and shown with the keyboard: E2E_R2DESIGNER.
