@@ -7,12 +7,23 @@
 #              Xvfb that ctest starts for the lane)
 #   e2e        the built program, run as a person would use it
 # Each lane's time is printed after it; the script fails if any lane failed.
+# The lanes run on a settings folder of their own, empty at the start and
+# removed after: whatever a developer's settings hold can make no test pass,
+# and a run leaves them as they were.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
 bash scripts/build.sh
 cd "${BUILD_DIR:-build}"
 
+settings=$(mktemp -d)
+trap 'rm -rf "$settings"' EXIT
+# The layering tests build through the compiler cache, which finds its
+# configuration in the same folder when nothing else names it: it keeps the
+# developer's (its size limit and how it shares the cache).
+if [ -z "${CCACHE_CONFIGPATH:-}${CCACHE_DIR:-}" ] && [ ! -d "$HOME/.ccache" ]; then
+  export CCACHE_CONFIGPATH="${XDG_CONFIG_HOME:-$HOME/.config}/ccache/ccache.conf"
+fi
 failed=0
 lane() {
   local name=$1
@@ -23,7 +34,7 @@ lane() {
   fi
   echo "== lane $name"
   local start=$SECONDS
-  ctest --output-on-failure -j "$(nproc)" "$@" || failed=1
+  XDG_CONFIG_HOME=$settings ctest --output-on-failure -j "$(nproc)" "$@" || failed=1
   echo "== lane $name: $((SECONDS - start)) s"
 }
 lane offscreen -LE '^(xcb|e2e)$'

@@ -26,6 +26,13 @@ E2E_LOG="$E2E_SCRATCH/program.log"
 E2E_PID=""
 E2E_SHOWN=0          # message boxes already checked, counted in the log
 E2E_STARTED=$EPOCHREALTIME
+# The program keeps what a person leaves (toolbars, recent files, the file
+# dialogs' last folder) in $XDG_CONFIG_HOME: each story has a folder of its
+# own, gone with its scratch folder, so no story reads what another left and
+# the person running the stories keeps their own settings as they were.
+export XDG_CONFIG_HOME="$E2E_SCRATCH/config"
+mkdir -p "$XDG_CONFIG_HOME"
+source "$(dirname "${BASH_SOURCE[0]}")/settings.sh"
 elapsed() { awk "BEGIN{printf \"%.1f\", $EPOCHREALTIME - $E2E_STARTED}"; }
 
 # Polling loops run until a deadline of so many seconds from now.
@@ -126,12 +133,19 @@ SQL
 start_program() {
   : >>"$E2E_LOG"
   E2E_SHOWN=$(grep -c '^dialog-shown' "$E2E_LOG" || true)
+  start_in_scratch "$E2E_APP/quillory"
+}
+
+# Starts the program file $1 with the arguments that follow in the scratch
+# folder, on the story's display, its output in the log: E2E_PID.
+start_in_scratch() {
   local attempt from
+  : >>"$E2E_LOG"
   for attempt in 1 2 3; do
     from=$(($(wc -c <"$E2E_LOG") + 1))
-    (cd "$E2E_SCRATCH" && QT_QPA_PLATFORM=xcb QUILLORY_LOG_DIALOGS=1 exec "$E2E_APP/quillory" >>"$E2E_LOG" 2>&1) &
+    (cd "$E2E_SCRATCH" && QT_QPA_PLATFORM=xcb QUILLORY_LOG_DIALOGS=1 exec "$@" >>"$E2E_LOG" 2>&1) &
     E2E_PID=$!
-    say "program started (pid $E2E_PID)"
+    say "$(basename "$1")${2:+ ${*:2}} started (pid $E2E_PID)"
     # On a crowded machine a connection to a server that has just answered
     # is now and then refused; that is the machine, not the program, so the
     # start is tried again. Any other early end is the story's to judge.
@@ -189,32 +203,7 @@ make_lending() {
 
 # Starts the second engine's preview program in the scratch folder with
 # the arguments given.
-start_report2view() {
-  : >>"$E2E_LOG"
-  (cd "$E2E_SCRATCH" && QT_QPA_PLATFORM=xcb QUILLORY_LOG_DIALOGS=1 \
-    exec "$E2E_PROGRAM_DIR/report2view" "$@" >>"$E2E_LOG" 2>&1) &
-  E2E_PID=$!
-  say "report2view $* started (pid $E2E_PID)"
-}
-
-# The stories click below the designer's three toolbars: the frame bar,
-# which a first start leaves off, is on in the settings, as a person who
-# switched it on left it. (The settings file's section [HKCU]; the title
-# "报表设计" as the file writes it.)
-report2_frame_bar_on() {
-  local ini="${XDG_CONFIG_HOME:-$HOME/.config}/quillory/registry.ini"
-  local key='Software\Zelvora\%U62A5%U8868%U8BBE%U8BA1\ToolBar\Panel1'
-  mkdir -p "$(dirname "$ini")"
-  grep -qF 'ToolBar\Panel1\isVisible' "$ini" 2>/dev/null && return
-  {
-    printf '[HKCU]\n%s\\.key=1\n%s\\isVisible=i:1\n' "$key" "$key"
-    if [ -f "$ini" ]; then
-      grep -qx '\[HKCU\]' "$ini" || printf '[General]\n'
-      grep -vx '\[HKCU\]' "$ini"
-    fi
-  } >"$ini.new"
-  mv "$ini.new" "$ini"
-}
+start_report2view() { start_in_scratch "$E2E_PROGRAM_DIR/report2view" "$@"; }
 
 # The second engine's designer on lending.frf (further arguments $@ passed
 # on), started and shown with the keyboard: E2E_R2DESIGNER.

@@ -18,10 +18,6 @@ source "$(dirname "$0")/lib.sh"
 
 make_lending
 frf="$E2E_SCRATCH/lending.frf"
-# A settings store of the story's own: the designer opens as on a first
-# start (maximized, the insert-fields pane beside the page), whatever other
-# stories left.
-export XDG_CONFIG_HOME="$E2E_SCRATCH/config"
 shots="${E2E_SCREENS:-$E2E_PROGRAM_DIR/../test-output/screens}"
 mkdir -p "$shots"
 
