@@ -220,16 +220,21 @@ protected:
     // and then lands where it was aimed, as a person expects of a click on
     // a button while a list is open. The toolkit does not pass it on where
     // the window system keeps the pointer for the list; the press is
-    // handed to the window under it once the list has gone.
+    // handed to the window under it once the list has gone. A quick click
+    // (a tap on a touchpad, a script) brings its release before then: the
+    // release is held back and follows the press, so the click lands whole.
     void pressOutsideList(QMouseEvent* m) {
         const QPoint at = m->globalPosition().toPoint();
         QWidget* popup = view()->window();
         if (popup->rect().contains(popup->mapFromGlobal(at)) || rect().contains(mapFromGlobal(at))) return;
         const Qt::MouseButton button = m->button();
         const Qt::KeyboardModifiers mods = m->modifiers();
+        auto* held = new HeldRelease(button, this);
         QMetaObject::invokeMethod(
             this,
-            [at, button, mods] {
+            [at, button, mods, held] {
+                const bool released = held->released;
+                delete held;
                 if (QApplication::activePopupWidget()) return;
                 QWidget* under = QApplication::widgetAt(at);
                 QWindow* win = under ? under->window()->windowHandle() : nullptr;
@@ -239,9 +244,34 @@ protected:
                 const QPointF local = win->mapFromGlobal(QPointF(at));
                 QMouseEvent press(QEvent::MouseButtonPress, local, local, QPointF(at), button, button, mods);
                 QCoreApplication::sendEvent(win, &press);
+                if (!released) return;
+                QMouseEvent release(QEvent::MouseButtonRelease, local, local, QPointF(at), button, Qt::NoButton, mods);
+                QCoreApplication::sendEvent(win, &release);
             },
             Qt::QueuedConnection);
     }
+
+    // Holds back, while it lives, the release of one button on its way to
+    // any window, and says whether one came.
+    class HeldRelease : public QObject {
+    public:
+        HeldRelease(Qt::MouseButton button, QObject* parent) : QObject(parent), button(button) {
+            qApp->installEventFilter(this);
+        }
+        bool released = false;
+
+    protected:
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (released || !o->isWindowType() || e->type() != QEvent::MouseButtonRelease ||
+                static_cast<QMouseEvent*>(e)->button() != button)
+                return false;
+            released = true;
+            return true;
+        }
+
+    private:
+        Qt::MouseButton button;
+    };
 
 public:
     void follow(QLineEdit* line) {

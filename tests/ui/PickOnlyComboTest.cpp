@@ -1,9 +1,9 @@
 // A pick-only combo box chooses the item that typing reaches in its open
 // list, as a click on that item would: its change handler runs (a login
 // dialog then shows the operator's name), and a click elsewhere, which
-// closes the list, keeps the choice and still lands where it was aimed.
-// Text that no item begins with chooses nothing, wherever the pointer
-// rests. Clicks and keys go through the window system.
+// closes the list, keeps the choice and still lands where it was aimed,
+// however quick the click. Text that no item begins with chooses nothing,
+// wherever the pointer rests. Clicks and keys go through the window system.
 #include <gtest/gtest.h>
 
 #include "Forms.h"
@@ -108,6 +108,19 @@ TEST_F(PickOnlyCombo, typingWithTheListClosedChoosesAsBefore) {
     SendText(box, "r");
     EXPECT_EQ(box->Text(), "reader");
     EXPECT_EQ(name->Text(), "读者");
+}
+
+// A tap on a touchpad (or a script) brings the press and the release of
+// its click together: the click lands whole, on the first try, as a slower
+// click does.
+TEST_F(PickOnlyCombo, quickClickOnAButtonWhileTheListIsOpenLandsWhole) {
+    QAbstractItemView* view = openList();
+    ASSERT_TRUE(view->isVisible()) << "the click did not open the list";
+    typeIntoList(view, "clerk");
+    SendClick(ok);
+    QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
+    EXPECT_FALSE(box->DroppedDown());
+    EXPECT_EQ(clicks, std::vector<std::string>{"clerk"});
 }
 
 // What is typed into the open list, with the choice made before and the
