@@ -5,9 +5,12 @@
 // pressed button keeps the mouse on the widget that took the press.
 #include "TestKit.h"
 #include "MouseDrag.h"
+#include "StdCtrls.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -408,6 +411,37 @@ void SendClickToWidget(QWidget* widget, const QPoint& pos) {
 void SendKeyToWidget(QWidget* widget, Word vk, TShiftState shift) {
     if (QWindow* win = KeyWindow(widget, Describe(widget))) PressKey(win, vk, shift);
     ProcessEvents();
+}
+
+namespace {
+
+// The box's widget while its list is open; null (test failed) otherwise.
+QComboBox* WithOpenList(TComboBox* box) {
+    auto* combo = qobject_cast<QComboBox*>(WidgetOf(box));
+    if (!combo || !QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 1000)) {
+        ADD_FAILURE() << Describe(box) << ": its list is not open";
+        return nullptr;
+    }
+    return combo;
+}
+
+} // namespace
+
+void PointAtOpenListRow(TComboBox* box, int row) {
+    QComboBox* combo = WithOpenList(box);
+    if (!combo) return;
+    QAbstractItemView* list = combo->view();
+    const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+    const QRect shown = list->visualRect(index);
+    if (!index.isValid() || !list->viewport()->rect().contains(shown.center())) {
+        ADD_FAILURE() << Describe(box) << ": its open list shows no row " << row;
+        return;
+    }
+    MouseAt(list->viewport(), shown.center(), Mouse::Move, Qt::NoButton, Qt::NoModifier, Describe(box) + "'s list");
+}
+
+void SendKeyToOpenList(TComboBox* box, Word vk) {
+    if (QComboBox* combo = WithOpenList(box)) SendKeyToWidget(combo->view(), vk);
 }
 
 namespace {

@@ -26,6 +26,7 @@
 
 class QPoint;
 class QWidget;
+class TComboBox;
 class TMenuItem;
 
 // Handles pending events (posted deletes, layouts, paints) and returns.
@@ -86,6 +87,12 @@ void SendWindowGeometry(TCustomForm* form, const TRect& rect);
 // window (a file dialog of the toolkit's own).
 void SendClickToWidget(QWidget* widget, const QPoint& pos);
 void SendKeyToWidget(QWidget* widget, Word vk, TShiftState shift = {});
+// A drop-down box's open list (its arrow clicked, F4): the pointer comes to
+// rest over a row (counted from 0), which the list then highlights; a key
+// pressed while it is open, which its window takes. Each fails the test
+// when the list is not open.
+void PointAtOpenListRow(TComboBox* box, int row);
+void SendKeyToOpenList(TComboBox* box, Word vk);
 
 // The popup menu open now: the captions of the items a person sees on it
 // (separators and hidden items left out); empty when no menu opens within

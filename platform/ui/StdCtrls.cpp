@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -160,39 +161,80 @@ protected:
         return true;
     }
 
-    // A pick-only box's open list: what is typed finds an item, and the
+    // An open list: what is typed finds an item. In a pick-only box the
     // item found is the box's choice at once, as a click on it would make
     // it (the box's handlers run). The toolkit would only move the list's
     // highlight, which a click elsewhere then drops, leaving the box as it
-    // was while the person saw the item chosen.
+    // was while the person saw the item chosen. Text that no item begins
+    // with chooses nothing and takes the highlight back to the choice, so
+    // that Enter too leaves the choice as it was: the toolkit leaves the
+    // highlight where it stood (on the first row, unseen, or on the row the
+    // pointer passed), and Enter took that row.
     bool typedInList(QKeyEvent* k) {
         const QString text = k->text();
-        if (isEditable() || text.isEmpty() || !text.at(0).isPrint() ||
+        if (text.isEmpty() || !text.at(0).isPrint() ||
             (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
-        view()->keyboardSearch(text);
-        const QModelIndex found = view()->currentIndex();
-        if (found.isValid() && (found.flags() & Qt::ItemIsEnabled) && found.row() != currentIndex()) {
-            setCurrentIndex(found.row());
-            emit activated(found.row());
+        const bool fresh = !typedAt.isValid() || typedAt.elapsed() > QApplication::keyboardInputInterval();
+        typedAt.start();
+        typed = fresh ? text : typed + text;
+        const int row = rowTyped(fresh);
+        view()->setCurrentIndex(model()->index(row >= 0 ? row : choice(), modelColumn(), rootModelIndex()));
+        if (row >= 0 && !isEditable() && row != currentIndex()) {
+            setCurrentIndex(row);
+            emit activated(row);
         }
         return true;
     }
+
+    // The item the box holds: in an editable box only while its text is
+    // that item's. -1 when none.
+    int choice() const {
+        const int row = currentIndex();
+        return row >= 0 && (!isEditable() || currentText() == itemText(row)) ? row : -1;
+    }
+
+    // The row the typing reaches, searched from the choice on as a list
+    // searches from its current row: the first enabled item whose text
+    // begins with what was typed (regardless of case). A new search, or one
+    // key typed again and again, starts after the choice, so the same
+    // letter steps through the items that begin with it. -1 when none does.
+    int rowTyped(bool fresh) const {
+        if (count() == 0) return -1;
+        const bool oneKeyRepeated = typed.count(typed.back()) == typed.size();
+        const QString wanted = oneKeyRepeated ? typed.left(1) : typed;
+        int from = std::max(0, choice());
+        if (choice() >= 0 && (fresh || oneKeyRepeated)) from = (from + 1) % count();
+        const QModelIndexList hits = model()->match(model()->index(from, modelColumn(), rootModelIndex()),
+                                                    Qt::DisplayRole, wanted, -1, Qt::MatchStartsWith | Qt::MatchWrap);
+        for (const QModelIndex& hit : hits)
+            if (hit.flags() & Qt::ItemIsEnabled) return hit.row();
+        return -1;
+    }
+    // What has been typed into the open list so far: keys that follow one
+    // another within the keyboard's interval extend one search.
+    QString typed;
+    QElapsedTimer typedAt;
 
     // A press outside the open list (and outside the box) closes the list
     // and then lands where it was aimed, as a person expects of a click on
     // a button while a list is open. The toolkit does not pass it on where
     // the window system keeps the pointer for the list; the press is
-    // handed to the window under it once the list has gone.
+    // handed to the window under it once the list has gone. A quick click
+    // (a tap on a touchpad, a script) brings its release before then: the
+    // release is held back and follows the press, so the click lands whole.
     void pressOutsideList(QMouseEvent* m) {
         const QPoint at = m->globalPosition().toPoint();
         QWidget* popup = view()->window();
         if (popup->rect().contains(popup->mapFromGlobal(at)) || rect().contains(mapFromGlobal(at))) return;
         const Qt::MouseButton button = m->button();
         const Qt::KeyboardModifiers mods = m->modifiers();
+        auto* held = new HeldRelease(button, this);
         QMetaObject::invokeMethod(
             this,
-            [at, button, mods] {
+            [at, button, mods, held] {
+                const bool released = held->released;
+                delete held;
                 if (QApplication::activePopupWidget()) return;
                 QWidget* under = QApplication::widgetAt(at);
                 QWindow* win = under ? under->window()->windowHandle() : nullptr;
@@ -202,9 +244,34 @@ protected:
                 const QPointF local = win->mapFromGlobal(QPointF(at));
                 QMouseEvent press(QEvent::MouseButtonPress, local, local, QPointF(at), button, button, mods);
                 QCoreApplication::sendEvent(win, &press);
+                if (!released) return;
+                QMouseEvent release(QEvent::MouseButtonRelease, local, local, QPointF(at), button, Qt::NoButton, mods);
+                QCoreApplication::sendEvent(win, &release);
             },
             Qt::QueuedConnection);
     }
+
+    // Holds back, while it lives, the release of one button on its way to
+    // any window, and says whether one came.
+    class HeldRelease : public QObject {
+    public:
+        HeldRelease(Qt::MouseButton button, QObject* parent) : QObject(parent), button(button) {
+            qApp->installEventFilter(this);
+        }
+        bool released = false;
+
+    protected:
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (released || !o->isWindowType() || e->type() != QEvent::MouseButtonRelease ||
+                static_cast<QMouseEvent*>(e)->button() != button)
+                return false;
+            released = true;
+            return true;
+        }
+
+    private:
+        Qt::MouseButton button;
+    };
 
 public:
     void follow(QLineEdit* line) {

@@ -283,6 +283,60 @@ INSTANTIATE_TEST_SUITE_P(
                                         std::string(20, '7'), ""}),
     RowName());
 
+// The 职务 list opened in the operator editor, the pointer resting on
+// 超级用户 and a letter no duty begins with typed into it: the duty stays
+// as it was. It used to become the row under the pointer: an edited
+// operator was stored as 超级用户, a new one with a duty nobody chose.
+struct DutyTypedCase {
+    const char* name;
+    bool editing;   // 修改 on bob (操作员), else 新增
+    Word closeWith; // the key that closes the list
+    const char* refusal;
+};
+
+class DutyTypedInOpenList : public AdminFixture, public ::testing::WithParamInterface<DutyTypedCase> {};
+
+TEST_P(DutyTypedInOpenList, letterNoDutyBeginsWithKeepsTheDuty) {
+    const DutyTypedCase& c = GetParam();
+    Exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('bob', 'n', '操作员', '')");
+    std::unique_ptr<TFrmRightSet> rights(new TFrmRightSet(nullptr));
+    script.ExpectMessage("是否确定完成!", IDYES);
+    if (*c.refusal) script.ExpectMessage(c.refusal, IDOK);
+    script.ExpectForm("TFrmUseradd", mrNone, {}, [&c](TCustomForm* f) {
+        auto* e = static_cast<TFrmUseradd*>(f);
+        // The list takes the keyboard from the editor's window once that has it.
+        ASSERT_TRUE(TakesKeys(e));
+        if (!c.editing) {
+            SendText(e->EditCode, "amy");
+            SendText(e->Editname, "新人");
+        }
+        SendClick(e->ComboBox1);
+        ASSERT_EQ(e->ComboBox1->Items()->Strings(2), "超级用户");
+        PointAtOpenListRow(e->ComboBox1, 2);
+        SendKeyToOpenList(e->ComboBox1, 'X');
+        SendKeyToOpenList(e->ComboBox1, c.closeWith);
+        SendClick(e->BitBtn1);
+        // Refused: the editor stays open until cancelled.
+        if (e->ModalResult() == mrNone) SendClick(e->BitBtn2);
+    });
+    script.ExpectForm("TFrmRightSet", mrNone, {}, [&rights, &c](TCustomForm*) {
+        ASSERT_TRUE(DMData->AdoQueryUser->Locate("UseCode", Variant(std::string("bob"))));
+        SendClick(c.editing ? rights->ToolButton2 : rights->ToolButton1);
+        SendClick(rights->ToolButton5);
+    });
+    rights->ShowModal();
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select UseCode, Duty from SystemUser where UseCode<>'Admin' order by UseCode"),
+              std::vector<std::string>{"bob|操作员"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DutyTypedInOpenList,
+                         ::testing::Values(DutyTypedCase{"editedListClosedByEscape", true, VK_ESCAPE, ""},
+                                           DutyTypedCase{"editedListClosedByEnter", true, VK_RETURN, ""},
+                                           DutyTypedCase{"newListClosedByEscape", false, VK_ESCAPE,
+                                                         "用户数据不完整，请重新输入"}),
+                         RowName());
+
 // ------------------------------------------------------------ password change
 
 // Enter in 确认密码 walked on to the button and a second Enter was needed; a

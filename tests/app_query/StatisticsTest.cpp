@@ -115,6 +115,38 @@ TEST_F(StatisticsTest, holdingsByState) {
     EXPECT_EQ(footer(w.get(), "BookQty"), "1");
 }
 
+// The 状态 list opened, a letter no state begins with typed into it, then
+// Enter: the filter stays empty and every book is counted. Enter used to
+// take the row the list had left highlighted, the first one unseen or the
+// one the pointer had passed, and count only the books in that state.
+struct StateTypedCase {
+    const char* name;
+    int pointerOnRow; // -1: the pointer stays on the box's arrow
+};
+
+class StateTypedInOpenList : public StatisticsTest, public ::testing::WithParamInterface<StateTypedCase> {};
+
+TEST_P(StateTypedInOpenList, letterNoStateBeginsWithKeepsTheFilter) {
+    Exec("update Bookinfo set IsOut='外借' where Code='B2'");
+    Exec("update Bookinfo set IsOut='' where Code='B1'");
+    std::unique_ptr<TFrmQryBookDataS> w(new TFrmQryBookDataS(Application));
+    ShowAndActivate(w.get());
+    ASSERT_EQ(Column(w->ADOQueryBill, "BookQty"), (std::vector<std::string>{"2", "1"}));
+    SendClick(w->CmbState, w->CmbState->Width() - 6, w->CmbState->Height() / 2);
+    if (GetParam().pointerOnRow >= 0) PointAtOpenListRow(w->CmbState, GetParam().pointerOnRow);
+    SendKeyToOpenList(w->CmbState, 'X');
+    SendKeyToOpenList(w->CmbState, VK_RETURN);
+    SendClick(w->BtFind);
+    EXPECT_EQ(w->CmbState->Text(), "");
+    EXPECT_EQ(Column(w->ADOQueryBill, "BookQty"), (std::vector<std::string>{"2", "1"}));
+    EXPECT_EQ(footer(w.get(), "BookQty"), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StateTypedInOpenList,
+                         ::testing::Values(StateTypedCase{"pointerOnTheArrow", -1},
+                                           StateTypedCase{"pointerOnAnotherRow", 1}),
+                         RowName());
+
 TEST_F(StatisticsTest, chartDrawsAPieFirstAndKeepsItsKindWhenTheColumnChanges) {
     std::unique_ptr<TFrmQryBorrowS> w(new TFrmQryBorrowS(Application));
     ShowAndActivate(w.get());

@@ -1,13 +1,15 @@
 // A pick-only combo box chooses the item that typing reaches in its open
 // list, as a click on that item would: its change handler runs (a login
 // dialog then shows the operator's name), and a click elsewhere, which
-// closes the list, keeps the choice and still lands where it was aimed.
-// Clicks and keys go through the window system.
+// closes the list, keeps the choice and still lands where it was aimed,
+// however quick the click. Text that no item begins with chooses nothing,
+// wherever the pointer rests. Clicks and keys go through the window system.
 #include <gtest/gtest.h>
 
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "TestKit.h"
+#include "support/TestNames.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -68,6 +70,12 @@ protected:
     void typeIntoList(QAbstractItemView* view, const std::string& letters) {
         for (char c : letters) SendKeyToWidget(view, Word(std::toupper(static_cast<unsigned char>(c))));
     }
+    // A person's click on 确定: the button goes down, and comes up a moment
+    // later.
+    void slowClickOnOk() {
+        SendMouseDown(ok, ok->Width() / 2, ok->Height() / 2);
+        SendMouseUp(ok, ok->Width() / 2, ok->Height() / 2);
+    }
 
     std::unique_ptr<TForm> form;
     TComboBox* box = nullptr;
@@ -86,9 +94,7 @@ TEST_F(PickOnlyCombo, itemTypedInTheOpenListIsChosenAndKeptByAClickElsewhere) {
     EXPECT_EQ(box->ItemIndex(), 1);
     EXPECT_EQ(name->Text(), "柜台员");
     EXPECT_EQ(selected, 1);
-    // A person's click: the button goes down, and comes up a moment later.
-    SendMouseDown(ok, ok->Width() / 2, ok->Height() / 2);
-    SendMouseUp(ok, ok->Width() / 2, ok->Height() / 2);
+    slowClickOnOk();
     QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_EQ(box->Text(), "clerk");
@@ -103,5 +109,63 @@ TEST_F(PickOnlyCombo, typingWithTheListClosedChoosesAsBefore) {
     EXPECT_EQ(box->Text(), "reader");
     EXPECT_EQ(name->Text(), "读者");
 }
+
+// A tap on a touchpad (or a script) brings the press and the release of
+// its click together: the click lands whole, on the first try, as a slower
+// click does.
+TEST_F(PickOnlyCombo, quickClickOnAButtonWhileTheListIsOpenLandsWhole) {
+    QAbstractItemView* view = openList();
+    ASSERT_TRUE(view->isVisible()) << "the click did not open the list";
+    typeIntoList(view, "clerk");
+    SendClick(ok);
+    QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
+    EXPECT_FALSE(box->DroppedDown());
+    EXPECT_EQ(clicks, std::vector<std::string>{"clerk"});
+}
+
+// What is typed into the open list, with the choice made before and the
+// row the pointer rests on (-1: none, the pointer left where the click that
+// opened the list put it).
+struct TypedInListCase {
+    const char* name;
+    int chosenBefore;
+    int pointerOnRow;
+    const char* typed;
+    const char* chosen; // what the box holds afterwards
+};
+
+class TypedInOpenList : public PickOnlyCombo, public ::testing::WithParamInterface<TypedInListCase> {};
+
+// Text no item begins with used to choose the list's highlighted row: the
+// first item, or the one under the pointer.
+TEST_P(TypedInOpenList, choosesOnlyAnItemTheTypingReaches) {
+    const TypedInListCase& c = GetParam();
+    box->SetItemIndex(c.chosenBefore);
+    ProcessEvents();
+    const std::string before = box->Text(), nameBefore = name->Text();
+    QAbstractItemView* view = openList();
+    ASSERT_TRUE(view->isVisible()) << "the click did not open the list";
+    if (c.pointerOnRow >= 0) PointAtOpenListRow(box, c.pointerOnRow);
+    typeIntoList(view, c.typed);
+    EXPECT_EQ(box->Text(), c.chosen);
+    // Only a choice that changed is told, as a click on its item tells it.
+    EXPECT_EQ(selected, before == c.chosen ? 0 : 1);
+    if (before == c.chosen) EXPECT_EQ(name->Text(), nameBefore);
+    slowClickOnOk();
+    QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
+    EXPECT_EQ(box->Text(), c.chosen);
+    EXPECT_EQ(clicks, std::vector<std::string>{c.chosen});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TypedInOpenList,
+                         ::testing::Values(TypedInListCase{"noMatchWithNothingChosen", -1, -1, "Nobody", ""},
+                                           TypedInListCase{"noMatchWithThePointerOnAnotherRow", -1, 2, "Nobody", ""},
+                                           TypedInListCase{"noMatchKeepsTheChoice", 1, -1, "x", "clerk"},
+                                           TypedInListCase{"noMatchKeepsTheChoiceUnderThePointer", 1, 0, "x", "clerk"},
+                                           TypedInListCase{"prefixChoosesItsItemUnderThePointerOfAnother", -1, 0, "re",
+                                                           "reader"},
+                                           TypedInListCase{"prefixAfterAChoiceChoosesItsItem", 2, 1, "ad", "Admin"},
+                                           TypedInListCase{"textBeyondAnItemKeepsIt", 1, 2, "clx", "clerk"}),
+                         RowName());
 
 } // namespace

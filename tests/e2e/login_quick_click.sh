@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The login as login_typed.sh makes it, with a quick click on 确定 whose
+# press and release come together (as a tap on a touchpad makes them): the
+# one click closes the list and logs in; the business date is asked next,
+# then the main window shows.
+#
+# A script's press and release follow each other closely, yet a program
+# that is idle reads the press alone. The program is held still while the
+# button goes down and up, so both wait for it together, as they do when a
+# tap finds it busy.
+source "$(dirname "$0")/lib.sh"
+export XDG_CONFIG_HOME="$E2E_SCRATCH/config"
+
+start_program
+id=$(wait_window '用户登陆' 30)
+expect_focus_back "$id"
+click_in "$id" 190 28
+menu_is_shown 5 || fail "the click on 用户编号 opened no list"
+type_text 'Admin'
+sleep 0.3
+xdotool mousemove --window "$id" 97 144
+sleep 0.3
+kill -STOP "$E2E_PID"
+xdotool mousedown 1 mouseup 1
+kill -CONT "$E2E_PID"
+id=$(wait_window '业务日期' 10)
+expect_focus_back "$id"
+key Return Return
+wait_window_gone '业务日期'
+E2E_MAIN=$(wait_window "$MAIN_TITLE")
+expect_focus_back "$E2E_MAIN"
+done_story
