@@ -151,6 +151,7 @@ protected:
     }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (o == view() && e->type() == QEvent::KeyPress && typedInList(static_cast<QKeyEvent*>(e))) return true;
+        if (o == view() && e->type() == QEvent::KeyPress && enterOnNoRow(static_cast<QKeyEvent*>(e))) return true;
         if (o == view()->window() && o != window() && e->type() == QEvent::MouseButtonPress)
             pressOutsideList(static_cast<QMouseEvent*>(e));
         auto* line = qobject_cast<QLineEdit*>(o);
@@ -184,6 +185,16 @@ protected:
             setCurrentIndex(row);
             emit activated(row);
         }
+        return true;
+    }
+
+    // Enter in an open list whose highlight is on no row (nothing chosen,
+    // and the typing reached nothing) closes the list, choosing nothing: the
+    // toolkit would keep the list open and the keyboard in it.
+    bool enterOnNoRow(QKeyEvent* k) {
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || view()->currentIndex().isValid())
+            return false;
+        hidePopup();
         return true;
     }
 

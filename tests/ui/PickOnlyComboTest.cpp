@@ -157,6 +157,22 @@ TEST_P(TypedInOpenList, choosesOnlyAnItemTheTypingReaches) {
     EXPECT_EQ(clicks, std::vector<std::string>{c.chosen});
 }
 
+// Enter after text that reached nothing closes the list and keeps what the
+// box held, chosen or not: the keyboard is never left in the list.
+TEST_P(TypedInOpenList, enterAfterTheTypingClosesTheListWithWhatItReached) {
+    const TypedInListCase& c = GetParam();
+    box->SetItemIndex(c.chosenBefore);
+    ProcessEvents();
+    QAbstractItemView* view = openList();
+    ASSERT_TRUE(view->isVisible()) << "the click did not open the list";
+    if (c.pointerOnRow >= 0) PointAtOpenListRow(box, c.pointerOnRow);
+    typeIntoList(view, c.typed);
+    SendKeyToWidget(view, VK_RETURN);
+    QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
+    EXPECT_FALSE(box->DroppedDown());
+    EXPECT_EQ(box->Text(), c.chosen);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, TypedInOpenList,
                          ::testing::Values(TypedInListCase{"noMatchWithNothingChosen", -1, -1, "Nobody", ""},
                                            TypedInListCase{"noMatchWithThePointerOnAnotherRow", -1, 2, "Nobody", ""},
