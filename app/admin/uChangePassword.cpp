@@ -59,6 +59,11 @@ void TFrmChangePassword::BtSaveClick(TObject*) {
         if (EditNew->CanFocus()) EditNew->SetFocus();
         return;
     }
+    if (!PasswordFitsColumn(EditNew->Text())) {
+        ShowMessage("密码不能超过" + std::to_string(PasswordColumnSize()) + "个字符，请重新输入!");
+        if (EditNew->CanFocus()) EditNew->SetFocus();
+        return;
+    }
     ADOQueryPass->SetStatement({"select * from SystemUser where Usecode=?", {OperatorCode}});
     ADOQueryPass->Open();
     const bool found =

@@ -1,8 +1,8 @@
 // The logged-in operator's password change: the old password must match
 // exactly as the login compares it (PasswordMatches), the two new boxes
 // must agree exactly, and the new password is stored as typed, blanks
-// included, since the login counts them. Typed text reaches SQL only as a
-// bound value.
+// included, since the login counts them; one longer than its column is
+// refused, never cut. Typed text reaches SQL only as a bound value.
 #pragma once
 
 #include "app/core/uBaseD.h"

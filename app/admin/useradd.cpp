@@ -10,6 +10,7 @@
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
 #include "app/admin/uRightSet.h"
+#include "app/core/uLogin.h"
 
 namespace {
 constexpr TColor Cream = RGB(255, 242, 222);
@@ -49,9 +50,12 @@ TFrmUseradd::TFrmUseradd(TComponent* AOwner) : TForm(AOwner) {
     BitBtn1 = ok.OnClick(&TFrmUseradd::BitBtn1Click);
     BitBtn2 = cancel.OnClick(&TFrmUseradd::BitBtn2Click);
 
-    // Held to their columns, as the data-aware editors' boxes are.
-    for (auto [box, column] : {std::pair{EditCode, "UseCode"}, std::pair{Editname, "UseName"},
-                               std::pair{Editpassword, "Passwords"}, std::pair{EditPassword1, "Passwords"}})
+    // Held to their columns, as the data-aware editors' boxes are. Not the
+    // password boxes: a box that drops what does not fit would keep a
+    // password the person never chose (the login takes all of it), and
+    // would cut a longer one stored before; a longer one is refused on
+    // 确定 instead.
+    for (auto [box, column] : {std::pair{EditCode, "UseCode"}, std::pair{Editname, "UseName"}})
         box->SetMaxLength(ColumnSize("SystemUser", column));
 
     ADOCommand1 = b.Add<TADOCommand>("ADOCommand1");
@@ -117,6 +121,11 @@ void TFrmUseradd::BitBtn1Click(TObject*) {
     }
     if (password != EditPassword1->Text()) {
         ShowInfoBox("密码不一致，请重新输入");
+        if (Editpassword->CanFocus()) Editpassword->SetFocus();
+        return;
+    }
+    if (!PasswordFitsColumn(password)) {
+        ShowInfoBox("密码不能超过" + std::to_string(PasswordColumnSize()) + "个字符，请重新输入");
         if (Editpassword->CanFocus()) Editpassword->SetFocus();
         return;
     }

@@ -3,7 +3,7 @@
 // code renames its rights rows in the same transaction, so no rights are
 // lost or orphaned. Every typed value reaches SQL as a bound parameter; the
 // code without the blanks around it, and no box takes more than its column
-// holds.
+// holds: the code and name boxes hold to it, a longer password is refused.
 // Not here: the rights rows of a new operator (the rights window adds them).
 #pragma once
 

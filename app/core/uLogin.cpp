@@ -7,6 +7,7 @@
 #include "Build.h"
 #include "Buttons.h"
 #include "ExtCtrls.h"
+#include "Gbk.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "app/core/uDMData.h"
@@ -108,6 +109,10 @@ void TFrmLogin::BitBtn2Click(TObject*) {
 }
 
 bool PasswordMatches(const Variant& stored, const std::string& typed) { return VarToStr(stored) == typed; }
+
+int PasswordColumnSize() { return ColumnSize("SystemUser", "Passwords"); }
+
+bool PasswordFitsColumn(const std::string& password) { return Utf8Length(password) <= PasswordColumnSize(); }
 
 void RunLogin(std::string& code) {
     std::unique_ptr<TFrmLogin> form(new TFrmLogin(Application));

@@ -53,6 +53,13 @@ public:
 // ignores case). A null or empty stored password accepts only "".
 bool PasswordMatches(const Variant& stored, const std::string& typed);
 
+// The password column's size in characters, and whether a password fits in
+// it whole. The database does not hold a text column to its size, so every
+// window that sets a password refuses a longer one: one cut anywhere, and
+// the password the person chose no longer logs in.
+int PasswordColumnSize();
+bool PasswordFitsColumn(const std::string& password);
+
 // Shows the login dialog modally and returns the chosen code in code (""
 // when nobody logged in); the dialog is freed also when it raised.
 void RunLogin(std::string& code);

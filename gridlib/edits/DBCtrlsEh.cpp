@@ -12,6 +12,7 @@
 #include "OwnFrame.h"
 #include "RecentValues.h"
 #include "Sound.h"
+#include "SysConst.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
 
@@ -723,9 +724,7 @@ namespace {
 
 std::string zeros(int n) { return std::string(size_t(std::max(0, n)), '0'); }
 
-[[noreturn]] void notAFloat(const std::string& t) {
-    throw EConvertError("'" + t + "' is not a valid floating point value");
-}
+[[noreturn]] void notAFloat(const std::string& t) { throw EConvertError(Format(SInvalidFloat, t)); }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <sys/time.h>
 
 #include "SysUtils.h"
+#include "SysConst.h"
 
 namespace {
 
@@ -452,7 +453,7 @@ TDateTime StrToDate(const std::string& s) { return StrToDate(s, FormatSettings);
 
 TDateTime StrToDate(const std::string& s, const TFormatSettings& fs) {
     TDateTime d;
-    if (!TryStrToDate(s, d, fs)) throw EConvertError("'" + s + "' is not a valid date");
+    if (!TryStrToDate(s, d, fs)) throw EConvertError(Format(SInvalidDate, s));
     return d;
 }
 
@@ -472,7 +473,7 @@ bool TryStrToTime(const std::string& text, TDateTime& time) {
 
 TDateTime StrToTime(const std::string& s) {
     TDateTime t;
-    if (!TryStrToTime(s, t)) throw EConvertError("'" + s + "' is not a valid time");
+    if (!TryStrToTime(s, t)) throw EConvertError(Format(SInvalidTime, s));
     return t;
 }
 
@@ -499,6 +500,6 @@ bool TryStrToDateTime(const std::string& text, TDateTime& dt) {
 
 TDateTime StrToDateTime(const std::string& s) {
     TDateTime d;
-    if (!TryStrToDateTime(s, d)) throw EConvertError("'" + s + "' is not a valid date and time");
+    if (!TryStrToDateTime(s, d)) throw EConvertError(Format(SInvalidDateTime, s));
     return d;
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "Gbk.h"
+#include "SysConst.h"
 #include "SysUtils.h"
 
 namespace {
@@ -643,7 +644,7 @@ double StrToFloat(const std::string& s) { return StrToFloat(s, FormatSettings); 
 
 double StrToFloat(const std::string& s, const TFormatSettings& fs) {
     double v;
-    if (!TryStrToFloat(s, v, fs)) throw EConvertError("'" + s + "' is not a valid floating point value");
+    if (!TryStrToFloat(s, v, fs)) throw EConvertError(Format(SInvalidFloat, s));
     return v;
 }
 
@@ -683,7 +684,7 @@ bool TryStrToCurr(const std::string& s, Currency& value) {
 
 Currency StrToCurr(const std::string& s) {
     Currency c;
-    if (!TryStrToCurr(s, c)) throw EConvertError("'" + s + "' is not a valid floating point value");
+    if (!TryStrToCurr(s, c)) throw EConvertError(Format(SInvalidFloat, s));
     return c;
 }
 

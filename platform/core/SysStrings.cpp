@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Gbk.h"
+#include "SysConst.h"
 #include "SysUtils.h"
 
 TFormatSettings FormatSettings;
@@ -269,7 +270,7 @@ bool TryStrToInt(const std::string& s, int& value) {
 
 int StrToInt(const std::string& s) {
     int v;
-    if (!TryStrToInt(s, v)) throw EConvertError("'" + s + "' is not a valid integer value");
+    if (!TryStrToInt(s, v)) throw EConvertError(Format(SInvalidInteger, s));
     return v;
 }
 
@@ -280,7 +281,7 @@ int StrToIntDef(const std::string& s, int def) {
 
 int64_t StrToInt64(const std::string& s) {
     int64_t v;
-    if (!TryStrToInt64(s, v)) throw EConvertError("'" + s + "' is not a valid integer value");
+    if (!TryStrToInt64(s, v)) throw EConvertError(Format(SInvalidInteger, s));
     return v;
 }
 
@@ -314,7 +315,7 @@ bool TryStrToBool(const std::string& s, bool& value) {
 
 bool StrToBool(const std::string& s) {
     bool b;
-    if (!TryStrToBool(s, b)) throw EConvertError("'" + s + "' is not a valid boolean value");
+    if (!TryStrToBool(s, b)) throw EConvertError(Format(SInvalidBoolean, s));
     return b;
 }
 

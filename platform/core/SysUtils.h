@@ -1,9 +1,9 @@
 // The class library's text, number, date and file utilities, with the
 // behaviour this program's windows rely on: the short date format is fixed
 // to "yyyy-MM-dd" for the whole process, the decimal separator is always
-// "." whatever the machine's locale, and the error texts are the English
-// ones the class library raises. Byte positions (Pos, Copy) count UTF-8
-// bytes; where a field is measured in GBK bytes use Gbk.h.
+// "." whatever the machine's locale, and the conversion errors are said in
+// Chinese (SysConst.h), since a person reads them. Byte positions (Pos,
+// Copy) count UTF-8 bytes; where a field is measured in GBK bytes use Gbk.h.
 // Not here: GBK conversion (Gbk.h), string lists and streams (Classes.h).
 #pragma once
 
@@ -125,9 +125,9 @@ std::string CurrToStrF(Currency v, TFloatFormat format, int digits);
 std::string CurrToStrF(Currency v, TFloatFormat format, int digits, const TFormatSettings& fs);
 
 // Text to number. Leading and trailing blanks are allowed; "." is the
-// decimal separator. StrToFloat raises EConvertError "'%s' is not a valid
-// floating point value"; StrToInt "'%s' is not a valid integer value"
-// (which also takes "$1F" and "0x1F" hex as the class library does).
+// decimal separator. StrToFloat raises EConvertError SInvalidFloat;
+// StrToInt SInvalidInteger (which also takes "$1F" and "0x1F" hex as the
+// class library does).
 double StrToFloat(const std::string& s);
 double StrToFloat(const std::string& s, const TFormatSettings& fs);
 double StrToFloatDef(const std::string& s, double def);
@@ -140,7 +140,7 @@ int64_t StrToInt64(const std::string& s);
 int64_t StrToInt64Def(const std::string& s, int64_t def);
 bool TryStrToInt64(const std::string& s, int64_t& value);
 // Exact: "12.34565" is rounded half to even on the fifth decimal, never via
-// double. Raises EConvertError "'%s' is not a valid floating point value".
+// double. Raises EConvertError SInvalidFloat.
 Currency StrToCurr(const std::string& s);
 Currency StrToCurrDef(const std::string& s, Currency def);
 bool TryStrToCurr(const std::string& s, Currency& value);
@@ -152,7 +152,7 @@ std::string IntToHex(int64_t v, int digits);
 // "True"/"False" when useBoolStrs, else "-1"/"0".
 std::string BoolToStr(bool v, bool useBoolStrs = false);
 // "True"/"False" (any case), or a number (nonzero is true); raises
-// EConvertError "'%s' is not a valid boolean value".
+// EConvertError SInvalidBoolean.
 bool StrToBool(const std::string& s);
 bool StrToBoolDef(const std::string& s, bool def);
 bool TryStrToBool(const std::string& s, bool& value);
@@ -259,9 +259,9 @@ std::string TimeToStr(TDateTime time);
 // Date, plus the long time when the time is not midnight.
 std::string DateTimeToStr(TDateTime dt);
 // Accepts the short date format's order with any count of digits
-// ("2024-3-5", "2024-03-05"); raises EConvertError "'%s' is not a valid
-// date". StrToDateTime takes an optional time after a blank ("... 9:05:00",
-// "... 9:05") and raises "'%s' is not a valid date and time".
+// ("2024-3-5", "2024-03-05"); raises EConvertError SInvalidDate.
+// StrToDateTime takes an optional time after a blank ("... 9:05:00",
+// "... 9:05") and raises SInvalidDateTime.
 TDateTime StrToDate(const std::string& s);
 TDateTime StrToDate(const std::string& s, const TFormatSettings& fs);
 TDateTime StrToDateDef(const std::string& s, TDateTime def);
@@ -269,7 +269,7 @@ bool TryStrToDate(const std::string& s, TDateTime& date);
 bool TryStrToDate(const std::string& s, TDateTime& date, const TFormatSettings& fs);
 TDateTime StrToDateTime(const std::string& s);
 bool TryStrToDateTime(const std::string& s, TDateTime& dt);
-// "h:n[:s]"; raises EConvertError "'%s' is not a valid time".
+// "h:n[:s]"; raises EConvertError SInvalidTime.
 TDateTime StrToTime(const std::string& s);
 bool TryStrToTime(const std::string& s, TDateTime& time);
 

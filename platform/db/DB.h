@@ -327,7 +327,7 @@ protected:
 };
 
 // Base of the number fields: MinValue/MaxValue range check when either is
-// non-zero ("%g is not a valid value for field '%s'. The allowed range is %g to %g").
+// non-zero (SFieldRangeError).
 class TNumericField : public TField {
 public:
     using TField::TField;

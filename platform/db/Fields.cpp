@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "SysConst.h"
 #include "SysUtils.h"
 
 namespace {
@@ -227,7 +228,7 @@ int TStringField::AsInteger() const {
     std::string s = AsString();
     if (s.empty()) return 0;
     int v;
-    if (!TryStrToInt(s, v)) throw EConvertError("'" + s + "' is not a valid integer value");
+    if (!TryStrToInt(s, v)) throw EConvertError(Format(SInvalidInteger, s));
     return v;
 }
 
@@ -251,8 +252,7 @@ bool TNumericField::IsValidChar(char32_t c) const {
 
 void TNumericField::CheckRange(double v) const {
     if ((minValue_ != 0 || maxValue_ != 0) && (v < minValue_ || v > maxValue_))
-        DatabaseError(Format("%g is not a valid value for field '%s'. The allowed range is %g to %g", v, DisplayName(),
-                             minValue_, maxValue_));
+        DatabaseError(Format(SFieldRangeError, v, minValue_, maxValue_));
 }
 
 bool FieldValueRange(const TField* f, double& lo, double& hi) {
@@ -278,8 +278,7 @@ Variant TIntegerField::Convert(const Variant& v) const {
     int64_t n;
     if (VarIsStr(v)) {
         std::string s = Trim(VarToStr(v));
-        if (!TryStrToInt64(s, n))
-            DatabaseError("'" + s + "' is not a valid integer value for field '" + DisplayName() + "'");
+        if (!TryStrToInt64(s, n)) DatabaseError(Format(SInvalidInteger, s));
     } else if (VarIsFloat(v) || v.Type() == varCurrency || v.Type() == varDate) {
         n = Round(v.AsDouble());
     } else {
@@ -287,8 +286,7 @@ Variant TIntegerField::Convert(const Variant& v) const {
     }
     double lo = 0, hi = 0;
     if (FieldValueRange(this, lo, hi) && (double(n) < lo || double(n) > hi))
-        DatabaseError(Format("%g is not a valid value for field '%s'. The allowed range is %g to %g", double(n),
-                             DisplayName(), lo, hi));
+        DatabaseError(Format(SFieldRangeError, double(n), lo, hi));
     if (dataType_ == ftLargeint) return Variant(static_cast<long long>(n));
     return Variant(int(n));
 }
@@ -316,7 +314,7 @@ Variant TFloatField::Convert(const Variant& v) const {
     double d;
     if (VarIsStr(v)) {
         std::string s = Trim(VarToStr(v));
-        if (!TryStrToFloat(s, d)) DatabaseError("'" + s + "' is not a valid floating point value");
+        if (!TryStrToFloat(s, d)) DatabaseError(Format(SInvalidFloat, s));
     } else {
         d = v.AsDouble();
     }
@@ -358,7 +356,7 @@ Variant TCurrencyField::Convert(const Variant& v) const {
     ::Currency c;
     if (VarIsStr(v)) {
         std::string s = Trim(VarToStr(v));
-        if (!TryStrToCurr(s, c)) DatabaseError("'" + s + "' is not a valid floating point value");
+        if (!TryStrToCurr(s, c)) DatabaseError(Format(SInvalidFloat, s));
     } else if (v.Type() == varCurrency) {
         c = v.AsCurrency();
     } else if (VarIsOrdinal(v)) {
@@ -401,7 +399,7 @@ Variant TBooleanField::Convert(const Variant& v) const {
         if (AnsiSameText(s, f)) return Variant(false);
         if (SameText(s, "True") || s == "1" || s == "-1") return Variant(true);
         if (SameText(s, "False") || s == "0") return Variant(false);
-        DatabaseError("'" + s + "' is not a valid boolean value for field '" + DisplayName() + "'");
+        DatabaseError(Format(SInvalidBoolean, s));
     }
     return Variant(v.AsBoolean());
 }
@@ -427,10 +425,11 @@ Variant TDateTimeField::Convert(const Variant& v) const {
     if (VarIsStr(v)) {
         std::string s = Trim(VarToStr(v));
         bool ok = dataType_ == ftTime ? TryStrToTime(s, d) : TryStrToDateTime(s, d);
-        if (!ok) {
-            if (dataType_ == ftTime) throw EConvertError("'" + s + "' is not a valid time");
-            throw EConvertError("'" + s + "' is not a valid date and time");
-        }
+        if (!ok)
+            throw EConvertError(Format(dataType_ == ftTime   ? SInvalidTime
+                                       : dataType_ == ftDate ? SInvalidDate
+                                                             : SInvalidDateTime,
+                                       s));
     } else {
         d = VarToDateTime(v);
     }

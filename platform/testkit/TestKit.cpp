@@ -404,8 +404,8 @@ void SendWindowGeometry(TCustomForm* form, const TRect& rect) {
     ProcessEvents();
 }
 
-void SendClickToWidget(QWidget* widget, const QPoint& pos) {
-    MouseAt(widget, pos, Mouse::Click, Qt::LeftButton, Qt::NoModifier, Describe(widget));
+void SendClickToWidget(QWidget* widget, const QPoint& pos, TMouseButton button) {
+    MouseAt(widget, pos, Mouse::Click, QtButton(button), Qt::NoModifier, Describe(widget));
 }
 
 void SendKeyToWidget(QWidget* widget, Word vk, TShiftState shift) {

@@ -83,9 +83,9 @@ void SendCloseBox(TCustomForm* form);
 // window system tells the window afterwards.
 void SendWindowGeometry(TCustomForm* form, const TRect& rect);
 // A click on a plain Qt widget the program made (a drop-down's list, a
-// menu), at pos in that widget's coordinates; a key to such a widget's
-// window (a file dialog of the toolkit's own).
-void SendClickToWidget(QWidget* widget, const QPoint& pos);
+// menu, a file dialog's list), at pos in that widget's coordinates; a key
+// to such a widget's window (a file dialog of the toolkit's own).
+void SendClickToWidget(QWidget* widget, const QPoint& pos, TMouseButton button = mbLeft);
 void SendKeyToWidget(QWidget* widget, Word vk, TShiftState shift = {});
 // A drop-down box's open list (its arrow clicked, F4): the pointer comes to
 // rest over a row (counted from 0), which the list then highlights; a key

@@ -119,17 +119,21 @@ static void LogShown(const std::string& caption, const std::string& text) {
 }
 
 namespace {
-// The file list's dates in the program's locale: the toolkit writes them
-// in the system's, and an English system showed "3/10/25 2:05 PM" in a
-// Chinese program.
-class ProgramLocaleDates : public QIdentityProxyModel {
+// The file list's sizes and dates in the program's locale: the toolkit
+// writes them in the system's, and an English system showed "1 bytes" and
+// "3/10/25 2:05 PM" in a Chinese program. A folder has no size.
+class ProgramLocaleColumns : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole && index.column() == 3)
-            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
-                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
-        return QIdentityProxyModel::data(index, role);
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1: return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+        case 3: return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default: return QIdentityProxyModel::data(index, role);
+        }
     }
 };
 
@@ -368,7 +372,7 @@ bool TDialogSeam::FileDialog(TSeamKind kind, const std::string& title, const std
         // would not show the program-locale dates below, and some need a
         // GLib event loop, which the program does not run (PrepareToolkitStart).
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setProxyModel(new ProgramLocaleDates(&dialog));
+        dialog.setProxyModel(new ProgramLocaleColumns(&dialog));
         const QStringList filters = dialog.nameFilters();
         if (fileDialogFilter >= 1 && fileDialogFilter <= filters.size())
             dialog.selectNameFilter(filters[fileDialogFilter - 1]);

@@ -73,14 +73,44 @@ QApplication* EnsureQt() {
     return a;
 }
 
+namespace {
+// The toolkit asks for a few texts under a newer context than the shipped
+// catalogue files them: the file dialog's type column ("Folder", "Drive")
+// comes from the icon provider now, while the catalogue keeps its Chinese
+// under the file dialog's context. Those are looked up where the catalogue
+// has them, so the column reads as the rest of the dialog does.
+class MovedToolkitTexts : public QTranslator {
+public:
+    explicit MovedToolkitTexts(const QTranslator* catalogue) : catalogue_(catalogue) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+        static const struct {
+            const char* asked;
+            const char* filed;
+        } moved[] = {{"QAbstractFileIconProvider", "QFileDialog"}};
+        for (const auto& m : moved) {
+            if (qstrcmp(context, m.asked) != 0) continue;
+            QString t = catalogue_->translate(m.filed, source, disambiguation, n);
+            if (t.isEmpty()) t = catalogue_->translate(m.filed, source, nullptr, n);
+            return t;
+        }
+        return {};
+    }
+
+private:
+    const QTranslator* catalogue_;
+};
+} // namespace
+
 // The toolkit's own texts (file dialogs, standard buttons) from the
 // Chinese catalogues shipped beside the program; a missing catalogue
 // leaves the toolkit's English.
 void LoadToolkitTranslations(const std::string& dir) {
     static std::vector<QTranslator*> loaded;
-    for (QTranslator* t : loaded) {
-        QCoreApplication::removeTranslator(t);
-        delete t;
+    // Last installed first: the moved texts read the catalogue.
+    for (auto t = loaded.rbegin(); t != loaded.rend(); ++t) {
+        QCoreApplication::removeTranslator(*t);
+        delete *t;
     }
     loaded.clear();
     for (const char* name : {"qtbase_zh_CN", "qt_zh_CN"}) {
@@ -89,6 +119,11 @@ void LoadToolkitTranslations(const std::string& dir) {
             loaded.push_back(t);
         else
             delete t;
+    }
+    if (!loaded.empty()) {
+        auto* moved = new MovedToolkitTexts(loaded.front());
+        QCoreApplication::installTranslator(moved);
+        loaded.push_back(moved);
     }
 }
 // Idle work (a large query read in slices) runs from a zero timer, which

@@ -12,6 +12,7 @@
 #include <limits>
 #include <mutex>
 
+#include "SysConst.h"
 #include "SysUtils.h"
 #include "Canvas_p.h"
 
@@ -159,7 +160,7 @@ TColor StringToColor(const std::string& s) {
     try {
         return TColor(StrToInt(s));
     } catch (const EConvertError&) {
-        throw EConvertError("'" + s + "' is not a valid integer value");
+        throw EConvertError(Format(SInvalidInteger, s));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Gbk.h"
+#include "SysConst.h"
 
 #include <QLineEdit>
 
@@ -117,7 +118,7 @@ void TMaskEdit::SetText(const std::string& v) { Line(this)->setText(WithinCharLi
 
 void TMaskEdit::ValidateEdit() {
     if (!mask_.empty() && !Line(this)->hasAcceptableInput())
-        throw EConvertError("Invalid input value.  Use escape key to abandon changes");
+        throw EConvertError(SMaskEditErr);
 }
 
 char TMaskEdit::PasswordChar() const { return Line(this)->echoMode() == QLineEdit::Password ? '*' : 0; }

@@ -23,8 +23,8 @@ public:
     // saves them; blanks left out.
     std::string GetText() const override;
     void SetText(const std::string& v) override;
-    // Raises EConvertError "Invalid input value.  Use escape key to abandon
-    // changes" when a required position is empty.
+    // Raises EConvertError SMaskEditErr (SysConst.h) when a required
+    // position is empty.
     virtual void ValidateEdit();
     char PasswordChar() const;
     void SetPasswordChar(char v);

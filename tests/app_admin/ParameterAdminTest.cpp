@@ -121,6 +121,52 @@ TEST_F(ParameterAdminTest, letterInTheNewBookDaysIsRefusedAsTyped) {
     EXPECT_EQ(InDay, 45);
 }
 
+// Whatever is typed into 入库时间 is answered in Chinese: a sign after the
+// digits or twice over ("'5-' is not a valid integer value for field
+// 'InDay'"), a letter or a point. Nothing that does not convert is stored.
+struct TypedDaysCase {
+    const char* name;
+    const char* typed;
+    const char* message;
+    const char* stored;
+};
+
+class NewBookDaysTyped : public ParameterAdminTest, public ::testing::WithParamInterface<TypedDaysCase> {};
+
+TEST_P(NewBookDaysTyped, isAnsweredInChinese) {
+    const TypedDaysCase& c = GetParam();
+    InDay = 30;
+    TSeamAnswer any;
+    any.Kind = TSeamKind::MessageBox;
+    any.Result = IDOK;
+    any.Repeat = true;
+    script.Expect(any);
+    openModal([&] {
+        showPage(form->TabSheet2);
+        SendClick(form->EditDay);
+        form->EditDay->SelectAll();
+        SendText(form->EditDay, c.typed);
+        SendClick(form->BtSave);
+        if (form->ModalResult() == mrNone) SendClick(form->BtClose);
+    });
+    std::vector<std::string> said;
+    for (const TSeamRecord& r : script.Shown())
+        if (r.Kind == TSeamKind::MessageBox) said.push_back(r.Text);
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.front(), c.message);
+    for (const std::string& text : said)
+        EXPECT_EQ(text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), std::string::npos)
+            << text;
+    EXPECT_EQ(Rows("select InDay from AcctInfo"), (std::vector<std::string>{c.stored}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NewBookDaysTyped,
+                         ::testing::Values(TypedDaysCase{"signAfter", "5-", "'5-' 不是有效的整数值", "30"},
+                                           TypedDaysCase{"signTwice", "--5", "'--5' 不是有效的整数值", "30"},
+                                           TypedDaysCase{"letter", "1e", "此处只能输入数字!", "1"},
+                                           TypedDaysCase{"point", ".", "此处只能输入数字!", "30"}),
+                         RowName());
+
 // A negative count of days made the new-books search find nothing.
 TEST_F(ParameterAdminTest, negativeNewBookDaysAreRefusedWithAMessage) {
     InDay = 30;

@@ -15,6 +15,8 @@
 #include "app/core/uGlobal.h"
 #include "app/admin/uRightSet.h"
 #include "app/admin/useradd.h"
+#include "app/core/uLogin.h"
+#include "Clipbrd.h"
 
 #include <functional>
 #include <memory>
@@ -415,5 +417,151 @@ INSTANTIATE_TEST_SUITE_P(
                                    "旧密码输入错误，请重新输入!", "abc"},
                       PasswordCase{"quoteInNewIsStored", "", "", "a'b", "a'b", "", "a'b"}),
     RowName());
+
+// ------------------------------------------------------ the password's column
+
+// The password column holds 20 characters. 更换口令 stored a password of any
+// length and the login took it; 修改 then cut it to 20 and the password
+// the person chose was refused at the login. Every window that sets a
+// password now refuses a longer one and stores nothing; 20 is stored whole.
+class PasswordColumn : public AdminFixture {
+protected:
+    void SetUp() override {
+        AdminFixture::SetUp();
+        Exec("update SystemUser set Passwords='old' where UseCode='Admin'");
+    }
+    // Types the text as a person does: by key, or, when it is long, pasted.
+    static void enter(TEdit* box, const std::string& text) {
+        SendClick(box);
+        if (text.size() <= 40) {
+            SendText(box, text);
+            return;
+        }
+        Clipboard()->SetAsText(text);
+        SendKey(box, 'V', TShiftState() << ssCtrl);
+    }
+    std::string stored() { return Scalar("select Passwords from SystemUser where UseCode='Admin'"); }
+    // The login dialog as the program runs it: Admin chosen, the password
+    // typed (or pasted), 确定 clicked; whether Admin logged in. A refusal
+    // must say so.
+    bool logsIn(const std::string& password, bool expected) {
+        if (!expected) script.ExpectMessage("输入错误，请重新输入!", IDOK);
+        script.ExpectForm("TFrmLogin", mrNone, {}, [&](TCustomForm* f) {
+            auto* login = static_cast<TFrmLogin*>(f);
+            login->CmbId->SetItemIndex(login->CmbId->Items()->IndexOf("Admin"));
+            enter(login->EditPassword, password);
+            SendClick(login->BitBtn1);
+            if (login->ModalResult() == mrNone) SendClick(login->BitBtn2);
+        });
+        LoginCode.clear();
+        std::string code;
+        RunLogin(code);
+        EXPECT_TRUE(script.Unused().empty());
+        return code == "Admin";
+    }
+    static std::string password(size_t chars) {
+        std::string p;
+        for (size_t i = 0; i < chars; ++i) p += char('a' + i % 26);
+        return p;
+    }
+};
+
+struct PasswordLengthCase {
+    const char* name;
+    size_t chars;
+    bool stored;
+};
+
+class PasswordChangeLength : public PasswordColumn, public ::testing::WithParamInterface<PasswordLengthCase> {};
+
+TEST_P(PasswordChangeLength, longerThanTheColumnIsRefusedAndTheOldStillLogsIn) {
+    const PasswordLengthCase& c = GetParam();
+    const std::string typed = password(c.chars);
+    std::unique_ptr<TFrmChangePassword> f(new TFrmChangePassword(nullptr));
+    if (!c.stored) script.ExpectMessage("密码不能超过20个字符，请重新输入!", IDOK);
+    script.ExpectForm("TFrmChangePassword", mrNone, {}, [&](TCustomForm*) {
+        enter(f->EditOld, "old");
+        enter(f->EditNew, typed);
+        enter(f->EditNew1, typed);
+        SendClick(f->BtSave);
+        if (f->ModalResult() == mrNone) {
+            EXPECT_TRUE(f->EditNew->Focused());
+            SendClick(f->BtClose);
+        }
+    });
+    f->ShowModal();
+    EXPECT_TRUE(script.Unused().empty());
+    if (c.stored) {
+        EXPECT_EQ(stored(), typed);
+        EXPECT_TRUE(logsIn(typed, true));
+        EXPECT_FALSE(logsIn("old", false));
+    } else {
+        EXPECT_EQ(stored(), "old");
+        EXPECT_TRUE(logsIn("old", true));
+        EXPECT_FALSE(logsIn(typed, false));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PasswordChangeLength,
+                         ::testing::Values(PasswordLengthCase{"exactlyTheColumn", 20, true},
+                                           PasswordLengthCase{"oneMore", 21, false},
+                                           PasswordLengthCase{"thirty", 30, false},
+                                           PasswordLengthCase{"tenThousand", 10000, false}),
+                         RowName());
+
+// 修改 in 操作员及权限: the password box shows the stored password whole and
+// a password longer than the column, the one stored before or one typed,
+// is refused the same way and nothing is stored.
+struct OperatorPasswordCase {
+    const char* name;
+    size_t storedChars;
+    size_t typedChars; // 0: the stored one confirmed, as 修改 asks
+    bool saved;
+};
+
+class OperatorEditPassword : public PasswordColumn, public ::testing::WithParamInterface<OperatorPasswordCase> {};
+
+TEST_P(OperatorEditPassword, isNeverCutAndALongerOneIsRefused) {
+    const OperatorPasswordCase& c = GetParam();
+    const std::string before = password(c.storedChars);
+    Exec("update SystemUser set Passwords=" + QuotedStr(before) + " where UseCode='Admin'");
+    const std::string typed = c.typedChars ? std::string(c.typedChars, 'z') : before;
+    std::unique_ptr<TFrmRightSet> rights(new TFrmRightSet(nullptr));
+    script.ExpectMessage("是否确定完成!", IDYES);
+    if (!c.saved) script.ExpectMessage("密码不能超过20个字符，请重新输入", IDOK);
+    script.ExpectForm("TFrmUseradd", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmUseradd*>(f);
+        EXPECT_EQ(e->EditCode->Text(), "Admin");
+        EXPECT_EQ(e->Editpassword->Text(), before);
+        if (c.typedChars) {
+            SendClick(e->Editpassword);
+            e->Editpassword->SelectAll();
+            SendText(e->Editpassword, typed);
+        }
+        enter(e->EditPassword1, typed);
+        SendClick(e->BitBtn1);
+        if (e->ModalResult() == mrNone) {
+            EXPECT_TRUE(e->Editpassword->Focused());
+            SendClick(e->BitBtn2);
+        }
+    });
+    script.ExpectForm("TFrmRightSet", mrNone, {}, [&](TCustomForm*) {
+        ASSERT_TRUE(DMData->AdoQueryUser->Locate("UseCode", Variant(std::string("Admin"))));
+        SendClick(rights->ToolButton2);
+        SendClick(rights->ToolButton5);
+    });
+    rights->ShowModal();
+    EXPECT_TRUE(script.Unused().empty());
+    const std::string now = c.saved ? typed : before;
+    EXPECT_EQ(stored(), now);
+    EXPECT_TRUE(logsIn(now, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OperatorEditPassword,
+                         ::testing::Values(OperatorPasswordCase{"storedTwentyConfirmed", 20, 0, true},
+                                           OperatorPasswordCase{"typedTwenty", 5, 20, true},
+                                           OperatorPasswordCase{"storedLongerConfirmed", 43, 0, false},
+                                           OperatorPasswordCase{"typedThirty", 5, 30, false}),
+                         RowName());
 
 } // namespace

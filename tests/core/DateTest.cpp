@@ -156,7 +156,7 @@ TEST(Dates, parseErrorsAndDateTimes) {
         StrToDate("2024-02-30");
         FAIL();
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message, "'2024-02-30' is not a valid date");
+        EXPECT_EQ(e.Message, "'2024-02-30' 不是有效的日期");
     }
     TDateTime dt = StrToDateTime("2024-03-05 9:05:30");
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", dt), "2024-03-05 09:05:30");

@@ -205,7 +205,7 @@ TEST(Currency, textConversions) {
         StrToCurr("12,5");
         FAIL();
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message, "'12,5' is not a valid floating point value");
+        EXPECT_EQ(e.Message, "'12,5' 不是有效的浮点数");
     }
 }
 
@@ -252,13 +252,13 @@ TEST(Numbers, errorTexts) {
         StrToFloat("abc");
         FAIL();
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message, "'abc' is not a valid floating point value");
+        EXPECT_EQ(e.Message, "'abc' 不是有效的浮点数");
     }
     try {
         StrToInt("12a");
         FAIL();
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message, "'12a' is not a valid integer value");
+        EXPECT_EQ(e.Message, "'12a' 不是有效的整数值");
     }
     EXPECT_EQ(StrToInt(" 42 "), 42);
     EXPECT_EQ(StrToInt("$1F"), 31);

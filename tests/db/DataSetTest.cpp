@@ -479,19 +479,22 @@ TEST_P(FieldConvertTest, setTextConvertsOrRaises) {
     if (*r.error == 0) EXPECT_EQ(f->AsString(), r.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, FieldConvertTest,
-    ::testing::Values(ConvertRow{"integer", "Qty", "42", "", "42"},
-                      ConvertRow{"integerBad", "Qty", "4x", "'4x' is not a valid integer value for field 'Qty'", ""},
-                      ConvertRow{"floatBad", "Amount", "1,5", "'1,5' is not a valid floating point value", ""},
-                      ConvertRow{"floatRange", "Amount", "250",
-                                 "250 is not a valid value for field 'Amount'. The allowed range is 0 to 100", ""},
-                      ConvertRow{"floatOk", "Amount", "12.25", "", "12.25"},
-                      ConvertRow{"currencyExact", "Price", "0.1", "", "0.1"},
-                      ConvertRow{"date", "Day", "2024-3-5", "", "2024-03-05"},
-                      ConvertRow{"stringCut", "Code", "ABCDEFGHIJKLMN", "", "ABCDEFGHIJ"},
-                      ConvertRow{"emptyClears", "Qty", "", "", ""}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Texts, FieldConvertTest,
+                         ::testing::Values(ConvertRow{"integer", "Qty", "42", "", "42"},
+                                           ConvertRow{"integerBad", "Qty", "4x", "'4x' 不是有效的整数值", ""},
+                                           ConvertRow{"integerTrailingSign", "Qty", "5-", "'5-' 不是有效的整数值", ""},
+                                           ConvertRow{"floatBad", "Amount", "1,5", "'1,5' 不是有效的浮点数", ""},
+                                           ConvertRow{"floatRange", "Amount", "250",
+                                                      "250 不是有效的值,允许的范围是 0 到 100", ""},
+                                           ConvertRow{"currencyBad", "Price", "1.2.3", "'1.2.3' 不是有效的浮点数", ""},
+                                           ConvertRow{"dateBad", "Day", "2024-2-30", "'2024-2-30' 不是有效的日期", ""},
+                                           ConvertRow{"booleanBad", "Flag", "maybe", "'maybe' 不是有效的逻辑值", ""},
+                                           ConvertRow{"floatOk", "Amount", "12.25", "", "12.25"},
+                                           ConvertRow{"currencyExact", "Price", "0.1", "", "0.1"},
+                                           ConvertRow{"date", "Day", "2024-3-5", "", "2024-03-05"},
+                                           ConvertRow{"stringCut", "Code", "ABCDEFGHIJKLMN", "", "ABCDEFGHIJ"},
+                                           ConvertRow{"emptyClears", "Qty", "", "", ""}),
+                         RowName());
 
 TEST_F(DataSetTest, booleanDisplayValuesAndDisplayFormats) {
     ds.Open();

@@ -87,7 +87,7 @@ TEST_F(NumberEditTest, textThatIsNoNumberRaisesTheConversionText) {
         edit->SetText("abc");
         FAIL() << "no error";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message, "'abc' is not a valid floating point value");
+        EXPECT_EQ(e.Message, "'abc' 不是有效的浮点数");
     }
     EXPECT_EQ(edit->GetValue().AsDouble(), 7.0);
     EXPECT_EQ(edit->GetText(), "7");
@@ -441,14 +441,14 @@ TEST_F(RangeFieldTest, valueTheFieldRefusesRaisesAndTheBoxShowsTheStoredValue) {
         edit->SetValue(50);
         FAIL() << "no error";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message, "50 is not a valid value for field 'Days'. The allowed range is 1 to 10");
+        EXPECT_EQ(e.Message, "50 不是有效的值,允许的范围是 1 到 10");
     }
     EXPECT_EQ(edit->GetText(), "3");
     EXPECT_EQ(ds.FieldByName("Days")->AsInteger(), 3);
 }
 
 TEST_F(RangeFieldTest, leavingWithANumberTheFieldRefusesShowsTheErrorAndKeepsTheFocus) {
-    script.ExpectMessage("50 is not a valid value for field 'Days'. The allowed range is 1 to 10", IDOK);
+    script.ExpectMessage("50 不是有效的值,允许的范围是 1 到 10", IDOK);
     edit->SetFocus();
     ProcessEvents();
     edit->SelectAll();

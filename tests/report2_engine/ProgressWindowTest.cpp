@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintDialogCopies,
 // A copies text that is no whole number: the buttons say so and leave it.
 TEST_F(PrintDialog, copiesThatAreNoNumberAreRefused) {
     TSeamScript seam;
-    seam.ExpectMessage("'两' is not a valid integer value", IDOK);
+    seam.ExpectMessage("'两' 不是有效的整数值", IDOK);
     form->E1->SetText("两");
     SendClickTo(form.get(), "frSpeedButton1");
     EXPECT_TRUE(seam.Unused().empty());

@@ -87,7 +87,7 @@ TEST(MaskEdit, validateEditRejectsAnEmptyRequiredPosition) {
         e->ValidateEdit();
         FAIL() << "no error";
     } catch (const EConvertError& err) {
-        EXPECT_EQ(err.Message, "Invalid input value.  Use escape key to abandon changes");
+        EXPECT_EQ(err.Message, "输入的值无效,按 Esc 键可放弃修改");
     }
 }
 

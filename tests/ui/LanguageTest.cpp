@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QAbstractButton>
+#include <QRegularExpression>
 
 #include "Controls_p.h" // the toolkit's own dialogs and calendar
 
@@ -144,6 +146,80 @@ TEST_F(ToolkitLanguage, calendarShowsChineseMonthAndDayNames) {
     ASSERT_NE(month, nullptr);
     EXPECT_EQ(month->text().toStdString(), "二月");
     EXPECT_EQ(widget->locale().dayName(1, QLocale::ShortFormat).toStdString(), "周一");
+}
+
+// A person's words in the dialog: captions, button texts and tips, column
+// headings, the cells of the size and type columns, and the list's menu,
+// with a mnemonic "(&R)" left out.
+bool HasLatinLetters(QString text) {
+    static const QRegularExpression mnemonic(QStringLiteral(R"(\(&[A-Za-z]\))"));
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    return text.remove(mnemonic).contains(latin);
+}
+
+// The type column read "Folder" beside Chinese headings, the size column
+// "1 bytes": the toolkit asks for those words where its Chinese catalogue
+// does not file them, and counts bytes in the system's language.
+TEST_F(ToolkitLanguage, fileDialogListsFolderTypeSizeAndMenuInChinese) {
+    fs::create_directories(dir_ + "子目录");
+    AtomicWriteFile(dir_ + "Bck20250310.RKB", std::string("\x01\x02\x00\x03", 4));
+    AtomicWriteFile(dir_ + "说明.txt", "x");
+    TOpenDialog dialog(nullptr);
+    dialog.SetFilter("所有文件 (*.*)|*.*");
+    dialog.SetInitialDir(dir_);
+    WhileShown<QFileDialog>(
+        [&] { dialog.Execute(); },
+        [&](QFileDialog* fd) {
+            auto* view = fd->findChild<QTreeView*>("treeView");
+            ASSERT_NE(view, nullptr);
+            QAbstractItemModel* files = view->model();
+            auto rowOf = [&](const char* name) {
+                for (int r = 0; r < files->rowCount(view->rootIndex()); ++r)
+                    if (files->index(r, 0, view->rootIndex()).data().toString() == QString::fromUtf8(name)) return r;
+                return -1;
+            };
+            auto cell = [&](const char* name, int column) {
+                return files->index(rowOf(name), column, view->rootIndex()).data().toString().toStdString();
+            };
+            // The types come in after the names, from the toolkit's own thread.
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return rowOf("子目录") >= 0 && rowOf("Bck20250310.RKB") >= 0 && rowOf("说明.txt") >= 0 &&
+                       !cell("Bck20250310.RKB", 2).empty() && !cell("子目录", 2).empty();
+            }));
+            EXPECT_EQ(cell("子目录", 2), "文件夹");
+            EXPECT_EQ(cell("子目录", 1), "");
+            EXPECT_EQ(cell("说明.txt", 1), "1 字节");
+            std::vector<std::string> english;
+            auto check = [&](const QString& where, const QString& text) {
+                if (HasLatinLetters(text)) english.push_back((where + ": " + text).toStdString());
+            };
+            for (int c = 0; c < files->columnCount(view->rootIndex()); ++c)
+                check("heading", files->headerData(c, Qt::Horizontal).toString());
+            for (const char* name : {"子目录", "Bck20250310.RKB", "说明.txt"})
+                for (int c : {1, 2}) check(QString::fromUtf8(name), QString::fromStdString(cell(name, c)));
+            for (QWidget* w : fd->findChildren<QWidget*>()) {
+                if (!w->isVisible()) continue;
+                if (auto* l = qobject_cast<QLabel*>(w)) check("label", l->text());
+                if (auto* b = qobject_cast<QAbstractButton*>(w)) check("button", b->text());
+                check("tip", w->toolTip());
+            }
+            fs::create_directories(std::string(BUILD_DIR) + "/test-output/screens");
+            fd->grab().save(
+                QString::fromStdString(std::string(BUILD_DIR) + "/test-output/screens/file-dialog-types.png"));
+            // The list's own menu, on the folder.
+            std::vector<std::string> menu;
+            QTimer::singleShot(300, [&] {
+                menu = OpenMenuCaptions();
+                if (MenuOpen()) SendKeyToMenu(VK_ESCAPE);
+            });
+            const QModelIndex folder = files->index(rowOf("子目录"), 0, view->rootIndex());
+            SendClickToWidget(view->viewport(), view->visualRect(folder).center(), mbRight);
+            QTest::qWait(400);
+            EXPECT_FALSE(menu.empty()) << "no menu on the folder";
+            for (const std::string& item : menu) check("menu", QString::fromStdString(item));
+            EXPECT_EQ(english, std::vector<std::string>{});
+            fd->reject();
+        });
 }
 
 } // namespace
