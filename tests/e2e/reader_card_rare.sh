@@ -30,6 +30,17 @@ key alt+c
 card=$(wait_window '打印借书证')
 expect_focus_back "$card"
 
+# 打印预览(&V): the cards on the screen, a picture of them to look at.
+key alt+v
+preview=$(wait_window '预览 - 借书证')
+expect_focus_back "$preview"
+sleep 1
+import -window "$preview" "$E2E_SCREENS/e2e-reader-cards-rare-names-preview.png" &&
+  say "screen: $E2E_SCREENS/e2e-reader-cards-rare-names-preview.png"
+key Escape
+wait_id_gone "$preview"
+expect_focus_back "$card"
+
 # 打印(&P) on the PDF printer.
 pdf="$E2E_SCRATCH/cards.pdf"
 key alt+p
