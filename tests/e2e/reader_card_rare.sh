@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # uPrintReaderCard from the reader list: readers whose names hold characters
 # GBK lacks (王𠮷, 刘䶮, 陈𬱖), common in personal names, get cards on the
-# built-in PDF printer that show their names as the database holds them; a
-# picture of the card page is left for a person to look at.
+# built-in PDF printer that show their names as the database holds them;
+# pictures of the list, the preview and the printed page are left for a
+# person to look at.
 source "$(dirname "$0")/lib.sh"
 export XDG_CONFIG_HOME="$E2E_SCRATCH/config"
 
