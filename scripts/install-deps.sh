@@ -10,6 +10,9 @@ PKGS=(
   libsqlite3-dev sqlite3 libjpeg-dev libmimalloc-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
+  # The rarer characters of names beyond GBK (𠮷, 䶮, 𬱖), which the faces
+  # above lack, are drawn from this family.
+  fonts-noto-cjk
   # Arial, Times New Roman and Courier New of stored reports are measured
   # with the faces made to their widths.
   fonts-liberation2

@@ -61,9 +61,7 @@ std::string_view gbkLeft(std::string_view gbk, int width) {
     if (gbk.size() <= size_t(width)) return gbk;
     size_t i = 0;
     while (i < gbk.size()) {
-        const uint8_t b = uint8_t(gbk[i]);
-        const uint8_t next = i + 1 < gbk.size() ? uint8_t(gbk[i + 1]) : 0;
-        const size_t w = b >= 0x81 && b <= 0xFE && next >= 0x40 && next != 0x7F && next != 0xFF ? 2 : 1;
+        const size_t w = size_t(GbkCharBytes(gbk, i));
         if (i + w > size_t(width)) break;
         i += w;
     }

@@ -1,6 +1,7 @@
 // GBK conversion and UTF-8 walking. Every code point maps to exactly one
-// GBK character ('?' when GBK has none), which is what lets the byte
-// counting below map GBK byte positions back onto UTF-8.
+// character of the GB18030 form (GBK's own bytes where GBK has it), which
+// is what lets the byte counting below map byte positions back onto UTF-8;
+// only a malformed UTF-8 byte becomes '?'.
 //
 // Both directions go through constant tables the build makes from the
 // system's iconv (tools/MakeGbkTable.cpp): nothing is built at run time,
@@ -12,10 +13,30 @@
 
 // The generated tables (GbkTables.cpp in the build folder).
 extern const uint16_t kGbkOfCodePoint[0x10000];
-extern const uint16_t kCodePointOfGbk[126 * 191];
+extern const uint16_t kFourByteOfCodePoint[0x10000];
+extern const uint32_t kCodePointOfGbk[126 * 191];
 extern const uint16_t kCodePointOfGbkByte[0x80];
+extern const uint16_t kCodePointOfFourByte[39420];
+extern const uint32_t kPairOfSupplementary[];
+extern const unsigned kPairOfSupplementaryCount;
 
 namespace {
+
+// The four-byte codes beyond the basic plane follow the code point from
+// U+10000 at 90 30 81 30.
+constexpr uint32_t kFourByteBasicEnd = 39420;
+constexpr uint32_t kFourByteOfU10000 = ((0x90 - 0x81) * 10) * 1260;
+
+// The two-byte code of a character beyond the basic plane, 0 for the
+// four-byte form (all but a handful).
+uint16_t supplementaryPair(char32_t cp) {
+    for (unsigned i = 0; i < kPairOfSupplementaryCount; ++i)
+        if (kPairOfSupplementary[2 * i] == cp) return uint16_t(kPairOfSupplementary[2 * i + 1]);
+    return 0;
+}
+
+// What a malformed UTF-8 byte reads as: no code point.
+constexpr char32_t kMalformed = 0xFFFFFFFF;
 
 bool isAscii(std::string_view s) {
     for (unsigned char c : s)
@@ -23,17 +44,12 @@ bool isAscii(std::string_view s) {
     return true;
 }
 
-// gbkOf[cp]: the GBK code of a basic-plane code point: below 0x100 a single
-// byte, else lead byte * 256 + trail byte; 0 when GBK has no such character.
-const uint16_t* gbkTable() { return kGbkOfCodePoint; }
-
 bool isTrailByte(uint8_t b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+bool isDigit(uint8_t b) { return b >= 0x30 && b <= 0x39; }
 
-// The GBK code of one code point, 0 when unmappable.
-uint16_t gbkCode(const uint16_t* table, char32_t cp) { return cp < 0x10000 ? table[cp] : 0; }
-
-// The well-formed three-byte character at pos (every Chinese one is), as
-// Utf8Next reads it; 0 for anything else, which Utf8Next then reads.
+// The well-formed three-byte character at pos (every Chinese one of the
+// basic plane is), as Utf8Next reads it; 0 for anything else, which
+// Utf8Next then reads.
 char32_t threeByteChar(std::string_view s, size_t pos) {
     if (pos + 3 > s.size()) return 0;
     const auto a = uint8_t(s[pos]), b = uint8_t(s[pos + 1]), c = uint8_t(s[pos + 2]);
@@ -42,7 +58,73 @@ char32_t threeByteChar(std::string_view s, size_t pos) {
     return cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) ? 0 : cp;
 }
 
-int gbkWidth(uint16_t code) { return code > 0xFF ? 2 : 1; }
+// The code point at pos, advancing past it; kMalformed for a byte that
+// starts no well-formed character (a real U+FFFD takes three bytes).
+char32_t nextChar(std::string_view s, size_t& pos) {
+    const auto c = uint8_t(s[pos]);
+    if (c < 0x80) {
+        ++pos;
+        return c;
+    }
+    if (const char32_t cp = threeByteChar(s, pos)) {
+        pos += 3;
+        return cp;
+    }
+    const size_t at = pos;
+    const char32_t cp = Utf8Next(s, pos);
+    return cp == 0xFFFD && pos - at != 3 ? kMalformed : cp;
+}
+
+// The bytes of one code point's form, written at out; returns how many
+// (1, 2 or 4; '?' for kMalformed).
+int encode(char32_t cp, char* out) {
+    uint32_t index;
+    if (cp < 0x10000) {
+        const uint16_t code = kGbkOfCodePoint[cp];
+        if (code > 0xFF) {
+            out[0] = char(code >> 8);
+            out[1] = char(code & 0xFF);
+            return 2;
+        }
+        if (code != 0 || cp == 0) {
+            out[0] = char(code);
+            return 1;
+        }
+        if (kFourByteOfCodePoint[cp] == 0) {
+            out[0] = '?';
+            return 1;
+        }
+        index = kFourByteOfCodePoint[cp] - 1u;
+    } else if (cp <= 0x10FFFF) {
+        if (const uint16_t code = supplementaryPair(cp)) {
+            out[0] = char(code >> 8);
+            out[1] = char(code & 0xFF);
+            return 2;
+        }
+        index = kFourByteOfU10000 + (cp - 0x10000);
+    } else {
+        out[0] = '?';
+        return 1;
+    }
+    out[3] = char(0x30 + index % 10);
+    index /= 10;
+    out[2] = char(0x81 + index % 126);
+    index /= 126;
+    out[1] = char(0x30 + index % 10);
+    out[0] = char(0x81 + index / 10);
+    return 4;
+}
+
+// The bytes one code point takes, as encode writes them.
+int width(char32_t cp) {
+    if (cp < 0x10000) {
+        const uint16_t code = kGbkOfCodePoint[cp];
+        if (code > 0xFF) return 2;
+        if (code != 0 || cp == 0) return 1;
+        return kFourByteOfCodePoint[cp] != 0 ? 4 : 1;
+    }
+    return cp > 0x10FFFF ? 1 : supplementaryPair(cp) ? 2 : 4;
+}
 
 } // namespace
 
@@ -51,61 +133,28 @@ size_t Utf8ToGbkInto(std::string_view utf8, char* out) {
         if (!utf8.empty()) std::memcpy(out, utf8.data(), utf8.size());
         return utf8.size();
     }
-    const uint16_t* table = gbkTable();
     char* o = out;
     size_t pos = 0;
-    while (pos < utf8.size()) {
-        const auto c = uint8_t(utf8[pos]);
-        char32_t cp;
-        if (c < 0x80) {
-            cp = c;
-            ++pos;
-        } else if ((cp = threeByteChar(utf8, pos)) != 0) {
-            pos += 3;
-        } else {
-            cp = Utf8Next(utf8, pos);
-        }
-        uint16_t code = gbkCode(table, cp);
-        if (code == 0)
-            *o++ = '?';
-        else if (code > 0xFF) {
-            *o++ = char(code >> 8);
-            *o++ = char(code & 0xFF);
-        } else {
-            *o++ = char(code);
-        }
-    }
+    while (pos < utf8.size()) o += encode(nextChar(utf8, pos), o);
     return size_t(o - out);
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
     if (isAscii(utf8)) return std::string(utf8);
-    // A character never takes more bytes in GBK than in UTF-8, so the
-    // bytes go straight into a buffer of the UTF-8 length, cut to size.
-    std::string out(utf8.size(), '\0');
+    std::string out(GbkRoomFor(utf8.size()), '\0');
     out.resize(Utf8ToGbkInto(utf8, out.data()));
     return out;
 }
 
 int CompareGbk(std::string_view a, std::string_view b, bool ignoreCase) {
-    const uint16_t* table = gbkTable();
     size_t i = 0, j = 0;
-    // Byte order of the GBK forms: compare codes as byte pairs.
-    auto key = [&](std::string_view s, size_t& pos, uint8_t* bytes) -> int {
-        char32_t cp = Utf8Next(s, pos);
-        uint16_t code = gbkCode(table, cp);
-        if (code == 0) code = '?';
-        if (code > 0xFF) {
-            bytes[0] = uint8_t(code >> 8);
-            bytes[1] = uint8_t(code & 0xFF);
-            return 2;
-        }
-        uint8_t c = uint8_t(code);
-        if (ignoreCase && c >= 'a' && c <= 'z') c = uint8_t(c - 32);
-        bytes[0] = c;
-        return 1;
+    // Byte order of the converted forms, one character's bytes at a time.
+    auto key = [&](std::string_view s, size_t& pos, char* bytes) -> int {
+        const int n = encode(nextChar(s, pos), bytes);
+        if (n == 1 && ignoreCase && bytes[0] >= 'a' && bytes[0] <= 'z') bytes[0] = char(bytes[0] - 32);
+        return n;
     };
-    uint8_t ka[2], kb[2];
+    char ka[4], kb[4];
     int na = 0, nb = 0, ia = 0, ib = 0;
     while (true) {
         if (ia == na) {
@@ -120,7 +169,7 @@ int CompareGbk(std::string_view a, std::string_view b, bool ignoreCase) {
             nb = key(b, j, kb);
             ib = 0;
         }
-        if (ka[ia] != kb[ib]) return ka[ia] < kb[ib] ? -1 : 1;
+        if (ka[ia] != kb[ib]) return uint8_t(ka[ia]) < uint8_t(kb[ib]) ? -1 : 1;
         ++ia;
         ++ib;
     }
@@ -140,18 +189,26 @@ size_t GbkToUtf8Into(std::string_view gbk, char* out) {
             continue;
         }
         char32_t cp = 0;
-        // A well-formed pair GBK does not map is one '?'; a stray lead byte
-        // alone is one, and the byte after it is read again on its own.
+        // A well-formed pair or four-byte form nothing maps is one '?'; a
+        // stray lead byte alone is one, and the byte after it is read again
+        // on its own.
         if (b >= 0x81 && b <= 0xFE) {
             if (i + 1 < n && isTrailByte(in[i + 1])) {
                 cp = kCodePointOfGbk[(b - 0x81) * 191 + (in[i + 1] - 0x40)];
                 ++i;
+            } else if (i + 3 < n && isDigit(in[i + 1]) && IsDBCSLeadByte(in[i + 2]) && isDigit(in[i + 3])) {
+                const uint32_t index =
+                    ((b - 0x81u) * 10 + (in[i + 1] - 0x30u)) * 1260 + (in[i + 2] - 0x81u) * 10 + (in[i + 3] - 0x30u);
+                if (index < kFourByteBasicEnd)
+                    cp = kCodePointOfFourByte[index];
+                else if (index >= kFourByteOfU10000 && index - kFourByteOfU10000 <= 0x10FFFF - 0x10000)
+                    cp = 0x10000 + (index - kFourByteOfU10000);
+                i += 3;
             }
         } else {
             cp = kCodePointOfGbkByte[b - 0x80];
         }
         ++i;
-        // Every code point of the tables is in the basic plane.
         if (cp == 0) {
             *o++ = '?';
         } else if (cp < 0x80) {
@@ -159,8 +216,13 @@ size_t GbkToUtf8Into(std::string_view gbk, char* out) {
         } else if (cp < 0x800) {
             *o++ = char(0xC0 | (cp >> 6));
             *o++ = char(0x80 | (cp & 0x3F));
-        } else {
+        } else if (cp < 0x10000) {
             *o++ = char(0xE0 | (cp >> 12));
+            *o++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = char(0x80 | (cp & 0x3F));
+        } else {
+            *o++ = char(0xF0 | (cp >> 18));
+            *o++ = char(0x80 | ((cp >> 12) & 0x3F));
             *o++ = char(0x80 | ((cp >> 6) & 0x3F));
             *o++ = char(0x80 | (cp & 0x3F));
         }
@@ -185,26 +247,33 @@ std::string FileTextToUtf8(std::string_view bytes) {
 
 bool IsDBCSLeadByte(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
 
+int GbkCharBytes(std::string_view gbk, size_t i) {
+    if (i >= gbk.size() || !IsDBCSLeadByte(uint8_t(gbk[i])) || i + 1 >= gbk.size()) return 1;
+    if (isTrailByte(uint8_t(gbk[i + 1]))) return 2;
+    if (i + 3 < gbk.size() && isDigit(uint8_t(gbk[i + 1])) && IsDBCSLeadByte(uint8_t(gbk[i + 2])) &&
+        isDigit(uint8_t(gbk[i + 3])))
+        return 4;
+    return 1;
+}
+
 int GbkByteLength(std::string_view utf8) {
     if (isAscii(utf8)) return int(utf8.size());
-    const uint16_t* table = gbkTable();
     int n = 0;
     size_t pos = 0;
-    while (pos < utf8.size()) n += gbkWidth(gbkCode(table, Utf8Next(utf8, pos)));
+    while (pos < utf8.size()) n += width(nextChar(utf8, pos));
     return n;
 }
 
 namespace {
 
-// Walks the GBK form of utf8 character by character; calls f(byteStart,
+// Walks the converted form of utf8 character by character; calls f(byteStart,
 // byteWidth, utf8Start, utf8Len) and stops when it returns false.
 template <class F>
 void walkGbk(std::string_view utf8, F f) {
-    const uint16_t* table = gbkTable();
     size_t gi = 0, ui = 0;
     while (ui < utf8.size()) {
         size_t u0 = ui;
-        size_t w = size_t(gbkWidth(gbkCode(table, Utf8Next(utf8, ui))));
+        size_t w = size_t(width(nextChar(utf8, ui)));
         if (!f(gi, w, u0, ui - u0)) return;
         gi += w;
     }

@@ -335,28 +335,33 @@ void InstallFontSubstitutions() {
     std::call_once(once, [] {
         // Song/Ming faces for the serif names, Hei for the sans names; each
         // Latin face is followed by a Chinese one so mixed text never shows
-        // empty boxes.
+        // empty boxes. Each list ends in a CJK face that holds the rarer
+        // characters of names beyond GBK (𠮷, 䶮, 𬱖), which the older faces
+        // lack: a character the first faces miss is drawn from it.
         const QString song = "AR PL UMing CN";
         const QString kai = "AR PL UKai CN";
         const QString hei = "WenQuanYi Zen Hei";
         const QString heiMono = "WenQuanYi Zen Hei Mono";
-        QFont::insertSubstitutions("宋体", {song, hei});
-        QFont::insertSubstitutions("新宋体", {song, hei});
-        QFont::insertSubstitutions("SimSun", {song, hei});
-        QFont::insertSubstitutions("NSimSun", {song, hei});
-        QFont::insertSubstitutions("仿宋_GB2312", {song, hei});
-        QFont::insertSubstitutions("黑体", {hei, song});
-        QFont::insertSubstitutions("SimHei", {hei, song});
-        QFont::insertSubstitutions("楷体_GB2312", {kai, song});
-        QFont::insertSubstitutions("楷体", {kai, song});
+        const QString wideSerif = "Noto Serif CJK SC";
+        const QString wideSans = "Noto Sans CJK SC";
+        const QString wideMono = "Noto Sans Mono CJK SC";
+        QFont::insertSubstitutions("宋体", {song, hei, wideSerif, wideSans});
+        QFont::insertSubstitutions("新宋体", {song, hei, wideSerif, wideSans});
+        QFont::insertSubstitutions("SimSun", {song, hei, wideSerif, wideSans});
+        QFont::insertSubstitutions("NSimSun", {song, hei, wideSerif, wideSans});
+        QFont::insertSubstitutions("仿宋_GB2312", {song, hei, wideSerif, wideSans});
+        QFont::insertSubstitutions("黑体", {hei, song, wideSans, wideSerif});
+        QFont::insertSubstitutions("SimHei", {hei, song, wideSans, wideSerif});
+        QFont::insertSubstitutions("楷体_GB2312", {kai, song, wideSerif, wideSans});
+        QFont::insertSubstitutions("楷体", {kai, song, wideSerif, wideSans});
         // The Western faces of stored reports go to the free faces made to
         // their widths, where installed, so text breaks where it broke.
-        QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans", hei});
-        QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", hei});
-        QFont::insertSubstitutions("Tahoma", {"DejaVu Sans", hei});
-        QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "DejaVu Serif", song});
-        QFont::insertSubstitutions("Courier New", {"Liberation Mono", "DejaVu Sans Mono", heiMono});
-        QFont::insertSubstitutions("Fixedsys", {"DejaVu Sans Mono", heiMono});
+        QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans", hei, wideSans});
+        QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", hei, wideSans});
+        QFont::insertSubstitutions("Tahoma", {"DejaVu Sans", hei, wideSans});
+        QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "DejaVu Serif", song, wideSerif});
+        QFont::insertSubstitutions("Courier New", {"Liberation Mono", "DejaVu Sans Mono", heiMono, wideMono});
+        QFont::insertSubstitutions("Fixedsys", {"DejaVu Sans Mono", heiMono, wideMono});
     });
 }
 

@@ -693,10 +693,9 @@ private:
         n_ += k;
     }
     void counted(const std::string& utf8) {
-        // GBK takes at most the bytes of the UTF-8 text, so a short text
-        // is converted in place, after room for its count.
-        if (utf8.size() <= sizeof buf_ - 2) {
-            room(2 + utf8.size());
+        // A short text is converted in place, after room for its count.
+        if (GbkRoomFor(utf8.size()) <= sizeof buf_ - 2) {
+            room(2 + GbkRoomFor(utf8.size()));
             const size_t k = Utf8ToGbkInto(utf8, buf_ + n_ + 2);
             buf_[n_] = char(k);
             buf_[n_ + 1] = char(k >> 8);

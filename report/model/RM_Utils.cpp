@@ -13,6 +13,7 @@
 
 #include "DB.h"
 #include "Forms.h"
+#include "Gbk.h"
 #include "Graphics.h"
 #include "Metafile.h"
 #include "Menus.h"
@@ -205,7 +206,7 @@ size_t RMGbkFind(const std::string& text, const std::string& sub) {
     if (sub.empty() || sub.size() > text.size()) return std::string::npos;
     for (size_t i = 0; i + sub.size() <= text.size();) {
         if (text.compare(i, sub.size(), sub) == 0) return i;
-        i += uint8_t(text[i]) >= 0x81 && i + 1 < text.size() ? 2 : 1;
+        i += size_t(GbkCharBytes(text, i));
     }
     return std::string::npos;
 }

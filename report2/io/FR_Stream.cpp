@@ -139,9 +139,9 @@ void TfrRecordStream::grow(size_t need) {
 
 bool TfrRecordStream::putCounted(const std::string& utf8) {
     const size_t at = pos_, size = size_;
-    // GBK never takes more bytes than UTF-8: room for the count and the
-    // text, given back to what the text took.
-    char* p = room(utf8.size() + 2);
+    // Room for the count and the longest form of the text, given back to
+    // what the text took.
+    char* p = room(GbkRoomFor(utf8.size()) + 2);
     const size_t n = Utf8ToGbkInto(utf8, p + 2);
     if (n > StreamMaxCount) {
         pos_ = at;

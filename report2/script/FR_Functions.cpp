@@ -186,7 +186,7 @@ int gbkPos(const std::string& sub, const std::string& s) {
     if (n.empty()) return 0;
     for (size_t i = 0; i + n.size() <= g.size();) {
         if (g.compare(i, n.size(), n) == 0) return int(i) + 1;
-        i += IsDBCSLeadByte(uint8_t(g[i])) && i + 1 < g.size() ? 2 : 1;
+        i += size_t(GbkCharBytes(g, i));
     }
     return 0;
 }

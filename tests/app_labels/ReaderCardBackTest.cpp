@@ -82,4 +82,35 @@ TEST_F(ReaderCardBack, addedLineIsPrinted) {
     EXPECT_NE(text.find(kAddedLine), std::string::npos) << text;
 }
 
+// Characters GBK lacks, common in personal names, are previewed and
+// printed as typed, not as question marks. pdftotext gives back what lies
+// in the basic plane (䶮); the PDF writer maps no glyph beyond it to its
+// character, so for 𠮷 and 𬱖 the printed line shows no question mark and
+// the embedded faces show the CJK family that alone holds 𬱖.
+TEST_F(ReaderCardBack, charactersBeyondGbkArePreviewedAndPrinted) {
+    const std::string line = "四、吉𠮷 龑䶮 𬱖。";
+    SendKey(form->Memo1, VK_RETURN);
+    SendText(form->Memo1, line);
+    std::string shown;
+    script.ExpectForm("TRMPreviewForm", mrOk, {}, [&](TCustomForm*) { shown = builtPageText(form->RMReport1); });
+    SendClick(form->SbtPreview);
+    EXPECT_NE(shown.find(line), std::string::npos) << shown;
+
+    const std::string pdf = ReportsFolder() + "readerCardsBackRareCharacters.pdf";
+    remove(pdf.c_str());
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(pdf);
+    script.ExpectForm("TRMPrintDialogForm", mrOk, {{"CmbPrinters", "PDF"}, {"RbAll", "True"}},
+                      [](TCustomForm* dialog) { SendClickTo(dialog, "BtnOK"); });
+    SendClick(form->SbtPrint);
+    EXPECT_TRUE(script.Unused().empty());
+    ASSERT_TRUE(FileExists(pdf)) << pdf;
+    IndexReport("readerCardsBackRareCharacters.pdf", form->CardTemplate, 1, "借书须知");
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
+    EXPECT_NE(text.find("四、吉"), std::string::npos) << text;
+    EXPECT_NE(text.find("龑䶮"), std::string::npos) << text;
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
+    EXPECT_NE(CommandOutput("pdffonts '" + pdf + "'").find("NotoS"), std::string::npos);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // GBK conversion and byte measures, and the string helpers (trim, case,
 // compare, quoting, search and replace).
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include "support/TestNames.h"
 
@@ -19,12 +20,95 @@ TEST(Gbk, roundTripsChineseText) {
     EXPECT_EQ(GbkToUtf8(gbk), text);
 }
 
-TEST(Gbk, unmappableCharactersBecomeOneQuestionMarkEach) {
-    // An emoji has no GBK form.
-    EXPECT_EQ(Utf8ToGbk("a😀b"), "a?b");
-    EXPECT_EQ(GbkByteLength("a😀b"), 3);
-    // A stray lead byte at the end of GBK text.
+TEST(Gbk, charactersBeyondGbkKeepTheirGb18030Form) {
+    // The GB18030 forms of name characters GBK lacks, and of an emoji: the
+    // rare ones of the basic plane and those beyond it take four bytes.
+    const struct {
+        std::string utf8, bytes;
+    } rows[] = {
+        {"𠮷", "\x95\x34\xB2\x35"},
+        {"䶮", "\xFE\x9F"},
+        {"𬱖", "\x99\x33\xC3\x36"},
+        {"😀", "\x94\x39\xFC\x36"},
+        {"\xC2\x80", "\x81\x30\x81\x30"},      // U+0080, the first four-byte code
+        {"\xEF\xBF\xBD", "\x84\x31\xA4\x37"},  // a real replacement character
+        {"\xF4\x8F\xBF\xBF", "\xE3\x32\x9A\x35"}, // U+10FFFF, the last
+    };
+    for (const auto& r : rows) {
+        const std::string text = "张" + r.utf8 + "a";
+        const std::string bytes = "\xD5\xC5" + r.bytes + "a";
+        EXPECT_EQ(Utf8ToGbk(text), bytes) << r.utf8;
+        EXPECT_EQ(GbkToUtf8(bytes), text) << r.utf8;
+        EXPECT_EQ(GbkByteLength(text), int(bytes.size())) << r.utf8;
+        // Measured as written: a cut never halves the character.
+        EXPECT_EQ(GbkLeftBytes(text, int(bytes.size()) - 2), "张") << r.utf8;
+        EXPECT_EQ(GbkCopyBytes(text, 3, int(r.bytes.size())), r.utf8) << r.utf8;
+        std::string into(GbkRoomFor(text.size()), '\0');
+        into.resize(Utf8ToGbkInto(text, into.data()));
+        EXPECT_EQ(into, bytes) << r.utf8;
+    }
+    // A stray lead byte at the end, and one before a digit that starts no
+    // four-byte form, stay one question mark each.
     EXPECT_EQ(GbkToUtf8(std::string("ab\xB0", 3)), "ab?");
+    EXPECT_EQ(GbkToUtf8(std::string("\x95\x34\xB2", 3)), "?4?");
+    EXPECT_EQ(GbkCharBytes(std::string("\x95\x34\xB2\x35", 4), 0), 4);
+    EXPECT_EQ(GbkCharBytes(std::string("\xD5\xC5", 2), 0), 2);
+}
+
+// Every character GBK holds is written with the bytes iconv's GBK gives it,
+// as the program wrote it before, and every GBK code reads as iconv reads
+// it; every other code point round-trips through iconv's GB18030 form.
+TEST(Gbk, gbkTextKeepsItsBytesAndEveryCharacterRoundTrips) {
+    iconv_t toGbk = iconv_open("GBK", "UTF-8"), toGb = iconv_open("GB18030", "UTF-8");
+    iconv_t fromGbk = iconv_open("UTF-8", "GBK");
+    ASSERT_NE(toGbk, iconv_t(-1));
+    ASSERT_NE(toGb, iconv_t(-1));
+    ASSERT_NE(fromGbk, iconv_t(-1));
+    auto convert = [](iconv_t cd, std::string in, std::string& out) {
+        char buf[16];
+        char* src = in.data();
+        char* dst = buf;
+        size_t srcLeft = in.size(), dstLeft = sizeof buf;
+        const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) && srcLeft == 0;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        out.assign(buf, size_t(dst - buf));
+        return ok;
+    };
+    int gbkChecked = 0, otherChecked = 0, wrong = 0;
+    std::string utf8, want;
+    for (char32_t cp = 1; cp <= 0x10FFFF && wrong < 10; cp += cp < 0x10000 ? 1 : 7) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        utf8.clear();
+        Utf8Append(utf8, cp);
+        const bool inGbk = convert(toGbk, utf8, want) && !want.empty() && want.size() <= 2;
+        // (iconv drops the tag characters without a word.)
+        if (!inGbk && (!convert(toGb, utf8, want) || want.empty())) continue;
+        const std::string got = Utf8ToGbk(utf8);
+        if (got != want) {
+            ++wrong;
+            ADD_FAILURE() << std::hex << "U+" << uint32_t(cp) << " written wrong";
+        } else if (!inGbk && GbkToUtf8(got) != utf8) {
+            ++wrong;
+            ADD_FAILURE() << std::hex << "U+" << uint32_t(cp) << " reads back wrong";
+        }
+        ++(inGbk ? gbkChecked : otherChecked);
+    }
+    EXPECT_GT(gbkChecked, 21000);
+    EXPECT_GT(otherChecked, 100000);
+    std::string gbk;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            gbk.assign({char(lead), char(trail)});
+            if (trail == 0x7F || !convert(fromGbk, gbk, want)) continue;
+            EXPECT_EQ(GbkToUtf8(gbk), want) << std::hex << lead << trail;
+        }
+    // The one single byte above ASCII old files hold: the euro sign, which
+    // is still written so.
+    EXPECT_EQ(GbkToUtf8("\x80"), "€");
+    EXPECT_EQ(Utf8ToGbk("€"), "\x80");
+    iconv_close(toGbk);
+    iconv_close(toGb);
+    iconv_close(fromGbk);
 }
 
 TEST(Gbk, readsEachKindOfGbkByteAsItsCharacter) {

@@ -95,6 +95,24 @@ TEST_F(PreparedFile, anEditedPageIsWrittenBackIntoItsStream) {
     EXPECT_EQ(report.EMFPages[0].Page->View(0)->Memo, TfrLines{"改过\x01"});
 }
 
+// Names holding characters GBK lacks stay as typed in a built page's stream
+// and through the prepared file.
+TEST_F(PreparedFile, charactersBeyondGbkSurviveThePageStreamAndTheFile) {
+    AtomicWriteFile(file, sampleFrp().b);
+    TfrReport report(nullptr);
+    ASSERT_TRUE(report.LoadPrepared(file));
+    report.EMFPages.ReadPageObjects(0);
+    report.EMFPages[0].Page->View(0)->Memo = {"李𠮷 䶮王 张𬱖明\x01"};
+    report.EMFPages.WritePageObjects(0);
+    const std::string copy = file + ".copy";
+    report.SavePrepared(copy);
+    TfrReport reloaded(nullptr);
+    ASSERT_TRUE(reloaded.LoadPrepared(copy));
+    DeleteFile(copy);
+    reloaded.EMFPages.ReadPageObjects(0);
+    EXPECT_EQ(reloaded.EMFPages[0].Page->View(0)->Memo, TfrLines{"李𠮷 䶮王 张𬱖明\x01"});
+}
+
 TEST_F(PreparedFile, aFileWithoutVersionByteHasNoBinOrMargins) {
     Bytes b;
     b.u8(0).str("PDF").i32(1);

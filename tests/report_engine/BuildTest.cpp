@@ -252,6 +252,35 @@ TEST(ReportBuild, preparedReportFileRoundTrips) {
     remove(file.c_str());
 }
 
+// Names with characters GBK lacks (common in personal names) keep them on
+// the built page and through the prepared file, as the data holds them.
+TEST(ReportBuild, charactersBeyondGbkSurviveTheBuiltPageAndThePreparedFile) {
+    TComponent owner{nullptr};
+    TListDataSet readers{nullptr};
+    readers.FieldDefs().Add("Name", ftString, 40);
+    const std::vector<std::string> names = {"李𠮷", "䶮王", "张𬱖明"};
+    for (const std::string& n : names) readers.AddRow({n});
+    readers.Open();
+    auto* rmReaders = new TRMDBDataSet(&owner);
+    rmReaders->SetName("RMReaders");
+    rmReaders->SetDataSet(&readers);
+    TRMReport report{&owner};
+    AddBand(report, report.Pages[0], bkMasterData, 120, 22, "RMReaders");
+    AddMemo(report, report.Pages[0], 0, 121, "读者 [Name]", 200);
+    ASSERT_TRUE(report.PrepareReport());
+    const std::string file = std::string(BUILD_DIR) + "/test-tmp-prepared-names.rmp";
+    report.SavePreparedReport(file);
+    TRMReport reloaded;
+    ASSERT_TRUE(reloaded.LoadPreparedReport(file));
+    remove(file.c_str());
+    for (TRMReport* r : {&report, &reloaded}) {
+        const std::vector<std::string> texts = PageTexts(*r, 0);
+        for (const std::string& n : names)
+            EXPECT_NE(std::find(texts.begin(), texts.end(), "读者 " + n), texts.end())
+                << n << (r == &report ? " built" : " reloaded");
+    }
+}
+
 // A built page draws only while it is shown (on screen or being printed);
 // drawn with its byte clear it gives its unpacked objects back and draws
 // nothing. Shown, it stays unpacked between drawings.

@@ -87,7 +87,7 @@ TEST(ExportFiles, oneOfEachFormatReadsBackWithOtherReaders) {
 
     DataSetToHTMLFile(nullptr, src, dir + "/list.html");
     const std::string html = GbkToUtf8(ReadFile(dir + "/list.html"));
-    EXPECT_TRUE(Has(html, "charset=gbk")) << html;
+    EXPECT_TRUE(Has(html, "charset=gb18030")) << html;
     EXPECT_TRUE(Has(html, "<table border = \"1\" rows = \"3\" bordercolor=\"#000000\" cellspacing=\"0\" "
                           "cellpadding=\"2\">\r\n<tr>\r\n<th  >书名 </th>\r\n"))
         << html;
@@ -141,6 +141,45 @@ TEST(ExportFiles, oneOfEachFormatReadsBackWithOtherReaders) {
           << "list.html\thtml\t3\t7\n"
           << "list.dbf\tdbf\t3\t7\n"
           << "list.rtf\trtf\t3\t7\n";
+}
+
+// Names holding characters GBK lacks reach every file as the data holds
+// them: text, HTML and dBase read back as GB18030 by other decoders, the
+// RTF by a word processor's reader.
+TEST(ExportFiles, charactersBeyondGbkReachEveryFormat) {
+    auto t = ListTable();
+    t->First();
+    t->Edit();
+    t->FieldByName("BookName")->SetAsString("李𠮷 䶮 𬱖");
+    t->Post();
+    const TVQExportSource src = ListSource(t.get());
+    const std::string dir = OutputDir("exports") + "/beyond-gbk";
+    std::filesystem::create_directories(dir);
+    const char* kDecode = "import sys\nsys.stdout.write(open(sys.argv[1], encoding='gb18030', newline='').read())\n";
+    const std::string name = "李𠮷 䶮 𬱖";
+
+    DataSetToTextFile(nullptr, src, dir + "/list");
+    EXPECT_TRUE(Has(RunPython(kDecode, dir + "/list.txt"), "\"" + name + "\"\t\"=1+1\""));
+
+    DataSetToHTMLFile(nullptr, src, dir + "/list.html");
+    const std::string html = RunPython(kDecode, dir + "/list.html");
+    EXPECT_TRUE(Has(html, "charset=gb18030")) << html;
+    EXPECT_TRUE(Has(html, ">" + name + " </td>")) << html;
+
+    TVQDataSetToDBF dbf;
+    dbf.DataSet = t.get();
+    dbf.ExportToFile(dir + "/list.dbf");
+    DBFHandle h = DBFOpen((dir + "/list.dbf").c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    const std::string cell = DBFReadStringAttribute(h, 0, 0);
+    DBFClose(h);
+    {
+        std::ofstream(dir + "/cell.bin", std::ios::binary | std::ios::trunc) << cell;
+    }
+    EXPECT_EQ(Trim(RunPython(kDecode, dir + "/cell.bin")), name);
+
+    std::ofstream(dir + "/list.rtf", std::ios::binary | std::ios::trunc) << GridRtfDocument(src, "", "");
+    EXPECT_TRUE(Has(RunRtfReader(dir + "/list.rtf", "unicode"), name + "\t=1+1"));
 }
 
 struct LetterRow {

@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         CellRow{"centredStartsOneShortOfHalf", "ab", 10, taCenter, false, false, false, false, "   ab     "},
         CellRow{"chineseIsCutWholeByWidth", "借阅图书", 6, taLeftJustify, false, true, true, false, "|借阅|"},
         CellRow{"aPairNeverHalved", "借阅图书", 7, taLeftJustify, false, true, true, false, "|借阅 |"},
+        CellRow{"aFourByteCharacterNeverHalved", "𠮷𠮷", 8, taLeftJustify, false, true, true, false, "|𠮷  |"},
         CellRow{"asciiCutByOneCharacter", "ABCDEFG", 5, taLeftJustify, false, true, true, false, "|ABC|"},
         CellRow{"blankTextIsOneBlank", "   ", 3, taLeftJustify, false, false, false, false, "   "},
         CellRow{"moneyGetsThreeBlanksMore", "￥5", 8, taRightJustify, false, false, false, false, "  ￥5   "}),
@@ -163,6 +164,22 @@ TEST_F(TextExport, aRightAlignedTextEndingInTheByteOfABarStaysWhole) {
     const std::string text = ToolOutput("iconv -f CP936 -t UTF-8 '" + file + "'");
     EXPECT_EQ(GbkToUtf8(ReadBytes(file)), text) << "iconv reads the whole file";
     EXPECT_NE(text.find("借阅東│"), std::string::npos) << text;
+}
+
+// Names holding characters GBK lacks are written in their GB18030 form, so
+// that a reader of that code page gets them back, not question marks.
+TEST_F(TextExport, charactersBeyondGbkAreWrittenAsTheDataHoldsThem) {
+    data->Edit();
+    data->FieldByName("C1")->SetAsString("𠮷䶮𬱖");
+    data->Post();
+    pg.ExportText(file);
+    const std::string text =
+        ToolOutput("python3 -c \"import sys; sys.stdout.buffer.write(open(sys.argv[1], encoding='gb18030', "
+                   "newline='').read().encode())\" '" + file + "'");
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find("│𠮷䶮𬱖"), std::string::npos) << text;
+    EXPECT_NE(text.find("馆藏清单"), std::string::npos) << text;
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
 }
 
 TEST_F(TextExport, replacesALongerOlderFile) {

@@ -152,6 +152,47 @@ TEST(GridPrintPdf, aGroupedListShowsItsGroupSumsAndTotalInYuan) {
                      1, "合计");
 }
 
+// Personal names holding characters GBK lacks are printed as the data holds
+// them, drawn from a face that has their glyphs (of the Chinese faces only
+// the CJK family holds 𬱖). pdftotext gives back what lies in the basic
+// plane; the PDF writer maps no glyph beyond it to its character, so for
+// 𠮷 and 𬱖 the text shows no question mark and the embedded faces show the
+// family that holds them.
+TEST(GridPrintPdf, namesBeyondGbkArePrintedWithTheirGlyphs) {
+    RegisterGridReportFunctions();
+    auto t = std::make_unique<TVqMemTable>(nullptr);
+    t->FieldDefs().Add("读者", ftString, 20);
+    t->FieldDefs().Add("证号", ftString, 10);
+    t->Open();
+    const char* names[][2] = {{"李𠮷", "R001"}, {"䶮王", "R002"}, {"张𬱖明", "R003"}};
+    for (const auto& n : names) {
+        t->Append();
+        t->FieldByName("读者")->SetAsString(n[0]);
+        t->FieldByName("证号")->SetAsString(n[1]);
+        t->Post();
+    }
+    t->First();
+    TVQPrintGrid pg(nullptr);
+    pg.SetDataSet(t.get());
+    pg.PageTitle1 = "读者名单";
+    pg.AutoPageVertToHorz = false;
+    for (const char* line : {"读者,200", "证号,150"}) pg.ColumnsLayout.Add(line);
+    const std::string file = OutDir() + "qr-names-beyond-gbk.pdf";
+    const auto pages = PrintToPdf(pg, file);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("䶮王"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[0].find("R003"), std::string::npos) << pages[0];
+    EXPECT_EQ(pages[0].find('?'), std::string::npos) << pages[0];
+    std::string fonts;
+    FILE* p = popen(("pdffonts '" + file + "'").c_str(), "r");
+    char buf[4096];
+    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) fonts.append(buf, n);
+    if (p) pclose(p);
+    EXPECT_NE(fonts.find("NotoS"), std::string::npos) << fonts;
+    ListInPrintIndex(OutDir(), fs::path(file).filename().string(), "grid report: reader names beyond GBK (𠮷 䶮 𬱖)",
+                     1, "读者名单");
+}
+
 // The page's margins are measured from the sheet's edges: the first
 // column's cells start at the left margin on the recorded page and on the
 // printed sheet, and the title sits below the top margin, on any paper and

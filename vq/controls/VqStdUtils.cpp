@@ -22,7 +22,7 @@ int DoubleByteTextWidth(TCanvas* canvas, const std::string& text) {
     const std::string gbk = Utf8ToGbk(text);
     int width = 0;
     for (size_t i = 0; i < gbk.size();) {
-        const size_t n = (uint8_t(gbk[i]) > 160 && i + 1 < gbk.size()) ? 2 : 1;
+        const size_t n = size_t(GbkCharBytes(gbk, i));
         width += canvas->TextWidth(GbkToUtf8(gbk.substr(i, n)));
         i += n;
     }

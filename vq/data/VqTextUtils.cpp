@@ -125,7 +125,7 @@ void TInputCodeDictionary::Build(const std::string& text, std::string& py, std::
             continue;
         }
         const size_t key = at;
-        at += 2;
+        at += size_t(GbkCharBytes(gbk, at));
         auto it = codes_.find(gbk.substr(key, 2));
         if (it == codes_.end()) continue;
         gbkPy += it->second.Py;

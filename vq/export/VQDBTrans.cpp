@@ -153,8 +153,9 @@ void DataSetToHTMLFile(TVQDataSetToHTML* exporter, const TVQExportSource& src, c
     TDataSet* ds = src.DataSet;
     if (ex->Header.empty()) {
         lines.Line("<html>");
-        // The bytes below are GBK: say so, or a browser guesses.
-        lines.Line("<head> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\"> <title> DataSet "
+        // The bytes below are GB18030 (GBK wherever GBK holds the
+        // character): say so, or a browser guesses.
+        lines.Line("<head> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb18030\"> <title> DataSet "
                    "</title> </head>");
         lines.Line("<body>");
     } else {
@@ -227,7 +228,7 @@ struct TDbfColumn {
 std::string GbkCut(const std::string& gbk, size_t n) {
     size_t i = 0;
     while (i < gbk.size()) {
-        const size_t step = (static_cast<unsigned char>(gbk[i]) >= 0x81 && i + 1 < gbk.size()) ? 2 : 1;
+        const size_t step = size_t(GbkCharBytes(gbk, i));
         if (i + step > n) break;
         i += step;
     }

@@ -129,7 +129,7 @@ std::string_view TrimmedOrBlank(const std::string& s) {
 
 // The UTF-8 text in code page 936, in out's room.
 void AssignGbk(std::string& out, std::string_view utf8) {
-    out.resize(utf8.size());
+    out.resize(GbkRoomFor(utf8.size()));
     out.resize(Utf8ToGbkInto(utf8, out.data()));
 }
 

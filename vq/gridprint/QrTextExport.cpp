@@ -336,7 +336,7 @@ namespace {
 std::size_t GbkCut(std::string_view gbk, std::size_t n) {
     std::size_t i = 0;
     while (i < gbk.size()) {
-        const std::size_t w = Lead(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size() ? 2 : 1;
+        const std::size_t w = std::size_t(GbkCharBytes(gbk, i));
         if (i + w > n) break;
         i += w;
     }
