@@ -374,4 +374,37 @@ INSTANTIATE_TEST_SUITE_P(Report2, DamagedTemplateNumbers,
                          ::testing::Values(std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(),
                                            std::numeric_limits<int32_t>::max() - 40));
 
+// A build that ends in a thrown error (an expression cut short inside a
+// total) leaves the engine as a build that failed with a message does: no
+// longer printing, pointing at no band of the pages it ran over, and the
+// design as it was. The next build, of a template with an object aligned
+// in its band, runs on pages of its own and prints its rows.
+TEST_F(PageRunLimits, aBuildThatThrowsLeavesNothingBehindForTheNext) {
+    band(page, btMasterData, 30, 20, "2");
+    text(page, 40, 30, "[SUM([LINE#");
+    const bool printing = PrintingMode;
+    EXPECT_ANY_THROW(report->BuildReport());
+    EXPECT_EQ(PrintingMode, printing);
+    EXPECT_EQ(CurrentBand, nullptr);
+    EXPECT_EQ(CurrentPage, nullptr);
+    ASSERT_EQ(report->Pages.Count(), 1);
+    ASSERT_EQ(report->Pages[0]->Views.size(), 2u) << "the design is given back";
+    EXPECT_EQ(report->Pages[0]->Views[0]->Top, 30);
+
+    TfrReport next(&owner);
+    next.ShowProgress = false;
+    TfrPage* p = next.Pages[next.Pages.Add()];
+    AddBand(p, btMasterData, 30, 20, "2");
+    auto* m = static_cast<TfrMemoView*>(p->Add(CreateReportObject(gtMemo, "")));
+    m->Name = "Aligned";
+    m->SetBounds(40, 30, 200, 18);
+    m->Memo = {"行[LINE#]"};
+    m->BandAlign = baRight;
+    ASSERT_TRUE(next.BuildReport());
+    Texts all;
+    for (const auto& pg : PlacedObjects(next))
+        for (const Placed& o : pg) all.push_back(o.Text);
+    EXPECT_EQ(all, (Texts{"行1", "行2"}));
+}
+
 } // namespace
