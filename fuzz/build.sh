@@ -25,7 +25,9 @@ mkdir -p "$OUT"
 # The printing and chart modules the platform opens on first use stay in the
 # build's program folder, which the platform opens them from by path. What
 # a target keeps for its user goes into a folder of its own.
-FLAGS="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I$ROOT -I$ROOT/platform/core"
+# An undefined-behaviour report stops a run as an address fault does.
+SAN="-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
+FLAGS="-std=c++20 -g -O1 $SAN -I$ROOT -I$ROOT/platform/core"
 OWN="$ROOT/tests/support/OwnConfigFolder.cpp"
 SRCS="$ROOT/vq/VqMemTableFormat.cpp $ROOT/platform/core/Gbk.cpp $OWN"
 for lib in platform_ui platform_db platform_core designkit; do
@@ -46,7 +48,7 @@ done
 # The report engines' readers: each engine's sources instrumented, the
 # platform below it as the tree's build made it. An object is made again
 # when its source or any header of the tree is newer.
-RFLAGS="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I$ROOT -I$ROOT/platform/core -I$ROOT/platform/db -I$ROOT/platform/ui -I$ROOT/fuzz"
+RFLAGS="-std=c++20 -g -O1 $SAN -I$ROOT -I$ROOT/platform/core -I$ROOT/platform/db -I$ROOT/platform/ui -I$ROOT/fuzz"
 NEWEST_HEADER=$(find "$ROOT/report" "$ROOT/report2" "$ROOT/platform" "$ROOT/designkit" -name '*.h' -newer "$OUT/.built" 2>/dev/null | head -1)
 # JOBS units are compiled at once. The designers stay out: an engine
 # reaches its designer only through a slot that no target fills.
