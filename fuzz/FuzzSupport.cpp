@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Application.h"
 #include "DialogSeam.h"
 
 void FuzzQuietDialogs() {
@@ -17,6 +18,15 @@ void FuzzQuietDialogs() {
     ok.Result = IDOK;
     ok.Repeat = true;
     seam.Expect(ok);
+}
+
+void FuzzStart() {
+    static const bool started = [] {
+        FuzzQuietDialogs();
+        Application->Initialize();
+        return true;
+    }();
+    (void)started;
 }
 
 namespace {

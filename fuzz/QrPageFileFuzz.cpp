@@ -2,7 +2,7 @@
 // file opened as the preview opens one, then each page's text is read and
 // the first pages are drawn as the preview draws them: every number a
 // record holds reaches the canvas.
-#include "Application.h"
+#include "FuzzSupport.h"
 #include "Graphics.h"
 #include "vq/gridprint/QrPrinter.h"
 
@@ -23,8 +23,7 @@ struct Scratch {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const Scratch scratch;
-    static const bool started = (Application->Initialize(), true);
-    (void)started;
+    FuzzStart();
     FILE* f = std::fopen(scratch.name.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);

@@ -6,6 +6,7 @@
 #include "report/model/RM_Report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzStart();
     FuzzQuietDialogs();
     const std::string f = FuzzScratchFile(data, size, ".rmd");
     TRMDataDictionary d(nullptr);

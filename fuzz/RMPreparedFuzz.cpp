@@ -2,15 +2,13 @@
 // every page it holds unpacked, as the preview does to show it, and the
 // first pages drawn as the preview draws them, placed as in a view scrolled
 // past the page's corner: every number a page holds reaches the canvas.
-#include "Application.h"
 #include "FuzzSupport.h"
 #include "Graphics.h"
 #include "report/barcode/RM_BarCodeView.h"
 #include "report/model/RM_Report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool started = (Application->Initialize(), true);
-    (void)started;
+    FuzzStart();
     FuzzQuietDialogs();
     RMRegisterBuiltInAddIns();
     TMemoryStream m;

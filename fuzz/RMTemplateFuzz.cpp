@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzStart();
     FuzzQuietDialogs();
     RMRegisterBuiltInAddIns();
     const std::string f = FuzzScratchFile(data, size, ".rmt");

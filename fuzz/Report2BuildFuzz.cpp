@@ -3,12 +3,11 @@
 // pages read back and drawn onto a small bitmap. A template may hold any
 // number in any field; the build must end, on a sensible number of pages
 // or with its message, without a fault. Messages are answered by the
-// dialog seam.
+// dialog seam, installed before the engine starts.
 #include <cstdint>
 #include <string>
 
-#include "Application.h"
-#include "DialogSeam.h"
+#include "FuzzSupport.h"
 #include "Graphics.h"
 #include "report2/build/FR_Band.h"
 #include "report2/model/FR_Report.h"
@@ -19,14 +18,9 @@ namespace {
 
 struct Engine {
     Engine() {
-        Application->Initialize();
+        FuzzStart();
         frStartup();
         EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
-        TDialogSeam::Instance().Install();
-        TSeamAnswer ok;
-        ok.Result = IDOK;
-        ok.Repeat = true;
-        TDialogSeam::Instance().Expect(ok);
         // A template that runs away stops at this many pages: enough for
         // every break the engine makes, few enough for a quick run.
         MaxBuiltPages = 200;

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Application.h"
-#include "DialogSeam.h"
+#include "FuzzSupport.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_Startup.h"
 
@@ -14,14 +13,9 @@ namespace {
 
 struct Engine {
     Engine() {
-        Application->Initialize();
+        FuzzStart();
         frStartup();
         EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
-        TDialogSeam::Instance().Install();
-        TSeamAnswer ok;
-        ok.Result = IDOK;
-        ok.Repeat = true;
-        TDialogSeam::Instance().Expect(ok);
     }
 };
 

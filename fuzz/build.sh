@@ -1,11 +1,13 @@
 #!/bin/sh
-# Builds the fuzz targets with libFuzzer and AddressSanitizer for long,
-# coverage-guided runs by hand (the tests run the same targets for a fixed
-# number of inputs through fuzz/FuzzMain.cpp), e.g.
+# Builds every fuzz target with libFuzzer and the address and
+# undefined-behaviour sanitizers for long, coverage-guided runs by hand (the
+# tests run the same targets for a fixed number of inputs through
+# fuzz/FuzzMain.cpp), e.g.
 #   fuzz/build.sh && /tmp/vqfuzz/VqMemTableBinaryFuzz -max_total_time=180
 #   /tmp/vqfuzz/RMReportFuzz -max_total_time=600
 #   /tmp/vqfuzz/VqSheetFuzz -max_total_time=300 fuzz/corpus/VqSheetFuzz
-# The report readers' targets instrument the whole report engine.
+# The report readers' targets instrument the whole of their engine; the
+# grid report's page file target, its printer unit.
 # The load target applies the readers to a live table, which reports
 # errors through the application object: it links the user-interface
 # layer as the tree's build made it (scripts/build.sh first; BUILD names
@@ -21,10 +23,14 @@ OUT=${OUT:-/tmp/vqfuzz}
 BUILD=${BUILD:-$ROOT/build}
 mkdir -p "$OUT"
 # The printing and chart modules the platform opens on first use stay in the
-# build's program folder; the targets find them through their search path.
-FLAGS="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I$ROOT -I$ROOT/platform/core -Wl,-rpath,$BUILD/program"
-SRCS="$ROOT/vq/VqMemTableFormat.cpp $ROOT/platform/core/Gbk.cpp"
-for lib in platform_ui platform_db platform_core; do
+# build's program folder, which the platform opens them from by path. What
+# a target keeps for its user goes into a folder of its own.
+# An undefined-behaviour report stops a run as an address fault does.
+SAN="-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
+FLAGS="-std=c++20 -g -O1 $SAN -I$ROOT -I$ROOT/platform/core"
+OWN="$ROOT/tests/support/OwnConfigFolder.cpp"
+SRCS="$ROOT/vq/VqMemTableFormat.cpp $ROOT/platform/core/Gbk.cpp $OWN"
+for lib in platform_ui platform_db platform_core designkit; do
   if [ ! -f "$BUILD/lib$lib.a" ]; then
     echo "fuzz/build.sh: $BUILD/lib$lib.a is missing; run scripts/build.sh first" >&2
     exit 1
@@ -35,22 +41,31 @@ for t in VqMemTableTextFuzz VqMemTableBinaryFuzz; do
   "$CXX" $FLAGS -o "$OUT/$t" "$ROOT/fuzz/$t.cpp" $SRCS "$BUILD/libplatform_core.a"
 done
 "$CXX" $FLAGS -I$ROOT/platform/db -I$ROOT/platform/ui -o "$OUT/VqMemTableLoadFuzz" \
-  "$ROOT/fuzz/VqMemTableLoadFuzz.cpp" "$ROOT/vq/VqMemTable.cpp" "$ROOT/vq/VqMemTableFormat.cpp" \
+  "$ROOT/fuzz/VqMemTableLoadFuzz.cpp" "$ROOT/vq/VqMemTable.cpp" "$ROOT/vq/VqMemTableFormat.cpp" "$OWN" \
   "$BUILD/libplatform_ui.a" "$BUILD/libplatform_db.a" "$BUILD/libplatform_core.a" \
   $(pkg-config --libs Qt6Widgets) -ljpeg -lsqlite3 -lxcb -lpthread
 
-# The report readers: the engine's sources instrumented, the platform below
-# it as the tree's build made it.
-RFLAGS="-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I$ROOT -I$ROOT/platform/core -I$ROOT/platform/db -I$ROOT/platform/ui -I$ROOT/fuzz"
-mkdir -p "$OUT/report-obj"
-for src in $(find "$ROOT/report" -name '*.cpp') "$ROOT/fuzz/FuzzSupport.cpp"; do
-  obj="$OUT/report-obj/$(echo "$src" | sed "s|$ROOT/||; s|/|_|g").o"
-  [ "$obj" -nt "$src" ] || "$CXX" $RFLAGS -c "$src" -o "$obj"
-done
-for t in RMReportFuzz RMTemplateFuzz RMDictionaryFuzz RMPreparedFuzz; do
-  "$CXX" $RFLAGS -o "$OUT/$t" "$ROOT/fuzz/$t.cpp" "$OUT"/report-obj/*.o \
-    "$BUILD/libplatform_ui.a" "$BUILD/libplatform_db.a" "$BUILD/libplatform_core.a" \
-    $(pkg-config --libs Qt6Widgets) -lxlsxwriter -ljpeg -lsqlite3 -lxcb -lpthread
+# The report engines' readers: each engine's sources instrumented, the
+# platform below it as the tree's build made it. An object is made again
+# when its source or any header of the tree is newer.
+RFLAGS="-std=c++20 -g -O1 $SAN -I$ROOT -I$ROOT/platform/core -I$ROOT/platform/db -I$ROOT/platform/ui -I$ROOT/fuzz"
+NEWEST_HEADER=$(find "$ROOT/report" "$ROOT/report2" "$ROOT/platform" "$ROOT/designkit" -name '*.h' -newer "$OUT/.built" 2>/dev/null | head -1)
+# JOBS units are compiled at once. The designers stay out: an engine
+# reaches its designer only through a slot that no target fills.
+for engine in report report2; do
+  mkdir -p "$OUT/$engine-obj"
+  for src in $(find "$ROOT/$engine" -name '*.cpp' -not -path '*/designer/*') "$ROOT/fuzz/FuzzSupport.cpp" "$OWN"; do
+    obj="$OUT/$engine-obj/$(echo "$src" | sed "s|$ROOT/||; s|/|_|g").o"
+    [ -z "$NEWEST_HEADER" ] && [ "$obj" -nt "$src" ] || echo "$src $obj"
+  done
+done | CXX="$CXX" RFLAGS="$RFLAGS" xargs -r -n 2 -P "${JOBS:-4}" sh -c '$CXX $RFLAGS -c "$0" -o "$1"'
+ELIBS="$BUILD/libdesignkit.a $BUILD/libplatform_ui.a $BUILD/libplatform_db.a $BUILD/libplatform_core.a \
+  $(pkg-config --libs Qt6Widgets) -lxlsxwriter -ljpeg -lsqlite3 -lxcb -lpthread"
+for t in RMReportFuzz:report RMTemplateFuzz:report RMDictionaryFuzz:report RMPreparedFuzz:report \
+         Report2FileFuzz:report2 Report2BuildFuzz:report2; do
+  name=${t%%:*}
+  engine=${t#*:}
+  "$CXX" $RFLAGS -o "$OUT/$name" "$ROOT/fuzz/$name.cpp" "$OUT/$engine-obj"/*.o $ELIBS
 done
 
 # The import's spreadsheet and dBase readers: the reader's own unit
@@ -66,8 +81,10 @@ done
 VLIBS="$BUILD/libvq.a $BUILD/libplatform_ui.a $BUILD/libplatform_db.a $BUILD/libplatform_core.a \
   $(pkg-config --libs Qt6Widgets libxml-2.0 libzip freexl) -lshp -lxlsxwriter \
   -ljpeg -lsqlite3 -lxcb -lpthread"
-for t in VqSheetFuzz:vq/data/VqTableCopy.cpp VqDbfFuzz:vq/data/VqTableCopy.cpp; do
+for t in VqSheetFuzz:vq/data/VqTableCopy.cpp VqDbfFuzz:vq/data/VqTableCopy.cpp \
+         QrPageFileFuzz:vq/gridprint/QrPrinter.cpp; do
   name=${t%%:*}
   unit=${t#*:}
-  "$CXX" $VFLAGS -o "$OUT/$name" "$ROOT/fuzz/$name.cpp" "$ROOT/$unit" $VLIBS
+  "$CXX" $VFLAGS -o "$OUT/$name" "$ROOT/fuzz/$name.cpp" "$ROOT/$unit" "$ROOT/fuzz/FuzzSupport.cpp" "$OWN" $VLIBS
 done
+touch "$OUT/.built"

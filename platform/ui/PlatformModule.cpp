@@ -29,17 +29,21 @@ bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 } // namespace
 
-void* OpenPlatformModule(const char* file, std::string& why) {
+std::string PlatformModulePath(const char* file) {
+    if (!FolderOverride().empty()) return FolderOverride() + "/" + file;
     // A module beside the executable is the one meant, so its own failure
-    // (a library it needs is missing) is the reason given; only without
-    // one does the loader's search path have a say.
-    std::string path;
-    if (!FolderOverride().empty()) {
-        path = FolderOverride() + "/" + file;
-    } else {
-        path = ExecutableFolder() + file;
-        if (!Exists(path)) path = file;
-    }
+    // (a library it needs is missing) is the reason given. Programs built
+    // elsewhere (the tests, the fuzz targets, the benchmarks) open the one
+    // in the build's program folder by its path: a bare name leaves the
+    // search to the loader, which looks in the run path of whoever calls
+    // it, and under the sanitizers that caller is their interceptor.
+    const std::string beside = ExecutableFolder() + file;
+    if (Exists(beside)) return beside;
+    return std::string(QUILLORY_PROGRAM_FOLDER "/") + file;
+}
+
+void* OpenPlatformModule(const char* file, std::string& why) {
+    const std::string path = PlatformModulePath(file);
     dlerror();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

@@ -16,11 +16,12 @@ constexpr const char* kChartModuleFile = "quillory-chart.so";
 constexpr const char* kModuleEntry = "QuilloryModuleBackend";
 
 // Opens `file` and returns what its entry gives. A module is looked for in
-// the executable's folder, then where the dynamic loader looks (the test
-// and benchmark programs, built elsewhere, carry the program folder in
-// their search path). nullptr, with the loader's reason in `why`, when it
+// the executable's folder, then in the build's program folder, always by
+// its whole path. nullptr, with the loader's reason in `why`, when it
 // cannot be opened or has no entry.
 void* OpenPlatformModule(const char* file, std::string& why);
+// The whole path OpenPlatformModule opens for `file`.
+std::string PlatformModulePath(const char* file);
 
 // For tests: look for modules in `folder` alone ("" goes back to the
 // ordinary search), and forget which backends were opened or refused, so

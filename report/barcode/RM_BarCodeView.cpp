@@ -175,7 +175,13 @@ int TRMBarCodeView::ShowEditor() {
 
 void TRMBarCodeView::LoadFromStream(TStream& s) {
     ReadViewRecord(s);
+    // The block as the file holds it, then its numbers held as every other
+    // number a file gives is (RM_Stream.h).
     s.ReadBuffer(&Settings, 24);
+    const int32_t zoom = Settings.Zoom; // a packed field binds no reference
+    Settings.Zoom = std::clamp(zoom, 1, RMLargestZoom);
+    Settings.Ratio = RMHeld(Settings.Ratio, 0, RMLargestZoom, TRMBarcodeSettings().Ratio);
+    Settings.Angle = RMHeldAngle(Settings.Angle);
 }
 
 void TRMBarCodeView::SaveToStream(TStream& s) {

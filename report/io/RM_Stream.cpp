@@ -1,4 +1,6 @@
 #include "report/io/RM_Stream.h"
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Gbk.h"
@@ -22,6 +24,12 @@ void RMWriteBoolean(TStream& s, bool v) { StreamWriteByte(s, v ? 1 : 0); }
 void RMWriteWord(TStream& s, uint16_t v) { StreamWriteWord(s, v); }
 void RMWriteInteger(TStream& s, int32_t v) { StreamWriteInt(s, v); }
 void RMWriteDouble(TStream& s, double d) { StreamWriteDouble(s, d); }
+int32_t RMReadExtent(TStream& s) { return RMReadIntIn(s, -RMFarthest, RMFarthest); }
+int32_t RMReadIntIn(TStream& s, int32_t low, int32_t high) { return std::clamp(RMReadInteger(s), low, high); }
+double RMHeld(double v, double low, double high, double otherwise) {
+    return std::isnan(v) ? otherwise : std::clamp(v, low, high);
+}
+double RMHeldAngle(double degrees) { return std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0.0; }
 bool RMReadWordBool(TStream& s) { return StreamReadWord(s) != 0; }
 void RMWriteWordBool(TStream& s, bool v) { StreamWriteWord(s, v ? 0xFFFF : 0); }
 

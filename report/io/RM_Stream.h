@@ -29,6 +29,37 @@ void RMWriteBoolean(TStream& s, bool v);
 void RMWriteWord(TStream& s, uint16_t v);
 void RMWriteInteger(TStream& s, int32_t v);
 void RMWriteDouble(TStream& s, double v);
+// Every number a file gives for what is drawn is held here, where it is
+// read, so no step that builds, lays out or draws it has to guard it: a
+// damaged file draws oddly, never past what the arithmetic holds.
+//
+// A position, size, gap or offset in pixels: a million is past any page,
+// and within it every sum and difference the engine forms stays an int.
+constexpr int RMFarthest = 1000000;
+// Paper and margins in thousandths of a millimetre: ten metres, past any
+// paper, which is still far less than RMFarthest pixels.
+constexpr int RMLongestPaper = 10000000;
+// Space between characters or lines in pixels: ten thousand already puts
+// the next one off any page, and a line's width, its spacing times its
+// characters, stays inside an int.
+constexpr int RMWidestSpacing = 10000;
+// A frame or line in pixels, a letter in points, columns of a band,
+// digits of a money box, a bar code's zoom (its narrow bar in pixels) and
+// ratio (wide bar to narrow): each past what any design uses.
+constexpr int RMWidestFrame = 1000;
+constexpr int RMLargestZoom = 1000;
+constexpr int RMLargestFont = 2000;
+constexpr int RMMostColumns = 100;
+constexpr int RMMostDigits = 100;
+// A position, size or gap held to ±RMFarthest.
+int32_t RMReadExtent(TStream& s);
+// An integer held to [low, high].
+int32_t RMReadIntIn(TStream& s, int32_t low, int32_t high);
+// A number held to [low, high]; one that is not a number is `otherwise`.
+double RMHeld(double v, double low, double high, double otherwise);
+// An angle in degrees within one turn, sign kept; not a number or an
+// infinity is 0.
+double RMHeldAngle(double degrees);
 // A 16-bit boolean: 0 or -1.
 bool RMReadWordBool(TStream& s);
 void RMWriteWordBool(TStream& s, bool v);

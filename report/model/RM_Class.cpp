@@ -723,23 +723,6 @@ long roundedThousandths(double w) {
     const double rest = x - double(t);
     return long(rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t);
 }
-
-// An object's width or height, or a text's gap from its frame, as a file
-// gives it: a million pixels is past any page (a gap that wide leaves no
-// room for text), and within that bound every sum and difference of gaps
-// and sizes stays inside an int.
-int readExtent(TStream& s) {
-    constexpr int kFarthest = 1000000;
-    return std::clamp(RMReadInteger(s), -kFarthest, kFarthest);
-}
-
-// Space between characters or lines, as a file gives it: ten thousand
-// pixels already puts the next one off any page, and a line's width, its
-// spacing times its characters, stays inside an int.
-int readSpacing(TStream& s) {
-    constexpr int kWidest = 10000;
-    return std::clamp(RMReadInteger(s), -kWidest, kWidest);
-}
 } // namespace
 
 void TRMView::StreamOut(TStream& s) {
@@ -766,10 +749,10 @@ void TRMView::ReadViewRecord(TStream& s) {
     if (V < 25) {
         if (V == 24 || (V == 23 && !PreparedForm)) Name = RMReadString(s);
         ObjectVersion = ClassVersion = 0;
-        Left = RMReadInteger(s);
-        Top = RMReadInteger(s);
-        Width = readExtent(s);
-        Height = readExtent(s);
+        Left = RMReadExtent(s);
+        Top = RMReadExtent(s);
+        Width = RMReadExtent(s);
+        Height = RMReadExtent(s);
         Flags = RMReadWord(s);
         int ft = RMReadWord(s);
         float fw;
@@ -778,8 +761,8 @@ void TRMView::ReadViewRecord(TStream& s) {
         int fs = RMReadWord(s);
         FillColor = TColor(RMReadInteger(s));
         if (V > 23) {
-            GapX = readExtent(s);
-            GapY = readExtent(s);
+            GapX = RMReadExtent(s);
+            GapY = RMReadExtent(s);
         }
         if (!PreparedForm) {
             FormatCode = RMReadInteger(s);
@@ -790,7 +773,7 @@ void TRMView::ReadViewRecord(TStream& s) {
             OnBeforePrint = RMReadVersionedMemo(s);
             Visible = RMReadWordBool(s);
         }
-        readFrameOld(ft, fw, fc, fs);
+        readFrameOld(ft, RMHeld(fw, 0, RMWidestFrame, 1), fc, fs);
         return;
     }
     Name = RMReadString(s);
@@ -800,10 +783,10 @@ void TRMView::ReadViewRecord(TStream& s) {
         ClassVersion = RMReadByte(s);
     }
     const int W = V * 100 + ObjectVersion * 10;
-    Left = RMReadInteger(s);
-    Top = RMReadInteger(s);
-    Width = readExtent(s);
-    Height = readExtent(s);
+    Left = RMReadExtent(s);
+    Top = RMReadExtent(s);
+    Width = RMReadExtent(s);
+    Height = RMReadExtent(s);
     Flags = RMReadWord(s);
     if (ObjectVersion >= 10) Flags2 = RMReadInteger(s);
     bool old = W < 3830;
@@ -822,18 +805,18 @@ void TRMView::ReadViewRecord(TStream& s) {
         fc = TColor(RMReadInteger(s));
         RMReadWord(s);
         fs = RMReadWord(s);
-        GapX = readExtent(s);
+        GapX = RMReadExtent(s);
         GapY = RMReadWord(s);
     } else {
         for (TRMFrameLine* f : {&LeftFrame, &TopFrame, &RightFrame, &BottomFrame}) {
             f->Visible = RMReadByte(s) != 0;
             f->Style = RMReadByte(s);
             f->Color = TColor(RMReadInteger(s));
-            f->Width = RMReadInteger(s) / 1000.0;
+            f->Width = RMReadIntIn(s, 0, RMWidestFrame * 1000) / 1000.0;
         }
         DiagonalKind = RMReadWord(s);
-        GapX = readExtent(s);
-        GapY = readExtent(s);
+        GapX = RMReadExtent(s);
+        GapY = RMReadExtent(s);
     }
     FillColor = TColor(RMReadInteger(s));
     if (V > 27) BandAlign = RMReadByte(s);
@@ -851,7 +834,7 @@ void TRMView::ReadViewRecord(TStream& s) {
         Restrictions = RMReadWord(s);
         Tag = RMReadString(s);
     }
-    if (old) readFrameOld(ft, fw, fc, fs);
+    if (old) readFrameOld(ft, RMHeld(fw, 0, RMWidestFrame, 1), fc, fs);
 }
 
 void TRMView::WriteViewRecord(TStream& s) {
@@ -1144,7 +1127,7 @@ void TRMMemoView::DefineProperties() {
 void TRMMemoView::ReadMemoFields(TStream& s) {
     const int V = RMStreamVersion;
     Font.Name = RMReadVersionedString(s);
-    Font.Size = RMReadInteger(s);
+    Font.Size = RMReadIntIn(s, -RMLargestFont, RMLargestFont);
     Font.Style = RMReadWord(s);
     Font.Color = TColor(RMReadInteger(s));
     Adjust = RMReadInteger(s);
@@ -1159,8 +1142,8 @@ void TRMMemoView::ReadMemoFields(TStream& s) {
         RMReadByte(s);
     }
     if (V > 23) {
-        CharSpacing = readSpacing(s);
-        LineSpacing = readSpacing(s);
+        CharSpacing = RMReadIntIn(s, -RMWidestSpacing, RMWidestSpacing);
+        LineSpacing = RMReadIntIn(s, -RMWidestSpacing, RMWidestSpacing);
     }
     if (ObjectVersion < 10) {
         if (Adjust & 4) RotationType = 1;
@@ -2213,9 +2196,9 @@ void TRMBandView::LoadFromStream(TStream& s) {
     const int Q = V * 100 + ObjectVersion * 10 + ClassVersion;
     if (V > 23) {
         ChildBand = RMReadString(s);
-        ColumnGap = RMReadInteger(s);
-        SetColumns(RMReadInteger(s));
-        ColumnWidth = RMReadInteger(s);
+        ColumnGap = RMReadExtent(s);
+        SetColumns(RMReadIntIn(s, 0, RMMostColumns));
+        ColumnWidth = RMReadExtent(s);
     }
     if (V > 28) Master = RMReadString(s);
     if (Q > 3600) LinesPerPage = RMReadWord(s);
@@ -2578,9 +2561,9 @@ void TRMMoneyView::LoadFromStream(TStream& s) {
     ThousandsLineColor = TColor(RMReadInteger(s));
     LineColor = TColor(RMReadInteger(s));
     ShowTitle = RMReadBoolean(s);
-    LineWidth = RMReadInteger(s);
-    Digits = RMReadInteger(s);
-    Decimals = RMReadInteger(s);
+    LineWidth = RMReadIntIn(s, 0, RMWidestFrame);
+    Digits = RMReadIntIn(s, 0, RMMostDigits);
+    Decimals = RMReadIntIn(s, 0, RMMostDigits);
     CurrencySymbol = RMReadString(s);
 }
 

@@ -328,10 +328,10 @@ void TRMPage::LoadFromStream(TStream& s, int sub2) {
         Name = RMReadString(s);
     }
     if (V > 24) {
-        DlgLeft = RMReadInteger(s);
-        DlgTop = RMReadInteger(s);
-        DlgWidth = RMReadInteger(s);
-        DlgHeight = RMReadInteger(s);
+        DlgLeft = RMReadExtent(s);
+        DlgTop = RMReadExtent(s);
+        DlgWidth = RMReadExtent(s);
+        DlgHeight = RMReadExtent(s);
         Color = TColor(RMReadInteger(s));
         BorderStyle = RMReadByte(s);
         if (BorderStyle == 0)
@@ -343,19 +343,19 @@ void TRMPage::LoadFromStream(TStream& s, int sub2) {
     PaperSize = RMReadInteger(s);
     auto oldPx = [](int px) { return int(std::lround(RMFromPixels(px) * 1000)); };
     if (sub2 > 9) {
-        PaperWidth = RMReadInteger(s);
-        PaperHeight = RMReadInteger(s);
-        MarginLeft = RMReadInteger(s);
-        MarginTop = RMReadInteger(s);
-        MarginRight = RMReadInteger(s);
-        MarginBottom = RMReadInteger(s);
+        PaperWidth = RMReadIntIn(s, 0, RMLongestPaper);
+        PaperHeight = RMReadIntIn(s, 0, RMLongestPaper);
+        MarginLeft = RMReadIntIn(s, -RMLongestPaper, RMLongestPaper);
+        MarginTop = RMReadIntIn(s, -RMLongestPaper, RMLongestPaper);
+        MarginRight = RMReadIntIn(s, -RMLongestPaper, RMLongestPaper);
+        MarginBottom = RMReadIntIn(s, -RMLongestPaper, RMLongestPaper);
     } else {
         PaperWidth = tenthsToThousandths(RMReadInteger(s));
         PaperHeight = tenthsToThousandths(RMReadInteger(s));
-        MarginLeft = oldPx(RMReadInteger(s));
-        MarginTop = oldPx(RMReadInteger(s));
-        MarginRight = oldPx(RMReadInteger(s));
-        MarginBottom = oldPx(RMReadInteger(s));
+        MarginLeft = oldPx(RMReadExtent(s));
+        MarginTop = oldPx(RMReadExtent(s));
+        MarginRight = oldPx(RMReadExtent(s));
+        MarginBottom = oldPx(RMReadExtent(s));
     }
     Orientation = RMReadByte(s);
     if (V < 23) {
@@ -364,18 +364,18 @@ void TRMPage::LoadFromStream(TStream& s, int sub2) {
     }
     PrintToPrevPage = RMReadWordBool(s);
     if (revision < 4003) RMReadWord(s);
-    Columns = RMReadInteger(s);
-    ColumnGap = sub2 > 9 ? RMReadInteger(s) : oldPx(RMReadInteger(s));
+    Columns = RMReadIntIn(s, 0, RMMostColumns);
+    ColumnGap = sub2 > 9 ? RMReadIntIn(s, -RMLongestPaper, RMLongestPaper) : oldPx(RMReadExtent(s));
     Bin = V >= 24 ? RMReadInteger(s) : 0;
     if (V > 26) Script = RMReadMemo(s);
     if (V > 32) BackPicture = RMReadPicture(s, false);
     if (V > 33) {
-        BackGroundLeft = RMReadInteger(s);
-        BackGroundTop = RMReadInteger(s);
+        BackGroundLeft = RMReadExtent(s);
+        BackGroundTop = RMReadExtent(s);
     }
     if (V > 39) {
-        BackGroundWidth = RMReadInteger(s);
-        BackGroundHeight = RMReadInteger(s);
+        BackGroundWidth = RMReadExtent(s);
+        BackGroundHeight = RMReadExtent(s);
     }
     if (revision > 4000) AutoHCenter = RMReadBoolean(s);
     if (V == 33) {

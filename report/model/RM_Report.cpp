@@ -622,8 +622,8 @@ bool TRMReport::LoadFromStream(TStream& s) {
             }
             if (R > 4003) PrintBackColor = RMReadBoolean(s);
             if (R > 4099) {
-                PrintOffsetTop = RMReadInteger(s);
-                PrintOffsetLeft = RMReadInteger(s);
+                PrintOffsetTop = RMReadExtent(s);
+                PrintOffsetLeft = RMReadExtent(s);
             }
             if (SubVersion2 > 10) PrintPagePerPage = RMReadByte(s) == 1;
         }
@@ -1061,11 +1061,11 @@ bool TRMEMFPages::LoadFromStream(TStream& s) {
             int nb = RMReadInteger(s);
             for (int i = 0; i < nb; ++i) {
                 TRMBkPicture b;
-                b.Left = RMReadInteger(s);
-                b.Top = RMReadInteger(s);
+                b.Left = RMReadExtent(s);
+                b.Top = RMReadExtent(s);
                 if (V >= 40) {
-                    b.Width = RMReadInteger(s);
-                    b.Height = RMReadInteger(s);
+                    b.Width = RMReadExtent(s);
+                    b.Height = RMReadExtent(s);
                 }
                 b.Picture = RMReadPicture(s, false);
                 if (V < 40)
@@ -1092,10 +1092,10 @@ bool TRMEMFPages::LoadFromStream(TStream& s) {
             r->Bin = V > 28 ? RMReadInteger(s) : -1;
             if (V * 10 + S < 401) RMReadByte(s);
             if (V > 23) {
-                r->Margins.Left = RMReadInteger(s);
-                r->Margins.Top = RMReadInteger(s);
-                r->Margins.Right = RMReadInteger(s);
-                r->Margins.Bottom = RMReadInteger(s);
+                r->Margins.Left = RMReadExtent(s);
+                r->Margins.Top = RMReadExtent(s);
+                r->Margins.Right = RMReadExtent(s);
+                r->Margins.Bottom = RMReadExtent(s);
             }
             if (end < s.Position() || end > s.Size()) throw EReadError("Stream read error");
             r->Stream = RMReadBytes(s, end - s.Position());

@@ -3,6 +3,7 @@
 // then every report page once per master record, and the progress the
 // build reports.
 #include "Application.h"
+#include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
 #include "report2/model/FR_DataSet.h"
@@ -72,6 +73,17 @@ bool TfrReport::BuildReport() {
     SelectPrinterByName(PrinterName);
     const bool printingMode = PrintingMode;
     PrintingMode = true;
+    // However the build ends, an error thrown from an expression included,
+    // nothing is left pointing into the pages it ran over: the next build
+    // (or drawing) would take a band of this one as its own.
+    ScopeExit clean([printingMode] {
+        CountingPass = false;
+        CurrentBand = nullptr;
+        CurrentPage = nullptr;
+        CurrentView = nullptr;
+        PageIndex = 0;
+        PrintingMode = printingMode;
+    });
     BuildDate = Date();
     BuildTime = Time();
     Pages.PrepareAlignedObjects();
@@ -94,7 +106,15 @@ bool TfrReport::BuildReport() {
             if (r->OnBeginDoc) r->OnBeginDoc();
         }
     if (OnBeginDoc) OnBeginDoc();
+    // A build that throws still gives the design back as it was.
+    ScopeExit giveBack([&] {
+        if (composite)
+            for (size_t i = 0; i < parts.size(); ++i) restoreDesign(composite->Reports[i], *parts[i]);
+        restoreDesign(this, design);
+        CurrentReport = OutputReport = this;
+    });
     bool ok = prepare();
+    giveBack.Dismiss();
     if (OnEndDoc) OnEndDoc();
     const bool failed = EngineErrorFlag;
     const std::string errorText = EngineErrorText;
@@ -118,13 +138,6 @@ bool TfrReport::BuildReport() {
         EMFPages.Clear();
         ok = false;
     }
-    CountingPass = false;
-    // The design was read back: nothing may point into the old one.
-    CurrentBand = nullptr;
-    CurrentPage = nullptr;
-    CurrentView = nullptr;
-    PageIndex = 0;
-    PrintingMode = printingMode;
     return ok && EMFPages.Count() > 0;
 }
 

@@ -109,6 +109,29 @@ inline void WriteIntToStream(TStream& s, int32_t v) {
     if (TfrRecordStream* r = asRecordStream(s)) r->PutInt(v);
     else StreamWriteInt(s, v);
 }
+// Every number a template or prepared page gives for what is drawn is
+// held here, where it is read, so no step that builds, aligns or draws it
+// has to guard it: a damaged file lays out oddly, never past what the
+// arithmetic holds.
+//
+// A position, size, gap, margin or offset in pixels: a million is past any
+// page, and within it every sum and difference the engine forms stays an
+// int.
+constexpr int frFarthest = 1000000;
+// Paper in tenths of a millimetre: ten metres, past any paper.
+constexpr int frLongestPaper = 100000;
+// A letter in points, space between letters or lines in pixels, columns
+// of a page or band: each past what any design uses.
+constexpr int frLargestFont = 2000;
+constexpr int frWidestSpacing = 10000;
+constexpr int frMostColumns = 100;
+// An integer held to [low, high].
+inline int32_t ReadIntInFromStream(TStream& s, int32_t low, int32_t high) {
+    const int32_t v = StreamReadInt(s);
+    return v < low ? low : v > high ? high : v;
+}
+// A position, size, gap or margin held to ±frFarthest.
+inline int32_t ReadExtentFromStream(TStream& s) { return ReadIntInFromStream(s, -frFarthest, frFarthest); }
 // Booleans of report and page settings: 16 bits, 0 or -1.
 inline bool ReadBoolFromStream(TStream& s) { return StreamReadWord(s) != 0; }
 inline void WriteBoolToStream(TStream& s, bool v) { StreamWriteWord(s, v ? 0xFFFF : 0); }

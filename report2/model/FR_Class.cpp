@@ -260,13 +260,13 @@ void TfrView::ReadFromStream(TStream& s) {
         RecordVersion = ReadByteFromStream(s);
         RecordMinor = ReadByteFromStream(s);
     }
-    Left = ReadIntFromStream(s);
-    Top = ReadIntFromStream(s);
-    Width = ReadIntFromStream(s);
-    Height = ReadIntFromStream(s);
+    Left = ReadExtentFromStream(s);
+    Top = ReadExtentFromStream(s);
+    Width = ReadExtentFromStream(s);
+    Height = ReadExtentFromStream(s);
     Flags = ReadWordFromStream(s);
     FrameTyp = ReadWordFromStream(s);
-    FrameWidth = decodeFrameWidth(ReadIntFromStream(s));
+    FrameWidth = decodeFrameWidth(ReadIntInFromStream(s, 0, frFarthest));
     FrameColor = TColor(ReadIntFromStream(s));
     FrameStyle = ReadWordFromStream(s);
     FillColor = TColor(ReadIntFromStream(s));
@@ -282,8 +282,8 @@ void TfrView::ReadFromStream(TStream& s) {
     if (StreamVersion >= 24) {
         Restrictions = ReadWordFromStream(s);
         Tag = ReadStringByVersion(s);
-        GapX = ReadIntFromStream(s);
-        GapY = ReadIntFromStream(s);
+        GapX = ReadExtentFromStream(s);
+        GapY = ReadExtentFromStream(s);
     }
     if (RecordVersion > 1) BandAlign = ReadByteFromStream(s);
 }
@@ -416,7 +416,7 @@ Variant TfrMemoView::CallMethod(const std::string& name, const Variant& p1, cons
 void TfrMemoView::ReadFromStream(TStream& s) {
     TfrView::ReadFromStream(s);
     Font.SetName(ReadStringByVersion(s));
-    Font.SetSize(ReadIntFromStream(s));
+    Font.SetSize(ReadIntInFromStream(s, -frLargestFont, frLargestFont));
     Font.SetStyle(CodeToFontStyle(ReadWordFromStream(s)));
     Font.SetColor(TColor(ReadIntFromStream(s)));
     Alignment = ReadIntFromStream(s);
@@ -429,8 +429,8 @@ void TfrMemoView::ReadFromStream(TStream& s) {
         HighlightStr = ReadStringByVersion(s);
     }
     if (StreamVersion >= 24) {
-        LineSpacing = ReadIntFromStream(s);
-        CharSpacing = ReadIntFromStream(s);
+        LineSpacing = ReadIntInFromStream(s, -frWidestSpacing, frWidestSpacing);
+        CharSpacing = ReadIntInFromStream(s, -frWidestSpacing, frWidestSpacing);
     }
     if (StreamVersion == 21) Flags |= flWordWrap;
 }
@@ -575,9 +575,9 @@ void TfrBandView::ReadFromStream(TStream& s) {
     TfrView::ReadFromStream(s);
     if (StreamVersion > 23) {
         ChildBand = ReadStringByVersion(s);
-        Columns = ReadIntFromStream(s);
-        ColumnWidth = ReadIntFromStream(s);
-        ColumnGap = ReadIntFromStream(s);
+        Columns = ReadIntInFromStream(s, 0, frMostColumns);
+        ColumnWidth = ReadExtentFromStream(s);
+        ColumnGap = ReadExtentFromStream(s);
         NewColumnAfter = ReadIntFromStream(s);
         if (RecordVersion * 10 + RecordMinor > 20) Master = ReadStringByVersion(s);
     }

@@ -166,16 +166,16 @@ void TfrEMFPages::ReadFromFile(TStream& s) {
         const int64_t end = StreamReadInt(s);
         auto p = std::make_unique<TfrPageInfo>();
         p->PaperSize = StreamReadSmallInt(s);
-        p->PaperWidth = StreamReadInt(s);
-        p->PaperHeight = StreamReadInt(s);
+        p->PaperWidth = ReadIntInFromStream(s, 0, frLongestPaper);
+        p->PaperHeight = ReadIntInFromStream(s, 0, frLongestPaper);
         p->Orientation = StreamReadByte(s);
         if (version >= 24) p->Bin = StreamReadInt(s);
         p->MarginsOn = StreamReadByte(s);
         if (version >= 24) {
-            p->Margins.Left = StreamReadInt(s);
-            p->Margins.Top = StreamReadInt(s);
-            p->Margins.Right = StreamReadInt(s);
-            p->Margins.Bottom = StreamReadInt(s);
+            p->Margins.Left = ReadExtentFromStream(s);
+            p->Margins.Top = ReadExtentFromStream(s);
+            p->Margins.Right = ReadExtentFromStream(s);
+            p->Margins.Bottom = ReadExtentFromStream(s);
         }
         if (end <= start || end < s.Position() || end > s.Size())
             throw EReadError("A page of the prepared-report file ends outside the file");

@@ -5,7 +5,10 @@
 // with every row in it, or stops with a message.
 #include "PreparedPages.h"
 
+#include <limits>
+
 #include "DialogSeam.h"
+#include "Graphics.h"
 #include "report2/build/FR_Band.h"
 
 namespace {
@@ -301,6 +304,107 @@ TEST_F(PageRunLimits, aBuildPastThePageLimitStopsWithAMessage) {
     EXPECT_FALSE(built);
     EXPECT_TRUE(seam.Unused().empty());
     EXPECT_EQ(report->EMFPages.Count(), 0);
+}
+
+// Margins and places a damaged template gives, read into the range the
+// engine's arithmetic keeps (within a million pixels): the template builds
+// its rows, objects aligned in their bands included, and its pages draw.
+// First the file the sanitizer build stopped on, kept among the fuzz
+// target's seeds (its right margin near the integer limit), then the
+// integer limits in every margin and place a template writes.
+void ExpectHeldAndBuilt(TfrReport& r) {
+    constexpr int kFarthest = 1000000;
+    for (int i = 0; i < r.Pages.Count(); ++i) {
+        const TfrPage* p = r.Pages[i];
+        for (int m : {p->Margins.Left, p->Margins.Top, p->Margins.Right, p->Margins.Bottom, p->ColumnGap})
+            EXPECT_LE(std::llabs(m), kFarthest) << p->Name;
+        for (const auto& v : p->Views)
+            for (int n : {v->Left, v->Top, v->Width, v->Height, v->GapX, v->GapY})
+                EXPECT_LE(std::llabs(n), kFarthest) << v->Name;
+    }
+    ASSERT_TRUE(r.BuildReport());
+    EXPECT_GE(r.EMFPages.Count(), 1);
+    EXPECT_LE(r.EMFPages.Count(), 10);
+    TBitmap sheet;
+    sheet.SetSize(200, 280);
+    for (int i = 0; i < r.EMFPages.Count() && i < 3; ++i) {
+        r.EMFPages[i].Visible = true;
+        r.EMFPages.DrawPage(i, sheet.Canvas(), TRect(0, 0, 200, 280));
+    }
+}
+
+TEST_F(PageRunLimits, aTemplateWithARightMarginNearTheIntegerLimitIsReadWithinThePage) {
+    TSeamScript seam;
+    TSeamAnswer any;
+    any.Result = IDOK;
+    any.Repeat = true;
+    seam.Expect(any);
+    TFileStream f(SOURCE_DIR "/fuzz/corpus/Report2BuildFuzz/damaged-template-margin.frt", fmOpenRead);
+    TMemoryStream m;
+    m.WriteBuffer(f.ReadRest());
+    m.SetPosition(0);
+    TfrReport r(&owner);
+    r.ShowProgress = false;
+    ASSERT_TRUE(r.ReadReport(m));
+    ASSERT_GE(r.Pages.Count(), 1);
+    ExpectHeldAndBuilt(r);
+}
+
+class DamagedTemplateNumbers : public PageRunLimits, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(DamagedTemplateNumbers, areHeldWhereTheTemplateIsRead) {
+    const int32_t n = GetParam();
+    page->Margins.Left = page->Margins.Top = page->Margins.Right = page->Margins.Bottom = n;
+    page->ColumnGap = n;
+    band(page, btMasterData, 30, 20, "3");
+    TfrMemoView* aligned = text(page, 40, 30, "行[LINE#]");
+    aligned->BandAlign = baRight;
+    TfrMemoView* far = text(page, 300, 30, "远");
+    far->Left = far->Width = far->GapX = far->GapY = n;
+    TMemoryStream m;
+    report->WriteReport(m);
+    m.SetPosition(0);
+    TfrReport r(&owner);
+    r.ShowProgress = false;
+    ASSERT_TRUE(r.ReadReport(m));
+    ExpectHeldAndBuilt(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Report2, DamagedTemplateNumbers,
+                         ::testing::Values(std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(),
+                                           std::numeric_limits<int32_t>::max() - 40));
+
+// A build that ends in a thrown error (an expression cut short inside a
+// total) leaves the engine as a build that failed with a message does: no
+// longer printing, pointing at no band of the pages it ran over, and the
+// design as it was. The next build, of a template with an object aligned
+// in its band, runs on pages of its own and prints its rows.
+TEST_F(PageRunLimits, aBuildThatThrowsLeavesNothingBehindForTheNext) {
+    band(page, btMasterData, 30, 20, "2");
+    text(page, 40, 30, "[SUM([LINE#");
+    const bool printing = PrintingMode;
+    EXPECT_ANY_THROW(report->BuildReport());
+    EXPECT_EQ(PrintingMode, printing);
+    EXPECT_EQ(CurrentBand, nullptr);
+    EXPECT_EQ(CurrentPage, nullptr);
+    ASSERT_EQ(report->Pages.Count(), 1);
+    ASSERT_EQ(report->Pages[0]->Views.size(), 2u) << "the design is given back";
+    EXPECT_EQ(report->Pages[0]->Views[0]->Top, 30);
+
+    TfrReport next(&owner);
+    next.ShowProgress = false;
+    TfrPage* p = next.Pages[next.Pages.Add()];
+    AddBand(p, btMasterData, 30, 20, "2");
+    auto* m = static_cast<TfrMemoView*>(p->Add(CreateReportObject(gtMemo, "")));
+    m->Name = "Aligned";
+    m->SetBounds(40, 30, 200, 18);
+    m->Memo = {"行[LINE#]"};
+    m->BandAlign = baRight;
+    ASSERT_TRUE(next.BuildReport());
+    Texts all;
+    for (const auto& pg : PlacedObjects(next))
+        for (const Placed& o : pg) all.push_back(o.Text);
+    EXPECT_EQ(all, (Texts{"行1", "行2"}));
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 // version says, and never read for ever.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "Graphics.h"
 #include "TestKit.h"
 
+#include "report/barcode/RM_BarCodeView.h"
 #include "report/model/RM_Register.h"
 #include "report/model/RM_Report.h"
 
@@ -277,6 +279,116 @@ TEST(ReportFile, aBuiltTextsSizePastAnyPageIsHeldToTheRangeOfTheGaps) {
     r.EMFPages[0].Visible = true;
     r.EMFPages.Draw(0, sheet.Canvas(), TRect(-40, -30, 160, 250));
 }
+
+// A built page the sanitizer build stopped on while the preview drew it,
+// kept among the fuzz target's seeds: its bar code's angle is no number.
+// The angle is read as a plain turn, and the page draws its bars.
+TEST(ReportFile, aBuiltBarCodeWhoseAngleIsNoNumberDrawsAsAPlainOne) {
+    RMRegisterBuiltInAddIns();
+    TSeamScript seam;
+    TSeamAnswer any;
+    any.Result = IDOK;
+    any.Repeat = true;
+    seam.Expect(any);
+    TFileStream f(SOURCE_DIR "/fuzz/corpus/RMPreparedFuzz/damaged-prepared-barcode-angle.rmp", fmOpenRead);
+    auto m = streamOf(f.ReadRest());
+    TRMReport r;
+    ASSERT_TRUE(r.EMFPages.LoadFromStream(m));
+    ASSERT_GE(r.EMFPages.Count(), 1);
+    TRMBarCodeView* bar = nullptr;
+    for (auto& o : r.EMFPages.UnpackPage(0)->Objects)
+        if (auto* b = dynamic_cast<TRMBarCodeView*>(o.get())) bar = b;
+    ASSERT_NE(bar, nullptr) << "the page's bar code is read";
+    EXPECT_TRUE(std::isfinite(bar->Settings.Angle));
+    EXPECT_LE(std::fabs(bar->Settings.Angle), 360.0);
+    TBitmap sheet;
+    sheet.SetSize(800, 1100);
+    sheet.Canvas()->Brush()->SetColor(clWhite);
+    sheet.Canvas()->FillRect(TRect(0, 0, 800, 1100));
+    r.EMFPages[0].Visible = true;
+    r.EMFPages.Draw(0, sheet.Canvas(), TRect(0, 0, 800, 1100));
+    int black = 0;
+    for (int y = 0; y < 1100; y += 2)
+        for (int x = 0; x < 800; ++x) black += sheet.Canvas()->Pixels(x, y) == clBlack;
+    EXPECT_GT(black, 0) << "the bars are drawn";
+}
+
+// Numbers a damaged file may hold in any field: each is read into the
+// range the engine's arithmetic keeps (positions, sizes and gaps within a
+// million pixels, margins within ten metres, angles within a turn, a
+// zoom and ratio that are numbers), and the report builds and draws.
+struct DamagedNumber {
+    const char* name;
+    int32_t whole;
+    double real;
+};
+void PrintTo(const DamagedNumber& c, std::ostream* os) { *os << c.name; }
+
+class DamagedNumbers : public ::testing::TestWithParam<DamagedNumber> {};
+
+TEST_P(DamagedNumbers, areHeldWhereTheFileIsRead) {
+    RMRegisterBuiltInAddIns();
+    const DamagedNumber& c = GetParam();
+    TSeamScript seam;
+    TSeamAnswer any;
+    any.Result = IDOK;
+    any.Repeat = true;
+    seam.Expect(any);
+    std::string bytes;
+    {
+        TRMReport written;
+        TRMPage* p = written.Pages[0];
+        p->MarginLeft = p->MarginTop = p->MarginRight = p->MarginBottom = c.whole;
+        auto* m = static_cast<TRMMemoView*>(p->Add(std::make_unique<TRMMemoView>()));
+        m->Name = "Memo1";
+        m->Memo = {"书名"};
+        m->Left = m->Top = m->Width = m->Height = m->GapX = m->GapY = c.whole;
+        m->CharSpacing = m->LineSpacing = m->Font.Size = c.whole;
+        auto* b = static_cast<TRMBarCodeView*>(p->Add(std::make_unique<TRMBarCodeView>()));
+        b->Name = "BarCode1";
+        b->Memo = {"12345678"};
+        b->SetBounds(20, 40, 200, 60);
+        b->Settings.Zoom = c.whole;
+        b->Settings.Ratio = b->Settings.Angle = c.real;
+        bytes = saved(written);
+    }
+    TRMReport r;
+    auto s = streamOf(bytes);
+    ASSERT_TRUE(r.LoadFromStream(s));
+    TRMPage* p = r.Pages[0];
+    constexpr int kPixels = 1000000, kThousandths = 10000000;
+    for (int margin : {p->MarginLeft, p->MarginTop, p->MarginRight, p->MarginBottom})
+        EXPECT_LE(std::llabs(margin), kThousandths);
+    auto* m = dynamic_cast<TRMMemoView*>(p->FindObject("Memo1"));
+    auto* b = dynamic_cast<TRMBarCodeView*>(p->FindObject("BarCode1"));
+    ASSERT_TRUE(m && b);
+    for (int v : {m->Left, m->Top, m->Width, m->Height, m->GapX, m->GapY, m->CharSpacing, m->LineSpacing, m->Font.Size})
+        EXPECT_LE(std::llabs(v), kPixels);
+    EXPECT_GE(b->Settings.Zoom, 1);
+    EXPECT_LE(b->Settings.Zoom, kPixels);
+    EXPECT_TRUE(std::isfinite(b->Settings.Ratio));
+    EXPECT_TRUE(std::isfinite(b->Settings.Angle));
+    EXPECT_LE(std::fabs(b->Settings.Angle), 360.0);
+
+    ASSERT_TRUE(r.PrepareReport()) << (r.BuildErrors.empty() ? "" : r.BuildErrors[0]);
+    ASSERT_GE(r.EMFPages.Count(), 1);
+    TBitmap sheet;
+    sheet.SetSize(200, 280);
+    for (int i = 0; i < r.EMFPages.Count() && i < 3; ++i) {
+        r.EMFPages[i].Visible = true;
+        r.EMFPages.Draw(i, sheet.Canvas(), TRect(-40, -30, 160, 250));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportFile, DamagedNumbers,
+    ::testing::Values(DamagedNumber{"noNumberAndTheLargestInt", std::numeric_limits<int32_t>::max(),
+                                    std::numeric_limits<double>::quiet_NaN()},
+                      DamagedNumber{"infinityAndTheLeastInt", std::numeric_limits<int32_t>::min(),
+                                    std::numeric_limits<double>::infinity()},
+                      DamagedNumber{"lessThanAnyNumberAndNearTheLargestInt", std::numeric_limits<int32_t>::max() - 7,
+                                    -std::numeric_limits<double>::infinity()}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 // A file that is not a prepared report says so, through the report's own
 // loader as through the preview's, and leaves no built page behind.
