@@ -10,6 +10,11 @@
 
 set -euo pipefail
 
+# Window titles are Chinese and the title patterns are matched by the tools
+# in the caller's locale: a bare C locale (a fresh machine, a stripped
+# environment) matches no title at all. The stories read and type UTF-8.
+export LC_ALL=C.UTF-8
+
 E2E_PROGRAM_DIR=$(cd "${1:?usage: $0 <program folder>}" && pwd)
 E2E_NAME=$(basename "$0" .sh)
 
