@@ -22,9 +22,10 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT=${OUT:-/tmp/vqfuzz}
 BUILD=${BUILD:-$ROOT/build}
 mkdir -p "$OUT"
-# The printing and chart modules the platform opens on first use stay in the
-# build's program folder, which the platform opens them from by path. What
-# a target keeps for its user goes into a folder of its own.
+# The printing and chart modules the platform opens on first use are opened
+# beside the program by path: the targets here, outside the build, find
+# them through links to the build's program folder. What a target keeps
+# for its user goes into a folder of its own.
 # An undefined-behaviour report stops a run as an address fault does.
 SAN="-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
 FLAGS="-std=c++20 -g -O1 $SAN -I$ROOT -I$ROOT/platform/core"
@@ -87,4 +88,5 @@ for t in VqSheetFuzz:vq/data/VqTableCopy.cpp VqDbfFuzz:vq/data/VqTableCopy.cpp \
   unit=${t#*:}
   "$CXX" $VFLAGS -o "$OUT/$name" "$ROOT/fuzz/$name.cpp" "$ROOT/$unit" "$ROOT/fuzz/FuzzSupport.cpp" "$OWN" $VLIBS
 done
+ln -sf "$BUILD/program/quillory-print.so" "$BUILD/program/quillory-chart.so" "$OUT/"
 touch "$OUT/.built"

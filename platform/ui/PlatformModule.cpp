@@ -27,18 +27,30 @@ std::string ExecutableFolder() {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// Whether `folder` (with its closing slash) lies in the build that made the
+// program folder: the folder above it.
+bool InsideTheBuild(const std::string& folder) {
+    const std::string programFolder = QUILLORY_PROGRAM_FOLDER;
+    const std::string build = programFolder.substr(0, programFolder.rfind('/') + 1);
+    return !build.empty() && folder.compare(0, build.size(), build) == 0;
+}
+
 } // namespace
 
 std::string PlatformModulePath(const char* file) {
     if (!FolderOverride().empty()) return FolderOverride() + "/" + file;
     // A module beside the executable is the one meant, so its own failure
-    // (a library it needs is missing) is the reason given. Programs built
-    // elsewhere (the tests, the fuzz targets, the benchmarks) open the one
-    // in the build's program folder by its path: a bare name leaves the
-    // search to the loader, which looks in the run path of whoever calls
-    // it, and under the sanitizers that caller is their interceptor.
-    const std::string beside = ExecutableFolder() + file;
-    if (Exists(beside)) return beside;
+    // (a library it needs is missing) is the reason given. A program outside
+    // the build (a program folder, a copy of one) opens only that one, so a
+    // module missing from its folder is said, never taken from a build that
+    // happens to be on the machine. Programs built elsewhere in the build
+    // (the tests, the fuzz targets, the benchmarks) open the one in the
+    // build's program folder by its path: a bare name leaves the search to
+    // the loader, which looks in the run path of whoever calls it, and under
+    // the sanitizers that caller is their interceptor.
+    const std::string folder = ExecutableFolder();
+    const std::string beside = folder + file;
+    if (Exists(beside) || !InsideTheBuild(folder)) return beside;
     return std::string(QUILLORY_PROGRAM_FOLDER "/") + file;
 }
 

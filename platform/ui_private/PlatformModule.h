@@ -16,8 +16,8 @@ constexpr const char* kChartModuleFile = "quillory-chart.so";
 constexpr const char* kModuleEntry = "QuilloryModuleBackend";
 
 // Opens `file` and returns what its entry gives. A module is looked for in
-// the executable's folder, then in the build's program folder, always by
-// its whole path. nullptr, with the loader's reason in `why`, when it
+// the executable's folder, then, for a program built inside the build (a
+// test), in the build's program folder, always by its whole path. nullptr, with the loader's reason in `why`, when it
 // cannot be opened or has no entry.
 void* OpenPlatformModule(const char* file, std::string& why);
 // The whole path OpenPlatformModule opens for `file`.
