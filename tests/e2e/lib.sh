@@ -593,6 +593,14 @@ login() {
   type_text "$password"
   key Return Return
   wait_window_gone '用户登陆'
+  confirm_business_date "$day"
+  say "logged in as $user"
+}
+
+# The business date asked after a login, confirmed (with the date $1 typed
+# first, if given); the main window then shows with the keyboard: E2E_MAIN.
+confirm_business_date() {
+  local day=${1:-} id
   id=$(wait_window '业务日期')
   expect_focus_back "$id"
   [ -z "$day" ] || set_date "$day"
@@ -600,7 +608,26 @@ login() {
   wait_window_gone '业务日期'
   E2E_MAIN=$(wait_window "$MAIN_TITLE")
   expect_focus_back "$E2E_MAIN"
-  say "logged in as $user"
+}
+
+# In the login dialog $1, a click on the 用户编号 box, which stands at the
+# dialog's top right (its own coordinates: no window manager frames it),
+# opens the box's list.
+open_operator_list() {
+  click_in "$1" 190 28
+  menu_is_shown 5 || fail "the click on 用户编号 opened no list"
+}
+
+# 确定 of the login dialog $1, at its bottom left: the pointer on it.
+point_at_login_ok() { xdotool mousemove --window "$1" 97 144; }
+
+# A person's click on 确定 of the login dialog $1: the button goes down,
+# and up a moment later.
+click_login_ok() {
+  point_at_login_ok "$1"
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
 }
 
 # Types the date $1 (yyyy-MM-dd) into the date box that has the keyboard:
@@ -680,4 +707,55 @@ print_list_report_to_pdf() {
   open_menu alt+p
   key Down Down Return
   print_dialog_to_pdf "$E2E_MAIN" "$1"
+}
+
+# The pages of the open list's report printed on the PDF printer into $1:
+# E2E_PAGES.
+print_list_report_pages() {
+  print_list_report_to_pdf "$1"
+  E2E_PAGES=$(pdfinfo "$1" | awk '/^Pages:/ {print $2}')
+  [ -n "$E2E_PAGES" ] || fail "no page count in the printed list $1"
+}
+
+# The page tabs of the designer $des stand in a strip above the horizontal
+# ruler; right of the first tab ("页1") the strip is bare ground unless a
+# second tab stands there. Prints the number of colours seen there.
+designer_second_tab_colours() {
+  import -window "$des" "$E2E_SCRATCH/designer.png"
+  convert "$E2E_SCRATCH/designer.png" -crop "80x14+60+126" +repage -format '%k' info:
+}
+
+# A sub-report drawn in the designer $des: the sub-report tool (the object
+# bar holds the arrow and eight object tools, 26 pixels apart after the
+# bar's handle and a separator, the sub-report the fifth of them), then a
+# drag on the page below the bands. Its page shows at once as a second tab.
+place_subreport_below_the_bands() {
+  local page_x=24 page_y=174 step placed
+  xdotool mousemove --window "$des" 159 109 click 1
+  sleep 0.3
+  xdotool mousemove --window "$des" $((page_x + 200)) $((page_y + 420)) mousedown 1
+  for step in 1 2 3 4; do
+    sleep 0.1
+    xdotool mousemove --window "$des" $((page_x + 200 + step * 30)) $((page_y + 420 + step * 8))
+  done
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.5
+  placed=$(designer_second_tab_colours)
+  [ "$placed" -gt 1 ] || fail "no second tab for the placed sub-report"
+  say "ok: a second tab for the sub-report ($placed colours where the ground was bare)"
+}
+
+# The designer $des saved and left; opened again on the saved file it has
+# one tab, and the list printed into $1 has $2 pages, as before the design.
+saved_template_prints_as_before() {
+  save_and_leave_designer "$des" "$E2E_MAIN"
+  open_book_list_designer
+  expect_eq "one tab in the saved template" "$(designer_second_tab_colours)" 1
+  key alt+f x
+  wait_id_gone "$des"
+  expect_focus_back "$E2E_MAIN"
+  print_list_report_pages "$1"
+  say "pages printed: $2 before, $E2E_PAGES after"
+  expect_eq "the list prints as many pages as before the sub-report" "$E2E_PAGES" "$2"
 }

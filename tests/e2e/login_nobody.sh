@@ -4,7 +4,6 @@
 # with an operator chosen and the pointer resting on another row of the
 # list, the box keeps its operator, whose password is then asked for.
 source "$(dirname "$0")/lib.sh"
-export XDG_CONFIG_HOME="$E2E_SCRATCH/config"
 
 # The list open now: the override-redirect window of the program, as
 # "x y width height" on the screen.
@@ -20,23 +19,15 @@ open_list_geometry() {
   fail "no open list"
 }
 
-# A person's click on 确定: the button goes down, and up a moment later.
-click_ok() {
-  xdotool mousemove --window "$1" 97 144 mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-}
-
 start_program
 id=$(wait_window '用户登陆' 30)
 expect_focus_back "$id"
 
 # Nothing chosen yet.
-click_in "$id" 190 28
-menu_is_shown 5 || fail "the click on 用户编号 opened no list"
+open_operator_list "$id"
 type_text 'Nobody'
 sleep 0.3
-click_ok "$id"
+click_login_ok "$id"
 # No login, no message: an empty box makes 确定 do nothing.
 no_box_within 2
 xdotool search --onlyvisible --name "$(title_re '业务日期')" >/dev/null 2>&1 && fail "Nobody was logged in"
@@ -44,19 +35,17 @@ expect_eq "login dialog shown" "$(wait_window '用户登陆' 1)" "$id"
 
 # clerk chosen; in the open list the pointer rests on the first row
 # (Admin, of no password) while the code of nobody is typed.
-click_in "$id" 190 28
-menu_is_shown 5 || fail "the click on 用户编号 opened no list"
+open_operator_list "$id"
 type_text 'clerk'
 key Escape
 sleep 0.3
-click_in "$id" 190 28
-menu_is_shown 5 || fail "the click on 用户编号 opened no list"
+open_operator_list "$id"
 read -r lx ly lw lh < <(open_list_geometry)
 xdotool mousemove $((lx + lw / 2)) $((ly + lh / 4))
 sleep 0.3
 type_text 'Nobody'
 sleep 0.3
-click_ok "$id"
+click_login_ok "$id"
 # Still clerk: his password is wanted, and the box puts the keyboard into
 # the password box.
 answer_box "$APP_TITLE" '输入错误，请重新输入!'
@@ -64,10 +53,5 @@ expect_focus_back "$id"
 type_text 'pw123'
 key Return Return
 wait_window_gone '用户登陆'
-id=$(wait_window '业务日期')
-expect_focus_back "$id"
-key Return Return
-wait_window_gone '业务日期'
-E2E_MAIN=$(wait_window "$MAIN_TITLE")
-expect_focus_back "$E2E_MAIN"
+confirm_business_date
 done_story

@@ -9,24 +9,17 @@
 # button goes down and up, so both wait for it together, as they do when a
 # tap finds it busy.
 source "$(dirname "$0")/lib.sh"
-export XDG_CONFIG_HOME="$E2E_SCRATCH/config"
 
 start_program
 id=$(wait_window '用户登陆' 30)
 expect_focus_back "$id"
-click_in "$id" 190 28
-menu_is_shown 5 || fail "the click on 用户编号 opened no list"
+open_operator_list "$id"
 type_text 'Admin'
 sleep 0.3
-xdotool mousemove --window "$id" 97 144
+point_at_login_ok "$id"
 sleep 0.3
 kill -STOP "$E2E_PID"
 xdotool mousedown 1 mouseup 1
 kill -CONT "$E2E_PID"
-id=$(wait_window '业务日期' 10)
-expect_focus_back "$id"
-key Return Return
-wait_window_gone '业务日期'
-E2E_MAIN=$(wait_window "$MAIN_TITLE")
-expect_focus_back "$E2E_MAIN"
+confirm_business_date
 done_story

@@ -5,7 +5,6 @@
 # pictures of the list, the preview and the printed page are left for a
 # person to look at.
 source "$(dirname "$0")/lib.sh"
-export XDG_CONFIG_HOME="$E2E_SCRATCH/config"
 
 today=$(date +%F)
 sql <<SQL
