@@ -4,6 +4,7 @@
 // ("双击所选类别...") promises. The tree's presses land on its item area,
 // and they never reached the control.
 #include "CatalogueFixture.h"
+#include "CopiedClassRows.h"
 
 #include "Buttons.h"
 #include "ComCtrls.h"
@@ -84,12 +85,9 @@ TEST_P(ClassTreeDoubleClick, doubleClickOnAClassPicksItIntoTheClassBox) {
         ASSERT_NE(node, nullptr);
         node->MakeVisible();
         ProcessEvents();
-        // Where the class's row is shown: the first point down the tree's
-        // left part that holds it.
+        // Where the class's row is shown, in the tree's left part.
         const int x = 100;
-        int y = -1;
-        for (int at = 0; at < picker->Tvtemp->Height() && y < 0; ++at)
-            if (picker->Tvtemp->GetNodeAt(x, at) == node) y = at + 4;
+        const int y = shownAt(picker, node, x);
         ASSERT_GE(y, 0) << "the class is not shown";
         ASSERT_EQ(picker->Tvtemp->GetNodeAt(x, y), node);
         if (std::string(row.name) == "bookEditor") {

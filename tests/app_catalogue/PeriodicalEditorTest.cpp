@@ -210,21 +210,7 @@ TEST_P(EarlierIssueClass, keepsTheCopiedCallNumberUnlessTheClassIsTypedAgain) {
         EXPECT_EQ(e->EditSort->Text(), "D6");
         EXPECT_EQ(e->DBEdit12->Text(), "1");
         EXPECT_EQ(e->EditSCode->Text(), "D6/1");
-        if (*r.retyped) {
-            SendKeyToFocus(e, 'A', TShiftState() << ssCtrl);
-            SendTextToFocus(e, r.retyped);
-        }
-        if (r.picked) {
-            script.ExpectForm("TFrmSortSet", mrNone, {}, [](TCustomForm* picker) {
-                doubleClickClass(static_cast<TFrmSortSet*>(picker), "000000");
-            });
-            SendKeyToFocus(e, VK_F5);
-            ASSERT_TRUE(e->EditSort->Focused());
-        }
-        if (r.byClick)
-            SendClick(e->BtSaveExit);
-        else
-            SendKeyToFocus(e, 'S', TShiftState() << ssAlt);
+        retypeOrPickThenSave(e, r, script, "000000");
     });
     SendClick(list.BtAdd);
     EXPECT_TRUE(script.Unused().empty());

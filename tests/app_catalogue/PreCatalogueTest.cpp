@@ -151,21 +151,7 @@ TEST_P(PreviousRecordClass, keepsTheCopiedCallNumberUnlessTheClassIsTypedAgain) 
         EXPECT_EQ(e->EditSort->Text(), "O4");
         EXPECT_EQ(e->DBEdit8->Text(), "43");
         EXPECT_EQ(e->EditSCode->Text(), "O4/43");
-        if (*r.retyped) {
-            SendKeyToFocus(e, 'A', TShiftState() << ssCtrl);
-            SendTextToFocus(e, r.retyped);
-        }
-        if (r.picked) {
-            script.ExpectForm("TFrmSortSet", mrNone, {}, [](TCustomForm* picker) {
-                doubleClickClass(static_cast<TFrmSortSet*>(picker), "000002");
-            });
-            SendKeyToFocus(e, VK_F5);
-            ASSERT_TRUE(e->EditSort->Focused());
-        }
-        if (r.byClick)
-            SendClick(e->BtSaveExit);
-        else
-            SendKeyToFocus(e, 'S', TShiftState() << ssAlt);
+        retypeOrPickThenSave(e, r, script, "000002");
     });
     SendClick(list->BtAdd);
     EXPECT_TRUE(script.Unused().empty());
