@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 
 #include "ComCtrls.h"
 #include "DialogSeam.h"
@@ -205,25 +204,6 @@ TEST_F(PrintFixture, multiLevelTitlesWrapInsideTheirCells) {
     EXPECT_NE(pages[0].find("图书5"), std::string::npos);
 }
 
-// The words pdftotext places on page 1, in points.
-struct PdfWord {
-    std::string text;
-    double xMin, yMin, xMax;
-};
-
-std::vector<PdfWord> firstPageWords(const std::string& pdf) {
-    std::string html;
-    FILE* p = popen(("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -").c_str(), "r");
-    char buf[4096];
-    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) html.append(buf, n);
-    if (p) pclose(p);
-    std::vector<PdfWord> out;
-    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        out.push_back({(*it)[4], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
-    return out;
-}
-
 // A book name (at most 40 characters, the field's size) wider than its
 // column in a list whose rows stretch to their text: on paper it breaks
 // inside its cell, every character kept, and no line of the cell starts
@@ -252,22 +232,22 @@ TEST_P(WideNameOnPaper, breaksInsideItsCellWithEveryCharacterAndNoLineStartingWi
     // The titles are centred over their columns, 90 pixels wide but the
     // name's: the scale of the page and the name column's edges follow.
     double nameTitle = -1, qtyTitle = -1, nextRow = -1, rowTop = -1;
-    const auto words = firstPageWords(pdf);
+    const auto words = FirstPageWords(pdf);
     for (const PdfWord& w : words) {
-        if (w.text == "名称") nameTitle = (w.xMin + w.xMax) / 2;
-        if (w.text == "数量") qtyTitle = (w.xMin + w.xMax) / 2;
-        if (w.text == "B002") rowTop = w.yMin;
-        if (w.text == "B003") nextRow = w.yMin;
+        if (w.Text == "名称") nameTitle = (w.XMin + w.XMax) / 2;
+        if (w.Text == "数量") qtyTitle = (w.XMin + w.XMax) / 2;
+        if (w.Text == "B002") rowTop = w.YMin;
+        if (w.Text == "B003") nextRow = w.YMin;
     }
     ASSERT_TRUE(nameTitle > 0 && qtyTitle > 0 && rowTop > 0 && nextRow > 0);
     const double perPixel = (qtyTitle - nameTitle) / (row.width / 2.0 + 45);
     const double left = nameTitle - row.width / 2.0 * perPixel, right = nameTitle + row.width / 2.0 * perPixel;
     std::map<long, std::string> lines;
     for (const PdfWord& w : words) {
-        if (w.yMin < rowTop - 1 || w.yMin >= nextRow - 1 || w.xMax <= left || w.xMin >= right) continue;
-        EXPECT_LE(w.xMax, right + 0.1) << w.text << " inside its cell";
-        EXPECT_GE(w.xMin, left - 0.1) << w.text << " inside its cell";
-        lines[std::lround(w.yMin)] += w.text;
+        if (w.YMin < rowTop - 1 || w.YMin >= nextRow - 1 || w.XMax <= left || w.XMin >= right) continue;
+        EXPECT_LE(w.XMax, right + 0.1) << w.Text << " inside its cell";
+        EXPECT_GE(w.XMin, left - 0.1) << w.Text << " inside its cell";
+        lines[std::lround(w.YMin)] += w.Text;
     }
     std::string printed;
     for (const auto& [y, line] : lines) {

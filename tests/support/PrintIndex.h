@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,26 @@ inline std::vector<std::string> PdfPageTexts(const std::string& pdf) {
     for (size_t ff; (ff = text.find('\f', from)) != std::string::npos; from = ff + 1)
         pages.push_back(text.substr(from, ff - from));
     return pages;
+}
+
+// A word pdftotext places on a page, in points from the sheet's corner.
+struct PdfWord {
+    std::string Text;
+    double XMin, YMin, XMax;
+};
+
+// The words of page 1 of a PDF, where pdftotext -bbox places them.
+inline std::vector<PdfWord> FirstPageWords(const std::string& pdf) {
+    std::string html;
+    FILE* p = popen(("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -").c_str(), "r");
+    char buf[4096];
+    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) html.append(buf, n);
+    if (p) pclose(p);
+    std::vector<PdfWord> out;
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        out.push_back({(*it)[4], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+    return out;
 }
 
 // Sets the line of file in dir's index.tsv. ctest runs the tests in

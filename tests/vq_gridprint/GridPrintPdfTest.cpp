@@ -41,25 +41,6 @@ std::vector<std::string> PrintToPdf(TVQPrintGrid& pg, const std::string& file) {
     return PdfPageTexts(file);
 }
 
-// The words pdftotext places on page 1, in points from the sheet's corner.
-struct PdfWord {
-    std::string Text;
-    double XMin, YMin;
-};
-
-std::vector<PdfWord> FirstPageWords(const std::string& pdf) {
-    std::string html;
-    FILE* p = popen(("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -").c_str(), "r");
-    char buf[4096];
-    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) html.append(buf, n);
-    if (p) pclose(p);
-    std::vector<PdfWord> out;
-    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        out.push_back({(*it)[3], std::stod((*it)[1]), std::stod((*it)[2])});
-    return out;
-}
-
 double MmToPoints(double mm) { return mm / 25.4 * 72; }
 
 // The first page's width and height in points, as pdfinfo reads them.

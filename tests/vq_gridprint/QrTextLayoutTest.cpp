@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "Gbk.h"
@@ -186,25 +185,6 @@ TEST(GridCellText, aTextWiderThanItsColumnWrapsAndItsRowGrows) {
     EXPECT_EQ(pieces.front()->Top, longNote->Top);
     for (std::size_t i = 1; i < pieces.size(); ++i) EXPECT_EQ(pieces[i]->Top, pieces[i - 1]->Top + lineHeight);
     pg.SetActive(false);
-}
-
-// The words pdftotext places on page 1, in points from the sheet's corner.
-struct PdfWord {
-    std::string Text;
-    double XMin, YMin, XMax;
-};
-
-std::vector<PdfWord> FirstPageWords(const std::string& pdf) {
-    std::string html;
-    FILE* p = popen(("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -").c_str(), "r");
-    char buf[4096];
-    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) html.append(buf, n);
-    if (p) pclose(p);
-    std::vector<PdfWord> out;
-    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        out.push_back({(*it)[4], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
-    return out;
 }
 
 TEST(GridCellText, everyWordOfAPrintedListLiesInsideItsCellClearOfTheRules) {
