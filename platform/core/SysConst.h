@@ -1,9 +1,10 @@
 // The conversion messages of text typed where a number, date, time or
 // truth value belongs, or that a masked box does not take, in the
 // program's language: a person reads them in the error box when a box's
-// text does not convert (a data-bound box, a number box, a dialog's field). The text stands quoted as typed; the
-// field's name is left out, since the box being typed in names it and a
-// column's name is the schema's, never a person's word.
+// text does not convert (a data-bound box, a number box, a dialog's
+// field). The text stands quoted as typed; the field's name is left out,
+// since the box being typed in names it and a column's name is the
+// schema's, never a person's word.
 #pragma once
 
 inline constexpr const char* SInvalidInteger = "'%s' 不是有效的整数值";

@@ -260,6 +260,30 @@ TEST_F(DesignerWindow, theStatusBarShowsPlaceSizeScaleAndWhatIsSelected) {
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// The designer's units (0 pixels, 1 millimetres) as a person left them.
+void useUnits(int units) {
+    TRegIniFile ini(RegistryKeyRoot());
+    ini.WriteInteger("Form\\TfrDesignerForm", "Units", units);
+}
+
+// The inspector's row of that name reached with the arrow keys from its
+// edit box, and the text typed over its value; Return is not pressed.
+void typeIntoRow(TfrInspForm* insp, const char* name, const char* typed) {
+    const int row = insp->IndexOfRow(name);
+    ASSERT_GE(row, 0);
+    SendClick(insp->Edit);
+    for (int n = 0; n < 100 && insp->CurrentRow() < row; ++n) SendKey(insp->Edit, VK_DOWN);
+    for (int n = 0; n < 100 && insp->CurrentRow() > row; ++n) SendKey(insp->Edit, VK_UP);
+    ASSERT_EQ(insp->CurrentRow(), row);
+    SendKey(insp->Edit, 'A', TShiftState{ssCtrl});
+    SendText(insp->Edit, typed);
+}
+
+// What the designer says of a typed place, size or length it refuses.
+std::string refusalOf(const char* typed) {
+    return std::string("“") + typed + "”不是有效的数值,或超出了位置和大小所能容纳的范围,未作修改。";
+}
+
 struct PlaceCase {
     const char* name;
     int units;
@@ -278,28 +302,17 @@ class TypedPlaces : public DesignerWindow, public testing::WithParamInterface<Pl
 // object keeps its place and size and no undo step is made.
 TEST_P(TypedPlaces, areTakenOrRefusedInChineseChangingNothing) {
     const PlaceCase& c = GetParam();
-    {
-        TRegIniFile ini(RegistryKeyRoot());
-        ini.WriteInteger("Form\\TfrDesignerForm", "Units", c.units);
-    }
+    useUnits(c.units);
     script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
         TfrDesignerForm* d = designer(f);
         TfrInspForm* insp = d->Inspector;
         SendClick(d->PageBox, 110, 210);
-        const int row = insp->IndexOfRow(c.row);
-        ASSERT_GE(row, 0);
         const int before = find("Memo1")->GetProperty(c.row).AsInteger();
-        SendClick(insp->Edit);
-        for (int n = 0; n < 100 && insp->CurrentRow() < row; ++n) SendKey(insp->Edit, VK_DOWN);
-        for (int n = 0; n < 100 && insp->CurrentRow() > row; ++n) SendKey(insp->Edit, VK_UP);
-        ASSERT_EQ(insp->CurrentRow(), row);
-        SendKey(insp->Edit, 'A', TShiftState{ssCtrl});
-        SendText(insp->Edit, c.typed);
+        typeIntoRow(insp, c.row, c.typed);
         if (!c.taken) {
             script.ExpectMessage("不是有效的数值", IDOK, "错误");
             SendKey(insp->Edit, VK_RETURN);
-            EXPECT_EQ(script.Texts().back(),
-                      std::string("“") + c.typed + "”不是有效的数值,或超出了位置和大小所能容纳的范围,未作修改。");
+            EXPECT_EQ(script.Texts().back(), refusalOf(c.typed));
             EXPECT_EQ(find("Memo1")->GetProperty(c.row).AsInteger(), before);
             EXPECT_FALSE(d->UndoB->Enabled()) << "nothing was changed";
         } else {
@@ -351,10 +364,7 @@ class TypedLengths : public DesignerWindow, public testing::WithParamInterface<L
 // the object keep what they held and no undo step is made.
 TEST_P(TypedLengths, outOfReachAreRefusedInChineseChangingNothing) {
     const LengthCase& c = GetParam();
-    {
-        TRegIniFile ini(RegistryKeyRoot());
-        ini.WriteInteger("Form\\TfrDesignerForm", "Units", c.units);
-    }
+    useUnits(c.units);
     script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
         TfrDesignerForm* d = designer(f);
         TfrInspForm* insp = d->Inspector;
@@ -365,18 +375,10 @@ TEST_P(TypedLengths, outOfReachAreRefusedInChineseChangingNothing) {
         ASSERT_EQ(d->Surface.SelectedCount(), c.page ? 0 : 1);
         TfrObject* holder = c.page ? static_cast<TfrObject*>(report->Pages[0]) : find("Memo1");
         const std::string before = VarToStr(holder->GetProperty(c.row));
-        const int row = insp->IndexOfRow(c.row);
-        ASSERT_GE(row, 0);
-        SendClick(insp->Edit);
-        for (int n = 0; n < 100 && insp->CurrentRow() < row; ++n) SendKey(insp->Edit, VK_DOWN);
-        for (int n = 0; n < 100 && insp->CurrentRow() > row; ++n) SendKey(insp->Edit, VK_UP);
-        ASSERT_EQ(insp->CurrentRow(), row);
-        SendKey(insp->Edit, 'A', TShiftState{ssCtrl});
-        SendText(insp->Edit, c.typed);
+        typeIntoRow(insp, c.row, c.typed);
         script.ExpectMessage("不是有效的数值", IDOK, "错误");
         SendKey(insp->Edit, VK_RETURN);
-        EXPECT_EQ(script.Texts().back(),
-                  std::string("“") + c.typed + "”不是有效的数值,或超出了位置和大小所能容纳的范围,未作修改。");
+        EXPECT_EQ(script.Texts().back(), refusalOf(c.typed));
         EXPECT_EQ(VarToStr(holder->GetProperty(c.row)), before);
         EXPECT_FALSE(d->UndoB->Enabled()) << "nothing was changed";
     });
