@@ -44,6 +44,20 @@ protected:
         form.reset();
         AppDbFixture::TearDown();
     }
+    // 打印 on the built-in PDF printer, all pages, into file in the reports
+    // folder, listed in its index; the text pdftotext reads from it.
+    std::string printToPdf(const std::string& file) {
+        const std::string pdf = ReportsFolder() + file;
+        remove(pdf.c_str());
+        Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+        Printer()->SetFileName(pdf);
+        script.ExpectForm("TRMPrintDialogForm", mrOk, {{"CmbPrinters", "PDF"}, {"RbAll", "True"}},
+                          [](TCustomForm* dialog) { SendClickTo(dialog, "BtnOK"); });
+        SendClick(form->SbtPrint);
+        EXPECT_TRUE(FileExists(pdf)) << pdf;
+        IndexReport(file, form->CardTemplate, 1, "借书须知");
+        return CommandOutput("pdftotext -layout '" + pdf + "' -");
+    }
 
     TADOQuery list;
     std::unique_ptr<TFrmPrintReaderCard> form;
@@ -68,16 +82,7 @@ TEST_F(ReaderCardBack, addedLineIsInThePreview) {
 }
 
 TEST_F(ReaderCardBack, addedLineIsPrinted) {
-    const std::string pdf = ReportsFolder() + "readerCardsBackEdited.pdf";
-    remove(pdf.c_str());
-    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
-    Printer()->SetFileName(pdf);
-    script.ExpectForm("TRMPrintDialogForm", mrOk, {{"CmbPrinters", "PDF"}, {"RbAll", "True"}},
-                      [](TCustomForm* dialog) { SendClickTo(dialog, "BtnOK"); });
-    SendClick(form->SbtPrint);
-    ASSERT_TRUE(FileExists(pdf)) << pdf;
-    IndexReport("readerCardsBackEdited.pdf", form->CardTemplate, 1, "借书须知");
-    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
+    const std::string text = printToPdf("readerCardsBackEdited.pdf");
     EXPECT_NE(text.find("一、本证只限本人使用。"), std::string::npos) << text;
     EXPECT_NE(text.find(kAddedLine), std::string::npos) << text;
 }
@@ -96,21 +101,13 @@ TEST_F(ReaderCardBack, charactersBeyondGbkArePreviewedAndPrinted) {
     SendClick(form->SbtPreview);
     EXPECT_NE(shown.find(line), std::string::npos) << shown;
 
-    const std::string pdf = ReportsFolder() + "readerCardsBackRareCharacters.pdf";
-    remove(pdf.c_str());
-    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
-    Printer()->SetFileName(pdf);
-    script.ExpectForm("TRMPrintDialogForm", mrOk, {{"CmbPrinters", "PDF"}, {"RbAll", "True"}},
-                      [](TCustomForm* dialog) { SendClickTo(dialog, "BtnOK"); });
-    SendClick(form->SbtPrint);
+    const std::string text = printToPdf("readerCardsBackRareCharacters.pdf");
     EXPECT_TRUE(script.Unused().empty());
-    ASSERT_TRUE(FileExists(pdf)) << pdf;
-    IndexReport("readerCardsBackRareCharacters.pdf", form->CardTemplate, 1, "借书须知");
-    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
     EXPECT_NE(text.find("四、吉"), std::string::npos) << text;
     EXPECT_NE(text.find("龑䶮"), std::string::npos) << text;
     EXPECT_EQ(text.find('?'), std::string::npos) << text;
-    EXPECT_NE(CommandOutput("pdffonts '" + pdf + "'").find("NotoS"), std::string::npos);
+    EXPECT_NE(CommandOutput("pdffonts '" + ReportsFolder() + "readerCardsBackRareCharacters.pdf'").find("NotoS"),
+              std::string::npos);
 }
 
 } // namespace
