@@ -14,6 +14,10 @@
 #include "app/core/uLogin.h"
 #include "app/core/uSysDate.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
 #include <memory>
 
 namespace {
@@ -174,9 +178,14 @@ TEST_F(LoginCoreTest, sameCodeTypedAgainAfterARefusalLogsThatOperatorIn) {
         auto* login = static_cast<TFrmLogin*>(f);
         SendText(login->CmbId, "T1");
         SendText(login->EditPassword, "bad");
+        QElapsedTimer sinceTyped;
+        sinceTyped.start();
         SendClick(login->BitBtn1);
         ASSERT_EQ(login->ModalResult(), mrNone);
         ASSERT_EQ(login->CmbId->Text(), "T1");
+        // The person reads the box and goes back to the code: longer than
+        // the keyboard's interval, after which a list's typing starts anew.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sinceTyped.elapsed() > QApplication::keyboardInputInterval(); }));
         SendText(login->CmbId, "T1");
         nameShown = login->EditName->Text();
         login->EditPassword->SetText("");
