@@ -392,8 +392,9 @@ TEST_P(OperatorChangedElsewhere, isSaidAndKeptOrOnlyWhatThePersonChangedIsWritte
 INSTANTIATE_TEST_SUITE_P(
     Rows, OperatorChangedElsewhere,
     ::testing::Values(
-        ChangedElsewhereCase{"passwordChangedAtAnotherDesk", "update SystemUser set Passwords='new' where UseCode='bob'",
-                             "鲍勃", false, true, "bob|n|操作员|new"},
+        ChangedElsewhereCase{"passwordChangedAtAnotherDesk",
+                             "update SystemUser set Passwords='new' where UseCode='bob'", "鲍勃", false, true,
+                             "bob|n|操作员|new"},
         ChangedElsewhereCase{"nameChangedByAnotherAdministrator",
                              "update SystemUser set UseName='罗伯特' where UseCode='bob'", "", true, true,
                              "bob|罗伯特|操作员|<null>"},

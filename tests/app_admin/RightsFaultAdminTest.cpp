@@ -140,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   }},
                       LockedWrite{"edit",
                                   [](WhileAnotherDeskWrites* t) { t->editorSaves(t->form->ToolButton2, false); }},
-                      LockedWrite{"add",
-                                  [](WhileAnotherDeskWrites* t) { t->editorSaves(t->form->ToolButton1, true); }},
+                      LockedWrite{"add", [](WhileAnotherDeskWrites* t) { t->editorSaves(t->form->ToolButton1, true); }},
                       LockedWrite{"remove",
                                   [](WhileAnotherDeskWrites* t) {
                                       t->script.ExpectMessage("是否确定删除!", IDYES);
