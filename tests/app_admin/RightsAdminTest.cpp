@@ -1,7 +1,8 @@
 // Operators and rights on a real database through the real windows: a new
 // operator's 35 rows, "全选" then "授权(&R)", the boxes following the current
 // operator by keyboard, renaming that carries the rights rows, quotes in
-// typed values, the protected Admin, and the password change.
+// typed values, the protected Admin, an operator's row changed at another
+// desk while it is edited, and the password change, also two at once.
 #include "AdminFixture.h"
 
 #include "ADODB.h"
