@@ -387,7 +387,8 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                 std::string codes[3];
                 dictionary->Build(v.AsString(), codes[0], codes[1], codes[2]);
                 for (size_t k = 0; k < 3; ++k) {
-                    // Codes are made from the name: cut without a word.
+                    // The codes follow the name: cutting them loses
+                    // nothing the sheet gave, so it goes unsaid.
                     bool codeCut = false;
                     values.emplace_back(withinColumn(codes[k], codeColumns[k].size, codeCut));
                     add(codeColumns[k].column);
