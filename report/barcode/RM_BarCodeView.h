@@ -50,8 +50,21 @@ public:
     // The first memo line; "12345678" for none, an empty one or an
     // expression not yet evaluated.
     std::string CodeText() const;
+    // Whether the bars stand upright (turned 90 or 270 degrees), so that
+    // the object grows in height rather than width with its code.
+    bool Upright() const;
+    // How long the object draws along its bars when it prints `code`: the
+    // symbol with the gaps and frame around it, the width (or height, when
+    // upright) Draw gives it. Raises what encoding the code raises.
+    int DrawnLength(const std::string& code) const;
 
 private:
+    // The symbol of `code` in these settings; a numeric symbology given a
+    // code that is no number takes the stand-in "12345678". Returns the
+    // code the symbol was given.
+    std::string setUp(TRMBarcode& bc, const std::string& code) const;
+    // DrawnLength of the symbol bc was set up with; encodes it.
+    int lengthOf(TRMBarcode& bc) const;
     void drawError(TCanvas* canvas, const std::string& message, const std::string& code);
 };
 

@@ -317,6 +317,13 @@ static int32_t tenthsToThousandths(int32_t tenths) {
     return tenths * 100;
 }
 
+void TRMPage::holdToPrintableArea() {
+    PaperWidth = std::clamp(PaperWidth, RMShortestPaper, RMLongestPaper);
+    PaperHeight = std::clamp(PaperHeight, RMShortestPaper, RMLongestPaper);
+    if (PrintableWidth() < 1) MarginLeft = MarginRight = 0;
+    if (PrintableHeight() < 1) MarginTop = MarginBottom = 0;
+}
+
 void TRMPage::LoadFromStream(TStream& s, int sub2) {
     const int V = RMStreamVersion;
     // A page read without a report (the designer's clipboard) is in the
@@ -358,6 +365,7 @@ void TRMPage::LoadFromStream(TStream& s, int sub2) {
         MarginBottom = oldPx(RMReadExtent(s));
     }
     Orientation = RMReadByte(s);
+    holdToPrintableArea();
     if (V < 23) {
         char skip[6];
         s.ReadBuffer(skip, 6);

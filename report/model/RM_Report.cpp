@@ -1085,9 +1085,14 @@ bool TRMEMFPages::LoadFromStream(TStream& s) {
             r->PaperWidth = RMReadInteger(s);
             r->PaperHeight = RMReadInteger(s);
             // Tenths of a millimetre, thousandths once the page is unpacked:
-            // a size no paper has is a damaged file, as in a page's record.
-            for (int32_t tenths : {r->PaperWidth, r->PaperHeight})
-                if (tenths > INT32_MAX / 100 || tenths < INT32_MIN / 100) throw EReadError("Stream read error");
+            // a size with no value in thousandths is a damaged file, as in a
+            // page's record, and any other is held to the paper a page's
+            // record keeps (ten metres at most), so that the page's pixels
+            // and the preview's rows of pages stay within an int.
+            for (int32_t* tenths : {&r->PaperWidth, &r->PaperHeight}) {
+                if (*tenths > INT32_MAX / 100 || *tenths < INT32_MIN / 100) throw EReadError("Stream read error");
+                *tenths = std::clamp(*tenths, RMShortestPaper / 100, RMLongestPaper / 100);
+            }
             r->Orientation = RMReadByte(s);
             r->Bin = V > 28 ? RMReadInteger(s) : -1;
             if (V * 10 + S < 401) RMReadByte(s);
