@@ -270,6 +270,7 @@ TModalResult TDialogSeam::ShowModal(TCustomForm* form) {
         QTimer::singleShot(0, WidgetOf(form), [form] { ForceCloseModal(form, mrCancel); });
         return RunModalLoop(form);
     }
+    if (a->ShownForReal) return RunModalLoop(form);
     return answerForm(form, *a);
 }
 
@@ -666,6 +667,15 @@ void TSeamScript::ExpectColor(TColor color, bool ok) {
     a.Kind = TSeamKind::ColorDialog;
     a.Value = std::to_string(long(color));
     a.Result = ok ? 1 : 0;
+    Expect(std::move(a));
+}
+
+void TSeamScript::ShowForReal(const std::string& form) {
+    TSeamAnswer a;
+    a.Kind = TSeamKind::ModalForm;
+    a.Form = form;
+    a.ShownForReal = true;
+    a.Repeat = true;
     Expect(std::move(a));
 }
 
