@@ -4,10 +4,15 @@
 // object version 0 and a 24-byte settings block.
 #pragma once
 
+#include <cstddef>
+
 #include "report/barcode/RM_Barcode.h"
 #include "report/model/RM_Class.h"
 
-#pragma pack(push, 1)
+// The block as the file lays it out. Every field already sits at its own
+// alignment, so the struct needs no packing: a packed one would leave its
+// fields unaligned, and any reference to one (std::min, a test's EXPECT)
+// undefined.
 struct TRMBarcodeSettings {
     uint8_t CheckSum = 1;
     uint8_t HumanReadable = 1;
@@ -17,8 +22,9 @@ struct TRMBarcodeSettings {
     double Ratio = 2.0;
     double Angle = 0.0;
 };
-#pragma pack(pop)
 static_assert(sizeof(TRMBarcodeSettings) == 24);
+static_assert(offsetof(TRMBarcodeSettings, BarType) == 3 && offsetof(TRMBarcodeSettings, Zoom) == 4 &&
+              offsetof(TRMBarcodeSettings, Ratio) == 8 && offsetof(TRMBarcodeSettings, Angle) == 16);
 
 class TRMBarCodeView : public TRMView {
 public:
