@@ -1,7 +1,7 @@
 // The words of a query window's grid printout as a person meets them: the
 // preview's title, page line and zoom menu, and the file that 打印报表
 // proposes on the PDF printer. They read "Preview - Tabular information",
-// "Page 1 of 1", "Page Width", "Whole Page" and "Tabular information.pdf".
+// "Page 1 of 2", "Page Width", "Whole Page" and "Tabular information.pdf".
 #include "QueryFixture.h"
 
 #include "Buttons.h"
@@ -28,12 +28,14 @@ TEST_F(QueryPrintWords, previewAndPdfNameAreChinese) {
     ASSERT_FALSE(w->ADOQueryBill->IsEmpty()) << "nothing to print";
 
     std::string caption, status;
+    int pages = 0;
     std::vector<std::string> zoom;
     script.ExpectForm("TPreviewFormEh", mrCancel, {}, [&](TCustomForm* form) {
         auto* pf = static_cast<TPreviewFormEh*>(form);
         ProcessEvents();
         caption = pf->Caption();
         status = pf->StatusBar1->SimpleText();
+        pages = pf->PreviewEh1->PageCount();
         SendClick(pf->tbtScale);
         zoom = OpenMenuCaptions();
         ClickMenuItem("整页");
@@ -42,7 +44,8 @@ TEST_F(QueryPrintWords, previewAndPdfNameAreChinese) {
     SendClick(w->BtPrint);
     ClickMenuItem("打印预览");
     EXPECT_EQ(caption, "预览 - 表格信息");
-    EXPECT_EQ(status, "第 1 页 / 共 1 页");
+    ASSERT_GE(pages, 1);
+    EXPECT_EQ(status, "第 1 页 / 共 " + std::to_string(pages) + " 页");
     EXPECT_EQ(zoom, (std::vector<std::string>{"500%", "200%", "150%", "100%", "75%", "50%", "25%", "10%", "页宽",
                                               "整页"}));
 

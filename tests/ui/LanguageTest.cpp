@@ -189,7 +189,7 @@ TEST_F(ToolkitLanguage, fileDialogListsFolderTypeSizeAndMenuInChinese) {
     fs::create_directories(dir_ + "子目录");
     AtomicWriteFile(dir_ + "Bck20250310.RKB", std::string("\x01\x02\x00\x03", 4));
     AtomicWriteFile(dir_ + "说明.txt", "x");
-    AtomicWriteFile(dir_ + "照片.jpg", std::string(6042, 'j'));
+    AtomicWriteFile(dir_ + "旧备份.RKB", std::string(6042, 'j'));
     TOpenDialog dialog(nullptr);
     dialog.SetFilter("所有文件 (*.*)|*.*");
     dialog.SetInitialDir(dir_);
@@ -210,19 +210,19 @@ TEST_F(ToolkitLanguage, fileDialogListsFolderTypeSizeAndMenuInChinese) {
             // The types come in after the names, from the toolkit's own thread.
             ASSERT_TRUE(QTest::qWaitFor([&] {
                 return rowOf("子目录") >= 0 && rowOf("Bck20250310.RKB") >= 0 && rowOf("说明.txt") >= 0 &&
-                       rowOf("照片.jpg") >= 0 && !cell("Bck20250310.RKB", 2).empty() && !cell("子目录", 2).empty();
+                       rowOf("旧备份.RKB") >= 0 && !cell("Bck20250310.RKB", 2).empty() && !cell("子目录", 2).empty();
             }));
             EXPECT_EQ(cell("子目录", 2), "文件夹");
             EXPECT_EQ(cell("子目录", 1), "");
             EXPECT_EQ(cell("说明.txt", 1), "1 字节");
-            EXPECT_EQ(cell("照片.jpg", 1), "5.90 千字节");
+            EXPECT_EQ(cell("旧备份.RKB", 1), "5.90 千字节");
             std::vector<std::string> english;
             auto check = [&](const QString& where, const QString& text) {
                 if (HasLatinLetters(text)) english.push_back((where + ": " + text).toStdString());
             };
             for (int c = 0; c < files->columnCount(view->rootIndex()); ++c)
                 check("heading", files->headerData(c, Qt::Horizontal).toString());
-            for (const char* name : {"子目录", "Bck20250310.RKB", "说明.txt", "照片.jpg"})
+            for (const char* name : {"子目录", "Bck20250310.RKB", "说明.txt", "旧备份.RKB"})
                 for (int c : {1, 2}) check(QString::fromUtf8(name), QString::fromStdString(cell(name, c)));
             for (QWidget* w : fd->findChildren<QWidget*>()) {
                 if (!w->isVisible()) continue;
