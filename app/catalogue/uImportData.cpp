@@ -14,6 +14,7 @@
 #include "Build.h"
 #include "ComCtrls.h"
 #include "DB.h"
+#include "DatabaseErrorText.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -715,7 +716,7 @@ bool TFrmImportData::ImportToTable() {
                              BusinessDate);
     } catch (const Exception& e) {
         Screen->SetCursor(crDefault);
-        ShowInfoBox("导入失败,没有写入任何数据: " + e.Message);
+        ShowInfoBox("导入失败,没有写入任何数据: " + ErrorText(e));
         return false;
     }
     Screen->SetCursor(crDefault);

@@ -313,7 +313,7 @@ Variant TRMPage::DoMethod(const std::string& name, const std::vector<Variant>& p
 // Older files keep the paper in tenths of a millimetre; a size no paper
 // has (beyond the 32 bits in thousandths) is a damaged file.
 static int32_t tenthsToThousandths(int32_t tenths) {
-    if (tenths > INT32_MAX / 100 || tenths < INT32_MIN / 100) throw EReadError("Stream read error");
+    if (tenths > INT32_MAX / 100 || tenths < INT32_MIN / 100) throw EReadError("读取数据出错");
     return tenths * 100;
 }
 

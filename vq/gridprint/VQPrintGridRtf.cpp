@@ -121,7 +121,7 @@ void TVQPrintGrid::ExportRTF(const std::string& fileName) {
         widths.push_back(c->Width());
     }
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) throw EFCreateError("Cannot create file \"" + fileName + "\"");
+    if (!out) throw EFCreateError("无法创建文件 \"" + fileName + "\"");
     const auto slices = columns.empty() ? std::vector<std::vector<TSpanColumn>>{}
                                         : SplitSpanPages(widths, fixedCount, pageWidth, true, false);
     struct Slice {
