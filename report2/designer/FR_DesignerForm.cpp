@@ -40,6 +40,16 @@ TRect ObjectArea(const TfrView* v) {
     return TRect(v->Left - 1, v->Top - 1, v->Left + v->Width + 2, v->Top + v->Height + 2);
 }
 
+// A clipboard command of the text editor's bar: it acts on the text box
+// once the box has been entered, and leaves the caret there. (A helper of
+// its own, not a lambda over the form: the sanitizer build's compiler made
+// the lambda's call through the member pointer read a form at address 0.)
+void ClipboardCommand(TMemo* text, const TMemo* entered, void (TMemo::*command)()) {
+    if (entered != text) return;
+    (text->*command)();
+    if (text->CanFocus()) text->SetFocus();
+}
+
 } // namespace
 
 // ------------------------------------------------------------ surface
@@ -165,14 +175,9 @@ TfrEditorForm::TfrEditorForm(TComponent* owner) : TForm(owner) {
         }
         showScriptPanel(ScriptBtn->Down());
     };
-    auto clip = [this](void (TMemo::*op)()) {
-        if (ActiveMemo != M1) return;
-        (M1->*op)();
-        if (M1->CanFocus()) M1->SetFocus();
-    };
-    CutBtn->OnClick = [clip](TObject*) { clip(&TMemo::CutToClipboard); };
-    CopyBtn->OnClick = [clip](TObject*) { clip(&TMemo::CopyToClipboard); };
-    PasteBtn->OnClick = [clip](TObject*) { clip(&TMemo::PasteFromClipboard); };
+    CutBtn->OnClick = [this](TObject*) { ClipboardCommand(M1, ActiveMemo, &TMemo::CutToClipboard); };
+    CopyBtn->OnClick = [this](TObject*) { ClipboardCommand(M1, ActiveMemo, &TMemo::CopyToClipboard); };
+    PasteBtn->OnClick = [this](TObject*) { ClipboardCommand(M1, ActiveMemo, &TMemo::PasteFromClipboard); };
     M1->OnEnter = [this](TObject*) { ActiveMemo = M1; };
     OnResize = [this](TObject*) {
         if (ScriptPanel->Align() == alBottom) ScriptPanel->SetHeight(43);

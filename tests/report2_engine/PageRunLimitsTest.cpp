@@ -60,8 +60,10 @@ protected:
         for (const Texts& p : pageTexts()) all.insert(all.end(), p.begin(), p.end());
         return all;
     }
-    // The room of an A4 page between margins of 40 at 96 pixels an inch.
-    int room() const { return page->PrinterMetrics[pmPageH] - 80; }
+    // The room of an A4 page between margins of 40 at 96 pixels an inch, on
+    // the design page as the report holds it now: a build reads the design
+    // back when it ends, so the page SetUp made is gone after one.
+    int room() const { return report->Pages[0]->PrinterMetrics[pmPageH] - 80; }
 
     TComponent owner{nullptr};
     TfrReport* report = nullptr;
