@@ -754,8 +754,9 @@ void TRMDesignerForm::bandLinkChoices(const TRMBandView* band, const std::string
     }
 }
 
-double TRMDesignerForm::typedPixels(const std::string& name, const std::string& text, bool whole) const {
-    return designkit::TypedPixels(name, text, [this](double v) { return UnitsToPixels(v); }, whole);
+double TRMDesignerForm::typedPixels(const std::string& name, const std::string& text, bool whole, bool pageRow) const {
+    return designkit::TypedPixels(name, text, [this](double v) { return UnitsToPixels(v); }, whole,
+                                  TRMDesignSurface::KeptLength(name, pageRow));
 }
 
 void TRMDesignerForm::InspectorModified(int index) { applyInspectorRow(index); }
@@ -765,7 +766,8 @@ std::optional<Variant> TRMDesignerForm::pageRowValue(TRMPage* page, const TRMIns
     page->DefineProperties();
     const TRMPropRec* r = page->FindProperty(row.Name);
     if (!r) return std::nullopt;
-    if ((r->PropType & rmdtPixels) && page->PageType == 0) return Variant(int(typedPixels(row.Name, row.Text, true)));
+    if ((r->PropType & rmdtPixels) && page->PageType == 0)
+        return Variant(int(typedPixels(row.Name, row.Text, true, true)));
     return Inspector->GetRowValue(index);
 }
 
@@ -774,7 +776,7 @@ designkit::TRowValue TRMDesignerForm::objectRowValue(TRMView* top, const TRMInsp
     const uint16_t type = row.Type | (r ? r->PropType : 0);
     if (!(type & rmdtPixels) || Surface.Page()->PageType != 0) return {false, false, 0, Inspector->GetRowValue(index)};
     const bool fractional = (type & rmdtFloat) != 0;
-    return {true, fractional, typedPixels(row.Name, row.Text, !fractional), Variant()};
+    return {true, fractional, typedPixels(row.Name, row.Text, !fractional, false), Variant()};
 }
 
 bool TRMDesignerForm::confirmPageClear() {

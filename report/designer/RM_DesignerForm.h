@@ -424,9 +424,10 @@ private:
     static bool nameLocked(const TRMView* v) { return v->Restrictions & rsDontModify; }
     void recordChange() { RecordChangeForUndo(); }
     void showTabs() { UpdatePageTabs(); }
-    // A length typed into row name, in pixels; refuses what the property
+    // A length typed into row name (a report page's with pageRow), in
+    // pixels as the file keeps it; refuses what the property or the file
     // cannot hold with the conversion error.
-    double typedPixels(const std::string& name, const std::string& text, bool whole) const;
+    double typedPixels(const std::string& name, const std::string& text, bool whole, bool pageRow) const;
 };
 
 // Sets the engine's designer class to this designer (once).
