@@ -1045,32 +1045,26 @@ void TRMDesignerForm::CopySelection() {
 }
 
 // A copy and then the same delete as Delete, so that a cut sub-report's
-// page goes in the same undo step; the clipboard keeps that page for a
-// paste to bring back.
+// page goes in the same undo step; the clipboard carries that page for a
+// paste to bring back, as a copy carries it.
 void TRMDesignerForm::CutSelection() {
     if (!Surface.Page() || Surface.SelectionCount() == 0) return;
     RMCopySelection(Surface.Page(), curPage_);
-    std::vector<TRMPage*> before;
-    for (int i = 0; i < report_->Pages.Count(); ++i) before.push_back(report_->Pages[i]);
-    std::vector<std::pair<int, TRMPage*>> carried;
-    for (TRMPage* p : deleteSelected())
-        carried.emplace_back(int(std::find(before.begin(), before.end(), p) - before.begin()), p);
-    RMCarryPages(carried);
+    deleteSelected();
     SelectionChanged();
 }
 
 void TRMDesignerForm::PasteClipboard() {
     if (!Surface.Page() || RMDesignClipboard().Streams.empty()) return;
     const TPoint at = Page1->LastPointer;
+    std::vector<TRMPageCopy> copies = RMReadCarriedPages();
     auto pasted = RMPasteClipboard(Surface, curPage_, at.X, at.Y);
     if (pasted.empty()) return;
-    const std::vector<TRMPage*> pages = RMPasteCarriedPages(Surface.Page(), pasted);
+    const std::vector<TRMPage*> pages = RMPasteCarriedPages(Surface.Page(), pasted, std::move(copies));
     History.RecordUndo(ukInserted, Surface.Page(), curPage_);
     // Undoing the paste takes the pages it brought.
-    if (!pages.empty()) {
-        History.OwnPages(pages);
-        UpdatePageTabs();
-    }
+    if (!pages.empty()) History.OwnPages(pages);
+    UpdatePageTabs();
     RepaintPage();
     SelectionChanged();
 }
@@ -1080,12 +1074,11 @@ void TRMDesignerForm::DeleteSelection() {
     deleteSelected();
 }
 
-std::vector<TRMPage*> TRMDesignerForm::deleteSelected() {
+void TRMDesignerForm::deleteSelected() {
     Surface.DeleteSelection(true);
     // A sub-report's page that nothing shows any more would print blank.
-    std::vector<TRMPage*> taken = History.TakeOrphanedPages(Surface.Page());
+    History.TakeOrphanedPages(Surface.Page());
     RepaintPage();
-    return taken;
 }
 
 void TRMDesignerForm::SelectAll() {

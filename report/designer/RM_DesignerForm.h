@@ -339,9 +339,9 @@ protected:
 
 private:
     void build();
-    // Deletes the selection with its undo step and the pages only it showed;
-    // returns those pages (the step owns them).
-    std::vector<TRMPage*> deleteSelected();
+    // Deletes the selection with its undo step and the pages only it showed
+    // (the step owns them).
+    void deleteSelected();
     // The insert-fields window's menu item and the page's drop of a field.
     void buildFieldTools(TMenuItem* toolbars, TMenuItem* edit);
     void installObjectEditorHooks();

@@ -1,6 +1,7 @@
 #include "report/model/RM_Page.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -9,7 +10,14 @@
 #include "report/print/RM_Printer.h"
 #include "report/script/RM_Parser.h"
 
-TRMPage::TRMPage(TRMReport* report) : Report(report) {}
+namespace {
+uint64_t nextPageSerial() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+} // namespace
+
+TRMPage::TRMPage(TRMReport* report) : Report(report), Serial(nextPageSerial()) {}
 TRMPage::~TRMPage() = default;
 
 int TRMPage::PaperWidthPx() const { return RMToPixels((Orientation ? PaperHeight : PaperWidth) / 1000.0); }
