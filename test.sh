@@ -7,16 +7,16 @@
 #              Xvfb that ctest starts for the lane)
 #   e2e        the built program, run as a person would use it
 # Each lane's time is printed after it; the script fails if any lane failed.
-# The lanes run on a settings folder of their own, empty at the start and
-# removed after: whatever a developer's settings hold can make no test pass,
-# and a run leaves them as they were.
+# Each lane runs on a settings folder of its own, empty at its start and
+# removed after: whatever a developer's settings, or an earlier lane, left
+# can make no test pass, and a run leaves the developer's as they were.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
 bash scripts/build.sh
 cd "${BUILD_DIR:-build}"
 
-settings=$(mktemp -d)
+settings=$(mktemp -d) # a folder per lane inside
 trap 'rm -rf "$settings"' EXIT
 # The layering tests build through the compiler cache, which finds its
 # configuration in the same folder when nothing else names it: it keeps the
@@ -34,7 +34,9 @@ lane() {
   fi
   echo "== lane $name"
   local start=$SECONDS
-  XDG_CONFIG_HOME=$settings ctest --output-on-failure -j "$(nproc)" "$@" || failed=1
+  mkdir "$settings/$name"
+  XDG_CONFIG_HOME=$settings/$name ctest --output-on-failure -j "$(nproc)" "$@" || failed=1
+  rm -rf "${settings:?}/$name"
   echo "== lane $name: $((SECONDS - start)) s"
 }
 lane offscreen -LE '^(xcb|e2e)$'

@@ -1,9 +1,15 @@
 // The report engine: building list reports (pages per second, and the cost
 // per row at 1,000 against 10,000 rows), the same rows in the six-column
-// layout the book list prints, loading and saving a report file, and one
-// expression evaluated against the same arithmetic in C++.
+// layout the book list prints, loading and saving a report file, a built
+// page of texts shrunk to fit drawn again, and one expression evaluated
+// against the same arithmetic in C++.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "Graphics.h"
+#include "Metafile.h"
 #include "SysUtils.h"
 #include "side/ListReport.h"
 
@@ -158,6 +164,40 @@ void BM_LoadReportFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadReportFile);
+
+// A built page of memos that shrink their 2,000-point text to fit, drawn
+// again as the preview draws it on every scroll and zoom: the fitted size
+// is found in a few measurements, where stepping down a point at a time
+// took some 20 seconds a redraw of this page.
+void BM_RedrawShrinkToFitPage(benchmark::State& state) {
+    TFileStream f(BENCH_SOURCE_DIR "/fuzz/corpus/RMPreparedFuzz/prepared-shrink-to-fit-2000pt.rmp", fmOpenRead);
+    TMemoryStream m;
+    m.WriteBuffer(f.ReadRest());
+    m.SetPosition(0);
+    TRMReport r;
+    if (!r.EMFPages.LoadFromStream(m) || r.EMFPages.Count() == 0) {
+        state.SkipWithError("the page does not load");
+        return;
+    }
+    TRMEMFPageRec& page = r.EMFPages[0];
+    page.Visible = true;
+    // Each text drawn in a font that fits its 100-pixel object, not the
+    // 2,000 points (2,667 pixels) it was designed in.
+    {
+        TMetafile mf;
+        TMetafileCanvas c(&mf);
+        r.EMFPages.Draw(0, &c, TRect(0, 0, page.PageWidth, page.PageHeight));
+        const auto texts = c.TextRecords();
+        if (texts.empty() || std::any_of(texts.begin(), texts.end(), [](auto* t) { return std::abs(t->FontHeight) > 100; })) {
+            state.SkipWithError("the texts are not shrunk to fit");
+            return;
+        }
+    }
+    TBitmap sheet;
+    sheet.SetSize(page.PageWidth, page.PageHeight);
+    for (auto _ : state) r.EMFPages.Draw(0, sheet.Canvas(), TRect(0, 0, page.PageWidth, page.PageHeight));
+}
+BENCHMARK(BM_RedrawShrinkToFitPage)->Unit(benchmark::kMillisecond);
 
 void BM_ExpressionEngine(benchmark::State& state) {
     TRMReport r;

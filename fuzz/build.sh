@@ -29,8 +29,15 @@ mkdir -p "$OUT"
 # An undefined-behaviour report stops a run as an address fault does.
 SAN="-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
 FLAGS="-std=c++20 -g -O1 $SAN -I$ROOT -I$ROOT/platform/core"
+# Every target carries the tree's sanitizer defaults, as every program of a
+# sanitizer build does: the suppressions of what is not this program's
+# fault (the font library's leak would stop each run within seconds), and
+# undefined behaviour halting the run.
+DEFAULTS="$OUT/sanitizer-defaults.o"
+"$CXX" $FLAGS "-DSANITIZER_SUPPRESSIONS=\"$ROOT/tools/sanitizers\"" -c "$ROOT/tools/sanitizers/Defaults.cpp" \
+  -o "$DEFAULTS"
 OWN="$ROOT/tests/support/OwnConfigFolder.cpp"
-SRCS="$ROOT/vq/VqMemTableFormat.cpp $ROOT/platform/core/Gbk.cpp $OWN"
+SRCS="$ROOT/vq/VqMemTableFormat.cpp $ROOT/platform/core/Gbk.cpp $OWN $DEFAULTS"
 for lib in platform_ui platform_db platform_core designkit; do
   if [ ! -f "$BUILD/lib$lib.a" ]; then
     echo "fuzz/build.sh: $BUILD/lib$lib.a is missing; run scripts/build.sh first" >&2
@@ -42,7 +49,7 @@ for t in VqMemTableTextFuzz VqMemTableBinaryFuzz; do
   "$CXX" $FLAGS -o "$OUT/$t" "$ROOT/fuzz/$t.cpp" $SRCS "$BUILD/libplatform_core.a"
 done
 "$CXX" $FLAGS -I$ROOT/platform/db -I$ROOT/platform/ui -o "$OUT/VqMemTableLoadFuzz" \
-  "$ROOT/fuzz/VqMemTableLoadFuzz.cpp" "$ROOT/vq/VqMemTable.cpp" "$ROOT/vq/VqMemTableFormat.cpp" "$OWN" \
+  "$ROOT/fuzz/VqMemTableLoadFuzz.cpp" "$ROOT/vq/VqMemTable.cpp" "$ROOT/vq/VqMemTableFormat.cpp" "$OWN" "$DEFAULTS" \
   "$BUILD/libplatform_ui.a" "$BUILD/libplatform_db.a" "$BUILD/libplatform_core.a" \
   $(pkg-config --libs Qt6Widgets) -ljpeg -lsqlite3 -lxcb -lpthread
 
@@ -62,11 +69,11 @@ for engine in report report2; do
 done | CXX="$CXX" RFLAGS="$RFLAGS" xargs -r -n 2 -P "${JOBS:-4}" sh -c '$CXX $RFLAGS -c "$0" -o "$1"'
 ELIBS="$BUILD/libdesignkit.a $BUILD/libplatform_ui.a $BUILD/libplatform_db.a $BUILD/libplatform_core.a \
   $(pkg-config --libs Qt6Widgets) -lxlsxwriter -ljpeg -lsqlite3 -lxcb -lpthread"
-for t in RMReportFuzz:report RMTemplateFuzz:report RMDictionaryFuzz:report RMPreparedFuzz:report \
+for t in RMReportFuzz:report RMTemplateFuzz:report RMDictionaryFuzz:report RMPreparedFuzz:report RMBuildFuzz:report \
          Report2FileFuzz:report2 Report2BuildFuzz:report2; do
   name=${t%%:*}
   engine=${t#*:}
-  "$CXX" $RFLAGS -o "$OUT/$name" "$ROOT/fuzz/$name.cpp" "$OUT/$engine-obj"/*.o $ELIBS
+  "$CXX" $RFLAGS -o "$OUT/$name" "$ROOT/fuzz/$name.cpp" "$OUT/$engine-obj"/*.o "$DEFAULTS" $ELIBS
 done
 
 # The import's spreadsheet and dBase readers: the reader's own unit
@@ -86,7 +93,7 @@ for t in VqSheetFuzz:vq/data/VqTableCopy.cpp VqDbfFuzz:vq/data/VqTableCopy.cpp \
          QrPageFileFuzz:vq/gridprint/QrPrinter.cpp; do
   name=${t%%:*}
   unit=${t#*:}
-  "$CXX" $VFLAGS -o "$OUT/$name" "$ROOT/fuzz/$name.cpp" "$ROOT/$unit" "$ROOT/fuzz/FuzzSupport.cpp" "$OWN" $VLIBS
+  "$CXX" $VFLAGS -o "$OUT/$name" "$ROOT/fuzz/$name.cpp" "$ROOT/$unit" "$ROOT/fuzz/FuzzSupport.cpp" "$OWN" "$DEFAULTS" $VLIBS
 done
 ln -sf "$BUILD/program/quillory-print.so" "$BUILD/program/quillory-chart.so" "$OUT/"
 touch "$OUT/.built"

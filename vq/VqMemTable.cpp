@@ -315,7 +315,7 @@ public:
         } catch (...) {}
     }
     int64_t Write(const void* buffer, int64_t count) override {
-        if (mode_ == bmRead && !filling_) throw EWriteError("Stream write error");
+        if (mode_ == bmRead && !filling_) throw EWriteError("写入数据出错");
         if (!filling_) modified_ = true;
         return TMemoryStream::Write(buffer, count);
     }

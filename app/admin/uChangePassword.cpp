@@ -51,6 +51,8 @@ void TFrmChangePassword::InitForm() {
     SetColor(Cream);
     Panel1->SetColor(Cream);
     SetCaption("更改口令");
+    TRowLookup row(DMData->ADOConnection1, "select Passwords from SystemUser where Usecode=?", {OperatorCode});
+    passwordRead_ = row.Empty() ? std::nullopt : std::optional<Variant>(row["Passwords"]->Value());
 }
 
 void TFrmChangePassword::BtSaveClick(TObject*) {
@@ -64,19 +66,30 @@ void TFrmChangePassword::BtSaveClick(TObject*) {
         if (EditNew->CanFocus()) EditNew->SetFocus();
         return;
     }
-    ADOQueryPass->SetStatement({"select * from SystemUser where Usecode=?", {OperatorCode}});
-    ADOQueryPass->Open();
-    const bool found =
-        !ADOQueryPass->IsEmpty() && PasswordMatches(ADOQueryPass->FieldByName("Passwords")->Value(), EditOld->Text());
-    ADOQueryPass->Close();
-    if (!found) {
-        ShowInfoBox("旧密码输入错误，请重新输入!");
-        if (EditOld->CanFocus()) EditOld->SetFocus();
+    bool replaced = false;
+    try {
+        replaced = ReplacePassword(DMData->ADOConnection1, OperatorCode, EditOld->Text(), EditNew->Text());
+    } catch (const EDatabaseError&) {
+        ShowInfoBox("存盘失败！");
         return;
     }
-    DMData->ADOConnection1->Execute("update SystemUser set Passwords=? where Usecode=?",
-                                    {EditNew->Text(), OperatorCode});
-    Close();
+    if (replaced) {
+        Close();
+        return;
+    }
+    // The old password the person typed stood when the window opened: a
+    // change made elsewhere since then replaced it.
+    const bool changedElsewhere = passwordRead_ && PasswordMatches(*passwordRead_, EditOld->Text());
+    ShowInfoBox(changedElsewhere ? "密码已在别处更改，本次更改没有保存!" : "旧密码输入错误，请重新输入!");
+    if (EditOld->CanFocus()) EditOld->SetFocus();
+}
+
+bool ReplacePassword(TADOConnection* c, const std::string& code, const std::string& old, const std::string& now) {
+    // One statement checks and writes, so no other desk's change can come
+    // between the two. Byte for byte, as PasswordMatches compares: the
+    // column's own comparison ignores letter case.
+    return c->Execute("update SystemUser set Passwords=? where Usecode=? and ifnull(Passwords,'')=? collate binary",
+                      {now, code, old}) == 1;
 }
 
 void TFrmChangePassword::BtCloseClick(TObject*) { Close(); }

@@ -152,7 +152,7 @@ TBackupOutcome RunBackupDialog(TSaveDialog* dialog) {
     if (!DirectoryExists(BackupFolder())) ForceDirectories(BackupFolder());
     dialog->SetTitle("备份数据");
     dialog->SetInitialDir(BackupFolder());
-    dialog->SetFilter("Bck file (*.RKB)|*.RKB");
+    dialog->SetFilter("备份文件 (*.RKB)|*.RKB");
     dialog->SetFileName(DefaultBackupName(Date()));
     if (!dialog->Execute()) return TBackupOutcome::Cancelled;
     std::string file = dialog->FileName();
@@ -184,7 +184,7 @@ void RestoreCommand(TOpenDialog* dialog) {
     if (!askOkCancel("恢复前,用户不能进行任何操作,\n\n是否现在恢复数据？")) return;
     dialog->SetTitle("选择备份文件");
     dialog->SetInitialDir(BackupFolder());
-    dialog->SetFilter("RKBck file (*.RKB)|*.RKB");
+    dialog->SetFilter("备份文件 (*.RKB)|*.RKB");
     if (!dialog->Execute()) return;
     std::string backup = dialog->FileName();
     if (ExtractFilePath(backup).empty()) backup = BackupFolder() + backup;

@@ -14,6 +14,7 @@
 #include "app/core/uGlobal.h"
 #include "app/admin/useradd.h"
 
+#include <functional>
 #include <memory>
 
 std::array<bool, ModuleCount> RightFlags{};
@@ -196,12 +197,25 @@ void TFrmRightSet::ToolButton4Click(TObject*) {
     for (int id = 0; id < ModuleCount; ++id)
         if (TCheckBox* b = boxes_[size_t(id)]) RightFlags[size_t(id)] = b->Checked();
     TADOConnection* conn = DMData->ADOConnection1;
-    TTransaction tx(conn);
-    conn->Execute("Delete from UserModule where Usecode=?", {shownCode_});
-    for (int id = 0; id < ModuleCount; ++id)
-        conn->Execute("insert into UserModule(Usecode,ModuleId,Ifcheck) values(?,?,?)",
-                      {shownCode_, id, RightFlags[size_t(id)] ? -1 : 0});
-    tx.Commit();
+    saveOrSay([&] {
+        TTransaction tx(conn);
+        conn->Execute("Delete from UserModule where Usecode=?", {shownCode_});
+        for (int id = 0; id < ModuleCount; ++id)
+            conn->Execute("insert into UserModule(Usecode,ModuleId,Ifcheck) values(?,?,?)",
+                          {shownCode_, id, RightFlags[size_t(id)] ? -1 : 0});
+        tx.Commit();
+    });
+}
+
+bool TFrmRightSet::saveOrSay(const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const EDatabaseError&) {
+        // The engine's words and the statement mean nothing at the desk.
+        ShowInfoBox("存盘失败！");
+        return false;
+    }
 }
 
 void TFrmRightSet::ToolButton1Click(TObject*) {
@@ -215,12 +229,12 @@ void TFrmRightSet::ToolButton1Click(TObject*) {
     }
     if (saved.empty()) return;
     TADOConnection* conn = DMData->ADOConnection1;
-    {
+    saveOrSay([&] {
         TTransaction tx(conn);
         for (int id = 0; id < ModuleCount; ++id)
             conn->Execute("insert into UserModule(Usecode,ModuleId,Ifcheck) values(?,?,0)", {saved, id});
         tx.Commit();
-    }
+    });
     requeryUsers();
     DMData->AdoQueryUser->Locate("UseCode", Variant(saved), loCaseInsensitive);
     showSystemPage();
@@ -251,12 +265,13 @@ void TFrmRightSet::ToolButton3Click(TObject*) {
         return;
     }
     TADOConnection* conn = DMData->ADOConnection1;
-    {
-        TTransaction tx(conn);
-        conn->Execute("delete  from  UserModule  where UseCode=?", {code});
-        conn->Execute("delete  from  SystemUser  where UseCode=?", {code});
-        tx.Commit();
-    }
+    if (!saveOrSay([&] {
+            TTransaction tx(conn);
+            conn->Execute("delete  from  UserModule  where UseCode=?", {code});
+            conn->Execute("delete  from  SystemUser  where UseCode=?", {code});
+            tx.Commit();
+        }))
+        return;
     requeryUsers();
     showSystemPage();
     loadRights();

@@ -9,6 +9,7 @@
 #include "app/core/uBaseD.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ public:
     void ToolButton2Click(TObject* Sender);
     void ToolButton3Click(TObject* Sender);
     // Writes the boxes as the operator's 35 rows (ids 8 and 11 as loaded):
-    // the delete and the inserts in one transaction, rolled back on error.
+    // the delete and the inserts in one transaction, rolled back on error,
+    // which a box then tells as "存盘失败！".
     void ToolButton4Click(TObject* Sender);
     void ToolButton5Click(TObject* Sender);
 
@@ -79,6 +81,9 @@ private:
     void loadRights();
     void requeryUsers();
     void showSystemPage();
+    // Runs a write; a failed one (another desk holds the file) is said as
+    // "存盘失败！" and has written nothing. Whether it wrote.
+    bool saveOrSay(const std::function<void()>& write);
     std::array<TCheckBox*, ModuleCount> boxes_{};
     std::vector<TTabSheet*> sheets_;
     std::string shownCode_;

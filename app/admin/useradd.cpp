@@ -80,11 +80,13 @@ void TFrmUseradd::FormActivate(TObject*) {
         return;
     }
     TADOQuery* users = DMData->AdoQueryUser;
-    EditCode->SetText(users->FieldByName("UseCode")->AsString());
-    Editname->SetText(users->FieldByName("UseName")->AsString());
-    ComboBox1->SetItemIndex(ComboBox1->Items()->IndexOf(users->FieldByName("Duty")->AsString()));
-    Editpassword->SetText(users->FieldByName("Passwords")->AsString());
-    if (users->FieldByName("Duty")->AsString() == "超级用户") ComboBox1->SetEnabled(false);
+    read_ = {users->FieldByName("UseCode")->AsString(), users->FieldByName("UseName")->AsString(),
+             users->FieldByName("Duty")->AsString(), users->FieldByName("Passwords")->AsString()};
+    EditCode->SetText(read_.Code);
+    Editname->SetText(read_.Name);
+    ComboBox1->SetItemIndex(ComboBox1->Items()->IndexOf(read_.Duty));
+    Editpassword->SetText(read_.Password);
+    if (read_.Duty == "超级用户") ComboBox1->SetEnabled(false);
     if (EditCode->Text() == "Admin") EditCode->SetEnabled(false);
 }
 
@@ -98,14 +100,31 @@ void TFrmUseradd::EditCodeKeyPress(TObject* Sender, char32_t& Key) {
     SelectNext(dynamic_cast<TWinControl*>(Sender), true, true);
 }
 
-void TFrmUseradd::setUserParameters(const std::string& code, const std::string& name, const std::string& duty,
-                                    const std::string& password) {
-    TParameters* p = ADOCommand1->Parameters();
-    p->ParamByName("UseCode")->SetValue(code);
-    p->ParamByName("UseName")->SetValue(name);
-    p->ParamByName("Duty")->SetValue(duty);
-    p->ParamByName("Passwords")->SetValue(password);
+namespace {
+
+// The update of the columns the person changed, made only while the row
+// still holds what the editor read; no text when nothing changed.
+TBoundSql OperatorEditSql(const TOperatorRow& read, const TOperatorRow& typed) {
+    TBoundSql sql{"update SystemUser set ", {}};
+    auto set = [&sql](const char* column, const std::string& was, const std::string& now) {
+        if (now == was) return;
+        sql.Text += std::string(sql.Values.empty() ? "" : ",") + column + "=?";
+        sql.Values.push_back(now);
+    };
+    set("UseCode", read.Code, typed.Code);
+    set("UseName", read.Name, typed.Name);
+    set("Duty", read.Duty, typed.Duty);
+    set("Passwords", read.Password, typed.Password);
+    if (sql.Values.empty()) return {};
+    // Byte for byte: the columns' own comparison ignores letter case, and a
+    // name changed from "bob" to "Bob" elsewhere is a change all the same.
+    sql.Text += " where UseCode=? collate binary and ifnull(UseName,'')=? collate binary and "
+                "ifnull(Duty,'')=? collate binary and ifnull(Passwords,'')=? collate binary";
+    for (const std::string* v : {&read.Code, &read.Name, &read.Duty, &read.Password}) sql.Values.push_back(*v);
+    return sql;
 }
+
+} // namespace
 
 void TFrmUseradd::BitBtn1Click(TObject*) {
     if (Application->MessageBox("是否确定完成!", "确认", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
@@ -129,37 +148,48 @@ void TFrmUseradd::BitBtn1Click(TObject*) {
         if (Editpassword->CanFocus()) Editpassword->SetFocus();
         return;
     }
-    if (UserEditMode == 0) {
-        ADOQuery1->SetStatement({"select * from SystemUser where Usecode=? order by UseCode", {code}});
-        ADOQuery1->Open();
-        bool taken = !ADOQuery1->IsEmpty();
-        ADOQuery1->Close();
-        if (taken) {
-            ShowInfoBox("用户编码重复，请重新输入");
-            if (EditCode->CanFocus()) EditCode->SetFocus();
+    try {
+        if (UserEditMode == 0) {
+            ADOQuery1->SetStatement({"select * from SystemUser where Usecode=? order by UseCode", {code}});
+            ADOQuery1->Open();
+            bool taken = !ADOQuery1->IsEmpty();
+            ADOQuery1->Close();
+            if (taken) {
+                ShowInfoBox("用户编码重复，请重新输入");
+                if (EditCode->CanFocus()) EditCode->SetFocus();
+                return;
+            }
+            ADOCommand1->SetCommandText("insert into SystemUser(UseCode,UseName,Duty,Passwords) "
+                                        "values(:UseCode,:UseName,:Duty,:Passwords)");
+            TParameters* p = ADOCommand1->Parameters();
+            p->ParamByName("UseCode")->SetValue(code);
+            p->ParamByName("UseName")->SetValue(name);
+            p->ParamByName("Duty")->SetValue(duty);
+            p->ParamByName("Passwords")->SetValue(password);
+            ADOCommand1->Execute();
+        } else if (!saveEdit({code, name, duty, password})) {
+            ShowInfoBox("用户(" + read_.Code + ")已在别处修改，本次存盘已取消！");
             return;
         }
-        ADOCommand1->SetCommandText(
-            "insert into SystemUser(UseCode,UseName,Duty,Passwords) values(:UseCode,:UseName,:Duty,:Passwords)");
-        setUserParameters(code, name, duty, password);
-        ADOCommand1->Execute();
-    } else {
-        const std::string oldCode = DMData->AdoQueryUser->FieldByName("UseCode")->AsString();
-        TTransaction tx(DMData->ADOConnection1);
-        ADOCommand1->SetCommandText("Update SystemUser set UseCode=:UseCode,UseName=:UseName,Duty=:Duty,"
-                                    "Passwords=:Passwords where UseCode=:OldCode");
-        setUserParameters(code, name, duty, password);
-        ADOCommand1->Parameters()->ParamByName("OldCode")->SetValue(oldCode);
-        ADOCommand1->Execute();
-        if (code != oldCode) {
-            ADOCommand1->SetCommandText("Update UserModule set Usecode=:UseCode where Usecode=:OldCode");
-            ADOCommand1->Execute();
-        }
-        tx.Commit();
+    } catch (const EDatabaseError&) {
+        ShowInfoBox("存盘失败！");
+        return;
     }
     SavedCode = code;
     SetModalResult(mrOk);
     Close();
+}
+
+bool TFrmUseradd::saveEdit(const TOperatorRow& typed) {
+    const TBoundSql sql = OperatorEditSql(read_, typed);
+    if (sql.Text.empty()) return true;
+    TADOConnection* conn = DMData->ADOConnection1;
+    TTransaction tx(conn);
+    if (conn->Execute(sql) != 1) return false;
+    if (typed.Code != read_.Code)
+        conn->Execute("Update UserModule set Usecode=? where Usecode=?", {typed.Code, read_.Code});
+    tx.Commit();
+    return true;
 }
 
 void TFrmUseradd::BitBtn2Click(TObject*) {

@@ -4,7 +4,11 @@
 // lost or orphaned. Every typed value reaches SQL as a bound parameter; the
 // code without the blanks around it, and no box takes more than its column
 // holds: the code and name boxes hold to it, a longer password is refused.
-// Not here: the rights rows of a new operator (the rights window adds them).
+// An edit writes only the columns the person changed, and only while the
+// row still holds what the editor read: a change made elsewhere since
+// then (a password changed at another desk) is said and kept, never
+// written over. Not here: the rights rows of a new operator (the rights
+// window adds them).
 #pragma once
 
 #include "Forms.h"
@@ -19,6 +23,11 @@ class TBitBtn;
 class TADOCommand;
 class TADOQuery;
 
+// An operator's row as the editor read it (a null column reads as "").
+struct TOperatorRow {
+    std::string Code, Name, Duty, Password;
+};
+
 class TFrmUseradd : public TForm {
 public:
     explicit TFrmUseradd(TComponent* AOwner);
@@ -28,7 +37,9 @@ public:
     // mode (the confirmation box stays empty).
     void FormActivate(TObject* Sender);
     void EditPassword1Exit(TObject* Sender);
-    // Checks, then inserts or updates; SavedCode := code and closes.
+    // Checks, then inserts or updates; SavedCode := code and closes. A
+    // refusal, a row changed elsewhere or a failed write is said in a box,
+    // and the editor stays open with nothing written.
     void BitBtn1Click(TObject* Sender);
     void BitBtn2Click(TObject* Sender);
     void EditCodeKeyPress(TObject* Sender, char32_t& Key);
@@ -48,7 +59,10 @@ public:
     std::string SavedCode;
 
 private:
-    void setUserParameters(const std::string& code, const std::string& name, const std::string& duty,
-                           const std::string& password);
+    // The edit of the row read, the rights rows following a new code, in
+    // one transaction; false, writing nothing, when the row no longer holds
+    // what was read. Raises EDatabaseError when a statement fails.
+    bool saveEdit(const TOperatorRow& typed);
+    TOperatorRow read_;
     bool activated_ = false;
 };

@@ -75,6 +75,23 @@ bool BookCodeTaken(TADOConnection* c, const std::string& code, int64_t selfId) {
     return !row.Empty();
 }
 
+bool CallNumberOfAnotherTitle(TADOConnection* c, const std::string& scode, const std::string& name,
+                              const std::string& isbn, int64_t selfId) {
+    if (Trim(scode).empty()) return false;
+    TADOQuery q;
+    q.SetConnection(c);
+    q.SetStatement({"select Name, BookIsbn from Bookinfo where Scode=? and Id<>?", {scode, Variant(selfId)}});
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const std::string otherIsbn = Trim(q.FieldByName("BookIsbn")->AsString());
+        const bool sameTitle = !Trim(isbn).empty() && !otherIsbn.empty()
+                                   ? SameText(otherIsbn, Trim(isbn))
+                                   : SameText(Trim(q.FieldByName("Name")->AsString()), Trim(name));
+        if (!sameTitle) return true;
+    }
+    return false;
+}
+
 void BookSaveSideUpdates(TADOConnection* c, bool adding, const std::string& oldCode, const std::string& code,
                          const std::string& name, const std::string& isbn) {
     if (!adding && !oldCode.empty() && oldCode != code) {

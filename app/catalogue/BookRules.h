@@ -45,6 +45,14 @@ TBoundSql BookListSql(const std::string& table, const TBoundSql& where);
 // Whether another copy than the one with id selfId (0: none) holds code.
 bool BookCodeTaken(TADOConnection* c, const std::string& code, int64_t selfId);
 
+// Whether a copy in the catalogue other than selfId (0: none) holds the
+// call number scode for another title than the one of name and isbn:
+// copies are of one title when both have an ISBN and it is the same, or,
+// when either has none, their titles are the same. An empty call number
+// is nobody's.
+bool CallNumberOfAnotherTitle(TADOConnection* c, const std::string& scode, const std::string& name,
+                              const std::string& isbn, int64_t selfId);
+
 // The side updates of saving a copy, run inside the save's transaction:
 // a copy whose code changed from oldCode (non-empty, the code as loaded)
 // takes the rows of both loan tables and its write-offs along; a new copy

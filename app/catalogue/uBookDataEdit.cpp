@@ -195,6 +195,7 @@ void TFrmBookDataEdit::FormShow(TObject* Sender) {
         OldCode.clear();
         loadedSort_.clear();
         classEdited_.Clear();
+        callNumberFromPre_ = false;
     } else {
         AdoqEdit->SetStatement({"select * from " + Table + " where Id=?", {Variant(EditId)}});
         AdoqEdit->Open();
@@ -303,6 +304,7 @@ void TFrmBookDataEdit::EditISBNKeyPress(TObject*, char32_t& Key) {
     // hide it from the day's intake and from the new-copy test.
     copyFrom(Adoqtemp, EditMode == 1 ? std::vector<std::string>{"RegDate"} : std::vector<std::string>{});
     classEdited_.Clear();
+    callNumberFromPre_ = table == "BookinfoPre";
 }
 
 void TFrmBookDataEdit::PickerKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
@@ -363,7 +365,9 @@ bool TFrmBookDataEdit::ValidateRecord() {
         return false;
     }
     // Nor an unknown class past the check on leaving the class box; a new
-    // copy saved from that box still gets its call number.
+    // copy saved from that box still gets its call number. A copied call
+    // number stays only when it came from the catalogue and no other title
+    // holds it there: the pre-catalogue numbers in a sequence of its own.
     const std::string sort = text("SortCode");
     if (EditMode != 1 && SameText(sort, loadedSort_)) return true;
     if (TRowLookup(AdoqEdit->Connection(), "select SortCode from Type where SortCode=?", {sort}).Empty()) {
@@ -371,7 +375,10 @@ bool TFrmBookDataEdit::ValidateRecord() {
         AdoqEdit->FieldByName("SortCode")->SetAsString("");
         return false;
     }
-    if (EditMode == 1 && (text("Scode").empty() || classEdited_.Edited())) numberInClass(sort);
+    if (EditMode == 1 &&
+        (text("Scode").empty() || classEdited_.Edited() || callNumberFromPre_ ||
+         CallNumberOfAnotherTitle(AdoqEdit->Connection(), text("Scode"), text("Name"), text("BookIsbn"), ownId())))
+        numberInClass(sort);
     return true;
 }
 
@@ -409,6 +416,7 @@ void TFrmBookDataEdit::BtSaveAddClick(TObject* Sender) {
         Adoqtemp->Close();
     }
     classEdited_.Clear();
+    callNumberFromPre_ = false;
     // Saved by its key from the class box, the focus leaves that box on the
     // new, still empty record: nothing there to check yet.
     startingNext_ = true;

@@ -128,5 +128,8 @@ private:
     // stays correctable.
     std::string loadedSort_;
     bool startingNext_ = false;
+    // Whether the call number was copied from the pre-catalogue, whose
+    // numbers are not the catalogue's: the save numbers such a copy afresh.
+    bool callNumberFromPre_ = false;
     int64_t ownId() const;
 };

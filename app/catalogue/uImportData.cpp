@@ -14,6 +14,7 @@
 #include "Build.h"
 #include "ComCtrls.h"
 #include "DB.h"
+#include "DatabaseErrorText.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -99,16 +100,24 @@ bool isTrue(const std::string& t, bool& value) {
     return TryStrToBool(t, value);
 }
 
-// The text as a value of the column's type: text cut to the column's width
-// (in GBK bytes, never inside a character), whole numbers, money as the
-// exact decimal, dates, yes/no. False when the column cannot hold it.
-bool typedValue(const Mapped& m, const std::string& text, Variant& out) {
+// The text within a column of `size` characters, the measure the editors'
+// boxes hold a column to (0: no limit); `cut` tells whether it lost any.
+std::string withinColumn(const std::string& text, int size, bool& cut) {
+    cut = size > 0 && Utf8Length(text) > size;
+    return cut ? Utf8Copy(text, 1, size) : text;
+}
+
+// The text as a value of the column's type: text within the column's width
+// (`cut` set when it had to be cut), whole numbers, money as the exact
+// decimal, dates, yes/no. False when the column cannot hold it.
+bool typedValue(const Mapped& m, const std::string& text, Variant& out, bool& cut) {
     const std::string t = Trim(text);
+    cut = false;
     switch (m.type) {
     case ftString:
     case ftWideString:
     case ftFixedChar:
-        out = m.size > 0 ? GbkLeftBytes(text, m.size) : text;
+        out = withinColumn(text, m.size, cut);
         return true;
     case ftMemo:
     case ftFmtMemo: out = text; return true;
@@ -197,6 +206,8 @@ std::string ImportResultMessage(const TImportResult& r) {
     if (r.Failed)
         text += "\n跳过 " + IntToStr(r.Failed) + " 条无法写入的记录" + rowNumbers(r.FailedRows) +
                 "(数据与字段类型不符或被数据库拒绝)。";
+    if (r.Cut)
+        text += "\n" + IntToStr(r.Cut) + " 条记录的文字超过字段的长度,已截断" + rowNumbers(r.CutRows) + "。";
     return text;
 }
 
@@ -297,6 +308,11 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         ++result.Failed;
         result.FailedRows.push_back(done);
     };
+    auto noteCut = [&](bool cut) {
+        if (!cut) return;
+        ++result.Cut;
+        result.CutRows.push_back(done);
+    };
     std::vector<Variant> values;
     std::string names, marks, sets;
     if (source->Active()) source->First();
@@ -319,7 +335,10 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             result.BlankKeyRows.push_back(done);
             continue;
         }
-        if (!typedValue(keyMap, Trim(keyText), keyValue)) {
+        // A key cut to its column would name another record: the row is
+        // refused instead.
+        bool keyCut = false;
+        if (!typedValue(keyMap, Trim(keyText), keyValue, keyCut) || keyCut) {
             fail();
             continue;
         }
@@ -342,6 +361,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         };
         bool ok = true;
         bool dated = false;
+        bool cut = false;
         for (size_t i = 0; i < columns.size() && ok; ++i) {
             Variant v;
             if (int(i) == keyIndex) {
@@ -354,10 +374,12 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                 }
                 // Blank values never overwrite what the row holds.
                 if (blank(text)) continue;
-                if (!typedValue(columns[i], text, v)) {
+                bool cutHere = false;
+                if (!typedValue(columns[i], text, v, cutHere)) {
                     ok = false;
                     break;
                 }
+                cut = cut || cutHere;
             }
             values.push_back(v);
             add(columns[i].column);
@@ -366,8 +388,10 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                 std::string codes[3];
                 dictionary->Build(v.AsString(), codes[0], codes[1], codes[2]);
                 for (size_t k = 0; k < 3; ++k) {
-                    const int size = codeColumns[k].size;
-                    values.emplace_back(size > 0 ? GbkLeftBytes(codes[k], size) : codes[k]);
+                    // The codes follow the name: cutting them loses
+                    // nothing the sheet gave, so it goes unsaid.
+                    bool codeCut = false;
+                    values.emplace_back(withinColumn(codes[k], codeColumns[k].size, codeCut));
                     add(codeColumns[k].column);
                 }
             }
@@ -381,6 +405,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                 values.emplace_back(static_cast<long long>(found->second));
                 c->Execute("update " + table + " set " + sets + " where rowid=?", values);
                 ++result.Updated;
+                noteCut(cut);
             } else {
                 // A new copy is registered on the business day, as the
                 // editors register it, so the day's intake lists it.
@@ -391,6 +416,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                 c->Execute("insert into " + table + " (" + names + ") values (" + marks + ")", values);
                 rows.emplace(folded, c->LastInsertRowId());
                 ++result.Inserted;
+                noteCut(cut);
             }
         } catch (const EDatabaseError&) {
             fail();
@@ -690,7 +716,7 @@ bool TFrmImportData::ImportToTable() {
                              BusinessDate);
     } catch (const Exception& e) {
         Screen->SetCursor(crDefault);
-        ShowInfoBox("导入失败,没有写入任何数据: " + e.Message);
+        ShowInfoBox("导入失败,没有写入任何数据: " + ErrorText(e));
         return false;
     }
     Screen->SetCursor(crDefault);

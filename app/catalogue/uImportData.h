@@ -56,15 +56,19 @@ struct TImportResult {
     int SkippedBlankKey = 0;
     // A value the column cannot hold, or a row the database refused.
     int Failed = 0;
+    // Rows written with a text cut to its column's width (in characters,
+    // as the editors' boxes hold it); a key too long fails its row instead.
+    int Cut = 0;
     // The record numbers (1-based, as the preview lists them) of the rows
-    // skipped for a blank key and of the rows that failed, so the person
-    // can find them in the sheet.
+    // skipped for a blank key, of the rows that failed and of the rows cut,
+    // so the person can find them in the sheet.
     std::vector<int> BlankKeyRows;
     std::vector<int> FailedRows;
+    std::vector<int> CutRows;
 };
 
 // The closing message, for example "导入完成: 新增 3 条, 更新 1 条。" and a
-// line for each kind of row skipped.
+// line for each kind of row skipped and for the rows cut.
 std::string ImportResultMessage(const TImportResult& r);
 
 // The import itself, on a connection, in one transaction that it commits:

@@ -6,6 +6,7 @@
 #include "ADODB.h"
 #include "Build.h"
 #include "Buttons.h"
+#include "CodeCombo.h"
 #include "ExtCtrls.h"
 #include "Gbk.h"
 #include "StdCtrls.h"
@@ -40,6 +41,9 @@ TFrmLogin::TFrmLogin(TComponent* AOwner) : TFrmBaseD(AOwner) {
                 .TabOrder(0)
                 .OnChange(&TFrmLogin::CmbIdChange)
                 .OnKeyDown(enterMovesOn);
+    // A code is typed whole: typed again it stays chosen, and one nobody has
+    // chooses nobody, never the operator its first letters reached.
+    SetComboPicksTypedCode(CmbId);
     EditName = panel.Field<TEdit>(column, "Label2", "用户名称：", "EditName", 50, &Label2)
                    .ReadOnly()
                    .TabOrder(1)
@@ -82,7 +86,9 @@ void TFrmLogin::FormShow(TObject* Sender) {
 void TFrmLogin::CmbIdChange(TObject*) {
     ADOQueryPass->SetStatement({"select Usename from SystemUser where usecode=?", {CmbId->Text()}});
     ADOQueryPass->Open();
-    if (!ADOQueryPass->IsEmpty()) EditName->SetText(ADOQueryPass->FieldByName("UseName")->AsString());
+    // With nobody chosen no name shows: the name of the operator a code's
+    // first letters reached would say that one is still chosen.
+    EditName->SetText(ADOQueryPass->IsEmpty() ? std::string() : ADOQueryPass->FieldByName("UseName")->AsString());
     ADOQueryPass->Close();
 }
 

@@ -74,6 +74,23 @@ private:
     bool checksum_;
 };
 
+// How far a barcode object of a template may reach along its bars before
+// it runs into the next label: to the right edge of its band's first
+// column (a label of a sheet, or the printable width for a band of one
+// column), or to its band's bottom when its bars stand upright; -1 when it
+// stands in no band, where no label is beside it.
+int labelRoom(const TRMPage& page, const TRMBarCodeView& bars) {
+    for (const auto& object : page.Objects) {
+        if (object->ObjectType != rmgtBand) continue;
+        const auto& band = static_cast<const TRMBandView&>(*object);
+        if (bars.Top < band.Top || bars.Top >= band.Top + band.Height) continue;
+        if (bars.Upright()) return band.Top + band.Height - bars.Top;
+        const int labelWidth = band.Columns > 1 ? band.ColumnWidth : page.PrintableWidth();
+        return page.PrintableLeft() + labelWidth - bars.Left;
+    }
+    return -1;
+}
+
 } // namespace
 
 std::string LabelRangeError(const std::string& from, const std::string& to) {
@@ -462,23 +479,33 @@ bool TFrmPrintBar::templatePrints(const std::vector<std::string>& codes) {
 }
 
 bool TFrmPrintBar::printable(const std::vector<std::string>& codes) {
-    for (int i = 0; i < RMReport1->Pages.Count(); ++i)
-        for (const auto& object : RMReport1->Pages[i]->Objects) {
+    for (int i = 0; i < RMReport1->Pages.Count(); ++i) {
+        const TRMPage& page = *RMReport1->Pages[i];
+        for (const auto& object : page.Objects) {
             // The barcodes that print the label's own code (the Barcode or
             // BarCode column), not those of a fixed text.
             auto* bars = dynamic_cast<TRMBarCodeView*>(object.get());
             if (!bars || bars->Memo.empty() || UpperCase(bars->Memo[0]).find("BARCODE") == std::string::npos)
                 continue;
             LabelBars label(bars->Settings);
+            const int room = labelRoom(page, *bars);
             const std::string* last = nullptr;
             for (const std::string& code : codes) {
                 if (code.empty() || (last && *last == code)) continue;
                 last = &code;
-                if (label.ReadsBack(code)) continue;
-                ShowInfoBox("编号“" + code + "”不能打印为" + label.Name() + "条码！");
-                return false;
+                if (!label.ReadsBack(code)) {
+                    ShowInfoBox("编号“" + code + "”不能打印为" + label.Name() + "条码！");
+                    return false;
+                }
+                // The object grows with its code: a longer symbol runs into
+                // the next label, and neither of them scans.
+                if (room >= 0 && bars->DrawnLength(code) > room) {
+                    ShowInfoBox("编号“" + code + "”的条码超出了标签，会印到相邻的标签上！");
+                    return false;
+                }
             }
         }
+    }
     return true;
 }
 

@@ -89,8 +89,8 @@ public:
     // page's table (a spine label of a book or periodical as Cbxtypeb says;
     // a barcode label of either, carrying the code as stored) and empties
     // EditCode; an empty code adds nothing. A code that no item carries, or
-    // that the template's barcodes cannot print so that it scans back, is
-    // named and left in the box.
+    // that the template's barcodes cannot print so that it scans back within
+    // its label, is named and left in the box.
     void ReprintStep();
 
     TPageControl* PageControl1;
@@ -148,8 +148,10 @@ private:
     // and then the periodicals; "" when no item carries it.
     std::string storedCode(const std::string& code);
     // Whether the barcodes of the loaded template that print the label's
-    // code can draw each of `codes`; the first that cannot is named in a
-    // message. templatePrints first reads the mode's template afresh.
+    // code can draw each of `codes` so that it scans back, within its label
+    // (a symbol grows with its code, and one wider than the label runs into
+    // the next); the first that cannot is named in a message, with why.
+    // templatePrints first reads the mode's template afresh.
     bool printable(const std::vector<std::string>& codes);
     bool templatePrints(const std::vector<std::string>& codes);
     // The codes of the labels the report is to print.

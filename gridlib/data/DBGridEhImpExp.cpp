@@ -95,7 +95,7 @@ void TDBGridEhExport::ExportFile(const std::string& FileName, bool ExportAll) {
     std::string out;
     ExportStream(out, ExportAll);
     std::ofstream f(FileName, std::ios::binary | std::ios::trunc);
-    if (!f) throw EFCreateError("Cannot create file \"" + FileName + "\"");
+    if (!f) throw EFCreateError("无法创建文件 \"" + FileName + "\"");
     f.write(out.data(), std::streamsize(out.size()));
 }
 
@@ -575,7 +575,7 @@ TField* TDBGridEhImport::TargetField(TColumnEh* Column) const { return valueFiel
 
 void TDBGridEhImport::ImportFile(const std::string& FileName, bool ImportAll) {
     std::ifstream f(FileName, std::ios::binary);
-    if (!f) throw EFOpenError("Cannot open file \"" + FileName + "\"");
+    if (!f) throw EFOpenError("无法打开文件 \"" + FileName + "\"");
     std::string in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ImportStream(in, ImportAll);
 }
@@ -901,10 +901,10 @@ void ClearGridSelection(TCustomDBGridEh* Grid, bool All) {
     if (kind == gstNon) return;
     if (Grid->Options().Contains(dgConfirmDelete)) {
         // Every mass change asks, the deletion of everything included.
-        std::string q = kind == gstRectangle || kind == gstColumns ? "Clear selected cells?"
+        std::string q = kind == gstRectangle || kind == gstColumns ? "清除选中的单元格吗？"
                         : kind == gstRecordBookmarks && Grid->Selection()->Rows()->Count() < 2
-                            ? "Delete record?"
-                            : "Delete all selected records?";
+                            ? "删除记录吗？"
+                            : "删除所有选中的记录吗？";
         if (MessageDlg(q, mtConfirmation, {mbOK, mbCancel}, 0) == mrCancel) return;
     }
     clearSelection(Grid, ds, kind);

@@ -1487,7 +1487,7 @@ void TCustomDBGridEh::deleteCurrent() {
         ClearSelection();
         return;
     }
-    if (options_.Contains(dgConfirmDelete) && MessageDlg("Delete record?", mtConfirmation, {mbOK, mbCancel}, 0) != mrOk)
+    if (options_.Contains(dgConfirmDelete) && MessageDlg("删除记录吗？", mtConfirmation, {mbOK, mbCancel}, 0) != mrOk)
         return;
     ds->Delete();
 }
@@ -1500,7 +1500,7 @@ void TCustomDBGridEh::ClearSelection() {
     const bool deletesRecords = kind == gstRecordBookmarks || kind == gstAll;
     // Every kind of mass change asks first when the grid confirms deletes.
     if (options_.Contains(dgConfirmDelete)) {
-        const char* text = deletesRecords ? "Delete all selected records?" : "Clear selected cells?";
+        const char* text = deletesRecords ? "删除所有选中的记录吗？" : "清除选中的单元格吗？";
         if (MessageDlg(text, mtConfirmation, {mbOK, mbCancel}, 0) != mrOk) return;
     }
     if (kind == gstRecordBookmarks) {

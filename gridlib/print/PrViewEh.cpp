@@ -432,7 +432,7 @@ TToolButton* toolButton(TToolBar* bar, TComponent* owner, const std::string& nam
 
 TPreviewFormEh::TPreviewFormEh(TComponent* AOwner) : TForm(AOwner) {
     SetName("PreviewFormEh");
-    SetText("Preview");
+    SetText("预览");
     SetClientWidth(688);
     SetClientHeight(453);
     // The pages want all the room the screen has.
@@ -462,7 +462,7 @@ TPreviewFormEh::TPreviewFormEh(TComponent* AOwner) : TForm(AOwner) {
 
     pmnScale = new TPopupMenu(this);
     pmnScale->SetName("pmnScale");
-    const char* scales[] = {"500%", "200%", "150%", "100%", "75%", "50%", "25%", "10%", "Page Width", "Whole Page"};
+    const char* scales[] = {"500%", "200%", "150%", "100%", "75%", "50%", "25%", "10%", "页宽", "整页"};
     for (int i = 0; i < 10; ++i) {
         auto* item = new TMenuItem(this);
         item->SetCaption(scales[i]);
@@ -563,10 +563,10 @@ void TPreviewFormEh::PreviewChanged() {
     tbtPrinterSetupDialog->SetEnabled(!printing && PreviewEh1->OnPrinterSetupDialog && PreviewEh1->PrintDBGridEh());
     tbtPrevPage->SetEnabled(PreviewEh1->PageNumber() > 1);
     tbtNextPage->SetEnabled(PreviewEh1->PageNumber() < PreviewEh1->PageCount());
-    StatusBar1->SetSimpleText(Format("Page %d of %d", PreviewEh1->PageNumber(), PreviewEh1->PageCount()));
+    StatusBar1->SetSimpleText(Format("第 %d 页 / 共 %d 页", PreviewEh1->PageNumber(), PreviewEh1->PageCount()));
     // Here, not when the window shows: a printout names its job only as it
     // begins, after the window is up.
-    SetText("Preview - " + p->GetTitle());
+    SetText("预览 - " + p->GetTitle());
 }
 
 void TPreviewFormEh::DoShow() {

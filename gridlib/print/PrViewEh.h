@@ -201,7 +201,7 @@ private:
 };
 
 // The preview window: tool bar (print, setup, zoom, pages, stop, close),
-// the page view and the status line "Page %d of %d".
+// the page view and the status line "第 %d 页 / 共 %d 页".
 // A printout runs inside the window's own modal loop, so its pages show as
 // they are made and Stop, Esc and closing reach it between pages:
 //   hidden --ShowRendering--> shown, printing --EndDoc--> shown

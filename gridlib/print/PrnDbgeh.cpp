@@ -832,7 +832,7 @@ void TPrintDBGridEh::RenderGridPages(TVirtualPrinter* printer) {
     printing_ = true;
     Render r{this, grid_, printer, ds};
     const TBookmark back = ds->GetBookmark();
-    printer->SetTitle("Tabular information");
+    printer->SetTitle("表格信息");
     printer->BeginDoc();
     ds->DisableControls();
     bool ok = false;

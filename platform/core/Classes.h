@@ -432,8 +432,8 @@ public:
     void SetPosition(int64_t pos) { Seek(pos, soFromBeginning); }
     virtual int64_t Size();
     virtual void SetSize(int64_t size);
-    // Exactly count bytes or EReadError "Stream read error" /
-    // EWriteError "Stream write error".
+    // Exactly count bytes or EReadError "读取数据出错" /
+    // EWriteError "写入数据出错".
     void ReadBuffer(void* buffer, int64_t count);
     inline void WriteBuffer(const void* buffer, int64_t count);
     void WriteBuffer(std::string_view bytes) { WriteBuffer(bytes.data(), int64_t(bytes.size())); }
@@ -527,8 +527,8 @@ enum : uint16_t {
 };
 
 // A file as a stream. fmCreate makes or empties the file for writing
-// (EFCreateError "Cannot create file \"%s\""); the open modes need the file
-// (EFOpenError "Cannot open file \"%s\""). Share flags are accepted and not
+// (EFCreateError "无法创建文件 \"%s\""); the open modes need the file
+// (EFOpenError "无法打开文件 \"%s\""). Share flags are accepted and not
 // enforced: several copies of the program share files through the
 // database's own locking.
 class TFileStream : public TStream {

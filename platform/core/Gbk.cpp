@@ -9,6 +9,7 @@
 // converting it (sorting a catalogue compares names millions of times).
 #include "Gbk.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The generated tables (GbkTables.cpp in the build folder).
@@ -261,6 +262,25 @@ int GbkByteLength(std::string_view utf8) {
     int n = 0;
     size_t pos = 0;
     while (pos < utf8.size()) n += width(nextChar(utf8, pos));
+    return n;
+}
+
+int DisplayColumns(std::string_view utf8) {
+    if (isAscii(utf8)) return int(utf8.size());
+    int n = 0;
+    size_t pos = 0;
+    while (pos < utf8.size()) n += std::min(2, width(nextChar(utf8, pos)));
+    return n;
+}
+
+int GbkDisplayColumns(std::string_view gbk) {
+    if (isAscii(gbk)) return int(gbk.size());
+    int n = 0;
+    for (size_t i = 0; i < gbk.size();) {
+        const int bytes = GbkCharBytes(gbk, i);
+        n += std::min(2, bytes);
+        i += size_t(bytes);
+    }
     return n;
 }
 

@@ -35,6 +35,13 @@ std::string FileTextToUtf8(std::string_view bytes);
 // Bytes the UTF-8 text takes in GBK (ASCII 1, GBK's Chinese 2, the others
 // 4, a malformed byte 1).
 int GbkByteLength(std::string_view utf8);
+// Columns the text takes where every character has a cell of its own (a
+// text file, a character printer): one for an ASCII character (and a
+// malformed byte), two for any other, so a Chinese character beyond GBK,
+// four bytes on disk, is as wide as one of GBK's two.
+int DisplayColumns(std::string_view utf8);
+// The same for text already in GBK (GB18030) bytes.
+int GbkDisplayColumns(std::string_view gbk);
 // The longest prefix of utf8 that takes at most n GBK bytes.
 std::string GbkLeftBytes(std::string_view utf8, int n);
 // The characters covering GBK bytes [start1, start1 + count) (1-based), with

@@ -87,7 +87,7 @@ void TCustomIniFile::save() {
     try {
         AtomicWriteFile(fileName_, Utf8ToGbk(text));
     } catch (const EStreamError&) {
-        throw EIniFileException("Unable to write to " + fileName_);
+        throw EIniFileException("无法写入 " + fileName_);
     }
 }
 

@@ -158,7 +158,7 @@ void StreamPatchEnd(TStream& s, int64_t at) {
 std::string StreamReadBytes(TStream& s, int64_t n) {
     // A declared size larger than what is left is refused before any
     // memory is taken for it.
-    if (n > s.Size() - s.Position()) throw EReadError("Stream read error");
+    if (n > s.Size() - s.Position()) throw EReadError("读取数据出错");
     std::string b(size_t(std::max<int64_t>(0, n)), '\0');
     if (n > 0) s.ReadBuffer(b.data(), n);
     return b;

@@ -20,11 +20,11 @@ int64_t TStream::Size() {
 void TStream::SetSize(int64_t) { throw EStreamError("Stream size cannot be changed"); }
 
 void TStream::ReadBuffer(void* buffer, int64_t count) {
-    if (count > 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
+    if (count > 0 && Read(buffer, count) != count) throw EReadError("读取数据出错");
 }
 
 void TStream::WriteBufferSlow(const void* buffer, int64_t count) {
-    if (count > 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
+    if (count > 0 && Write(buffer, count) != count) throw EWriteError("写入数据出错");
 }
 
 int64_t TStream::CopyFrom(TStream* source, int64_t count) {
@@ -120,7 +120,7 @@ std::string TStringStream::ReadString(int64_t count) {
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_(fileName) {
     if (mode == fmCreate) {
         fd_ = open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd_ < 0) throw EFCreateError("Cannot create file \"" + fileName + "\"");
+        if (fd_ < 0) throw EFCreateError("无法创建文件 \"" + fileName + "\"");
         return;
     }
     int access = mode & 3;
@@ -131,7 +131,7 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_
         close(fd_);
         fd_ = -1;
     }
-    if (fd_ < 0) throw EFOpenError("Cannot open file \"" + fileName + "\"");
+    if (fd_ < 0) throw EFOpenError("无法打开文件 \"" + fileName + "\"");
 }
 
 TFileStream::~TFileStream() {

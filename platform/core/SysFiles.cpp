@@ -240,10 +240,10 @@ bool CopyFile(const std::string& src, const std::string& dst, bool failIfExists)
 void AtomicReplaceFile(const std::string& src, const std::string& dst) {
     mode_t mode;
     std::string tmp = copyToTemp(src, dst, mode);
-    if (tmp.empty()) throw EInOutError("Cannot replace file \"" + dst + "\" with \"" + src + "\"");
+    if (tmp.empty()) throw EInOutError("无法用 \"" + src + "\" 替换文件 \"" + dst + "\"");
     if (rename(tmp.c_str(), dst.c_str()) != 0) {
         unlink(tmp.c_str());
-        throw EInOutError("Cannot replace file \"" + dst + "\" with \"" + src + "\"");
+        throw EInOutError("无法用 \"" + src + "\" 替换文件 \"" + dst + "\"");
     }
     syncDir(dst);
 }
@@ -254,12 +254,12 @@ void AtomicWriteFile(const std::string& fileName, std::string_view bytes) {
     struct stat st;
     if (stat(fileName.c_str(), &st) == 0) mode = st.st_mode & 07777;
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) throw EFCreateError("Cannot create file \"" + fileName + "\"");
+    if (fd < 0) throw EFCreateError("无法创建文件 \"" + fileName + "\"");
     bool ok = writeAll(fd, bytes.data(), bytes.size()) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
     if (!ok || rename(tmp.c_str(), fileName.c_str()) != 0) {
         unlink(tmp.c_str());
-        throw EFCreateError("Cannot create file \"" + fileName + "\"");
+        throw EFCreateError("无法创建文件 \"" + fileName + "\"");
     }
     syncDir(fileName);
 }
@@ -269,7 +269,7 @@ std::string ReadFileBytes(const std::string& fileName) {
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         if (fd >= 0) close(fd);
-        throw EFOpenError("Cannot open file \"" + fileName + "\"");
+        throw EFOpenError("无法打开文件 \"" + fileName + "\"");
     }
     std::string out;
     out.reserve(size_t(st.st_size));
@@ -279,7 +279,7 @@ std::string ReadFileBytes(const std::string& fileName) {
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {
             close(fd);
-            throw EReadError("Stream read error");
+            throw EReadError("读取数据出错");
         }
         if (r == 0) break;
         out.append(buf, size_t(r));
@@ -355,7 +355,7 @@ std::string GetTempFileName(const std::string& dir) {
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back(0);
     int fd = mkstemp(buf.data());
-    if (fd < 0) throw EInOutError("Cannot create a temporary file in \"" + base + "\"");
+    if (fd < 0) throw EInOutError("无法在 \"" + base + "\" 中创建临时文件");
     close(fd);
     return std::string(buf.data());
 }

@@ -309,9 +309,9 @@ std::string TempFileBeside(const std::string& target);
 // Returns how many were deleted.
 int RemoveLeftoverTempFiles(const std::string& dir);
 // Writes bytes to fileName the same atomic way. Raises EFCreateError
-// "Cannot create file \"%s\"" when it cannot.
+// "无法创建文件 \"%s\"" when it cannot.
 void AtomicWriteFile(const std::string& fileName, std::string_view bytes);
-// The whole file as bytes; raises EFOpenError "Cannot open file \"%s\"".
+// The whole file as bytes; raises EFOpenError "无法打开文件 \"%s\"".
 std::string ReadFileBytes(const std::string& fileName);
 // Modification time as a TDateTime, -1 when the file is missing.
 TDateTime FileAge(const std::string& fileName);

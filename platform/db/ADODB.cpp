@@ -12,6 +12,7 @@
 
 #include "ADOPrivate.h"
 #include "JetSql.h"
+#include "DatabaseErrorText.h"
 #include "KeyViolation.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
@@ -41,7 +42,7 @@ void RaiseEngineError(sqlite3* db, const std::string& statement) {
     if (!statement.empty()) msg += "\n" + statement;
     const int code = db ? sqlite3_extended_errcode(db) : SQLITE_MISUSE;
     if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) throw EKeyViolation(msg);
-    throw EDatabaseError(msg);
+    throw EEngineError(msg);
 }
 
 SqlStatement::SqlStatement(sqlite3* db, const std::string& sql, const std::string& shownSql, size_t* tail)
@@ -267,7 +268,7 @@ void TADOConnection::Open() {
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         UnlockDatabase(path, lockFd);
-        throw EDatabaseError(msg + "\n" + path);
+        throw EEngineError(msg + "\n" + path);
     }
     sqlite3_extended_result_codes(db, 0);
     ScopeExit refused([&] {
@@ -625,7 +626,7 @@ void CreateDatabaseFile(const std::string& path, const std::string& script) {
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        throw EDatabaseError(msg + "\n" + path);
+        throw EEngineError(msg + "\n" + path);
     }
     char* err = nullptr;
     // A new file: nothing to lose if the machine stops half-way, and the
@@ -637,7 +638,7 @@ void CreateDatabaseFile(const std::string& path, const std::string& script) {
     sqlite3_close(db);
     if (rc != SQLITE_OK) {
         DeleteFile(path);
-        throw EDatabaseError(msg);
+        throw EEngineError(msg);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "IdleWork.h"
 
 #include "ADOPrivate.h"
+#include "DatabaseErrorText.h"
 #include "JetSql.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
@@ -1248,7 +1249,7 @@ void TCustomADODataSet::readRows(Rows& rows, size_t limit) {
             take([row](int i) { return row[i]; });
             more = ++rd.next < rd.count;
         }
-        if (!more && !rd.failure.empty()) throw EDatabaseError(rd.failure + "\n" + CommandSql());
+        if (!more && !rd.failure.empty()) throw EEngineError(rd.failure + "\n" + CommandSql());
     } else {
         // Held once for the whole read: the engine then only counts itself
         // in again at each value it is asked for, rather than locking.

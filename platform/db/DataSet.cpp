@@ -55,7 +55,7 @@ public:
         }
     }
     int64_t Write(const void* buffer, int64_t count) override {
-        if (mode_ == bmRead) throw EWriteError("Stream write error");
+        if (mode_ == bmRead) throw EWriteError("写入数据出错");
         modified_ = true;
         return TMemoryStream::Write(buffer, count);
     }

@@ -188,7 +188,7 @@ void BackupDatabase(TADOConnection* source, const std::string& targetFile) {
     }
     syncFile(temp);
     if (rename(temp.c_str(), targetFile.c_str()) != 0)
-        throw EDatabaseError("Cannot create file \"" + targetFile + "\": " + std::strerror(errno));
+        throw EDatabaseError("无法创建文件 \"" + targetFile + "\": " + std::strerror(errno));
     syncFolderOf(targetFile);
     failed.Dismiss();
 }

@@ -563,8 +563,8 @@ void TDBGrid::deleteCurrent() {
     if (ds->IsEmpty() || !ds->CanModify()) return;
     const bool many = dbOptions_.Contains(dgMultiSelect) && selectedRows_->Count() > 1;
     if (dbOptions_.Contains(dgConfirmDelete)) {
-        const char* text = many ? "Delete all selected records?" : "Delete record?";
-        if (Application->MessageBox(text, "Confirm", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+        const char* text = many ? "删除所有选中的记录吗？" : "删除记录吗？";
+        if (Application->MessageBox(text, "确认", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     }
     if (many)
         selectedRows_->Delete();

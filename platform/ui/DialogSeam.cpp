@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <iterator>
 #include <typeinfo>
 
 #include "StdCtrls.h"
@@ -119,6 +120,24 @@ static void LogShown(const std::string& caption, const std::string& text) {
 }
 
 namespace {
+// A file's size in Chinese units, as the list's other columns are. The
+// locale's data names only the whole byte in Chinese ("字节"); for larger
+// sizes it has the international "KiB", "MiB", and no translation catalogue
+// holds those, since they are locale data, not texts. The long Chinese names
+// take their place, counted by 1024 as the toolkit counts them.
+QString ChineseFileSize(qint64 bytes) {
+    static const char* const kUnits[] = {"千字节", "兆字节", "吉字节", "太字节", "拍字节", "艾字节"};
+    const QLocale locale;
+    if (bytes < 1024) return locale.toString(bytes) + QStringLiteral(" 字节");
+    double size = double(bytes);
+    int unit = -1;
+    while (size >= 1024 && unit + 1 < int(std::size(kUnits))) {
+        size /= 1024;
+        ++unit;
+    }
+    return locale.toString(size, 'f', 2) + u' ' + QString::fromUtf8(kUnits[unit]);
+}
+
 // The file list's sizes and dates in the program's locale: the toolkit
 // writes them in the system's, and an English system showed "1 bytes" and
 // "3/10/25 2:05 PM" in a Chinese program. A folder has no size.
@@ -130,7 +149,7 @@ public:
         if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
         switch (index.column()) {
-        case 1: return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+        case 1: return files->isDir(source) ? QString() : ChineseFileSize(files->size(source));
         case 3: return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
         default: return QIdentityProxyModel::data(index, role);
         }
@@ -270,6 +289,7 @@ TModalResult TDialogSeam::ShowModal(TCustomForm* form) {
         QTimer::singleShot(0, WidgetOf(form), [form] { ForceCloseModal(form, mrCancel); });
         return RunModalLoop(form);
     }
+    if (a->ShownForReal) return RunModalLoop(form);
     return answerForm(form, *a);
 }
 
@@ -666,6 +686,15 @@ void TSeamScript::ExpectColor(TColor color, bool ok) {
     a.Kind = TSeamKind::ColorDialog;
     a.Value = std::to_string(long(color));
     a.Result = ok ? 1 : 0;
+    Expect(std::move(a));
+}
+
+void TSeamScript::ShowForReal(const std::string& form) {
+    TSeamAnswer a;
+    a.Kind = TSeamKind::ModalForm;
+    a.Form = form;
+    a.ShownForReal = true;
+    a.Repeat = true;
     Expect(std::move(a));
 }
 

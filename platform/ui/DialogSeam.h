@@ -64,6 +64,12 @@ struct TSeamAnswer {
     std::function<void(TCustomForm*)> Action;
     // Answers every matching show, not only the first.
     bool Repeat = false;
+    // Modal forms: shown as they are, in a modal loop of their own, for the
+    // test's keys and clicks to answer (a progress window whose work runs
+    // inside it). The seam stays scripted meanwhile, so any other box or
+    // window the program shows still fails at once instead of waiting for
+    // a person.
+    bool ShownForReal = false;
 };
 
 class TDialogSeam {
@@ -151,6 +157,9 @@ public:
     // A font dialog answered with the given font fields (see TSeamAnswer).
     void ExpectFont(std::vector<std::pair<std::string, std::string>> fields, bool ok = true);
     void ExpectColor(TColor color, bool ok = true);
+    // Every show of the form (Name or class) runs for real; see
+    // TSeamAnswer::ShownForReal.
+    void ShowForReal(const std::string& form);
     void Expect(TSeamAnswer a) { TDialogSeam::Instance().Expect(std::move(a)); }
 
     const std::vector<TSeamRecord>& Shown() const { return TDialogSeam::Instance().Shown(); }

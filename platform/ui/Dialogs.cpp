@@ -5,7 +5,7 @@
 #include "FileDialogFilter.h"
 
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons b, int) {
-    static const char* const kCaptions[] = {"Warning", "Error", "Information", "Confirm"};
+    static const char* const kCaptions[] = {"警告", "错误", "信息", "确认"};
     std::string caption = DlgType == mtCustom ? Application->Title() : kCaptions[DlgType];
     unsigned icon = 0;
     switch (DlgType) {
@@ -15,27 +15,28 @@ int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons b, in
     case mtConfirmation: icon = MB_ICONQUESTION; break;
     default: break;
     }
-    // The class library's button order and captions; results are mr* values.
+    // The class library's button order, in the words of the program's own
+    // boxes; results are mr* values.
     static const struct {
         TMsgDlgBtn btn;
         TModalResult mr;
         const char* caption;
     } kButtons[] = {
-        {mbYes, mrYes, "&Yes"},
-        {mbNo, mrNo, "&No"},
-        {mbOK, mrOk, "OK"},
-        {mbCancel, mrCancel, "Cancel"},
-        {mbAbort, mrAbort, "&Abort"},
-        {mbRetry, mrRetry, "&Retry"},
-        {mbIgnore, mrIgnore, "&Ignore"},
-        {mbAll, mrAll, "&All"},
-        {mbNoToAll, mrNoToAll, "N&o to All"},
-        {mbYesToAll, mrYesToAll, "Yes to &All"},
+        {mbYes, mrYes, "是(&Y)"},
+        {mbNo, mrNo, "否(&N)"},
+        {mbOK, mrOk, "确定"},
+        {mbCancel, mrCancel, "取消"},
+        {mbAbort, mrAbort, "中止(&A)"},
+        {mbRetry, mrRetry, "重试(&R)"},
+        {mbIgnore, mrIgnore, "忽略(&I)"},
+        {mbAll, mrAll, "全部(&A)"},
+        {mbNoToAll, mrNoToAll, "全部否(&O)"},
+        {mbYesToAll, mrYesToAll, "全部是(&L)"},
     };
     std::vector<std::pair<int, std::string>> buttons;
     for (const auto& k : kButtons)
         if (b.Contains(k.btn)) buttons.emplace_back(k.mr, k.caption);
-    if (buttons.empty()) buttons.emplace_back(mrOk, "OK");
+    if (buttons.empty()) buttons.emplace_back(mrOk, "确定");
     return TDialogSeam::Instance().ButtonBox(Msg, caption, icon, buttons);
 }
 

@@ -18,8 +18,8 @@ inline const TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
 inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 
 // The message box of the class library; returns the modal result of the
-// button chosen (mrYes, mrNo, mrOk...). The caption is "Warning", "Error",
-// "Information" or "Confirm" by type, the application title for mtCustom.
+// button chosen (mrYes, mrNo, mrOk...). The caption is "警告", "错误",
+// "信息" or "确认" by type, the application title for mtCustom.
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
 // An OK box captioned with the application title.
 void ShowMessage(const std::string& Msg);

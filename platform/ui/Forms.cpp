@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <functional>
 #include <ranges>
 #include <unistd.h>
@@ -36,7 +37,7 @@
 #include "DialogKeys.h"
 #include "DialogSeam.h"
 #include "IdleWork.h"
-#include "KeyViolation.h"
+#include "DatabaseErrorText.h"
 #include "Menus_p.h"
 #include "QueueCall.h"
 #include "ScopeExit.h"
@@ -1040,11 +1041,14 @@ void TApplication::HandleException(TObject* Sender, const Exception& E) {
 }
 
 void TApplication::ShowException(const Exception& E) {
-    // A duplicate is an ordinary typing mistake, not a fault: the operator
-    // gets a sentence, not the engine's constraint and statement.
-    const bool duplicate = dynamic_cast<const EKeyViolation*>(&E) != nullptr;
-    TDialogSeam::Instance().MessageBox(duplicate ? std::string("此记录已经存在,不能重复!") : E.Message, Title(),
-                                       MB_OK | MB_ICONSTOP);
+    // A database error is worded for the operator (a duplicate is an
+    // ordinary typing mistake, a locked file another desk saving); the
+    // engine's sentence and the statement go to the log, never to the box.
+    if (dynamic_cast<const EDatabaseError*>(&E)) {
+        std::fprintf(stderr, "database-error\t%s\n", E.Message.c_str());
+        std::fflush(stderr);
+    }
+    TDialogSeam::Instance().MessageBox(ErrorText(E), Title(), MB_OK | MB_ICONSTOP);
 }
 
 std::string TApplication::ExeName() const {

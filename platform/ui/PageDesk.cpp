@@ -1,6 +1,8 @@
 #include "PageDesk.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 double TPageDesk::FitScale(TPageFit fit, TSize page, int viewWidth, int viewHeight) {
     const int w = std::max(1, page.cx), h = std::max(1, page.cy);
@@ -12,18 +14,28 @@ double TPageDesk::FitScale(TPageFit fit, TSize page, int viewWidth, int viewHeig
     return 1;
 }
 
+namespace {
+// Where desk coordinates stop: a page's place plus or minus any scroll
+// offset (itself at most this far) is still an int. A desk whose pages
+// reach further, thousands of pages each metres long at a large zoom,
+// lays the rest at this edge instead of wrapping round.
+constexpr int64_t kFarthest = std::numeric_limits<int>::max() / 4;
+int held(int64_t v) { return int(std::clamp<int64_t>(v, -kFarthest, kFarthest)); }
+} // namespace
+
 void TPageDesk::LayOut(const std::vector<TSize>& scaled, int viewWidth, int viewHeight, int columns) {
     const int n = int(scaled.size());
     if (columns <= 0) {
-        int x = Gap, inRow = 0;
+        int64_t x = Gap;
+        int inRow = 0;
         columns = 0;
         for (const TSize& s : scaled) {
             if (viewWidth < x + s.cx + Gap) {
                 columns = std::max(columns, inRow);
-                x = Gap + s.cx + Gap;
+                x = int64_t(Gap) + s.cx + Gap;
                 inRow = 1;
             } else {
-                x += s.cx + Gap;
+                x += int64_t(s.cx) + Gap;
                 ++inRow;
             }
         }
@@ -31,13 +43,13 @@ void TPageDesk::LayOut(const std::vector<TSize>& scaled, int viewWidth, int view
     }
     columns_ = columns;
     rects_.assign(size_t(n), TRect());
-    int y = Gap, right = 0, bottom = 0;
+    int64_t y = Gap, right = 0, bottom = 0;
     for (int first = 0; first < n; first += columns) {
-        int x = Gap, tallest = 0;
+        int64_t x = Gap, tallest = 0;
         for (int i = first; i < std::min(n, first + columns); ++i) {
-            const int w = scaled[size_t(i)].cx, h = scaled[size_t(i)].cy;
-            const int left = columns == 1 && w < viewWidth ? (viewWidth - w) / 2 : x;
-            rects_[size_t(i)] = TRect(left, y, left + w, y + h);
+            const int64_t w = scaled[size_t(i)].cx, h = scaled[size_t(i)].cy;
+            const int64_t left = columns == 1 && w < viewWidth ? (viewWidth - w) / 2 : x;
+            rects_[size_t(i)] = TRect(held(left), held(y), held(left + w), held(y + h));
             x += w + Gap;
             tallest = std::max(tallest, h);
             right = std::max(right, left + w);
@@ -45,8 +57,8 @@ void TPageDesk::LayOut(const std::vector<TSize>& scaled, int viewWidth, int view
         }
         y += tallest + Gap;
     }
-    scrollMaxX_ = right - viewWidth < 0 ? 0 : right - viewWidth + Gap;
-    scrollMaxY_ = bottom - viewHeight < 0 ? 0 : bottom - viewHeight + Gap;
+    scrollMaxX_ = right - viewWidth < 0 ? 0 : held(right - viewWidth + Gap);
+    scrollMaxY_ = bottom - viewHeight < 0 ? 0 : held(bottom - viewHeight + Gap);
 }
 
 int TPageDesk::PageAt(TPoint p) const {

@@ -28,7 +28,9 @@ public:
     // Lays pages of the given scaled sizes out in rows, as many to a row as
     // fit the view's width (at least one) unless columns is given. A page
     // that no longer fits a row begins the next one. A single column is
-    // centred when the page is narrower than the view.
+    // centred when the page is narrower than the view. Places stop at a
+    // quarter of the int range, so a desk too long for it keeps its last
+    // pages at that edge and every place, moved by a scroll offset, is an int.
     void LayOut(const std::vector<TSize>& scaled, int viewWidth, int viewHeight, int columns = 0);
 
     int Count() const { return int(rects_.size()); }

@@ -39,7 +39,7 @@ std::string StatusText(const TPrinterQueueInfo& info) {
 // bytes at most, so a long title is cut to leave room for ".pdf", on a
 // whole character: half a character would make the name no text at all.
 std::string DefaultPdfName(const TPrinter* printer) {
-    std::string title = printer->Title().empty() ? "output" : printer->Title();
+    std::string title = printer->Title().empty() ? "未命名" : printer->Title();
     for (char& c : title)
         if (c == '/') c = '_';
     constexpr size_t kRoom = 255 - 4;

@@ -4,6 +4,7 @@
 // items painted through TCanvas.
 #include "StdCtrls.h"
 #include "CharLimit_p.h"
+#include "CodeCombo.h"
 #include "ComboGlyph.h"
 #include "OwnFrame.h"
 #include "OwnerDrawCombo.h"
@@ -110,8 +111,14 @@ public:
     std::function<bool(QWidget* on, const QRect& field, const QRect& clip)> paintItem;
     // How far into an editable box's field the item's picture reaches.
     int editIndent = -1;
+    // The box picks codes typed whole (SetComboPicksTypedCode).
+    bool picksCodes = false;
+    // A new code begins: the list opened or closed, or the box took the
+    // keyboard.
+    void restartCode() { typed.clear(); }
     void showPopup() override {
         if (opening) opening();
+        if (picksCodes) restartCode();
         QComboBox::showPopup();
         // The list's window exists once it has been shown.
         if (QWidget* popup = view()->window(); popup != window()) {
@@ -121,10 +128,24 @@ public:
     }
     void hidePopup() override {
         QComboBox::hidePopup();
+        if (picksCodes) restartCode();
         if (closed) closed();
     }
 
 protected:
+    void focusInEvent(QFocusEvent* e) override {
+        QComboBox::focusInEvent(e);
+        if (picksCodes) restartCode();
+    }
+    // The closed box: a key typed into a box of codes goes on the code.
+    // Space still opens the list.
+    void keyPressEvent(QKeyEvent* k) override {
+        if (picksCodes && !isEditable() && k->key() != Qt::Key_Space && printable(k)) {
+            chooseCodeRow(typedCodeRow(k->text()));
+            return;
+        }
+        QComboBox::keyPressEvent(k);
+    }
     void paintEvent(QPaintEvent* e) override {
         if (isEditable() || editIndent < 0 || !paintItem) {
             QComboBox::paintEvent(e);
@@ -172,10 +193,14 @@ protected:
     // highlight where it stood (on the first row, unseen, or on the row the
     // pointer passed), and Enter took that row.
     bool typedInList(QKeyEvent* k) {
+        if (!printable(k)) return false;
         const QString text = k->text();
-        if (text.isEmpty() || !text.at(0).isPrint() ||
-            (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            return false;
+        if (picksCodes && !isEditable()) {
+            const int row = typedCodeRow(text);
+            view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
+            chooseCodeRow(row);
+            return true;
+        }
         const bool fresh = !typedAt.isValid() || typedAt.elapsed() > QApplication::keyboardInputInterval();
         typedAt.start();
         typed = fresh ? text : typed + text;
@@ -223,9 +248,42 @@ protected:
         return -1;
     }
     // What has been typed into the open list so far: keys that follow one
-    // another within the keyboard's interval extend one search.
+    // another within the keyboard's interval extend one search. In a box
+    // of codes: the code typed so far, in the list or in the closed box.
     QString typed;
     QElapsedTimer typedAt;
+
+    static bool printable(const QKeyEvent* k) {
+        const QString text = k->text();
+        return !text.isEmpty() && text.at(0).isPrint() &&
+               !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+
+    // The code typed so far with text added: the enabled item that is the
+    // code (regardless of case), else the first that begins with it, else
+    // the item held when the code began (-1 when none was).
+    int typedCodeRow(const QString& text) {
+        if (typed.isEmpty()) choiceBeforeCode = currentIndex();
+        typed += text;
+        int first = -1;
+        for (int row = 0; row < count(); ++row) {
+            const QModelIndex item = model()->index(row, modelColumn(), rootModelIndex());
+            if (!(item.flags() & Qt::ItemIsEnabled)) continue;
+            const QString code = item.data(Qt::DisplayRole).toString();
+            if (code.compare(typed, Qt::CaseInsensitive) == 0) return row;
+            if (first < 0 && code.startsWith(typed, Qt::CaseInsensitive)) first = row;
+        }
+        return first >= 0 ? first : choiceBeforeCode < count() ? choiceBeforeCode : -1;
+    }
+    int choiceBeforeCode = -1;
+
+    // The row becomes the box's choice as a click on it would make it (the
+    // box's handlers run); -1 leaves the box empty.
+    void chooseCodeRow(int row) {
+        if (row == currentIndex()) return;
+        setCurrentIndex(row);
+        if (row >= 0) emit activated(row);
+    }
 
     // A press outside the open list (and outside the box) closes the list
     // and then lands where it was aimed, as a person expects of a click on
@@ -1112,6 +1170,12 @@ void SetComboEditGlyph(TComboBox* box, const TBitmap* glyph) {
 }
 int TComboBox::ItemHeight() const { return CD(this)->itemHeight; }
 void TComboBox::SetItemHeight(int v) { CD(this)->itemHeight = v; }
+
+void SetComboPicksTypedCode(TComboBox* box) {
+    auto* fc = static_cast<FollowedCombo*>(CD(box)->combo());
+    fc->picksCodes = true;
+    fc->restartCode();
+}
 
 // ------------------------------------------------------------ font lists
 

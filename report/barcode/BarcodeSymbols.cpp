@@ -204,10 +204,10 @@ std::string Code39Bars(std::string_view data, bool checksum, std::string_view cl
     for (size_t i = 0; i < data.size(); ++i) {
         size_t v = kCode39Chars.find(data[i]);
         if (v == std::string_view::npos) RaiseUnencodable(className, data, i, typ);
-        sum += static_cast<int>(v);
+        sum = (sum + static_cast<int>(v)) % 43;
         bars += NarrowWideToBars(kCode39[v]) + "0";
     }
-    if (checksum) bars += NarrowWideToBars(kCode39[sum % 43]) + "0";
+    if (checksum) bars += NarrowWideToBars(kCode39[sum]) + "0";
     bars += NarrowWideToBars(kCode39[kCode39Asterisk]);
     return bars;
 }
@@ -219,11 +219,14 @@ Encoded Code128(TRMBarcodeType typ, std::string_view text, bool checksum, TRMChe
     bool ean = typ == bcCodeEAN128A || typ == bcCodeEAN128B || typ == bcCodeEAN128C;
     int start = setA ? 103 : setC ? 105 : 104;
     std::string widths = kCode128[start];
+    // The check value is the weighted sum modulo 103, kept reduced as it
+    // grows: a text of some ten thousand characters would carry the plain
+    // sum past an int, and a wrapped sum names no symbol.
     int sum = start;
     int weight = 1;
     auto add = [&](int value) {
-        sum += value * weight;
-        ++weight;
+        sum = (sum + value * weight) % 103;
+        weight = weight % 103 + 1;
         widths += kCode128[value];
     };
     if (ean) add(kFnc1);
@@ -259,10 +262,9 @@ std::string Code93Bars(std::string_view data, std::string_view className, std::s
     int c = 0, k = 0;
     for (size_t i = 0; i < values.size(); ++i) {
         size_t fromRight = values.size() - 1 - i;
-        c += values[i] * static_cast<int>(fromRight % 20 + 1);
-        k += values[i] * static_cast<int>((fromRight + 1) % 15 + 1);
+        c = (c + values[i] * static_cast<int>(fromRight % 20 + 1)) % 47;
+        k = (k + values[i] * static_cast<int>((fromRight + 1) % 15 + 1)) % 47;
     }
-    c %= 47;
     k = (k + c) % 47;
     std::string widths = "111141";
     for (int v : values) widths += kCode93[v];
@@ -395,9 +397,9 @@ std::string AppendMod10CheckDigit(std::string_view s) {
     int sum = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         bool three = (s.size() - 1 - i) % 2 == 0;
-        sum += DigitValue(s[i]) * (three ? 3 : 1);
+        sum = (sum + DigitValue(s[i]) * (three ? 3 : 1)) % 10;
     }
-    int t = sum % 10;
+    int t = sum;
     return std::string(s) + char('0' + (t == 0 ? 0 : 10 - t));
 }
 
@@ -406,9 +408,9 @@ std::string AppendAddOnCheckDigit(std::string_view s) {
     int sum = 0;
     for (size_t i = 0; i < body.size(); ++i) {
         bool three = (body.size() - 1 - i) % 2 == 0;
-        sum += DigitValue(body[i]) * (three ? 3 : 9);
+        sum = (sum + DigitValue(body[i]) * (three ? 3 : 9)) % 10;
     }
-    return std::string(body) + char('0' + sum % 10);
+    return std::string(body) + char('0' + sum);
 }
 
 std::string ExpandUpcE(std::string_view d, int numberSystem) {
@@ -436,12 +438,12 @@ char MsiCheckDigit(std::string_view digits) {
         int v = DigitValue(digits[i]);
         if ((digits.size() - 1 - i) % 2 == 0) {
             v *= 2;
-            total += v / 10 + v % 10;
+            total = (total + v / 10 + v % 10) % 10;
         } else {
-            total += v;
+            total = (total + v) % 10;
         }
     }
-    int t = total % 10;
+    int t = total;
     return char('0' + (t == 0 ? 0 : 10 - t));
 }
 

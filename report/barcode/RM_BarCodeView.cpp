@@ -85,17 +85,15 @@ bool isNumericText(const std::string& s) {
 }
 } // namespace
 
-void TRMBarCodeView::Draw(TCanvas* canvas) {
-    if (Width < 0 || Height < 0) return;
-    ApplyBandAlign();
-    Memo1 = Memo;
-    LastError.clear();
-    std::string code = CodeText();
+bool TRMBarCodeView::Upright() const {
+    const int angle = int(std::lround(Settings.Angle));
+    return angle == 90 || angle == 270;
+}
+
+std::string TRMBarCodeView::setUp(TRMBarcode& bc, const std::string& text) const {
+    std::string code = text;
     const uint8_t type = std::min<uint8_t>(Settings.BarType, 22);
     if (Settings.BarType <= 22 && BarcodeTypeTable[type].Num && !isNumericText(code)) code = "12345678";
-    const int angle = int(std::lround(Settings.Angle));
-    const bool upright = angle == 90 || angle == 270;
-    TRMBarcode bc;
     bc.SetAngle(Settings.Angle);
     bc.SetRatio(Settings.Ratio);
     bc.SetModul(Settings.Zoom);
@@ -103,14 +101,31 @@ void TRMBarCodeView::Draw(TCanvas* canvas) {
     bc.SetColor(FillColor == clTransparentRM || FillColor == clNone ? clWhite : FillColor);
     bc.SetTyp(TRMBarcodeType(type));
     bc.SetText(code);
+    return code;
+}
+
+int TRMBarCodeView::lengthOf(TRMBarcode& bc) const {
+    return Upright() ? GetFrameExtraHeight() + bc.Width() + 2 * GapY : GetFrameExtraWidth() + bc.Width() + 2 * GapX;
+}
+
+int TRMBarCodeView::DrawnLength(const std::string& code) const {
+    TRMBarcode bc;
+    setUp(bc, code);
+    return lengthOf(bc);
+}
+
+void TRMBarCodeView::Draw(TCanvas* canvas) {
+    if (Width < 0 || Height < 0) return;
+    ApplyBandAlign();
+    Memo1 = Memo;
+    LastError.clear();
+    TRMBarcode bc;
+    const std::string code = setUp(bc, CodeText());
     try {
         // The object is as long as its bars, so the line of text centred
         // under it is centred under them, and a longer code takes the room
         // it needs instead of being squeezed or drawn past the object.
-        if (upright)
-            Height = GetFrameExtraHeight() + bc.Width() + 2 * GapY;
-        else
-            Width = GetFrameExtraWidth() + bc.Width() + 2 * GapX;
+        (Upright() ? Height : Width) = lengthOf(bc);
     } catch (const Exception& e) {
         drawError(canvas, e.Message, code);
         return;

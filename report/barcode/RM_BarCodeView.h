@@ -4,10 +4,15 @@
 // object version 0 and a 24-byte settings block.
 #pragma once
 
+#include <cstddef>
+
 #include "report/barcode/RM_Barcode.h"
 #include "report/model/RM_Class.h"
 
-#pragma pack(push, 1)
+// The block as the file lays it out. Every field already sits at its own
+// alignment, so the struct needs no packing: a packed one would leave its
+// fields unaligned, and any reference to one (std::min, a test's EXPECT)
+// undefined.
 struct TRMBarcodeSettings {
     uint8_t CheckSum = 1;
     uint8_t HumanReadable = 1;
@@ -17,8 +22,9 @@ struct TRMBarcodeSettings {
     double Ratio = 2.0;
     double Angle = 0.0;
 };
-#pragma pack(pop)
 static_assert(sizeof(TRMBarcodeSettings) == 24);
+static_assert(offsetof(TRMBarcodeSettings, BarType) == 3 && offsetof(TRMBarcodeSettings, Zoom) == 4 &&
+              offsetof(TRMBarcodeSettings, Ratio) == 8 && offsetof(TRMBarcodeSettings, Angle) == 16);
 
 class TRMBarCodeView : public TRMView {
 public:
@@ -50,8 +56,21 @@ public:
     // The first memo line; "12345678" for none, an empty one or an
     // expression not yet evaluated.
     std::string CodeText() const;
+    // Whether the bars stand upright (turned 90 or 270 degrees), so that
+    // the object grows in height rather than width with its code.
+    bool Upright() const;
+    // How long the object draws along its bars when it prints `code`: the
+    // symbol with the gaps and frame around it, the width (or height, when
+    // upright) Draw gives it. Raises what encoding the code raises.
+    int DrawnLength(const std::string& code) const;
 
 private:
+    // The symbol of `code` in these settings; a numeric symbology given a
+    // code that is no number takes the stand-in "12345678". Returns the
+    // code the symbol was given.
+    std::string setUp(TRMBarcode& bc, const std::string& code) const;
+    // DrawnLength of the symbol bc was set up with; encodes it.
+    int lengthOf(TRMBarcode& bc) const;
     void drawError(TCanvas* canvas, const std::string& message, const std::string& code);
 };
 

@@ -1470,6 +1470,14 @@ public:
         bool afterBreak = false;
         while (!pending.empty() && !R->Terminated) {
             int room = bottom - curY;
+            if (afterBreak && room <= 0) {
+                // An empty page with no height below its headers and above
+                // its footers: nothing of the band would ever be placed, and
+                // breaking again would only add such pages without end.
+                curView = b;
+                fail("页面没有可打印的高度: " + b->Name);
+                break;
+            }
             int used = 0;
             std::vector<Piece> rest;
             for (Piece& pc : pending) {

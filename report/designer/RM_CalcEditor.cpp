@@ -3,6 +3,7 @@
 #include "Build.h"
 #include "SysUtils.h"
 #include "report/model/RM_Report.h"
+#include "report/model/RM_Utils.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TRMCalcMemoEditorForm::TRMCalcMemoEditorForm(TRMReport* report, TRMReportDesigne
     chkCalcNoVisible->SetParent(this);
     chkCalcNoVisible->SetCaption("统计不可见行");
     chkCalcNoVisible->SetBounds(220, 146, 130, 20);
-    UserGroup = TBuild(this).Add<TGroupBox>("UserGroup").At(8, 174, 364, 110).Caption("User Calc");
+    UserGroup = TBuild(this).Add<TGroupBox>("UserGroup").At(8, 174, 364, 110).Caption(RMLoadStr(45765));
     label("Label3", "初始化值:", UserGroup, 8, 22);
     edInitValue = TBuild(this).In(UserGroup).Add<TEdit>("edInitValue").At(76, 22, 250, 22);
     exprButton(1, UserGroup, 330, 22);

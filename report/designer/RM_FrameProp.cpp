@@ -21,12 +21,12 @@ const TRMFrameLine& line(const TRMView* v, int side) { return line(const_cast<TR
 
 TRMFormFrameProp::TRMFormFrameProp() : TForm(nullptr) {
     SetName("RMFormFrameProp");
-    SetCaption("Frame Prop");
+    SetCaption("边框属性");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetClientWidth(330);
     SetClientHeight(250);
-    auto* frame = TBuild(this).Add<TGroupBox>("GroupBox1").At(8, 4, 314, 140).Caption("Frame").Get();
+    auto* frame = TBuild(this).Add<TGroupBox>("GroupBox1").At(8, 4, 314, 140).Caption("边框").Get();
     static const char* const kSides[] = {"Left", "Top", "Right", "Bottom"};
     static const char* const kCaptions[] = {"左边框", "上边框", "右边框", "下边框"};
     for (int i = 0; i < 4; ++i) {

@@ -98,7 +98,7 @@ TRMPictureData RMReadPicture(TStream& s, bool withBlobType, uint8_t* blobType) {
     if (blobType) *blobType = bt;
     int32_t end = RMReadInteger(s);
     int64_t here = s.Position();
-    if (end < here || end > s.Size()) throw EReadError("Stream read error");
+    if (end < here || end > s.Size()) throw EReadError("读取数据出错");
     if (p.Kind != pkNone && p.Kind <= pkJpeg) {
         p.Bytes.resize(size_t(end - here));
         if (!p.Bytes.empty()) s.ReadBuffer(p.Bytes.data(), int64_t(p.Bytes.size()));

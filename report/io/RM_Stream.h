@@ -39,6 +39,9 @@ constexpr int RMFarthest = 1000000;
 // Paper and margins in thousandths of a millimetre: ten metres, past any
 // paper, which is still far less than RMFarthest pixels.
 constexpr int RMLongestPaper = 10000000;
+// And a centimetre at the least: a shorter side is no paper a printer
+// takes, and a page needs room on it for what it prints.
+constexpr int RMShortestPaper = 10000;
 // Space between characters or lines in pixels: ten thousand already puts
 // the next one off any page, and a line's width, its spacing times its
 // characters, stays inside an int.

@@ -1475,14 +1475,15 @@ TRMLines TRMMemoView::FittedLines(const TRMLines& text, bool along, bool marked)
     const bool scale = RMPreparedMode && (Flags2 & mfScaleFontSize);
     const bool prewrapped = RMHasLineEnds(text);
     if (scale && ScaleFontType == 0 && room > 9 && !prewrapped) {
-        // Each line makes the font smaller until it fits the width.
+        // The largest size at which every line fits the width.
         TCanvas* c = scratchCanvas();
-        for (const std::string& line : text)
-            for (;;) {
-                Font.ApplyTo(c->Font(), 1.0);
-                if (Font.Size <= 1 || c->TextWidth(line) + CharSpacing * int(utf8Chars(line).size()) <= room) break;
-                --Font.Size;
-            }
+        Font.Size = RMLargestFittingSize(Font.Size, 1, [&](int size) {
+            Font.Size = size;
+            Font.ApplyTo(c->Font(), 1.0);
+            for (const std::string& line : text)
+                if (c->TextWidth(line) + CharSpacing * int(utf8Chars(line).size()) > room) return false;
+            return true;
+        });
     }
     TRMLines pieces;
     if ((Flags2 & mfMangeTag) && !prewrapped) {
@@ -1499,12 +1500,22 @@ TRMLines TRMMemoView::FittedLines(const TRMLines& text, bool along, bool marked)
     const bool wrap = (Flags & flWordWrap) && !prewrapped;
     TRMLines lines = prewrapped ? RMStripLineEnds(text) : wrap ? WrapLines(source, room, marked) : source;
     if (scale && ScaleFontType == 1) {
-        // The lines make the font smaller until they fit the height.
-        auto height = [&] { return int(lines.size()) * (FontPixelHeight() + LineSpacing) - LineSpacing; };
-        while (height() > std::abs(Height - 2 * GapY) && Font.Size > 5) {
-            --Font.Size;
-            if (wrap) lines = WrapLines(source, room, marked);
-        }
+        // The largest size at which the lines, wrapped at that size, fit
+        // the height.
+        const int tall = std::abs(Height - 2 * GapY);
+        int wrappedAt = Font.Size;
+        auto linesAt = [&](int size) {
+            Font.Size = size;
+            if (wrap && wrappedAt != size) {
+                lines = WrapLines(source, room, marked);
+                wrappedAt = size;
+            }
+        };
+        const int size = RMLargestFittingSize(Font.Size, 5, [&](int s) {
+            linesAt(s);
+            return int(lines.size()) * (FontPixelHeight() + LineSpacing) - LineSpacing <= tall;
+        });
+        linesAt(size);
     }
     return lines;
 }

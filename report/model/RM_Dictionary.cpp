@@ -95,7 +95,7 @@ void TRMDataDictionary::readCurrent(TStream& s, bool merge) {
         int n = RMReadInteger(s);
         // Each entry takes at least six bytes: a count beyond what the
         // stream holds is a damaged file, not a reason to allocate.
-        if (n < 0 || n > (s.Size() - s.Position()) / 6) throw EReadError("Stream read error");
+        if (n < 0 || n > (s.Size() - s.Position()) / 6) throw EReadError("读取数据出错");
         for (int i = 0; i < n; ++i) {
             std::string name = RMReadString(s);
             std::string value = RMReadString(s);
@@ -112,7 +112,7 @@ void TRMDataDictionary::readOld(TStream& s) {
     // follows gives the order, taking each kept value by its name.
     std::vector<TRMVariable> kept;
     int n = RMReadInteger(s);
-    if (n < 0 || n > (s.Size() - s.Position()) / 8) throw EReadError("Stream read error");
+    if (n < 0 || n > (s.Size() - s.Position()) / 8) throw EReadError("读取数据出错");
     for (int i = 0; i < n; ++i) {
         uint8_t kind = RMReadByte(s);
         int32_t number = RMReadInteger(s);

@@ -321,8 +321,15 @@ Variant TRMPage::DoMethod(const std::string& name, const std::vector<Variant>& p
 // Older files keep the paper in tenths of a millimetre; a size no paper
 // has (beyond the 32 bits in thousandths) is a damaged file.
 static int32_t tenthsToThousandths(int32_t tenths) {
-    if (tenths > INT32_MAX / 100 || tenths < INT32_MIN / 100) throw EReadError("Stream read error");
+    if (tenths > INT32_MAX / 100 || tenths < INT32_MIN / 100) throw EReadError("读取数据出错");
     return tenths * 100;
+}
+
+void TRMPage::holdToPrintableArea() {
+    PaperWidth = std::clamp(PaperWidth, RMShortestPaper, RMLongestPaper);
+    PaperHeight = std::clamp(PaperHeight, RMShortestPaper, RMLongestPaper);
+    if (PrintableWidth() < 1) MarginLeft = MarginRight = 0;
+    if (PrintableHeight() < 1) MarginTop = MarginBottom = 0;
 }
 
 void TRMPage::LoadFromStream(TStream& s, int sub2) {
@@ -366,6 +373,7 @@ void TRMPage::LoadFromStream(TStream& s, int sub2) {
         MarginBottom = oldPx(RMReadExtent(s));
     }
     Orientation = RMReadByte(s);
+    holdToPrintableArea();
     if (V < 23) {
         char skip[6];
         s.ReadBuffer(skip, 6);

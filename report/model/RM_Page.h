@@ -107,6 +107,13 @@ public:
 
     void LoadFromStream(TStream& s, int reportSub2);
     void SaveToStream(TStream& s);
+
+private:
+    // The paper and margins a file gave, held to a page that prints: each
+    // side of the paper from RMShortestPaper to RMLongestPaper, and margins
+    // that leave no printable pixel across or down the paper taken away on
+    // that axis (the page dialog refuses them; a file may hold anything).
+    void holdToPrintableArea();
 };
 
 class TRMPages {

@@ -490,7 +490,7 @@ static void convertOldUnits(TRMView& o) {
 // "not written" and leaves the reader where the record ends.
 static int32_t readObjectEnd(TStream& s) {
     int32_t end = RMReadInteger(s);
-    if (end != 0 && (end < s.Position() || end > s.Size())) throw EReadError("Stream read error");
+    if (end != 0 && (end < s.Position() || end > s.Size())) throw EReadError("读取数据出错");
     return end;
 }
 
@@ -548,7 +548,7 @@ void TRMReport::readBody(TStream& s) {
                 }
                 uint8_t pageNo = RMReadByte(s);
                 if (V > 28) end = readObjectEnd(s);
-                if (pageNo >= Pages.Count()) throw EReadError("Stream read error");
+                if (pageNo >= Pages.Count()) throw EReadError("读取数据出错");
                 auto o = RMCreateObject(b, cls);
                 o->Parent = Pages[pageNo];
                 o->LoadFromStream(s);
@@ -632,8 +632,7 @@ bool TRMReport::LoadFromStream(TStream& s) {
         SaveReportOptions.LoadReportSetting(this);
         return true;
     } catch (const EClassNotFound& e) {
-        LastError = "Opened report contains the following non-plugged components:\r" + e.Message +
-                    "Use appropriate component from RM component palette";
+        LastError = "打开的报表包含以下本程序没有的组件:\r" + e.Message + "这些组件已略去。";
         BuildErrors.push_back(LastError);
         if (!quietLoad_) Application->MessageBox(LastError, RMLoadStr(47206), MB_OK | MB_ICONERROR);
         RMStreamVersion = RMCurrentVersion;
@@ -1055,7 +1054,7 @@ bool TRMEMFPages::LoadFromStream(TStream& s) {
         }
         RMStreamVersion = uint8_t(V);
         // A compressed file would load as empty pages: refuse it.
-        if (RMReadBoolean(s)) throw EReadError("Stream read error");
+        if (RMReadBoolean(s)) throw EReadError("读取数据出错");
         if (S > 9) PrintVisibleDefault = RMReadBoolean(s);
         if (V > 37) {
             int nb = RMReadInteger(s);
@@ -1085,9 +1084,14 @@ bool TRMEMFPages::LoadFromStream(TStream& s) {
             r->PaperWidth = RMReadInteger(s);
             r->PaperHeight = RMReadInteger(s);
             // Tenths of a millimetre, thousandths once the page is unpacked:
-            // a size no paper has is a damaged file, as in a page's record.
-            for (int32_t tenths : {r->PaperWidth, r->PaperHeight})
-                if (tenths > INT32_MAX / 100 || tenths < INT32_MIN / 100) throw EReadError("Stream read error");
+            // a size with no value in thousandths is a damaged file, as in a
+            // page's record, and any other is held to the paper a page's
+            // record keeps (ten metres at most), so that the page's pixels
+            // and the preview's rows of pages stay within an int.
+            for (int32_t* tenths : {&r->PaperWidth, &r->PaperHeight}) {
+                if (*tenths > INT32_MAX / 100 || *tenths < INT32_MIN / 100) throw EReadError("读取数据出错");
+                *tenths = std::clamp(*tenths, RMShortestPaper / 100, RMLongestPaper / 100);
+            }
             r->Orientation = RMReadByte(s);
             r->Bin = V > 28 ? RMReadInteger(s) : -1;
             if (V * 10 + S < 401) RMReadByte(s);
@@ -1097,7 +1101,7 @@ bool TRMEMFPages::LoadFromStream(TStream& s) {
                 r->Margins.Right = RMReadExtent(s);
                 r->Margins.Bottom = RMReadExtent(s);
             }
-            if (end < s.Position() || end > s.Size()) throw EReadError("Stream read error");
+            if (end < s.Position() || end > s.Size()) throw EReadError("读取数据出错");
             r->Stream = RMReadBytes(s, end - s.Position());
             r->PageWidth = RMToPixels(r->PaperWidth / 10.0);
             r->PageHeight = RMToPixels(r->PaperHeight / 10.0);

@@ -141,6 +141,20 @@ int RMGetFontSize(TComboBox* box) {
     return StrToInt(Trim(box->Items()->Strings(i)));
 }
 
+int RMLargestFittingSize(int size, int smallest, const std::function<bool(int)>& fits) {
+    if (size <= smallest || fits(size)) return size;
+    // `low` fits (or is the floor), everything above `high` does not.
+    int low = smallest, high = size - 1;
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (fits(mid))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}
+
 double RMStrToFloat(const std::string& s) {
     std::string t = Trim(s);
     for (char& c : t)

@@ -88,6 +88,13 @@ void RMSetFontSize(TComboBox* box, int size);
 // other item or typed text read as a whole number (typed text that is not
 // one gives 0; a later item that is not one raises EConvertError).
 int RMGetFontSize(TComboBox* box);
+// The largest size from `smallest` up to `size` that `fits`, `smallest`
+// when no larger one does (it is not measured), `size` when it is not above
+// `smallest`. A size that fits is taken to have every smaller one fit too,
+// so the size is found by halving the range: about a dozen calls of `fits`
+// from 2,000 points, where stepping down one point at a time took as many
+// as the points between.
+int RMLargestFittingSize(int size, int smallest, const std::function<bool(int)>& fits);
 
 // Takes "." and "," both as the decimal point and ignores surrounding
 // blanks; "" stays 0.

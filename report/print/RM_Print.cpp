@@ -354,7 +354,7 @@ void RMApplyJobPaper(TPrinter* pr, const RMJobPaper& p) {
 
 std::string RMNumberedJobFile(const std::string& firstFile, const std::string& title, int job) {
     // The name the PDF printer gives a document without one.
-    std::string f = firstFile.empty() ? (title.empty() ? "output" : title) + ".pdf" : firstFile;
+    std::string f = firstFile.empty() ? (title.empty() ? RMLoadStr(47209) : title) + ".pdf" : firstFile;
     std::string ext = ExtractFileExt(f);
     return f.substr(0, f.size() - ext.size()) + "-" + std::to_string(job) + ext;
 }
@@ -401,7 +401,10 @@ bool TRMReport::PrintPreparedReport(const std::string& pages, int copies, int co
     }
     if (list.empty()) return false;
     TPrinter* pr = Printer();
-    pr->SetTitle(ReportInfo.Title.empty() ? ExtractFileName(FileName) : ReportInfo.Title);
+    // A report never saved goes out under the name the designer shows it by,
+    // not the engine's "Untitled".
+    const bool unsaved = FileName.empty() || SameText(FileName, "Untitled");
+    pr->SetTitle(!ReportInfo.Title.empty() ? ReportInfo.Title : unsaved ? RMLoadStr(47209) : ExtractFileName(FileName));
     Terminated = false;
     if (OnPrintReport) OnPrintReport();
     // "Print visible" leaves background pictures and the objects not marked

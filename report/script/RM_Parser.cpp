@@ -1,6 +1,7 @@
 #include "report/script/RM_Parser.h"
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include <cmath>
@@ -19,19 +20,26 @@ Variant TRMFuncCall::Arg(size_t i) const {
 namespace {
 
 // The syntax checker's reading of an expression (scripts are checked
-// before they are compiled); values come from the postfix text only.
+// before they are compiled); values come from the postfix text only. Every
+// node is owned from the moment it is made: a part that does not parse
+// throws out of the middle of its parent.
 enum TRMNodeKind { nkConst, nkName, nkBracket, nkFunc, nkUnary, nkBinary };
 
 struct TRMNode {
     TRMNodeKind Kind = nkConst;
     Variant Value;
     std::string Name; // names, functions; the operator for unary/binary
-    std::vector<TRMNode*> Kids;
+    std::vector<std::unique_ptr<TRMNode>> Kids;
     std::vector<std::string> ArgTexts;
-    ~TRMNode() {
-        for (auto* k : Kids) delete k;
-    }
 };
+using TRMNodePtr = std::unique_ptr<TRMNode>;
+
+TRMNodePtr node(TRMNodeKind kind, const std::string& name = {}) {
+    auto n = std::make_unique<TRMNode>();
+    n->Kind = kind;
+    n->Name = name;
+    return n;
+}
 
 bool isNameStop(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '(' || c == ')' || c == '*' || c == '+' ||
@@ -41,13 +49,10 @@ bool isNameStop(char c) {
 class Compiler {
 public:
     explicit Compiler(const std::string& s) : s_(s) {}
-    TRMNode* Parse() {
-        TRMNode* n = parseCompare();
+    TRMNodePtr Parse() {
+        TRMNodePtr n = parseCompare();
         skip();
-        if (p_ < s_.size() && s_[p_] != ';') {
-            delete n;
-            fail("unexpected \"" + s_.substr(p_, 10) + "\"");
-        }
+        if (p_ < s_.size() && s_[p_] != ';') fail("unexpected \"" + s_.substr(p_, 10) + "\"");
         return n;
     }
 
@@ -67,15 +72,19 @@ private:
         p_ += n;
         return true;
     }
-    static TRMNode* bin(const std::string& op, TRMNode* a, TRMNode* b) {
-        auto* n = new TRMNode;
-        n->Kind = nkBinary;
-        n->Name = op;
-        n->Kids = {a, b};
+    static TRMNodePtr bin(const std::string& op, TRMNodePtr a, TRMNodePtr b) {
+        TRMNodePtr n = node(nkBinary, op);
+        n->Kids.push_back(std::move(a));
+        n->Kids.push_back(std::move(b));
         return n;
     }
-    TRMNode* parseCompare() {
-        TRMNode* a = parseAdd();
+    static TRMNodePtr unary(const std::string& op, TRMNodePtr a) {
+        TRMNodePtr n = node(nkUnary, op);
+        n->Kids.push_back(std::move(a));
+        return n;
+    }
+    TRMNodePtr parseCompare() {
+        TRMNodePtr a = parseAdd();
         for (;;) {
             skip();
             std::string op;
@@ -85,56 +94,46 @@ private:
                 op = s_.substr(p_, 1);
             if (op.empty()) return a;
             p_ += op.size();
-            a = bin(op, a, parseAdd());
+            a = bin(op, std::move(a), parseAdd());
         }
     }
-    TRMNode* parseAdd() {
-        TRMNode* a = parseMul();
+    TRMNodePtr parseAdd() {
+        TRMNodePtr a = parseMul();
         for (;;) {
             skip();
             if (p_ < s_.size() && (s_[p_] == '+' || s_[p_] == '-')) {
                 std::string op(1, s_[p_++]);
-                a = bin(op, a, parseMul());
+                a = bin(op, std::move(a), parseMul());
             } else {
                 return a;
             }
         }
     }
-    TRMNode* parseMul() {
-        TRMNode* a = parseUnary();
+    TRMNodePtr parseMul() {
+        TRMNodePtr a = parseUnary();
         for (;;) {
             skip();
             if (p_ < s_.size() && (s_[p_] == '*' || s_[p_] == '/')) {
                 std::string op(1, s_[p_++]);
-                a = bin(op, a, parseUnary());
+                a = bin(op, std::move(a), parseUnary());
             } else if (word("MOD")) {
-                a = bin("MOD", a, parseUnary());
+                a = bin("MOD", std::move(a), parseUnary());
             } else if (word("AND")) {
-                a = bin("AND", a, parseUnary());
+                a = bin("AND", std::move(a), parseUnary());
             } else if (word("OR")) {
-                a = bin("OR", a, parseUnary());
+                a = bin("OR", std::move(a), parseUnary());
             } else {
                 return a;
             }
         }
     }
-    TRMNode* parseUnary() {
+    TRMNodePtr parseUnary() {
         skip();
         if (p_ < s_.size() && (s_[p_] == '-' || s_[p_] == '+')) {
-            char c = s_[p_++];
-            auto* n = new TRMNode;
-            n->Kind = nkUnary;
-            n->Name = std::string(1, c);
-            n->Kids = {parseUnary()};
-            return n;
+            const char c = s_[p_++];
+            return unary(std::string(1, c), parseUnary());
         }
-        if (word("NOT")) {
-            auto* n = new TRMNode;
-            n->Kind = nkUnary;
-            n->Name = "NOT";
-            n->Kids = {parseUnary()};
-            return n;
-        }
+        if (word("NOT")) return unary("NOT", parseUnary());
         return parsePrimary();
     }
     std::string readBracket(char open, char close) {
@@ -155,7 +154,7 @@ private:
         }
         fail("missing \"" + std::string(1, close) + "\"");
     }
-    TRMNode* parsePrimary() {
+    TRMNodePtr parsePrimary() {
         skip();
         if (p_ >= s_.size()) fail("operand expected");
         char c = s_[p_];
@@ -180,15 +179,12 @@ private:
                 }
                 t += s_[p_++];
             }
-            auto* n = new TRMNode;
+            TRMNodePtr n = node(nkConst);
             n->Value = t;
             return n;
         }
         if (c == '[') {
-            auto* n = new TRMNode;
-            n->Kind = nkBracket;
-            n->Name = readBracket('[', ']');
-            return n;
+            return node(nkBracket, readBracket('[', ']'));
         }
         // "," is a decimal point as well as ".".
         if (isdigit(uint8_t(c)) || c == '.' || c == ',') {
@@ -199,7 +195,7 @@ private:
                 ++p_;
             }
             std::string t = s_.substr(st, p_ - st);
-            auto* n = new TRMNode;
+            TRMNodePtr n = node(nkConst);
             if (!dot && t.size() < 10)
                 n->Value = int(std::stol(t));
             else
@@ -223,29 +219,26 @@ private:
         skip();
         if (p_ < s_.size() && s_[p_] == '(') {
             std::string inner = readBracket('(', ')');
-            auto* n = new TRMNode;
-            n->Kind = nkFunc;
-            n->Name = UpperCase(name);
+            TRMNodePtr n = node(nkFunc, UpperCase(name));
             if (!Trim(inner).empty()) n->ArgTexts = RMGetParameters(inner);
             for (auto& a : n->ArgTexts) {
                 Compiler sub(a);
-                n->Kids.push_back(Trim(a).empty() ? new TRMNode{nkConst, Null(), {}, {}, {}} : sub.Parse());
+                n->Kids.push_back(Trim(a).empty() ? node(nkConst) : sub.Parse());
             }
             return n;
         }
         if (p_ < s_.size() && s_[p_] == '[') {
             std::string idx = readBracket('[', ']');
-            auto* n = new TRMNode;
-            n->Kind = nkFunc;
-            n->Name = "GETARRAY";
+            TRMNodePtr n = node(nkFunc, "GETARRAY");
             n->ArgTexts = {"'" + name + "'", idx};
-            auto* k0 = new TRMNode;
+            TRMNodePtr k0 = node(nkConst);
             k0->Value = name;
+            n->Kids.push_back(std::move(k0));
             Compiler sub(idx);
-            n->Kids = {k0, sub.Parse()};
+            n->Kids.push_back(sub.Parse());
             return n;
         }
-        auto* n = new TRMNode;
+        TRMNodePtr n = node(nkConst);
         std::string u = UpperCase(name);
         if (u == "TRUE")
             n->Value = 1;
@@ -326,7 +319,7 @@ TRMParser::~TRMParser() = default;
 std::string TRMParser::Check(const std::string& expr) {
     try {
         Compiler c(expr);
-        delete c.Parse();
+        c.Parse();
         return {};
     } catch (const Exception& e) {
         return e.Message;

@@ -111,7 +111,7 @@ std::unique_ptr<TfrView> TfrDesignSurface::MakeObject(bool& addIn) {
         const std::string cls = AddInObjects()[index].ClassName;
         for (auto& o : page_->Views)
             if (o->ClassName() == cls && (o->Flags & TfrView::flOnePerPage)) {
-                if (OnError) OnError(Format("You can't place two or more %s objects on one page.", cls), "错误");
+                if (OnError) OnError(Format("一页上只能放一个 %s 对象。", cls), "错误");
                 return nullptr;
             }
         addIn = true;

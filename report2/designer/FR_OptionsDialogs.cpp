@@ -95,7 +95,7 @@ TfrPgoptForm::TfrPgoptForm() : TForm(nullptr) {
     E2 = b.In(size).Add<TEdit>("E2").At(246, 36, 60, 21);
     Label1->SetFocusControl(E1);
     Label2->SetFocusControl(E2);
-    CB2 = b.In(size).Add<TCheckBox>("CB2").Caption("&Unlimited height").At(10, 70, 140, 20);
+    CB2 = b.In(size).Add<TCheckBox>("CB2").Caption("高度不限(&U)").At(10, 70, 140, 20);
 
     TGroupBox* bins = b.In(source).Add<TGroupBox>("GroupBox4").Caption("进纸源").At(8, 4, 316, 190);
     BinList = b.In(bins).Add<TListBox>("BinList").At(10, 6, 296, 156);
@@ -344,7 +344,7 @@ TfrDesOptionsForm::TfrDesOptionsForm() : TForm(nullptr) {
     CB3 = b.In(other).Add<TCheckBox>("CB3").Caption("彩色按钮（&b）").At(12, 6, 150, 20);
     CB4 = b.In(other).Add<TCheckBox>("CB4").Caption("插入后编辑(&E)").At(12, 30, 150, 20);
     CB5 = b.In(other).Add<TCheckBox>("CB5").Caption("显示band标题(&t)").At(12, 54, 150, 20);
-    CB7 = b.In(other).Add<TCheckBox>("CB7").Caption("Localized property names").At(12, 78, 166, 20);
+    CB7 = b.In(other).Add<TCheckBox>("CB7").Caption("属性名称用中文").At(12, 78, 166, 20);
     TGroupBox* position = b.In(designer).Add<TGroupBox>("GroupBox6").Caption("页位置").At(8, 260, 378, 50);
     RB9 = b.In(position).Add<TRadioButton>("RB9").Caption("中心(&r)").At(12, 6, 90, 20);
     RB10 = b.In(position).Add<TRadioButton>("RB10").Caption("左(&f)").At(130, 6, 80, 20);

@@ -657,7 +657,7 @@ void TfrPictureView::ReadFromStream(TStream& s) {
     if (RecordVersion * 10 + RecordMinor > 10) BlobType = ReadByteFromStream(s);
     int64_t end = ReadIntFromStream(s);
     int64_t here = s.Position();
-    if (end < here || end > s.Size()) throw EReadError("Stream read error");
+    if (end < here || end > s.Size()) throw EReadError("读取数据出错");
     PictureBytes.clear();
     PictureKind = frpkNone;
     if (kind >= frpkBitmap && kind <= frpkIcon && end > here) {

@@ -26,7 +26,7 @@ void TfrDataDictionary::Clear() {
 namespace {
 void readList(TStream& s, TfrVariables& list) {
     int32_t n = StreamReadInt(s);
-    if (n < 0) throw EReadError("Stream read error");
+    if (n < 0) throw EReadError("读取数据出错");
     for (int32_t i = 0; i < n; ++i) {
         std::string name = ReadStringByVersion(s);
         list.SetVariable(name, ReadStringByVersion(s));
@@ -72,7 +72,7 @@ void TfrDataDictionary::ReadFromStream(TStream& s) {
         s.Seek(-2, soFromCurrent);
         TfrVariables values;
         int32_t n = StreamReadInt(s);
-        if (n < 0) throw EReadError("Stream read error");
+        if (n < 0) throw EReadError("读取数据出错");
         for (int32_t i = 0; i < n; ++i) {
             uint8_t kind = StreamReadByte(s);
             int32_t number = StreamReadInt(s);

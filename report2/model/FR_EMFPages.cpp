@@ -156,10 +156,10 @@ void TfrEMFPages::ReadFromFile(TStream& s) {
     }
     // Compressed pages need a compressor this program does not have, and
     // the old form holds Windows metafiles: both would load as blank pages.
-    if (form != 0) throw EUnsupportedPrepared("unsupported prepared-report file");
+    if (form != 0) throw EUnsupportedPrepared("不支持的FRP格式");
     std::string printer = ReadTextFromStream(s);
     const int32_t n = StreamReadInt(s);
-    if (n < 0) throw EUnsupportedPrepared("unsupported prepared-report file");
+    if (n < 0) throw EUnsupportedPrepared("不支持的FRP格式");
     std::vector<std::unique_ptr<TfrPageInfo>> read;
     for (int32_t i = 0; i < n; ++i) {
         const int64_t start = s.Position();

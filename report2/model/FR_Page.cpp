@@ -288,7 +288,7 @@ namespace {
 // A record that says it ends before it began, or past the stream, cannot be
 // skipped to: the stream is damaged beyond resynchronising.
 void seekToEnd(TStream& s, int64_t start, int64_t end) {
-    if (end <= start || end > s.Size()) throw EReadError("Stream read error");
+    if (end <= start || end > s.Size()) throw EReadError("读取数据出错");
     s.SetPosition(end);
 }
 } // namespace

@@ -9,7 +9,7 @@
 namespace {
 const char* const kErrorCaption = "错误";
 const char* const kUnsupported = "不支持的FRF格式";
-const char* const kUnsupportedPrepared = "unsupported prepared-report file";
+const char* const kUnsupportedPrepared = "不支持的FRP格式";
 
 void showError(const std::string& text) { Application->MessageBox(text, kErrorCaption, MB_OK | MB_ICONERROR); }
 } // namespace
@@ -81,8 +81,7 @@ bool TfrReport::readDesign(TStream& s) {
         Pages.ReadFromStream(s);
         return true;
     } catch (const EClassNotFound& e) {
-        showError("Report contains the following non-plugged components:\r" + e.Message +
-                  "You must include these components into your project.");
+        showError("报表包含以下本程序没有的组件:\r" + e.Message + "这些组件已略去。");
         return true;
     } catch (const Exception&) {
         Pages.Swap(oldPages);
@@ -172,7 +171,7 @@ bool TfrReport::ReadTemplateFile(const std::string& fileName, TfrLines& descript
         lines = ReadLinesFromStream(m);
         offset = StreamReadInt(m);
         if (StreamReadByte(m) == 1) pic = StreamReadBytes(m, offset - m.Position());
-        if (offset < m.Position() || offset > m.Size()) throw EReadError("Stream read error");
+        if (offset < m.Position() || offset > m.Size()) throw EReadError("读取数据出错");
     } catch (const Exception&) {
         showError(kUnsupported);
         return false;

@@ -168,7 +168,7 @@ public:
     void ReadReportForm(TStream& s);
     void Loaded() override;
     // A prepared-report file; an unsupported or damaged one shows
-    // "unsupported prepared-report file" and keeps the current pages.
+    // "不支持的FRP格式" and keeps the current pages.
     bool LoadPrepared(const std::string& fileName);
     void SavePrepared(const std::string& fileName);
 

@@ -807,7 +807,7 @@ void TfrPreviewForm::print() {
 void TfrPreviewForm::load() {
     if (!Report) return;
     TOpenDialog d(this);
-    d.SetFilter("Report 文件 (*.frp)|*.frp");
+    d.SetFilter("报表文件 (*.frp)|*.frp");
     if (!d.Execute()) return;
     withReportPages([&](TfrReport* report) { report->LoadPrepared(d.FileName()); });
     CurrentPage = 1;
@@ -821,7 +821,7 @@ void TfrPreviewForm::load() {
 void TfrPreviewForm::save() {
     if (!Report || PageCount() == 0) return;
     TSaveDialog d(this);
-    std::string filter = "Report 文件 (*.frp)|*.frp";
+    std::string filter = "报表文件 (*.frp)|*.frp";
     const std::vector<TfrExportFilterInfo> filters = ExportFilters();
     int preselected = 1;
     for (size_t i = 0; i < filters.size(); ++i) {

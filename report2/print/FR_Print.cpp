@@ -66,7 +66,7 @@ void TfrReport::SendToPrinter(const std::string& pageList, int copies, int pageC
     if (EMFPages.Count() == 0) return;
     const std::vector<int> pages = ParsePageList(pageList, EMFPages.Count());
     if (copies < 1) copies = 1;
-    printer->SetTitle(Title.empty() ? "Untitled" : Title);
+    printer->SetTitle(Title.empty() ? "未命名" : Title);
     if (OnPrintReport) OnPrintReport();
     // A printer that cannot make copies itself (the PDF printer) gets the
     // sequence as often as copies were asked for.

@@ -70,7 +70,7 @@ TEST_F(DataMaintAdminTest, backupDefaultNameIsTheDayInTheBackupFolder) {
     script.ExpectFile(TSeamKind::SaveDialog, "", false);
     BackupCommand(saveDialog);
     EXPECT_EQ(saveDialog->Title(), "备份数据");
-    EXPECT_EQ(saveDialog->Filter(), "Bck file (*.RKB)|*.RKB");
+    EXPECT_EQ(saveDialog->Filter(), "备份文件 (*.RKB)|*.RKB");
     EXPECT_EQ(saveDialog->InitialDir(), dir_ + "Backup/");
     EXPECT_TRUE(DirectoryExists(dir_ + "Backup"));
     EXPECT_TRUE(dm->ADOConnection1->Connected());

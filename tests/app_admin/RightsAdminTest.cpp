@@ -1,7 +1,8 @@
 // Operators and rights on a real database through the real windows: a new
 // operator's 35 rows, "全选" then "授权(&R)", the boxes following the current
 // operator by keyboard, renaming that carries the rights rows, quotes in
-// typed values, the protected Admin, and the password change.
+// typed values, the protected Admin, an operator's row changed at another
+// desk while it is edited, and the password change, also two at once.
 #include "AdminFixture.h"
 
 #include "ADODB.h"
@@ -339,6 +340,70 @@ INSTANTIATE_TEST_SUITE_P(Rows, DutyTypedInOpenList,
                                                          "用户数据不完整，请重新输入"}),
                          RowName());
 
+// ------------------------------------------------- a row changed elsewhere
+
+// 修改 of bob in 操作员及权限, the window having read the operators before
+// another desk changed bob's row. The editor wrote back all four columns as
+// the window had read them: the password bob changed meanwhile was his old
+// one again, and another administrator's change was overwritten. Now a
+// save that finds the row changed says so and writes nothing, and one
+// that finds it as read writes only what the person changed (a password
+// nobody touched stays null, not "").
+struct ChangedElsewhereCase {
+    const char* name;
+    const char* meanwhile; // what another desk wrote meanwhile ("" nothing)
+    const char* newName;   // typed over 用户名称 ("" left as it was)
+    bool nextDuty;         // 职务 moved one down, to 管理员
+    bool refused;
+    const char* row; // bob's row afterwards: code, name, duty, password
+};
+
+class OperatorChangedElsewhere : public AdminFixture, public ::testing::WithParamInterface<ChangedElsewhereCase> {};
+
+TEST_P(OperatorChangedElsewhere, isSaidAndKeptOrOnlyWhatThePersonChangedIsWritten) {
+    const ChangedElsewhereCase& c = GetParam();
+    Exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('bob', 'n', '操作员', null)");
+    std::unique_ptr<TFrmRightSet> rights(new TFrmRightSet(nullptr));
+    script.ExpectMessage("是否确定完成!", IDYES);
+    if (c.refused) script.ExpectMessage("用户(bob)已在别处修改，本次存盘已取消！", IDOK);
+    script.ExpectForm("TFrmUseradd", mrNone, {}, [&c](TCustomForm* f) {
+        auto* e = static_cast<TFrmUseradd*>(f);
+        if (*c.newName) {
+            SendClick(e->Editname);
+            e->Editname->SelectAll();
+            SendText(e->Editname, c.newName);
+        }
+        if (c.nextDuty) SendKey(e->ComboBox1, VK_DOWN);
+        SendClick(e->BitBtn1);
+        // Refused: the editor stays open until cancelled.
+        if (e->ModalResult() == mrNone) SendClick(e->BitBtn2);
+    });
+    script.ExpectForm("TFrmRightSet", mrNone, {}, [&](TCustomForm*) {
+        ASSERT_TRUE(DMData->AdoQueryUser->Locate("UseCode", Variant(std::string("bob"))));
+        if (*c.meanwhile) Exec(c.meanwhile);
+        SendClick(rights->ToolButton2);
+        SendClick(rights->ToolButton5);
+    });
+    rights->ShowModal();
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select UseCode, UseName, Duty, ifnull(Passwords, '<null>') from SystemUser where UseCode<>'Admin'"),
+              std::vector<std::string>{c.row});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OperatorChangedElsewhere,
+    ::testing::Values(
+        ChangedElsewhereCase{"passwordChangedAtAnotherDesk",
+                             "update SystemUser set Passwords='new' where UseCode='bob'", "鲍勃", false, true,
+                             "bob|n|操作员|new"},
+        ChangedElsewhereCase{"nameChangedByAnotherAdministrator",
+                             "update SystemUser set UseName='罗伯特' where UseCode='bob'", "", true, true,
+                             "bob|罗伯特|操作员|<null>"},
+        ChangedElsewhereCase{"nameChangedInLetterCaseOnly", "update SystemUser set UseName='N' where UseCode='bob'",
+                             "鲍勃", false, true, "bob|N|操作员|<null>"},
+        ChangedElsewhereCase{"nothingMeanwhileWritesOnlyTheName", "", "鲍勃", false, false, "bob|鲍勃|操作员|<null>"}),
+    RowName());
+
 // ------------------------------------------------------------ password change
 
 // Enter in 确认密码 walked on to the button and a second Enter was needed; a
@@ -372,6 +437,35 @@ TEST_F(AdminFixture, passwordChangeConfirmsWithEnterInTheLastBoxAndRefusalsPutTh
     EXPECT_FALSE(f->Visible());
     EXPECT_TRUE(script.Unused().empty());
     if (!closed) delete f;
+}
+
+// Two 更换口令 of one operator open at once (two desks where he is logged
+// in): the first saved changes the password; the second, whose old
+// password no longer stands, says so and writes nothing. Both used to be
+// told nothing went wrong, and the first desk's password was lost.
+TEST_F(AdminFixture, secondOfTwoPasswordChangesSaysThePasswordWasChangedElsewhere) {
+    Exec("update SystemUser set Passwords='abc' where UseCode='Admin'");
+    OperatorCode = "Admin";
+    std::unique_ptr<TFrmChangePassword> first(new TFrmChangePassword(nullptr));
+    std::unique_ptr<TFrmChangePassword> second(new TFrmChangePassword(nullptr));
+    ShowAndActivate(first.get());
+    ShowAndActivate(second.get());
+    auto change = [](TFrmChangePassword* f, const std::string& now) {
+        ShowAndActivate(f);
+        SendText(f->EditOld, "abc");
+        SendText(f->EditNew, now);
+        SendText(f->EditNew1, now);
+        SendClick(f->BtSave);
+    };
+    change(second.get(), "second");
+    EXPECT_FALSE(second->Visible());
+    EXPECT_EQ(Scalar("select Passwords from SystemUser where UseCode='Admin'"), "second");
+    script.ExpectMessage("密码已在别处更改，本次更改没有保存!", IDOK);
+    change(first.get(), "first");
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"密码已在别处更改，本次更改没有保存!"});
+    EXPECT_TRUE(first->Visible());
+    EXPECT_TRUE(first->EditOld->Focused());
+    EXPECT_EQ(Scalar("select Passwords from SystemUser where UseCode='Admin'"), "second");
 }
 
 struct PasswordCase {

@@ -294,6 +294,64 @@ INSTANTIATE_TEST_SUITE_P(Rows, CopyCataloguedClass,
                                            CopyClassRow{"classPickedThenSaveClicked", "", true, "O4|44|O4/44", true}),
                          RowName());
 
+struct CopiedNumberRow {
+    const char* name;
+    bool fromPre;        // 预编库 (as the editor opens) or 图书库
+    const char* isbn;    // the ISBN typed into the editor
+    bool byClick;        // 保存退出 clicked, or Alt+S
+    const char* stored;  // Name|SortCode|SortNum|Scode of the new copy
+};
+void PrintTo(const CopiedNumberRow& r, std::ostream* os) { *os << r.name; }
+
+class CopiedCallNumber : public BooksCatalogueTest, public ::testing::WithParamInterface<CopiedNumberRow> {};
+
+// A call number copied by ISBN from the pre-catalogue, whose numbers run
+// in a sequence of its own, was kept: K2/1 went to a second title beside
+// the one that held it. It is numbered afresh in the catalogue; one copied
+// from the catalogue stays with its title unless another title holds it
+// there too.
+TEST_P(CopiedCallNumber, isKeptOnlyFromTheCatalogueForItsOwnTitle) {
+    const CopiedNumberRow& r = GetParam();
+    Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values ('000003','00','K2','中国史')");
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('K001','史记','978-7-101-00304-8','K2','1','K2/1'), "
+         "('K003','汉书','978-7-101-00305-5','K2','3','K2/3'), "
+         "('K004','后汉书','978-7-101-00306-2','K2','3','K2/3')");
+    Exec("insert into BookinfoPre (Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('资治通鉴','978-7-101-00600-1','K2','1','K2/1'), ('三国志','978-7-101-00307-9','K2','9','K2/9')");
+    openList();
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendText(e->EditCode, "K100");
+        if (!r.fromPre) SendClick(e->Rb1);
+        ASSERT_TRUE(e->ChkSet->Checked());
+        SendClick(e->EditISBN);
+        SendTextToFocus(e, r.isbn);
+        SendKeyToFocus(e, VK_RETURN);
+        ASSERT_TRUE(e->EditSort->Focused());
+        EXPECT_EQ(e->EditSort->Text(), "K2");
+        if (r.byClick)
+            SendClick(e->BtSaveExit);
+        else
+            SendKeyToFocus(e, 'S', TShiftState() << ssAlt);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, SortCode, SortNum, Scode from Bookinfo where Code='K100'"),
+              (std::vector<std::string>{r.stored}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CopiedCallNumber,
+    ::testing::Values(
+        CopiedNumberRow{"preCatalogueNumberAnotherTitleHolds", true, "978-7-101-00600-1", true, "资治通鉴|K2|4|K2/4"},
+        CopiedNumberRow{"preCatalogueNumberByAltS", true, "978-7-101-00600-1", false, "资治通鉴|K2|4|K2/4"},
+        CopiedNumberRow{"preCatalogueNumberNobodyHolds", true, "978-7-101-00307-9", true, "三国志|K2|4|K2/4"},
+        CopiedNumberRow{"catalogueNumberOfItsOwnTitle", false, "978-7-101-00304-8", true, "史记|K2|1|K2/1"},
+        CopiedNumberRow{"catalogueNumberAnotherTitleHoldsToo", false, "978-7-101-00305-5", true,
+                        "汉书|K2|4|K2/4"}),
+    RowName());
+
 TEST_F(BooksCatalogueTest, newCopyCountsAsReceivedOnItsOrderingLine) {
     Exec("insert into Bookshort (Code, Name, BookIsbn, RegQty, BeBuy) values ('O1','红楼梦','', 2, 0), "
          "('O2','别的书','', 2, 0)");

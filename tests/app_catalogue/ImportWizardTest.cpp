@@ -179,6 +179,32 @@ TEST_F(ImportWizardTest, xlsxBooksArriveWithCodesPricesAndDatesAndTheListShowsTh
     EXPECT_TRUE(script.Unused().empty());
 }
 
+// A title of characters beyond GBK was measured in GBK bytes, four for
+// each: 30 x 𠮷 came in as 25, "A" x 98 + 𠮷 lost its 𠮷, and the closing
+// message said every row was added as it was. The titles go in as the
+// editor's box would hold them; a title too long is cut and named.
+TEST_F(ImportWizardTest, titlesBeyondGbkArriveWholeAndACutTitleIsNamed) {
+    const std::string file = xlsx("rare.xlsx", "[['条码', '书名'], ['J1', '𠮷' * 30], ['J2', 'A' * 98 + '𠮷'],"
+                                               " ['J3', '书' * 101]]");
+    openBooks();
+    runWizard(books->BtExcel, [&](TFrmImportData* w) {
+        toMapping(w, file);
+        mapSource(w, "Code", "条码");
+        mapSource(w, "Name", "书名");
+        script.ExpectMessage("导入完成: 新增 3 条, 更新 0 条。\n"
+                             "1 条记录的文字超过字段的长度,已截断(第 3 条)。",
+                             IDOK);
+        SendClick(w->BtnNext);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+    const std::vector<std::string> titles = Rows("select Name from Bookinfo order by Code");
+    std::string rare;
+    for (int i = 0; i < 30; ++i) rare += "𠮷";
+    std::string cut;
+    for (int i = 0; i < 100; ++i) cut += "书";
+    EXPECT_EQ(titles, (std::vector<std::string>{rare, std::string(98, 'A') + "𠮷", cut}));
+}
+
 // "本系统格式" takes back what the list's own "导出Excel" wrote: the whole
 // sheet, its columns mapped by their captions without a cell typed.
 TEST_F(ImportWizardTest, ownFormatTakesBackTheListsExportWithItsColumnsMapped) {
@@ -528,9 +554,10 @@ struct RuleRow {
     const char* value; // nullptr: empty cell
     bool overwrite;
     // What the row of key K1 holds afterwards in `column` ("" for NULL),
-    // and the failures counted.
+    // and the failures and cut rows counted.
     const char* expected;
     int failed;
+    int cut = 0;
 };
 
 class ImportRule : public CatalogueFixture, public ::testing::WithParamInterface<RuleRow> {};
@@ -546,6 +573,8 @@ TEST_P(ImportRule, givesTheColumnItsValue) {
     const TImportResult result =
         UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, r.overwrite);
     EXPECT_EQ(result.Failed, r.failed);
+    EXPECT_EQ(result.Cut, r.cut);
+    EXPECT_EQ(result.CutRows, r.cut ? std::vector<int>{1} : std::vector<int>{});
     EXPECT_EQ(Scalar(std::string("select ") + r.column + " from Bookinfo where Code='K1'"), r.expected);
 }
 
@@ -563,9 +592,19 @@ INSTANTIATE_TEST_SUITE_P(
         RuleRow{"regDateThatIsNoDateFailsTheRowOnly", "RegDate", "", "", "昨天", true, "2000-01-01", 1},
         RuleRow{"priceThatIsNoNumberFailsTheRowOnly", "BookPrice", "", "", "abc", true, "5", 1},
         RuleRow{"priceKeepsItsDecimals", "BookPrice", "", "", "35.50", true, "35.5", 0},
-        // Writer is TEXT(30): 16 Chinese characters are 32 bytes.
-        RuleRow{"longTextCutAtACharacter", "Writer", "", "", "一二三四五六七八九十一二三四五六", true,
-                "一二三四五六七八九十一二三四五", 0}),
+        // Writer is TEXT(30), thirty characters as its box in the editor
+        // holds them (whatever their bytes), Name TEXT(100). Four-byte
+        // characters were counted as four: 30 of them kept 25.
+        RuleRow{"longTextCutAtACharacter", "Writer", "", "",
+                "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一", true,
+                "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", 0, 1},
+        RuleRow{"chineseCountsOneACharacter", "Writer", "", "", "一二三四五六七八九十一二三四五六", true,
+                "一二三四五六七八九十一二三四五六", 0},
+        RuleRow{"fourByteCharactersCountOneEach", "Name", "", "", "𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷", true,
+                "𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷", 0},
+        RuleRow{"asciiThenAFourByteCharacterFits", "Name", "", "",
+                "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA𠮷", true,
+                "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA𠮷", 0}),
     RowName());
 
 class ImportKey : public CatalogueFixture {};
@@ -597,6 +636,25 @@ TEST_F(ImportKey, preCatalogueRowsOfOneTitleMeetInOneRecord) {
     EXPECT_EQ(r.Inserted, 1);
     EXPECT_EQ(r.Updated, 1);
     EXPECT_EQ(Rows("select Name, Writer from BookinfoPre"), (std::vector<std::string>{"围城|钱锺书"}));
+}
+
+// A key cut to its column would find or make another record: the row is
+// refused and named, and a key that fits goes in.
+TEST_F(ImportKey, keyTooLongForItsColumnFailsItsRow) {
+    Exec("insert into Bookinfo (Code, Name) values ('ABCDEFGHIJABCDEFGHIJABCDEFGHIJ', '旧')");
+    ImportTables t({"code", "name"});
+    t.map("Code", "code");
+    t.map("Name", "name");
+    t.row({"ABCDEFGHIJABCDEFGHIJABCDEFGHIJX", "新"});
+    t.row({"𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷", "吉"});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, true);
+    EXPECT_EQ(r.Failed, 1);
+    EXPECT_EQ(r.FailedRows, std::vector<int>{1});
+    EXPECT_EQ(r.Inserted, 1);
+    EXPECT_EQ(r.Updated, 0);
+    EXPECT_EQ(Rows("select Code, Name from Bookinfo order by Id"),
+              (std::vector<std::string>{"ABCDEFGHIJABCDEFGHIJABCDEFGHIJ|旧",
+                                        "𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷|吉"}));
 }
 
 // The table name is written into the statements: only the wizard's own

@@ -14,6 +14,10 @@
 #include "app/core/uLogin.h"
 #include "app/core/uSysDate.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
 #include <memory>
 
 namespace {
@@ -160,6 +164,60 @@ TEST_F(LoginCoreTest, emptyCodeDoesNothing) {
     RunLogin(code);
     EXPECT_EQ(code, "");
     EXPECT_EQ(script.Shown().size(), 1u);
+}
+
+// After a refused password the box keeps the operator; the same code typed
+// into it again used to choose the next operator whose code begins with it
+// (T12 for T1), whose password then refused the right one.
+TEST_F(LoginCoreTest, sameCodeTypedAgainAfterARefusalLogsThatOperatorIn) {
+    Exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values "
+         "('T1', '一号', '操作员', 'one'), ('T12', '十二号', '操作员', 'twelve')");
+    script.ExpectMessage("输入错误，请重新输入!", IDOK);
+    std::string nameShown;
+    script.ExpectForm("TFrmLogin", mrNone, {}, [&](TCustomForm* f) {
+        auto* login = static_cast<TFrmLogin*>(f);
+        SendText(login->CmbId, "T1");
+        SendText(login->EditPassword, "bad");
+        QElapsedTimer sinceTyped;
+        sinceTyped.start();
+        SendClick(login->BitBtn1);
+        ASSERT_EQ(login->ModalResult(), mrNone);
+        ASSERT_EQ(login->CmbId->Text(), "T1");
+        // The person reads the box and goes back to the code: longer than
+        // the keyboard's interval, after which a list's typing starts anew.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sinceTyped.elapsed() > QApplication::keyboardInputInterval(); }));
+        SendText(login->CmbId, "T1");
+        nameShown = login->EditName->Text();
+        login->EditPassword->SetText("");
+        SendText(login->EditPassword, "one");
+        SendClick(login->BitBtn1);
+        if (login->ModalResult() == mrNone) SendClick(login->BitBtn2);
+    });
+    std::string code;
+    RunLogin(code);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(nameShown, "一号");
+    EXPECT_EQ(code, "T1");
+}
+
+// A code nobody has leaves nobody chosen, and no operator's name shows:
+// the name of the operator its first letter reached stayed, and so did that
+// operator in the box.
+TEST_F(LoginCoreTest, codeOfNobodyLeavesNoOperatorAndNoName) {
+    std::string nameAfterFirstLetter, codeShown = "untouched", nameShown = "untouched";
+    script.ExpectForm("TFrmLogin", mrCancel, {}, [&](TCustomForm* f) {
+        auto* login = static_cast<TFrmLogin*>(f);
+        SendText(login->CmbId, "l");
+        nameAfterFirstLetter = login->EditName->Text();
+        SendText(login->CmbId, "x");
+        codeShown = login->CmbId->Text();
+        nameShown = login->EditName->Text();
+    });
+    std::string code;
+    RunLogin(code);
+    EXPECT_EQ(nameAfterFirstLetter, "林芳");
+    EXPECT_EQ(codeShown, "");
+    EXPECT_EQ(nameShown, "");
 }
 
 // The business date typed into its box from the first field, as at the

@@ -551,7 +551,8 @@ TEST_P(LabelReprintCode, isTheCopysStoredCodeOrNamedWithTheReason) {
     const ReprintRow& r = GetParam();
     Exec("insert into Bookinfo (Code, Name, SortCode, SortNum) values ('B00007', '子夜', 'I246.5', '3'), "
          "('B00008', '雷雨', 'I234', '6'), ('x0009', '日出', 'I234', '7'), ('1', '原野', 'I234', '8'), "
-         "('2', '北京人', 'I234', '9'), ('9787020002207', '茶馆', 'I234', '10')");
+         "('2', '北京人', 'I234', '9'), ('9787020002207', '茶馆', 'I234', '10'), "
+         "('TSG20200001', '蜕变', 'I234', '11')");
     Exec("insert into Magzinfo (Code, Name, SortCode, SortNum) values ('M0042', '十月', 'I21', '4')");
     if (r.symbology >= 0) SetLabelSymbology(dir_ + "report/PrintBar.rmf", TRMBarcodeType(r.symbology));
     clickTab(1);
@@ -583,6 +584,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReprintRow{"codeOfNoItemIsNamed", false, -1, "R", "0555", "", "编号“R0555”不属于任何图书或期刊！"},
         ReprintRow{"codeTheSymbologyCannotDrawIsNamed", false, -1, "", "X0009", "",
                    "编号“x0009”不能打印为Code39条码！"},
+        ReprintRow{"codeWhoseBarsRunPastTheLabelIsNamed", false, -1, "TSG", "20200001", "",
+                   "编号“TSG20200001”的条码超出了标签，会印到相邻的标签上！"},
         ReprintRow{"symbologyWithSmallLettersTakesThem", false, bcCode128B, "", "X0009", "x0009", ""},
         ReprintRow{"numericSymbologyNamesALetteredCode", false, bcCodeEAN13, "", "b00007", "",
                    "编号“B00007”不能打印为EAN13条码！"},
@@ -649,6 +652,31 @@ TEST_F(LabelWindow, rangeWhoseCodesCannotPrintIsNamedAndMakesNoLabels) {
     SendClick(form->Btmake);
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_EQ(rows(form->TblBarcode), (std::vector<std::string>{"0001", "0002"}));
+}
+
+// A symbol grows with its code: on the stock template, four labels across
+// the sheet, a code of ten characters still fits its label and one of
+// eleven runs into the next label, where neither scans. 生成 once made eight
+// such labels without a word; now it names the first code and why.
+TEST_F(LabelWindow, rangeWhoseBarsRunPastTheLabelIsNamedAndMakesNoLabels) {
+    range("TSG202", "00001", "00008");
+    script.ExpectMessage("编号“TSG20200001”的条码超出了标签，会印到相邻的标签上！", IDOK, "信息");
+    SendClick(form->Btmake);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_TRUE(rows(form->TblBarcode).empty());
+
+    SendKey(form->EditFrom, 'A', TShiftState() << ssCtrl);
+    SendText(form->EditFrom, "0001");
+    SendKey(form->EditTo, 'A', TShiftState() << ssCtrl);
+    SendText(form->EditTo, "0008");
+    SendClick(form->Btmake);
+    ASSERT_EQ(rows(form->TblBarcode).size(), 8u);
+    printToPdf("labelWindowTenCharacterCodes", 1, "TSG2020001");
+    const std::string codes = scan(ReportsFolder() + "labelWindowTenCharacterCodes.pdf");
+    for (int i = 1; i <= 8; ++i) {
+        const std::string code = "TSG202000" + std::to_string(i);
+        EXPECT_NE(codes.find("CODE-39:" + code + "\n"), std::string::npos) << code << "\n" << codes;
+    }
 }
 
 // Labels collected under one template and then printed under another that

@@ -155,7 +155,7 @@ TEST(StringList, fileIsGbkWithCrLf) {
         back.LoadFromFile(path);
         FAIL();
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message, "Cannot open file \"" + path + "\"");
+        EXPECT_EQ(e.Message, "无法打开文件 \"" + path + "\"");
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(FilesTest, iniWriteFailureRaisesAndKeepsMemory) {
         ini.WriteString("S", "K", "v");
         FAIL();
     } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.Message, "Unable to write to " + dir_ + "no/such/folder/x.ini");
+        EXPECT_EQ(e.Message, "无法写入 " + dir_ + "no/such/folder/x.ini");
     }
     EXPECT_EQ(ini.ReadString("S", "K", "d"), "d");
 }
@@ -188,7 +188,7 @@ TEST(Streams, memoryStreamReadWriteSeek) {
         m.ReadBuffer(buf, 1);
         FAIL();
     } catch (const EReadError& e) {
-        EXPECT_EQ(e.Message, "Stream read error");
+        EXPECT_EQ(e.Message, "读取数据出错");
     }
     m.SetPosition(0);
     m.WriteBuffer("J");
@@ -237,13 +237,13 @@ TEST(Streams, fileStreamModesAndErrors) {
         TFileStream missing(path, fmOpenRead);
         FAIL();
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message, "Cannot open file \"" + path + "\"");
+        EXPECT_EQ(e.Message, "无法打开文件 \"" + path + "\"");
     }
     try {
         TFileStream bad("/nonexistent-folder/x.dat", fmCreate);
         FAIL();
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message, "Cannot create file \"/nonexistent-folder/x.dat\"");
+        EXPECT_EQ(e.Message, "无法创建文件 \"/nonexistent-folder/x.dat\"");
     }
 }
 

@@ -536,7 +536,7 @@ TEST_F(DataSetTest, blobStreamWritesOnDestruction) {
     auto r = ds.CreateBlobStream(pic, bmRead);
     EXPECT_EQ(r->Size(), 4);
     // A blob opened for reading takes no bytes, however they are written.
-    EXPECT_EQ(errorOf([&] { r->WriteBuffer(std::string_view("x")); }), "Stream write error");
+    EXPECT_EQ(errorOf([&] { r->WriteBuffer(std::string_view("x")); }), "写入数据出错");
     EXPECT_EQ(r->Size(), 4);
 }
 

@@ -618,6 +618,27 @@ open_operator_list() {
   menu_is_shown 5 || fail "the click on 用户编号 opened no list"
 }
 
+# The 用户编号 box of the login dialog $1 as it shows (the box alone: 160
+# by 20 pixels at 110,18 of the dialog), written as the picture $2. A
+# pick-only box has no text a person can copy: what it shows is read by
+# setting it beside a picture of the same box taken before. So that the
+# two differ only in what the box holds, the keyboard and the pointer go
+# first to the name box below it (the keyboard stays there), the pointer
+# passing over the box: a box whose list closed as the pointer left it
+# still shows the pointer over it until the pointer comes and goes again.
+operator_box_picture() {
+  xdotool mousemove --window "$1" 190 28
+  sleep 0.2
+  click_in "$1" 190 60
+  sleep 0.3
+  import -window "$1" -crop 160x20+110+18 +repage "$2"
+}
+
+# Whether the pictures $1 and $2 are the same, pixel for pixel.
+same_picture() {
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]
+}
+
 # 确定 of the login dialog $1, at its bottom left: the pointer on it.
 point_at_login_ok() { xdotool mousemove --window "$1" 97 144; }
 
@@ -651,8 +672,8 @@ relogin() {
   say "operator now $1"
 }
 
-# The operator box is a drop-down list: typing the code's first letters
-# selects it, as in any list.
+# The operator box is a drop-down list: the code typed into it chooses
+# its operator.
 choose_operator() { type_text "$1"; }
 
 # ------------------------------------------------------------ checks

@@ -3,7 +3,7 @@
 # GBK lacks (王𠮷, 刘䶮, 陈𬱖), common in personal names, get cards on the
 # built-in PDF printer that show their names as the database holds them;
 # pictures of the list, the preview and the printed page are left for a
-# person to look at.
+# person to look at. A card that drops the rarer character fails the story.
 source "$(dirname "$0")/lib.sh"
 
 today=$(date +%F)
@@ -48,8 +48,8 @@ print_dialog_to_pdf "$card" "$pdf"
 text=$(pdftotext -layout "$pdf" -)
 # pdftotext gives back the characters of the basic plane (䶮); the PDF
 # writer maps no glyph beyond it to its character, so 𠮷 and 𬱖 are seen in
-# the picture below, in no question mark, and in the embedded CJK face that
-# alone holds 𬱖.
+# the ink after 王, in the picture below, in no question mark, and in the
+# embedded CJK face that alone holds 𬱖.
 for want in 姓名：王 姓名：刘䶮 姓名：陈 R004 R005 R006; do
   case "$text" in
   *"$want"*) say "ok: the cards show $want" ;;
@@ -59,6 +59,26 @@ done
 case "$text" in
 *'?'*) fail "the cards show a question mark: $text" ;;
 esac
+# pdftotext reads R004's name as 王 whether its 𠮷 was drawn or dropped, so
+# the page itself is looked at: the room of one character right of
+# "姓名：王" on R004's card, blank paper when the name stops at 王, must hold
+# ink.
+if [[ "$text" != *王𠮷* ]]; then
+  read -r x0 y0 x1 y1 < <(pdftotext -f 1 -l 1 -bbox "$pdf" - |
+    sed -n 's/.*<word xMin="\([0-9.]*\)" yMin="\([0-9.]*\)" xMax="\([0-9.]*\)" yMax="\([0-9.]*\)">姓名：王<\/word>.*/\1 \2 \3 \4/p' |
+    head -n 1) || true
+  [ -n "${y1:-}" ] || fail "no 姓名：王 on the first page of cards: $text"
+  # At 144 dpi, two pixels a point, a pixel in from each side.
+  read -r px py pw ph < <(awk -v a="$x0" -v b="$y0" -v c="$x1" -v d="$y1" \
+    'BEGIN { w = (c - a) / 4; printf "%d %d %d %d\n", c * 2 + 1, b * 2 + 1, w * 2 - 2, (d - b) * 2 - 2 }')
+  pdftoppm -r 144 -f 1 -l 1 -gray -x "$px" -y "$py" -W "$pw" -H "$ph" "$pdf" "$E2E_SCRATCH/after-wang"
+  darkest=$(convert "$E2E_SCRATCH"/after-wang*.pgm -format '%[fx:minima]' info:)
+  if awk -v m="$darkest" 'BEGIN { exit !(m < 0.5) }'; then
+    say "ok: R004's card draws a character after 王 (darkest grey $darkest)"
+  else
+    fail "R004's card shows nothing after 王: its 𠮷 was dropped (darkest grey $darkest)"
+  fi
+fi
 case "$(pdffonts "$pdf")" in
 *NotoS*) say "ok: the CJK face that holds 𬱖 is embedded" ;;
 *) fail "no CJK face for the names is embedded: $(pdffonts "$pdf")" ;;

@@ -480,11 +480,11 @@ TEST(DBGridEhSelection, deletingWholeGridAsksFirst) {
     EXPECT_EQ(f.grid->Selection()->Kind(), gstAll);
     TSeamScript script;
     script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectMessage("Delete all selected records?", mrCancel);
+    script.ExpectMessage("删除所有选中的记录吗？", mrCancel);
     SendKey(f.grid, VK_DELETE, TShiftState{ssCtrl});
     EXPECT_EQ(f.ds->RecordCount(), 4);
     SendKey(f.grid, 'A', TShiftState{ssCtrl});
-    script.ExpectMessage("Delete all selected records?", mrOk);
+    script.ExpectMessage("删除所有选中的记录吗？", mrOk);
     SendKey(f.grid, VK_DELETE, TShiftState{ssCtrl});
     EXPECT_EQ(f.ds->RecordCount(), 0);
 }

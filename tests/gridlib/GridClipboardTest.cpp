@@ -240,11 +240,11 @@ TEST_F(ClipboardGrid, cuttingSelectedRecordsAsksOnceAndCancelKeepsThem) {
         SendMouseUp(f.grid, r.Left + 5, r.Top + 5, mbLeft, TShiftState{ssCtrl});
     }
     ASSERT_EQ(f.grid->SelectedRows()->Count(), 3);
-    script.ExpectMessage("Delete all selected records?", mrCancel);
+    script.ExpectMessage("删除所有选中的记录吗？", mrCancel);
     SendKey(f.grid, 'X', TShiftState{ssCtrl});
     EXPECT_EQ(f.ds->RecordCount(), 6);
     EXPECT_NE(Clipboard()->AsText().find("B003"), std::string::npos); // copied all the same
-    script.ExpectMessage("Delete all selected records?", mrOk);
+    script.ExpectMessage("删除所有选中的记录吗？", mrOk);
     SendKey(f.grid, 'X', TShiftState{ssCtrl});
     EXPECT_EQ(f.ds->RecordCount(), 3);
     f.ds->First();

@@ -81,10 +81,10 @@ TEST(GridEdgeCases, ctrlDeleteAsksDeleteRecordForOneRecord) {
     ShowAndActivate(&f.form);
     TSeamScript script;
     script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectMessage("Delete record?", mrCancel);
+    script.ExpectMessage("删除记录吗？", mrCancel);
     SendKey(f.grid, VK_DELETE, TShiftState{ssCtrl});
     EXPECT_EQ(f.ds->RecordCount(), 3);
-    script.ExpectMessage("Delete record?", mrOk);
+    script.ExpectMessage("删除记录吗？", mrOk);
     SendKey(f.grid, VK_DELETE, TShiftState{ssCtrl});
     EXPECT_EQ(f.ds->RecordCount(), 2);
 }

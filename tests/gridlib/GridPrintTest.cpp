@@ -356,7 +356,7 @@ TEST_F(PrintFixture, previewShowsThePagesModally) {
     });
     print->ShowPreview();
     EXPECT_EQ(seenPages, 3);
-    EXPECT_EQ(status, "Page 1 of 3");
+    EXPECT_EQ(status, "第 1 页 / 共 3 页");
 }
 
 TEST_F(PrintFixture, thePreviewsPrintButtonAsksThenPrintsOnThePreviewsOwnPrinter) {

@@ -50,7 +50,7 @@ TEST_F(PreviewWindow, opensAt100PercentAndAClickZoomsOnTheRelease) {
         TPreviewBox* box = pf->PreviewEh1;
         EXPECT_EQ(box->ViewMode(), vm100) << "the window opens at 100 %";
         SendClick(pf->tbtScale);
-        ClickMenuItem("Whole Page");
+        ClickMenuItem("整页");
         ASSERT_EQ(box->ViewMode(), vmFullPage);
         const int x = box->Width() / 2, y = box->Height() / 2;
         SendMouseDown(box, x, y);
@@ -96,14 +96,14 @@ TEST_F(PreviewWindow, aHeldPageButtonRepeatsAndItsReleaseAddsNoPage) {
     });
 }
 
-// The caption names the job: "Preview - " and the printout's title, set
+// The caption names the job: "预览 - " and the printout's title, set
 // as the printout begins, after the window is up.
 TEST_F(PreviewWindow, captionNamesTheTabularPrintout) {
     // As at the program's start, before any printout named the job.
     GetPreviewPrinter()->SetTitle("");
     inPreview([](TPreviewFormEh* pf) {
         ASSERT_GE(pf->PreviewEh1->PageCount(), 1);
-        EXPECT_EQ(pf->Caption(), "Preview - Tabular information");
+        EXPECT_EQ(pf->Caption(), "预览 - 表格信息");
     });
 }
 
@@ -189,7 +189,7 @@ TEST_F(PreviewWindow, magnifierOverTheSheetAndTheHandWhileADragPans) {
     inPreview([](TPreviewFormEh* pf) {
         TPreviewBox* box = pf->PreviewEh1;
         SendClick(pf->tbtScale);
-        ClickMenuItem("Whole Page");
+        ClickMenuItem("整页");
         SendMouseMove(box, box->ClientWidth() / 2, box->ClientHeight() / 2);
         EXPECT_EQ(box->Cursor(), crMagnifierEh());
         SendMouseMove(box, 2, 2);

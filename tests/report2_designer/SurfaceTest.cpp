@@ -261,7 +261,7 @@ TEST_F(Surface, aSecondObjectOfAOnePerPageClassIsRefusedWithTheMessage) {
     }
     UnregisterAddInObject("TfrStampView");
     EXPECT_EQ(page->Count(), 1);
-    EXPECT_EQ(errors, (std::vector<std::string>{"You can't place two or more TfrStampView objects on one page."}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"一页上只能放一个 TfrStampView 对象。"}));
 }
 
 TEST_F(Surface, aNewBandTakesTheChosenTypeItsNameAndItsPlaceAmongTheBands) {

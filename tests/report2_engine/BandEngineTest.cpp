@@ -53,7 +53,10 @@ protected:
         for (const Placed& p : page) t.push_back(p.Text);
         return t;
     }
-    int pageHeight() const { return page->PrinterMetrics[pmPageH]; }
+    // The design page as the report holds it now: a build reads the design
+    // back when it ends, so the page SetUp made is gone after one.
+    TfrPage* designPage() const { return report->Pages[0]; }
+    int pageHeight() const { return designPage()->PrinterMetrics[pmPageH]; }
 
     TComponent owner{nullptr};
     TListDataSet* books = nullptr;
@@ -228,7 +231,7 @@ TEST_F(BandEngine, pageColumnsFillLeftThenRight) {
     text(40, 0, "[LINE#]", 90);
     ASSERT_TRUE(report->BuildReport());
     const int perColumn = (pageHeight() - 80) / 100;
-    const int width = (page->PrinterMetrics[pmPageW] - 80 - 20) / 2;
+    const int width = (designPage()->PrinterMetrics[pmPageW] - 80 - 20) / 2;
     const auto p = pages();
     ASSERT_EQ(int(p.size()), (21 + 2 * perColumn - 1) / (2 * perColumn));
     ASSERT_GT(int(p[0].size()), perColumn);

@@ -112,6 +112,9 @@ protected:
         m->Font.SetSize(10);
         return m;
     }
+    // The design page as the report holds it now: a build reads the design
+    // back when it ends, so the page SetUp made is gone after one.
+    TfrPage* designPage() const { return report->Pages[0]; }
     std::string print(const std::string& name) {
         const std::string file = folder() + name + ".pdf";
         DeleteFile(file);
@@ -251,7 +254,7 @@ TEST_F(BuiltReportPdf, aPageHeaderMarkedNewPageAfterBuildsNormally) {
     text(200, 40, 200, "[Lending.Title]");
     ASSERT_TRUE(report->BuildReport());
     const int pages = report->EMFPages.Count();
-    const int room = page->PrinterMetrics[pmPageH] - 80 - 24;
+    const int room = designPage()->PrinterMetrics[pmPageH] - 80 - 24;
     EXPECT_EQ(pages, (120 + room / 20 - 1) / (room / 20));
     const std::string file = print("page-header-new-page-after");
     EXPECT_EQ(pdfPages(file), pages);

@@ -29,6 +29,9 @@ protected:
         page->MarginsOn = true;
         page->Margins.Left = page->Margins.Top = page->Margins.Right = page->Margins.Bottom = 40;
     }
+    // The design page as the report holds it now: a build reads the design
+    // back when it ends, so the page SetUp made is gone after one.
+    TfrPage* designPage() const { return report->Pages[0]; }
     // A list of names with a number each, and the engine's source over it.
     TListDataSet* list(const std::string& name, std::vector<std::string> names, std::vector<int> numbers) {
         auto* d = new TListDataSet(&owner);
@@ -131,7 +134,7 @@ TEST_F(CrossTab, columnsPastTheRightLimitGoOnTheNextPage) {
     text(42, 30, "[Readers.Name]");
     text(142, 30, "[COLUMN#]");
     ASSERT_TRUE(report->BuildReport());
-    const int right = page->PrinterMetrics[pmPageW] - 40;
+    const int right = designPage()->PrinterMetrics[pmPageW] - 40;
     int fit = 0;
     while (140 + (fit + 1) * 80 <= right) ++fit;
     ASSERT_LT(fit, 12);
@@ -217,7 +220,7 @@ TEST_F(CrossTab, columnTotalsFollowTheirColumnsOverThePages) {
     text(42, 60, "合计");
     text(142, 60, "[SUM([Readers.Number] * [COLUMN#])]");
     ASSERT_TRUE(report->BuildReport());
-    const int right = page->PrinterMetrics[pmPageW] - 40;
+    const int right = designPage()->PrinterMetrics[pmPageW] - 40;
     int fit = 0;
     while (140 + (fit + 1) * 80 <= right) ++fit;
     const int sheets = (25 + fit - 1) / fit;

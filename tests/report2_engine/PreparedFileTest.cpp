@@ -146,7 +146,7 @@ TEST_P(PreparedFileUnsupported, keepsTheCurrentPages) {
     DeleteFile(good);
     AtomicWriteFile(file, GetParam().bytes);
     TSeamScript seam;
-    seam.ExpectMessage("unsupported prepared-report file", IDOK, "错误");
+    seam.ExpectMessage("不支持的FRP格式", IDOK, "错误");
     EXPECT_FALSE(report.LoadPrepared(file));
     EXPECT_TRUE(seam.Unused().empty());
     EXPECT_EQ(report.EMFPages.Count(), 2);

@@ -133,7 +133,7 @@ TEST_F(PrintPdf, aChangeOfPaperStaysInsideTheOneDocument) {
 
 TEST_F(PrintPdf, aReportWithoutTitlePrintsAsUntitled) {
     const std::string file = print("report2-untitled", "1", 1, true, pcAllPages);
-    EXPECT_EQ(pdfField(file, "Title"), "Untitled");
+    EXPECT_EQ(pdfField(file, "Title"), "未命名");
 }
 
 TEST_F(PrintPdf, aTerminatedReportAbortsTheJob) {

@@ -23,7 +23,8 @@ class ProgressShown : public Report2Test {
 protected:
     void SetUp() override {
         Report2Test::SetUp();
-        TDialogSeam::Instance().Uninstall(); // the real modal window, not a scripted answer
+        seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        seam.ShowForReal("TfrProgressForm");
         report = new TfrReport(&owner);
         report->Title = "借阅清单";
         page = report->Pages[report->Pages.Add()];
@@ -48,6 +49,7 @@ protected:
         if (!p->Visible() || (takingInput && !TakesKeys(p))) return nullptr;
         return p;
     }
+    TSeamScript seam;
     TComponent owner{nullptr};
     TfrReport* report;
     TfrPage* page;

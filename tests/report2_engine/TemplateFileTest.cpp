@@ -238,10 +238,7 @@ TEST_F(TemplateFile, missingAddInsAreNamedAfterTheWholeStreamIsRead) {
     object(b, 0, 0, memoBody("Memo1", "kept"));
     dictionary(b);
     TSeamScript seam;
-    seam.ExpectMessage(
-        "Report contains the following non-plugged components:\rTfrChartView\rYou must include these components into "
-        "your project.",
-        IDOK, "错误");
+    seam.ExpectMessage("报表包含以下本程序没有的组件:\rTfrChartView\r这些组件已略去。", IDOK, "错误");
     TfrReport report(nullptr);
     auto s = streamOf(b.b);
     EXPECT_TRUE(report.ReadReport(*s));

@@ -4,6 +4,9 @@
 // every encoder. Decoding of what is drawn is in DecodeTest.cpp.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "support/TestNames.h"
 
 #include "System.h"
@@ -266,6 +269,51 @@ TEST(Code128, ean128ChecksumAppendsAMod10DigitToTheText) {
     EXPECT_EQ(e.Text, "12345670");
     EXPECT_EQ(barcode::Encode(bcCodeEAN128C, "1234567", true, csmNone).Text, "01234567");
 }
+
+// A long text's check symbol is the weighted sum of its symbols modulo
+// 103, whatever the sum comes to: some ten thousand characters carry the
+// sum past an int, and the check symbol once came from a wrapped, negative
+// sum, read from before the symbol table.
+struct LongCode128Row {
+    const char* name;
+    TRMBarcodeType typ;
+    char ch;      // the text is this character over and over
+    int count;    // that many times
+    int start;    // the start symbol's value: 103 A, 104 B, 105 C
+    int value;    // the value of one data symbol
+    bool fnc1;    // EAN-128 leads with FNC1 (102)
+};
+
+class LongCode128 : public testing::TestWithParam<LongCode128Row> {};
+
+TEST_P(LongCode128, checkSymbolIsTheWeightedSumModulo103) {
+    const LongCode128Row& row = GetParam();
+    const std::string text(size_t(row.count), row.ch);
+    int64_t sum = row.start, weight = 1;
+    if (row.fnc1) sum += 102 * weight++;
+    const int symbols = row.typ == bcCode128C || row.typ == bcCodeEAN128C ? row.count / 2 : row.count;
+    for (int i = 0; i < symbols; ++i) sum += int64_t(row.value) * weight++;
+    ASSERT_GT(sum, int64_t(INT32_MAX)) << "the text is long enough to carry the sum past an int";
+    const int check = int(sum % 103);
+    ASSERT_LE(check, 99);
+    // The bars of a symbol value below 100: the one data symbol of that
+    // digit pair in set C, after the six elements of the start symbol.
+    const std::string pair = (check < 10 ? "0" : "") + std::to_string(check);
+    const std::string checkBars = barcode::Encode(bcCode128C, pair, false, csmNone).Bars.substr(6, 6);
+
+    const std::string bars = barcode::Encode(row.typ, text, false, csmNone).Bars;
+    // start, data, check (six elements each), stop (seven).
+    ASSERT_EQ(bars.size(), size_t(6 * (1 + (row.fnc1 ? 1 : 0) + symbols + 1) + 7));
+    EXPECT_EQ(bars.substr(bars.size() - 13, 6), checkBars) << "check value " << check;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LongCode128,
+                         testing::Values(LongCode128Row{"Code128A", bcCode128A, '_', 9800, 103, 63, false},
+                                         LongCode128Row{"Code128B", bcCode128B, '~', 9800, 104, 94, false},
+                                         LongCode128Row{"Code128C", bcCode128C, '9', 19600, 105, 99, false},
+                                         LongCode128Row{"EAN128B", bcCodeEAN128B, '~', 9800, 104, 94, true},
+                                         LongCode128Row{"EAN128C", bcCodeEAN128C, '9', 19600, 105, 99, true}),
+                         RowName());
 
 TEST(Ean, fitTextCutsOrPadsWithZeros) {
     EXPECT_EQ(barcode::FitText("123", 13), "0000000000123");

@@ -397,7 +397,7 @@ TEST(Surface, aSecondOncePerPageAddInIsRefusedWithTheMessage) {
     }
     EXPECT_EQ(f.page->Objects.size(), 1u);
     EXPECT_EQ(f.heard, std::vector<std::string>{
-                           "错误: You can't place two or more TOncePerPageView objects on one page."});
+                           "错误: 一页上只能放一个 TOncePerPageView 对象。"});
 }
 
 TEST(Surface, aLineKeepsOnlyItsLongerDirection) {

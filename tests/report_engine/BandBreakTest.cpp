@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "DialogSeam.h"
 #include "db/ListDataSet.h"
 #include "report/model/RM_Report.h"
 #include "DesignPage.h"
@@ -182,5 +184,54 @@ INSTANTIATE_TEST_SUITE_P(ReportSplitBand, ReportTallHeader,
                          ::testing::Values(TallHead{"plain", 0}, TallHead{"mayBreak", bfBreaked},
                                            TallHead{"newPageAfter", bfFormNewPage}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// A page with no room between what opens it and what closes it: nothing
+// of a band that may split is ever placed there, and each break opened
+// another such page, without end, until memory ran out. The build stops
+// on the first empty page that cannot take any of the band, names it,
+// and keeps no page.
+struct NoRoom {
+    const char* name;
+    std::function<void(Split&)> page;
+};
+void PrintTo(const NoRoom& c, std::ostream* os) { *os << c.name; }
+class ReportPageWithNoRoom : public ::testing::TestWithParam<NoRoom> {};
+
+TEST_P(ReportPageWithNoRoom, stopsTheSplitBandWithItsMessage) {
+    Split f;
+    f.report.ShowProgress = false;
+    GetParam().page(f);
+    auto* d = AddBand(f.report, f.page, bkMasterData, 3000, 24, "RMBooks");
+    d->Flags |= bfBreaked | bfStretched;
+    auto* body = AddMemo(f.report, f.page, 20, 3000, "[Body]", 300);
+    body->Flags |= flStretched;
+    // The runaway build is stopped here so that the old fault fails
+    // rather than hangs.
+    int pages = 0;
+    f.report.OnEndPage = [&](int) {
+        if (++pages == 500) f.report.Terminated = true;
+    };
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectMessage("页面没有可打印的高度: " + d->Name, IDOK, "错误");
+    EXPECT_FALSE(f.report.PrepareReport());
+    EXPECT_LT(pages, 500);
+    EXPECT_EQ(f.report.EMFPages.Count(), 0);
+    EXPECT_TRUE(seam.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportSplitBand, ReportPageWithNoRoom,
+    ::testing::Values(NoRoom{"marginsPastThePaper",
+                             [](Split& f) {
+                                 f.page->MarginTop = f.page->MarginBottom = f.page->PaperHeight / 2 + 1000;
+                             }},
+                      NoRoom{"footerAsTallAsThePage",
+                             [](Split& f) {
+                                 AddBand(f.report, f.page, bkPageFooter, 1600, f.page->PrintableHeight() + 20);
+                             }},
+                      NoRoom{"headerAsTallAsThePage",
+                             [](Split& f) { AddBand(f.report, f.page, bkPageHeader, 20, 1500); }}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Graphics.h"
+#include "PageDesk.h"
 #include "TestKit.h"
 
 #include "report/barcode/RM_BarCodeView.h"
@@ -153,6 +154,103 @@ TEST(ReportPage, oldPaperBeyondThirtyTwoBitsIsADamagedFile) {
     q.LoadFromStream(t, 9);
     EXPECT_EQ(q.PaperWidth, 210000);
 }
+
+// A page's paper and margins as a file gives them are held to a page that
+// prints, as the page dialog would have them: each side of the paper from
+// a centimetre to ten metres, and margins that leave no printable pixel
+// across or down the paper taken away on that axis. A page with no
+// printable height once built pages without end.
+struct PaperRow {
+    const char* name;
+    int32_t width, height, left, top, right, bottom;      // as written
+    int32_t heldWidth, heldHeight, heldLeft, heldTop, heldRight, heldBottom;
+};
+void PrintTo(const PaperRow& c, std::ostream* os) { *os << c.name; }
+class PageRecordPaper : public ::testing::TestWithParam<PaperRow> {};
+
+TEST_P(PageRecordPaper, isHeldToAPrintableArea) {
+    const PaperRow& c = GetParam();
+    std::string bytes;
+    {
+        TRMReport written;
+        TRMPage* p = written.Pages[0];
+        p->PaperSize = 256;
+        p->PaperWidth = c.width;
+        p->PaperHeight = c.height;
+        p->MarginLeft = c.left;
+        p->MarginTop = c.top;
+        p->MarginRight = c.right;
+        p->MarginBottom = c.bottom;
+        bytes = saved(written);
+    }
+    TRMReport r;
+    auto s = streamOf(bytes);
+    ASSERT_TRUE(r.LoadFromStream(s));
+    const TRMPage* p = r.Pages[0];
+    EXPECT_EQ(p->PaperWidth, c.heldWidth);
+    EXPECT_EQ(p->PaperHeight, c.heldHeight);
+    EXPECT_EQ(p->MarginLeft, c.heldLeft);
+    EXPECT_EQ(p->MarginTop, c.heldTop);
+    EXPECT_EQ(p->MarginRight, c.heldRight);
+    EXPECT_EQ(p->MarginBottom, c.heldBottom);
+    EXPECT_GE(p->PrintableWidth(), 1);
+    EXPECT_GE(p->PrintableHeight(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportPage, PageRecordPaper,
+    ::testing::Values(
+        PaperRow{"a4KeepsItsMargins", 210000, 297000, 15000, 20000, 15000, 20000, 210000, 297000, 15000, 20000, 15000,
+                 20000},
+        PaperRow{"paperOfNoHeightIsACentimetreWithoutTopAndBottomMargins", 210000, 0, 15000, 20000, 15000, 20000,
+                 210000, 10000, 15000, 0, 15000, 0},
+        PaperRow{"negativeWidthIsACentimetreWithoutSideMargins", -210000, 297000, 15000, 20000, 15000, 20000, 10000,
+                 297000, 0, 20000, 0, 20000},
+        PaperRow{"marginsPastThePaperAreTakenAway", 210000, 297000, 15000, 200000, 15000, 200000, 210000, 297000,
+                 15000, 0, 15000, 0},
+        PaperRow{"marginsThatMeetLeaveNoRoomAndAreTakenAway", 210000, 297000, 105000, 20000, 105000, 20000, 210000,
+                 297000, 0, 20000, 0, 20000},
+        PaperRow{"paperPastTenMetresIsTenMetres", 210000, 20000000, 15000, 20000, 15000, 20000, 210000, 10000000,
+                 15000, 20000, 15000, 20000}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// Design files the issue's reports came with, kept among the fuzz
+// target's seeds: a page whose paper is 0 mm tall under a band that may
+// split, and an older page record with a negative paper. Each is read to a
+// page that prints, and the report builds in a few pages (the build is
+// stopped here at 500, where the fault went on to 100,000 and more).
+struct SeedFile {
+    const char* name;
+    const char* file;
+};
+void PrintTo(const SeedFile& c, std::ostream* os) { *os << c.name; }
+class RunawayPageSeed : public ::testing::TestWithParam<SeedFile> {};
+
+TEST_P(RunawayPageSeed, isReadToAPageThatPrintsAndBuildsInAFewPages) {
+    SeedReport f(GetParam().file);
+    ASSERT_GT(f.report.Pages.Count(), 0);
+    for (int i = 0; i < f.report.Pages.Count(); ++i) {
+        const TRMPage* p = f.report.Pages[i];
+        for (int32_t side : {p->PaperWidth, p->PaperHeight}) {
+            EXPECT_GE(side, 10000) << "page " << i;
+            EXPECT_LE(side, 10000000) << "page " << i;
+        }
+        EXPECT_GE(p->PrintableWidth(), 1) << "page " << i;
+        EXPECT_GE(p->PrintableHeight(), 1) << "page " << i;
+    }
+    f.report.ShowProgress = false;
+    int pages = 0;
+    f.report.OnEndPage = [&](int) {
+        if (++pages == 500) f.report.Terminated = true;
+    };
+    f.report.PrepareReport();
+    EXPECT_LT(pages, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportFile, RunawayPageSeed,
+                         ::testing::Values(SeedFile{"noPrintableHeight", "template-no-printable-height.rmf"},
+                                           SeedFile{"oldPageNegativePaper", "template-old-page-negative-paper.rmf"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- prepared reports
 
@@ -389,6 +487,82 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedNumber{"lessThanAnyNumberAndNearTheLargestInt", std::numeric_limits<int32_t>::max() - 7,
                                     -std::numeric_limits<double>::infinity()}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A built page's paper is held where it is read to the ten metres a page's
+// record keeps (the file the issue came with, kept among the fuzz target's
+// seeds, has 300 pages some two kilometres tall): each page is then some
+// 38,000 pixels tall at most, and the preview lays all of them out, at its
+// largest zoom, one below the other within the int range.
+TEST(ReportFile, preparedPagesTallerThanAnyPaperAreHeldToTenMetres) {
+    TFileStream f(SOURCE_DIR "/fuzz/corpus/RMPreparedFuzz/prepared-tall-pages.rmp", fmOpenRead);
+    auto m = streamOf(f.ReadRest());
+    TRMReport r;
+    ASSERT_TRUE(r.EMFPages.LoadFromStream(m));
+    ASSERT_EQ(r.EMFPages.Count(), 300);
+    const int tenMetres = RMToPixels(10000.0);
+    std::vector<TSize> scaled;
+    for (int i = 0; i < r.EMFPages.Count(); ++i) {
+        const TRMEMFPageRec& p = r.EMFPages[i];
+        EXPECT_EQ(p.PaperWidth, 2100) << "page " << i;
+        EXPECT_EQ(p.PaperHeight, 100000) << "page " << i;
+        EXPECT_EQ(p.PageHeight, tenMetres) << "page " << i;
+        scaled.push_back({p.PageWidth * 20, p.PageHeight * 20});
+    }
+    TPageDesk desk;
+    desk.LayOut(scaled, 800, 600, 1);
+    for (int i = 1; i < desk.Count(); ++i)
+        ASSERT_EQ(desk.Rect(i).Top, desk.Rect(i - 1).Bottom + TPageDesk::Gap) << "page " << i;
+    EXPECT_EQ(desk.ScrollMaxY(), desk.Rect(299).Bottom - 600 + TPageDesk::Gap);
+}
+
+// A bar code of some ten thousand characters (a built page the issue came
+// with, kept among the fuzz target's seeds) draws its bars: its check
+// symbol once came from a sum past the int range, a negative index into
+// the symbol table.
+TEST(ReportFile, aBuiltCode128OfTenThousandCharactersDrawsItsBars) {
+    RMRegisterBuiltInAddIns();
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    TFileStream f(SOURCE_DIR "/fuzz/corpus/RMPreparedFuzz/prepared-code128-long-text.rmp", fmOpenRead);
+    auto m = streamOf(f.ReadRest());
+    TRMReport r;
+    ASSERT_TRUE(r.EMFPages.LoadFromStream(m));
+    ASSERT_GE(r.EMFPages.Count(), 1);
+    TRMBarCodeView* bar = nullptr;
+    for (auto& o : r.EMFPages.UnpackPage(0)->Objects)
+        if (auto* b = dynamic_cast<TRMBarCodeView*>(o.get())) bar = b;
+    ASSERT_NE(bar, nullptr) << "the page's bar code is read";
+    ASSERT_GT(bar->CodeText().size(), 9000u);
+    // Every symbol of Code 128 is six elements eleven modules wide, the
+    // stop seven elements thirteen modules wide: a check symbol taken from
+    // outside the table is not.
+    const std::string bars = barcode::Encode(TRMBarcodeType(bar->Settings.BarType), bar->CodeText(),
+                                             bar->Settings.CheckSum, csmModulo10)
+                                 .Bars;
+    ASSERT_EQ(bars.size() % 6, 1u);
+    auto modules = [&](size_t from, size_t count) {
+        int n = 0;
+        for (size_t i = from; i < from + count; ++i) n += (bars[i] >= '5' ? bars[i] - '5' : bars[i] - '0') + 1;
+        return n;
+    };
+    for (size_t at = 0; at + 7 < bars.size(); at += 6) ASSERT_EQ(modules(at, 6), 11) << "symbol " << at / 6;
+    EXPECT_EQ(modules(bars.size() - 7, 7), 13);
+    TBitmap sheet;
+    sheet.SetSize(800, 1100);
+    sheet.Canvas()->Brush()->SetColor(clWhite);
+    sheet.Canvas()->FillRect(TRect(0, 0, 800, 1100));
+    r.EMFPages[0].Visible = true;
+    r.EMFPages.Draw(0, sheet.Canvas(), TRect(0, 0, 800, 1100));
+    EXPECT_EQ(bar->LastError, "");
+    int black = 0, red = 0;
+    for (int y = 0; y < 1100; y += 2)
+        for (int x = 0; x < 800; ++x) {
+            black += sheet.Canvas()->Pixels(x, y) == clBlack;
+            red += sheet.Canvas()->Pixels(x, y) == clRed;
+        }
+    EXPECT_GT(black, 0) << "the bars are drawn";
+    EXPECT_EQ(red, 0) << "no error frame";
+}
 
 // A file that is not a prepared report says so, through the report's own
 // loader as through the preview's, and leaves no built page behind.

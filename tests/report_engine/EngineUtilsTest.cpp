@@ -258,6 +258,43 @@ TEST(EngineFontSizes, standardSizesShowTheirChineseNames) {
     EXPECT_EQ(RMGetFontSize(f.box), 0);
 }
 
+// The size a memo's text is shrunk to, to fit its object: the largest from
+// the floor up to the designed size that fits, found in a few
+// measurements. Stepping down one point at a time from 2,000 points took
+// some two thousand, on every redraw of a page.
+struct FittingSizeCase {
+    const char* name;
+    int size, smallest;
+    int fitsUpTo; // the largest size that fits
+    int expected;
+    int mostMeasurements;
+};
+void PrintTo(const FittingSizeCase& c, std::ostream* os) { *os << c.name; }
+class EngineFittingSize : public ::testing::TestWithParam<FittingSizeCase> {};
+TEST_P(EngineFittingSize, isTheLargestThatFitsFoundInAFewMeasurements) {
+    const FittingSizeCase& c = GetParam();
+    int measured = 0;
+    const int size = RMLargestFittingSize(c.size, c.smallest, [&](int s) {
+        ++measured;
+        EXPECT_GT(s, c.smallest) << "the floor is taken unmeasured";
+        EXPECT_LE(s, c.size);
+        return s <= c.fitsUpTo;
+    });
+    EXPECT_EQ(size, c.expected);
+    EXPECT_LE(measured, c.mostMeasurements);
+}
+const FittingSizeCase kFittingSizes[] = {
+    {"fitsAsDesigned", 12, 1, 40, 12, 1},
+    {"fromTwoThousandPoints", 2000, 1, 37, 37, 12},
+    {"justBelowTheDesignedSize", 2000, 1, 1999, 1999, 12},
+    {"nothingAboveTheFloorFits", 2000, 5, 0, 5, 12},
+    {"theFloorItself", 6, 5, 5, 5, 1},
+    {"designedAtTheFloor", 5, 5, 0, 5, 0},
+    {"designedBelowTheFloor", 3, 5, 0, 3, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Report, EngineFittingSize, ::testing::ValuesIn(kFittingSizes),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 struct RemoveQuotesCase {
     const char* name;
     const char* text;

@@ -190,4 +190,36 @@ TEST(Postfix, theValueStackIsBoundedAndChecked) {
     EXPECT_THROW(p.Calc("(1 + 2"), ERMExpressionError);
 }
 
+// The syntax check of a script's expressions: a part that does not parse,
+// however deep inside a call, an index or an operator it sits, makes the
+// check say so, and what was read of the expression before it is given
+// back (the sanitizer build's leak check holds the second half).
+struct CheckCase {
+    const char* name;
+    const char* expr;
+};
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class ExpressionCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ExpressionCheck, refusesWhatDoesNotParse) {
+    TRMParser p;
+    const std::string said = p.Check(GetParam().expr);
+    EXPECT_EQ(said.rfind("表达式错误", 0), 0u) << GetParam().expr << ": " << said;
+}
+
+const CheckCase kCheck[] = {
+    {"sumWithoutItsRightSide", "1+"},
+    {"callWhoseArgumentEndsEarly", "STR(1+)"},
+    {"callWhoseSecondArgumentEndsEarly", "COPY('图书', 1+, 2)"},
+    {"indexThatEndsEarly", "A[2*]"},
+    {"comparisonWithoutItsRightSide", "STR(1) >= "},
+    {"notWithoutOperand", "NOT"},
+    {"negatedCallWhoseArgumentEndsEarly", "-MAXNUM(1, (2+))"},
+    {"textLeftOpenInACall", "UPPERCASE('abc)"},
+    {"somethingAfterTheExpression", "IF(1, 2, 3) )"},
+};
+INSTANTIATE_TEST_SUITE_P(Report, ExpressionCheck, ::testing::ValuesIn(kCheck),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 } // namespace

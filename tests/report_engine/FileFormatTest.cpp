@@ -226,9 +226,8 @@ TEST(ReportFile, unknownAddInIsSkippedNamedInAMessageAndTheRestLoads) {
     a.replace(p, 14, "TRMQuuxBazView");
     TSeamScript seam;
     seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    seam.ExpectMessage("Opened report contains the following non-plugged components:\rTRMFooBarzView\rTRMQuuxBazView\r"
-                       "Use appropriate component from RM component palette",
-                       IDOK, "错误");
+    seam.ExpectMessage("打开的报表包含以下本程序没有的组件:\rTRMFooBarzView\rTRMQuuxBazView\r这些组件已略去。", IDOK,
+                       "错误");
     TRMReport r2;
     auto m = streamOf(a);
     EXPECT_TRUE(r2.LoadFromStream(m));

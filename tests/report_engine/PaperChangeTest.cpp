@@ -18,7 +18,7 @@ namespace {
 TEST(ReportPaperChange, laterJobsOfThePdfPrinterAreNumberedFiles) {
     EXPECT_EQ(RMNumberedJobFile("/tmp/out/清单.pdf", "", 2), "/tmp/out/清单-2.pdf");
     EXPECT_EQ(RMNumberedJobFile("", "图书清单", 3), "图书清单-3.pdf");
-    EXPECT_EQ(RMNumberedJobFile("", "", 2), "output-2.pdf");
+    EXPECT_EQ(RMNumberedJobFile("", "", 2), "未命名-2.pdf");
 }
 
 // Design pages on A4 (two built pages), A5 across and A4 again print as

@@ -515,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
 // while it runs, stops it.
 TEST(ReportProgress, buildRunsUnderTheWindowAndCancelStopsIt) {
     TwoPageList f;
-    TDialogSeam::Instance().Uninstall(); // the real modal window, not a scripted answer
+    f.seam.ShowForReal("TRMProgressForm");
     f.report.ShowProgress = true;
     std::string shownCaption;
     std::vector<std::string> lines;

@@ -7,13 +7,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <unistd.h>
 
-#include "ExtCtrls.h"
 #include "Metafile.h"
 #include "Printers.h"
 #include "Registry.h"
+#include "ScopeExit.h"
 #include "SysUtils.h"
 #include "TestKit.h"
 #include "db/ListDataSet.h"
@@ -358,13 +359,47 @@ TEST(ReportPreviewOptions, pageSetupLeavesPagesOpenedFromAFileAlone) {
 
 // ---------------------------------------------------------------- printing under the progress window
 
+// The progress window while the work it runs goes on: `each` sees it after
+// every page it counts, its line already changed. It listens to the
+// window's own progress callback, so no page goes unseen however late the
+// test gets the processor.
+class ProgressPages {
+public:
+    explicit ProgressPages(std::function<void(TRMProgressForm*)> each) : shown_(RMProgressRunner) {
+        RMProgressRunner = [this, each = std::move(each)](TRMReport* report, const std::string& caption,
+                                                          const std::function<void()>& work) {
+            shown_(report, caption, [&] {
+                TRMProgressForm* window = nullptr;
+                for (int i = 0; i < Screen->FormCount() && !window; ++i)
+                    window = dynamic_cast<TRMProgressForm*>(Screen->Forms(i));
+                auto counted = report->OnProgress;
+                report->OnProgress = [&](int pageNo) {
+                    counted(pageNo);
+                    if (window) each(window);
+                };
+                ScopeExit back([&] { report->OnProgress = counted; });
+                work();
+            });
+        };
+    }
+    ~ProgressPages() { RMProgressRunner = shown_; }
+    ProgressPages(const ProgressPages&) = delete;
+    ProgressPages& operator=(const ProgressPages&) = delete;
+
+private:
+    TRMProgressRunner shown_;
+};
+
 // The pages print inside the progress window, its line naming the page
 // printed; Cancel stops the print and nothing of it reaches the file.
 TEST(ReportPrintProgress, pagesPrintUnderTheWindowAndCancelStopsThem) {
     BookList f(150, "进度清单");
     ASSERT_TRUE(f.report.PrepareReport());
-    ASSERT_GE(f.report.EMFPages.Count(), 3);
-    TDialogSeam::Instance().Uninstall(); // the real modal window
+    const int pages = f.report.EMFPages.Count();
+    ASSERT_GE(pages, 3);
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ShowForReal("TRMProgressForm");
     f.report.ShowProgress = true;
     f.report.ShowPrintDialog = false;
     std::string pdf = ReportsFolder() + "print-progress.pdf";
@@ -374,44 +409,42 @@ TEST(ReportPrintProgress, pagesPrintUnderTheWindowAndCancelStopsThem) {
     std::string caption;
     std::vector<std::string> lines;
     bool cancel = false, pictured = false;
+    size_t cancelledAt = 0;
     ForceDirectories(kScreens);
-    TTimer watch(nullptr);
-    watch.SetInterval(1);
-    watch.OnTimer = [&](TObject*) {
-        for (int i = 0; i < Screen->FormCount(); ++i)
-            if (auto* p = dynamic_cast<TRMProgressForm*>(Screen->Forms(i)); p && p->Visible()) {
-                caption = p->Caption();
-                if (lines.empty() || lines.back() != p->Label1->Caption()) lines.push_back(p->Label1->Caption());
-                if (!pictured && p->Label1->Caption() != "1")
-                    pictured = SaveFormPng(p, kScreens + "report-print-progress.png");
-                // Only once a page is under way: asking for the keyboard
-                // before waits in a loop of its own, which would run the
-                // whole print while this handler cannot fire again.
-                if (cancel && p->Label1->Caption() != "1" && TakesKeys(p)) SendClick(p->btnCancel);
-            }
-    };
-    watch.SetEnabled(true);
+    ProgressPages watch([&](TRMProgressForm* p) {
+        caption = p->Caption();
+        lines.push_back(p->Label1->Caption());
+        if (!pictured && lines.size() == 2) {
+            ProcessEvents();
+            pictured = SaveFormPng(p, kScreens + "report-print-progress.png");
+        }
+        // A real display reports the window's activation a little later:
+        // the click goes in at the first page whose window takes input.
+        if (cancel && !cancelledAt && TakesKeys(p)) {
+            cancelledAt = lines.size();
+            SendClick(p->btnCancel);
+        }
+    });
     ASSERT_TRUE(f.report.PrintPreparedReport());
     EXPECT_EQ(caption, "正在准备报表 - 进度清单");
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "正在打印页:  " + std::to_string(f.report.EMFPages.Count()));
-    for (auto& l : lines) EXPECT_TRUE(l == "1" || l.rfind("正在打印页:  ", 0) == 0) << l;
-    EXPECT_EQ(pdfPages(pdf), f.report.EMFPages.Count());
-    IndexReport("print-progress.pdf", "(a list built in the test)", f.report.EMFPages.Count(), "进度清单");
+    std::vector<std::string> expected;
+    for (int i = 1; i <= pages; ++i) expected.push_back("正在打印页:  " + std::to_string(i));
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(pdfPages(pdf), pages);
+    IndexReport("print-progress.pdf", "(a list built in the test)", pages, "进度清单");
 
     // Cancel while it prints, on either display.
-    {
-        std::string cancelled = ReportsFolder() + "print-progress-cancelled.pdf";
-        remove(cancelled.c_str());
-        Printer()->SetFileName(cancelled);
-        cancel = true;
-        lines.clear();
-        EXPECT_FALSE(f.report.PrintPreparedReport("", 20, 1));
-        watch.SetEnabled(false);
-        EXPECT_TRUE(f.report.Terminated);
-        EXPECT_FALSE(FileExists(cancelled));
-    }
-    watch.SetEnabled(false);
+    std::string stopped = ReportsFolder() + "print-progress-cancelled.pdf";
+    remove(stopped.c_str());
+    Printer()->SetFileName(stopped);
+    cancel = true;
+    lines.clear();
+    EXPECT_FALSE(f.report.PrintPreparedReport("", 20, 1));
+    ASSERT_GT(cancelledAt, 0u);
+    EXPECT_TRUE(f.report.Terminated);
+    EXPECT_EQ(lines.size(), cancelledAt) << "a page printed after Cancel";
+    EXPECT_FALSE(FileExists(stopped));
     Printer()->SetFileName("");
 }
 
@@ -722,7 +755,9 @@ TEST(ReportComposite, buildsUnderItsOwnProgressWindow) {
     c.Reports = {&a.report, &b.report};
     c.DoublePass = true;
     c.ShowProgress = true;
-    TDialogSeam::Instance().Uninstall(); // the real modal window
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ShowForReal("TRMProgressForm");
     std::set<std::string> captions;
     std::vector<std::string> lines;
     c.OnBeginPage = [&](int) {

@@ -17,16 +17,16 @@ void clickRadio(TComponent* form, const char* name) {
 
 TEST(Dialogs, messageDlgAsksThroughTheSeamAndReturnsTheModalResult) {
     TSeamScript script;
-    script.ExpectMessage("删除", mrYes, "Confirm");
+    script.ExpectMessage("删除", mrYes, "确认");
     EXPECT_EQ(MessageDlg("确定删除该记录吗？", mtConfirmation, {mbYes, mbNo}), mrYes);
     ASSERT_EQ(script.Shown().size(), 1u);
-    EXPECT_EQ(script.Shown()[0].Caption, "Confirm");
+    EXPECT_EQ(script.Shown()[0].Caption, "确认");
     EXPECT_EQ(script.Shown()[0].Text, "确定删除该记录吗？");
 }
 
 TEST(Dialogs, messageDlgWithAllButtonAnswersMrAll) {
     TSeamScript script;
-    script.ExpectMessage("导入", mrAll, "Error");
+    script.ExpectMessage("导入", mrAll, "错误");
     EXPECT_EQ(MessageDlg("导入失败：第3行", mtError, {mbYes, mbNo, mbAll}), mrAll);
 }
 

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterRow{"readerPhoto", "图片文件 (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|所有文件 (*.*)|*.*", "张三.jpg"},
         FilterRow{"importWizardWorkbook",
                   "Excel文件 (*.xls;*.xlsx)|*.xls;*.xlsx|dBase文件 (*.dbf)|*.dbf|所有文件 (*.*)|*.*", "图书.xlsx"},
-        FilterRow{"restoreBackup", "RKBck file (*.RKB)|*.RKB", "Bck20261213.RKB"},
+        FilterRow{"restoreBackup", "备份文件 (*.RKB)|*.RKB", "Bck20261213.RKB"},
         FilterRow{"dataUpgradeDatabase", "本系统数据库 (*.dat;*.mdb)|*.dat;*.mdb|所有文件 (*.*)|*.*", "ombry.mdb"},
         // A name whose brackets list other patterns than the filter's:
         // what applies is the filter's.

@@ -148,6 +148,29 @@ TEST_F(ToolkitLanguage, calendarShowsChineseMonthAndDayNames) {
     EXPECT_EQ(widget->locale().dayName(1, QLocale::ShortFormat).toStdString(), "周一");
 }
 
+// The class library's box read "Confirm" over "&Yes", "&No" and "Cancel"
+// beside the program's own boxes, which say 是, 否 and 取消.
+TEST_F(ToolkitLanguage, messageDlgCaptionAndButtonsAreChinese) {
+    std::string title;
+    std::vector<std::string> buttons;
+    int result = 0;
+    WhileShown<QMessageBox>(
+        [&] { result = MessageDlg("删除记录吗？", mtConfirmation, {mbYes, mbNo, mbCancel}); },
+        [&](QMessageBox* box) {
+            title = box->windowTitle().toStdString();
+            QAbstractButton* no = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                buttons.push_back(b->text().toStdString());
+                if (b->text() == QStringLiteral("否(&N)")) no = b;
+            }
+            ASSERT_NE(no, nullptr);
+            SendClickToWidget(no, no->rect().center());
+        });
+    EXPECT_EQ(title, "确认");
+    EXPECT_EQ(buttons, (std::vector<std::string>{"是(&Y)", "否(&N)", "取消"}));
+    EXPECT_EQ(result, mrNo);
+}
+
 // A person's words in the dialog: captions, button texts and tips, column
 // headings, the cells of the size and type columns, and the list's menu,
 // with a mnemonic "(&R)" left out.
@@ -158,12 +181,15 @@ bool HasLatinLetters(QString text) {
 }
 
 // The type column read "Folder" beside Chinese headings, the size column
-// "1 bytes": the toolkit asks for those words where its Chinese catalogue
-// does not file them, and counts bytes in the system's language.
+// "1 bytes" and "5.90 KiB": the toolkit asks for those words where its
+// Chinese catalogue does not file them, counts bytes in the system's
+// language, and takes the larger units from locale data that has no
+// Chinese for them.
 TEST_F(ToolkitLanguage, fileDialogListsFolderTypeSizeAndMenuInChinese) {
     fs::create_directories(dir_ + "子目录");
     AtomicWriteFile(dir_ + "Bck20250310.RKB", std::string("\x01\x02\x00\x03", 4));
     AtomicWriteFile(dir_ + "说明.txt", "x");
+    AtomicWriteFile(dir_ + "旧备份.RKB", std::string(6042, 'j'));
     TOpenDialog dialog(nullptr);
     dialog.SetFilter("所有文件 (*.*)|*.*");
     dialog.SetInitialDir(dir_);
@@ -184,18 +210,19 @@ TEST_F(ToolkitLanguage, fileDialogListsFolderTypeSizeAndMenuInChinese) {
             // The types come in after the names, from the toolkit's own thread.
             ASSERT_TRUE(QTest::qWaitFor([&] {
                 return rowOf("子目录") >= 0 && rowOf("Bck20250310.RKB") >= 0 && rowOf("说明.txt") >= 0 &&
-                       !cell("Bck20250310.RKB", 2).empty() && !cell("子目录", 2).empty();
+                       rowOf("旧备份.RKB") >= 0 && !cell("Bck20250310.RKB", 2).empty() && !cell("子目录", 2).empty();
             }));
             EXPECT_EQ(cell("子目录", 2), "文件夹");
             EXPECT_EQ(cell("子目录", 1), "");
             EXPECT_EQ(cell("说明.txt", 1), "1 字节");
+            EXPECT_EQ(cell("旧备份.RKB", 1), "5.90 千字节");
             std::vector<std::string> english;
             auto check = [&](const QString& where, const QString& text) {
                 if (HasLatinLetters(text)) english.push_back((where + ": " + text).toStdString());
             };
             for (int c = 0; c < files->columnCount(view->rootIndex()); ++c)
                 check("heading", files->headerData(c, Qt::Horizontal).toString());
-            for (const char* name : {"子目录", "Bck20250310.RKB", "说明.txt"})
+            for (const char* name : {"子目录", "Bck20250310.RKB", "说明.txt", "旧备份.RKB"})
                 for (int c : {1, 2}) check(QString::fromUtf8(name), QString::fromStdString(cell(name, c)));
             for (QWidget* w : fd->findChildren<QWidget*>()) {
                 if (!w->isVisible()) continue;

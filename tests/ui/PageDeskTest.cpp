@@ -3,6 +3,8 @@
 // and the desk painted around the pages but never over them.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "PageDesk.h"
 
 namespace {
@@ -115,6 +117,27 @@ TEST(PageDesk, TheDeskIsPaintedAroundShownPagesOnly) {
     b.Canvas()->Brush()->SetColor(clBlack);
     b.Canvas()->FillRect(TRect(29, 24, 31, 26));
     EXPECT_EQ(b.Canvas()->Pixels(30, 25), clBlack);
+}
+
+// Three hundred pages two kilometres tall, as a damaged prepared file once
+// gave them, reach past the int range: the desk lays them one below the
+// other as far as a quarter of that range and the rest at that edge, so
+// that no place wraps round to a negative one and a place moved by the
+// scroll offset is still an int.
+TEST(PageDesk, aDeskPastTheIntRangeKeepsItsLastPagesAtItsEdge) {
+    const int edge = std::numeric_limits<int>::max() / 4;
+    TPageDesk d;
+    d.LayOut(std::vector<TSize>(300, TSize{800, 8116000}), 1000, 600, 1);
+    ASSERT_EQ(d.Count(), 300);
+    EXPECT_EQ(d.Rect(1), TRect(100, 8116020, 900, 16232020));
+    for (int i = 1; i < d.Count(); ++i) {
+        EXPECT_GE(d.Rect(i).Top, d.Rect(i - 1).Top) << "page " << i;
+        EXPECT_LE(d.Rect(i).Top, d.Rect(i).Bottom) << "page " << i;
+        EXPECT_LE(d.Rect(i).Bottom, edge) << "page " << i;
+    }
+    EXPECT_EQ(d.Rect(299), TRect(100, edge, 900, edge));
+    EXPECT_EQ(d.ScrollMaxY(), edge);
+    EXPECT_EQ(d.OnSurface(299, TPoint{0, -d.ScrollMaxY()}).Top, 0);
 }
 
 } // namespace

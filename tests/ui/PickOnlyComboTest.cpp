@@ -6,6 +6,7 @@
 // wherever the pointer rests. Clicks and keys go through the window system.
 #include <gtest/gtest.h>
 
+#include "CodeCombo.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "TestKit.h"
@@ -13,6 +14,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTest>
 
 #include "Controls_p.h" // the box's list, a window of its own
@@ -183,5 +187,82 @@ INSTANTIATE_TEST_SUITE_P(Rows, TypedInOpenList,
                                            TypedInListCase{"prefixAfterAChoiceChoosesItsItem", 2, 1, "ad", "Admin"},
                                            TypedInListCase{"textBeyondAnItemKeepsIt", 1, 2, "clx", "clerk"}),
                          RowName());
+
+// A box of codes, as the login's operator list: what is typed since the
+// list opened (or the box took the keyboard) is one code, however slowly
+// it is typed. Typed again, the code chosen stays chosen: the typing used
+// to search from the item after the choice, so T1 typed while T1 was
+// chosen chose T12. A code nobody has chooses nobody: typed slowly, each
+// key began a search of its own, and "Axe" chose Admin by its "A".
+struct TypedCodeCase {
+    const char* name;
+    int chosenBefore; // Admin, T1, T12, clerk; -1 none
+    bool inOpenList;  // else into the closed box
+    bool slowly;      // a pause longer than the keyboard's interval before each key
+    const char* typed;
+    const char* chosen;
+};
+
+class TypedCode : public PickOnlyCombo, public ::testing::WithParamInterface<TypedCodeCase> {
+protected:
+    void SetUp() override {
+        PickOnlyCombo::SetUp();
+        box->Items()->Clear();
+        for (const char* code : {"Admin", "T1", "T12", "clerk"}) box->Items()->Add(code);
+        SetComboPicksTypedCode(box);
+        interval = QGuiApplication::styleHints()->keyboardInputInterval();
+        // A short interval, so that a pause longer than it is short too.
+        QGuiApplication::styleHints()->setKeyboardInputInterval(1);
+    }
+    void TearDown() override {
+        QGuiApplication::styleHints()->setKeyboardInputInterval(interval);
+        PickOnlyCombo::TearDown();
+    }
+    int interval = 0;
+};
+
+TEST_P(TypedCode, choosesTheCodeTypedWholeOrItsFirstItemOrWhatWasChosen) {
+    const TypedCodeCase& c = GetParam();
+    box->SetItemIndex(c.chosenBefore);
+    ProcessEvents();
+    QAbstractItemView* view = c.inOpenList ? openList() : nullptr;
+    if (c.inOpenList) {
+        ASSERT_TRUE(view->isVisible()) << "the click did not open the list";
+    }
+    QElapsedTimer sinceKey;
+    for (const char* k = c.typed; *k; ++k) {
+        if (c.slowly && sinceKey.isValid()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sinceKey.elapsed() > QApplication::keyboardInputInterval(); }));
+        }
+        if (c.inOpenList)
+            SendKeyToWidget(view, Word(std::toupper(static_cast<unsigned char>(*k))));
+        else
+            SendText(box, std::string(1, *k));
+        sinceKey.start();
+    }
+    EXPECT_EQ(box->Text(), c.chosen);
+    EXPECT_EQ(box->ItemIndex(), box->Items()->IndexOf(c.chosen));
+    slowClickOnOk();
+    if (view) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 2000));
+    }
+    EXPECT_EQ(clicks, std::vector<std::string>{c.chosen});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TypedCode,
+    ::testing::Values(TypedCodeCase{"sameCodeAgainInTheList", 1, true, false, "T1", "T1"},
+                      TypedCodeCase{"sameCodeAgainInTheClosedBox", 1, false, false, "T1", "T1"},
+                      TypedCodeCase{"sameCodeAgainInOtherLetters", 1, true, false, "t1", "T1"},
+                      TypedCodeCase{"oneLetterChoosesTheFirstItsCodesBeginWith", 1, true, false, "T", "T1"},
+                      TypedCodeCase{"longerCodeAfterTheShorter", 1, false, false, "T12", "T12"},
+                      TypedCodeCase{"shorterCodeAfterTheLonger", 2, true, false, "T1", "T1"},
+                      TypedCodeCase{"codeTypedSlowlyInTheList", -1, true, true, "T12", "T12"},
+                      TypedCodeCase{"codeTypedSlowlyInTheClosedBox", -1, false, true, "T12", "T12"},
+                      TypedCodeCase{"codeOfNobodyTypedSlowlyChoosesNobody", -1, true, true, "Axe", ""},
+                      TypedCodeCase{"codeOfNobodyTypedSlowlyInTheClosedBox", -1, false, true, "Axe", ""},
+                      TypedCodeCase{"codeOfNobodyKeepsTheOperatorChosenBefore", 1, true, false, "Axe", "T1"},
+                      TypedCodeCase{"codeOfNobodyInTheClosedBoxKeepsTheChoice", 3, false, true, "Axe", "clerk"}),
+    RowName());
 
 } // namespace

@@ -6,7 +6,6 @@
 // (or crashes) instead of succeeding slowly.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -15,28 +14,11 @@
 #include "Graphics.h"
 #include "Jpeg.h"
 #include "SysUtils.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/CraftedPictures.h"
 #include "support/TestNames.h"
 
 namespace {
-
-// Limits the process's address space to what it uses now plus `room`
-// while in scope.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(size_t room) {
-        getrlimit(RLIMIT_AS, &saved_);
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        rlimit r = saved_;
-        r.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + room;
-        if (saved_.rlim_cur == RLIM_INFINITY || r.rlim_cur < saved_.rlim_cur) setrlimit(RLIMIT_AS, &r);
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
-
-private:
-    rlimit saved_{};
-};
 
 struct HugeRow {
     const char* name;

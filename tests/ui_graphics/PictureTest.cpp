@@ -192,7 +192,7 @@ TEST_F(PictureLoad, missingFileRaisesOpenErrorAndKeepsPicture) {
         pic.LoadFromFile(path);
         FAIL() << "no exception";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message, "Cannot open file \"" + path + "\"");
+        EXPECT_EQ(e.Message, "无法打开文件 \"" + path + "\"");
     }
     ExpectUnchanged();
 }

@@ -218,9 +218,9 @@ TEST_P(DBGridDelete, ctrlDeleteAsksFirst) {
     Open();
     TSeamScript script;
     script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectMessage("Delete record?", GetParam().answer);
+    script.ExpectMessage("删除记录吗？", GetParam().answer);
     SendKey(grid, VK_DELETE, {ssCtrl});
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Delete record?"});
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"删除记录吗？"});
     EXPECT_EQ(ds->Count(), GetParam().count);
     EXPECT_EQ(ds->Stored(0, 0), GetParam().firstCode);
 }

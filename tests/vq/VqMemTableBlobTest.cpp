@@ -151,7 +151,7 @@ TEST(VqMemTableBlob, refusedStreams) {
     }
     auto t = PicTable();
     auto r = t->CreateBlobStream(t->FieldByName("Pic"), bmRead);
-    EXPECT_EQ(EMessage([&] { r->WriteBuffer(std::string_view("x")); }), "Stream write error");
+    EXPECT_EQ(EMessage([&] { r->WriteBuffer(std::string_view("x")); }), "写入数据出错");
 }
 
 TEST(VqMemTableBlob, compressFailureGoesToTheApplication) {

@@ -38,8 +38,8 @@ TEST_P(NumPadKeys, showsTheResult) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, NumPadKeys,
                          ::testing::Values(PadRow{"addAndAccept", "", "12+3\r", "15", true},
-                                           PadRow{"divideByZeroIsAnError", "", "1/0=", "Error", false},
-                                           PadRow{"errorIgnoresAllButC", "", "1/0=5+", "Error", false},
+                                           PadRow{"divideByZeroIsAnError", "", "1/0=", "错误", false},
+                                           PadRow{"errorIgnoresAllButC", "", "1/0=5+", "错误", false},
                                            PadRow{"clearLeavesTheError", "", "1/0=C7", "7", false},
                                            PadRow{"percentOfTheOperand", "", "50+10%", "55", false},
                                            PadRow{"backspaceOnMinusSevenGivesZero", "", "7_\b", "0", false},

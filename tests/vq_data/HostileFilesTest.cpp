@@ -1,14 +1,16 @@
 // The import's readers over files that claim more than they hold: a cell
 // far beyond any sheet, a column of sixteen letters, a row number past the
-// format, a dBase header that counts records the file does not have. Each
-// is refused with the import's message, or read for what is really there,
-// at once and in little memory. The workbooks are zipped by python3 from
+// format, a zip whose directory declares a part of gigabytes, a dBase
+// header that counts records the file does not have. Each is refused with
+// the import's message, or read for what is really there, at once and in
+// little memory. The workbooks are zipped by python3 from
 // parts written here, so the damage is exactly the one named.
 #include "vq/data/VqTableCopy.h"
 
 #include "DialogSeam.h"
 #include "Gbk.h"
 #include "SysUtils.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/TestNames.h"
 #include "vq/VqMemTable.h"
 
@@ -240,5 +242,55 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostileDbfNames,
                                            DbfNameRow{"oneNameInTwoCases", "name"},
                                            DbfNameRow{"fieldWithoutAName", ""}),
                          RowName());
+
+// ------------------------------------------------------- declared sizes
+
+// The zip's directory and the part's own header declare `size` bytes for
+// the part `name`; its data stays as it was.
+void declarePartSize(const std::string& path, const std::string& name, uint32_t size) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string bytes = s.str();
+    int patched = 0;
+    for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+        if (at >= 46 && bytes.compare(at - 46, 4, "PK\1\2") == 0) putLE32(bytes, at - 46 + 24, size), ++patched;
+        if (at >= 30 && bytes.compare(at - 30, 4, "PK\3\4") == 0) putLE32(bytes, at - 30 + 22, size), ++patched;
+    }
+    ASSERT_EQ(patched, 2) << name;
+    writeBytes(path, bytes);
+}
+
+struct DeclaredPartRow {
+    const char* name;
+    const char* part; // the part declaring 4 GB; "" for the fixture as it is
+    const char* cause;
+};
+
+class DeclaredParts : public HostileFiles, public ::testing::WithParamInterface<DeclaredPartRow> {};
+
+// A workbook of 5 KB whose zip directory declared a part of 4 GB made the
+// import take and fill 4 GB before refusing it, and with less memory to
+// be had std::bad_alloc escaped the reader. Read here with little room.
+TEST_P(DeclaredParts, aPartDeclaringGigabytesIsRefusedWithoutTakingThem) {
+    const DeclaredPartRow& row = GetParam();
+    std::string path;
+    if (*row.part) {
+        path = workbook(std::string(row.name) + ".xlsx", books());
+        declarePartSize(path, row.part, 0xF8000000u);
+    } else {
+        path = SOURCE_DIR "/tests/vq_data/fixtures/declared-4gb-workbook.xlsx";
+    }
+    AddressSpaceLimit limit(size_t(512) << 20);
+    expectRefused(path, row.cause);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DeclaredParts,
+    ::testing::Values(DeclaredPartRow{"workbookPart", "xl/workbook.xml", "表格中的 xl/workbook.xml 已损坏"},
+                      DeclaredPartRow{"relationshipsPart", "xl/_rels/workbook.xml.rels",
+                                      "表格中的 xl/_rels/workbook.xml.rels 已损坏"},
+                      DeclaredPartRow{"fixtureWithItsNamesDamagedToo", "", "表格中的 xl/workbook.xml 已损坏"}),
+    RowName());
 
 } // namespace

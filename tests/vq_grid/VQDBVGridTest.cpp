@@ -262,10 +262,10 @@ TEST_F(VQDBVGridTest, ctrlDeleteNeedsDeleteModeAndAsksInEnglish) {
     EXPECT_EQ(table->RecordCount(), 6);
 
     vgrid->SetDBGridMode({dmDelete});
-    script.ExpectMessage("Delete record?", IDCANCEL);
+    script.ExpectMessage("删除记录吗？", IDCANCEL);
     SendKey(vgrid, VK_DELETE, {ssCtrl});
     EXPECT_EQ(table->RecordCount(), 6);
-    script.ExpectMessage("Delete record?", IDOK);
+    script.ExpectMessage("删除记录吗？", IDOK);
     SendKey(vgrid, VK_DELETE, {ssCtrl});
     EXPECT_EQ(table->RecordCount(), 5);
     EXPECT_EQ(Name(), "水浒传");
@@ -279,7 +279,7 @@ TEST_F(VQDBVGridTest, selectedRecordsGoTogetherAfterThePluralQuestion) {
     EXPECT_EQ(vgrid->SelectedRows()->Count(), 3);
     TSeamScript script;
     script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    script.ExpectMessage("Delete all selected records?", IDOK);
+    script.ExpectMessage("删除所有选中的记录吗？", IDOK);
     SendKey(vgrid, VK_DELETE, {ssCtrl});
     EXPECT_EQ(table->RecordCount(), 3);
     table->First();

@@ -79,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         CellRow{"centredStartsOneShortOfHalf", "ab", 10, taCenter, false, false, false, false, "   ab     "},
         CellRow{"chineseIsCutWholeByWidth", "借阅图书", 6, taLeftJustify, false, true, true, false, "|借阅|"},
         CellRow{"aPairNeverHalved", "借阅图书", 7, taLeftJustify, false, true, true, false, "|借阅 |"},
-        CellRow{"aFourByteCharacterNeverHalved", "𠮷𠮷", 8, taLeftJustify, false, true, true, false, "|𠮷  |"},
+        // A four-byte character is two columns wide, as 借 is: the row
+        // once took "𠮷𠮷" as eight columns and kept one.
+        CellRow{"aFourByteCharacterTakesTwoColumns", "𠮷𠮷", 8, taLeftJustify, false, true, true, false, "|𠮷𠮷  |"},
+        CellRow{"aFourByteCharacterNeverHalved", "王𠮷𠮷", 7, taLeftJustify, false, true, true, false, "|王𠮷 |"},
+        CellRow{"aFourByteCharacterStandsRightByItsColumns", "𠮷a", 7, taRightJustify, false, true, true, false,
+                "|  𠮷a|"},
         CellRow{"asciiCutByOneCharacter", "ABCDEFG", 5, taLeftJustify, false, true, true, false, "|ABC|"},
         CellRow{"blankTextIsOneBlank", "   ", 3, taLeftJustify, false, false, false, false, "   "},
         CellRow{"moneyGetsThreeBlanksMore", "￥5", 8, taRightJustify, false, false, false, false, "  ￥5   "}),
@@ -182,6 +187,62 @@ TEST_F(TextExport, charactersBeyondGbkAreWrittenAsTheDataHoldsThem) {
     EXPECT_EQ(text.find('?'), std::string::npos) << text;
 }
 
+// The columns where a line of the export shows a rule crossing or ending
+// (│ and the junctions), counting a character two columns unless it is
+// ASCII, as a text file shows it.
+std::vector<int> RuleColumns(const std::string& utf8Line) {
+    static const std::string rules[] = {"│", "┼", "┬", "┴", "├", "┤", "┌", "┐", "└", "┘"};
+    std::vector<int> at;
+    int column = 0;
+    for (std::size_t i = 0; i < utf8Line.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8Line[i]);
+        const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const std::string ch = utf8Line.substr(i, n);
+        if (std::find(std::begin(rules), std::end(rules), ch) != std::end(rules)) at.push_back(column);
+        column += n == 1 ? 1 : 2;
+        i += n;
+    }
+    return at;
+}
+
+// Each four-byte character moved its row's rules two columns to the left,
+// as the cell was filled by bytes: a name of 𠮷 stands in its box as a
+// name of 吉 does, and both rows' rules stand under the first row's.
+TEST_F(TextExport, aRowWithACharacterBeyondGbkKeepsItsRulesInLine) {
+    // The fixture's 借阅图书 is in the last row.
+    data->First();
+    data->Edit();
+    data->FieldByName("C1")->SetAsString("王𠮷");
+    data->Post();
+    data->Next();
+    data->Edit();
+    data->FieldByName("C1")->SetAsString("王吉");
+    data->FieldByName("C0")->SetAsString("𠮷𠮷𠮷");
+    data->Post();
+    pg.ExportText(file);
+    const std::string text =
+        ToolOutput("python3 -c \"import sys; sys.stdout.buffer.write(open(sys.argv[1], encoding='gb18030', "
+                   "newline='').read().encode())\" '" + file + "'");
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, end; from < text.size(); from = end + 2) {
+        end = text.find("\r\n", from);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(from, end - from));
+    }
+    auto lineWith = [&](const std::string& what) {
+        for (const std::string& l : lines)
+            if (l.find(what) != std::string::npos) return l;
+        ADD_FAILURE() << "no line shows " << what << ":\n" << text;
+        return std::string();
+    };
+    const std::vector<int> firstRow = RuleColumns(lineWith("借阅图书"));
+    ASSERT_EQ(firstRow.size(), 3u) << text;
+    EXPECT_EQ(RuleColumns(lineWith("王𠮷")), firstRow) << text;
+    EXPECT_EQ(RuleColumns(lineWith("王吉")), firstRow) << text;
+    EXPECT_NE(lineWith("│𠮷𠮷𠮷"), "") << text;
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
+}
+
 TEST_F(TextExport, replacesALongerOlderFile) {
     {
         std::ofstream old(file, std::ios::binary);
@@ -277,6 +338,13 @@ TEST(RtfCellText, standsRightOrCentredByCharactersOfX) {
     EXPECT_EQ(AlignCellText("abc", 60, taLeftJustify, 7), "abc");
     EXPECT_EQ(AlignCellText("abcdefgh", 60, taRightJustify, 7), "abcdefgh");
     EXPECT_EQ(AlignCellText("", 60, taRightJustify, 7), "");
+}
+
+// Seven columns of X: a name with a character beyond GBK is as wide as
+// one of GBK's characters, two columns for each.
+TEST(RtfCellText, aCharacterBeyondGbkTakesTwoColumns) {
+    EXPECT_EQ(AlignCellText("王𠮷", 60, taRightJustify, 7), "  王𠮷");
+    EXPECT_EQ(AlignCellText("王𠮷", 60, taCenter, 7), " 王𠮷");
 }
 
 }  // namespace

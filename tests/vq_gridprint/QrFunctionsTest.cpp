@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionRow{"padLeftOfInteger", "PADLEFT(12,5)", resString, "   12"},
         FunctionRow{"padRightNeverCuts", "PADRIGHT('ab',1)", resString, "ab"},
         FunctionRow{"padRightCountsChineseTwice", "PADRIGHT('中',4)+'|'", resString, "中  |"},
+        FunctionRow{"padRightCountsACharacterBeyondGbkTwice", "PADRIGHT('𠮷',4)+'|'", resString, "𠮷  |"},
+        FunctionRow{"padLeftCountsACharacterBeyondGbkTwice", "PADLEFT('王𠮷',6)", resString, "  王𠮷"},
         FunctionRow{"padLeftZeroOfFloatIsError", "PADLEFTZERO(1.5,3)", resError, ""},
         FunctionRow{"insertStr", "INSERTSTR('第%s页','3')", resString, "第3页"},
         FunctionRow{"insertStrLeavesOtherPercentSignsAlone", "INSERTSTR('%d%s%n','x')", resString, "%dx%n"},

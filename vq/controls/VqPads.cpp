@@ -133,7 +133,7 @@ void TVQNumPad::ProcessKey(char32_t key) {
             case '/':
                 if (v == 0) {
                     state_ = psError;
-                    SetDisplayText("Error");
+                    SetDisplayText("错误");
                 } else {
                     v = operand_ / v;
                 }

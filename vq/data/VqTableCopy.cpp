@@ -118,18 +118,34 @@ std::string numberText(double v) {
 
 // ------------------------------------------------------------------ .xlsx
 
+// The parts read whole are the workbook's two small index parts (the sheet
+// and its strings stream through RunSax); a real one is a few KB. The XML
+// reader takes its size as an int, too.
+constexpr size_t kWholePartLimit = size_t(64) << 20;
+
+// One part read whole; "" when the archive has none. The size the zip's
+// directory declares is only a claim: the part grows as its bytes inflate,
+// so a file of 5 KB declaring 4 GB costs what it holds, and a part larger
+// than a real one could be, or not of the size declared, is refused as
+// damaged.
 std::string readZipEntry(zip_t* archive, const std::string& name) {
     zip_stat_t st;
     if (zip_stat(archive, name.c_str(), 0, &st) != 0) return {};
+    const std::string damaged = "表格中的 " + name + " 已损坏";
+    const bool sized = (st.valid & ZIP_STAT_SIZE) != 0;
+    if (sized && st.size > kWholePartLimit) throw EVqSheetError(damaged);
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen(archive, name.c_str(), 0), zip_fclose);
     if (!f) throw EVqSheetError("无法读取表格中的 " + name);
-    std::string bytes(size_t(st.size), '\0');
-    zip_int64_t got = 0;
-    while (got < zip_int64_t(st.size)) {
-        const zip_int64_t n = zip_fread(f.get(), bytes.data() + got, st.size - zip_uint64_t(got));
-        if (n <= 0) throw EVqSheetError("表格中的 " + name + " 已损坏");
-        got += n;
+    std::string bytes;
+    char chunk[16 * 1024];
+    for (;;) {
+        const zip_int64_t n = zip_fread(f.get(), chunk, sizeof chunk);
+        if (n < 0) throw EVqSheetError(damaged);
+        if (n == 0) break;
+        if (bytes.size() + size_t(n) > kWholePartLimit) throw EVqSheetError(damaged);
+        bytes.append(chunk, size_t(n));
     }
+    if (sized && bytes.size() != st.size) throw EVqSheetError(damaged);
     return bytes;
 }
 

@@ -474,7 +474,7 @@ bool TVQCustomDBVGrid::DeleteRecords() {
     if (ds->IsEmpty() || !ds->CanModify()) return false;
     const int selected = dbOptions_.Contains(dgMultiSelect) ? selectedRows_->Count() : 0;
     if (dbOptions_.Contains(dgConfirmDelete) &&
-        MessageDlg(selected < 2 ? "Delete record?" : "Delete all selected records?", mtConfirmation,
+        MessageDlg(selected < 2 ? "删除记录吗？" : "删除所有选中的记录吗？", mtConfirmation,
                    TMsgDlgButtons{mbOK, mbCancel}) != mrOk)
         return false;
     if (selected > 0)

@@ -145,7 +145,7 @@ bool HoldsLineBreak(std::string_view s) {
 int TQRPrintable::LineHeight() const { return QrTextHeight(FontName, FontSize, "W"); }
 
 int TQRPrintable::TextCellChars(std::string_view text, const TQuickRep& report) {
-    if (AutoSize) return GbkByteLength(text);
+    if (AutoSize) return GbkDisplayColumns(text);
     if (xWidthFor_.second != FontSize || xWidthFor_.first != FontName) {
         xWidthFor_ = {FontName, FontSize};
         xWidth_ = std::max(1, QrTextWidth(FontName, FontSize, "X"));
@@ -167,10 +167,11 @@ void TQRPrintable::Format(TQuickRep& report) {
         const std::string_view line = TrimmedOrBlank(lines_[0]);
         const int inner = std::max(1, TextCellChars(line, report) - int(FrameLeft) - int(FrameRight));
         // Most cells are one line that fits: they are that line, as the
-        // wrapping below would leave them, without its copies.
-        if (!HoldsLineBreak(lines_[0]) && int(line.size()) <= inner) return;
+        // wrapping below would leave them, without its copies. No line is
+        // wider than its bytes.
+        if (!HoldsLineBreak(lines_[0]) && (int(line.size()) <= inner || GbkDisplayColumns(line) <= inner)) return;
         lines_ = QrFormatLines(printText_, inner, false, WordWrap,
-                               [](const std::string& s) { return GbkByteLength(Trim(s)); });
+                               [](const std::string& s) { return DisplayColumns(Trim(s)); });
         for (std::string& l : lines_) l = Utf8ToGbk(l);
         return;
     }
@@ -216,7 +217,7 @@ void TQRPrintable::Print(TCanvas* canvas, int bandLeft, int bandTop, TQuickRep& 
     if (report.Filter) {
         const std::string_view first = lines_.empty() ? std::string_view(" ") : TrimmedOrBlank(lines_.front());
         // Format measured the width in columns for this print just before.
-        const int across = AutoSize ? int(first.size()) : chars_ + ExtraTextChars(first);
+        const int across = AutoSize ? GbkDisplayColumns(first) : chars_ + ExtraTextChars(first);
         cell_.clear();
         AppendQrTextCellGbk(cell_, lines_, across, Alignment, FrameTop, FrameLeft, FrameRight, FrameBottom);
         report.Filter->TextCell(x, y, report.ExportCharWidth, cell_);

@@ -108,8 +108,9 @@ R Pad(const Args& a, bool left, const char* filler, bool allowFloat) {
     if (k != resString && k != resInt && !(allowFloat && (k == resDouble || k == resCurrency))) return R::Error();
     std::string s = a[0].AsText();
     const int want = int(a[1].IntResult);
-    // Lengths in GBK bytes: a Chinese character takes two columns of print.
-    int len = GbkByteLength(s);
+    // Lengths in columns of print: a Chinese character takes two, one
+    // beyond GBK too, whatever its bytes.
+    int len = DisplayColumns(s);
     std::string pad;
     for (; len < want; ++len) pad += filler;
     return R::Str(left ? pad + s : s + pad);

@@ -1,6 +1,7 @@
 #include "QrTextExport.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -13,9 +14,30 @@ namespace vq::gridprint {
 
 namespace {
 
-// The lead byte of a two-byte character of code page 936; inline, as the
-// passes over a page ask it of every byte.
-inline bool Lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+// The lead byte of a two-byte character of code page 936, or of a page's
+// mark for a four-byte one (0x80 and 0xFF, which lead no character of the
+// code page); inline, as the passes over a page ask it of every byte.
+inline bool Lead(unsigned char c) { return c >= 0x80; }
+
+// A four-byte character (GB18030, beyond GBK) shows two columns wide, as
+// every Chinese character does, but a page is laid out a byte a column: on
+// the page it stands as a mark of two bytes, a lead byte that no character
+// has and a trail as GBK's (never a bar), and gets its own bytes back as
+// its line is written. A page has 2 x 189 marks; the four-byte characters
+// of a page beyond them keep their bytes, and their line's rules stand two
+// columns to the left for each.
+constexpr unsigned char kMarkLeads[2] = {0xFF, 0x80};
+constexpr std::size_t kMarkTrails = 189;  // 0x40..0xFE less 0x7C and 0x7F
+constexpr std::size_t kMarks = 2 * kMarkTrails;
+inline bool MarkLead(unsigned char c) { return c == 0xFF || c == 0x80; }
+inline unsigned char MarkTrail(std::size_t k) {
+    const std::size_t t = 0x40 + k;
+    return static_cast<unsigned char>(t + (t >= 0x7C) + (t >= 0x7E));
+}
+inline std::size_t MarkIndex(unsigned char lead, unsigned char trail) {
+    const std::size_t t = std::size_t(trail) - 0x40 - (trail > 0x7C) - (trail > 0x7F);
+    return (lead == kMarkLeads[0] ? 0 : kMarkTrails) + t;
+}
 
 // Eight bytes of a line at once: most of a page is blanks, digits and
 // rules, which the passes below copy or count a word at a time.
@@ -261,8 +283,9 @@ private:
 namespace {
 
 // The corners and ends of a joined line, then its bars and rules as box
-// characters, appended to out.
-void FinishLine(std::string& l, std::string& out) {
+// characters, and its marks as the characters they stand for (`marks`, by
+// number; none for a line without), appended to out.
+void FinishLine(std::string& l, std::string& out, const std::vector<std::array<char, 4>>* marks = nullptr) {
     // A table indented by the page's margin starts after its blanks.
     const std::size_t lead = std::min(l.find_first_not_of(' '), l.size());
     auto startsWith = [&](const std::string& g) { return l.compare(lead, g.size(), g) == 0; };
@@ -279,8 +302,8 @@ void FinishLine(std::string& l, std::string& out) {
     // Bars, and rules in pairs counted from the end of each run (a run
     // of odd length keeps its first "-"); the line is read forward in
     // whole characters, so a two-byte one stays whole. No character takes
-    // more than twice its bytes boxed, so the boxed line is written
-    // straight into room made for that.
+    // more than twice its bytes boxed (a mark gives four), so the boxed
+    // line is written straight into room made for that.
     const std::size_t n = l.size(), at = out.size();
     out.resize(at + 2 * n);
     const char* d = l.data();
@@ -318,6 +341,14 @@ void FinishLine(std::string& l, std::string& out) {
             for (; pairs > 0; --pairs) *o++ = rule0, *o++ = rule1;
             i += run;
         } else if (Lead(c) && i + 1 < n) {
+            if (marks && MarkLead(c)) {
+                const std::size_t k = MarkIndex(c, static_cast<unsigned char>(d[i + 1]));
+                if (k < marks->size()) {
+                    std::memcpy(o, (*marks)[k].data(), 4), o += 4;
+                    i += 2;
+                    continue;
+                }
+            }
             *o++ = d[i], *o++ = d[i + 1];
             i += 2;
         } else {
@@ -331,14 +362,17 @@ void FinishLine(std::string& l, std::string& out) {
 
 namespace {
 
-// The longest start of a GBK text that takes at most n bytes, never half a
-// character.
-std::size_t GbkCut(std::string_view gbk, std::size_t n) {
+// The bytes of the longest start of a GBK text that takes at most
+// `columns` display columns, never half a character; its columns go to
+// `taken`.
+std::size_t GbkCut(std::string_view gbk, std::size_t columns, std::size_t& taken) {
     std::size_t i = 0;
+    taken = 0;
     while (i < gbk.size()) {
-        const std::size_t w = std::size_t(GbkCharBytes(gbk, i));
-        if (i + w > n) break;
-        i += w;
+        const std::size_t bytes = std::size_t(GbkCharBytes(gbk, i)), w = std::min<std::size_t>(bytes, 2);
+        if (taken + w > columns) break;
+        i += bytes;
+        taken += w;
     }
     return i;
 }
@@ -359,28 +393,45 @@ bool HoldsYuan(std::string_view gbk) {
     return false;
 }
 
-// Writes the GBK line filled to room bytes at o, cut when longer; returns
-// the end of what it wrote, always room bytes on.
-char* FillLine(char* o, std::string_view line, std::size_t room, TAlignment alignment) {
+// A line of a cell as it goes into its room: trimmed (a blank for none)
+// and cut to the room's display columns, never inside a character.
+struct CellLine {
+    std::string_view text;
+    std::size_t columns;
+    bool cut;
+    // The bytes the line takes filled to its room: a four-byte character
+    // takes two more than its columns.
+    std::size_t Bytes(std::size_t room) const { return room + text.size() - columns; }
+};
+
+CellLine FitLine(std::string_view line, std::size_t room) {
     std::size_t b = 0, e = line.size();
     while (b < e && static_cast<unsigned char>(line[b]) <= ' ') ++b;
     while (e > b && static_cast<unsigned char>(line[e - 1]) <= ' ') --e;
-    std::string_view text = line.substr(b, e - b);
-    if (text.empty()) text = " ";
+    CellLine fit{line.substr(b, e - b), 0, false};
+    if (fit.text.empty()) fit.text = " ";
+    fit.columns = std::size_t(GbkDisplayColumns(fit.text));
+    if (fit.columns > room) fit.text = fit.text.substr(0, GbkCut(fit.text, room, fit.columns)), fit.cut = true;
+    return fit;
+}
+
+// Writes the fitted line filled to room columns at o; returns the end of
+// what it wrote, fit.Bytes(room) on.
+char* FillLine(char* o, const CellLine& fit, std::size_t room, TAlignment alignment) {
     // Money keeps three blanks after it, as far as the room goes; a text
     // cut to the room keeps none.
-    std::size_t length = text.size();
-    if (text.size() > room) text = text.substr(0, GbkCut(text, room)), length = text.size();
-    else if (HoldsYuan(text)) length = std::min(room, text.size() + 3);
+    std::size_t length = fit.columns;
+    if (!fit.cut && HoldsYuan(fit.text)) length = std::min(room, fit.columns + 3);
     std::size_t before = 0;
     if (length < room) {
         const std::size_t rest = room - length;
         if (alignment == taRightJustify) before = rest;
         if (alignment == taCenter) before = rest / 2 >= 1 ? rest / 2 - 1 : 0;
     }
-    std::memset(o, ' ', room);
-    if (!text.empty()) std::memcpy(o + before, text.data(), text.size());
-    return o + room;
+    const std::size_t bytes = fit.Bytes(room);
+    std::memset(o, ' ', bytes);
+    if (!fit.text.empty()) std::memcpy(o + before, fit.text.data(), fit.text.size());
+    return o + bytes;
 }
 
 }  // namespace
@@ -405,18 +456,19 @@ void AppendQrTextCellGbk(std::string& cell, const std::vector<std::string>& line
     const std::size_t room = std::size_t(std::max(0, charsAcross - int(frameLeft) - int(frameRight)));
     const std::size_t ruleLength = std::size_t(std::max(0, charsAcross + 1));
     const std::size_t count = std::max<std::size_t>(1, lines.size());
+    auto line = [&](std::size_t i) { return FitLine(lines.empty() ? std::string_view() : lines[i], room); };
     // Every line is its room wide, so the cell's size is known before a
     // byte of it is written.
-    const std::size_t lineLength = std::size_t(frameLeft) + room + std::size_t(frameRight);
+    std::size_t size = (frameTop ? ruleLength + 2 : 0) + (count - 1) * 2 + (frameBottom ? ruleLength + 2 : 0);
+    for (std::size_t i = 0; i < count; ++i) size += std::size_t(frameLeft) + line(i).Bytes(room) + std::size_t(frameRight);
     const std::size_t at = cell.size();
-    cell.resize(at + (frameTop ? ruleLength + 2 : 0) + count * lineLength + (count - 1) * 2 +
-                (frameBottom ? ruleLength + 2 : 0));
+    cell.resize(at + size);
     char* o = cell.data() + at;
     if (frameTop) std::memset(o, '-', ruleLength), o += ruleLength, *o++ = '\r', *o++ = '\n';
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) *o++ = '\r', *o++ = '\n';
         if (frameLeft) *o++ = '|';
-        o = FillLine(o, lines.empty() ? std::string_view() : std::string_view(lines[i]), room, alignment);
+        o = FillLine(o, line(i), room, alignment);
         if (frameRight) *o++ = '|';
     }
     if (frameBottom) *o++ = '\r', *o++ = '\n', std::memset(o, '-', ruleLength);
@@ -446,6 +498,8 @@ TsQRAsciiExportFilter::~TsQRAsciiExportFilter() {
 
 void TsQRAsciiExportFilter::NewPage() {
     page_.clear();
+    marks_.clear();
+    markOf_.clear();
     if (joiner_) joiner_->Reset();
     else joiner_ = std::make_unique<TRuleJoiner>();
     wrote_ = false;
@@ -461,10 +515,48 @@ std::vector<std::string>& TsQRAsciiExportFilter::LinesAt(int y) {
     return it->second;
 }
 
+std::string_view TsQRAsciiExportFilter::Marked(const std::string& cell) {
+    const std::size_t n = cell.size();
+    const char* d = cell.data();
+    std::size_t i = 0;
+    int bytes = 1;
+    while (i < n) {
+        while (i + 8 <= n && !(Load8(d + i) & kHighs)) i += 8;
+        if (i >= n) break;
+        bytes = static_cast<unsigned char>(d[i]) < 0x81 ? 1 : GbkCharBytes(cell, i);
+        if (bytes == 4) break;
+        i += std::size_t(bytes);
+    }
+    if (i >= n) return cell;
+    marked_.assign(cell, 0, i);
+    while (i < n) {
+        bytes = static_cast<unsigned char>(d[i]) < 0x81 ? 1 : GbkCharBytes(cell, i);
+        if (bytes == 4) {
+            std::uint32_t key;
+            std::memcpy(&key, d + i, 4);
+            auto found = markOf_.find(key);
+            if (found == markOf_.end() && marks_.size() < kMarks) {
+                found = markOf_.emplace(key, marks_.size()).first;
+                marks_.push_back({d[i], d[i + 1], d[i + 2], d[i + 3]});
+            }
+            if (found != markOf_.end()) {
+                const std::size_t k = found->second;
+                marked_ += char(kMarkLeads[k / kMarkTrails]);
+                marked_ += char(MarkTrail(k % kMarkTrails));
+                i += 4;
+                continue;
+            }
+        }
+        marked_.append(d + i, std::size_t(bytes));
+        i += std::size_t(bytes);
+    }
+    return marked_;
+}
+
 void TsQRAsciiExportFilter::TextCell(int x, int y, int charWidth, const std::string& cell) {
     const std::size_t column = charWidth > 0 ? std::size_t(std::max(0, (x + charWidth / 2) / charWidth)) : 0;
     std::vector<std::string>& entry = LinesAt(y);
-    const std::string_view gbk(cell);
+    const std::string_view gbk = Marked(cell);
     std::size_t from = 0, k = 0;
     while (from <= gbk.size()) {
         const std::size_t end = gbk.find("\r\n", from);
@@ -518,7 +610,7 @@ void TsQRAsciiExportFilter::Hand(std::vector<std::string>& top) {
 
 void TsQRAsciiExportFilter::Write(std::string& line) {
     if (!line.empty()) {
-        FinishLine(line, out_);
+        FinishLine(line, out_, &marks_);
         out_ += "\r\n";
         wrote_ = true;
     }

@@ -9,8 +9,11 @@
 // report's font, the unit the cells were measured in.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,9 @@ private:
     std::string SpareLine();
     // Gives the lines of a top to the joiner, keeping the top's room.
     void Hand(std::vector<std::string>& top);
+    // The cell with each four-byte character as the page's mark for it
+    // (see the marks in the .cpp): a page is laid out a byte a column.
+    std::string_view Marked(const std::string& cell);
 
     std::string fileName_;
     std::FILE* file_ = nullptr;
@@ -83,6 +89,11 @@ private:
     std::size_t widest_ = 0;
     std::vector<std::vector<std::string>> spareTops_;
     std::vector<std::string> spareLines_;
+    // The page's four-byte characters by mark number, and the number of
+    // each (its four bytes as a word); marked_ is Marked's room.
+    std::vector<std::array<char, 4>> marks_;
+    std::unordered_map<std::uint32_t, std::size_t> markOf_;
+    std::string marked_;
 };
 
 }  // namespace vq::gridprint

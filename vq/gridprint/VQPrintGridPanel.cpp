@@ -139,7 +139,7 @@ void TVQPrintGrid::PanelExprsToBand(TWinControl* panel, int startY, TStringList&
         std::stable_sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::string text;
         for (const auto& [col, t] : line) {
-            const int length = GbkByteLength(text);
+            const int length = DisplayColumns(text);
             text += col > length ? std::string(std::size_t(col - length + 1), ' ') : std::string(" ");
             text += t;
         }

@@ -37,7 +37,7 @@ int XWidthOf(const TFont& f) { return QrTextWidth(f.Name(), f.Size(), "X"); }
 std::string AlignCellText(const std::string& text, int width, TAlignment alignment, int xWidth) {
     if (text.empty()) return text;
     const int characters = width / (xWidth + 1);
-    const int length = GbkByteLength(text);
+    const int length = DisplayColumns(text);
     if (length >= characters) return text;
     if (alignment == taRightJustify) return std::string(std::size_t(std::max(0, characters - length - 1)), ' ') + text;
     if (alignment == taCenter) return std::string(std::size_t(std::max(0, (characters - length) / 2)), ' ') + text;
@@ -121,7 +121,7 @@ void TVQPrintGrid::ExportRTF(const std::string& fileName) {
         widths.push_back(c->Width());
     }
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) throw EFCreateError("Cannot create file \"" + fileName + "\"");
+    if (!out) throw EFCreateError("无法创建文件 \"" + fileName + "\"");
     const auto slices = columns.empty() ? std::vector<std::vector<TSpanColumn>>{}
                                         : SplitSpanPages(widths, fixedCount, pageWidth, true, false);
     struct Slice {
