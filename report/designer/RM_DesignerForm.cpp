@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "Dialogs.h"
@@ -766,8 +767,22 @@ std::optional<Variant> TRMDesignerForm::pageRowValue(TRMPage* page, const TRMIns
     page->DefineProperties();
     const TRMPropRec* r = page->FindProperty(row.Name);
     if (!r) return std::nullopt;
-    if ((r->PropType & rmdtPixels) && page->PageType == 0)
-        return Variant(int(typedPixels(row.Name, row.Text, true, true)));
+    if ((r->PropType & rmdtPixels) && page->PageType == 0) {
+        const Variant v(int(typedPixels(row.Name, row.Text, true, true)));
+        // The file keeps no paper under a centimetre and takes away margins
+        // that leave no room on it: the row is tried as it would be set,
+        // and refused as out of reach when the page would not come back so.
+        const auto paper = std::tuple(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin,
+                                      page->Orientation, page->MarginLeft, page->MarginTop, page->MarginRight,
+                                      page->MarginBottom);
+        setProperty(page, row.Name, v);
+        applyPaper(page);
+        const bool held = page->HoldsPrintableArea();
+        std::tie(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin, page->Orientation, page->MarginLeft,
+                 page->MarginTop, page->MarginRight, page->MarginBottom) = paper;
+        if (!held) throw EConvertError(designkit::RefusedValueText(row.Text));
+        return v;
+    }
     return Inspector->GetRowValue(index);
 }
 

@@ -325,6 +325,11 @@ static int32_t tenthsToThousandths(int32_t tenths) {
     return tenths * 100;
 }
 
+bool TRMPage::HoldsPrintableArea() const {
+    const auto paper = [](int32_t side) { return side >= RMShortestPaper && side <= RMLongestPaper; };
+    return paper(PaperWidth) && paper(PaperHeight) && PrintableWidth() >= 1 && PrintableHeight() >= 1;
+}
+
 void TRMPage::holdToPrintableArea() {
     PaperWidth = std::clamp(PaperWidth, RMShortestPaper, RMLongestPaper);
     PaperHeight = std::clamp(PaperHeight, RMShortestPaper, RMLongestPaper);

@@ -107,6 +107,10 @@ public:
 
     void LoadFromStream(TStream& s, int reportSub2);
     void SaveToStream(TStream& s);
+    // Whether the paper and margins stand as a file gives them back: each
+    // side of the paper from RMShortestPaper to RMLongestPaper, and a
+    // printable pixel left across and down it.
+    bool HoldsPrintableArea() const;
 
 private:
     // The paper and margins a file gave, held to a page that prints: each

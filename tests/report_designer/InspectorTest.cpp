@@ -16,6 +16,7 @@
 #include "report/designer/RM_DesignerForm.h"
 #include "report/designer/RM_Inspector.h"
 #include "report/model/RM_Report.h"
+#include "report/print/RM_Printer.h"
 
 namespace {
 
@@ -473,13 +474,17 @@ void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
 class DesignerKeptLength : public ::testing::TestWithParam<KeptCase> {};
 
 // The file keeps a frame width to a thousand pixels in thousandths of a
-// pixel, and the page's margins and column gap to ten metres (37,795
-// pixels): the width box and the rows refuse in Chinese, changing
-// nothing, what the file would cut, as they refuse what is out of reach;
-// what they take is what the saved file gives back.
+// pixel, the page's margins and column gap to ten metres (37,795 pixels),
+// and a page whose margins leave a printable pixel across and down its
+// paper: the width box and the rows refuse in Chinese, changing nothing,
+// what the file would cut or take away, as they refuse what is out of
+// reach; what they take is what the saved file gives back. The page is of
+// A4's size (1123 pixels down, margins of 57 across and 76 down) but of no
+// standard paper, so that its paper keeps a typed side.
 TEST_P(DesignerKeptLength, isRefusedInChineseOrTakenAsTheFileGivesItBack) {
     const KeptCase& c = GetParam();
     TwoMemos t(std::string("insp-kept-") + c.name);
+    t.report.Pages[0]->ChangePaper(RMCustomPaper, 210000, 297000, -1, 0);
     const auto value = [&](TRMReport& r) {
         return c.at == TypedAt::PageRow ? r.Pages[0]->GetPropValue(c.row).AsDouble()
                                         : r.FindObject("Memo1")->GetPropValue(c.row).AsDouble();
@@ -531,9 +536,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"widthRowPastAThousand", TypedAt::ObjectRow, "FrameWidth", "1000.5", false, 0},
                       KeptCase{"widthRowInTenThousandths", TypedAt::ObjectRow, "FrameWidth", "2.0004", true, 2},
                       KeptCase{"marginPastTenMetres", TypedAt::PageRow, "LeftMargin", "37796", false, 0},
-                      KeptCase{"marginAtTenMetres", TypedAt::PageRow, "TopMargin", "37795", true, 37795},
+                      KeptCase{"marginLeavingNoPrintableHeight", TypedAt::PageRow, "TopMargin", "1047", false, 0},
+                      KeptCase{"marginLeavingAPrintableRow", TypedAt::PageRow, "TopMargin", "1046", true, 1046},
                       KeptCase{"columnGapPastTenMetres", TypedAt::PageRow, "ColumnGap", "37796", false, 0},
-                      KeptCase{"paperPastTenMetres", TypedAt::PageRow, "Height", "37796", false, 0}),
+                      KeptCase{"columnGapAtTenMetres", TypedAt::PageRow, "ColumnGap", "37795", true, 37795},
+                      KeptCase{"paperPastTenMetres", TypedAt::PageRow, "Height", "37796", false, 0},
+                      KeptCase{"paperBelowACentimetre", TypedAt::PageRow, "Height", "37", false, 0},
+                      KeptCase{"paperLeavingNoPrintableWidth", TypedAt::PageRow, "Width", "114", false, 0},
+                      KeptCase{"paperLeavingAPrintableColumn", TypedAt::PageRow, "Width", "115", true, 115}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RenameRow {
