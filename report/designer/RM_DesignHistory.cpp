@@ -295,7 +295,9 @@ std::vector<TRMPage*> RMPasteCarriedPages(TRMPage* page, const std::vector<TRMVi
                                           std::vector<TRMPageCopy> made) {
     const std::vector<TRMCarriedPage>& carried = RMDesignClipboard().Pages;
     TRMReport* report = page ? page->Report : nullptr;
-    if (!report || made.size() != carried.size()) return {};
+    if (!report) return {};
+    // Copies read from another clipboard than this one are none of its pages.
+    const size_t readable = made.size() == carried.size() ? carried.size() : 0;
     TRMPages& pages = report->Pages;
     std::vector<TRMPage*> back;
     // A sub-report standing on host, to show the page its copy showed by
@@ -314,9 +316,9 @@ std::vector<TRMPage*> RMPasteCarriedPages(TRMPage* page, const std::vector<TRMVi
     while (!todo.empty()) {
         const auto [sub, host, index] = todo.front();
         todo.erase(todo.begin());
-        const auto c = std::find_if(carried.begin(), carried.end(),
-                                    [&](const TRMCarriedPage& p) { return p.index == index; });
-        if (c == carried.end()) continue;
+        const auto end = carried.begin() + std::ptrdiff_t(readable);
+        const auto c = std::find_if(carried.begin(), end, [&](const TRMCarriedPage& p) { return p.index == index; });
+        if (c == end) continue;
         TRMPageCopy& copy = made[size_t(c - carried.begin())];
         TRMPage* same = nullptr;
         for (int i = 0; i < pages.Count(); ++i)
