@@ -20,6 +20,10 @@ namespace {
 // for every break, column and group the engine makes on a few pages.
 constexpr int kMaxPages = 60;
 constexpr int kMaxBands = 3000;
+// A script that loops for ever stops at the interpreter's step limit with
+// its message; the engine's own limit is ten million lines, minutes of an
+// instrumented run, so a quick run stops it sooner the same way.
+constexpr long kMaxScriptSteps = 20000;
 
 } // namespace
 
@@ -27,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzStart();
     FuzzQuietDialogs();
     RMRegisterBuiltInAddIns();
+    RMInterpreter().MaxSteps = kMaxScriptSteps;
     TMemoryStream input;
     input.WriteBuffer(data, int64_t(size));
     input.SetPosition(0);
