@@ -138,7 +138,7 @@ bool SizeRow(const std::string& row) {
 }
 
 double TypedPixels(const std::string& row, const std::string& text, const std::function<double(double)>& toPixels,
-                   bool whole) {
+                   bool whole, const TKeptLength& kept) {
     const bool size = SizeRow(row);
     std::string t = Trim(text);
     std::replace(t.begin(), t.end(), ',', '.');
@@ -148,8 +148,9 @@ double TypedPixels(const std::string& row, const std::string& text, const std::f
     if (!TryStrToFloat(t, typed, fs)) throw EConvertError(RefusedValueText(text));
     double px = toPixels(typed);
     if (whole) px = std::round(px);
-    if (!WithinReach(px, 0) || (size && px < 0)) throw EConvertError(RefusedValueText(text));
-    return px;
+    if (!WithinReach(px, 0) || std::fabs(px) > kept.Farthest || (size && px < 0))
+        throw EConvertError(RefusedValueText(text));
+    return kept.AsStored ? kept.AsStored(px) : px;
 }
 
 std::string RefusedValueText(const std::string& typed) {

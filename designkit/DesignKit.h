@@ -280,14 +280,26 @@ bool WithinReach(double place, double size);
 // other length is a place, which may be.
 bool SizeRow(const std::string& row);
 
-// A length typed into the inspector row of that name, in pixels once
-// toPixels has turned it from the display units (either decimal separator
-// is read). Text that is no number, and a length out of reach (not
-// finite, farther than kFarthestPixel, below 0 for a size row) raise the
+// What a design file keeps of a length: the farthest from 0 it holds in
+// pixels (a file cuts a longer one when it is read back) and the length it
+// gives back for one it is given, where it keeps a coarser grain than a
+// double (none: the length itself).
+struct TKeptLength {
+    double Farthest = kFarthestPixel;
+    std::function<double(double)> AsStored;
+};
+
+// A length typed into the row of that name (an inspector row, or a
+// toolbar's box for that property), in pixels once toPixels has turned it
+// from the display units (either decimal separator is read). Text that is
+// no number, and a length out of reach (not finite, farther than
+// kFarthestPixel or than kept holds, below 0 for a size row) raise the
 // platform's conversion error, so that the caller changes nothing; every
-// row and every unit keeps the same rule. Whole lengths come back rounded.
+// row, box and unit keeps the same rule. Whole lengths come back rounded;
+// what comes back is what the file will give back, so that a save and a
+// load change nothing that was taken.
 double TypedPixels(const std::string& row, const std::string& text, const std::function<double(double)>& toPixels,
-                   bool whole);
+                   bool whole, const TKeptLength& kept = {});
 
 // What both designers say, under "错误", when an inspector row refuses the
 // text typed into it (no number, or a place or size out of reach); the

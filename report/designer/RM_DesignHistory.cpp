@@ -207,69 +207,140 @@ std::unique_ptr<TRMView> ReadStream(const std::string& bytes) {
 
 } // namespace
 
-void RMCopySelection(TRMPage* page, int pageIndex) {
-    RMDesignClipboard().Pages.clear();
-    CopyToDesignClipboard(RMDesignClipboard(), page->Objects, pageIndex, WriteStream);
+namespace {
+
+std::string PageRecord(TRMPage* p) {
+    TMemoryStream m;
+    p->SaveToStream(m);
+    return m.Bytes();
 }
 
-void RMCarryPages(const std::vector<std::pair<int, TRMPage*>>& pages) {
-    for (const auto& [index, p] : pages) {
-        TRMCarriedPage carried;
-        carried.index = index;
-        TMemoryStream m;
-        p->SaveToStream(m);
-        carried.page = m.Bytes();
-        for (auto& o : p->Objects) carried.objects.push_back(WriteStream(o.get()));
-        RMDesignClipboard().Pages.push_back(std::move(carried));
+TRMCarriedPage Carry(TRMPage* p, int index) {
+    TRMCarriedPage c;
+    c.serial = p->Serial;
+    c.index = index;
+    c.page = PageRecord(p);
+    for (auto& o : p->Objects) c.objects.push_back(WriteStream(o.get()));
+    return c;
+}
+
+// Whether p is as it was carried: its own record and every object's.
+bool AsCarried(TRMPage* p, const TRMCarriedPage& c) {
+    if (PageRecord(p) != c.page || p->Objects.size() != c.objects.size()) return false;
+    for (size_t i = 0; i < c.objects.size(); ++i)
+        if (WriteStream(p->Objects[i].get()) != c.objects[i]) return false;
+    return true;
+}
+
+// Whether target is from itself, or is shown by a sub-report on from or
+// on a page shown from there.
+bool Reaches(TRMPages& pages, TRMPage* from, const TRMPage* target) {
+    std::vector<TRMPage*> seen{from}, todo{from};
+    while (!todo.empty()) {
+        TRMPage* p = todo.back();
+        todo.pop_back();
+        if (p == target) return true;
+        for (auto& o : p->Objects)
+            if (TRMSubReportView* sub = AsSubReport(o.get()); sub && sub->SubPage >= 0 && sub->SubPage < pages.Count())
+                if (TRMPage* next = pages[sub->SubPage]; std::find(seen.begin(), seen.end(), next) == seen.end()) {
+                    seen.push_back(next);
+                    todo.push_back(next);
+                }
     }
+    return false;
 }
 
-std::vector<TRMPage*> RMPasteCarriedPages(TRMPage* page, const std::vector<TRMView*>& pasted) {
-    const std::vector<TRMCarriedPage>& carried = RMDesignClipboard().Pages;
-    TRMReport* report = page ? page->Report : nullptr;
-    if (!report || carried.empty()) return {};
-    // Every page is read before the report changes.
-    std::vector<std::unique_ptr<TRMPage>> made;
-    std::vector<std::vector<std::unique_ptr<TRMView>>> objects;
-    for (const TRMCarriedPage& c : carried) {
-        auto np = std::make_unique<TRMPage>();
+} // namespace
+
+std::vector<TRMPageCopy> RMReadCarriedPages() {
+    std::vector<TRMPageCopy> copies;
+    for (const TRMCarriedPage& c : RMDesignClipboard().Pages) {
+        TRMPageCopy made;
+        made.page = std::make_unique<TRMPage>();
         TMemoryStream m;
         m.Write(c.page.data(), int64_t(c.page.size()));
         m.Seek(0, 0);
-        AsWritten([&] { np->LoadFromStream(m, 11); });
-        made.push_back(std::move(np));
-        objects.emplace_back();
-        for (const std::string& o : c.objects) objects.back().push_back(ReadStream(o));
+        AsWritten([&] { made.page->LoadFromStream(m, 11); });
+        for (const std::string& o : c.objects) made.objects.push_back(ReadStream(o));
+        copies.push_back(std::move(made));
     }
-    // A carried page's index before the cut becomes its new index; any other
-    // page moves down past the carried pages that stood before it.
-    const int first = report->Pages.Count();
-    const auto shownNow = [&](int before) {
-        int moved = 0;
-        for (size_t k = 0; k < carried.size(); ++k) {
-            if (carried[k].index == before) return first + int(k);
-            if (carried[k].index < before) ++moved;
-        }
-        return before - moved;
-    };
-    std::vector<TRMSubReportView*> subs;
-    for (TRMView* v : pasted)
-        if (TRMSubReportView* sub = AsSubReport(v)) subs.push_back(sub);
+    return copies;
+}
+
+void RMCopySelection(TRMPage* page, int pageIndex) {
+    TRMDesignClipboard& c = RMDesignClipboard();
+    c.Pages.clear();
+    CopyToDesignClipboard(c, page->Objects, pageIndex, WriteStream);
+    if (!page->Report) return;
+    // The pages the copied sub-reports show, and the pages shown from
+    // those, each once.
+    TRMPages& pages = page->Report->Pages;
+    std::vector<TRMView*> todo;
+    for (auto& o : page->Objects)
+        if (o->Selected) todo.push_back(o.get());
+    while (!todo.empty()) {
+        TRMSubReportView* sub = AsSubReport(todo.back());
+        todo.pop_back();
+        if (!sub || sub->SubPage < 0 || sub->SubPage >= pages.Count()) continue;
+        const bool carried = std::any_of(c.Pages.begin(), c.Pages.end(),
+                                         [&](const TRMCarriedPage& p) { return p.index == sub->SubPage; });
+        if (carried) continue;
+        TRMPage* shown = pages[sub->SubPage];
+        c.Pages.push_back(Carry(shown, sub->SubPage));
+        for (auto& o : shown->Objects) todo.push_back(o.get());
+    }
+}
+
+std::vector<TRMPage*> RMPasteCarriedPages(TRMPage* page, const std::vector<TRMView*>& pasted,
+                                          std::vector<TRMPageCopy> made) {
+    const std::vector<TRMCarriedPage>& carried = RMDesignClipboard().Pages;
+    TRMReport* report = page ? page->Report : nullptr;
+    if (!report) return {};
+    // Copies read from another clipboard than this one are none of its pages.
+    const size_t readable = made.size() == carried.size() ? carried.size() : 0;
+    TRMPages& pages = report->Pages;
     std::vector<TRMPage*> back;
-    for (size_t k = 0; k < made.size(); ++k) {
-        TRMPage* np = made[k].get();
-        np->Report = report;
-        np->IsSubReportPage = true;
-        report->Pages.Insert(report->Pages.Count(), std::move(made[k]));
-        back.push_back(np);
-        for (auto& o : objects[k]) {
-            // The objects of a page pasted twice are the report's already.
-            if (report->FindObject(o->Name)) o->CreateUniqueName(report);
-            if (TRMSubReportView* sub = AsSubReport(o.get())) subs.push_back(sub);
-            np->Add(std::move(o));
+    // A sub-report standing on host, to show the page its copy showed by
+    // index; until then it shows none, so that no page is thought to lead
+    // anywhere through it.
+    struct Waiting {
+        TRMSubReportView* sub;
+        TRMPage* host;
+        int index;
+    };
+    std::vector<Waiting> todo;
+    const auto wait = [&](TRMView* v, TRMPage* host) {
+        if (TRMSubReportView* sub = AsSubReport(v)) todo.push_back({sub, host, std::exchange(sub->SubPage, -1)});
+    };
+    for (TRMView* v : pasted) wait(v, page);
+    while (!todo.empty()) {
+        const auto [sub, host, index] = todo.front();
+        todo.erase(todo.begin());
+        const auto end = carried.begin() + std::ptrdiff_t(readable);
+        const auto c = std::find_if(carried.begin(), end, [&](const TRMCarriedPage& p) { return p.index == index; });
+        if (c == end) continue;
+        TRMPageCopy& copy = made[size_t(c - carried.begin())];
+        TRMPage* same = nullptr;
+        for (int i = 0; i < pages.Count(); ++i)
+            if (pages[i]->Serial == c->serial) same = pages[i];
+        if (same && AsCarried(same, *c) && !Reaches(pages, same, host)) {
+            sub->SubPage = IndexIn(pages, same);
+            continue;
         }
+        if (!copy.placed) {
+            copy.placed = copy.page.get();
+            copy.page->Report = report;
+            copy.page->IsSubReportPage = true;
+            pages.Insert(pages.Count(), std::move(copy.page));
+            back.push_back(copy.placed);
+            for (auto& o : copy.objects) {
+                // The objects of a page pasted twice are the report's already.
+                if (report->FindObject(o->Name)) o->CreateUniqueName(report);
+                wait(copy.placed->Add(std::move(o)), copy.placed);
+            }
+        }
+        if (!Reaches(pages, copy.placed, host)) sub->SubPage = IndexIn(pages, copy.placed);
     }
-    for (TRMSubReportView* sub : subs) sub->SubPage = shownNow(sub->SubPage);
     return back;
 }
 

@@ -6,6 +6,7 @@
 // whatever its flags.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,34 +60,49 @@ public:
     void RecordBackPicture(TRMPage* page, int pageIndex) { RecordPage(page, pageIndex); }
 };
 
-// A page a cut took along with its sub-reports: the index it had in its
-// report before the cut (what the cut sub-reports show), its own record
-// and a stream per object on it, as the clipboard streams objects.
+// A page a copied sub-report showed, or one a sub-report on such a page
+// showed, as it stood when it was copied: which page it was (its serial),
+// the index the copied sub-reports show it by, its own record and a
+// stream per object on it, as the clipboard streams objects.
 struct TRMCarriedPage {
+    uint64_t serial = 0;
     int index = 0;
     std::string page;
     std::vector<std::string> objects;
 };
 // The designer clipboard: one stream per copied object (type byte, class
 // name, the object's own record), the page it came from and whether every
-// object of that page was copied; after a cut, the pages that went with
-// its sub-reports, so that a paste brings them back.
+// object of that page was copied; and the pages the copied sub-reports
+// show, so that a paste can show them wherever it goes and whatever
+// became of them meanwhile.
 struct TRMDesignClipboard : TDesignClipboard {
     std::vector<TRMCarriedPage> Pages;
 };
 TRMDesignClipboard& RMDesignClipboard();
-// Replaces the clipboard with the selected objects of the page (and no
-// pages).
+// Replaces the clipboard with the selected objects of the page and the
+// pages their sub-reports show, and those shown from there.
 void RMCopySelection(TRMPage* page, int pageIndex);
-// Adds to the clipboard the pages a cut took (their indexes before the
-// cut, as the copied sub-reports show them).
-void RMCarryPages(const std::vector<std::pair<int, TRMPage*>>& pages);
-// After a paste of a cut: the pages the cut took, made afresh at the end of
-// the page's report, with unique names for their objects; the pasted
-// sub-reports, and those on the new pages, show them (and every other page
-// where it stands since the cut). Returns the new pages; none when the
-// clipboard carries none.
-std::vector<TRMPage*> RMPasteCarriedPages(TRMPage* page, const std::vector<TRMView*>& pasted);
+// A carried page read afresh, in no report yet.
+struct TRMPageCopy {
+    std::unique_ptr<TRMPage> page;
+    std::vector<std::unique_ptr<TRMView>> objects;
+    TRMPage* placed = nullptr;
+};
+// Every carried page read afresh, in the clipboard's order, before a paste
+// changes anything: a class that cannot be made raises then.
+std::vector<TRMPageCopy> RMReadCarriedPages();
+// After a paste onto page: every pasted sub-report shows the page its copy
+// showed. That page itself where it still stands in page's report as it
+// was copied and does not lead back (through the sub-reports on it and on
+// the pages they show) to the page the sub-report stands on; otherwise a
+// copy of it from the clipboard, made once per paste at the end of the
+// report with unique names for its objects, whose own sub-reports are
+// given their pages the same way. A sub-report whose page was not carried,
+// or could only show a page leading back to itself, shows none (-1).
+// copies: what RMReadCarriedPages read before the paste. Returns the pages
+// made, which the report owns.
+std::vector<TRMPage*> RMPasteCarriedPages(TRMPage* page, const std::vector<TRMView*>& pasted,
+                                          std::vector<TRMPageCopy> copies);
 // Pastes the clipboard onto the surface's page with the group's top-left
 // at (mx, my) on the grid of what shows (a whole page copied onto another
 // page keeps its places). Names are made unique in the report; a band

@@ -9,6 +9,7 @@
 
 #include "SysUtils.h"
 #include "designkit/DesignSurfaceImpl.h"
+#include "report/io/RM_Stream.h"
 #include "report/model/RM_Control.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Report.h"
@@ -43,6 +44,20 @@ void TRMDesignSurface::ResetLastUsed() {
     DefaultFontCharset = StrToInt(RMLoadStr(47337));
     DefaultFontName = "宋体";
     DefaultFontSize = 10;
+}
+
+designkit::TKeptLength TRMDesignSurface::KeptLength(const std::string& row, bool pageRow) {
+    designkit::TKeptLength kept;
+    if (pageRow) {
+        // Paper, margins and the column gap are kept in thousandths of a
+        // millimetre, up to ten metres.
+        for (const char* n : {"Width", "Height", "LeftMargin", "TopMargin", "RightMargin", "BottomMargin", "ColumnGap"})
+            if (SameText(row, n)) kept.Farthest = RMToPixels(RMLongestPaper / 1000.0);
+    } else if (SameText(row, "FrameWidth")) {
+        kept.Farthest = RMWidestFrame;
+        kept.AsStored = RMStoredFrameWidth;
+    }
+    return kept;
 }
 
 // ------------------------------------------------------------ the adapter

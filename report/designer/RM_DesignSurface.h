@@ -70,6 +70,10 @@ public:
     static inline int DefaultFontCharset = 134;
     // Back to what a new process starts with.
     static void ResetLastUsed();
+    // What the report's file keeps of a length typed into the row (or box)
+    // of that name: of a report page's paper, margins and column gap
+    // (pageRow), or of an object's frame width.
+    static designkit::TKeptLength KeptLength(const std::string& row, bool pageRow);
 
     // ---- what only this designer asks of its window.
     // Before a change (ukChanged, ukDeleted) or after it (ukInserted); the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "Dialogs.h"
@@ -754,8 +755,9 @@ void TRMDesignerForm::bandLinkChoices(const TRMBandView* band, const std::string
     }
 }
 
-double TRMDesignerForm::typedPixels(const std::string& name, const std::string& text, bool whole) const {
-    return designkit::TypedPixels(name, text, [this](double v) { return UnitsToPixels(v); }, whole);
+double TRMDesignerForm::typedPixels(const std::string& name, const std::string& text, bool whole, bool pageRow) const {
+    return designkit::TypedPixels(name, text, [this](double v) { return UnitsToPixels(v); }, whole,
+                                  TRMDesignSurface::KeptLength(name, pageRow));
 }
 
 void TRMDesignerForm::InspectorModified(int index) { applyInspectorRow(index); }
@@ -765,7 +767,22 @@ std::optional<Variant> TRMDesignerForm::pageRowValue(TRMPage* page, const TRMIns
     page->DefineProperties();
     const TRMPropRec* r = page->FindProperty(row.Name);
     if (!r) return std::nullopt;
-    if ((r->PropType & rmdtPixels) && page->PageType == 0) return Variant(int(typedPixels(row.Name, row.Text, true)));
+    if ((r->PropType & rmdtPixels) && page->PageType == 0) {
+        const Variant v(int(typedPixels(row.Name, row.Text, true, true)));
+        // The file keeps no paper under a centimetre and takes away margins
+        // that leave no room on it: the row is tried as it would be set,
+        // and refused as out of reach when the page would not come back so.
+        const auto paper = std::tuple(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin,
+                                      page->Orientation, page->MarginLeft, page->MarginTop, page->MarginRight,
+                                      page->MarginBottom);
+        setProperty(page, row.Name, v);
+        applyPaper(page);
+        const bool held = page->HoldsPrintableArea();
+        std::tie(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin, page->Orientation, page->MarginLeft,
+                 page->MarginTop, page->MarginRight, page->MarginBottom) = paper;
+        if (!held) throw EConvertError(designkit::RefusedValueText(row.Text));
+        return v;
+    }
     return Inspector->GetRowValue(index);
 }
 
@@ -774,7 +791,7 @@ designkit::TRowValue TRMDesignerForm::objectRowValue(TRMView* top, const TRMInsp
     const uint16_t type = row.Type | (r ? r->PropType : 0);
     if (!(type & rmdtPixels) || Surface.Page()->PageType != 0) return {false, false, 0, Inspector->GetRowValue(index)};
     const bool fractional = (type & rmdtFloat) != 0;
-    return {true, fractional, typedPixels(row.Name, row.Text, !fractional), Variant()};
+    return {true, fractional, typedPixels(row.Name, row.Text, !fractional, false), Variant()};
 }
 
 bool TRMDesignerForm::confirmPageClear() {
@@ -1043,32 +1060,26 @@ void TRMDesignerForm::CopySelection() {
 }
 
 // A copy and then the same delete as Delete, so that a cut sub-report's
-// page goes in the same undo step; the clipboard keeps that page for a
-// paste to bring back.
+// page goes in the same undo step; the clipboard carries that page for a
+// paste to bring back, as a copy carries it.
 void TRMDesignerForm::CutSelection() {
     if (!Surface.Page() || Surface.SelectionCount() == 0) return;
     RMCopySelection(Surface.Page(), curPage_);
-    std::vector<TRMPage*> before;
-    for (int i = 0; i < report_->Pages.Count(); ++i) before.push_back(report_->Pages[i]);
-    std::vector<std::pair<int, TRMPage*>> carried;
-    for (TRMPage* p : deleteSelected())
-        carried.emplace_back(int(std::find(before.begin(), before.end(), p) - before.begin()), p);
-    RMCarryPages(carried);
+    deleteSelected();
     SelectionChanged();
 }
 
 void TRMDesignerForm::PasteClipboard() {
     if (!Surface.Page() || RMDesignClipboard().Streams.empty()) return;
     const TPoint at = Page1->LastPointer;
+    std::vector<TRMPageCopy> copies = RMReadCarriedPages();
     auto pasted = RMPasteClipboard(Surface, curPage_, at.X, at.Y);
     if (pasted.empty()) return;
-    const std::vector<TRMPage*> pages = RMPasteCarriedPages(Surface.Page(), pasted);
+    const std::vector<TRMPage*> pages = RMPasteCarriedPages(Surface.Page(), pasted, std::move(copies));
     History.RecordUndo(ukInserted, Surface.Page(), curPage_);
     // Undoing the paste takes the pages it brought.
-    if (!pages.empty()) {
-        History.OwnPages(pages);
-        UpdatePageTabs();
-    }
+    if (!pages.empty()) History.OwnPages(pages);
+    UpdatePageTabs();
     RepaintPage();
     SelectionChanged();
 }
@@ -1078,12 +1089,11 @@ void TRMDesignerForm::DeleteSelection() {
     deleteSelected();
 }
 
-std::vector<TRMPage*> TRMDesignerForm::deleteSelected() {
+void TRMDesignerForm::deleteSelected() {
     Surface.DeleteSelection(true);
     // A sub-report's page that nothing shows any more would print blank.
-    std::vector<TRMPage*> taken = History.TakeOrphanedPages(Surface.Page());
+    History.TakeOrphanedPages(Surface.Page());
     RepaintPage();
-    return taken;
 }
 
 void TRMDesignerForm::SelectAll() {

@@ -339,9 +339,9 @@ protected:
 
 private:
     void build();
-    // Deletes the selection with its undo step and the pages only it showed;
-    // returns those pages (the step owns them).
-    std::vector<TRMPage*> deleteSelected();
+    // Deletes the selection with its undo step and the pages only it showed
+    // (the step owns them).
+    void deleteSelected();
     // The insert-fields window's menu item and the page's drop of a field.
     void buildFieldTools(TMenuItem* toolbars, TMenuItem* edit);
     void installObjectEditorHooks();
@@ -424,9 +424,10 @@ private:
     static bool nameLocked(const TRMView* v) { return v->Restrictions & rsDontModify; }
     void recordChange() { RecordChangeForUndo(); }
     void showTabs() { UpdatePageTabs(); }
-    // A length typed into row name, in pixels; refuses what the property
+    // A length typed into row name (a report page's with pageRow), in
+    // pixels as the file keeps it; refuses what the property or the file
     // cannot hold with the conversion error.
-    double typedPixels(const std::string& name, const std::string& text, bool whole) const;
+    double typedPixels(const std::string& name, const std::string& text, bool whole, bool pageRow) const;
 };
 
 // Sets the engine's designer class to this designer (once).

@@ -10,10 +10,12 @@
 #include "Graphics.h"
 #include "SysUtils.h"
 #include "designkit/DesignKeys.h"
+#include "designkit/DesignKit.h"
 #include "designkit/LineStylePanel.h"
 #include "designkit/PropertyStep.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/designer/RM_DesignerGlyphs.h"
+#include "report/io/RM_Stream.h"
 #include "report/model/RM_Designer.h"
 #include "report/model/RM_Utils.h"
 
@@ -131,6 +133,7 @@ void TRMDesignerForm::buildPropertyToolbars() {
     FrameWidthEdit->SetParent(ToolbarBorder);
     FrameWidthEdit->SetValueType(rmvtFloat);
     FrameWidthEdit->Increment = 0.5;
+    FrameWidthEdit->MaxValue = RMWidestFrame;
     FrameWidthEdit->SetBounds(0, 0, 50, 21);
     FrameWidthEdit->SetHint("斜线");
     FrameWidthEdit->SetShowHint(true);
@@ -251,8 +254,22 @@ void TRMDesignerForm::DoClick(TObject* sender) {
         }
         if (fontSize <= 0) return;
     }
+    // The width box keeps the rule of the inspector's FrameWidth row, in
+    // pixels: what the file could not give back is refused in Chinese and
+    // the box shows the selection's width again.
     double width = 0;
-    if (tag == 6) width = FrameWidthEdit->Value();
+    if (tag == 6) {
+        try {
+            width = designkit::TypedPixels(
+                "FrameWidth", FrameWidthEdit->Text(), [](double v) { return v; }, false,
+                TRMDesignSurface::KeptLength("FrameWidth", false));
+        } catch (const EConvertError&) {
+            designkit::ShowRefusedValue(FrameWidthEdit->Text());
+            syncPropertyToolbars();
+            SetActiveControl(nullptr);
+            return;
+        }
+    }
     // An alignment button stays down when pressed again: the alignment it
     // stands for is what the text has.
     if (button && (tag == 11 || tag == 12 || tag == 13 || tag == 22 || (tag >= 31 && tag <= 33))) {
@@ -322,8 +339,8 @@ void TRMDesignerForm::DoClick(TObject* sender) {
             Surface.DefaultFillColor = v->FillColor;
             break;
         case 6:
-            for (TRMFrameLine* f : sides) f->Width = float(width);
-            (v->ObjectType == rmgtLine ? Surface.LineToolWidth : Surface.DefaultFrameWidth) = float(width);
+            for (TRMFrameLine* f : sides) f->Width = width;
+            (v->ObjectType == rmgtLine ? Surface.LineToolWidth : Surface.DefaultFrameWidth) = width;
             break;
         case 19:
             for (TRMFrameLine* f : sides) f->Color = btnFrameColor->CurrentColor();

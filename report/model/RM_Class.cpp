@@ -725,6 +725,8 @@ long roundedThousandths(double w) {
 }
 } // namespace
 
+double RMStoredFrameWidth(double width) { return double(roundedThousandths(width)) / 1000; }
+
 void TRMView::StreamOut(TStream& s) {
     RMWriteByte(s, ObjectType);
     if (ObjectType == rmgtAddIn) RMWriteString(s, ClassName());

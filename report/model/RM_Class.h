@@ -759,6 +759,10 @@ public:
 // Raises EClassNotFound for an unknown add-in class or type byte.
 std::unique_ptr<TRMView> RMCreateObject(uint8_t type, const std::string& className);
 
+// A frame width (0 to RMWidestFrame pixels) as a design file gives it
+// back: it keeps thousandths of a pixel.
+double RMStoredFrameWidth(double width);
+
 // Units.
 int RMToPixels(double mm);
 double RMFromPixels(int px);

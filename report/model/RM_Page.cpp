@@ -1,6 +1,7 @@
 #include "report/model/RM_Page.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -9,7 +10,14 @@
 #include "report/print/RM_Printer.h"
 #include "report/script/RM_Parser.h"
 
-TRMPage::TRMPage(TRMReport* report) : Report(report) {}
+namespace {
+uint64_t nextPageSerial() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+} // namespace
+
+TRMPage::TRMPage(TRMReport* report) : Report(report), Serial(nextPageSerial()) {}
 TRMPage::~TRMPage() = default;
 
 int TRMPage::PaperWidthPx() const { return RMToPixels((Orientation ? PaperHeight : PaperWidth) / 1000.0); }
@@ -315,6 +323,11 @@ Variant TRMPage::DoMethod(const std::string& name, const std::vector<Variant>& p
 static int32_t tenthsToThousandths(int32_t tenths) {
     if (tenths > INT32_MAX / 100 || tenths < INT32_MIN / 100) throw EReadError("读取数据出错");
     return tenths * 100;
+}
+
+bool TRMPage::HoldsPrintableArea() const {
+    const auto paper = [](int32_t side) { return side >= RMShortestPaper && side <= RMLongestPaper; };
+    return paper(PaperWidth) && paper(PaperHeight) && PrintableWidth() >= 1 && PrintableHeight() >= 1;
 }
 
 void TRMPage::holdToPrintableArea() {

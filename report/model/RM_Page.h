@@ -3,6 +3,7 @@
 // design pages and reads and writes the body of a report stream.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ public:
     ~TRMPage() override;
 
     TRMReport* Report = nullptr;
+    // This page among every page the process makes, never given to another
+    // and never stored: what the designer's clipboard knows a copied
+    // sub-report's page by, wherever the page has moved meanwhile.
+    const uint64_t Serial;
     uint8_t PageType = 0; // 0 report page, 1 dialog page
     // A dialog page's form: caption, bounds, colour, border and position.
     std::string Caption = "Form";
@@ -102,6 +107,10 @@ public:
 
     void LoadFromStream(TStream& s, int reportSub2);
     void SaveToStream(TStream& s);
+    // Whether the paper and margins stand as a file gives them back: each
+    // side of the paper from RMShortestPaper to RMLongestPaper, and a
+    // printable pixel left across and down it.
+    bool HoldsPrintableArea() const;
 
 private:
     // The paper and margins a file gave, held to a page that prints: each

@@ -337,17 +337,19 @@ double TRMSpinEdit::CheckValue(double v) const {
     return std::clamp(v, MinValue, MaxValue);
 }
 
+// What is read is held to the limits as what is written is: a caller
+// never gets a number the box was made to keep out, however it was typed.
 double TRMSpinEdit::Value() const {
     std::string t = Trim(Text());
-    if (t.empty()) return 0;
+    if (t.empty()) return CheckValue(0);
     if (valueType_ == rmvtFloat) {
         double d;
         for (char& c : t)
             if (c == ',') c = '.';
-        return TryStrToFloat(t, d) ? d : MinValue;
+        return TryStrToFloat(t, d) ? CheckValue(d) : MinValue;
     }
     int i;
-    return TryStrToInt(t, i) ? double(i) : std::trunc(MinValue);
+    return TryStrToInt(t, i) ? CheckValue(double(i)) : std::trunc(MinValue);
 }
 
 void TRMSpinEdit::SetValue(double v) {

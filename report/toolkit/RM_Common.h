@@ -88,6 +88,8 @@ public:
     bool ArrowKeys = true;
     bool EditorEnabled = true;
 
+    // The text as a number held to the limits (with MinValue equal to
+    // MaxValue there are none); text that is no number gives MinValue.
     double Value() const;
     void SetValue(double v);
     int AsInteger() const { return int(Value()); }

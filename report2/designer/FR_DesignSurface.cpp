@@ -284,20 +284,36 @@ void TfrDesignSurface::FitToGrid() {
 
 // ------------------------------------------------------------ property buttons
 
+designkit::TKeptLength TfrDesignSurface::KeptLength(const std::string& row, bool pageRow) {
+    designkit::TKeptLength kept;
+    if (pageRow && (SameText(row, "Width") || SameText(row, "Height"))) {
+        kept.Farthest = frLongestPaperPixels;
+    } else if (!pageRow && SameText(row, "FrameWidth")) {
+        kept.Farthest = frWidestFrame;
+        kept.AsStored = [](double w) { return double(frStoredFrameWidth(w)); };
+    }
+    return kept;
+}
+
 bool TfrDesignSurface::DoClick(const TfrPropertyClick& click) {
     if (!page_ || SelectedCount() == 0) return false;
     const int tag = click.Tag;
     // Read the boxes' numbers first: a bad entry must leave everything as
-    // it was, the undo stack included.
+    // it was, the undo stack included. The width box keeps the rule of the
+    // inspector's FrameWidth row, in pixels.
     double width = 0;
     int size = 0;
     try {
-        if (tag == 6) width = StrToFloatAnySeparator(click.Text);
+        if (tag == 6)
+            width = designkit::TypedPixels(
+                "FrameWidth", click.Text, [](double v) { return v; }, false, KeptLength("FrameWidth", false));
         if (tag == 8) size = StrToInt(Trim(click.Text));
+    } catch (const EConvertError& e) {
+        if (tag == 6 && OnError) OnError(e.Message, "错误");
+        return false;
     } catch (const Exception&) {
         return false;
     }
-    if (tag == 6 && width < 0) return false;
     if (tag == 8 && (size < 1 || size > 999)) return false;
     const TRegion old = RegionOfSelection();
     static const uint16_t kFrameBits[] = {0, 8, 4, 2, 1};

@@ -105,7 +105,9 @@ public:
     // italic and underline (Down), 11-13 and 22 horizontal alignment, 14
     // rotation (Down), 15 vertical alignment (Value 0 top, 1 middle, 2
     // bottom), 17 font colour. A text that is no number changes nothing
-    // and answers false, before any undo step is recorded.
+    // and answers false, before any undo step is recorded; a frame width
+    // that the template cannot keep is refused the same way, and said
+    // through OnError.
     struct TfrPropertyClick {
         int Tag = 0;
         bool Down = false;
@@ -114,6 +116,10 @@ public:
         int Value = 0;
     };
     bool DoClick(const TfrPropertyClick& click);
+    // What a template keeps of a length typed into the row (or box) of that
+    // name: of a report page's paper (pageRow), or of an object's frame
+    // width.
+    static designkit::TKeptLength KeptLength(const std::string& row, bool pageRow);
 
 private:
     friend TfrSurfaceMachine;

@@ -859,7 +859,7 @@ std::optional<Variant> TfrDesignerForm::pageRowValue(TfrPage* page, const design
     const TfrPropRec* r = page->PropRecByName(row.Name);
     if (!r) return std::nullopt;
     if (!(r->PropType & propUnits) || page->Type != ptReport) return Inspector->GetRowValue(index);
-    return Variant(int(typedPixels(row.Name, row.Text, true)));
+    return Variant(int(typedPixels(row.Name, row.Text, true, true)));
 }
 
 designkit::TRowValue TfrDesignerForm::objectRowValue(TfrView* top, const designkit::TInspRow& row, int index) {
@@ -868,12 +868,13 @@ designkit::TRowValue TfrDesignerForm::objectRowValue(TfrView* top, const designk
     if (!(type & propUnits) || Surface.Page()->Type != ptReport)
         return {false, false, 0, Inspector->GetRowValue(index)};
     const bool fractional = (type & propFloat) && !(r && r->PropType == propUnits);
-    return {true, fractional, typedPixels(row.Name, row.Text, !fractional), Variant()};
+    return {true, fractional, typedPixels(row.Name, row.Text, !fractional, false), Variant()};
 }
 
 // The rule both designers keep, in every row and every unit.
-double TfrDesignerForm::typedPixels(const std::string& name, const std::string& text, bool whole) const {
-    return designkit::TypedPixels(name, text, [this](double v) { return FromUnits(v); }, whole);
+double TfrDesignerForm::typedPixels(const std::string& name, const std::string& text, bool whole, bool pageRow) const {
+    return designkit::TypedPixels(name, text, [this](double v) { return FromUnits(v); }, whole,
+                                  TfrDesignSurface::KeptLength(name, pageRow));
 }
 
 void TfrDesignerForm::setProperty(TfrObject* o, const std::string& name, const Variant& value) {

@@ -371,8 +371,9 @@ private:
     static void applyPaper(TfrPage* page);
     std::optional<Variant> pageRowValue(TfrPage* page, const designkit::TInspRow& row, int index);
     designkit::TRowValue objectRowValue(TfrView* top, const designkit::TInspRow& row, int index);
-    // The pixels typed into a length row, or the conversion error.
-    double typedPixels(const std::string& name, const std::string& text, bool whole) const;
+    // The pixels typed into a length row (a page's with pageRow) as the
+    // template keeps them, or the conversion error.
+    double typedPixels(const std::string& name, const std::string& text, bool whole, bool pageRow) const;
     bool confirmPageClear();
     void reshowPage();
     bool objectsLocked() const;

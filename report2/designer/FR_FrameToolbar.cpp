@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Graphics.h"
+#include "ScopeExit.h"
 #include "SysUtils.h"
 #include "designkit/ColorSelector.h"
 #include "designkit/LineStylePanel.h"
@@ -40,8 +41,16 @@ TComboBox* TfrPropertyToolbar::AddBox(const char* name, const std::string& hint,
     box->SetTag(tag);
     Place(box, width);
     for (const std::string& item : items) box->Items()->Add(item);
-    auto apply = [this, box, tag] {
-        if (OnClick) OnClick({tag, false, box->GetText()});
+    // The handler gives the keyboard back to the page, and a box left with
+    // a text that names one of its items reports that item as chosen: that
+    // report comes while the box's own text is being applied, and is no
+    // second change.
+    auto applying = std::make_shared<bool>(false);
+    auto apply = [this, box, tag, applying] {
+        if (*applying || !OnClick) return;
+        *applying = true;
+        ScopeExit done([applying] { *applying = false; });
+        OnClick({tag, false, box->GetText()});
     };
     box->OnSelect = [apply](TObject*) { apply(); };
     box->OnKeyDown = [apply](TObject*, Word& key, TShiftState) {

@@ -64,6 +64,8 @@ std::function<void()> hook(TfrEditorHook TfrEditorHooks::*slot, TfrView* view) {
 
 } // namespace
 
+float frStoredFrameWidth(double width) { return decodeFrameWidth(encodeFrameWidth(float(width))); }
+
 // ------------------------------------------------------------------ TfrObject
 
 void TfrObject::AddProperty(const std::string& name, uint16_t propType, std::function<void()> editor) {

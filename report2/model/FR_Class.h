@@ -111,6 +111,12 @@ public:
 // Builds the property list when it is empty; nothing for nullptr.
 void EnsurePropList(TfrObject* object);
 
+// A frame width (0 to frWidestFrame pixels) as a template gives it back:
+// a whole width up to 10 as itself, any other in thousandths of a pixel
+// and never thinner than 0.011.
+constexpr double frWidestFrame = frFarthest / 1000.0;
+float frStoredFrameWidth(double width);
+
 // How ".ADD" and the other list methods evaluate their argument: the
 // parser installs itself here; without it the text is its own value.
 extern std::function<Variant(const std::string&)> EngineEvaluate;

@@ -21,6 +21,10 @@
 
 enum TfrPageType : uint8_t { ptReport = 0, ptDialog = 1 };
 
+// The longest paper side a template keeps (frLongestPaper tenths of a
+// millimetre) in the pixels of a report page's Width and Height.
+constexpr int frLongestPaperPixels = frLongestPaper * 18 / 50;
+
 class TfrBand;
 class TfrDataset;
 

@@ -398,6 +398,96 @@ INSTANTIATE_TEST_SUITE_P(
                     LengthCase{"negativeFrameWidthMillimetres", 1, false, "FrameWidth", "-5"}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// Where a length is typed: the frame bar's width box (框线宽, in pixels,
+// for the frame width), a row of Memo1's, or a row of the page's.
+enum class TypedAt { WidthBox, ObjectRow, PageRow };
+
+struct KeptCase {
+    const char* name;
+    TypedAt at;
+    const char* row;
+    const char* typed;
+    bool taken;
+    // What the property holds once taken, and after a save and a load.
+    double expected;
+};
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+class TypedKeptLengths : public DesignerWindow, public testing::WithParamInterface<KeptCase> {};
+
+// The template keeps a frame width to a thousand pixels, in thousandths
+// of a pixel past 10, and a page's paper to ten metres (36,000 pixels):
+// the width box and the rows refuse in Chinese, changing nothing, what
+// the template would cut, as they refuse what is out of reach; what they
+// take is what the saved template gives back, in one undo step (a box
+// left with the text of one of its items takes it once).
+TEST_P(TypedKeptLengths, areRefusedInChineseOrTakenAsTheTemplateGivesThemBack) {
+    const KeptCase& c = GetParam();
+    const auto value = [&](TfrReport& r) {
+        TfrObject* holder = c.at == TypedAt::PageRow ? static_cast<TfrObject*>(r.Pages[0]) : r.ObjectByName("Memo1");
+        return holder->GetProperty(c.row).AsDouble();
+    };
+    const double before = value(*report);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        if (c.at == TypedAt::PageRow)
+            SendClick(d->PageBox, 400, 400);
+        else
+            SendClick(d->PageBox, 110, 210);
+        ASSERT_EQ(d->Surface.SelectedCount(), c.at == TypedAt::PageRow ? 0 : 1);
+        TComboBox* box = d->Panel1->C4;
+        if (c.at == TypedAt::WidthBox) {
+            SendKey(box, 'A', TShiftState{ssCtrl});
+            SendText(box, c.typed);
+            ASSERT_EQ(box->GetText(), c.typed);
+        } else {
+            typeIntoRow(d->Inspector, c.row, c.typed);
+        }
+        TWinControl* typedInto = c.at == TypedAt::WidthBox ? static_cast<TWinControl*>(box) : d->Inspector->Edit;
+        if (!c.taken) {
+            script.ExpectMessage("不是有效的数值", IDOK, "错误");
+            SendKey(typedInto, VK_RETURN);
+            EXPECT_EQ(script.Texts().back(), refusalOf(c.typed));
+            EXPECT_EQ(value(*report), before);
+            if (c.at == TypedAt::WidthBox) {
+                EXPECT_EQ(box->GetText(), "1") << "Memo1's width shows again";
+            }
+            EXPECT_FALSE(d->UndoB->Enabled()) << "nothing was changed";
+        } else {
+            SendKey(typedInto, VK_RETURN);
+            EXPECT_EQ(value(*report), c.expected);
+            EXPECT_EQ(d->History.UndoCount(), 1) << "one change, one step";
+            SendKey(d->PageBox, 'S', TShiftState{ssCtrl});
+            EXPECT_FALSE(d->IsReportModified());
+        }
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+    if (!c.taken) return;
+    TfrReport again(nullptr);
+    CurrentReport = &again;
+    ASSERT_TRUE(again.ReadReportFile(file));
+    EXPECT_EQ(value(again), c.expected);
+    CurrentReport = report.get();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, TypedKeptLengths,
+    testing::Values(KeptCase{"widthBoxHuge", TypedAt::WidthBox, "FrameWidth", "1e308", false, 0},
+                    KeptCase{"widthBoxInfinite", TypedAt::WidthBox, "FrameWidth", "inf", false, 0},
+                    KeptCase{"widthBoxNotANumber", TypedAt::WidthBox, "FrameWidth", "nan", false, 0},
+                    KeptCase{"widthBoxNegative", TypedAt::WidthBox, "FrameWidth", "-5", false, 0},
+                    KeptCase{"widthBoxPastAThousand", TypedAt::WidthBox, "FrameWidth", "1000,5", false, 0},
+                    KeptCase{"widthBoxAtAThousand", TypedAt::WidthBox, "FrameWidth", "1000", true, 1000},
+                    KeptCase{"widthBoxOneOfItsItems", TypedAt::WidthBox, "FrameWidth", "2", true, 2},
+                    KeptCase{"widthBoxInTenThousandths", TypedAt::WidthBox, "FrameWidth", "12,3456", true,
+                             double(12.346f)},
+                    KeptCase{"widthRowPastAThousand", TypedAt::ObjectRow, "FrameWidth", "1000.5", false, 0},
+                    KeptCase{"widthRowInTenThousandths", TypedAt::ObjectRow, "FrameWidth", "12.3456", true,
+                             double(12.346f)},
+                    KeptCase{"paperWidthPastTenMetres", TypedAt::PageRow, "Width", "36001", false, 0},
+                    KeptCase{"paperHeightPastTenMetres", TypedAt::PageRow, "Height", "36001", false, 0}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 // The text editor opens over the designer with its bar of commands: word
 // wrap, cut and paste, and the bottom bar hidden by its switch stays
 // hidden at the next edit. A band's text gets the bottom bar alone.

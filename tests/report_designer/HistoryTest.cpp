@@ -194,4 +194,24 @@ TEST(Clipboard, aWholePageKeepsItsPlacesOnAnotherPageAndAOnceOnlyBandIsDropped) 
     EXPECT_EQ(pasted[0]->ObjectType, rmgtMemo);
 }
 
+// A sub-report copied while it showed no page of its report (its page
+// number past the report's pages) carries none: pasted where that number
+// names a page, it shows none, not a page another sub-report owns.
+TEST(Clipboard, aSubReportCopiedWithoutAPageShowsNoneWherePasted) {
+    Designer d;
+    auto* sub = static_cast<TRMSubReportView*>(d.s.Page()->Add(std::make_unique<TRMSubReportView>()));
+    sub->CreateUniqueName(&d.report);
+    sub->SetBounds(40, 40, 100, 20);
+    sub->SubPage = 2;
+    sub->Selected = true;
+    RMCopySelection(d.s.Page(), 0);
+    EXPECT_TRUE(RMDesignClipboard().Pages.empty());
+    d.report.Pages.Add();
+    std::vector<TRMPageCopy> copies = RMReadCarriedPages();
+    auto pasted = RMPasteClipboard(d.s, 0, 200, 200);
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_TRUE(RMPasteCarriedPages(d.s.Page(), pasted, std::move(copies)).empty());
+    EXPECT_EQ(static_cast<TRMSubReportView*>(pasted[0])->SubPage, -1);
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "report/designer/RM_DesignerForm.h"
 #include "report/designer/RM_Inspector.h"
 #include "report/model/RM_Report.h"
+#include "report/print/RM_Printer.h"
 
 namespace {
 
@@ -453,6 +454,96 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedPlace{"frameWidthNotANumber", 0, "FrameWidth", "nan", false, 0},
                       TypedPlace{"negativeFrameWidth", 0, "FrameWidth", "-5", false, 0},
                       TypedPlace{"negativeFrameWidthMillimetres", 1, "FrameWidth", "-5", false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where a length is typed: the border bar's width box (in pixels, for
+// the frame width), a row of Memo1's, or a row of the page's.
+enum class TypedAt { WidthBox, ObjectRow, PageRow };
+
+struct KeptCase {
+    const char* name;
+    TypedAt at;
+    const char* row;
+    const char* typed;
+    bool taken;
+    // The pixels the property holds once taken, and after a save and a load.
+    double expected;
+};
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class DesignerKeptLength : public ::testing::TestWithParam<KeptCase> {};
+
+// The file keeps a frame width to a thousand pixels in thousandths of a
+// pixel, the page's margins and column gap to ten metres (37,795 pixels),
+// and a page whose margins leave a printable pixel across and down its
+// paper: the width box and the rows refuse in Chinese, changing nothing,
+// what the file would cut or take away, as they refuse what is out of
+// reach; what they take is what the saved file gives back. The page is of
+// A4's size (1123 pixels down, margins of 57 across and 76 down) but of no
+// standard paper, so that its paper keeps a typed side.
+TEST_P(DesignerKeptLength, isRefusedInChineseOrTakenAsTheFileGivesItBack) {
+    const KeptCase& c = GetParam();
+    TwoMemos t(std::string("insp-kept-") + c.name);
+    t.report.Pages[0]->ChangePaper(RMCustomPaper, 210000, 297000, -1, 0);
+    const auto value = [&](TRMReport& r) {
+        return c.at == TypedAt::PageRow ? r.Pages[0]->GetPropValue(c.row).AsDouble()
+                                        : r.FindObject("Memo1")->GetPropValue(c.row).AsDouble();
+    };
+    const double before = value(t.report);
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
+        SendClick(d->Page1, c.at == TypedAt::PageRow ? 400 : 30, c.at == TypedAt::PageRow ? 500 : 210);
+        ASSERT_EQ(d->Surface.SelectionCount(), c.at == TypedAt::PageRow ? 0 : 1);
+        const auto type = [&] {
+            if (c.at != TypedAt::WidthBox) return TypeInto(d->Inspector, c.row, c.typed);
+            SendClick(d->FrameWidthEdit);
+            d->FrameWidthEdit->SelectAll();
+            SendText(d->FrameWidthEdit, c.typed);
+            ASSERT_EQ(d->FrameWidthEdit->Text(), c.typed);
+            SendKey(d->FrameWidthEdit, VK_RETURN);
+        };
+        if (!c.taken) {
+            t.script.ExpectMessage("不是有效的数值", IDOK, "错误");
+            type();
+            EXPECT_EQ(t.script.Texts().back(),
+                      std::string("“") + c.typed + "”不是有效的数值,或超出了位置和大小所能容纳的范围,未作修改。");
+            EXPECT_EQ(value(t.report), before);
+            if (c.at == TypedAt::WidthBox) {
+                EXPECT_EQ(d->FrameWidthEdit->Text(), "1") << "Memo1's width shows again";
+            }
+            EXPECT_FALSE(d->padUndo->Enabled());
+            EXPECT_FALSE(t.report.Modified);
+        } else {
+            type();
+            EXPECT_EQ(value(t.report), c.expected);
+            ChooseMenuItem(d, d->padFileSave);
+        }
+    });
+    EXPECT_TRUE(t.script.Unused().empty());
+    if (!c.taken) return;
+    TRMReport again;
+    ASSERT_TRUE(again.LoadFromFile(t.file));
+    EXPECT_EQ(value(again), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, DesignerKeptLength,
+    ::testing::Values(KeptCase{"widthBoxNegative", TypedAt::WidthBox, "FrameWidth", "-5", false, 0},
+                      KeptCase{"widthBoxHuge", TypedAt::WidthBox, "FrameWidth", "1e308", false, 0},
+                      KeptCase{"widthBoxPastTheLargestDouble", TypedAt::WidthBox, "FrameWidth", "1e999", false, 0},
+                      KeptCase{"widthBoxPastAThousand", TypedAt::WidthBox, "FrameWidth", "1000.5", false, 0},
+                      KeptCase{"widthBoxAtAThousand", TypedAt::WidthBox, "FrameWidth", "1000", true, 1000},
+                      KeptCase{"widthBoxInTenThousandths", TypedAt::WidthBox, "FrameWidth", "2.0004", true, 2},
+                      KeptCase{"widthRowPastAThousand", TypedAt::ObjectRow, "FrameWidth", "1000.5", false, 0},
+                      KeptCase{"widthRowInTenThousandths", TypedAt::ObjectRow, "FrameWidth", "2.0004", true, 2},
+                      KeptCase{"marginPastTenMetres", TypedAt::PageRow, "LeftMargin", "37796", false, 0},
+                      KeptCase{"marginLeavingNoPrintableHeight", TypedAt::PageRow, "TopMargin", "1047", false, 0},
+                      KeptCase{"marginLeavingAPrintableRow", TypedAt::PageRow, "TopMargin", "1046", true, 1046},
+                      KeptCase{"columnGapPastTenMetres", TypedAt::PageRow, "ColumnGap", "37796", false, 0},
+                      KeptCase{"columnGapAtTenMetres", TypedAt::PageRow, "ColumnGap", "37795", true, 37795},
+                      KeptCase{"paperPastTenMetres", TypedAt::PageRow, "Height", "37796", false, 0},
+                      KeptCase{"paperBelowACentimetre", TypedAt::PageRow, "Height", "37", false, 0},
+                      KeptCase{"paperLeavingNoPrintableWidth", TypedAt::PageRow, "Width", "114", false, 0},
+                      KeptCase{"paperLeavingAPrintableColumn", TypedAt::PageRow, "Width", "115", true, 115}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RenameRow {

@@ -6,6 +6,7 @@
 // shows stays; a paste brings a cut sub-report back with its page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -173,9 +174,10 @@ struct SubReportOnSecondPage {
     SubReportOnSecondPage() {
         report.Pages.Add();
         sub = AddSubReport(report.Pages[0], "ToSecond", 1, 100);
-        auto* onSecond = report.Pages[1]->Add(std::make_unique<TRMMemoView>());
+        auto* onSecond = static_cast<TRMMemoView*>(report.Pages[1]->Add(std::make_unique<TRMMemoView>()));
         onSecond->Name = "OnSecond";
         onSecond->SetBounds(100, 100, 96, 20);
+        onSecond->Memo = {"借阅行"};
     }
 };
 
@@ -262,6 +264,176 @@ TEST(SubReportPages, aCutSubReportPastedComesBackWithItsPage) {
         t.script.ExpectMessage("?", IDNO);
     });
     EXPECT_TRUE(t.script.Unused().empty());
+}
+
+namespace {
+
+// A click on the tab of the page at index.
+void ShowTab(TRMDesignerForm* d, int index) {
+    const TRect tab = d->Tab1->TabRect(index);
+    SendClick(d->Tab1, tab.Left + tab.Width() / 2, tab.Top + tab.Height() / 2);
+}
+
+// What the sub-report copied from page 1 of SubReportOnSecondPage printed:
+// its page's text, as it stood when it was copied.
+bool ShowsTheCopiedPage(TRMReport& report, const TRMSubReportView* sub) {
+    if (sub->SubPage < 0 || sub->SubPage >= report.Pages.Count()) return false;
+    const TRMPage* shown = report.Pages[sub->SubPage];
+    if (shown->Objects.size() != 1) return false;
+    auto* text = dynamic_cast<const TRMMemoView*>(shown->Objects[0].get());
+    return text && text->Memo == TRMLines{"借阅行"} && text->Left == 100 && text->Top == 100;
+}
+
+struct CopyWay {
+    const char* name;
+    // What is done after Ctrl+C on ToSecond and before Ctrl+V; the paste
+    // goes onto the page current afterwards.
+    std::function<void(TRMDesignerForm*)> between;
+    // The paste lands on the page at this index.
+    int pastedOn;
+    // It shows the page ToSecond showed, which stands as it was copied;
+    // else a copy made for it.
+    bool showsThatPage;
+};
+void PrintTo(const CopyWay& w, std::ostream* os) { *os << w.name; }
+
+class PastedSubReport : public ::testing::TestWithParam<CopyWay> {};
+
+} // namespace
+
+// Copy, then whatever came between, then Paste: the pasted sub-report
+// shows the page ToSecond showed where it still stands unchanged in the
+// report, else a copy of it as it was copied, and never its own page nor
+// one another sub-report owns.
+TEST_P(PastedSubReport, showsThePageItsCopyShowedOrACopyOfIt) {
+    const CopyWay& w = GetParam();
+    SubReportOnSecondPage t;
+    TRMPage* second = t.report.Pages[1];
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
+        SendClick(d->Page1, 110, 110);
+        ASSERT_TRUE(t.sub->Selected);
+        SendKey(d->Page1, 'C', TShiftState{ssCtrl});
+        w.between(d);
+        ASSERT_EQ(d->CurPageIndex(), w.pastedOn);
+        std::vector<TRMPage*> before;
+        for (int i = 0; i < t.report.Pages.Count(); ++i) before.push_back(t.report.Pages[i]);
+        SendMouseMove(d->Page1, 300, 300);
+        SendKey(d->Page1, 'V', TShiftState{ssCtrl});
+        TRMPage* host = t.report.Pages[w.pastedOn];
+        auto* pasted = dynamic_cast<TRMSubReportView*>(host->Objects.back().get());
+        ASSERT_TRUE(pasted);
+        ASSERT_TRUE(ShowsTheCopiedPage(t.report, pasted));
+        TRMPage* shown = t.report.Pages[pasted->SubPage];
+        EXPECT_NE(shown, host) << "not its own page";
+        if (w.showsThatPage) {
+            EXPECT_EQ(shown, second);
+        } else {
+            EXPECT_EQ(std::find(before.begin(), before.end(), shown), before.end()) << "a page made for it";
+            // Undoing the paste takes that page again.
+            ChooseMenuItem(d, d->padUndo);
+            EXPECT_EQ(t.report.Pages.Count(), int(before.size()));
+        }
+        t.script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(t.script.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SubReportPages, PastedSubReport,
+    ::testing::Values(
+        CopyWay{"nothing", [](TRMDesignerForm*) {}, 0, true},
+        CopyWay{"deleted", [](TRMDesignerForm* d) { SendKey(d->Page1, VK_DELETE); }, 0, false},
+        CopyWay{"deletedAndAnotherDrawn",
+                [](TRMDesignerForm* d) {
+                    SendKey(d->Page1, VK_DELETE);
+                    ASSERT_TRUE(PlaceSubReport(d, 300));
+                    SendKey(d->Page1, VK_ESCAPE);
+                },
+                0, false},
+        CopyWay{"itsPageChanged",
+                [](TRMDesignerForm* d) {
+                    ShowTab(d, 1);
+                    SendClick(d->Page1, 110, 110);
+                    SendKey(d->Page1, VK_DELETE);
+                    ShowTab(d, 0);
+                },
+                0, false},
+        CopyWay{"ontoItsOwnPage", [](TRMDesignerForm* d) { ShowTab(d, 1); }, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A sub-report whose page holds a sub-report of its own, copied, deleted
+// (both pages go) and pasted: it comes back with both pages, the inner
+// sub-report showing the copy of the page it showed.
+TEST(SubReportPages, aCopiedSubReportDeletedAndPastedBringsThePagesShownFromItsPage) {
+    TRMReport report;
+    report.Pages.Add();
+    report.Pages.Add();
+    report.Pages.Add();
+    AddSubReport(report.Pages[0], "ToThird", 2, 100);
+    AddSubReport(report.Pages[2], "ToFourth", 3, 100);
+    auto* onFourth = static_cast<TRMMemoView*>(report.Pages[3]->Add(std::make_unique<TRMMemoView>()));
+    onFourth->Name = "OnFourth";
+    onFourth->Memo = {"明细行"};
+    DesignerScript script;
+    script.design(report, [&](TRMDesignerForm* d) {
+        SendClick(d->Page1, 110, 110);
+        SendKey(d->Page1, 'C', TShiftState{ssCtrl});
+        SendKey(d->Page1, VK_DELETE);
+        ASSERT_EQ(report.Pages.Count(), 2);
+        SendMouseMove(d->Page1, 300, 300);
+        SendKey(d->Page1, 'V', TShiftState{ssCtrl});
+        ASSERT_EQ(report.Pages.Count(), 4);
+        auto* pasted = dynamic_cast<TRMSubReportView*>(report.Pages[0]->Objects.back().get());
+        ASSERT_TRUE(pasted);
+        ASSERT_GE(pasted->SubPage, 2);
+        TRMPage* third = report.Pages[pasted->SubPage];
+        ASSERT_EQ(third->Objects.size(), 1u);
+        auto* inner = dynamic_cast<TRMSubReportView*>(third->Objects[0].get());
+        ASSERT_TRUE(inner);
+        ASSERT_GE(inner->SubPage, 2);
+        ASSERT_NE(inner->SubPage, pasted->SubPage);
+        TRMPage* fourth = report.Pages[inner->SubPage];
+        ASSERT_EQ(fourth->Objects.size(), 1u);
+        EXPECT_EQ(static_cast<TRMMemoView*>(fourth->Objects[0].get())->Memo, TRMLines{"明细行"});
+        script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// A sub-report copied in one report and pasted into another, whose second
+// page is another page altogether: the pasted one shows a copy of the page
+// it showed, not the other report's page of the same number.
+TEST(SubReportPages, aSubReportPastedIntoAnotherReportBringsItsPage) {
+    {
+        SubReportOnSecondPage t;
+        t.script.design(t.report, [&](TRMDesignerForm* d) {
+            SendClick(d->Page1, 110, 110);
+            SendKey(d->Page1, 'C', TShiftState{ssCtrl});
+        });
+        EXPECT_TRUE(t.script.Unused().empty());
+    }
+    TRMReport other;
+    other.ShowProgress = false;
+    auto* band = static_cast<TRMBandView*>(other.Pages[0]->Add(std::make_unique<TRMBandView>()));
+    band->SetBandType(bkTitle);
+    band->Name = "Title1";
+    band->SetBounds(0, 20, 700, 100);
+    TRMPage* own = other.Pages.Add();
+    auto* ownText = static_cast<TRMMemoView*>(own->Add(std::make_unique<TRMMemoView>()));
+    ownText->Name = "OwnText";
+    ownText->SetBounds(100, 100, 96, 20);
+    DesignerScript script;
+    script.design(other, [&](TRMDesignerForm* d) {
+        SendMouseMove(d->Page1, 100, 40);
+        SendKey(d->Page1, 'V', TShiftState{ssCtrl});
+        auto* pasted = dynamic_cast<TRMSubReportView*>(other.Pages[0]->Objects.back().get());
+        ASSERT_TRUE(pasted);
+        ASSERT_EQ(other.Pages.Count(), 3);
+        EXPECT_EQ(pasted->SubPage, 2) << "not the other report's own second page";
+        EXPECT_TRUE(ShowsTheCopiedPage(other, pasted));
+        script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(script.Unused().empty());
 }
 
 // A sub-report placed and cut, never pasted: the saved report builds as

@@ -354,6 +354,44 @@ TEST(RMSpinEdit, limitsStepsAndTyping) {
     EXPECT_EQ(e->Text(), "1.60");
 }
 
+struct SpinRead {
+    const char* name;
+    TRMValueType type;
+    double min, max;
+    const char* text;
+    double value;
+};
+void PrintTo(const SpinRead& r, std::ostream* os) { *os << r.name; }
+class RMSpinEditValue : public ::testing::TestWithParam<SpinRead> {};
+
+// What the box gives its caller is held to its limits, however the text
+// came to be (typed, pasted, left there), as what is written to it is;
+// with equal limits there are none, and text that is no number is the
+// least value.
+TEST_P(RMSpinEditValue, isHeldToTheLimitsAsWrittenValuesAre) {
+    const SpinRead& r = GetParam();
+    TForm f(nullptr);
+    auto* e = new TRMSpinEdit(&f);
+    e->SetParent(&f);
+    e->SetValueType(r.type);
+    e->MinValue = r.min;
+    e->MaxValue = r.max;
+    e->SetText(r.text);
+    EXPECT_EQ(e->Value(), r.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RMSpinEditValue,
+    ::testing::Values(SpinRead{"belowTheLeast", rmvtFloat, 0, 1000, "-5", 0},
+                      SpinRead{"pastTheMost", rmvtFloat, 0, 1000, "1000.5", 1000},
+                      SpinRead{"huge", rmvtFloat, 0, 1000, "1e308", 1000},
+                      SpinRead{"notANumber", rmvtFloat, 0, 1000, "nan", 0},
+                      SpinRead{"within", rmvtFloat, 0, 1000, "2,5", 2.5},
+                      SpinRead{"integerBelowTheLeast", rmvtInteger, 1, 100, "-5", 1},
+                      SpinRead{"emptyBelowTheLeast", rmvtInteger, 1, 100, "", 1},
+                      SpinRead{"noLimits", rmvtInteger, 0, 0, "-12345", -12345}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A second toolbar of one button on the bench's top dock.
 TToolbar97* secondBar(Bench& t, const char* name, int row, int pos) {
     auto* bar = new TToolbar97(&t.form);
