@@ -18,6 +18,8 @@ PKGS=(
   fonts-liberation2
   xvfb xauth zbar-tools poppler-utils unrtf
   xdotool x11-utils imagemagick python3
+  # xmodmap: the stories bind the Chinese characters they type to keys.
+  x11-xserver-utils
   qt6-translations-l10n
   libcups2-dev
   libfreexl-dev libshp-dev libxml2-dev libzip-dev libxlsxwriter-dev python3-openpyxl python3-dbfread

@@ -452,17 +452,37 @@ no_box_within() {
 }
 
 key() { xdotool key --delay 40 "$@"; }
-# A character the keyboard has no key for is typed by binding it to a spare
-# key for that one press; the binding is taken away the moment the delay
-# after the release ends, and a program still busy with the press (a busy
-# machine, a key handler on the box) then reads the key against the bare
-# map and gets no character. Such text goes with time for each press.
+
+# A character the keyboard has no key for (the Chinese of a title, a name)
+# is given a spare key of its own for the rest of the story before it is
+# typed. Left to itself xdotool binds one for each press and takes it away
+# after a delay, and a busy program that reads the keyboard map only after
+# that gets no character. A key that stays bound is read whenever the
+# program reads the map; and no key is bound twice, or a program that reads
+# the map late would read the second character for the first.
+declare -A E2E_KEY_OF=()
+E2E_SPARE_KEYS=()
+E2E_SPARE_READ=""
+bind_keys_for() {
+  local text=$1 ch i code
+  for ((i = 0; i < ${#text}; i++)); do
+    ch=${text:i:1}
+    [[ $ch == [\ -~] ]] && continue
+    [ -n "${E2E_KEY_OF[$ch]:-}" ] && continue
+    if [ -z "$E2E_SPARE_READ" ]; then
+      mapfile -t E2E_SPARE_KEYS < <(xmodmap -pke | awk 'NF == 3 && $3 == "=" {print $2}')
+      E2E_SPARE_READ=1
+    fi
+    [ ${#E2E_SPARE_KEYS[@]} -gt 0 ] || fail "no spare key left to type '$ch'"
+    code=${E2E_SPARE_KEYS[0]}
+    E2E_SPARE_KEYS=("${E2E_SPARE_KEYS[@]:1}")
+    xmodmap -e "keycode $code = $(printf 'U%04X' "'$ch")" || fail "could not bind '$ch' to key $code"
+    E2E_KEY_OF[$ch]=$code
+  done
+}
 type_text() {
-  if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
-    xdotool type --delay 150 "$1"
-  else
-    xdotool type --delay 30 "$1"
-  fi
+  bind_keys_for "$1"
+  xdotool type --delay 30 "$1"
 }
 
 # The main window: its title is the library's name once somebody logged in.

@@ -10,6 +10,9 @@
 # takes the same low number can lose its socket under a running program.
 # Two runs drawing the same number is caught by Xvfb's lock file; the loser
 # draws again.
+# -noreset: a server that resets when its last client leaves drops the keys
+# a story bound for the characters it types (tests/e2e/lib.sh) whenever the
+# program is restarted.
 set -uo pipefail
 dir=$(mktemp -d)
 xpid=
@@ -17,7 +20,7 @@ trap 'kill "$xpid" 2>/dev/null; wait "$xpid" 2>/dev/null; rm -rf "$dir"' EXIT
 
 start_server() {
   local n=$1
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$dir/log" 2>&1 &
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset </dev/null >"$dir/log" 2>&1 &
   xpid=$!
   for _ in $(seq 300); do
     if ! kill -0 "$xpid" 2>/dev/null; then
