@@ -467,7 +467,7 @@ bind_keys_for() {
   local text=$1 ch i code
   for ((i = 0; i < ${#text}; i++)); do
     ch=${text:i:1}
-    [[ $ch == [\ -~] ]] && continue
+    [[ $ch == [[:ascii:]] ]] && continue
     [ -n "${E2E_KEY_OF[$ch]:-}" ] && continue
     if [ -z "$E2E_SPARE_READ" ]; then
       mapfile -t E2E_SPARE_KEYS < <(xmodmap -pke | awk 'NF == 3 && $3 == "=" {print $2}')
