@@ -171,16 +171,13 @@ TEST_F(DesignerWindow, theOpenFontListShowsTheSampleOfTheFontItStandsOn) {
         EXPECT_EQ(box->Preview()->Panel->Font()->Size(), 18);
         SaveScreenPng(TRect(f->Left(), f->Top(), f->Left() + f->Width(), f->Top() + f->Height()),
                       BUILD_DIR "/test-output/screens/report2-designer-font-sample.png");
-        // On a real display the open list is a window of its own that
-        // holds the keyboard, where the test kit's keys cannot follow.
-        if (TakesKeys(box)) {
-            SendKey(box, VK_DOWN);
-            const std::string next = box->Items()->Strings(at + 1);
-            EXPECT_EQ(box->Preview()->Panel->Caption(), next);
-            EXPECT_EQ(box->Preview()->Panel->Font()->Name(), next);
-            SendKey(box, VK_ESCAPE);
-            EXPECT_FALSE(box->Preview()->Visible());
-        }
+        // The open list holds the keyboard, as it does for a person.
+        SendKeyToOpenList(box, VK_DOWN);
+        const std::string next = box->Items()->Strings(at + 1);
+        EXPECT_EQ(box->Preview()->Panel->Caption(), next);
+        EXPECT_EQ(box->Preview()->Panel->Font()->Name(), next);
+        SendKeyToOpenList(box, VK_ESCAPE);
+        EXPECT_FALSE(box->Preview()->Visible());
         script.ExpectMessage(question(), IDNO);
     });
     frDesignReport(report.get());
@@ -206,10 +203,8 @@ TEST_F(DesignerWindow, nearTheScreensCornerTheSampleStandsAboveAndLeftOfTheBox) 
     const TPoint topLeft = box->ClientToScreen(TPoint(0, 0));
     EXPECT_EQ(box->Preview()->Top() + box->Preview()->Height(), topLeft.Y);
     EXPECT_EQ(box->Preview()->Left() + box->Preview()->Width(), topLeft.X - 1);
-    if (TakesKeys(box)) {
-        SendKey(box, VK_ESCAPE);
-        EXPECT_FALSE(box->Preview()->Visible());
-    }
+    SendKeyToOpenList(box, VK_ESCAPE);
+    EXPECT_FALSE(box->Preview()->Visible());
 }
 
 } // namespace
