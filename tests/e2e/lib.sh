@@ -462,17 +462,15 @@ key() { xdotool key --delay 40 "$@"; }
 # the map late would read the second character for the first.
 declare -A E2E_KEY_OF=()
 E2E_SPARE_KEYS=()
-E2E_SPARE_READ=""
 bind_keys_for() {
   local text=$1 ch i code
   for ((i = 0; i < ${#text}; i++)); do
     ch=${text:i:1}
     [[ $ch == [[:ascii:]] ]] && continue
     [ -n "${E2E_KEY_OF[$ch]:-}" ] && continue
-    if [ -z "$E2E_SPARE_READ" ]; then
+    # The keys with nothing on them, read before the first is bound.
+    [ ${#E2E_KEY_OF[@]} -eq 0 ] &&
       mapfile -t E2E_SPARE_KEYS < <(xmodmap -pke | awk 'NF == 3 && $3 == "=" {print $2}')
-      E2E_SPARE_READ=1
-    fi
     [ ${#E2E_SPARE_KEYS[@]} -gt 0 ] || fail "no spare key left to type '$ch'"
     code=${E2E_SPARE_KEYS[0]}
     E2E_SPARE_KEYS=("${E2E_SPARE_KEYS[@]:1}")
