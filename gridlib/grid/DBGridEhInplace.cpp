@@ -446,7 +446,7 @@ void TDBGridInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X
 
 void TDBGridInplaceEdit::MouseMove(TShiftState Shift, int X, int Y) {
     if (TControl* b = buttonHeld_ ? passedPress_ : nullptr) {
-        b->Perform(WM_MOUSEMOVE, Shift.Contains(ssLeft) ? MK_LBUTTON : 0, MouseLParam(X - b->Left(), Y - b->Top()));
+        b->Perform(WM_MOUSEMOVE, Shift.Contains(ssLeft) ? int(MK_LBUTTON) : 0, MouseLParam(X - b->Left(), Y - b->Top()));
         return;
     }
     if (buttonHeld_) onButton_ = PtInRect(ButtonRect(), TPoint{X, Y});

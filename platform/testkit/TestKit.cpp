@@ -153,13 +153,14 @@ void PressKey(QWindow* win, Word vk, TShiftState shift) {
     for (const auto& b : ButtonsDown())
         if (std::find(before.begin(), before.end(), b) == before.end()) pressed.push_back(b);
     if (pressed.empty()) return;
-    QTest::qWaitFor(
+    const bool up = QTest::qWaitFor(
         [&] {
             return std::all_of(pressed.begin(), pressed.end(), [](const QPointer<QAbstractButton>& b) {
                 return !b || !b->isDown();
             });
         },
-        2000);
+        10000);
+    if (!up) ADD_FAILURE() << "a button the key pressed never came up: its click never came";
 }
 
 // The widget that takes target's keys once target has the focus.
@@ -400,7 +401,8 @@ void SendWindowGeometry(TCustomForm* form, const TRect& rect) {
     const QRect wanted(rect.Left, rect.Top, rect.Width(), rect.Height());
     win->setGeometry(wanted);
     // A real window system answers later: wait until the window has heard.
-    QTest::qWaitFor([&] { return top->geometry() == wanted; }, 2000);
+    if (!QTest::qWaitFor([&] { return top->geometry() == wanted; }, 10000))
+        ADD_FAILURE() << Describe(form) << ": the window system never gave it the geometry asked for";
     ProcessEvents();
 }
 
@@ -448,7 +450,8 @@ namespace {
 
 QMenu* OpenMenu() {
     auto open = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
-    if (!open()) QTest::qWaitFor([&] { return open() != nullptr; }, 1000);
+    // A menu that never opens is told by each caller, with what it wanted.
+    if (!open()) (void)QTest::qWaitFor([&] { return open() != nullptr; }, 10000);
     return open();
 }
 

@@ -2360,7 +2360,7 @@ void TRMPictureView::GetBlob(const Variant& value, bool noData) {
         BlobType = 1;
     } else if (kind == pkNone) {
         static const uint8_t byName[] = {pkBitmap, pkJpeg, pkIcon, pkMetafile};
-        kind = BlobType < 4 ? byName[BlobType] : pkNone;
+        kind = BlobType < 4 ? byName[BlobType] : uint8_t(pkNone);
     }
     Picture.Kind = kind;
     Picture.Bytes = std::move(bytes);

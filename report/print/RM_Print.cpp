@@ -59,7 +59,6 @@ TRadioButton* radio(TForm* f, TWinControl* parent, const char* name, const char*
     r->SetBounds(l, t, w, 20);
     return r;
 }
-std::string fmt1(double v, const char* f = "0.0#") { return FormatFloat(f, v); }
 } // namespace
 
 // ---------------------------------------------------------------- print dialog

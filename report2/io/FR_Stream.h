@@ -74,6 +74,11 @@ public:
 
 private:
     // n bytes of room at the position (which is at the end), taken.
+    // The stream writers below call it only for a stream of this type; a
+    // compiler that inlines one into a writer of another stream reads this
+    // on a path the type test never lets run, and would warn of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     char* room(size_t n) {
         if (pos_ + n > cap_) grow(pos_ + n);
         char* p = buf_.get() + pos_;
@@ -81,6 +86,7 @@ private:
         if (pos_ > size_) size_ = pos_;
         return p;
     }
+#pragma GCC diagnostic pop
     void grow(size_t need);
     // Writes the GBK counted form of utf8 at the end; false, with nothing
     // written, when it is longer than a count holds.

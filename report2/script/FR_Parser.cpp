@@ -36,8 +36,6 @@ namespace {
 
 bool isWordDelimiter(char c) { return c == '\r' || c == ' ' || std::strchr("()*+-/<=>[", c) != nullptr; }
 
-bool isOperand(char c) { return c != '\0' && std::strchr("*+-/<=>", c) == nullptr; }
-
 bool startsNumber(const std::string& s) { return !s.empty() && (isdigit(uint8_t(s[0])) || s[0] == ',' || s[0] == '.'); }
 
 } // namespace

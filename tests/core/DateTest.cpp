@@ -135,7 +135,9 @@ TEST_P(StrToDateTest, parses) {
     const auto& r = GetParam();
     TDateTime d;
     ASSERT_EQ(TryStrToDate(r.text, d), r.ok);
-    if (r.ok) EXPECT_EQ(d.Val, EncodeDate(r.y, r.m, r.d).Val);
+    if (r.ok) {
+        EXPECT_EQ(d.Val, EncodeDate(r.y, r.m, r.d).Val);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StrToDateTest,

@@ -234,7 +234,9 @@ TEST_P(StrToFloatTest, parses) {
     const auto& r = GetParam();
     double v = -999;
     EXPECT_EQ(TryStrToFloat(r.text, v), r.ok);
-    if (r.ok) EXPECT_DOUBLE_EQ(v, r.value);
+    if (r.ok) {
+        EXPECT_DOUBLE_EQ(v, r.value);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StrToFloatTest,

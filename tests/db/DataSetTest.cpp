@@ -476,7 +476,9 @@ TEST_P(FieldConvertTest, setTextConvertsOrRaises) {
     ds.Edit();
     TField* f = ds.FieldByName(r.field);
     EXPECT_EQ(errorOf([&] { f->SetText(r.text); }), r.error);
-    if (*r.error == 0) EXPECT_EQ(f->AsString(), r.stored);
+    if (*r.error == 0) {
+        EXPECT_EQ(f->AsString(), r.stored);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FieldConvertTest,

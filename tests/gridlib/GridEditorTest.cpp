@@ -462,7 +462,7 @@ TEST(GridEditorPickList, autoDropDownOpensTheListOnTheFirstCharacter) {
 
 TEST(GridEditorPickList, theWheelMovesNothingWhileTheListIsOpen) {
     LoanGrid g;
-    TColumnEh* c = g.stateList();
+    g.stateList();
     TDBGridInplaceEdit* ed = g.edit(3);
     SendKeyToFocus(&g.form, VK_DOWN, TShiftState{ssAlt});
     ASSERT_TRUE(ed->DroppedDown());

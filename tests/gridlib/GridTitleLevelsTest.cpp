@@ -229,7 +229,9 @@ TEST(CellTextRoutines, drawImageClippedCutsWhatDoesNotFit) {
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(img->Bounds.Left, row.x);
         EXPECT_EQ(img->Bounds.Top, row.y);
-        if (row.clipped) EXPECT_EQ(img->Clip, row.cell);
+        if (row.clipped) {
+            EXPECT_EQ(img->Clip, row.cell);
+        }
         EXPECT_EQ(rec.mc.ClipRect(), (TRect{0, 0, 200, 200}));
     }
 }

@@ -695,7 +695,9 @@ void runListSteps(TForm* form, TInplaceEdit* ed, TField* keyField, const std::ve
         EXPECT_EQ(ed->GetText(), st.text) << st.name;
         EXPECT_EQ(ed->SelStart(), st.caret) << st.name;
         EXPECT_EQ(ed->SelLength(), st.selected) << st.name;
-        if (keyField) EXPECT_TRUE(VariantsEqual(keyField->Value(), st.key)) << st.name << ": " << keyField->AsString();
+        if (keyField) {
+            EXPECT_TRUE(VariantsEqual(keyField->Value(), st.key)) << st.name << ": " << keyField->AsString();
+        }
     }
 }
 

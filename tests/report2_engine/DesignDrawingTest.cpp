@@ -100,7 +100,9 @@ TEST_F(DesignDrawing, aTabWithoutRoomAboveItsBandCoversNoOtherBand) {
         for (int y = c.Top + 1; y < c.Top + c.Height; ++y) EXPECT_EQ(px(w + 20, y) == px(w + 21, y), false) << y;
         if (i > 0)
             for (int y = cases[i - 1].Top + 1; y < cases[i - 1].Top + cases[i - 1].Height; ++y)
-                if (y < cases[i - 1].TabTop || y > cases[i - 1].TabTop + 17) EXPECT_TRUE(checkered(y)) << y;
+                if (y < cases[i - 1].TabTop || y > cases[i - 1].TabTop + 17) {
+                    EXPECT_TRUE(checkered(y)) << y;
+                }
     }
 }
 

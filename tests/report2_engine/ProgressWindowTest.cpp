@@ -349,7 +349,9 @@ TEST_F(PrintDialog, cancelPutsThePrinterBack) {
             const bool moved = p->CB1->ItemIndex() != pdf;
             for (int i = 0; i < 8 && p->CB1->ItemIndex() != pdf; ++i) SendKey(p->CB1, VK_DOWN);
             ASSERT_EQ(p->CB1->ItemIndex(), pdf);
-            if (moved) EXPECT_EQ(EnginePrinter->PrinterIndex, pdf);
+            if (moved) {
+                EXPECT_EQ(EnginePrinter->PrinterIndex, pdf);
+            }
             SendClickTo(f, answer == mrOk ? "Button1" : "Button2");
         });
         d.ShowModal();

@@ -109,10 +109,18 @@ TEST_P(AlignToolRows, placeTheSelection) {
             widths.push_back(v->Width);
             heights.push_back(v->Height);
         }
-        if (!r.lefts.empty()) EXPECT_EQ(lefts, r.lefts);
-        if (!r.tops.empty()) EXPECT_EQ(tops, r.tops);
-        if (!r.widths.empty()) EXPECT_EQ(widths, r.widths);
-        if (!r.heights.empty()) EXPECT_EQ(heights, r.heights);
+        if (!r.lefts.empty()) {
+            EXPECT_EQ(lefts, r.lefts);
+        }
+        if (!r.tops.empty()) {
+            EXPECT_EQ(tops, r.tops);
+        }
+        if (!r.widths.empty()) {
+            EXPECT_EQ(widths, r.widths);
+        }
+        if (!r.heights.empty()) {
+            EXPECT_EQ(heights, r.heights);
+        }
     });
 }
 

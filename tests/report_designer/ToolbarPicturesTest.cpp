@@ -257,8 +257,9 @@ TEST(ToolbarPictures, theBuiltPageBarShowsWordsAndPicturesBoth) {
             ASSERT_TRUE(b->Glyph() && !b->Glyph()->Empty());
             for (TToolbarButton97* other : seen) EXPECT_FALSE(samePixels(b->Glyph(), other->Glyph()));
             seen.push_back(b);
-            if (b->Enabled())
+            if (b->Enabled()) {
                 EXPECT_TRUE(pictureShown(ShootScreen(ScreenRect(b), "report-designer-button"), b->Glyph()));
+            }
         }
         std::remove((OutputFolder("screens") + "report-designer-button.png").c_str());
     });

@@ -212,7 +212,9 @@ TEST(ReportFunctionLibraries, catalogueListsEveryFunctionWithItsCategoryAndLette
     }
     // Every description names its function before the bar.
     for (const auto& d : descs)
-        if (!d.Description.empty()) EXPECT_NE(d.Description.find('|'), std::string::npos) << d.FuncName;
+        if (!d.Description.empty()) {
+            EXPECT_NE(d.Description.find('|'), std::string::npos) << d.FuncName;
+        }
 }
 
 // ---------------------------------------------------------------- splitters

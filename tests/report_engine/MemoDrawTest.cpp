@@ -501,10 +501,18 @@ TEST(MemoDraw, exportPutsTurnedLinesWhereTheyAreDrawn) {
         ASSERT_EQ(r.starts.size(), 2u);
         auto [x0, y0] = r.starts[0];
         auto [x1, y1] = r.starts[1];
-        if (c.firstX >= 0) EXPECT_EQ(x0, c.firstX);
-        if (c.firstY >= 0) EXPECT_EQ(y0, c.firstY);
-        if (c.rotation == 2) EXPECT_LT(x0, 207); // the column's left edge, one character in from the right
-        if (c.rotation == 4) EXPECT_GT(y0, 24);  // below the top by the turned character's height
+        if (c.firstX >= 0) {
+            EXPECT_EQ(x0, c.firstX);
+        }
+        if (c.firstY >= 0) {
+            EXPECT_EQ(y0, c.firstY);
+        }
+        if (c.rotation == 2) { // the column's left edge, one character in from the right
+            EXPECT_LT(x0, 207);
+        }
+        if (c.rotation == 4) {
+            EXPECT_GT(y0, 24); // below the top by the turned character's height
+        }
         switch (c.next) {
         case Right:
             EXPECT_GT(x1, x0);

@@ -688,7 +688,9 @@ TEST(ReportComposite, membersBuildIntoOnePrintedReport) {
             pages.push_back(text.substr(at, ff - at));
         ASSERT_EQ(pages.size(), 4u) << text;
         for (size_t i = 0; i < 4; ++i) EXPECT_NE(pages[i].find(k.order[i]), std::string::npos) << i << pages[i];
-        if (k.mode == rmReportPerReport) EXPECT_NE(pages[3].find("第 4 页 共 4 页"), std::string::npos);
+        if (k.mode == rmReportPerReport) {
+            EXPECT_NE(pages[3].find("第 4 页 共 4 页"), std::string::npos);
+        }
         EXPECT_NE(pages[0].find("甲清单书1"), std::string::npos);
         IndexReport(k.file, "(two lists built in the test, 3 and 1 pages)", 4, k.order[0]);
     }

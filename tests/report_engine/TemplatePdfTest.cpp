@@ -130,7 +130,9 @@ TEST_P(Templates, printToPdfWithTheirTextsAndPages) {
     ASSERT_EQ(int(pageTexts.size()), pages);
     EXPECT_NE(pageTexts[0].find(c.firstPageText), std::string::npos) << pageTexts[0];
     EXPECT_NE(pageTexts[0].find("第 1 页 共 " + std::to_string(pages) + " 页"), std::string::npos) << pageTexts[0];
-    if (*c.lastPageText) EXPECT_NE(pageTexts.back().find(c.lastPageText), std::string::npos) << pageTexts.back();
+    if (*c.lastPageText) {
+        EXPECT_NE(pageTexts.back().find(c.lastPageText), std::string::npos) << pageTexts.back();
+    }
 
     if (c.barcodes) {
         std::string png = ReportsFolder() + c.name + "-p1";

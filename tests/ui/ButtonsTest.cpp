@@ -164,7 +164,7 @@ TEST(Menus, ownerDrawnItemsAreMeasuredAndPaintedByTheirHandlers) {
 TEST(Menus, shortcutTextRoundTrips) {
     for (const char* t : {"Ctrl+F2", "Shift+Del", "Alt+X", "F9", "Shift+Ctrl+A"})
         EXPECT_EQ(ShortCutToText(TextToShortCut(t)), t);
-    EXPECT_EQ(TextToShortCut("ctrl+f7"), TShortCut(scCtrl | VK_F7));
+    EXPECT_EQ(TextToShortCut("ctrl+f7"), TShortCut(int(scCtrl) | int(VK_F7)));
     EXPECT_EQ(TextToShortCut("Hyper+Q"), scNone);
 }
 

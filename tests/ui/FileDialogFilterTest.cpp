@@ -70,8 +70,9 @@ TEST_P(OpenDialogFilter, listsTheMatchingFileAndOpensItOnAClick) {
         [&](QWidget* w) {
             QAbstractItemView* view = FileView(w);
             if (view) {
-                // The folder is read in the background.
-                QTest::qWaitFor([&] { return Listed(view).count(row.file) > 0; }, 3000);
+                // The folder is read in the background; a file that never
+                // comes is told below, with what was listed.
+                (void)QTest::qWaitFor([&] { return Listed(view).count(row.file) > 0; }, 10000);
                 listed = Listed(view);
             }
             if (!view || !listed.count(row.file)) {

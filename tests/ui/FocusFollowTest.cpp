@@ -71,8 +71,8 @@ TEST_F(FocusFollow, focusMovedBehindAModalDialogLeavesTheOldControlAndEntersTheN
     message.SetClientHeight(60);
     script.ExpectForm("FrmMessage", mrOk, {}, [&](TCustomForm*) {
         // On a real display the dialog's focus arrives asynchronously.
-        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() != WindowOf(form.get()); }, 2000);
-        EXPECT_NE(QGuiApplication::focusWindow(), WindowOf(form.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() != WindowOf(form.get()); }, 10000))
+            << "the form kept the focus behind the dialog";
         reader->SetFocus();
     });
     message.ShowModal();

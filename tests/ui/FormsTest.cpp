@@ -377,7 +377,9 @@ TEST_P(EnterKey, defaultButtonGetsEnterUnlessTheControlWantsIt) {
     ShowAndActivate(&form);
     SendKey(target, VK_RETURN);
     EXPECT_EQ(pressed, GetParam().defaultPressed ? 1 : 0);
-    if (GetParam().memo) EXPECT_EQ(static_cast<TMemo*>(target)->Lines()->Count(), 2);
+    if (GetParam().memo) {
+        EXPECT_EQ(static_cast<TMemo*>(target)->Lines()->Count(), 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EnterKey,

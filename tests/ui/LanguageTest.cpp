@@ -103,12 +103,13 @@ TEST_F(ToolkitLanguage, saveDialogSpeaksChineseAndOverwritesWithoutAsking) {
             QAbstractItemModel* files = view->model();
             const QString name = QStringLiteral("Bck20250310.RKB");
             QModelIndex row;
-            QTest::qWaitFor([&] {
+            // The folder is read in the background; a file never listed is told below.
+            (void)QTest::qWaitFor([&] {
                 for (int r = 0; r < files->rowCount(view->rootIndex()); ++r)
                     if (files->index(r, 0, view->rootIndex()).data().toString() == name)
                         row = files->index(r, 3, view->rootIndex());
                 return row.isValid();
-            });
+            }, 10000);
             ASSERT_TRUE(row.isValid()) << "the backup is not listed";
             const QDateTime modified = QFileInfo(QString::fromStdString(target)).lastModified();
             EXPECT_EQ(row.data().toString().toStdString(),

@@ -68,7 +68,7 @@ protected:
     QAbstractItemView* openList() {
         SendClick(box);
         QAbstractItemView* view = static_cast<QComboBox*>(WidgetOf(box))->view();
-        QTest::qWaitFor([&] { return view->isVisible(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 10000)) << "the click did not open the list";
         return view;
     }
     void typeIntoList(QAbstractItemView* view, const std::string& letters) {
@@ -99,7 +99,7 @@ TEST_F(PickOnlyCombo, itemTypedInTheOpenListIsChosenAndKeptByAClickElsewhere) {
     EXPECT_EQ(name->Text(), "柜台员");
     EXPECT_EQ(selected, 1);
     slowClickOnOk();
-    QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_EQ(box->Text(), "clerk");
     EXPECT_EQ(name->Text(), "柜台员");
@@ -122,7 +122,7 @@ TEST_F(PickOnlyCombo, quickClickOnAButtonWhileTheListIsOpenLandsWhole) {
     ASSERT_TRUE(view->isVisible()) << "the click did not open the list";
     typeIntoList(view, "clerk");
     SendClick(ok);
-    QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_EQ(clicks, std::vector<std::string>{"clerk"});
 }
@@ -154,9 +154,11 @@ TEST_P(TypedInOpenList, choosesOnlyAnItemTheTypingReaches) {
     EXPECT_EQ(box->Text(), c.chosen);
     // Only a choice that changed is told, as a click on its item tells it.
     EXPECT_EQ(selected, before == c.chosen ? 0 : 1);
-    if (before == c.chosen) EXPECT_EQ(name->Text(), nameBefore);
+    if (before == c.chosen) {
+        EXPECT_EQ(name->Text(), nameBefore);
+    }
     slowClickOnOk();
-    QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
     EXPECT_EQ(box->Text(), c.chosen);
     EXPECT_EQ(clicks, std::vector<std::string>{c.chosen});
 }
@@ -172,7 +174,7 @@ TEST_P(TypedInOpenList, enterAfterTheTypingClosesTheListWithWhatItReached) {
     if (c.pointerOnRow >= 0) PointAtOpenListRow(box, c.pointerOnRow);
     typeIntoList(view, c.typed);
     SendKeyToWidget(view, VK_RETURN);
-    QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_EQ(box->Text(), c.chosen);
 }

@@ -113,7 +113,9 @@ void ExpectSameRecord(const TMetafileRecord& a, const TMetafileRecord& b, std::s
     EXPECT_EQ(a.Clip, b.Clip);
     // A picture is a snapshot of its own on each canvas.
     ASSERT_EQ(a.Image == nullptr, b.Image == nullptr);
-    if (a.Image) EXPECT_EQ((TSize{a.Image->Width(), a.Image->Height()}), (TSize{b.Image->Width(), b.Image->Height()}));
+    if (a.Image) {
+        EXPECT_EQ((TSize{a.Image->Width(), a.Image->Height()}), (TSize{b.Image->Width(), b.Image->Height()}));
+    }
 }
 
 // Pens, brushes and fonts changing and coming back, clipped and unclipped

@@ -72,7 +72,9 @@ TEST(VqMemTableCorrupt, cutTextFileFailsOrLoadsWholeRecordsOnly) {
         auto t = Sample();
         const std::string before = Snapshot(*t);
         const std::string err = LoadError(*t, [&] { t->LoadFromText(file.substr(0, n)); });
-        if (!err.empty()) ASSERT_EQ(Snapshot(*t), before) << "cut at " << n << ": " << err;
+        if (!err.empty()) {
+            ASSERT_EQ(Snapshot(*t), before) << "cut at " << n << ": " << err;
+        }
     }
 }
 

@@ -240,7 +240,9 @@ class VqMemTableEveryType : public ::testing::TestWithParam<TypeRow> {};
 TEST_P(VqMemTableEveryType, textCellIsExactAndReadsBack) {
     const auto& p = GetParam();
     const std::string cell = ValueToCell(p.type, p.value);
-    if (p.cell) EXPECT_EQ(cell, p.cell);
+    if (p.cell) {
+        EXPECT_EQ(cell, p.cell);
+    }
     size_t pos = 0;
     std::optional<std::string> raw;
     ASSERT_TRUE(ReadCell(cell, pos, raw));

@@ -219,7 +219,9 @@ TEST_P(VqMemTableLocate, findsByTheOptions) {
     t->Last();
     const bool ok = t->Locate("Code", Variant(std::string(p.key)), p.options);
     EXPECT_EQ(ok, p.found != nullptr);
-    if (p.found) EXPECT_EQ(t->FieldByName("Code")->AsString(), p.found);
+    if (p.found) {
+        EXPECT_EQ(t->FieldByName("Code")->AsString(), p.found);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(
     Rows, VqMemTableLocate,

@@ -67,7 +67,9 @@ TEST_F(WizardTree, twoStepsDrawNoTrunk) {
     two.Add("完成");
     tree->SetItems(&two);
     for (const auto& r : Paint())
-        if (r.Kind == mrLine) EXPECT_FALSE(r.Points[0].X == 16 && r.Points[1].X == 16) << "a trunk line";
+        if (r.Kind == mrLine) {
+            EXPECT_FALSE(r.Points[0].X == 16 && r.Points[1].X == 16) << "a trunk line";
+        }
     EXPECT_EQ(tree->ItemRects().size(), 2u);
 }
 
@@ -97,7 +99,9 @@ TEST_F(WizardTree, itemIndexOutsideTheStepsIsIgnoredAndMinusOneClearsIt) {
     tree->SetItemIndex(-1);
     EXPECT_EQ(tree->ItemIndex(), -1);
     for (const auto& r : Paint())
-        if (r.Kind == mrText) EXPECT_FALSE(r.FontStyle.Contains(fsBold)) << r.Text;
+        if (r.Kind == mrText) {
+            EXPECT_FALSE(r.FontStyle.Contains(fsBold)) << r.Text;
+        }
 }
 
 TEST_F(WizardTree, currentStepsAreaIsMeasuredWithTheBoldFont) {

@@ -389,7 +389,9 @@ TEST_F(VQDBGridTest, booleanCellsPaintCheckBoxesAndTextStyleColoursBold) {
         if (r.Kind == mrRectangle && r.Bounds.Width() == 13 && r.Bounds.Height() == 13) ++boxes;
         if (r.Kind == mrText && r.Text == "水浒传")
             redBold = r.FontColor == clRed && r.FontStyle.Contains(fsBold) && r.BrushColor == cl3DLight;
-        if (r.Kind == mrText) EXPECT_NE(r.Text, "True");
+        if (r.Kind == mrText) {
+            EXPECT_NE(r.Text, "True");
+        }
     }
     EXPECT_EQ(boxes, 6);
     EXPECT_TRUE(redBold);

@@ -53,7 +53,9 @@ TEST_P(MoneyExpression, staysExactOnTheFirstFine) {
     ev.SetDataSets({fines.get()});
     const TQREvResult v = ev.Calculate(r.expression);
     ASSERT_EQ(v.Kind, r.kind) << r.expression << " -> " << v.AsText() << v.StrResult;
-    if (r.kind != resError) EXPECT_EQ(v.AsText(), r.text);
+    if (r.kind != resError) {
+        EXPECT_EQ(v.AsText(), r.text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -174,7 +174,9 @@ TEST_P(GridPreviewCopies, printTheChosenRangeInCopyOrder) {
             SendKey(d->E1, 'A', {ssCtrl});
             SendText(d->E1, "2");
             if (d->chkCollate->Checked() != row.collate) SendClick(d->chkCollate, 8, d->chkCollate->Height() / 2);
-            if (row.collate) EXPECT_TRUE(SaveFormPng(d, ScreenFile("print-dialog")));
+            if (row.collate) {
+                EXPECT_TRUE(SaveFormPng(d, ScreenFile("print-dialog")));
+            }
             SendClick(d->Button1);
         };
         run.script.Expect(a);

@@ -563,7 +563,9 @@ TEST_P(LastPage, everyPageHoldsARowAndTheFootEndsTheLastPage) {
         EXPECT_GT(rows, 0) << "page " << p + 1 << " of " << records << " rows:\n" << pages[p];
         printed += rows;
         const bool numbered = pages[p].find("第 " + std::to_string(p + 1) + " 页") != std::string::npos;
-        if (r.fixedRows || p + 1 == pages.size()) EXPECT_TRUE(numbered) << "page " << p + 1 << ":\n" << pages[p];
+        if (r.fixedRows || p + 1 == pages.size()) {
+            EXPECT_TRUE(numbered) << "page " << p + 1 << ":\n" << pages[p];
+        }
     }
     EXPECT_EQ(printed, records) << "every row is printed once";
 
