@@ -1,8 +1,9 @@
-// Call numbers of copies that come with one: transferred from the
-// pre-catalogue by 转库. A title's copies share one number, two titles
-// never share one, and the number a list shows is the number stored. The
-// lists open from the main window's menu, as a librarian opens them, and
-// are driven with clicks and keys.
+// Call numbers of copies that come with one: copied into the book editor
+// from a record by its ISBN, typed by hand for a title the catalogue holds,
+// transferred from the pre-catalogue by 转库. A title's copies share one
+// number, two titles never share one, and the number a form or a list shows
+// is the number stored. The lists open from the main window's menu, as a
+// librarian opens them, and are driven with clicks and keys.
 #include "CatalogueFixture.h"
 
 #include "ADODB.h"
@@ -10,6 +11,8 @@
 #include "DBCtrls.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "app/catalogue/uBookData.h"
+#include "app/catalogue/uBookDataEdit.h"
 #include "app/catalogue/uBookPreData.h"
 #include "app/core/uMain.h"
 #include "support/MainWindowStart.h"
@@ -67,6 +70,16 @@ protected:
         return list->FieldByName("SortCode")->AsString() + "|" + list->FieldByName("SortNum")->AsString() + "|" +
                list->FieldByName("Scode")->AsString();
     }
+    // The same, as the book editor's boxes show it.
+    static std::string shown(TFrmBookDataEdit* e) {
+        return e->EditSort->Text() + "|" + e->DBEdit8->Text() + "|" + e->EditSCode->Text();
+    }
+    // ISBN typed into the editor's box and Enter, which looks it up.
+    static void enterIsbn(TFrmBookDataEdit* e, const std::string& isbn) {
+        SendClick(e->EditISBN);
+        SendTextToFocus(e, isbn);
+        SendKeyToFocus(e, VK_RETURN);
+    }
 };
 
 // A pre-catalogue record, and the call number its copy gets in the
@@ -86,6 +99,34 @@ const BroughtRow broughtRows[] = {
     {"numberNobodyHoldsIsKept", "新书丁", "978-7-5000-0004-2", "K2|9|K2/9", "K2|9|K2/9"},
     {"recordWithoutANumberIsNumberedInItsClass", "新书戊", "978-7-5000-0006-6", "K2||", "K2|6|K2/6"},
 };
+
+class CopiedFromThePreCatalogue : public CallNumberTest, public ::testing::WithParamInterface<BroughtRow> {};
+
+// 套录 with 预编库, as the editor opens: the form showed the record's own
+// number while the save numbered every copy afresh, a free number and the
+// title's own included.
+TEST_P(CopiedFromThePreCatalogue, showsAndStoresTheNumberItsTitleIsDue) {
+    const BroughtRow& r = GetParam();
+    addPreRecord(r.title, r.isbn, r.brought);
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        ASSERT_TRUE(e->ChkSet->Checked());
+        ASSERT_TRUE(e->Rb2->Checked());
+        SendText(e->EditCode, "K100");
+        enterIsbn(e, r.isbn);
+        ASSERT_TRUE(e->EditSort->Focused());
+        EXPECT_EQ(shown(e), r.given);
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(filed("K100"), r.given);
+    EXPECT_EQ(listed(list->ADOqData), r.given);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CopiedFromThePreCatalogue, ::testing::ValuesIn(broughtRows), RowName());
 
 class TransferredFromThePreCatalogue : public CallNumberTest, public ::testing::WithParamInterface<BroughtRow> {};
 
@@ -130,6 +171,78 @@ TEST_F(CallNumberTest, recordsTransferredInTurnShareANumberOnlyWithinATitle) {
               (std::vector<std::string>{"T1|新书丙|K2|6|K2/6", "T2|新书丙|K2|6|K2/6", "T3|新书丁|K2|7|K2/7",
                                         "T4|新书己|K2|9|K2/9", "T5|新书庚|K2|10|K2/10"}));
     EXPECT_EQ(Scalar("select count(*) from BookinfoPre"), "0");
+}
+
+// Two copies of a new title catalogued one after the other from its
+// pre-catalogue record: the form showed the record's K2/1, which 目录测试书
+// holds, while the saves stored K2/6 and then K2/7.
+TEST_F(CallNumberTest, copiesOfANewTitleSavedInTurnShareTheNumberShown) {
+    addPreRecord("新书丙", "978-7-5000-0003-5", "K2|1|K2/1");
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        for (const std::string code : {"C1", "C2"}) {
+            ASSERT_TRUE(e->EditCode->Focused()) << code;
+            SendTextToFocus(e, code);
+            enterIsbn(e, "978-7-5000-0003-5");
+            EXPECT_EQ(shown(e), "K2|6|K2/6") << code;
+            SendClick(code == "C1" ? e->BtSaveAdd : e->BtSaveExit);
+        }
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Code, Name, SortCode, SortNum, Scode from Bookinfo where Code in ('C1', 'C2') order by Code"),
+              (std::vector<std::string>{"C1|新书丙|K2|6|K2/6", "C2|新书丙|K2|6|K2/6"}));
+}
+
+// A copy typed by hand (套录 off): the class typed first gave it the next
+// number, and the ISBN of a title the catalogue holds, entered after, left
+// it there: the title had two numbers.
+TEST_F(CallNumberTest, copyTypedByHandTakesTheNumberOfTheTitleItsIsbnNames) {
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendClick(e->ChkSet);
+        ASSERT_FALSE(e->ChkSet->Checked());
+        SendText(e->EditCode, "H1");
+        SendClick(e->EditSort);
+        SendTextToFocus(e, "K2");
+        SendClick(e->EditName);
+        EXPECT_EQ(shown(e), "K2|6|K2/6");
+        SendTextToFocus(e, "新书甲");
+        enterIsbn(e, "978-7-5000-0005-9");
+        EXPECT_EQ(shown(e), "K2|5|K2/5");
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, SortCode, SortNum, Scode from Bookinfo where Code='H1'"),
+              (std::vector<std::string>{"新书甲|K2|5|K2/5"}));
+}
+
+// A copy opened with 修改 and filled by 套录 from a pre-catalogue record
+// kept the record's K2/2, which 新书乙 holds.
+TEST_F(CallNumberTest, editedCopyFilledFromARecordGetsANumberOfItsOwn) {
+    Exec("insert into Bookinfo (Code, Name, SortCode) values ('E1','待编','K2')");
+    addPreRecord("新书丙", "978-7-5000-0003-5", "K2|2|K2/2");
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    SendClick(list->Editcode);
+    SendTextToFocus(list, "E1");
+    SendKeyToFocus(list, VK_RETURN);
+    ASSERT_EQ(list->ADOqData->RecordCount(), 1);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        enterIsbn(e, "978-7-5000-0003-5");
+        EXPECT_EQ(shown(e), "K2|6|K2/6");
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtEdit);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, SortCode, SortNum, Scode from Bookinfo where Code='E1'"),
+              (std::vector<std::string>{"新书丙|K2|6|K2/6"}));
 }
 
 } // namespace
