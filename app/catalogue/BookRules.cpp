@@ -2,7 +2,11 @@
 #include "app/catalogue/BookRules.h"
 
 #include "SysUtils.h"
+#include "app/catalogue/Catalogue.h"
 #include "app/core/uGlobal.h"
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -92,6 +96,58 @@ bool CallNumberOfAnotherTitle(TADOConnection* c, const std::string& scode, const
     return false;
 }
 
+TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& brought, bool inClass, const std::string& name,
+                               const std::string& isbn, int64_t selfId) {
+    auto unheld = [&](const std::string& scode) { return !CallNumberOfAnotherTitle(c, scode, name, isbn, selfId); };
+    if (!Trim(isbn).empty()) {
+        TADOQuery q;
+        q.SetConnection(c);
+        TBoundSql copies{"select SortCode, SortNum, Scode from Bookinfo where BookIsbn=? and Id<>? and "
+                         "trim(ifnull(Scode, ''))<>''",
+                         {Trim(isbn), Variant(selfId)}};
+        if (inClass) {
+            copies.Text += " and SortCode=?";
+            copies.Values.emplace_back(brought.SortCode);
+        }
+        copies.Text += " order by Id";
+        q.SetStatement(copies);
+        q.Open();
+        std::optional<TShelfMark> earliest;
+        for (; !q.Eof(); q.Next()) {
+            const TShelfMark held{q.FieldByName("SortCode")->AsString(), q.FieldByName("SortNum")->AsString(),
+                                  q.FieldByName("Scode")->AsString()};
+            if (!unheld(held.Scode)) continue;
+            if (SameText(Trim(held.Scode), Trim(brought.Scode))) return brought;
+            if (!earliest) earliest = held;
+        }
+        if (earliest) return *earliest;
+    }
+    if (!Trim(brought.Scode).empty() && unheld(brought.Scode)) return brought;
+    if (Trim(brought.SortCode).empty()) return {brought.SortCode, "", ""};
+    std::vector<std::string> used;
+    TADOQuery q;
+    q.SetConnection(c);
+    q.SetStatement({"select SortNum from Bookinfo where SortCode=? and Id<>?", {brought.SortCode, Variant(selfId)}});
+    q.Open();
+    for (; !q.Eof(); q.Next()) used.push_back(q.FieldByName("SortNum")->AsString());
+    for (;;) {
+        const TCallNumber next = NextBookCallNumber(brought.SortCode, used);
+        if (unheld(next.Scode)) return {brought.SortCode, next.SortNum, next.Scode};
+        used.push_back(next.SortNum);
+    }
+}
+
+TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId) {
+    TRowLookup copy(c, "select Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo where Id=?", {Variant(copyId)});
+    if (copy.Empty()) return {};
+    const TShelfMark held{copy.Text("SortCode"), copy.Text("SortNum"), copy.Text("Scode")};
+    const TShelfMark given = CatalogueCallNumber(c, held, false, copy.Text("Name"), copy.Text("BookIsbn"), copyId);
+    if (given != held)
+        c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
+                   {given.SortCode, given.SortNum, given.Scode, Variant(copyId)});
+    return given;
+}
+
 void BookSaveSideUpdates(TADOConnection* c, bool adding, const std::string& oldCode, const std::string& code,
                          const std::string& name, const std::string& isbn) {
     if (!adding && !oldCode.empty() && oldCode != code) {
@@ -116,16 +172,22 @@ TTransferResult TransferToCatalogue(TADOConnection* c, int64_t preId, const std:
     TTransaction transaction(c);
     // Checked inside the transaction that writes the copy.
     if (BookCodeTaken(c, code, 0)) return TTransferResult::DuplicateCode;
-    TRowLookup record(c, "select Name from BookinfoPre where Id=?", {Variant(preId)});
+    TRowLookup record(c, "select Name, SortCode, SortNum, Scode from BookinfoPre where Id=?", {Variant(preId)});
     if (record.Empty()) return TTransferResult::NoRecord;
     std::string py, wbh, wb;
     const std::string name = record.Text("Name");
+    const TShelfMark recorded{record.Text("SortCode"), record.Text("SortNum"), record.Text("Scode")};
     if (!name.empty()) LookupInputCodes(name, py, wbh, wb);
     std::string insert = "insert into Bookinfo (Code, ";
     insert.append(columns).append(", Py, Wbh, Wb) select ?, ").append(columns);
     insert.append(", ?, ?, ? from BookinfoPre where Id=?");
     c->Execute(insert, {code, py, wbh, wb, Variant(preId)});
-    if (!keepRecord) c->Execute("delete from BookinfoPre where Id=?", {Variant(preId)});
+    const TShelfMark given = SettleCallNumber(c, c->LastInsertRowId());
+    if (!keepRecord)
+        c->Execute("delete from BookinfoPre where Id=?", {Variant(preId)});
+    else if (given != recorded)
+        c->Execute("update BookinfoPre set SortCode=?, SortNum=?, Scode=? where Id=?",
+                   {given.SortCode, given.SortNum, given.Scode, Variant(preId)});
     transaction.Commit();
     return TTransferResult::Done;
 }

@@ -53,6 +53,34 @@ bool BookCodeTaken(TADOConnection* c, const std::string& code, int64_t selfId);
 bool CallNumberOfAnotherTitle(TADOConnection* c, const std::string& scode, const std::string& name,
                               const std::string& isbn, int64_t selfId);
 
+// A copy's call number as the catalogue files it: the class, the running
+// number within the class and the text on the spine ("K2/3").
+struct TShelfMark {
+    std::string SortCode, SortNum, Scode;
+    bool operator==(const TShelfMark&) const = default;
+};
+
+// The call number a copy of the title (name, isbn) takes in the catalogue
+// when it comes with `brought` (the number of the record it was copied,
+// transferred or imported from; an empty Scode when none came), so that
+// the copies of a title share one number and two titles never share one:
+// 1. when the catalogue holds copies (other than selfId) of the same ISBN,
+//    their number: brought itself when it is one of theirs, else that of
+//    the earliest of them; numbers another title holds too are passed over;
+// 2. else brought, when it has a number and no other title holds it;
+// 3. else the class's next number in the catalogue (NextBookCallNumber over
+//    the class's copies), passing over any that another title holds; no
+//    number at all when brought has no class.
+// inClass: the person chose brought's class, so the copy stays in it and
+// step 1 looks at the title's copies of that class only.
+TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& brought, bool inClass, const std::string& name,
+                               const std::string& isbn, int64_t selfId);
+
+// Gives the catalogue's copy copyId the call number CatalogueCallNumber
+// makes of the number it holds, and returns it. For rows written outside
+// an editor, inside the transaction that wrote them.
+TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId);
+
 // The side updates of saving a copy, run inside the save's transaction:
 // a copy whose code changed from oldCode (non-empty, the code as loaded)
 // takes the rows of both loan tables and its write-offs along; a new copy
@@ -67,8 +95,12 @@ enum class TTransferResult { Done, DuplicateCode, NoRecord };
 // Transfers the pre-catalogue record preId into the catalogue as a copy
 // with barcode code, in one transaction: its bibliographic columns, the
 // abstract and the input codes of its title go over, the circulation
-// columns stay empty, and the record is deleted unless keepRecord.
-// DuplicateCode (nothing written) when a copy already has the code.
+// columns stay empty, and the record is deleted unless keepRecord. The
+// record's call number counts pre-catalogue records only, so the copy's
+// is settled by CatalogueCallNumber; a record kept takes the number its
+// copy was given, so the list shows it and a later copy from the record
+// joins this one. DuplicateCode (nothing written) when a copy already
+// has the code.
 TTransferResult TransferToCatalogue(TADOConnection* c, int64_t preId, const std::string& code, bool keepRecord);
 
 // Bulk delete of the pre-catalogue's listed records: those matching

@@ -195,7 +195,6 @@ void TFrmBookDataEdit::FormShow(TObject* Sender) {
         OldCode.clear();
         loadedSort_.clear();
         classEdited_.Clear();
-        callNumberFromPre_ = false;
     } else {
         AdoqEdit->SetStatement({"select * from " + Table + " where Id=?", {Variant(EditId)}});
         AdoqEdit->Open();
@@ -204,6 +203,8 @@ void TFrmBookDataEdit::FormShow(TObject* Sender) {
         OldCode = code ? code->AsString() : std::string();
         loadedSort_ = AdoqEdit->FieldByName("SortCode")->AsString();
     }
+    classChosen_ = false;
+    numberCopied_ = false;
     const std::pair<TDBComboBox*, const char*> lists[] = {{CmbPosi, "Bookposi"}, {CmbLang, "Booklang"},
                                                           {CmbPrint, "BookPrint"}, {CmbSize, "Booksize"},
                                                           {CmbGrade, "BookGrade"}, {CmbAttach, "Bookattch"}};
@@ -248,7 +249,25 @@ void TFrmBookDataEdit::EditSortExit(TObject*) {
     // Leaving the box is no reason to number the copy again: a click on
     // 保存退出 leaves it too, and copies of one title share the call number
     // that the copy cataloguing or 保存增加 brought.
-    if (EditMode == 1 && classEdited_.Edited()) numberInClass(sort);
+    if (EditMode == 1 && classEdited_.Edited()) settleCallNumber();
+}
+
+void TFrmBookDataEdit::settleCallNumber() {
+    auto field = [this](const char* name) { return AdoqEdit->FieldByName(name); };
+    TShelfMark brought{field("SortCode")->AsString(), field("SortNum")->AsString(), field("Scode")->AsString()};
+    if (Trim(brought.SortCode).empty()) return;
+    // A class the person typed or picked outdates the number the row holds.
+    if (classEdited_.Edited()) {
+        brought.SortNum.clear();
+        brought.Scode.clear();
+        classChosen_ = true;
+    }
+    const TShelfMark given = CatalogueCallNumber(AdoqEdit->Connection(), brought, classChosen_,
+                                                 field("Name")->AsString(), field("BookIsbn")->AsString(), ownId());
+    if (!SameText(given.SortCode, field("SortCode")->AsString())) field("SortCode")->SetAsString(given.SortCode);
+    field("SortNum")->SetAsString(given.SortNum);
+    field("Scode")->SetAsString(given.Scode);
+    classEdited_.Clear();
 }
 
 void TFrmBookDataEdit::numberInClass(const std::string& sort) {
@@ -288,7 +307,13 @@ void TFrmBookDataEdit::EditISBNKeyPress(TObject*, char32_t& Key) {
     AdoqEdit->FieldByName("BookIsbn")->SetAsString(isbn);
     const std::string publisher = PublisherFromIsbn(AdoqEdit->Connection(), isbn);
     if (!publisher.empty()) AdoqEdit->FieldByName("Publisher")->SetAsString(publisher);
-    if (!ChkSet->Checked()) return;
+    if (ChkSet->Checked()) copyByIsbn(isbn);
+    // The form shows the number the save will store: the ISBN may name a
+    // title the catalogue holds, and a copied number may be another's.
+    if (EditMode == 1 || numberCopied_) settleCallNumber();
+}
+
+void TFrmBookDataEdit::copyByIsbn(const std::string& isbn) {
     const std::string table = Rb1->Checked() ? "Bookinfo" : "BookinfoPre";
     Adoqtemp->Close();
     Adoqtemp->SetStatement({"select * from " + table + " where BookIsbn=?", {isbn}});
@@ -304,7 +329,8 @@ void TFrmBookDataEdit::EditISBNKeyPress(TObject*, char32_t& Key) {
     // hide it from the day's intake and from the new-copy test.
     copyFrom(Adoqtemp, EditMode == 1 ? std::vector<std::string>{"RegDate"} : std::vector<std::string>{});
     classEdited_.Clear();
-    callNumberFromPre_ = table == "BookinfoPre";
+    classChosen_ = false;
+    numberCopied_ = true;
 }
 
 void TFrmBookDataEdit::PickerKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
@@ -364,10 +390,8 @@ bool TFrmBookDataEdit::ValidateRecord() {
         ShowInfoBox(DuplicateCode);
         return false;
     }
-    // Nor an unknown class past the check on leaving the class box; a new
-    // copy saved from that box still gets its call number. A copied call
-    // number stays only when it came from the catalogue and no other title
-    // holds it there: the pre-catalogue numbers in a sequence of its own.
+    // Nor an unknown class past the check on leaving the class box; the
+    // call number is settled in the save itself (BeforePost).
     const std::string sort = text("SortCode");
     if (EditMode != 1 && SameText(sort, loadedSort_)) return true;
     if (TRowLookup(AdoqEdit->Connection(), "select SortCode from Type where SortCode=?", {sort}).Empty()) {
@@ -375,10 +399,6 @@ bool TFrmBookDataEdit::ValidateRecord() {
         AdoqEdit->FieldByName("SortCode")->SetAsString("");
         return false;
     }
-    if (EditMode == 1 &&
-        (text("Scode").empty() || classEdited_.Edited() || callNumberFromPre_ ||
-         CallNumberOfAnotherTitle(AdoqEdit->Connection(), text("Scode"), text("Name"), text("BookIsbn"), ownId())))
-        numberInClass(sort);
     return true;
 }
 
@@ -400,6 +420,9 @@ void TFrmBookDataEdit::SaveRecord() {
 }
 
 void TFrmBookDataEdit::BeforePost() {
+    // Again inside the save's transaction: another desk may have given the
+    // number to another title since the form showed it.
+    if (EditMode == 1 || numberCopied_) settleCallNumber();
     auto text = [this](const char* f) { return AdoqEdit->FieldByName(f)->AsString(); };
     BookSaveSideUpdates(AdoqEdit->Connection(), EditMode == 1, OldCode, text("Code"), text("Name"), text("BookIsbn"));
 }
@@ -416,7 +439,8 @@ void TFrmBookDataEdit::BtSaveAddClick(TObject* Sender) {
         Adoqtemp->Close();
     }
     classEdited_.Clear();
-    callNumberFromPre_ = false;
+    classChosen_ = false;
+    numberCopied_ = false;
     // Saved by its key from the class box, the focus leaves that box on the
     // new, still empty record: nothing there to check yet.
     startingNext_ = true;

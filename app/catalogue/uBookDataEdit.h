@@ -1,8 +1,11 @@
 // The book editor: one copy of Bookinfo. On top of the editor base it
 // checks the code (unique among books, in the save itself as well as on
-// leaving the box), the class (must exist; a new copy gets the next call
-// number of its class), finds the publisher from the ISBN prefix and copies
-// an earlier record of the same ISBN (catalogue or pre-catalogue), and can
+// leaving the box), the class (must exist), gives a new or copied copy its
+// call number by the catalogue's rule (CatalogueCallNumber: a title's
+// copies share one, two titles never do; shown as the class or the ISBN is
+// entered, settled again in the save), finds the publisher from the ISBN
+// prefix and copies an earlier record of the same ISBN (catalogue or
+// pre-catalogue), and can
 // start the next copy with the data of the one just saved. A save renames
 // the copy's loan and write-off rows when its code changed and counts a
 // new copy as received on the ordering lists, in the save's transaction.
@@ -42,7 +45,7 @@ public:
 
     void EditCodeExit(TObject* Sender);
     // The class must exist; a new copy whose class was typed or picked
-    // since its row was filled then gets the class's next call number.
+    // since its row was filled then gets its call number in that class.
     virtual void EditSortExit(TObject* Sender);
     void EditISBNKeyPress(TObject* Sender, char32_t& Key);
     void SpeedButton1Click(TObject* Sender);
@@ -110,7 +113,8 @@ protected:
     // editor on another table, whose records have no barcode.
     TFrmBookDataEdit(TComponent* AOwner, std::string table);
     // Gives the edited row the next call number of class sort among the
-    // records of Table.
+    // records of Table: the pre-catalogue's own numbering, which the
+    // catalogue's rule does not govern.
     void numberInClass(const std::string& sort);
     // Copies the copied columns of the current row of source into the
     // edited row, leaving out those in skip.
@@ -128,8 +132,18 @@ private:
     // stays correctable.
     std::string loadedSort_;
     bool startingNext_ = false;
-    // Whether the call number was copied from the pre-catalogue, whose
-    // numbers are not the catalogue's: the save numbers such a copy afresh.
-    bool callNumberFromPre_ = false;
+    // Whether the person chose the class of the row since it was filled:
+    // the copy then stays in that class (CatalogueCallNumber's inClass).
+    bool classChosen_ = false;
+    // Whether copy cataloguing brought the row's call number, which an
+    // edited copy then settles as a new one does.
+    bool numberCopied_ = false;
+    // Gives the row the call number CatalogueCallNumber makes of the one it
+    // holds (none after a class the person typed or picked); nothing
+    // without a class.
+    void settleCallNumber();
+    // Copy cataloguing: the copied columns of the record of isbn in the
+    // source chosen (a list to choose from when it holds several).
+    void copyByIsbn(const std::string& isbn);
     int64_t ownId() const;
 };

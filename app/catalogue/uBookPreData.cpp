@@ -99,7 +99,11 @@ void TFrmBookPreData::BtzkClick(TObject*) {
         ShowInfoBox("图书编号有重复,请重新录入!");
         return;
     }
-    if (ChkZk->Checked()) return;
+    // A record kept shows the number its copy was given.
+    if (ChkZk->Checked()) {
+        reloadAt(IntToStr(id));
+        return;
+    }
     // The record went: the list shows the one after it.
     ADOqData->Next();
     if (ADOqData->Eof()) ADOqData->Prior();

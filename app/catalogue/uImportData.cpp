@@ -21,6 +21,7 @@
 #include "Gbk.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "app/catalogue/BookRules.h"
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
 #include "vq/VqMemTable.h"
@@ -272,9 +273,14 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         }
     }
     int nameIndex = -1;
+    // A call number written into the catalogue is one brought from outside
+    // it: the catalogue's rule settles it, as it settles a transferred one.
+    int callNumberIndex = -1;
+    const bool catalogue = AnsiSameText(table, "BookInfo");
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].column == keyColumn) keyIndex = int(i);
         if (nameField && columns[i].column == nameField->FieldName()) nameIndex = int(i);
+        if (catalogue && AnsiSameText(columns[i].column, "Scode")) callNumberIndex = int(i);
     }
     if (keyIndex < 0 || !columns[size_t(keyIndex)].source) {
         result.KeyMapped = false;
@@ -362,6 +368,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         bool ok = true;
         bool dated = false;
         bool cut = false;
+        bool numbered = false;
         for (size_t i = 0; i < columns.size() && ok; ++i) {
             Variant v;
             if (int(i) == keyIndex) {
@@ -384,6 +391,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             values.push_back(v);
             add(columns[i].column);
             if (columns[i].regDate) dated = true;
+            if (int(i) == callNumberIndex) numbered = true;
             if (int(i) == nameIndex && dictionary) {
                 std::string codes[3];
                 dictionary->Build(v.AsString(), codes[0], codes[1], codes[2]);
@@ -404,6 +412,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             if (found != rows.end()) {
                 values.emplace_back(static_cast<long long>(found->second));
                 c->Execute("update " + table + " set " + sets + " where rowid=?", values);
+                if (numbered) SettleCallNumber(c, found->second);
                 ++result.Updated;
                 noteCut(cut);
             } else {
@@ -414,7 +423,9 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                     add(regDateColumn);
                 }
                 c->Execute("insert into " + table + " (" + names + ") values (" + marks + ")", values);
-                rows.emplace(folded, c->LastInsertRowId());
+                const int64_t id = c->LastInsertRowId();
+                rows.emplace(folded, id);
+                if (numbered) SettleCallNumber(c, id);
                 ++result.Inserted;
                 noteCut(cut);
             }

@@ -78,7 +78,9 @@ std::string ImportResultMessage(const TImportResult& r);
 // that is blank; blank values are not written. The row whose `key` equals
 // the key's value so made is updated (overwrite) or left alone; otherwise a
 // row is inserted; a row inserted without a registration date (RegDate)
-// of its own gets `registered` when that is not 0. `progress`, when given,
+// of its own gets `registered` when that is not 0; a copy of the
+// catalogue (BookInfo) whose call number (Scode) is written gets the one
+// SettleCallNumber (BookRules.h) gives it. `progress`, when given,
 // hears (rows done, rows in all).
 // Raises EDatabaseError, writing nothing, when the transaction cannot be
 // had or committed or the table is unknown.

@@ -256,8 +256,9 @@ class CopyCataloguedClass : public BooksCatalogueTest, public ::testing::WithPar
 
 // A copy catalogued from 图书库 takes the title's call number, whether the
 // save is clicked or pressed: a click left the class box and its exit rule
-// numbered the copy afresh (O4/44), while Alt+S kept O4/43. A class typed
-// after the copy is numbered afresh, by either way of saving.
+// numbered the copy afresh (O4/44), while Alt+S kept O4/43. The same class
+// typed or picked again keeps the title's number there too; another class
+// numbers the copy afresh in that class, by either way of saving.
 TEST_P(CopyCataloguedClass, keepsTheCopiedCallNumberUnlessTheClassIsTypedAgain) {
     const CopyClassRow& r = GetParam();
     Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values ('000002','00','O4','物理学')");
@@ -287,11 +288,11 @@ TEST_P(CopyCataloguedClass, keepsTheCopiedCallNumberUnlessTheClassIsTypedAgain) 
 INSTANTIATE_TEST_SUITE_P(Rows, CopyCataloguedClass,
                          ::testing::Values(CopyClassRow{"saveClicked", "", true, "O4|43|O4/43"},
                                            CopyClassRow{"saveByAltS", "", false, "O4|43|O4/43"},
-                                           CopyClassRow{"classTypedThenSaveClicked", "O4", true, "O4|44|O4/44"},
-                                           CopyClassRow{"classTypedThenSaveByAltS", "O4", false, "O4|44|O4/44"},
+                                           CopyClassRow{"classTypedThenSaveClicked", "O4", true, "O4|43|O4/43"},
+                                           CopyClassRow{"classTypedThenSaveByAltS", "O4", false, "O4|43|O4/43"},
                                            CopyClassRow{"otherClassTypedThenSaveClicked", "TP31", true,
                                                         "TP31|1|TP31/1"},
-                                           CopyClassRow{"classPickedThenSaveClicked", "", true, "O4|44|O4/44", true}),
+                                           CopyClassRow{"classPickedThenSaveClicked", "", true, "O4|43|O4/43", true}),
                          RowName());
 
 struct CopiedNumberRow {
@@ -307,10 +308,10 @@ class CopiedCallNumber : public BooksCatalogueTest, public ::testing::WithParamI
 
 // A call number copied by ISBN from the pre-catalogue, whose numbers run
 // in a sequence of its own, was kept: K2/1 went to a second title beside
-// the one that held it. It is numbered afresh in the catalogue; one copied
-// from the catalogue stays with its title unless another title holds it
-// there too.
-TEST_P(CopiedCallNumber, isKeptOnlyFromTheCatalogueForItsOwnTitle) {
+// the one that held it. A copied number, from either catalogue, stays only
+// where no other title of the catalogue holds it, and is numbered afresh
+// there where one does.
+TEST_P(CopiedCallNumber, isKeptOnlyWhereNoOtherTitleHoldsIt) {
     const CopiedNumberRow& r = GetParam();
     Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values ('000003','00','K2','中国史')");
     Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
@@ -346,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CopiedNumberRow{"preCatalogueNumberAnotherTitleHolds", true, "978-7-101-00600-1", true, "资治通鉴|K2|4|K2/4"},
         CopiedNumberRow{"preCatalogueNumberByAltS", true, "978-7-101-00600-1", false, "资治通鉴|K2|4|K2/4"},
-        CopiedNumberRow{"preCatalogueNumberNobodyHolds", true, "978-7-101-00307-9", true, "三国志|K2|4|K2/4"},
+        CopiedNumberRow{"preCatalogueNumberNobodyHolds", true, "978-7-101-00307-9", true, "三国志|K2|9|K2/9"},
         CopiedNumberRow{"catalogueNumberOfItsOwnTitle", false, "978-7-101-00304-8", true, "史记|K2|1|K2/1"},
         CopiedNumberRow{"catalogueNumberAnotherTitleHoldsToo", false, "978-7-101-00305-5", true,
                         "汉书|K2|4|K2/4"}),

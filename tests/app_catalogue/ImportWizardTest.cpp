@@ -684,6 +684,34 @@ TEST_F(ImportKey, keyWithAQuoteIsBoundNotPasted) {
               (std::vector<std::string>{"O'1|新", "x' or '1'='1|注入"}));
 }
 
+// Call numbers a sheet wrote into the catalogue went in as the sheet had
+// them: a copy of a title the catalogue holds got another number, and a
+// number another title holds went to a second title. Rows are settled in
+// the sheet's order, each seeing the rows before it, an overwritten copy as
+// much as an added one.
+TEST_F(ImportKey, callNumbersWrittenIntoTheCatalogueAreSettledAsTheCataloguesOwn) {
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('K001','目录测试书','978-7-5000-0001-1','K2','1','K2/1'), "
+         "('K002','新书乙','978-7-5000-0002-8','K2','2','K2/2'), "
+         "('K005','新书甲','978-7-5000-0005-9','K2','5','K2/5')");
+    const std::vector<std::string> columns{"Code", "Name", "BookIsbn", "SortCode", "SortNum", "Scode"};
+    ImportTables t(columns);
+    for (const std::string& column : columns) t.map(column, column);
+    t.row({"C1", "新书甲", "978-7-5000-0005-9", "K2", "7", "K2/7"});
+    t.row({"C2", "新书丙", "978-7-5000-0003-5", "K2", "2", "K2/2"});
+    t.row({"C3", "新书丁", "978-7-5000-0004-2", "K2", "9", "K2/9"});
+    t.row({"C4", "新书丁", "978-7-5000-0004-2", "K2", "8", "K2/8"});
+    t.row({"C5", "新书戊", "978-7-5000-0006-6", "K2", "9", "K2/9"});
+    t.row({"K002", "新书乙", "978-7-5000-0002-8", "K2", "1", "K2/1"});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, true);
+    EXPECT_EQ(r.Inserted, 5);
+    EXPECT_EQ(r.Updated, 1);
+    EXPECT_EQ(Rows("select Code, SortCode, SortNum, Scode from Bookinfo where Code<>'K001' and Code<>'K005' "
+                   "order by Code"),
+              (std::vector<std::string>{"C1|K2|5|K2/5", "C2|K2|6|K2/6", "C3|K2|9|K2/9", "C4|K2|9|K2/9",
+                                        "C5|K2|10|K2/10", "K002|K2|11|K2/11"}));
+}
+
 // Imported rows get the input codes the editors' saves give their name, on
 // each target the lists import into; the codes follow the name, so a sheet's
 // own code column is not taken, and a row whose name is not written keeps
