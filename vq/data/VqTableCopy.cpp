@@ -1,9 +1,9 @@
 // Spreadsheet and dBase readers, the dictionary-labelled query and the
 // shared data module's failure values; see VqTableCopy.h.
 //
-// .xlsx is a zip of XML parts: libzip opens the archive and libxml2's
-// streaming reader walks the parts, so a sheet is read once, in one pass,
-// whatever its size. Cells carry their last computed value beside any
+// .xlsx is a zip of XML parts: libzip opens the archive, zlib inflates
+// each part as it is read, and libxml2's streaming reader walks the parts,
+// so a sheet is read once, in one pass, whatever its size. Cells carry their last computed value beside any
 // formula: the value is read, never the formula text. .xls goes through
 // libfreexl, .dbf through shapelib.
 #include "vq/data/VqTableCopy.h"
@@ -263,12 +263,17 @@ std::string readZipEntry(zip_t* archive, const std::string& name) {
     return bytes;
 }
 
+// The parser's own limits stay: without them one comment, attribute or
+// CDATA section of a part could make it buffer up to a gigabyte, while a
+// workbook's longest text is a cell's 32,767 characters.
+constexpr int kXmlOptions = XML_PARSE_NONET;
+
 // A streaming walk over one XML part.
 class XmlWalk {
 public:
     explicit XmlWalk(const std::string& xml)
         : reader_(xmlReaderForMemory(xml.data(), int(xml.size()), nullptr, "UTF-8",
-                                     XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)) {
+                                     kXmlOptions | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)) {
         if (!reader_) throw EVqSheetError("表格的 XML 无法读取");
     }
     ~XmlWalk() { xmlFreeTextReader(reader_); }
@@ -434,7 +439,7 @@ bool RunSax(zip_t* archive, const std::string& name, State& state, xmlSAXHandler
     state.ctxt = xmlCreateIOParserCtxt(&h, &state, read, nullptr, &src, XML_CHAR_ENCODING_NONE);
     if (!state.ctxt) throw EVqSheetError("表格的 XML 无法读取");
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> guard(state.ctxt, xmlFreeParserCtxt);
-    xmlCtxtUseOptions(state.ctxt, XML_PARSE_NONET | XML_PARSE_HUGE);
+    xmlCtxtUseOptions(state.ctxt, kXmlOptions);
     const int rc = xmlParseDocument(state.ctxt);
     const bool wellFormed = state.ctxt->wellFormed != 0;
     state.ctxt = nullptr;
