@@ -269,20 +269,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostileDbfNames,
 
 // ------------------------------------------------------- declared sizes
 
-// The zip's directory and the part's own header declare `size` bytes for
-// the part `name`; its data stays as it was.
-void declarePartSize(const std::string& path, const std::string& name, uint32_t size) {
+// The zip's directory and the part's own header declare `value` for the
+// part `name` in the field at `field` of the part's own header (14: its
+// checksum, 22: its size); its data stays as it was.
+void declarePartField(const std::string& path, const std::string& name, size_t field, uint32_t value) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     std::string bytes = s.str();
     int patched = 0;
     for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
-        if (at >= 46 && bytes.compare(at - 46, 4, "PK\1\2") == 0) putLE32(bytes, at - 46 + 24, size), ++patched;
-        if (at >= 30 && bytes.compare(at - 30, 4, "PK\3\4") == 0) putLE32(bytes, at - 30 + 22, size), ++patched;
+        // The directory's entry holds the same fields two bytes further on.
+        if (at >= 46 && bytes.compare(at - 46, 4, "PK\1\2") == 0) putLE32(bytes, at - 46 + field + 2, value), ++patched;
+        if (at >= 30 && bytes.compare(at - 30, 4, "PK\3\4") == 0) putLE32(bytes, at - 30 + field, value), ++patched;
     }
     ASSERT_EQ(patched, 2) << name;
     writeBytes(path, bytes);
+}
+
+void declarePartSize(const std::string& path, const std::string& name, uint32_t size) {
+    declarePartField(path, name, 22, size);
 }
 
 struct DeclaredPartRow {
@@ -429,6 +435,15 @@ TEST_F(HostileFiles, anEmptyTextBeforeAnyOtherIsKeptAsEmpty) {
     EXPECT_TRUE(sheet.Cell(1, 1).present);
     EXPECT_EQ(sheet.Cell(1, 1).text, "");
     EXPECT_EQ(sheet.Cell(1, 2).text, "作者");
+}
+
+// Every part is inflated by the reader itself, which must check what the
+// zip's own reading checked: a sheet whose bytes do not give the checksum
+// the zip declares has been damaged since it was written.
+TEST_F(HostileFiles, aPartFailingItsChecksumIsRefused) {
+    const std::string path = workbook("checksum.xlsx", books());
+    declarePartField(path, "xl/worksheets/sheet1.xml", 14, 0x12345678u);
+    expectRefused(path, "表格中的 xl/worksheets/sheet1.xml 已损坏");
 }
 
 } // namespace
