@@ -79,7 +79,7 @@ done
 # The import's spreadsheet and dBase readers: the reader's own unit
 # instrumented, the rest of the tree as its build made it (the instrumented
 # unit comes first, so the library's copy of it is never linked).
-VFLAGS="$RFLAGS $(pkg-config --cflags libxml-2.0 libzip freexl)"
+VFLAGS="$RFLAGS $(pkg-config --cflags libxml-2.0 libzip zlib freexl)"
 for lib in vq; do
   if [ ! -f "$BUILD/lib$lib.a" ]; then
     echo "fuzz/build.sh: $BUILD/lib$lib.a is missing; run scripts/build.sh first" >&2
@@ -87,7 +87,7 @@ for lib in vq; do
   fi
 done
 VLIBS="$BUILD/libvq.a $BUILD/libplatform_ui.a $BUILD/libplatform_db.a $BUILD/libplatform_core.a \
-  $(pkg-config --libs Qt6Widgets libxml-2.0 libzip freexl) -lshp -lxlsxwriter \
+  $(pkg-config --libs Qt6Widgets libxml-2.0 libzip zlib freexl) -lshp -lxlsxwriter \
   -ljpeg -lsqlite3 -lxcb -lpthread"
 for t in VqSheetFuzz:vq/data/VqTableCopy.cpp VqDbfFuzz:vq/data/VqTableCopy.cpp \
          QrPageFileFuzz:vq/gridprint/QrPrinter.cpp; do

@@ -22,7 +22,7 @@ PKGS=(
   x11-xserver-utils
   qt6-translations-l10n
   libcups2-dev
-  libfreexl-dev libshp-dev libxml2-dev libzip-dev libxlsxwriter-dev python3-openpyxl python3-dbfread
+  libfreexl-dev libshp-dev libxml2-dev libzip-dev zlib1g-dev libxlsxwriter-dev python3-openpyxl python3-dbfread
   rime-data-wubi rime-data-stroke rime-data-luna-pinyin
   # The pinyin initials of Ime.DCT come from the Unicode readings; its tests
   # check them against an independent pinyin library's command.

@@ -1,10 +1,11 @@
 // The import's readers over files that claim more than they hold: a cell
 // far beyond any sheet, a column of sixteen letters, a row number past the
-// format, a zip whose directory declares a part of gigabytes, a dBase
-// header that counts records the file does not have. Each is refused with
-// the import's message, or read for what is really there, at once and in
-// little memory. The workbooks are zipped by python3 from
-// parts written here, so the damage is exactly the one named.
+// format, a zip whose directory declares a part of gigabytes, a part whose
+// few compressed bytes inflate to hundreds of megabytes, a dBase header
+// that counts records the file does not have. Each is refused with the
+// import's message, or read for what is really there, at once and in
+// little memory. The workbooks are zipped by python3 from parts written
+// here, so the damage is exactly the one named.
 #include "vq/data/VqTableCopy.h"
 
 #include "DialogSeam.h"
@@ -35,30 +36,53 @@ protected:
         ForceDirectories(dir_);
         table_ = std::make_unique<TVqMemTable>(nullptr);
     }
+    // A part of a workbook that inflates enormously: head, then mebibytes
+    // MiB of one letter (which deflate packs about a thousand to one),
+    // then tail.
+    struct Bomb {
+        std::string part, head, tail;
+        int mebibytes = 0;
+    };
     // A workbook of one sheet whose <sheetData> is rowsXml, inline strings
-    // only.
-    std::string workbook(const std::string& name, const std::string& rowsXml) {
+    // only; with a bomb, its part replaces the one of that name or joins.
+    std::string workbook(const std::string& name, const std::string& rowsXml, const Bomb* bomb = nullptr) {
         const std::string path = dir_ + name;
         const std::string sheet = dir_ + name + ".sheet.xml";
         std::ofstream(sheet) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                                 "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                 "<sheetData>"
                              << rowsXml << "</sheetData></worksheet>";
+        std::string bombArgs;
+        if (bomb) {
+            std::ofstream(dir_ + name + ".head", std::ios::binary) << bomb->head;
+            std::ofstream(dir_ + name + ".tail", std::ios::binary) << bomb->tail;
+            bombArgs = " '" + bomb->part + "' '" + dir_ + name + ".head' '" + dir_ + name + ".tail' " +
+                       std::to_string(bomb->mebibytes);
+        }
         const std::string py = dir_ + name + ".py";
         std::ofstream(py)
             << "import zipfile, sys\n"
-               "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
-               "z.writestr('[Content_Types].xml', '<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-               "content-types\"/>')\n"
-               "z.writestr('xl/workbook.xml', '<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+               "parts = {'[Content_Types].xml': '<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+               "content-types\"/>',\n"
+               "  'xl/workbook.xml': '<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
                "2006/main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-               "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
-               "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+               "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>',\n"
+               "  'xl/_rels/workbook.xml.rels': '<Relationships xmlns=\"http://schemas.openxmlformats.org/"
                "package/2006/relationships\"><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
-               "</Relationships>')\n"
-               "z.write(sys.argv[2], 'xl/worksheets/sheet1.xml')\n"
+               "</Relationships>',\n"
+               "  'xl/worksheets/sheet1.xml': open(sys.argv[2], 'rb').read()}\n"
+               "bomb = sys.argv[3] if len(sys.argv) > 3 else None\n"
+               "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9)\n"
+               "for name, data in parts.items():\n"
+               "    if name != bomb: z.writestr(name, data)\n"
+               "if bomb:\n"
+               "    with z.open(bomb, 'w') as f:\n"
+               "        f.write(open(sys.argv[4], 'rb').read())\n"
+               "        letters = b'a' * (1 << 20)\n"
+               "        for _ in range(int(sys.argv[6])): f.write(letters)\n"
+               "        f.write(open(sys.argv[5], 'rb').read())\n"
                "z.close()\n";
-        const std::string cmd = "/usr/bin/python3 " + py + " '" + path + "' '" + sheet + "'";
+        const std::string cmd = "/usr/bin/python3 " + py + " '" + path + "' '" + sheet + "'" + bombArgs;
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         return path;
     }
@@ -245,20 +269,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostileDbfNames,
 
 // ------------------------------------------------------- declared sizes
 
-// The zip's directory and the part's own header declare `size` bytes for
-// the part `name`; its data stays as it was.
-void declarePartSize(const std::string& path, const std::string& name, uint32_t size) {
+// The zip's directory and the part's own header declare `value` for the
+// part `name` in the field at `field` of the part's own header (14: its
+// checksum, 22: its size); its data stays as it was.
+void declarePartField(const std::string& path, const std::string& name, size_t field, uint32_t value) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     std::string bytes = s.str();
     int patched = 0;
     for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
-        if (at >= 46 && bytes.compare(at - 46, 4, "PK\1\2") == 0) putLE32(bytes, at - 46 + 24, size), ++patched;
-        if (at >= 30 && bytes.compare(at - 30, 4, "PK\3\4") == 0) putLE32(bytes, at - 30 + 22, size), ++patched;
+        // The directory's entry holds the same fields two bytes further on.
+        if (at >= 46 && bytes.compare(at - 46, 4, "PK\1\2") == 0) putLE32(bytes, at - 46 + field + 2, value), ++patched;
+        if (at >= 30 && bytes.compare(at - 30, 4, "PK\3\4") == 0) putLE32(bytes, at - 30 + field, value), ++patched;
     }
     ASSERT_EQ(patched, 2) << name;
     writeBytes(path, bytes);
+}
+
+void declarePartSize(const std::string& path, const std::string& name, uint32_t size) {
+    declarePartField(path, name, 22, size);
 }
 
 struct DeclaredPartRow {
@@ -292,5 +322,128 @@ INSTANTIATE_TEST_SUITE_P(
                                       "表格中的 xl/_rels/workbook.xml.rels 已损坏"},
                       DeclaredPartRow{"fixtureWithItsNamesDamagedToo", "", "表格中的 xl/workbook.xml 已损坏"}),
     RowName());
+
+// ------------------------------------------------------ inflated parts
+
+struct InflatedPartRow {
+    const char* name;
+    const char* part;
+    int mebibytes; // of letters, under the 64 MiB of a part read whole
+    const char* head;
+    const char* tail;
+    const char* cause; // "" when the workbook reads as if the part were small
+};
+
+class InflatedParts : public HostileFiles, public ::testing::WithParamInterface<InflatedPartRow> {};
+
+// A workbook of 612 KB whose shared strings inflated to 600 MB took 75 s
+// and 1.2 GB before the import could answer: the parts streamed through
+// the XML parser had no bound at all, and those read whole one of 64 MB.
+// Every part here is kept whole by the reader (a text, a cell, the part
+// itself), so under a limit of 64 MiB the refusal shows it stopped long
+// before.
+TEST_P(InflatedParts, aPartInflatingFarPastItsCompressedBytesIsRefusedBeforeItsMemoryIsTaken) {
+    const InflatedPartRow& row = GetParam();
+    const Bomb bomb{row.part, row.head, row.tail, row.mebibytes};
+    const std::string path = workbook(std::string(row.name) + ".xlsx", books(), &bomb);
+    AddressSpaceLimit limit(size_t(64) << 20);
+    if (*row.cause) {
+        expectRefused(path, row.cause);
+        return;
+    }
+    ExcelToMemTable(path, 1, 1, 1, 2, table_.get());
+    EXPECT_EQ(column("书名"), (std::vector<std::string>{"红楼梦", "围城"}));
+    EXPECT_TRUE(script.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InflatedParts,
+    ::testing::Values(
+        InflatedPartRow{"sharedStrings", "xl/sharedStrings.xml", 128,
+                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>",
+                        "</t></si></sst>", "表格中的 xl/sharedStrings.xml 解压后超过压缩数据的 100 倍，不予读取"},
+        InflatedPartRow{"sheet", "xl/worksheets/sheet1.xml", 128,
+                        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>",
+                        "</t></is></c></row></sheetData></worksheet>",
+                        "表格中的 xl/worksheets/sheet1.xml 解压后超过压缩数据的 100 倍，不予读取"},
+        InflatedPartRow{"workbook", "xl/workbook.xml", 48,
+                        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                        "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets><!--",
+                        "--></workbook>", "表格中的 xl/workbook.xml 解压后超过压缩数据的 100 倍，不予读取"},
+        InflatedPartRow{"relationships", "xl/_rels/workbook.xml.rels", 48,
+                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/><!--",
+                        "--></Relationships>",
+                        "表格中的 xl/_rels/workbook.xml.rels 解压后超过压缩数据的 100 倍，不予读取"},
+        // The import has no use for cell formats: the part is never opened.
+        InflatedPartRow{"styles", "xl/styles.xml", 128,
+                        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><!--",
+                        "--></styleSheet>", ""}),
+    RowName());
+
+// A legal sheet of 3,000 rows, each with one cell in the last column:
+// 120 KB of XML, compressed as any sheet is, yet read whole it took a row
+// of 16,384 cells each, 750 MB. The limit's 256 MB fit under the address
+// space given; the 750 MB do not. The block the wizard reads is not
+// touched by it.
+TEST_F(HostileFiles, aSheetNeedingMoreCellsThanTheLimitIsRefusedBeforeTakingThem) {
+    std::string rows;
+    for (int r = 4; r < 3004; ++r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"XFD" + n + "\"><v>" + n + "</v></c></row>";
+    }
+    const std::string path = workbook("wide.xlsx", books() + rows);
+    AddressSpaceLimit limit(size_t(384) << 20);
+    try {
+        ReadSheet(path);
+        ADD_FAILURE() << "the sheet was read";
+    } catch (const EVqSheetError& e) {
+        EXPECT_STREQ(e.what(), "工作表的单元格超过 16777216 个，不予读取");
+    }
+    ExcelToMemTable(path, 1, 1, 1, 2, table_.get());
+    EXPECT_EQ(column("作者"), (std::vector<std::string>{"曹雪芹", "钱锺书"}));
+    EXPECT_TRUE(script.Shown().empty());
+}
+
+// The sheet's texts stop at 256 MB, however they arrive: 300 texts of
+// 1 MB were all kept.
+TEST(SheetStore, textsPastTheLimitAreRefusedAndTheCellsBeforeStay) {
+    TVqSheet sheet;
+    const std::string mebibyte(size_t(1) << 20, 'x');
+    int kept = 0;
+    try {
+        for (; kept < 300; ++kept) sheet.AddShared(mebibyte);
+        ADD_FAILURE() << "300 MB of text was kept";
+    } catch (const EVqSheetError& e) {
+        EXPECT_STREQ(e.what(), "表格中的文字超过 256 MB，不予读取");
+    }
+    EXPECT_LE(kept, 256);
+    EXPECT_GT(kept, 250) << "the blocks the texts lie in cost more than the texts";
+    EXPECT_EQ(sheet.SharedCount(), kept);
+    sheet.SetShared(1, 1, kept - 1);
+    EXPECT_EQ(sheet.Cell(1, 1).text.size(), mebibyte.size());
+}
+
+// A sheet whose first text was empty took the end of a list of no blocks
+// for the place to keep it.
+TEST_F(HostileFiles, anEmptyTextBeforeAnyOtherIsKeptAsEmpty) {
+    const std::string path =
+        workbook("empty-first.xlsx", "<row r=\"1\">" + cell("A1", "") + cell("B1", "作者") + "</row>");
+    const TVqSheet sheet = ReadSheet(path);
+    EXPECT_TRUE(sheet.Cell(1, 1).present);
+    EXPECT_EQ(sheet.Cell(1, 1).text, "");
+    EXPECT_EQ(sheet.Cell(1, 2).text, "作者");
+}
+
+// Every part is inflated by the reader itself, which must check what the
+// zip's own reading checked: a sheet whose bytes do not give the checksum
+// the zip declares has been damaged since it was written.
+TEST_F(HostileFiles, aPartFailingItsChecksumIsRefused) {
+    const std::string path = workbook("checksum.xlsx", books());
+    declarePartField(path, "xl/worksheets/sheet1.xml", 14, 0x12345678u);
+    expectRefused(path, "表格中的 xl/worksheets/sheet1.xml 已损坏");
+}
 
 } // namespace

@@ -1,6 +1,7 @@
-// The import's readers over small files made here: .xlsx written by
-// openpyxl, a committed .xls fixture, .dbf written with shapelib. The
-// spreadsheet's failure message goes through the dialog seam.
+// The import's readers over files made here: .xlsx written by openpyxl
+// (and a large one by libxlsxwriter), a committed .xls fixture, .dbf
+// written with shapelib. The spreadsheet's failure message goes through
+// the dialog seam.
 #include "vq/data/VqTableCopy.h"
 
 #include "DialogSeam.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <shapefil.h>
+#include <xlsxwriter.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -201,6 +203,43 @@ TEST_F(SheetImport, sheetCutOffMidwayIsRefusedWithItsCause) {
     ExcelToMemTable(path, 1, 1, 1, 2, table_.get());
     EXPECT_FALSE(table_->Active());
     EXPECT_TRUE(script.Unused().empty());
+}
+
+// 200,000 rows of books as a spreadsheet program writes them: shared
+// strings, numbers, a few MB of zip that inflate nine times over. The
+// bounds on what a workbook may inflate to, and on what a sheet may hold,
+// leave such a workbook room to spare.
+TEST_F(SheetImport, twoHundredThousandRowsOfBooksImportWhole) {
+    constexpr int kRows = 200000;
+    const std::string path = dir_ + "large.xlsx";
+    lxw_workbook* wb = workbook_new(path.c_str());
+    ASSERT_NE(wb, nullptr);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    const char* headers[] = {"条码", "书名", "作者", "出版社", "定价"};
+    for (int c = 0; c < 5; ++c) worksheet_write_string(ws, 0, lxw_col_t(c), headers[c], nullptr);
+    for (int i = 0; i < kRows; ++i) {
+        const lxw_row_t r = lxw_row_t(i + 1);
+        char code[16];
+        std::snprintf(code, sizeof code, "B%07d", i);
+        worksheet_write_string(ws, r, 0, code, nullptr);
+        worksheet_write_string(ws, r, 1, ("图书名称" + std::to_string(i)).c_str(), nullptr);
+        worksheet_write_string(ws, r, 2, ("作者" + std::to_string(i % 500)).c_str(), nullptr);
+        worksheet_write_string(ws, r, 3, ("出版社" + std::to_string(i % 300)).c_str(), nullptr);
+        worksheet_write_number(ws, r, 4, 10 + i % 90 + 0.5, nullptr);
+    }
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    ExcelToMemTable(path, 1, 1, 4, kRows, table_.get());
+    EXPECT_TRUE(script.Shown().empty());
+    ASSERT_EQ(table_->RecordCount(), kRows);
+    EXPECT_EQ(value(1, "条码"), "B0000000");
+    EXPECT_EQ(value(1, "定价"), "10.5");
+    table_->Last();
+    EXPECT_EQ(table_->FieldByName("条码")->AsString(), "B0199999");
+    EXPECT_EQ(table_->FieldByName("书名")->AsString(), "图书名称199999");
+    EXPECT_EQ(table_->FieldByName("作者")->AsString(), "作者499");
+    EXPECT_EQ(table_->FieldByName("出版社")->AsString(), "出版社199");
+    EXPECT_EQ(table_->FieldByName("定价")->AsString(), "29.5");
 }
 
 // ----------------------------------------------------------------- dBase

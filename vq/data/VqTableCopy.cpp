@@ -1,9 +1,9 @@
 // Spreadsheet and dBase readers, the dictionary-labelled query and the
 // shared data module's failure values; see VqTableCopy.h.
 //
-// .xlsx is a zip of XML parts: libzip opens the archive and libxml2's
-// streaming reader walks the parts, so a sheet is read once, in one pass,
-// whatever its size. Cells carry their last computed value beside any
+// .xlsx is a zip of XML parts: libzip opens the archive, zlib inflates
+// each part as it is read, and libxml2's streaming reader walks the parts,
+// so a sheet is read once, in one pass, whatever its size. Cells carry their last computed value beside any
 // formula: the value is read, never the formula text. .xls goes through
 // libfreexl, .dbf through shapelib.
 #include "vq/data/VqTableCopy.h"
@@ -19,6 +19,7 @@
 #include <libxml/xmlreader.h>
 #include <shapefil.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
@@ -46,6 +47,18 @@ TVqSheetCell TVqSheet::Cell(int row, int col) const {
     return {true, std::string_view(c.data, c.length)};
 }
 
+// Room for need spans in spans, want if the limit allows: the capacity a
+// vector takes, not the cells it holds, is what a file can make the sheet
+// pay for, so capacity is what counts against SheetCellLimit.
+void TVqSheet::makeRoom(std::vector<Span>& spans, size_t need, size_t want) {
+    if (spans.capacity() >= need) return;
+    const size_t left = SheetCellLimit - cellsTaken_ + spans.capacity();
+    if (need > left) throw EVqSheetError("工作表的单元格超过 " + std::to_string(SheetCellLimit) + " 个，不予读取");
+    want = std::min(std::max(need, want), left);
+    cellsTaken_ += want - spans.capacity();
+    spans.reserve(want);
+}
+
 // Needs a cell inside the block.
 TVqSheet::Span& TVqSheet::slot(int row, int col) {
     const size_t ri = size_t(row - block_.FirstRow), ci = size_t(col - block_.FirstCol);
@@ -55,25 +68,32 @@ TVqSheet::Span& TVqSheet::slot(int row, int col) {
         rows_.resize(ri + 1);
     }
     auto& r = rows_[ri];
-    if (r.size() <= ci) {
-        // A new row takes the width of the one above it at once.
-        if (r.capacity() <= ci) r.reserve(std::max(ci + 1, ri > 0 ? rows_[ri - 1].size() : size_t(0)));
-        r.resize(ci + 1);
-    }
+    // A new row takes the width of the one above it at once.
+    if (r.size() <= ci) makeRoom(r, ci + 1, ri > 0 ? rows_[ri - 1].size() : size_t(0));
+    if (r.size() <= ci) r.resize(ci + 1);
     return r[ci];
 }
 
+// Text lies in blocks of kBlock; what a block cannot take starts the next,
+// so the blocks taken, not the text kept, count against SheetTextLimit.
 TVqSheet::Span TVqSheet::keep(std::string_view text) {
+    static_assert(SheetTextLimit <= UINT32_MAX, "a span's length is 32 bits");
     constexpr size_t kBlock = 32 * 1024;
-    if (text.size() > UINT32_MAX) throw EVqSheetError("单元格的文字超过 4 GB");
+    // An empty text needs no block, and may come before there is one.
+    if (text.empty()) return {"", 0, true};
     if (blockSize_ - blockUsed_ < text.size()) {
         // A text longer than a block gets a block of its own.
-        blockSize_ = std::max(kBlock, text.size());
-        blocks_.push_back(std::make_unique<char[]>(blockSize_));
+        const size_t size = std::max(kBlock, text.size());
+        if (size > TextRoom())
+            throw EVqSheetError("表格中的文字超过 " + std::to_string(SheetTextLimit >> 20) + " MB，不予读取");
+        // Every byte of a block is written before it is read.
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        textTaken_ += size;
+        blockSize_ = size;
         blockUsed_ = 0;
     }
     char* at = blocks_.back().get() + blockUsed_;
-    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    std::memcpy(at, text.data(), text.size());
     blockUsed_ += text.size();
     return {at, uint32_t(text.size()), true};
 }
@@ -92,6 +112,7 @@ void TVqSheet::Reserve(int rows) {
 }
 
 int TVqSheet::AddShared(std::string_view text) {
+    makeRoom(shared_, shared_.size() + 1, 2 * shared_.size());
     shared_.push_back(keep(text));
     return int(shared_.size()) - 1;
 }
@@ -118,6 +139,105 @@ std::string numberText(double v) {
 
 // ------------------------------------------------------------------ .xlsx
 
+// Every part is inflated here, not by libzip, so that the compressed bytes
+// behind the inflated ones are known at each step. Parts of real workbooks
+// inflate to 7 to 21 times their compressed bytes, the most repetitive
+// (rows of one styled blank cell) included, since every cell names its
+// place; deflate can reach about 1,000. A part past kInflateRatio is made
+// to exhaust its reader and is refused as it streams, before the memory
+// its bytes would take is taken. Below kInflateFloor bytes no part is
+// judged: a short sheet of one row copied down may compress further, and
+// costs nothing.
+constexpr uint64_t kInflateRatio = 100;
+constexpr uint64_t kInflateFloor = uint64_t(1) << 20;
+
+// One part of the archive, inflated as it is read. Only the two ways a
+// workbook's package may store a part are known: stored and deflated.
+// Read raises EVqSheetError when the part inflates past the ratio, past
+// the size the zip declares for it, ends short of that size, or fails its
+// checksum; the bytes handed out before a failure are the part's own.
+class PartStream {
+public:
+    // Needs a part the archive has (st from zip_stat).
+    PartStream(zip_t* archive, const zip_stat_t& st, const std::string& name)
+        : name_(name), declared_((st.valid & ZIP_STAT_SIZE) ? st.size : UINT64_MAX),
+          crc_((st.valid & ZIP_STAT_CRC) ? int64_t(st.crc) : -1) {
+        if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
+            throw EVqSheetError("表格中的 " + name + " 的压缩方式无法读取");
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            throw EVqSheetError("无法读取表格中的 " + name);
+        deflated_ = st.comp_method == ZIP_CM_DEFLATE;
+        file_ = zip_fopen_index(archive, st.index, ZIP_FL_COMPRESSED);
+        if (!file_) throw EVqSheetError("无法读取表格中的 " + name);
+        // Raw deflate: the zip's own header and checksum are not zlib's.
+        if (deflated_ && inflateInit2(&z_, -MAX_WBITS) != Z_OK) {
+            zip_fclose(file_);
+            throw EVqSheetError("无法读取表格中的 " + name);
+        }
+    }
+    ~PartStream() {
+        if (deflated_) inflateEnd(&z_);
+        zip_fclose(file_);
+    }
+    PartStream(const PartStream&) = delete;
+    PartStream& operator=(const PartStream&) = delete;
+
+    // Up to size bytes of the part into out; 0 only at its end.
+    size_t Read(char* out, size_t size) {
+        if (ended_ || size == 0) return 0;
+        size = std::min(size, size_t(1) << 30);
+        size_t produced = 0;
+        if (!deflated_) {
+            const zip_int64_t n = zip_fread(file_, out, size);
+            if (n < 0) throw damaged();
+            produced = size_t(n);
+            compressed_ += produced;
+            ended_ = n == 0;
+        } else {
+            z_.next_out = reinterpret_cast<Bytef*>(out);
+            z_.avail_out = uInt(size);
+            while (z_.avail_out == size && !ended_) {
+                if (z_.avail_in == 0) {
+                    const zip_int64_t n = zip_fread(file_, in_, sizeof in_);
+                    // The compressed data ends before the deflate stream does.
+                    if (n <= 0) throw damaged();
+                    z_.next_in = reinterpret_cast<Bytef*>(in_);
+                    z_.avail_in = uInt(n);
+                }
+                const int rc = inflate(&z_, Z_NO_FLUSH);
+                if (rc == Z_STREAM_END)
+                    ended_ = true;
+                else if (rc != Z_OK)
+                    throw damaged();
+            }
+            produced = size - z_.avail_out;
+            compressed_ = z_.total_in;
+        }
+        inflated_ += produced;
+        if (inflated_ > declared_) throw damaged();
+        if (inflated_ > kInflateFloor && inflated_ / kInflateRatio > compressed_)
+            throw EVqSheetError("表格中的 " + name_ + " 解压后超过压缩数据的 " + std::to_string(kInflateRatio) +
+                                " 倍，不予读取");
+        if (crc_ >= 0) crc32_ = crc32(crc32_, reinterpret_cast<const Bytef*>(out), uInt(produced));
+        if (ended_ && ((declared_ != UINT64_MAX && inflated_ != declared_) || (crc_ >= 0 && crc32_ != uLong(crc_))))
+            throw damaged();
+        return produced;
+    }
+
+private:
+    EVqSheetError damaged() const { return EVqSheetError("表格中的 " + name_ + " 已损坏"); }
+
+    std::string name_;
+    uint64_t declared_;
+    int64_t crc_;
+    bool deflated_ = false, ended_ = false;
+    zip_file_t* file_ = nullptr;
+    z_stream z_{};
+    uint64_t inflated_ = 0, compressed_ = 0;
+    uLong crc32_ = 0;
+    char in_[16 * 1024];
+};
+
 // The parts read whole are the workbook's two small index parts (the sheet
 // and its strings stream through RunSax); a real one is a few KB. The XML
 // reader takes its size as an int, too.
@@ -132,29 +252,28 @@ std::string readZipEntry(zip_t* archive, const std::string& name) {
     zip_stat_t st;
     if (zip_stat(archive, name.c_str(), 0, &st) != 0) return {};
     const std::string damaged = "表格中的 " + name + " 已损坏";
-    const bool sized = (st.valid & ZIP_STAT_SIZE) != 0;
-    if (sized && st.size > kWholePartLimit) throw EVqSheetError(damaged);
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen(archive, name.c_str(), 0), zip_fclose);
-    if (!f) throw EVqSheetError("无法读取表格中的 " + name);
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > kWholePartLimit) throw EVqSheetError(damaged);
+    PartStream part(archive, st, name);
     std::string bytes;
     char chunk[16 * 1024];
-    for (;;) {
-        const zip_int64_t n = zip_fread(f.get(), chunk, sizeof chunk);
-        if (n < 0) throw EVqSheetError(damaged);
-        if (n == 0) break;
-        if (bytes.size() + size_t(n) > kWholePartLimit) throw EVqSheetError(damaged);
-        bytes.append(chunk, size_t(n));
+    while (const size_t n = part.Read(chunk, sizeof chunk)) {
+        if (bytes.size() + n > kWholePartLimit) throw EVqSheetError(damaged);
+        bytes.append(chunk, n);
     }
-    if (sized && bytes.size() != st.size) throw EVqSheetError(damaged);
     return bytes;
 }
+
+// The parser's own limits stay: without them one comment, attribute or
+// CDATA section of a part could make it buffer up to a gigabyte, while a
+// workbook's longest text is a cell's 32,767 characters.
+constexpr int kXmlOptions = XML_PARSE_NONET;
 
 // A streaming walk over one XML part.
 class XmlWalk {
 public:
     explicit XmlWalk(const std::string& xml)
         : reader_(xmlReaderForMemory(xml.data(), int(xml.size()), nullptr, "UTF-8",
-                                     XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)) {
+                                     kXmlOptions | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)) {
         if (!reader_) throw EVqSheetError("表格的 XML 无法读取");
     }
     ~XmlWalk() { xmlFreeTextReader(reader_); }
@@ -250,10 +369,32 @@ std::string activeSheetPart(zip_t* archive) {
 // never throw across the C parser: they record the fault and stop it.
 struct SaxRun {
     xmlParserCtxtPtr ctxt = nullptr;
+    TVqSheet* sheet = nullptr;
     std::string fault;
     void Stop(std::string why) {
         if (fault.empty()) fault = std::move(why);
         xmlStopParser(ctxt);
+    }
+    // Runs step; what it raises (the sheet refusing to grow, memory running
+    // out) becomes the fault.
+    template <class Step>
+    void Guarded(Step&& step) {
+        try {
+            step();
+        } catch (const Exception& e) {
+            Stop(e.Message);
+        } catch (const std::bad_alloc&) {
+            Stop("内存不足，表格无法读取");
+        }
+    }
+    // A text gathered piece by piece before the sheet keeps it counts
+    // against the sheet's room as it grows, not only once it is kept.
+    void Gather(std::string& text, const xmlChar* ch, int len) {
+        if (text.size() + size_t(len) > sheet->TextRoom()) {
+            Stop("表格中的文字超过 " + std::to_string(SheetTextLimit >> 20) + " MB，不予读取");
+            return;
+        }
+        Guarded([&] { text.append(reinterpret_cast<const char*>(ch), size_t(len)); });
     }
 };
 
@@ -282,33 +423,33 @@ bool RunSax(zip_t* archive, const std::string& name, State& state, xmlSAXHandler
     zip_stat_t st;
     if (zip_stat(archive, name.c_str(), 0, &st) != 0) return false;
     struct Source {
-        zip_file_t* file;
-        bool failed = false;
-    } src{zip_fopen(archive, name.c_str(), 0)};
-    if (!src.file) throw EVqSheetError("无法读取表格中的 " + name);
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(src.file, zip_fclose);
+        PartStream part;
+        std::string fault;
+    } src{{archive, st, name}, {}};
     h.initialized = XML_SAX2_MAGIC;
     auto read = [](void* ctx, char* buffer, int len) -> int {
         auto* s = static_cast<Source*>(ctx);
-        const zip_int64_t n = zip_fread(s->file, buffer, zip_uint64_t(len));
-        if (n < 0) s->failed = true;
-        return int(n);
+        try {
+            return int(s->part.Read(buffer, size_t(std::max(0, len))));
+        } catch (const Exception& e) {
+            s->fault = e.Message;
+            return -1;
+        }
     };
     state.ctxt = xmlCreateIOParserCtxt(&h, &state, read, nullptr, &src, XML_CHAR_ENCODING_NONE);
     if (!state.ctxt) throw EVqSheetError("表格的 XML 无法读取");
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> guard(state.ctxt, xmlFreeParserCtxt);
-    xmlCtxtUseOptions(state.ctxt, XML_PARSE_NONET | XML_PARSE_HUGE);
+    xmlCtxtUseOptions(state.ctxt, kXmlOptions);
     const int rc = xmlParseDocument(state.ctxt);
     const bool wellFormed = state.ctxt->wellFormed != 0;
     state.ctxt = nullptr;
-    if (src.failed) throw EVqSheetError("表格中的 " + name + " 已损坏");
+    if (!src.fault.empty()) throw EVqSheetError(src.fault);
     if (!state.fault.empty()) throw EVqSheetError(state.fault);
     if (rc != 0 || !wellFormed) throw EVqSheetError("表格的 XML 已损坏");
     return true;
 }
 
 struct StringsSax : SaxRun {
-    TVqSheet* sheet = nullptr;
     std::string text;
     int phonetic = 0;
     bool inSi = false, inT = false;
@@ -323,6 +464,7 @@ void sharedStrings(zip_t* archive, TVqSheet& sheet) {
     h.startElementNs = [](void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
                           int, const xmlChar**) {
         auto& s = *static_cast<StringsSax*>(ctx);
+        if (!s.fault.empty()) return;
         if (Is(name, "si")) {
             s.inSi = true;
             s.text.clear();
@@ -336,19 +478,20 @@ void sharedStrings(zip_t* archive, TVqSheet& sheet) {
     };
     h.endElementNs = [](void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*) {
         auto& s = *static_cast<StringsSax*>(ctx);
+        if (!s.fault.empty()) return;
         if (Is(name, "t"))
             s.inT = false;
         else if (Is(name, "rPh"))
             --s.phonetic;
         else if (Is(name, "si")) {
-            s.sheet->AddShared(s.text);
+            s.Guarded([&] { s.sheet->AddShared(s.text); });
             s.text.clear();
             s.inSi = false;
         }
     };
     h.characters = [](void* ctx, const xmlChar* ch, int len) {
         auto& s = *static_cast<StringsSax*>(ctx);
-        if (s.inT) s.text.append(reinterpret_cast<const char*>(ch), size_t(len));
+        if (s.inT && s.fault.empty()) s.Gather(s.text, ch, len);
     };
     h.cdataBlock = h.characters;
     RunSax(archive, "xl/sharedStrings.xml", st, h);
@@ -394,7 +537,6 @@ void numberCell(std::string& value) {
 }
 
 struct SheetSax : SaxRun {
-    TVqSheet* sheet = nullptr;
     int row = 0, nextCol = 1;
     int cellRow = 0, cellCol = 0;
     char type[8] = {};
@@ -425,7 +567,7 @@ TVqSheet readXlsx(const std::string& fileName, const TVqSheetBlock& block) {
                 int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
                 if (colon != std::string_view::npos && parseRef(v.data(), colon, r1, c1) &&
                     parseRef(v.data() + colon + 1, v.size() - colon - 1, r2, c2) && r2 >= r1 && c2 >= c1)
-                    s.sheet->Reserve(r2);
+                    s.Guarded([&] { s.sheet->Reserve(r2); });
             }
         } else if (Is(name, "row")) {
             if (const xmlChar* r = AttrValue(nAttrs, attrs, "r", len)) {
@@ -495,20 +637,22 @@ TVqSheet readXlsx(const std::string& fileName, const TVqSheetBlock& block) {
                     s.Stop("共享字符串编号有误");
                     return;
                 }
-                s.sheet->SetShared(s.cellRow, s.cellCol, index);
+                s.Guarded([&] { s.sheet->SetShared(s.cellRow, s.cellCol, index); });
                 return;
             }
-            if (type == "b") {
-                v = v == "1" ? "TRUE" : "FALSE";
-            } else if (type.empty() || type == "n") {
-                numberCell(v);
-            }
-            s.sheet->Set(s.cellRow, s.cellCol, v);
+            s.Guarded([&] {
+                if (type == "b") {
+                    v = v == "1" ? "TRUE" : "FALSE";
+                } else if (type.empty() || type == "n") {
+                    numberCell(v);
+                }
+                s.sheet->Set(s.cellRow, s.cellCol, v);
+            });
         }
     };
     h.characters = [](void* ctx, const xmlChar* ch, int len) {
         auto& s = *static_cast<SheetSax*>(ctx);
-        if (s.inV || s.inT) s.value.append(reinterpret_cast<const char*>(ch), size_t(len));
+        if ((s.inV || s.inT) && s.fault.empty()) s.Gather(s.value, ch, len);
     };
     h.cdataBlock = h.characters;
     if (!RunSax(archive.get(), part, sax, h)) throw EVqSheetError("工作簿中找不到工作表 " + part);

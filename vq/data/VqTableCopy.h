@@ -40,6 +40,14 @@ struct TVqSheetCell {
     std::string_view text;
 };
 
+// The most a sheet holds, whatever its file claims or holds: the bytes of
+// its texts, and its cells (each shared text, and in every row each column
+// up to its last cell, counts as one). A file needing more is refused, so
+// no workbook makes the reader take gigabytes; 200,000 rows of books take
+// a few percent of either.
+inline constexpr size_t SheetTextLimit = size_t(256) << 20;
+inline constexpr size_t SheetCellLimit = size_t(1) << 24;
+
 // A sheet read whole: rows and columns from 1. Its texts lie end to end
 // in a few blocks of 32 KB, and every cell is a pointer and a length into
 // them, so a large sheet costs a few allocations rather than one per cell;
@@ -48,7 +56,9 @@ struct TVqSheetCell {
 // afresh, which would fault every page in again at each reading.
 //
 // A sheet keeps only the cells of its block: what lies outside costs
-// nothing, however far away a file puts it.
+// nothing, however far away a file puts it. Set, SetShared and AddShared
+// raise EVqSheetError rather than pass SheetTextLimit or SheetCellLimit;
+// the cells set before stay.
 class TVqSheet {
 public:
     TVqSheet() = default;
@@ -68,6 +78,8 @@ public:
     int SharedCount() const { return int(shared_.size()); }
     // The cell shows shared text number index (0 <= index < SharedCount()).
     void SetShared(int row, int col, int index);
+    // The bytes of text the sheet may still take.
+    size_t TextRoom() const { return SheetTextLimit - textTaken_; }
 
 private:
     struct Span {
@@ -77,10 +89,12 @@ private:
     };
     Span& slot(int row, int col);
     Span keep(std::string_view text);
+    void makeRoom(std::vector<Span>& spans, size_t need, size_t want);
 
     TVqSheetBlock block_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     size_t blockUsed_ = 0, blockSize_ = 0;
+    size_t textTaken_ = 0, cellsTaken_ = 0;
     std::vector<Span> shared_;
     std::vector<std::vector<Span>> rows_;
 };
