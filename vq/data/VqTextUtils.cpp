@@ -107,9 +107,16 @@ std::string TranslateDBError(const std::string& message) {
 }
 
 TInputCodeDictionary::TInputCodeDictionary() {
-    for (const std::string& line : readDictionary())
-        if (line.size() >= 2)
-            codes_.emplace(line.substr(0, 2), TCodes{column(line, 37), column(line, 13), column(line, 7)});
+    // A line begins with its character's whole form, four bytes for one
+    // GBK lacks (𠮷); keyed by its first two alone, such a character would
+    // never be found, as its second byte is a digit that no two-byte
+    // character has.
+    for (const std::string& line : readDictionary()) {
+        if (line.size() < 2) continue;
+        const size_t bytes = size_t(GbkCharBytes(line, 0));
+        if (bytes >= 2 && line.size() >= bytes)
+            codes_.emplace(line.substr(0, bytes), TCodes{column(line, 37), column(line, 13), column(line, 7)});
+    }
 }
 
 void TInputCodeDictionary::Build(const std::string& text, std::string& py, std::string& wbh, std::string& wb) const {
@@ -125,8 +132,9 @@ void TInputCodeDictionary::Build(const std::string& text, std::string& py, std::
             continue;
         }
         const size_t key = at;
-        at += size_t(GbkCharBytes(gbk, at));
-        auto it = codes_.find(gbk.substr(key, 2));
+        const size_t bytes = size_t(GbkCharBytes(gbk, at));
+        at += bytes;
+        auto it = codes_.find(gbk.substr(key, bytes));
         if (it == codes_.end()) continue;
         gbkPy += it->second.Py;
         gbkWbh += it->second.Wbh;

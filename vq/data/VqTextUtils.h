@@ -26,9 +26,10 @@ std::string TranslateDBError(const std::string& message);
 // The pinyin-initial, stroke and wubi codes of a text from "Ime.DCT" in the
 // executable's folder: the text is taken one GBK character at a time, a
 // single-byte character (a letter, a digit, a sign) adding nothing, and for
-// each two-byte character the first dictionary line beginning with those
-// two bytes adds its trimmed columns 37, 13 and 7. All three are cleared first; a missing or unreadable
-// dictionary gives three empty codes and no message.
+// each other character (two bytes, or four in GB18030 for one GBK lacks)
+// the first dictionary line beginning with its bytes adds its trimmed
+// columns 37, 13 and 7. All three are cleared first; a missing or
+// unreadable dictionary gives three empty codes and no message.
 void BuildInputCodes(const std::string& text, std::string& py, std::string& wbh, std::string& wb);
 
 // The same dictionary read once, for the codes of many texts (a whole
@@ -42,7 +43,7 @@ private:
     struct TCodes {
         std::string Py, Wbh, Wb;
     };
-    // The first line of each two-byte character.
+    // The first line of each character, by its bytes.
     std::unordered_map<std::string, TCodes> codes_;
 };
 
