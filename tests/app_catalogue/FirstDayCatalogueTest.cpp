@@ -72,7 +72,8 @@ const FirstBookRow firstBooks[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, FirstBook, ::testing::ValuesIn(firstBooks), RowName());
 
 TEST_F(FirstDayTest, readerNamedBeyondGbkIsFoundByTheInitialsOfHerWholeName) {
-    const std::string dictionary = std::string(BUILD_DIR) + "/program/Ime.DCT";
+    std::string dictionary = BUILD_DIR;
+    dictionary += "/program/Ime.DCT";
     ASSERT_TRUE(FileExists(dictionary)) << "the build made no " << dictionary;
     std::filesystem::copy_file(dictionary, dir_ + "Ime.DCT", std::filesystem::copy_options::overwrite_existing);
     Exec("insert into ReaderType (Code, CeQty) values ('学生', 5)");

@@ -42,12 +42,19 @@ const ClassRow basicClasses[] = {
     {"Z", "Z", "综合性图书"},
 };
 
+// A path in the build folder.
+std::string inBuild(const std::string& rest) {
+    std::string path = BUILD_DIR;
+    path += rest;
+    return path;
+}
+
 class ShippedDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string shipped = std::string(BUILD_DIR) + "/db/ombry.dat";
+        const std::string shipped = inBuild("/db/ombry.dat");
         ASSERT_TRUE(FileExists(shipped)) << "the build made no " << shipped;
-        copy_ = std::string(BUILD_DIR) + "/shipped-classes-" + std::to_string(getpid()) + ".dat";
+        copy_ = inBuild("/shipped-classes-" + std::to_string(getpid()) + ".dat");
         std::filesystem::copy_file(shipped, copy_, std::filesystem::copy_options::overwrite_existing);
         conn_.SetLoginPrompt(false);
         conn_.SetConnectionString(connectionString(copy_));

@@ -24,7 +24,8 @@ struct InitialRow {
 class ShippedDictionary : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string program = std::string(BUILD_DIR) + "/program/";
+        std::string program = BUILD_DIR;
+        program += "/program/";
         ASSERT_TRUE(FileExists(program + "Ime.DCT")) << "the build made no Ime.DCT in " << program;
         SetExeDirForTesting(program);
     }

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // True when value equals (ignoring case) one of the list's items. Items are
 // the pieces between commas or line breaks, untrimmed; a final empty piece
@@ -40,6 +41,12 @@ public:
     void Build(const std::string& text, std::string& py, std::string& wbh, std::string& wb) const;
 
 private:
+    friend void BuildInputCodes(const std::string& text, std::string& py, std::string& wbh, std::string& wb);
+    // Only the lines of the characters given (their GBK bytes), the search
+    // ending when each has its line: one name's codes without holding the
+    // whole dictionary.
+    explicit TInputCodeDictionary(const std::vector<std::string>& onlyKeys);
+
     struct TCodes {
         std::string Py, Wbh, Wb;
     };
