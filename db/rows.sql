@@ -1,6 +1,7 @@
--- Rows the database comes with: the first operator and his rights, the grid
--- layouts of every list, query, desk and word-list window, and the map from
--- window component names to layout codes. Generated once and kept by hand.
+-- Rows the database comes with: the first operator and his rights, the basic
+-- classes of the classification, the grid layouts of every list, query, desk
+-- and word-list window, and the map from window component names to layout
+-- codes. Generated once and kept by hand.
 
 INSERT INTO MSysPassword (Password) VALUES ('mopu284617');
 
@@ -42,6 +43,37 @@ INSERT INTO UserModule (Usecode, ModuleId, Ifcheck) VALUES
   ('Admin', 32, 1),
   ('Admin', 33, 1),
   ('Admin', 34, 1);
+
+-- The basic classes of the Chinese Library Classification, so that the first
+-- book can be catalogued on the first day; the library adds its subclasses
+-- in 中图分类简表 and may rename or delete these. Their keys are the ones
+-- the tree window gives classes it adds under the root ("00" and four
+-- digits), so that every first-level key has the same width: deleting a
+-- class deletes the keys that begin with its key, and a four-character key
+-- would begin a later six-character one ("0000" begins "000022").
+INSERT INTO Type (sKey, ParentKey, SortCode, SortName) VALUES
+  ('000000', '00', 'A', '马克思主义、列宁主义、毛泽东思想、邓小平理论'),
+  ('000001', '00', 'B', '哲学、宗教'),
+  ('000002', '00', 'C', '社会科学总论'),
+  ('000003', '00', 'D', '政治、法律'),
+  ('000004', '00', 'E', '军事'),
+  ('000005', '00', 'F', '经济'),
+  ('000006', '00', 'G', '文化、科学、教育、体育'),
+  ('000007', '00', 'H', '语言、文字'),
+  ('000008', '00', 'I', '文学'),
+  ('000009', '00', 'J', '艺术'),
+  ('000010', '00', 'K', '历史、地理'),
+  ('000011', '00', 'N', '自然科学总论'),
+  ('000012', '00', 'O', '数理科学和化学'),
+  ('000013', '00', 'P', '天文学、地球科学'),
+  ('000014', '00', 'Q', '生物科学'),
+  ('000015', '00', 'R', '医药、卫生'),
+  ('000016', '00', 'S', '农业科学'),
+  ('000017', '00', 'T', '工业技术'),
+  ('000018', '00', 'U', '交通运输'),
+  ('000019', '00', 'V', '航空、航天'),
+  ('000020', '00', 'X', '环境科学、安全科学'),
+  ('000021', '00', 'Z', '综合性图书');
 
 INSERT INTO ModuleTable (ModuleCode, TableCode) VALUES
   ('FrmBookData', 'Bookinfo'),

@@ -1,23 +1,29 @@
 // Build-time generator of "Ime.DCT", the input-code dictionary the program
-// reads to fill the PY, WB and WBH columns: one GBK line per Chinese
-// character with its wubi letter at byte column 7, its five-stroke letter
-// (h s p n z) at column 13 and its pinyin initial at column 37.
-// It reads the packaged input-method tables and the Unicode character
-// database's readings; it is not part of the program.
+// reads to fill the PY, WB and WBH columns: one line per Chinese character,
+// its bytes in the program's own GBK-or-GB18030 form (two bytes, or four for
+// a character GBK lacks: 𠮷, 㐀, 鿃), its wubi letter at byte column 7, its
+// five-stroke letter (h s p n z) at column 13 and its pinyin initial at
+// column 37. The bytes come from the program's conversion itself, so a name
+// it stores finds the line of each of its characters.
+// It reads the packaged input-method tables, the Unicode character
+// database's readings and the few readings that database lacks
+// (MissingReadings.txt); it is not part of the program.
 //
-// Usage: MakeImeDct <rime-data folder> <Unihan_Readings.txt[.bz2]> <output file>
-#include <iconv.h>
-
+// Usage: MakeImeDct <rime-data folder> <Unihan_Readings.txt[.bz2]> <missing readings> <output file>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Gbk.h"
 
 namespace {
 
@@ -117,6 +123,7 @@ std::string utf8(unsigned long cp) {
 // kMandarin<TAB>yè". Its first reading is the customary one of simplified
 // Chinese, which is what this system's names are written in; the input-method
 // tables are made for traditional text, where 叶 is read xié and 广 ān.
+// MissingReadings.txt has the same lines.
 Table readMandarin(const std::string& path) {
     const bool packed = path.size() > 4 && path.compare(path.size() - 4, 4, ".bz2") == 0;
     FILE* in = packed ? popen(("bzip2 -dc '" + path + "'").c_str(), "r") : std::fopen(path.c_str(), "r");
@@ -142,73 +149,68 @@ Table readMandarin(const std::string& path) {
     return t;
 }
 
-// The UTF-8 text of one double-byte GBK code, or empty when it names nothing.
-std::string gbkToUtf8(iconv_t cd, unsigned char hi, unsigned char lo) {
-    char in[2] = {static_cast<char>(hi), static_cast<char>(lo)};
-    char out[8];
-    char* ip = in;
-    char* op = out;
-    std::size_t il = 2, ol = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1)) return {};
-    return std::string(out, static_cast<std::size_t>(op - out));
-}
-
 char letterOf(const Table& t, const std::string& ch) {
     const auto it = t.find(ch);
     return it == t.end() ? ' ' : it->second.letter;
 }
 
 // The first table that knows the character.
-char letterOf(const Table& first, const Table& then, const std::string& ch) {
-    const char c = letterOf(first, ch);
-    return c != ' ' ? c : letterOf(then, ch);
+char letterOf(std::initializer_list<const Table*> tables, const std::string& ch) {
+    for (const Table* t : tables)
+        if (const char c = letterOf(*t, ch); c != ' ') return c;
+    return ' ';
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: MakeImeDct <rime-data folder> <Unihan_Readings.txt[.bz2]> <output file>\n";
+    if (argc != 5) {
+        std::cerr << "usage: MakeImeDct <rime-data folder> <Unihan_Readings.txt[.bz2]> <missing readings> "
+                     "<output file>\n";
         return 2;
     }
     const std::string dir = argv[1];
-    const std::string target = argv[3];
+    const std::string target = argv[4];
     const Table wubi = readTable(dir + "/wubi86.dict.yaml", false, true);
     const Table stroke = readTable(dir + "/stroke.dict.yaml", false);
     const Table mandarin = readMandarin(argv[2]);
+    const Table missing = readMandarin(argv[3]);
     // For the few compatibility ideographs the database gives no reading.
     const Table pinyin = readTable(dir + "/luna_pinyin.dict.yaml", true);
 
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        std::cerr << "MakeImeDct: no GBK converter\n";
-        return 1;
+    // Every character some table knows, beyond the basic plane and beyond
+    // GBK as well: names are stored in GB18030, and a character left out
+    // here gives its name no letter at all. Two characters can share the
+    // program's bytes (a private-use code GBK gave a character GB18030
+    // later named); the line goes to the one those bytes read back as.
+    std::set<std::string> characters;
+    for (const Table* t : {&wubi, &stroke, &mandarin, &missing, &pinyin})
+        for (const auto& entry : *t) characters.insert(entry.first);
+    struct Line {
+        std::string text;
+        bool readsBack;
+    };
+    std::map<std::string, Line> lines;
+    for (const std::string& ch : characters) {
+        const std::string bytes = Utf8ToGbk(ch);
+        if (bytes.size() != 2 && bytes.size() != 4) continue;
+        const bool readsBack = GbkToUtf8(bytes) == ch;
+        const auto known = lines.find(bytes);
+        if (known != lines.end() && (known->second.readsBack || !readsBack)) continue;
+        const char wb = letterOf({&wubi}, ch);
+        const char wbh = letterOf({&stroke}, ch);
+        const char py = letterOf({&mandarin, &missing, &pinyin}, ch);
+        if (wb == ' ' && wbh == ' ' && py == ' ') continue;
+        // Columns 1-2 (or 1-4) the character, 7 wubi, 13 strokes, 37 pinyin.
+        std::string line(37, ' ');
+        line.replace(0, bytes.size(), bytes);
+        line[6] = wb;
+        line[12] = wbh;
+        line[36] = py;
+        lines[bytes] = Line{line, readsBack};
     }
     std::string out;
-    int lines = 0;
-    for (unsigned hi = 0x81; hi <= 0xFE; ++hi) {
-        for (unsigned lo = 0x40; lo <= 0xFE; ++lo) {
-            if (lo == 0x7F) continue;
-            const std::string ch = gbkToUtf8(cd, static_cast<unsigned char>(hi), static_cast<unsigned char>(lo));
-            if (ch.size() < 3) continue;
-            const char wb = letterOf(wubi, ch);
-            const char wbh = letterOf(stroke, ch);
-            const char py = letterOf(mandarin, pinyin, ch);
-            if (wb == ' ' && wbh == ' ' && py == ' ') continue;
-            // Columns 1-2 the character, 7 wubi, 13 strokes, 37 pinyin.
-            std::string line(37, ' ');
-            line[0] = static_cast<char>(hi);
-            line[1] = static_cast<char>(lo);
-            line[6] = wb;
-            line[12] = wbh;
-            line[36] = py;
-            out += line;
-            out += "\r\n";
-            ++lines;
-        }
-    }
-    iconv_close(cd);
+    for (const auto& entry : lines) out += entry.second.text + "\r\n";
 
     const std::string tmp = target + ".tmp";
     {
@@ -223,6 +225,6 @@ int main(int argc, char** argv) {
         std::cerr << "MakeImeDct: cannot replace " << target << "\n";
         return 1;
     }
-    std::cout << "MakeImeDct: " << lines << " characters\n";
+    std::cout << "MakeImeDct: " << lines.size() << " characters\n";
     return 0;
 }

@@ -108,6 +108,9 @@ TEST_F(ClearDataAdminTest, allLoansScopeResetsReaderCountersAndBorrowers) {
 }
 
 TEST_F(ClearDataAdminTest, everythingScopeKeepsClassesPublishersAndPreCatalogue) {
+    // One class of the test's own, the table's only one, under a key the
+    // classes the database comes with would already hold.
+    Exec("delete from Type");
     Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values ('000000', '00', 'A', '甲')");
     const std::string pubs = Scalar("select count(*) from Bookpub");
     const std::string pre = Scalar("select count(*) from BookinfoPre");

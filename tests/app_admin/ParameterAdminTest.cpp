@@ -256,9 +256,15 @@ protected:
         CreateDatabaseFile(oldFile_, ShippedDatabaseScript());
         execOld(
             "insert into Readerinfo (Code, Name, SortCode) values ('R9', '老读者', '学生'), ('R8', '旧二', '学生')");
+        // The older file holds a tree of its own. Its classes come over only
+        // into an empty class table, as a database made before the classes
+        // were shipped has; the tests that want one holding classes put
+        // their own in it.
+        execOld("delete from Type");
         execOld("insert into Type (sKey, ParentKey, SortCode, SortName) values ('0001', '00', 'A', '马列')");
         execOld("insert into TableStructure (TableCode, ColumnsCode, ColumnsName) values ('X', 'Y', '旧布局')");
         Exec("insert into Readerinfo (Code, Name) values ('R1', '现读者')");
+        Exec("delete from Type");
     }
     void execOld(const std::string& sql) {
         TADOConnection c;

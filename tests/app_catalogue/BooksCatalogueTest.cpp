@@ -44,6 +44,9 @@ protected:
         InDay = 30;
         AtomicWriteFile(dir_ + "Ime.DCT", dictLine("红", 'x', 'n', 'h') + dictLine("楼", 's', 'h', 'l') +
                                               dictLine("梦", 's', 'h', 'm'));
+        // A tree of the tests' own, whose keys the classes the database
+        // comes with would already hold.
+        Exec("delete from Type");
         Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values ('000000','00','TP3','计算机'), "
              "('0000000000','000000','TP31','程序设计'), ('000001','00','I24','小说')");
         Exec("insert into Bookpub (Code, Isbn) values ('测试电子出版社', '7-9053')");

@@ -26,6 +26,9 @@ protected:
     void SetUp() override {
         CatalogueFixture::SetUp();
         BusinessDate = EncodeDate(2024, 5, 6);
+        // A class of the tests' own, under a key the classes the database
+        // comes with would already hold.
+        Exec("delete from Type");
         Exec("insert into Type (sKey, SortCode, SortName, ParentKey) values ('000000', 'I24', '小说', '00')");
         Exec("insert into Bookinfo (Code, Name, SortCode, Remarks, Remarks1) values ('B1', '围城', 'I24', '旧简介', '')");
         Exec("insert into Magzinfo (Code, Name, SortCode, Remarks, IsNew) values ('M1', '求是', 'I24', '', 1)");

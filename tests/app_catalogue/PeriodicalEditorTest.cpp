@@ -29,6 +29,9 @@ protected:
     void SetUp() override {
         CatalogueFixture::SetUp();
         BusinessDate = EncodeDate(2024, 5, 6);
+        // Classes of the tests' own, under keys the classes the database
+        // comes with would already hold.
+        Exec("delete from Type");
         Exec("insert into Type (sKey, SortCode, SortName, ParentKey) values ('000000', 'D6', '政治', '00'), "
              "('000001', 'D61', '政治理论', '00')");
         Exec("insert into Magzinfo (Code, BookIsbn, Name, SortCode, SortNum, Scode, Writer, Orderyear, PeriodNo, "

@@ -41,6 +41,9 @@ protected:
         AtomicWriteFile(dir_ + "Ime.DCT", dictLine("红", 'x', 'n', 'h') + dictLine("楼", 's', 'h', 'l') +
                                               dictLine("梦", 's', 'h', 'm'));
         Exec("insert into Bookpub (Code, Isbn) values ('测试电子出版社', '7-9053')");
+        // The tests add classes of their own, under keys the classes the
+        // database comes with would already hold.
+        Exec("delete from Type");
     }
     void TearDown() override {
         list.reset();

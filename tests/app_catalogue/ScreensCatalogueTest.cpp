@@ -23,6 +23,9 @@ protected:
 };
 
 TEST_F(ScreensCatalogueTest, classificationWindow) {
+    // A tree of three levels of its own, under keys the classes the
+    // database comes with would already hold.
+    Exec("delete from Type");
     Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values "
          "('000000', '00', 'A', '马克思主义、列宁主义'), ('000001', '00', 'B', '哲学、宗教'), "
          "('000002', '00', 'I', '文学'), ('000003', '00', 'T', '工业技术'), "

@@ -23,6 +23,13 @@ std::function<void(TCustomForm*)> typeClass(const std::string& code, const std::
 
 class SortSetCatalogueTest : public CatalogueFixture {
 protected:
+    // The trees here are the tests' own: the classes the database comes
+    // with would hold the keys and codes the tests give and add to every
+    // count.
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        Exec("delete from Type");
+    }
     void TearDown() override {
         form.reset();
         CatalogueFixture::TearDown();
@@ -120,7 +127,14 @@ struct TypedClassCase {
     const char* refusal;
 };
 
-class TypedClassCode : public CatalogueFixture, public ::testing::WithParamInterface<TypedClassCase> {};
+class TypedClassCode : public CatalogueFixture, public ::testing::WithParamInterface<TypedClassCase> {
+protected:
+    // The class added is checked as the only one in the table.
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        Exec("delete from Type");
+    }
+};
 
 TEST_P(TypedClassCode, isTrimmedRefusedWhenEmptyAndHeldToItsColumn) {
     const TypedClassCase& c = GetParam();

@@ -14,6 +14,13 @@ class QueryFixture : public AppDbFixture {
 protected:
     QueryFixture() : AppDbFixture("appquery") {}
 
+    // The statistics are checked on class trees the tests make; the classes
+    // the database comes with would add their rows to every level.
+    void SetUp() override {
+        AppDbFixture::SetUp();
+        Exec("delete from Type");
+    }
+
     // One field of every row of a data set, in its current order.
     static std::vector<std::string> Column(TDataSet* ds, const std::string& field);
     // Loans, readers, books and periodicals most tests share (business

@@ -308,7 +308,11 @@ INSTANTIATE_TEST_SUITE_P(Statements, JetTranslationError, ::testing::ValuesIn(kB
 // The rewritten forms keep their meaning on real rows, not only their shape.
 class JetMeaning : public ::testing::Test {
 protected:
+    // A tree of four-character first-level keys, as older databases hold,
+    // in place of the classes the database comes with: the statements
+    // below count its classes alone.
     void SetUp() override {
+        db.exec("delete from Type");
         db.exec("insert into Type(sKey,ParentKey,SortCode,SortName) "
                 "values('0001','00','A','马列'),('0002','00','T','工业'),"
                 "('00020001','0002','TP','计算机')");

@@ -8,7 +8,8 @@
 # cancelled. The write-off list opens from the menu and closes with Esc.
 source "$(dirname "$0")/lib.sh"
 
-sql "INSERT INTO Type (sKey, ParentKey, SortCode, SortName) VALUES ('000000', '00', 'TP3', 'Computing')"
+# A subclass of 工业技术 (T), one of the classes the database comes with.
+sql "INSERT INTO Type (sKey, ParentKey, SortCode, SortName) VALUES ('0000170000', '000017', 'TP3', 'Computing')"
 sql "INSERT INTO BookinfoPre (Name, BookIsbn) VALUES ('Edition One', '7-111-2'), ('Edition Two', '7-111-2')"
 start_program
 login Admin ''

@@ -11,7 +11,7 @@ login Admin ''
 menu 1 1 # 图书分类: the classification tree uSortSet
 tree=$(wait_window '中图分类简表')
 expect_focus_back "$tree"
-key alt+a # 新增: the root is selected, so a class directly under it
+key alt+a # 新增: the root is selected, so a class directly under it, after the 22 the database comes with
 dlg=$(wait_window '图书类目')
 expect_focus_back "$dlg"
 type_text 'TP'
@@ -19,7 +19,9 @@ key Tab
 type_text 'Computing'
 key Return # the default button 确定
 wait_id_gone "$dlg"
-expect_db "select sKey || '|' || ParentKey || '|' || SortCode || '|' || SortName from Type" "000000|00|TP|Computing"
+expect_db "select sKey || '|' || ParentKey || '|' || SortCode || '|' || SortName from Type where SortCode = 'TP'" \
+  "000022|00|TP|Computing"
+expect_db "select count(*) from Type" "23"
 expect_focus_back "$tree"
 key Escape
 wait_id_gone "$tree"

@@ -79,17 +79,17 @@ key Escape
 wait_id_gone "$id"
 expect_focus_back "$E2E_MAIN"
 
+# Subclasses under the classes the database comes with: 文学 (I) and 工业技术 (T).
 sql <<'SQL'
 INSERT INTO Type (sKey, ParentKey, SortCode, SortName) VALUES
-  ('000000', '00', 'A', '马克思主义、列宁主义'), ('000001', '00', 'I', '文学'),
-  ('000002', '00', 'T', '工业技术'), ('0000010000', '000001', 'I1', '世界文学'),
-  ('0000010001', '000001', 'I2', '中国文学'), ('00000100010000', '0000010001', 'I24', '小说'),
-  ('0000020000', '000002', 'TP', '自动化技术、计算机技术');
+  ('0000080000', '000008', 'I1', '世界文学'), ('0000080001', '000008', 'I2', '中国文学'),
+  ('00000800010000', '0000080001', 'I24', '小说'),
+  ('0000170000', '000017', 'TP', '自动化技术、计算机技术');
 SQL
 menu 1 1 # 图书分类
 id=$(wait_window '中图分类简表')
 expect_focus_back "$id"
-key Down Down Right # 文学, opened
+key Down Down Down Down Down Down Down Down Down Right # A to H, then 文学, opened
 shot class-tree.png '中图分类简表: 文学 opened, its subclasses listed on the right' "$id"
 key Escape
 wait_id_gone "$id"

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -20,34 +23,63 @@ std::string foldAscii(const std::string& s) {
     return r;
 }
 
-// The dictionary's lines as GBK bytes, line ends removed.
-std::vector<std::string> readDictionary() {
-    std::vector<std::string> lines;
+// The dictionary's bytes; "" when it is missing or unreadable.
+std::string readDictionary() {
     const std::string path = ExeDir() + "Ime.DCT";
-    if (!FileExists(path)) return lines;
-    std::string bytes;
+    if (!FileExists(path)) return {};
     try {
-        bytes = ReadFileBytes(path);
+        return ReadFileBytes(path);
     } catch (const Exception&) {
-        return lines;
+        return {};
     }
+}
+
+// The one-byte column (1-based) of a line, trimmed: "" when the line is
+// shorter or holds a blank there.
+std::string column(std::string_view line, size_t col) {
+    if (line.size() < col || uint8_t(line[col - 1]) <= ' ') return {};
+    return std::string(1, line[col - 1]);
+}
+
+// Calls take(key, line) for each line of the dictionary, in file order,
+// line ends removed, until take returns false. The key is the character the
+// line begins with, whole: two bytes, or four for one GBK lacks (𠮷), whose
+// second byte is a digit that no two-byte character has, so a key of its
+// first two bytes would never be found. Lines are viewed in place, not
+// copied: the dictionary holds every character with a reading, some 75,000.
+template <class Take>
+void forEachLine(std::string_view bytes, Take take) {
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         start = end + 1;
+        if (line.size() < 2) continue;
+        const size_t charBytes = size_t(GbkCharBytes(line, 0));
+        if (charBytes >= 2 && !take(line.substr(0, charBytes), line)) return;
     }
-    return lines;
 }
 
-// The trimmed one-byte column (1-based) of a line; "" when the line is
-// shorter.
-std::string column(const std::string& line, size_t col) {
-    if (line.size() < col) return {};
-    return Trim(line.substr(col - 1, 1));
+// The keys of a text's characters in GBK, in order: a byte below 0x80 is a
+// character of its own (a letter, a digit, a quote), which the dictionary
+// does not hold, and must not be paired with the next byte, or every
+// Chinese character after it would be read out of step ("C++程序设计" gave
+// nonsense).
+std::vector<std::string> characterKeys(const std::string& text) {
+    const std::string gbk = Utf8ToGbk(text);
+    std::vector<std::string> keys;
+    for (size_t at = 0; at < gbk.size();) {
+        if (static_cast<unsigned char>(gbk[at]) < 0x80 || at + 1 == gbk.size()) {
+            ++at;
+            continue;
+        }
+        const size_t bytes = size_t(GbkCharBytes(gbk, at));
+        keys.push_back(gbk.substr(at, bytes));
+        at += bytes;
+    }
+    return keys;
 }
 
 } // namespace
@@ -107,26 +139,30 @@ std::string TranslateDBError(const std::string& message) {
 }
 
 TInputCodeDictionary::TInputCodeDictionary() {
-    for (const std::string& line : readDictionary())
-        if (line.size() >= 2)
-            codes_.emplace(line.substr(0, 2), TCodes{column(line, 37), column(line, 13), column(line, 7)});
+    const std::string bytes = readDictionary();
+    codes_.reserve(bytes.size() / 38);
+    forEachLine(bytes, [this](std::string_view key, std::string_view line) {
+        codes_.emplace(std::string(key), TCodes{column(line, 37), column(line, 13), column(line, 7)});
+        return true;
+    });
+}
+
+TInputCodeDictionary::TInputCodeDictionary(const std::vector<std::string>& onlyKeys) {
+    if (onlyKeys.empty()) return;
+    const std::unordered_set<std::string> wanted(onlyKeys.begin(), onlyKeys.end());
+    const std::string bytes = readDictionary();
+    forEachLine(bytes, [&](std::string_view key, std::string_view line) {
+        const std::string k(key);
+        if (wanted.count(k) && !codes_.count(k))
+            codes_.emplace(k, TCodes{column(line, 37), column(line, 13), column(line, 7)});
+        return codes_.size() < wanted.size();
+    });
 }
 
 void TInputCodeDictionary::Build(const std::string& text, std::string& py, std::string& wbh, std::string& wb) const {
-    // One character at a time: a GBK byte below 0x80 is a character of its
-    // own (a letter, a digit, a quote), which the dictionary does not hold,
-    // and must not be paired with the next byte, or every Chinese character
-    // after it would be read out of step ("C++程序设计" gave nonsense).
-    const std::string gbk = Utf8ToGbk(text);
     std::string gbkPy, gbkWbh, gbkWb;
-    for (size_t at = 0; at < gbk.size();) {
-        if (static_cast<unsigned char>(gbk[at]) < 0x80 || at + 1 == gbk.size()) {
-            ++at;
-            continue;
-        }
-        const size_t key = at;
-        at += size_t(GbkCharBytes(gbk, at));
-        auto it = codes_.find(gbk.substr(key, 2));
+    for (const std::string& key : characterKeys(text)) {
+        auto it = codes_.find(key);
         if (it == codes_.end()) continue;
         gbkPy += it->second.Py;
         gbkWbh += it->second.Wbh;
@@ -138,7 +174,7 @@ void TInputCodeDictionary::Build(const std::string& text, std::string& py, std::
 }
 
 void BuildInputCodes(const std::string& text, std::string& py, std::string& wbh, std::string& wb) {
-    TInputCodeDictionary().Build(text, py, wbh, wb);
+    TInputCodeDictionary(characterKeys(text)).Build(text, py, wbh, wb);
 }
 
 std::string StripIniComment(const std::string& text) {

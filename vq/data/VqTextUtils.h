@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // True when value equals (ignoring case) one of the list's items. Items are
 // the pieces between commas or line breaks, untrimmed; a final empty piece
@@ -26,9 +27,10 @@ std::string TranslateDBError(const std::string& message);
 // The pinyin-initial, stroke and wubi codes of a text from "Ime.DCT" in the
 // executable's folder: the text is taken one GBK character at a time, a
 // single-byte character (a letter, a digit, a sign) adding nothing, and for
-// each two-byte character the first dictionary line beginning with those
-// two bytes adds its trimmed columns 37, 13 and 7. All three are cleared first; a missing or unreadable
-// dictionary gives three empty codes and no message.
+// each other character (two bytes, or four in GB18030 for one GBK lacks)
+// the first dictionary line beginning with its bytes adds its trimmed
+// columns 37, 13 and 7. All three are cleared first; a missing or
+// unreadable dictionary gives three empty codes and no message.
 void BuildInputCodes(const std::string& text, std::string& py, std::string& wbh, std::string& wb);
 
 // The same dictionary read once, for the codes of many texts (a whole
@@ -39,10 +41,16 @@ public:
     void Build(const std::string& text, std::string& py, std::string& wbh, std::string& wb) const;
 
 private:
+    friend void BuildInputCodes(const std::string& text, std::string& py, std::string& wbh, std::string& wb);
+    // Only the lines of the characters given (their GBK bytes), the search
+    // ending when each has its line: one name's codes without holding the
+    // whole dictionary.
+    explicit TInputCodeDictionary(const std::vector<std::string>& onlyKeys);
+
     struct TCodes {
         std::string Py, Wbh, Wb;
     };
-    // The first line of each two-byte character.
+    // The first line of each character, by its bytes.
     std::unordered_map<std::string, TCodes> codes_;
 };
 
