@@ -89,6 +89,50 @@ bool tableEmpty(TADOConnection* c, const std::string& table) {
     return row.Empty();
 }
 
+// The basic classes a new database is made with (db/rows.sql), under the
+// root "00". While the tree is just these, as made, the library has no
+// tree of its own yet.
+const char* const kShippedClasses[][3] = {
+    {"000000", "A", "马克思主义、列宁主义、毛泽东思想、邓小平理论"},
+    {"000001", "B", "哲学、宗教"},
+    {"000002", "C", "社会科学总论"},
+    {"000003", "D", "政治、法律"},
+    {"000004", "E", "军事"},
+    {"000005", "F", "经济"},
+    {"000006", "G", "文化、科学、教育、体育"},
+    {"000007", "H", "语言、文字"},
+    {"000008", "I", "文学"},
+    {"000009", "J", "艺术"},
+    {"000010", "K", "历史、地理"},
+    {"000011", "N", "自然科学总论"},
+    {"000012", "O", "数理科学和化学"},
+    {"000013", "P", "天文学、地球科学"},
+    {"000014", "Q", "生物科学"},
+    {"000015", "R", "医药、卫生"},
+    {"000016", "S", "农业科学"},
+    {"000017", "T", "工业技术"},
+    {"000018", "U", "交通运输"},
+    {"000019", "V", "航空、航天"},
+    {"000020", "X", "环境科学、安全科学"},
+    {"000021", "Z", "综合性图书"},
+};
+
+bool onlyShippedClasses(TADOConnection* c, const std::string& table) {
+    TADOQuery q;
+    q.SetConnection(c);
+    q.SQL()->SetText("select sKey, ParentKey, SortCode, SortName from " + table + " order by sKey");
+    q.Open();
+    size_t i = 0;
+    for (; !q.Eof(); q.Next(), ++i) {
+        if (i == std::size(kShippedClasses)) return false;
+        const auto& shipped = kShippedClasses[i];
+        if (q.Fields().Fields(0)->AsString() != shipped[0] || q.Fields().Fields(1)->AsString() != "00" ||
+            q.Fields().Fields(2)->AsString() != shipped[1] || q.Fields().Fields(3)->AsString() != shipped[2])
+            return false;
+    }
+    return i == std::size(kShippedClasses);
+}
+
 void copyTable(TADOConnection* current, TADOConnection* older, const std::string& table) {
     const std::vector<std::string> now = fieldNames(current, table);
     std::vector<std::string> common;
@@ -165,9 +209,14 @@ std::vector<std::string> UpgradeTables(TADOConnection* current, TADOConnection* 
         if (!has(name) || upper.rfind("QRY", 0) == 0 || upper.rfind("SQLITE_", 0) == 0 || upper.rfind("MSYS", 0) == 0 ||
             upper == "TABLESTRUCTURE" || upper == "MODULETABLE")
             continue;
-        // The classification comes over only into an empty one: a library's
-        // own tree is never replaced, and books must not name missing classes.
-        if (upper == "TYPE" && !tableEmpty(current, name)) continue;
+        // The classification comes over only where the library has no tree
+        // of its own yet (none, or the basic classes untouched): a library's
+        // own tree is never replaced, and the books that come over must not
+        // name classes the tree lacks. An older file without classes leaves
+        // the basic ones.
+        if (upper == "TYPE" &&
+            (tableEmpty(older, name) || !(tableEmpty(current, name) || onlyShippedClasses(current, name))))
+            continue;
         tables.push_back(name);
     }
     return tables;

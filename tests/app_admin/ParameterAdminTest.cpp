@@ -304,6 +304,58 @@ TEST_F(UpgradeAdminTest, classTableThatHoldsClassesIsKept) {
     EXPECT_EQ(Rows("select sKey, SortCode from Type"), (std::vector<std::string>{"000000|Z"}));
 }
 
+// The basic classes a new database is made with are no tree of the
+// library's own while nobody has touched them: the older file's tree takes
+// their place, so the books that come over find their classes. One changed
+// makes the tree the library's, which stays; an older file without a tree
+// leaves them.
+struct ShippedClassesRow {
+    const char* name;
+    const char* change; // made to the basic classes before the upgrade
+    bool olderHasTree;
+    std::vector<std::string> after;
+};
+
+class ShippedClassesUpgrade : public UpgradeAdminTest, public ::testing::WithParamInterface<ShippedClassesRow> {
+protected:
+    void putShippedClassesBack() {
+        const std::string fresh = dir_ + "fresh.dat";
+        CreateDatabaseFile(fresh, ShippedDatabaseScript());
+        Exec("attach database '" + fresh + "' as fresh");
+        Exec("insert into Type select * from fresh.Type");
+        Exec("detach database fresh");
+    }
+};
+
+TEST_P(ShippedClassesUpgrade, giveWayToTheOlderTreeOnlyUntouched) {
+    const ShippedClassesRow& r = GetParam();
+    putShippedClassesBack();
+    ASSERT_EQ(Scalar("select count(*) from Type"), "22");
+    if (*r.change) Exec(r.change);
+    if (!r.olderHasTree) execOld("delete from Type");
+    const std::vector<std::string> before = Rows("select sKey || '|' || SortCode from Type order by sKey");
+    open();
+    chooseOld();
+    script.ExpectMessage("是否要升级。", IDOK);
+    script.ExpectMessage("数据升级成功!", IDOK);
+    SendClick(form->BitBtn1);
+    const std::vector<std::string> rows = Rows("select sKey || '|' || SortCode from Type order by sKey");
+    EXPECT_EQ(rows, r.after.empty() ? before : r.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ShippedClassesUpgrade,
+    ::testing::Values(ShippedClassesRow{"untouched", "", true, {"0001|A"}},
+                      ShippedClassesRow{"oneRenamed", "update Type set SortName='本馆文学' where SortCode='I'", true, {}},
+                      ShippedClassesRow{"subclassAdded",
+                                        "insert into Type (sKey, ParentKey, SortCode, SortName) values "
+                                        "('0000080001', '000008', 'I2', '中国文学')",
+                                        true,
+                                        {}},
+                      ShippedClassesRow{"oneDeleted", "delete from Type where SortCode='Z'", true, {}},
+                      ShippedClassesRow{"olderFileWithoutATree", "", false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(UpgradeAdminTest, tableWhoseCopyFailsKeepsItsRows) {
     Exec("create trigger refuse before insert on Readerinfo when new.Code='R8' begin select raise(abort, 'no'); end");
     open();
