@@ -32,6 +32,9 @@ protected:
         CatalogueFixture::SetUp();
         Exec("delete from AcctInfo");
         Exec("insert into AcctInfo (CorpName, IfExcced) values ('城东图书馆', 0)");
+        // A tree of the tests' own, whose keys the classes the database
+        // comes with would already hold.
+        Exec("delete from Type");
         Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values ('000003','00','K2','中国史'), "
              "('000001','00','I24','小说')");
         // K2 runs to 5 in the catalogue: the next number there is K2/6.

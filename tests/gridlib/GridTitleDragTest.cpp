@@ -3,6 +3,7 @@
 // the edges), the arrows that show where a press selects, a column that
 // follows the pointer while it is sized, and a column's own popup menu.
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "support/TestNames.h"
 
