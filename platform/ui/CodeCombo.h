@@ -8,8 +8,9 @@ class TComboBox;
 // From now on the box's typed text is everything typed since its list
 // opened or closed or the box took the keyboard, whatever the pauses.
 // Each key chooses the item that is that code (regardless of case), else
-// the first that begins with it, else the item the box held when the
-// typing began (none when it held none): never the next item after the
-// choice, as a list's own search steps through the items. Only a box
-// that picks (csDropDownList) is affected.
+// the first that begins with it, else none, whatever was chosen before:
+// never the next item after the choice, as a list's own search steps
+// through the items. Backspace takes back the last character typed; with
+// all of them taken back the box holds what it held before the typing
+// began. Only a box that picks (csDropDownList) is affected.
 void SetComboPicksTypedCode(TComboBox* box);

@@ -144,6 +144,10 @@ protected:
             chooseCodeRow(typedCodeRow(k->text()));
             return;
         }
+        if (picksCodes && !isEditable() && takesBackKey(k)) {
+            if (!typed.isEmpty()) chooseCodeRow(codeRowWithoutLastKey());
+            return;
+        }
         QComboBox::keyPressEvent(k);
     }
     void paintEvent(QPaintEvent* e) override {
@@ -191,14 +195,18 @@ protected:
     // with chooses nothing and takes the highlight back to the choice, so
     // that Enter too leaves the choice as it was: the toolkit leaves the
     // highlight where it stood (on the first row, unseen, or on the row the
-    // pointer passed), and Enter took that row.
+    // pointer passed), and Enter took that row. In a box of codes the
+    // typing goes on the code, and Backspace takes back its last character.
     bool typedInList(QKeyEvent* k) {
+        const bool codes = picksCodes && !isEditable();
+        if (codes && takesBackKey(k)) {
+            if (!typed.isEmpty()) showCodeRow(codeRowWithoutLastKey());
+            return true;
+        }
         if (!printable(k)) return false;
         const QString text = k->text();
-        if (picksCodes && !isEditable()) {
-            const int row = typedCodeRow(text);
-            view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
-            chooseCodeRow(row);
+        if (codes) {
+            showCodeRow(typedCodeRow(text));
             return true;
         }
         const bool fresh = !typedAt.isValid() || typedAt.elapsed() > QApplication::keyboardInputInterval();
@@ -259,12 +267,33 @@ protected:
                !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     }
 
-    // The code typed so far with text added: the enabled item that is the
-    // code (regardless of case), else the first that begins with it, else
-    // the item held when the code began (-1 when none was).
+    static bool takesBackKey(const QKeyEvent* k) {
+        return k->key() == Qt::Key_Backspace && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                                                     Qt::MetaModifier | Qt::ShiftModifier));
+    }
+
+    // The code typed so far with text added, and the row it chooses
+    // (codeRow). A code nobody has chooses nobody, whatever was chosen
+    // before: falling back to the earlier choice let "Axe" typed after
+    // Admin log in as Admin.
     int typedCodeRow(const QString& text) {
         if (typed.isEmpty()) choiceBeforeCode = currentIndex();
         typed += text;
+        return codeRow();
+    }
+    // The code typed so far without its last character, as Backspace takes
+    // it back: "Bobb" becomes Bob's code again, not Bobby's. With the whole
+    // code taken back, the box holds again what it held before the code
+    // began.
+    int codeRowWithoutLastKey() {
+        const bool pair = typed.size() > 1 && typed.back().isLowSurrogate() && typed.at(typed.size() - 2).isHighSurrogate();
+        typed.chop(pair ? 2 : 1);
+        if (typed.isEmpty()) return choiceBeforeCode < count() ? choiceBeforeCode : -1;
+        return codeRow();
+    }
+    // The enabled item that is the code typed (regardless of case), else the
+    // first that begins with it; -1 when none does.
+    int codeRow() const {
         int first = -1;
         for (int row = 0; row < count(); ++row) {
             const QModelIndex item = model()->index(row, modelColumn(), rootModelIndex());
@@ -273,9 +302,15 @@ protected:
             if (code.compare(typed, Qt::CaseInsensitive) == 0) return row;
             if (first < 0 && code.startsWith(typed, Qt::CaseInsensitive)) first = row;
         }
-        return first >= 0 ? first : choiceBeforeCode < count() ? choiceBeforeCode : -1;
+        return first;
     }
     int choiceBeforeCode = -1;
+    // In the open list: the row is highlighted (none for -1, so that Enter
+    // closes the list choosing nobody) and becomes the box's choice.
+    void showCodeRow(int row) {
+        view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
+        chooseCodeRow(row);
+    }
 
     // The row becomes the box's choice as a click on it would make it (the
     // box's handlers run); -1 leaves the box empty.

@@ -220,6 +220,72 @@ TEST_F(LoginCoreTest, codeOfNobodyLeavesNoOperatorAndNoName) {
     EXPECT_EQ(nameShown, "");
 }
 
+// What a person types into the operator list, by keys, before 确定 with
+// an empty password box. A code nobody has chose the operator chosen
+// before: "Axe" typed after Admin logged in as the superuser, whose
+// shipped password is empty; after T1 was refused, "Axe" left T1. And
+// Backspace did nothing, so "Bobb" and Backspace logged in as Bobby.
+struct TypedLoginRow {
+    const char* name;
+    const char* refused;     // typed into the closed box and refused first ("" none)
+    const char* chosenFirst; // typed into the open list, closed by Escape ("" none)
+    const char* typed;       // then typed into the list opened again; '\b' is Backspace
+    const char* loggedIn;    // "" nobody: 确定 does nothing
+};
+
+class TypedLoginCoreTest : public LoginCoreTest, public ::testing::WithParamInterface<TypedLoginRow> {};
+
+TEST_P(TypedLoginCoreTest, logsInOnlyTheOperatorWhoseCodeWasTyped) {
+    const TypedLoginRow& r = GetParam();
+    Exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values "
+         "('T1', '一号', '操作员', 'one'), ('Bob', '鲍勃', '操作员', ''), ('Bobby', '小鲍', '操作员', '')");
+    if (*r.refused) script.ExpectMessage("输入错误，请重新输入!", IDOK);
+    std::string boxShown = "untouched", nameShown = "untouched";
+    int resultAfterOk = -1;
+    script.ExpectForm("TFrmLogin", mrNone, {}, [&](TCustomForm* f) {
+        auto* login = static_cast<TFrmLogin*>(f);
+        auto typeIntoOpenList = [login](const char* keys) {
+            SendClick(login->CmbId);
+            for (const char* k = keys; *k; ++k)
+                SendKeyToOpenList(login->CmbId,
+                                  *k == '\b' ? Word(VK_BACK) : Word(std::toupper(static_cast<unsigned char>(*k))));
+            SendKeyToOpenList(login->CmbId, VK_ESCAPE);
+            ASSERT_TRUE(QTest::qWaitFor([login] { return !login->CmbId->DroppedDown(); }, 10000));
+        };
+        if (*r.refused) {
+            SendText(login->CmbId, r.refused);
+            SendText(login->EditPassword, "bad");
+            SendClick(login->BitBtn1);
+            ASSERT_EQ(login->ModalResult(), mrNone);
+            login->EditPassword->SetText("");
+        }
+        if (*r.chosenFirst) typeIntoOpenList(r.chosenFirst);
+        typeIntoOpenList(r.typed);
+        boxShown = login->CmbId->Text();
+        nameShown = login->EditName->Text();
+        SendClick(login->BitBtn1);
+        resultAfterOk = login->ModalResult();
+        if (login->ModalResult() == mrNone) SendClick(login->BitBtn2);
+    });
+    std::string code = "untouched";
+    RunLogin(code);
+    EXPECT_TRUE(script.Unused().empty());
+    // No message either: with nobody chosen 确定 does nothing at all.
+    EXPECT_EQ(script.Shown().size(), *r.refused ? 2u : 1u);
+    EXPECT_EQ(boxShown, r.loggedIn);
+    if (!*r.loggedIn) {
+        EXPECT_EQ(nameShown, "");
+        EXPECT_EQ(resultAfterOk, int(mrNone));
+    }
+    EXPECT_EQ(code, r.loggedIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TypedLoginCoreTest,
+                         ::testing::Values(TypedLoginRow{"codeOfNobodyAfterAdminWasChosen", "", "Admin", "Axe", ""},
+                                           TypedLoginRow{"codeOfNobodyAfterARefusedOperator", "T1", "", "Axe", ""},
+                                           TypedLoginRow{"backspaceTakesBackTheLastLetter", "", "", "Bobb\b", "Bob"}),
+                         RowName());
+
 // The business date typed into its box from the first field, as at the
 // counter: the typed year is taken, and a date no calendar has is refused
 // in words, the box keeping the date it showed.

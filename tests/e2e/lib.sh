@@ -524,6 +524,22 @@ menu_is_shown() {
   return 1
 }
 
+# Waits until no menu or list of the program's is shown; fails after $1
+# seconds (10 when not given).
+wait_no_menu() {
+  local end w shown
+  end=$(deadline "${1:-10}")
+  while before "$end"; do
+    shown=0
+    for w in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null || true); do
+      xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && shown=1
+    done
+    [ "$shown" = 0 ] && return 0
+    sleep 0.05
+  done
+  fail "a menu or list stayed open"
+}
+
 # Runs item $2 (counted from 1, separators not counted) of menu $1 of the
 # main menu bar, from the keyboard: Alt, arrows, Enter.
 menu() {

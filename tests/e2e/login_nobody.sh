@@ -2,10 +2,10 @@
 # A code that belongs to nobody, typed into the open operator list, logs
 # nobody in: with the box still empty a click on 确定 does nothing at all,
 # and the box stays empty; with an operator chosen and the pointer resting
-# on another row of the list, the box keeps its operator, whose password
-# is then asked for. The box is read each time beside a picture of it
-# taken before the typing, the keyboard and the pointer where they are
-# after it.
+# on another row of the list, it chooses nobody too, neither the operator
+# chosen before nor the one under the pointer, and 确定 again does nothing.
+# The box is read each time beside a picture of it taken before the
+# typing, the keyboard and the pointer where they are after it.
 source "$(dirname "$0")/lib.sh"
 
 # The list open now: the override-redirect window of the program, as
@@ -65,14 +65,21 @@ sleep 0.3
 type_text 'Nobody'
 sleep 0.3
 click_login_ok "$id"
-# Still clerk: his password is wanted, and the box puts the keyboard into
-# the password box.
-answer_box "$APP_TITLE" '输入错误，请重新输入!'
-expect_focus_back "$id"
-operator_box_picture "$id" "$pictures/still-clerk.png"
-same_picture "$pictures/clerk.png" "$pictures/still-clerk.png" || fail "the box no longer shows clerk"
-say "ok: the box shows clerk as before"
-key Tab # from the name box on to the password
+# Nobody chosen: neither clerk nor Admin is logged in, and nothing is said.
+no_box_within 2
+xdotool search --onlyvisible --name "$(title_re '业务日期')" >/dev/null 2>&1 && fail "somebody was logged in"
+expect_eq "login dialog shown" "$(wait_window '用户登陆' 1)" "$id"
+operator_box_picture "$id" "$pictures/nobody-after-clerk.png"
+same_picture "$pictures/empty.png" "$pictures/nobody-after-clerk.png" ||
+  fail "the box shows an operator after Nobody was typed"
+say "ok: the box is empty again"
+
+# clerk chosen once more logs in with his password.
+open_operator_list "$id"
+type_text 'clerk'
+key Escape
+wait_no_menu
+key Return Return # from the box through the name to the password
 type_text 'pw123'
 key Return Return
 wait_window_gone '用户登陆'

@@ -195,13 +195,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, TypedInOpenList,
 // it is typed. Typed again, the code chosen stays chosen: the typing used
 // to search from the item after the choice, so T1 typed while T1 was
 // chosen chose T12. A code nobody has chooses nobody: typed slowly, each
-// key began a search of its own, and "Axe" chose Admin by its "A".
+// key began a search of its own, and "Axe" chose Admin by its "A"; and
+// whatever was chosen before, which "Axe" used to fall back to. Backspace
+// takes back the last character: it did nothing, so "Bobb" and Backspace
+// left Bobby chosen.
 struct TypedCodeCase {
     const char* name;
-    int chosenBefore; // Admin, T1, T12, clerk; -1 none
+    int chosenBefore; // Admin, T1, T12, clerk, Bob, Bobby; -1 none
     bool inOpenList;  // else into the closed box
     bool slowly;      // a pause longer than the keyboard's interval before each key
-    const char* typed;
+    const char* typed; // '\b' stands for Backspace
     const char* chosen;
 };
 
@@ -210,7 +213,7 @@ protected:
     void SetUp() override {
         PickOnlyCombo::SetUp();
         box->Items()->Clear();
-        for (const char* code : {"Admin", "T1", "T12", "clerk"}) box->Items()->Add(code);
+        for (const char* code : {"Admin", "T1", "T12", "clerk", "Bob", "Bobby"}) box->Items()->Add(code);
         SetComboPicksTypedCode(box);
         interval = QGuiApplication::styleHints()->keyboardInputInterval();
         // A short interval, so that a pause longer than it is short too.
@@ -223,7 +226,7 @@ protected:
     int interval = 0;
 };
 
-TEST_P(TypedCode, choosesTheCodeTypedWholeOrItsFirstItemOrWhatWasChosen) {
+TEST_P(TypedCode, choosesTheCodeTypedWholeOrTheFirstItemItBeginsWithOrNobody) {
     const TypedCodeCase& c = GetParam();
     box->SetItemIndex(c.chosenBefore);
     ProcessEvents();
@@ -237,7 +240,9 @@ TEST_P(TypedCode, choosesTheCodeTypedWholeOrItsFirstItemOrWhatWasChosen) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return sinceKey.elapsed() > QApplication::keyboardInputInterval(); }));
         }
         if (c.inOpenList)
-            SendKeyToWidget(view, Word(std::toupper(static_cast<unsigned char>(*k))));
+            SendKeyToWidget(view, *k == '\b' ? Word(VK_BACK) : Word(std::toupper(static_cast<unsigned char>(*k))));
+        else if (*k == '\b')
+            SendKey(box, VK_BACK);
         else
             SendText(box, std::string(1, *k));
         sinceKey.start();
@@ -263,8 +268,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCodeCase{"codeTypedSlowlyInTheClosedBox", -1, false, true, "T12", "T12"},
                       TypedCodeCase{"codeOfNobodyTypedSlowlyChoosesNobody", -1, true, true, "Axe", ""},
                       TypedCodeCase{"codeOfNobodyTypedSlowlyInTheClosedBox", -1, false, true, "Axe", ""},
-                      TypedCodeCase{"codeOfNobodyKeepsTheOperatorChosenBefore", 1, true, false, "Axe", "T1"},
-                      TypedCodeCase{"codeOfNobodyInTheClosedBoxKeepsTheChoice", 3, false, true, "Axe", "clerk"}),
+                      TypedCodeCase{"codeOfNobodyLeavesNobodyOfTheOperatorChosenBefore", 1, true, false, "Axe", ""},
+                      TypedCodeCase{"codeOfNobodyInTheClosedBoxLeavesNobodyOfTheChoice", 3, false, true, "Axe", ""},
+                      TypedCodeCase{"codeOfNobodyAfterTheOperatorItsFirstLetterReaches", 0, true, false, "Axe", ""},
+                      TypedCodeCase{"codeOfNobodyInTheClosedBoxAfterItsFirstLettersOperator", 0, false, false, "Axe",
+                                    ""},
+                      TypedCodeCase{"backspaceTakesBackTheLastLetterInTheList", -1, true, false, "Bobb\b", "Bob"},
+                      TypedCodeCase{"backspaceTakesBackTheLastLetterInTheClosedBox", -1, false, false, "Bobb\b",
+                                    "Bob"},
+                      TypedCodeCase{"backspaceAfterACodeOfNobodyChoosesWhatItsRestReaches", 0, true, false,
+                                    "T1x\b", "T1"},
+                      TypedCodeCase{"backspaceOverTheWholeCodeGivesBackTheChoiceBefore", 5, true, true, "Ax\b\b",
+                                    "Bobby"},
+                      TypedCodeCase{"backspaceWithNothingTypedKeepsTheChoice", 5, false, false, "\b", "Bobby"}),
     RowName());
 
 } // namespace
