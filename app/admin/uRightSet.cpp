@@ -227,14 +227,8 @@ void TFrmRightSet::ToolButton1Click(TObject*) {
         editor->ShowModal();
         saved = editor->SavedCode;
     }
+    // The editor stored the operator with its rights rows.
     if (saved.empty()) return;
-    TADOConnection* conn = DMData->ADOConnection1;
-    saveOrSay([&] {
-        TTransaction tx(conn);
-        for (int id = 0; id < ModuleCount; ++id)
-            conn->Execute("insert into UserModule(Usecode,ModuleId,Ifcheck) values(?,?,0)", {saved, id});
-        tx.Commit();
-    });
     requeryUsers();
     DMData->AdoQueryUser->Locate("UseCode", Variant(saved), loCaseInsensitive);
     showSystemPage();

@@ -5,6 +5,7 @@
 #include "Build.h"
 #include "Buttons.h"
 #include "ExtCtrls.h"
+#include "KeyViolation.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "app/core/uDMData.h"
@@ -148,6 +149,10 @@ void TFrmUseradd::BitBtn1Click(TObject*) {
         if (Editpassword->CanFocus()) Editpassword->SetFocus();
         return;
     }
+    auto codeTaken = [this] {
+        ShowInfoBox("用户编码重复，请重新输入");
+        if (EditCode->CanFocus()) EditCode->SetFocus();
+    };
     try {
         if (UserEditMode == 0) {
             ADOQuery1->SetStatement({"select * from SystemUser where Usecode=? order by UseCode", {code}});
@@ -155,22 +160,18 @@ void TFrmUseradd::BitBtn1Click(TObject*) {
             bool taken = !ADOQuery1->IsEmpty();
             ADOQuery1->Close();
             if (taken) {
-                ShowInfoBox("用户编码重复，请重新输入");
-                if (EditCode->CanFocus()) EditCode->SetFocus();
+                codeTaken();
                 return;
             }
-            ADOCommand1->SetCommandText("insert into SystemUser(UseCode,UseName,Duty,Passwords) "
-                                        "values(:UseCode,:UseName,:Duty,:Passwords)");
-            TParameters* p = ADOCommand1->Parameters();
-            p->ParamByName("UseCode")->SetValue(code);
-            p->ParamByName("UseName")->SetValue(name);
-            p->ParamByName("Duty")->SetValue(duty);
-            p->ParamByName("Passwords")->SetValue(password);
-            ADOCommand1->Execute();
+            saveNew({code, name, duty, password});
         } else if (!saveEdit({code, name, duty, password})) {
             ShowInfoBox("用户(" + read_.Code + ")已在别处修改，本次存盘已取消！");
             return;
         }
+    } catch (const EKeyViolation&) {
+        // Another desk stored the code after the check above.
+        codeTaken();
+        return;
     } catch (const EDatabaseError&) {
         ShowInfoBox("存盘失败！");
         return;
@@ -178,6 +179,23 @@ void TFrmUseradd::BitBtn1Click(TObject*) {
     SavedCode = code;
     SetModalResult(mrOk);
     Close();
+}
+
+void TFrmUseradd::saveNew(const TOperatorRow& typed) {
+    TADOConnection* conn = DMData->ADOConnection1;
+    TTransaction tx(conn);
+    ADOCommand1->SetCommandText("insert into SystemUser(UseCode,UseName,Duty,Passwords) "
+                                "values(:UseCode,:UseName,:Duty,:Passwords)");
+    TParameters* p = ADOCommand1->Parameters();
+    p->ParamByName("UseCode")->SetValue(typed.Code);
+    p->ParamByName("UseName")->SetValue(typed.Name);
+    p->ParamByName("Duty")->SetValue(typed.Duty);
+    p->ParamByName("Passwords")->SetValue(typed.Password);
+    ADOCommand1->Execute();
+    // A new operator starts without rights.
+    for (int id = 0; id < ModuleCount; ++id)
+        conn->Execute("insert into UserModule(Usecode,ModuleId,Ifcheck) values(?,?,0)", {typed.Code, id});
+    tx.Commit();
 }
 
 bool TFrmUseradd::saveEdit(const TOperatorRow& typed) {

@@ -7,8 +7,10 @@
 // An edit writes only the columns the person changed, and only while the
 // row still holds what the editor read: a change made elsewhere since
 // then (a password changed at another desk) is said and kept, never
-// written over. Not here: the rights rows of a new operator (the rights
-// window adds them).
+// written over. A new operator is stored with its 35 rights rows, all
+// false, in one transaction: never an operator without rights rows. A
+// code another operator holds is said as such, whether the check before
+// the save finds it or the insert does (another desk stored it between).
 #pragma once
 
 #include "Forms.h"
@@ -59,6 +61,10 @@ public:
     std::string SavedCode;
 
 private:
+    // The new operator and its rights rows, in one transaction. Raises
+    // EKeyViolation when the code is taken, EDatabaseError when a
+    // statement fails; then nothing is written.
+    void saveNew(const TOperatorRow& typed);
     // The edit of the row read, the rights rows following a new code, in
     // one transaction; false, writing nothing, when the row no longer holds
     // what was read. Raises EDatabaseError when a statement fails.

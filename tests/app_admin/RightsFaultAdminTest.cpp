@@ -74,6 +74,93 @@ TEST_F(RightsFaultAdminTest, renameFailingOnTheRightsRowsKeepsTheOperatorsCode) 
     EXPECT_FALSE(DMData->ADOConnection1->InTransaction());
 }
 
+// 新增 of amy through the tool button, the editor filled by keys; a
+// refused save is cancelled. Whether the editor closed as saved.
+bool addAmyThroughTheEditor(TFrmRightSet* form, TSeamScript& script, const std::string& refusal,
+                            const std::function<void(TFrmUseradd*)>& before = {}) {
+    bool saved = false;
+    script.ExpectMessage("是否确定完成!", IDYES);
+    if (!refusal.empty()) script.ExpectMessage(refusal, IDOK);
+    script.ExpectForm("TFrmUseradd", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmUseradd*>(f);
+        if (before) before(e);
+        SendText(e->EditCode, "amy");
+        SendText(e->Editname, "新人");
+        SendKey(e->ComboBox1, VK_DOWN);
+        SendText(e->Editpassword, "pw");
+        SendText(e->EditPassword1, "pw");
+        SendClick(e->BitBtn1);
+        saved = e->ModalResult() != mrNone;
+        if (!saved) SendClick(e->BitBtn2);
+    });
+    SendClick(form->ToolButton1);
+    return saved;
+}
+
+// The operator and its rights rows were written in two transactions: a
+// failure (or a kill) between them left an operator without rights rows,
+// said as 存盘失败！ although the operator was stored, and the next try
+// said 用户编码重复.
+TEST_F(RightsFaultAdminTest, addFailingOnTheRightsRowsStoresNothingAndTheNextTryStoresAll) {
+    Exec("create trigger fail_rights before insert on UserModule when new.Usecode = 'amy' and new.ModuleId = 20 "
+         "begin select raise(abort, 'injected'); end");
+    EXPECT_FALSE(addAmyThroughTheEditor(form, script, "存盘失败！"));
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Scalar("select count(*) from SystemUser where UseCode='amy'"), "0");
+    EXPECT_EQ(Scalar("select count(*) from UserModule where Usecode='amy'"), "0");
+    EXPECT_FALSE(DMData->ADOConnection1->InTransaction());
+
+    Exec("drop trigger fail_rights");
+    EXPECT_TRUE(addAmyThroughTheEditor(form, script, ""));
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select UseCode, UseName, Duty, Passwords from SystemUser where UseCode='amy'"),
+              std::vector<std::string>{"amy|新人|操作员|pw"});
+    EXPECT_EQ(rightsOf("amy"), "35/0");
+    EXPECT_EQ(form->ShownOperator(), "amy");
+}
+
+// Another desk takes the write lock the moment the editor has saved. The
+// rights rows used to be written after that, in a transaction of their
+// own, which the lock then failed: 存盘失败！ with the operator stored.
+TEST_F(RightsFaultAdminTest, lockTakenAtAnotherDeskRightAfterTheSaveLeavesTheOperatorWhole) {
+    TOtherProgram other(ConnectionStringFor(dbFile_));
+    ASSERT_TRUE(other.Opened()) << other.Status();
+    std::string locked;
+    EXPECT_TRUE(addAmyThroughTheEditor(form, script, "", [&](TFrmUseradd* e) {
+        e->OnClose = [&, was = e->OnClose](TObject* sender, TCloseAction& action) {
+            if (was) was(sender, action);
+            locked = other.Run("begin immediate");
+        };
+    }));
+    EXPECT_EQ(locked, "ok");
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(other.Run("rollback"), "ok");
+    EXPECT_EQ(rightsOf("amy"), "35/0");
+    EXPECT_EQ(form->ShownOperator(), "amy");
+}
+
+// Two administrators add the same code at once: the other desk stores it
+// after this one's check found it free. The insert finds it taken, and
+// that is said as the check says it; it was 存盘失败！.
+TEST_F(RightsFaultAdminTest, codeStoredAtAnotherDeskAfterTheCheckIsSaidToBeTaken) {
+    bool stored = false;
+    EXPECT_FALSE(addAmyThroughTheEditor(form, script, "用户编码重复，请重新输入", [&](TFrmUseradd* e) {
+        // The check's query closes once it has looked: the other desk
+        // stores the code then, in another letter case.
+        e->ADOQuery1->AfterClose = [&](TDataSet*) {
+            if (stored) return;
+            stored = true;
+            Exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('AMY', '别人', '管理员', 'x')");
+        };
+    }));
+    EXPECT_TRUE(stored);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select UseCode, UseName from SystemUser where UseCode='amy'"),
+              std::vector<std::string>{"AMY|别人"});
+    EXPECT_EQ(Scalar("select count(*) from UserModule where Usecode='amy'"), "0");
+    EXPECT_FALSE(DMData->ADOConnection1->InTransaction());
+}
+
 // Each write of 操作员及权限 and 更换口令 while another desk holds the write
 // lock: it waits for the lock as long as any save does, then fails. The
 // box showed "database is locked" and the statement.
