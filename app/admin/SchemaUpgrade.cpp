@@ -60,6 +60,16 @@ std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c) {
         createCodeIndex(c, table, true);
         tx.Commit();
     }
+    // A right granted as -1 (as 权限设置 once wrote it) becomes the 1 of the
+    // column's rule. Looked for first: most files have none, and an update
+    // would wait on another desk's lock for nothing. Left for the next
+    // opening when it cannot be written now: -1 reads as granted all the
+    // same.
+    try {
+        if (!TRowLookup(c, "select 1 from UserModule where Ifcheck=-1 limit 1").Empty())
+            c->Execute("update UserModule set Ifcheck=1 where Ifcheck=-1");
+    } catch (const EDatabaseError&) {
+    }
     return kept;
 }
 

@@ -200,9 +200,11 @@ void TFrmRightSet::ToolButton4Click(TObject*) {
     saveOrSay([&] {
         TTransaction tx(conn);
         conn->Execute("Delete from UserModule where Usecode=?", {shownCode_});
+        // A grant is 1, as the column's rule and the shipped rows have it;
+        // the -1 this window once wrote still reads as granted.
         for (int id = 0; id < ModuleCount; ++id)
             conn->Execute("insert into UserModule(Usecode,ModuleId,Ifcheck) values(?,?,?)",
-                          {shownCode_, id, RightFlags[size_t(id)] ? -1 : 0});
+                          {shownCode_, id, RightFlags[size_t(id)] ? 1 : 0});
         tx.Commit();
     });
 }

@@ -124,6 +124,34 @@ TEST_F(RightsAdminTest, selectAllThenAuthoriseMakesEveryGovernedRowTrue) {
     EXPECT_EQ(rights("bob"), all(0, 0));
 }
 
+// A grant is stored as 1, as the shipped rows and the column's 0/1 rule
+// have it; it was stored as -1, so that a sum of the flags counted grants
+// negative.
+TEST_F(RightsAdminTest, grantedRightIsStoredAsOne) {
+    open();
+    addOperatorThroughEditor("bob");
+    SendClick(form->Btall);
+    SendClick(form->ToolButton4);
+    EXPECT_EQ(Rows("select Ifcheck + 0, count(*) from UserModule where Usecode='bob' group by 1 order by 1"),
+              (std::vector<std::string>{"0|2", "1|33"}));
+    EXPECT_EQ(Scalar("select sum(Ifcheck) from UserModule where Usecode='bob'"), "33");
+}
+
+// Rights this window stored as -1 read as granted, and the file, opened
+// again, holds them as 1.
+TEST_F(RightsAdminTest, rightsStoredAsMinusOneReadAsGrantedAndBecomeOneAsTheFileOpens) {
+    insertOperator("b1", -1);
+    dm.reset();
+    dm.reset(new TDMData(nullptr));
+    ASSERT_TRUE(dm->Opened());
+    EXPECT_EQ(Rows("select Ifcheck + 0, count(*) from UserModule where Usecode='b1' group by 1 order by 1"),
+              std::vector<std::string>{"1|35"});
+    open();
+    ASSERT_TRUE(DMData->AdoQueryUser->Locate("UseCode", Variant(std::string("b1"))));
+    EXPECT_EQ(form->ShownOperator(), "b1");
+    EXPECT_EQ(boxStates(), std::vector<bool>(33, true));
+}
+
 // The boxes used to reload only on a mouse click: after moving with the
 // keyboard, "授权(&R)" wrote the previous operator's boxes onto the new one.
 TEST_F(RightsAdminTest, keyboardMoveOfTheCurrentOperatorReloadsTheBoxes) {

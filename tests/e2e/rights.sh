@@ -26,7 +26,7 @@ click_in "$id" 40 82
 click_in "$id" 381 49
 click_in "$id" 330 114
 key alt+r # 授权(&R)
-expect_db "select Ifcheck from UserModule where Usecode='clerk' and ModuleId=26" -1
+expect_db "select Ifcheck from UserModule where Usecode='clerk' and ModuleId=26" 1
 key alt+e # 退出(&E)
 wait_window_gone '权限设置'
 
