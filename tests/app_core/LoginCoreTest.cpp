@@ -245,6 +245,9 @@ TEST_P(TypedLoginCoreTest, logsInOnlyTheOperatorWhoseCodeWasTyped) {
     script.ExpectForm("TFrmLogin", mrNone, {}, [&](TCustomForm* f) {
         auto* login = static_cast<TFrmLogin*>(f);
         auto typeIntoOpenList = [login](const char* keys) {
+            // The list takes the keyboard from the dialog's window once
+            // that has it.
+            ASSERT_TRUE(TakesKeys(login));
             SendClick(login->CmbId);
             for (const char* k = keys; *k; ++k)
                 SendKeyToOpenList(login->CmbId,
