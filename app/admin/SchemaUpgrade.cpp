@@ -68,8 +68,7 @@ std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c) {
     try {
         if (!TRowLookup(c, "select 1 from UserModule where Ifcheck=-1 limit 1").Empty())
             c->Execute("update UserModule set Ifcheck=1 where Ifcheck=-1");
-    } catch (const EDatabaseError&) {
-    }
+    } catch (const EDatabaseError&) {}
     return kept;
 }
 

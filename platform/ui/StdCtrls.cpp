@@ -268,8 +268,8 @@ protected:
     }
 
     static bool takesBackKey(const QKeyEvent* k) {
-        return k->key() == Qt::Key_Backspace && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                                                     Qt::MetaModifier | Qt::ShiftModifier));
+        return k->key() == Qt::Key_Backspace &&
+               !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
     }
 
     // The code typed so far with text added, and the row it chooses
@@ -286,7 +286,8 @@ protected:
     // code taken back, the box holds again what it held before the code
     // began.
     int codeRowWithoutLastKey() {
-        const bool pair = typed.size() > 1 && typed.back().isLowSurrogate() && typed.at(typed.size() - 2).isHighSurrogate();
+        const bool pair =
+            typed.size() > 1 && typed.back().isLowSurrogate() && typed.at(typed.size() - 2).isHighSurrogate();
         typed.chop(pair ? 2 : 1);
         if (typed.isEmpty()) return choiceBeforeCode < count() ? choiceBeforeCode : -1;
         return codeRow();
