@@ -23,7 +23,8 @@
 //                                     (null: a kind this engine leaves out)
 //   AddObject(Page*, std::unique_ptr<View>) -> View*   onto a page made for a
 //                                     paste, its name made unique in the report
-//   PreparePastedPage(Pages&, Page*)  a carried page read afresh, before it joins
+//   PreparePastedPage(Page* host, Page* made)   a carried page read afresh, before
+//                                     it joins host's report
 //   kShownOnce                        whether a page one sub-report shows may be
 //                                     shown by no other (an engine that prints it
 //                                     once would leave the other blank)
@@ -313,7 +314,7 @@ std::vector<typename S::Page*> PasteCarriedPages(typename S::Page* page, const s
         }
         if (!copy.placed) {
             copy.placed = copy.page.get();
-            S::PreparePastedPage(pages, copy.placed);
+            S::PreparePastedPage(page, copy.placed);
             S::InsertPage(pages, S::Count(pages), std::move(copy.page));
             back.push_back(copy.placed);
             for (auto& o : copy.objects) wait(S::AddObject(copy.placed, std::move(o)), copy.placed);

@@ -97,10 +97,12 @@ TfrView* TfrHistoryAdapter::AddObject(TfrPage* page, std::unique_ptr<TfrView> v)
 }
 
 // Scripts and dialog forms find a page by its name.
-void TfrHistoryAdapter::PreparePastedPage(TfrPages& pages, TfrPage* page) {
-    for (int i = 0; i < pages.Count(); ++i)
-        if (SameText(pages[i]->Name, page->Name)) {
-            page->MakeUniqueName();
+void TfrHistoryAdapter::PreparePastedPage(TfrPage* host, TfrPage* made) {
+    TfrPages* pages = PagesOf(host);
+    if (!pages) return;
+    for (int i = 0; i < pages->Count(); ++i)
+        if (SameText((*pages)[i]->Name, made->Name)) {
+            made->MakeUniqueName();
             return;
         }
 }

@@ -44,7 +44,7 @@ struct TfrHistoryAdapter {
     static std::unique_ptr<TfrPage> ReadPage(const std::string& bytes);
     static std::unique_ptr<TfrView> ReadObject(const std::string& bytes);
     static TfrView* AddObject(TfrPage* page, std::unique_ptr<TfrView> v);
-    static void PreparePastedPage(TfrPages& pages, TfrPage* page);
+    static void PreparePastedPage(TfrPage* host, TfrPage* made);
     // What the histories ask: a deleted sub-report's page goes in the same
     // step.
     using PageSet = designkit::TSubReportPageSet<TfrHistoryAdapter>;
