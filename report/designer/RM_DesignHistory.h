@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "designkit/DesignHistory.h"
+#include "designkit/SubReportPages.h"
 #include "report/designer/RM_DesignSurface.h"
 
 class TRMReport;
@@ -35,18 +36,34 @@ struct TRMHistoryAdapter {
     static std::string* ChildLink(TRMView* v);
     static PageState TakePageState(TRMPage* page);
     static void PutPageState(TRMPage* page, PageState&& state);
-    // A sub-report's page goes with the sub-report: pages out of the report
-    // at the indexes they were taken from (in taking order), and the page
-    // each sub-report on them showed.
-    struct PageSet {
-        std::vector<std::pair<int, std::unique_ptr<TRMPage>>> pages;
-        std::vector<std::pair<TRMSubReportView*, TRMPage*>> shown;
-        bool empty() const { return pages.empty(); }
-    };
-    static std::vector<TRMPage*> OrphanedPages(TRMPage* page, const std::vector<TRMView*>& gone);
-    static PageSet TakePages(TRMPage* page, const std::vector<TRMPage*>& pages);
-    static std::vector<TRMPage*> PutPages(TRMPage* page, PageSet&& set);
-    static int PageIndex(TRMPage* page);
+    // A sub-report's page goes with the sub-report (designkit/SubReportPages.h).
+    // This engine prints a page for each sub-report that shows it.
+    using Pages = TRMPages;
+    static constexpr bool kShownOnce = false;
+    static TRMPages* PagesOf(TRMPage* page);
+    static int Count(TRMPages& pages) { return pages.Count(); }
+    static TRMPage* At(TRMPages& pages, int i) { return pages[i]; }
+    static std::unique_ptr<TRMPage> TakePage(TRMPages& pages, int i) { return pages.Take(i); }
+    static void InsertPage(TRMPages& pages, int i, std::unique_ptr<TRMPage> page) { pages.Insert(i, std::move(page)); }
+    static int* SubPage(TRMView* v);
+    static uint64_t Serial(const TRMPage* page) { return page->Serial; }
+    static std::string PageRecord(TRMPage* page);
+    static std::string ObjectRecord(TRMView* v);
+    static std::unique_ptr<TRMPage> ReadPage(const std::string& bytes);
+    static std::unique_ptr<TRMView> ReadObject(const std::string& bytes);
+    static TRMView* AddObject(TRMPage* page, std::unique_ptr<TRMView> v);
+    static void PreparePastedPage(TRMPage* host, TRMPage* made);
+    using PageSet = designkit::TSubReportPageSet<TRMHistoryAdapter>;
+    static std::vector<TRMPage*> OrphanedPages(TRMPage* page, const std::vector<TRMView*>& gone) {
+        return designkit::OrphanedSubReportPages<TRMHistoryAdapter>(page, gone);
+    }
+    static PageSet TakePages(TRMPage* page, const std::vector<TRMPage*>& pages) {
+        return designkit::TakeSubReportPages<TRMHistoryAdapter>(page, pages);
+    }
+    static std::vector<TRMPage*> PutPages(TRMPage* page, PageSet&& set) {
+        return designkit::PutSubReportPages<TRMHistoryAdapter>(page, std::move(set));
+    }
+    static int PageIndex(TRMPage* page) { return designkit::SubReportPageIndex<TRMHistoryAdapter>(page); }
 };
 
 class TRMDesignHistory : public TDesignHistory<TRMHistoryAdapter> {
@@ -60,34 +77,20 @@ public:
     void RecordBackPicture(TRMPage* page, int pageIndex) { RecordPage(page, pageIndex); }
 };
 
-// A page a copied sub-report showed, or one a sub-report on such a page
-// showed, as it stood when it was copied: which page it was (its serial),
-// the index the copied sub-reports show it by, its own record and a
-// stream per object on it, as the clipboard streams objects.
-struct TRMCarriedPage {
-    uint64_t serial = 0;
-    int index = 0;
-    std::string page;
-    std::vector<std::string> objects;
-};
 // The designer clipboard: one stream per copied object (type byte, class
 // name, the object's own record), the page it came from and whether every
 // object of that page was copied; and the pages the copied sub-reports
 // show, so that a paste can show them wherever it goes and whatever
 // became of them meanwhile.
 struct TRMDesignClipboard : TDesignClipboard {
-    std::vector<TRMCarriedPage> Pages;
+    std::vector<designkit::TDesignCarriedPage> Pages;
 };
 TRMDesignClipboard& RMDesignClipboard();
 // Replaces the clipboard with the selected objects of the page and the
 // pages their sub-reports show, and those shown from there.
 void RMCopySelection(TRMPage* page, int pageIndex);
 // A carried page read afresh, in no report yet.
-struct TRMPageCopy {
-    std::unique_ptr<TRMPage> page;
-    std::vector<std::unique_ptr<TRMView>> objects;
-    TRMPage* placed = nullptr;
-};
+using TRMPageCopy = designkit::TDesignPageCopy<TRMHistoryAdapter>;
 // Every carried page read afresh, in the clipboard's order, before a paste
 // changes anything: a class that cannot be made raises then.
 std::vector<TRMPageCopy> RMReadCarriedPages();

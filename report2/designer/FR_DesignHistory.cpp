@@ -15,8 +15,13 @@ std::string* TfrHistoryAdapter::ChildLink(TfrView* v) {
 
 namespace {
 
-TDesignClipboard& Clipboard() {
-    static TDesignClipboard clip;
+// The objects' streams and the pages their sub-reports show.
+struct TfrDesignClipboard : TDesignClipboard {
+    std::vector<designkit::TDesignCarriedPage> Pages;
+};
+
+TfrDesignClipboard& Clipboard() {
+    static TfrDesignClipboard clip;
     return clip;
 }
 
@@ -28,24 +33,102 @@ struct CurrentStreamVersion {
     ~CurrentStreamVersion() { StreamVersion = keep; }
 };
 
+std::string WriteObject(TfrView* o) {
+    TMemoryStream m;
+    WriteByteToStream(m, o->Typ);
+    WriteTextToStream(m, o->ClassName());
+    o->StreamMode = 0;
+    o->WriteToStream(m);
+    return m.Bytes();
+}
+
 } // namespace
+
+TfrPages* TfrHistoryAdapter::PagesOf(TfrPage* page) {
+    if (!CurrentReport) return nullptr;
+    TfrPages& pages = CurrentReport->Pages;
+    for (int i = 0; i < pages.Count(); ++i)
+        if (pages[i] == page) return &pages;
+    return nullptr;
+}
+
+int* TfrHistoryAdapter::SubPage(TfrView* v) {
+    return v && v->Typ == gtSubReport ? &static_cast<TfrSubReportView*>(v)->SubPage : nullptr;
+}
+
+std::string TfrHistoryAdapter::PageRecord(TfrPage* page) {
+    CurrentStreamVersion version;
+    TMemoryStream m;
+    page->WriteToStream(m);
+    return m.Bytes();
+}
+
+std::string TfrHistoryAdapter::ObjectRecord(TfrView* v) {
+    CurrentStreamVersion version;
+    return WriteObject(v);
+}
+
+std::unique_ptr<TfrPage> TfrHistoryAdapter::ReadPage(const std::string& bytes) {
+    CurrentStreamVersion version;
+    TStringStream m(bytes);
+    auto page = std::make_unique<TfrPage>(9, 0, 0, frDefaultBin, 0);
+    page->ReadFromStream(m);
+    return page;
+}
+
+std::unique_ptr<TfrView> TfrHistoryAdapter::ReadObject(const std::string& bytes) {
+    CurrentStreamVersion version;
+    TStringStream m(bytes);
+    const uint8_t typ = ReadByteFromStream(m);
+    const std::string cls = ReadTextFromStream(m);
+    std::unique_ptr<TfrView> v = CreateReportObject(typ, cls);
+    if (!v) return nullptr;
+    v->StreamMode = 0;
+    v->ReadFromStream(m);
+    return v;
+}
+
+TfrView* TfrHistoryAdapter::AddObject(TfrPage* page, std::unique_ptr<TfrView> v) {
+    if (CurrentReport && CurrentReport->ObjectByName(v->Name)) {
+        v->MakeUniqueName();
+        v->SetProperty("Name", v->Name);
+    }
+    return page->Add(std::move(v));
+}
+
+// Scripts and dialog forms find a page by its name.
+void TfrHistoryAdapter::PreparePastedPage(TfrPage* host, TfrPage* made) {
+    TfrPages* pages = PagesOf(host);
+    if (!pages) return;
+    for (int i = 0; i < pages->Count(); ++i)
+        if (SameText((*pages)[i]->Name, made->Name)) {
+            made->MakeUniqueName();
+            return;
+        }
+}
 
 std::vector<std::string>& DesignerClipboard() { return Clipboard().Streams; }
 
-void ClearDesignerClipboard() { DesignerClipboard().clear(); }
+void ClearDesignerClipboard() {
+    DesignerClipboard().clear();
+    Clipboard().Pages.clear();
+}
 
 void CopySelection(TfrPage* page) {
     ClearDesignerClipboard();
     if (!page) return;
     CurrentStreamVersion version;
-    CopyToDesignClipboard(Clipboard(), page->Views, -1, [](TfrView* o) {
-        TMemoryStream m;
-        WriteByteToStream(m, o->Typ);
-        WriteTextToStream(m, o->ClassName());
-        o->StreamMode = 0;
-        o->WriteToStream(m);
-        return m.Bytes();
-    });
+    CopyToDesignClipboard(Clipboard(), page->Views, -1, WriteObject);
+    Clipboard().Pages = designkit::CarrySubReportPages<TfrHistoryAdapter>(page);
+}
+
+std::vector<designkit::TDesignPageCopy<TfrHistoryAdapter>> ReadCarriedPages() {
+    return designkit::ReadCarriedPages<TfrHistoryAdapter>(Clipboard().Pages);
+}
+
+std::vector<TfrPage*> PasteCarriedPages(TfrPage* page, const std::vector<TfrView*>& pasted,
+                                        std::vector<designkit::TDesignPageCopy<TfrHistoryAdapter>> copies) {
+    return designkit::PasteCarriedPages<TfrHistoryAdapter>(page, pasted, Clipboard().Pages, std::move(copies));
 }
 
 std::vector<TfrView*> PasteClipboard(TfrDesignSurface& surface) {

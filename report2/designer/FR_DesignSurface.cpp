@@ -100,8 +100,9 @@ std::unique_ptr<TfrView> TfrDesignSurface::MakeObject(bool& addIn) {
     if (InsertTag == gtSubReport) {
         auto made = CreateReportObject(gtSubReport, "");
         if (CurrentReport) {
-            static_cast<TfrSubReportView*>(made.get())->SubPage = CurrentReport->Pages.Count();
-            CurrentReport->Pages.Add();
+            const int index = CurrentReport->Pages.Add();
+            static_cast<TfrSubReportView*>(made.get())->SubPage = index;
+            MadePage = CurrentReport->Pages[index];
         }
         return made;
     }

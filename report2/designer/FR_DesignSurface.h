@@ -85,6 +85,9 @@ public:
     // An undo step for these objects: before a change or delete, after an
     // insert.
     std::function<void(TfrUndoKind kind, const std::vector<TfrView*>& objects)> OnRecordStep;
+    // The page a sub-report placed last made for itself, until the
+    // insertion's undo step takes it over.
+    TfrPage* MadePage = nullptr;
     // The band-type dialog; false on Cancel.
     std::function<bool(bool subReportPage, int& bandType)> OnChooseBandType;
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <utility>
 
 #include "Application.h"
 #include "Build.h"
@@ -545,7 +546,14 @@ void TfrDesignerForm::build() {
     Surface.PencilCursor = crUpArrow;
     Surface.OnRecordStep = [this](TfrUndoKind kind, const std::vector<TfrView*>& objects) {
         History.RecordStep(kind, Surface.Page(), CurrentPageIndex, objects);
+        // A placed sub-report's page is part of its placement.
+        if (kind == ukInsert && Surface.MadePage) History.OwnPages({std::exchange(Surface.MadePage, nullptr)});
         enableCommands();
+    };
+    History.OnPagesChanged = [this] {
+        if (!Surface.Page()) return;
+        CurrentPageIndex = TfrHistoryAdapter::PageIndex(Surface.Page());
+        updateTabs();
     };
     Surface.OnRepaint = [this](const TRegion& area) { PageBox->InvalidateContent(area); };
     Surface.OnOverlayChanged = [this](const TRegion& area) { PageBox->InvalidateOverlay(area); };
@@ -1141,27 +1149,38 @@ void TfrDesignerForm::Copy() {
     enableCommands();
 }
 
+// A copy and then the same delete as Delete, so that a cut sub-report's
+// page goes in the same undo step; the clipboard carries that page for a
+// paste to bring back.
 void TfrDesignerForm::Cut() {
     if (Surface.SelectedCount() == 0) return;
     CopySelection(Surface.Page());
-    Surface.DeleteSelected();
-    RepaintPage();
-    SelectionChanged();
+    Delete();
 }
 
 void TfrDesignerForm::Paste() {
     if (DesignerClipboard().empty()) return;
     Surface.SurfaceLeft = PageBox->Left() - ScrollBox1->HorzPosition();
     Surface.SurfaceTop = PageBox->Top() - ScrollBox1->VertPosition();
+    auto copies = ReadCarriedPages();
     std::vector<TfrView*> pasted = PasteClipboard(Surface);
     if (pasted.empty()) return;
+    const std::vector<TfrPage*> pages = PasteCarriedPages(Surface.Page(), pasted, std::move(copies));
     History.RecordStep(ukInsert, Surface.Page(), CurrentPageIndex, pasted);
+    // Undoing the paste takes the pages it brought.
+    if (!pages.empty()) {
+        History.OwnPages(pages);
+        updateTabs();
+    }
     RepaintPage();
     SelectionChanged();
 }
 
 void TfrDesignerForm::Delete() {
     Surface.DeleteSelected();
+    // A sub-report's page that nothing shows any more would print as a
+    // page of the report's own.
+    History.TakeOrphanedPages(Surface.Page());
     RepaintPage();
     SelectionChanged();
 }

@@ -2,6 +2,8 @@
 
 #include "report2/build/FR_Band.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "SysUtils.h"
@@ -20,7 +22,16 @@ int pixelsToTenths(int v) { return int(std::nearbyint(v * 10.0 * 5 / 18)); }
 
 // ------------------------------------------------------------------- TfrPage
 
-TfrPage::TfrPage(int paperSize, int width, int height, int bin, int orientation) {
+namespace {
+
+uint64_t nextPageSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
+} // namespace
+
+TfrPage::TfrPage(int paperSize, int width, int height, int bin, int orientation) : Serial(nextPageSerial()) {
     ApplyPaper(paperSize, width, height, bin, orientation);
 }
 
@@ -238,6 +249,10 @@ int TfrPages::Add() {
 int TfrPages::Adopt(std::unique_ptr<TfrPage> page) {
     pages_.push_back(std::move(page));
     return Count() - 1;
+}
+
+void TfrPages::Insert(int index, std::unique_ptr<TfrPage> page) {
+    pages_.insert(pages_.begin() + std::clamp(index, 0, Count()), std::move(page));
 }
 
 std::unique_ptr<TfrPage> TfrPages::Release(int index) {

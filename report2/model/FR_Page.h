@@ -12,6 +12,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     ~TfrPage() override;
     std::string ClassName() const override { return "TfrPage"; }
 
+    // Which page this is, for as long as the process runs: never given to
+    // another page, so that the designer knows a page it copied again.
+    const uint64_t Serial;
     int PaperSize = 9;
     int PaperWidth = 0, PaperHeight = 0;
     TRect Margins;
@@ -173,6 +177,8 @@ public:
     void Swap(TfrPages& other) { pages_.swap(other.pages_); }
     // Appends a page made elsewhere; returns its index.
     int Adopt(std::unique_ptr<TfrPage> page);
+    // Puts a page made elsewhere at index (held to the list's ends).
+    void Insert(int index, std::unique_ptr<TfrPage> page);
     // Takes page index out of the list without freeing it.
     std::unique_ptr<TfrPage> Release(int index);
 
