@@ -14,12 +14,11 @@
 
 namespace {
 
-// A design may ask for more than a quick run can give (a million records
-// of a counted source, a script that breaks pages in a loop): past these
-// the build is stopped as the progress window's Cancel stops it. Enough
-// for every break, column and group the engine makes on a few pages.
-constexpr int kMaxPages = 60;
-constexpr int kMaxBands = 3000;
+// The build runs to the engine's own limits (its page ceiling, its
+// messages), bounded only by the fuzzer's time for one input: a design
+// that builds without end, or far longer than its pages call for, shows
+// as a timeout or an out-of-memory instead of being cut off here.
+//
 // A script that loops for ever stops at the interpreter's step limit with
 // its message; the engine's own limit is ten million lines, minutes of an
 // instrumented run, so a quick run stops it sooner the same way.
@@ -38,13 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TRMReport report;
     if (!report.LoadFromStream(input)) return 0;
     report.ShowProgress = false;
-    int bands = 0;
-    report.OnBeginBand = [&](TRMBandView*) {
-        if (++bands > kMaxBands) report.Terminated = true;
-    };
-    report.OnEndPage = [&](int pageNo) {
-        if (pageNo + 1 >= kMaxPages) report.Terminated = true;
-    };
     try {
         if (!report.PrepareReport()) return 0;
     } catch (const Exception&) {

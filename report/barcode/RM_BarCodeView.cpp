@@ -5,6 +5,7 @@
 
 #include "Metafile.h"
 #include "report/barcode/RM_BarCodeForm.h"
+#include "report/io/RM_Stream.h"
 #include "report/model/RM_Report.h"
 #include "SysUtils.h"
 
@@ -104,8 +105,14 @@ std::string TRMBarCodeView::setUp(TRMBarcode& bc, const std::string& text) const
     return code;
 }
 
+// A text of some hundred thousand characters has bars past any int; the
+// object is held to the farthest a page reaches, and its bars past that
+// lie off the page.
 int TRMBarCodeView::lengthOf(TRMBarcode& bc) const {
-    return Upright() ? GetFrameExtraHeight() + bc.Width() + 2 * GapY : GetFrameExtraWidth() + bc.Width() + 2 * GapX;
+    const int64_t bars = bc.Width();
+    const int64_t length = Upright() ? int64_t(GetFrameExtraHeight()) + bars + 2 * int64_t(GapY)
+                                     : int64_t(GetFrameExtraWidth()) + bars + 2 * int64_t(GapX);
+    return int(std::clamp<int64_t>(length, 0, RMFarthest));
 }
 
 int TRMBarCodeView::DrawnLength(const std::string& code) const {

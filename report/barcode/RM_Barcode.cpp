@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "System.h"
+#include "report/io/RM_Stream.h"
 
 namespace {
 
@@ -156,9 +157,9 @@ void TRMBarcode::SetWidth(int v) {
     if (w > 0) SetModul(static_cast<int>(static_cast<long long>(modul_) * v / w));
 }
 
-void TRMBarcode::DrawBars(const std::string& bars, TCanvas* canvas) {
+void TRMBarcode::DrawBars(const std::string& bars, TCanvas* canvas, int length) {
     double theta = angle_ / 180.0 * std::numbers::pi;
-    int w = Width();
+    const int w = std::min({Width(), RMFarthest, std::max(length, 0)});
     int h = height_;
     double s = std::sin(theta), c = std::cos(theta);
 
@@ -174,22 +175,29 @@ void TRMBarcode::DrawBars(const std::string& bars, TCanvas* canvas) {
         ox += -RoundEven(w * c) - RoundEven(h * s);
         oy += -RoundEven(h * c);
     }
-    auto rotate = [&](int x, int y) { return TPoint{RoundEven(x * c + y * s) + ox, RoundEven(-x * s + y * c) + oy}; };
+    auto rotate = [&](int64_t x, int y) {
+        return TPoint{RoundEven(double(x) * c + y * s) + ox, RoundEven(-double(x) * s + y * c) + oy};
+    };
 
     canvas->Pen()->SetWidth(1);
-    int x = 0;
+    // Bars past the farthest a page reaches lie off any page, those past
+    // the length off the label: a long text stops there instead of
+    // summing its place past an int.
+    int64_t x = 0;
     for (char ch : bars) {
+        if (x >= w) break;
         TRMBarWidth bw = BarWidthOf(ch);
         TColor colour = bw.Kind == 0 ? color_ : colorBar_;
         canvas->Pen()->SetColor(colour);
         canvas->Brush()->SetColor(colour);
         int bh = bw.Kind == 2 ? height_ * 2 / 5 : height_;
-        canvas->Polygon({rotate(x, 0), rotate(x, bh), rotate(x + bw.Width - 1, bh), rotate(x + bw.Width - 1, 0)});
+        const int64_t end = std::min<int64_t>(x + bw.Width, w) - 1;
+        canvas->Polygon({rotate(x, 0), rotate(x, bh), rotate(end, bh), rotate(end, 0)});
         x += bw.Width;
     }
 }
 
-void TRMBarcode::PaintBarcode(TCanvas* canvas) {
+void TRMBarcode::PaintBarcode(TCanvas* canvas, int length) {
     TFont font;
     TPen pen;
     TBrush brush;
@@ -207,7 +215,7 @@ void TRMBarcode::PaintBarcode(TCanvas* canvas) {
             canvas->SetBrush(brush);
         }
     } restore{canvas, &font, &pen, &brush};
-    DrawBars(EncodeBars(), canvas);
+    DrawBars(EncodeBars(), canvas, length);
 }
 
 void PaintBarcodeLabel(TRMBarcode& barcode, TCanvas* canvas, int q, int r, bool humanReadable) {
@@ -220,7 +228,7 @@ void PaintBarcodeLabel(TRMBarcode& barcode, TCanvas* canvas, int q, int r, bool 
     barcode.SetHeight(v);
     if (angle == 180) barcode.SetTop(r - v);
     if (angle == 270) barcode.SetLeft(q - v);
-    barcode.PaintBarcode(canvas);
+    barcode.PaintBarcode(canvas, upright ? r : q);
     if (!humanReadable) return;
 
     TFont saved;

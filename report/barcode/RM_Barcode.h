@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <string>
 
 #include "Classes.h"
@@ -74,11 +75,12 @@ public:
     // Raises "%s: internal Error" for a character outside the bar alphabet.
     TRMBarWidth BarWidthOf(char ch) const;
     // One filled polygon per element, spaces in Color, rotated by Angle
-    // about the symbol's box at (Left, Top).
-    void DrawBars(const std::string& bars, TCanvas* canvas);
+    // about the symbol's box at (Left, Top). A symbol longer than length
+    // pixels (or than any page) draws its bars up to there.
+    void DrawBars(const std::string& bars, TCanvas* canvas, int length = INT_MAX);
     // Encodes and draws; the canvas gets its font, pen and brush back, also
     // when encoding fails.
-    void PaintBarcode(TCanvas* canvas);
+    void PaintBarcode(TCanvas* canvas, int length = INT_MAX);
 
 private:
     int height_ = 0;

@@ -30,6 +30,10 @@
 #include "report/script/RM_FuncLib.h"
 #include "report/script/RM_Interp.h"
 
+// Far more pages than any report of the library makes, as many as the
+// second engine stops at.
+int RMMostBuiltPages = 100000;
+
 namespace {
 // The stream a built page is written into. Its bytes move into the page
 // when the page ends, and the next page writes into spare memory of the
@@ -473,6 +477,7 @@ public:
     void crossPage(int pg, int basePage) {
         if (pg < R->EMFPages.Count()) return;
         int bk = out->BkPictureIndex;
+        pageLimit();
         TRMEMFPageRec& rec = R->EMFPages.AddPage(page, designPageNo);
         rec.BkPictureIndex = uint8_t(bk);
         auto& s = crossStreams[pg];
@@ -916,8 +921,16 @@ public:
         }
     };
 
+    // A design whose bands never run out (a page with a pixel of room, a
+    // source of millions of rows, a script that breaks pages in a loop)
+    // stops here with its message instead of filling the memory.
+    void pageLimit() {
+        if (R->EMFPages.Count() < RMMostBuiltPages || R->Terminated) return;
+        RMDataSetError(R, "报表超过 " + IntToStr(RMMostBuiltPages) + " 页, 已停止生成.", nullptr);
+    }
     void startPage() {
         OnRunPage on(*this);
+        pageLimit();
         out = &R->EMFPages.AddPage(page, designPageNo);
         curPageIdx = R->EMFPages.Count() - 1;
         if (!page->BackPicture.Empty()) {
@@ -1478,6 +1491,17 @@ public:
                 fail("页面没有可打印的高度: " + b->Name);
                 break;
             }
+            if (afterBreak) {
+                // A page that would hold only the band's blank room between
+                // two of its objects is left out: the rest starts at the
+                // top of this page. Every page of the split then places
+                // something, and a page with a pixel of room cannot move an
+                // object up a pixel a page.
+                int first = pending.front().top;
+                for (const Piece& pc : pending) first = std::min(first, pc.top);
+                if (first >= room)
+                    for (Piece& pc : pending) pc.top -= first;
+            }
             int used = 0;
             std::vector<Piece> rest;
             for (Piece& pc : pending) {
@@ -1602,7 +1626,10 @@ public:
             if (auto* s = band(bkSummary)) reserve += bandHeight(s);
         noDataMode = true;
         while (!R->Terminated && h > 0) {
-            bool more = data->LinesPerPage ? rowsOnPage < data->LinesPerPage : curY + h + reserve <= bottom;
+            // Up to the lines a page has, but never past the page's end: a
+            // row that does not fit above the footers is not printed.
+            bool more = (!data->LinesPerPage || rowsOnPage < data->LinesPerPage) &&
+                        int64_t(curY) + h + reserve <= int64_t(bottom);
             if (!more) break;
             printAt(data, curY, colX, h);
             curY += h;

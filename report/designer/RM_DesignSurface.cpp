@@ -48,6 +48,8 @@ void TRMDesignSurface::ResetLastUsed() {
 
 designkit::TKeptLength TRMDesignSurface::KeptLength(const std::string& row, bool pageRow) {
     designkit::TKeptLength kept;
+    // A place, size or gap is read back from the file within ten metres.
+    kept.Farthest = RMFarthest;
     if (pageRow) {
         // Paper, margins and the column gap are kept in thousandths of a
         // millimetre, up to ten metres.

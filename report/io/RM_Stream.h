@@ -33,12 +33,15 @@ void RMWriteDouble(TStream& s, double v);
 // read, so no step that builds, lays out or draws it has to guard it: a
 // damaged file draws oddly, never past what the arithmetic holds.
 //
-// A position, size, gap or offset in pixels: a million is past any page,
-// and within it every sum and difference the engine forms stays an int.
-constexpr int RMFarthest = 1000000;
 // Paper and margins in thousandths of a millimetre: ten metres, past any
-// paper, which is still far less than RMFarthest pixels.
+// paper.
 constexpr int RMLongestPaper = 10000000;
+// A position, size, gap or offset in pixels: as far as the longest paper
+// reaches (ten metres at 96 pixels an inch). Nothing past it is on a
+// page, a band or object that size builds and draws in bounded time, and
+// every sum and difference the engine forms stays an int.
+constexpr int RMFarthest = int(RMLongestPaper / 1000.0 / 25.4 * 96.0);
+static_assert(RMFarthest == 37795);
 // And a centimetre at the least: a shorter side is no paper a printer
 // takes, and a page needs room on it for what it prints.
 constexpr int RMShortestPaper = 10000;

@@ -639,6 +639,8 @@ extern TDateTime RMReportDate, RMReportTime, RMReportDateTime;
 // the report shows it and keeps no built page. Outside a build it is only
 // listed in BuildErrors.
 void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view = nullptr);
+// The most pages a build makes: one more stops it with its message.
+extern int RMMostBuiltPages;
 
 // The interpreter of report scripts. A script reads names and calls
 // functions through its report's Parser; what it assigns goes to the

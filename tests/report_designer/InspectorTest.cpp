@@ -394,8 +394,9 @@ void PrintTo(const TypedPlace& c, std::ostream* os) { *os << c.name; }
 class DesignerTypedPlace : public ::testing::TestWithParam<TypedPlace> {};
 
 // One rule in every row and unit: a place may be negative, a size (a
-// frame's width too) may not, and neither the place, the size nor the far
-// edge (place plus size) may lie farther than a million pixels. What is
+// frame's width too) may not; neither the place nor the size may lie
+// farther than the ten metres the file gives back, nor the far edge (place
+// plus size) farther than a million pixels. What is
 // refused is said in Chinese and changes nothing: not the object, not the
 // history, not the report.
 TEST_P(DesignerTypedPlace, isTakenOrRefusedInChineseChangingNothing) {
@@ -444,8 +445,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedPlace{"kilometreWidthMillimetres", 1, "Width", "1e6", false, 0},
                       TypedPlace{"leftAtTheLargestInteger", 0, "Left", "2147483647", false, 0},
                       TypedPlace{"topAtTheLargestInteger", 0, "Top", "2147483647", false, 0},
-                      TypedPlace{"farEdgePastAMillion", 0, "Left", "999905", false, 0},
-                      TypedPlace{"farEdgeAtAMillion", 0, "Left", "999904", true, 999904},
+                      TypedPlace{"leftPastTenMetres", 0, "Left", "37796", false, 0},
+                      TypedPlace{"leftAtTenMetres", 0, "Left", "37795", true, 37795},
+                      TypedPlace{"heightPastTenMetresMillimetres", 1, "Height", "10001", false, 0},
                       TypedPlace{"negativeLeft", 0, "Left", "-5", true, -5},
                       TypedPlace{"negativeLeftMillimetres", 1, "Left", "-5", true, -19},
                       TypedPlace{"negativeTopMillimetres", 1, "Top", "-5", true, -19},
