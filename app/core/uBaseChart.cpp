@@ -53,7 +53,28 @@ void TFrmBaseChart::drawAs(int kind) {
     s->SetYValuesSource(ValueField);
     s->SetParentChart(DBChart);
     s->CheckDataSource();
+    TDataSet* data = DsChart->DataSet();
+    if (!data || !data->Active()) {
+        ChartKind = kind;
+        return;
+    }
+    // The legend of bars and of a line names the series: by the item
+    // chosen, else by the column's label.
+    s->SetTitle(!CmbItem->Text().empty() ? CmbItem->Text() : data->FieldByName(ValueField)->DisplayLabel());
+    if (!NameField.empty()) nameUnlabelled(s, data);
     ChartKind = kind;
+}
+
+// The points come one per record, in the data set's order; its position
+// is kept.
+void TFrmBaseChart::nameUnlabelled(TChartSeries* s, TDataSet* data) {
+    TField* name = data->FieldByName(NameField);
+    TBookmark mark = data->GetBookmark();
+    TDisableControls still(data);
+    int i = 0;
+    for (data->First(); !data->Eof() && i < s->Count(); data->Next(), ++i)
+        if (s->XLabel(i).empty()) s->SetXLabel(i, name->AsString());
+    if (!mark.empty() && data->BookmarkValid(mark)) data->GotoBookmark(mark);
 }
 
 void TFrmBaseChart::FormShow(TObject* Sender) {

@@ -1,7 +1,8 @@
 // The statistics chart window ("统计图"): one column of the caller's data
 // set drawn as a pie, bars or a line, each point labelled from another
-// column, its mark showing the label and its share. The kind chosen last
-// stays when the column changes (TFrmBorrowStatChart).
+// column, its mark showing the label and its share; the series is named by
+// the column drawn, which the bar and line legends show. The kind chosen
+// last stays when the column changes (TFrmBorrowStatChart).
 #pragma once
 
 #include "app/core/uBaseD.h"
@@ -15,6 +16,7 @@ class TDBChart;
 class TBitBtn;
 class TDataSource;
 class TChartSeries;
+class TDataSet;
 class TPanel;
 
 class TFrmBaseChart : public TFrmBaseD {
@@ -43,6 +45,9 @@ public:
     TChartSeries* BarSeries = nullptr;
     TChartSeries* LineSeries = nullptr;
     std::string LabelField;
+    // Names a point whose label is empty (the class that has no code, by
+    // its name); none when empty.
+    std::string NameField;
     std::string ValueField;
     // 1 pie, 2 bar, 3 line.
     int ChartKind = 1;
@@ -50,4 +55,7 @@ public:
 protected:
     // Replaces the chart's series by a new one of the kind.
     void drawAs(int kind);
+
+private:
+    void nameUnlabelled(TChartSeries* s, TDataSet* data);
 };

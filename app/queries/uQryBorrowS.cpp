@@ -95,6 +95,7 @@ void TFrmQryBorrowS::BtChartClick(TObject*) {
     std::unique_ptr<TFrmBorrowStatChart> chart(new TFrmBorrowStatChart(this));
     chart->DsChart->SetDataSet(ADOQueryBill);
     chart->LabelField = "Sortcode";
+    chart->NameField = "SortName";
     chart->ValueField = "BookQty";
     chart->ShowModal();
 }

@@ -10,7 +10,11 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -22,8 +26,16 @@
 
 namespace {
 
-// The caller owns the result.
-QChart* BuildChart(const TChartPlan& plan) {
+// A series drawn with axes and the plan's series it was drawn from, for its
+// marks.
+struct Marked {
+    QAbstractSeries* Drawn;
+    const TChartPlan::Series* Planned;
+};
+
+// The caller owns the result; the bar and line series whose marks are to
+// be added once the chart is laid out go to `marked`.
+QChart* BuildChart(const TChartPlan& plan, std::vector<Marked>& marked) {
     auto* chart = new QChart();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
@@ -54,7 +66,9 @@ QChart* BuildChart(const TChartPlan& plan) {
                 auto* slice = pie->append(p.Mark, std::abs(p.Value));
                 slice->setBrush(p.Color);
                 slice->setPen(QPen(Qt::black, 1));
-                slice->setLabelVisible(s.MarksVisible);
+                // A slice of nothing stands at its neighbour's edge: its
+                // mark would lie on the neighbour's.
+                slice->setLabelVisible(s.MarksVisible && p.Value != 0);
                 slice->setLabelFont(plan.Font);
             }
             pie->setPieSize(0.6);
@@ -72,12 +86,9 @@ QChart* BuildChart(const TChartPlan& plan) {
             for (const TChartPlan::Point& p : s.Points) set->append(p.Value);
             set->setBrush(s.Color);
             set->setPen(QPen(Qt::black, 1));
-            set->setLabelFont(plan.Font);
-            set->setLabelColor(Qt::black);
             bars->append(set);
-            bars->setLabelsVisible(s.MarksVisible);
-            bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
             chart->addSeries(bars);
+            if (s.MarksVisible) marked.push_back({bars, &s});
             needAxes = true;
             break;
         }
@@ -87,10 +98,8 @@ QChart* BuildChart(const TChartPlan& plan) {
             for (size_t i = 0; i < s.Points.size(); ++i) line->append(double(i), s.Points[i].Value);
             line->setPen(QPen(s.Color, 2));
             line->setPointsVisible(true);
-            line->setPointLabelsVisible(s.MarksVisible);
-            line->setPointLabelsFont(plan.Font);
-            line->setPointLabelsFormat("@yPoint");
             chart->addSeries(line);
+            if (s.MarksVisible) marked.push_back({line, &s});
             needAxes = true;
             break;
         }
@@ -116,14 +125,56 @@ QChart* BuildChart(const TChartPlan& plan) {
     return chart;
 }
 
+// The marks of bar and line points, which say what the plan's marks say
+// (the toolkit's own labels give only the value): each a box over its
+// point, lifted above the marks placed before it that it would cover. A
+// point of no value has none, as a pie's slice of nothing has none.
+void AddMarks(QChart* chart, QGraphicsScene& scene, const QFont& font, const std::vector<Marked>& marked) {
+    const QFontMetricsF metrics(font);
+    const qreal gap = 2, pad = 3;
+    std::vector<QRectF> placed;
+    for (const Marked& m : marked)
+        for (size_t i = 0; i < m.Planned->Points.size(); ++i) {
+            const TChartPlan::Point& p = m.Planned->Points[i];
+            if (p.Value == 0 || p.Mark.isEmpty()) continue;
+            const QPointF at = chart->mapToPosition(QPointF(double(i), p.Value), m.Drawn);
+            const QSizeF size(metrics.horizontalAdvance(p.Mark) + 2 * pad, metrics.height() + 2);
+            QRectF box(QPointF(at.x() - size.width() / 2, at.y() - 2 * gap - size.height()), size);
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const QRectF& other : placed)
+                    if (box.intersects(other.adjusted(-gap, -gap, gap, gap))) {
+                        box.moveBottom(other.top() - gap - 1);
+                        moved = true;
+                    }
+            }
+            placed.push_back(box);
+            auto* frame = new QGraphicsRectItem(box);
+            frame->setBrush(QColor(255, 255, 225));
+            frame->setPen(QPen(Qt::gray, 1));
+            frame->setZValue(10);
+            auto* text = new QGraphicsSimpleTextItem(p.Mark, frame);
+            text->setFont(font);
+            text->setBrush(Qt::black);
+            text->setPos(box.left() + pad, box.top() + 1);
+            scene.addItem(frame);
+        }
+}
+
 class ChartsBackend : public TChartBackend {
 public:
     void Render(const TChartPlan& plan, QPainter* p, const QRectF& target) override {
-        std::unique_ptr<QChart> chart(BuildChart(plan));
+        std::vector<Marked> marked;
+        std::unique_ptr<QChart> chart(BuildChart(plan, marked));
         QGraphicsScene scene;
         scene.addItem(chart.get());
         chart->setGeometry(QRectF(QPointF(0, 0), target.size()));
         scene.setSceneRect(QRectF(QPointF(0, 0), target.size()));
+        if (!marked.empty()) {
+            // Laid out now, so that a point's value maps to its place.
+            chart->layout()->activate();
+            AddMarks(chart.get(), scene, plan.Font, marked);
+        }
         p->save();
         p->setRenderHint(QPainter::Antialiasing, true);
         p->setRenderHint(QPainter::TextAntialiasing, true);

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -646,4 +647,12 @@ bool SaveFormPng(TCustomForm* form, const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     return shot.save(ToQt(path), "PNG");
+}
+
+std::string CharactersWithoutGlyph(const TControl* control, const std::string& text) {
+    const QFontMetrics metrics(WidgetOf(control)->font());
+    QString missing;
+    for (char32_t c : QString::fromStdString(text).toUcs4())
+        if (!metrics.inFontUcs4(c)) missing += QString::fromUcs4(&c, 1);
+    return missing.toStdString();
 }

@@ -144,6 +144,10 @@ bool SaveFormPng(TCustomForm* form, const std::string& path);
 // painted (nothing is painted afresh for it): pixels a missed repaint left
 // behind show here. False when the window system gives none.
 bool GrabShown(TControl* target, TBitmap* into);
+// The characters of text that neither the control's font nor a font the
+// system falls back to from it can draw, which show as empty boxes; empty
+// when every one shows.
+std::string CharactersWithoutGlyph(const TControl* control, const std::string& text);
 // Renders the program's windows as they stand on the screen within area
 // (screen coordinates) into a PNG file, the ones that float above others
 // (tool windows, drop-downs, a drag's outline) on top; true when written.

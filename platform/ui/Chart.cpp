@@ -135,6 +135,12 @@ const std::string& TChartSeries::XLabel(int index) const {
     return points_[size_t(index)].label;
 }
 
+void TChartSeries::SetXLabel(int index, const std::string& label) {
+    if (index < 0 || index >= Count()) throw EListError(Format("List index out of bounds (%d)", index));
+    points_[size_t(index)].label = label;
+    Changed();
+}
+
 TColor TChartSeries::ValueColor(int index) const {
     const Point& p = points_.at(size_t(index));
     if (p.color != clDefault) return p.color;

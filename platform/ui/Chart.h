@@ -75,6 +75,8 @@ public:
     int Count() const { return int(points_.size()); }
     double YValue(int index) const;
     const std::string& XLabel(int index) const;
+    // Renames point index (until the points are loaded again).
+    void SetXLabel(int index, const std::string& label);
     // The point's colour after palette assignment.
     TColor ValueColor(int index) const;
     // The mark text of point index by Marks().Style.

@@ -20,6 +20,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLocale>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +157,14 @@ public:
         }
     }
 };
+
+// The file list's size column is as wide as the sizes it shows: the
+// toolkit makes it as wide as "128.88 GB", and a size in the Chinese
+// units, "5.90 千字节", lost its end.
+void FitSizeColumn(QFileDialog& dialog) {
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        view->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+}
 
 // Gives the keyboard back to the window that was active before a dialog,
 // on every way out. A window manager would; without one nothing else does,
@@ -393,6 +403,7 @@ bool TDialogSeam::FileDialog(TSeamKind kind, const std::string& title, const std
         // GLib event loop, which the program does not run (PrepareToolkitStart).
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setProxyModel(new ProgramLocaleColumns(&dialog));
+        FitSizeColumn(dialog);
         const QStringList filters = dialog.nameFilters();
         if (fileDialogFilter >= 1 && fileDialogFilter <= filters.size())
             dialog.selectNameFilter(filters[fileDialogFilter - 1]);

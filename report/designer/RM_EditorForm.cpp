@@ -2,6 +2,7 @@
 
 #include "Registry.h"
 #include "SysUtils.h"
+#include "designkit/DesignGlyphs.h"
 #include "report/model/RM_Class.h"
 #include "report/model/RM_Report.h"
 #include "report/model/RM_Utils.h"
@@ -76,9 +77,17 @@ TRMEditorForm::TRMEditorForm(TComponent* owner) : TRMObjEditorForm(owner) {
     };
     BtnExpr = button("BtnExpr", 3, 80, RMLoadStr(45701), RMLoadStr(45061), [this] { insert(true); });
     BtnField = button("BtnField", 83, 80, RMLoadStr(45065), RMLoadStr(45062), [this] { insert(false); });
-    BtnCut = button("BtnCut", 168, 24, "✂", RMLoadStr(45091), [this] { ActiveMemo->CutToClipboard(); });
-    BtnCopy = button("BtnCopy", 192, 24, "⎘", RMLoadStr(45092), [this] { ActiveMemo->CopyToClipboard(); });
-    BtnPaste = button("BtnPaste", 216, 24, "⎗", RMLoadStr(45093), [this] { ActiveMemo->PasteFromClipboard(); });
+    // The designer's own pictures of the commands: the symbols for copy
+    // and paste are in no font the program ships, and showed as boxes.
+    auto picture = [](TSpeedButton* b, const std::string& name) {
+        if (std::unique_ptr<TBitmap> glyph = designkit::DesignGlyph(name)) b->SetGlyph(glyph.get());
+        return b;
+    };
+    BtnCut = picture(button("BtnCut", 168, 24, "", RMLoadStr(45091), [this] { ActiveMemo->CutToClipboard(); }), "cut");
+    BtnCopy =
+        picture(button("BtnCopy", 192, 24, "", RMLoadStr(45092), [this] { ActiveMemo->CopyToClipboard(); }), "copy");
+    BtnPaste = picture(
+        button("BtnPaste", 216, 24, "", RMLoadStr(45093), [this] { ActiveMemo->PasteFromClipboard(); }), "paste");
     BtnWordWrap = button("BtnWordWrap", 245, 24, "↵", RMLoadStr(45063), [this] { M1->SetWordWrap(BtnWordWrap->Down()); });
     BtnWordWrap->SetGroupIndex(1);
     BtnWordWrap->SetAllowAllUp(true);

@@ -113,7 +113,7 @@ private:
         std::string e = Trim(buf_.substr(s, pos_ - s));
         wordStart_ = s;
         TRMParser check;
-        std::string m = e.empty() ? "Expression expected" : check.Check(e);
+        std::string m = e.empty() ? "缺少表达式" : check.Check(e);
         if (!m.empty()) {
             // The expression may end early ("if A > 1 B := 2"): take the
             // longest part that parses and let the caller say what it

@@ -52,7 +52,7 @@ public:
     TRMNodePtr Parse() {
         TRMNodePtr n = parseCompare();
         skip();
-        if (p_ < s_.size() && s_[p_] != ';') fail("unexpected \"" + s_.substr(p_, 10) + "\"");
+        if (p_ < s_.size() && s_[p_] != ';') fail("多余的“" + near(p_) + "”");
         return n;
     }
 
@@ -60,7 +60,15 @@ private:
     const std::string& s_;
     size_t p_ = 0;
 
-    [[noreturn]] void fail(const std::string& m) { throw ERMExpressionError("表达式错误: " + m + " in " + s_); }
+    // The expression comes after the reason, in brackets: it is the
+    // person's own text and may hold anything.
+    [[noreturn]] void fail(const std::string& m) { throw ERMExpressionError("表达式错误: " + m + "（" + s_ + "）"); }
+    // At most ten bytes of the text from at, never half a character.
+    std::string near(size_t at) const {
+        size_t end = std::min(s_.size(), at + 10);
+        while (end > at && end < s_.size() && (uint8_t(s_[end]) & 0xC0) == 0x80) --end;
+        return s_.substr(at, end - at);
+    }
     void skip() {
         while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t' || s_[p_] == '\r' || s_[p_] == '\n')) ++p_;
     }
@@ -152,11 +160,11 @@ private:
                 return s_.substr(start + 1, p_ - start - 2);
             }
         }
-        fail("missing \"" + std::string(1, close) + "\"");
+        fail("缺少“" + std::string(1, close) + "”");
     }
     TRMNodePtr parsePrimary() {
         skip();
-        if (p_ >= s_.size()) fail("operand expected");
+        if (p_ >= s_.size()) fail("缺少运算对象");
         char c = s_[p_];
         if (c == '(') {
             std::string inner = readBracket('(', ')');
@@ -167,7 +175,7 @@ private:
             std::string t;
             ++p_;
             for (;;) {
-                if (p_ >= s_.size()) fail("unterminated text");
+                if (p_ >= s_.size()) fail("字符串缺少结尾的单引号");
                 if (s_[p_] == '\'') {
                     if (p_ + 1 < s_.size() && s_[p_ + 1] == '\'') {
                         t += '\'';
@@ -214,7 +222,7 @@ private:
             if (isNameStop(s_[p_])) break;
             ++p_;
         }
-        if (p_ == st) fail("operand expected at \"" + s_.substr(p_, 10) + "\"");
+        if (p_ == st) fail("“" + near(p_) + "”前缺少运算对象");
         std::string name = s_.substr(st, p_ - st);
         skip();
         if (p_ < s_.size() && s_[p_] == '(') {
@@ -857,7 +865,7 @@ std::vector<std::string> TRMParser::GetParameters(const std::string& s, size_t& 
         }
         cur += c;
     }
-    throw ERMExpressionError("表达式错误: missing \")\" in " + s);
+    throw ERMExpressionError("表达式错误: 缺少“)”（" + s + "）");
 }
 
 std::string RMGetBracketedVariable(const std::string& s, size_t& pos, size_t& open, size_t& close) {

@@ -306,7 +306,7 @@ Variant TfrParser::Evaluate(const std::string& expression) { return EvaluatePost
 Variant TfrParser::EvaluatePostfix(const std::string& p) {
     std::vector<Variant> st;
     auto need = [&](size_t count) {
-        if (st.size() < count) throw EParserError("Missing operand in expression");
+        if (st.size() < count) throw EParserError("表达式错误: 运算符缺少运算对象");
     };
     size_t i = 0;
     const size_t n = p.size();

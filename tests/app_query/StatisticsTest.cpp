@@ -172,6 +172,49 @@ TEST_F(StatisticsTest, chartDrawsAPieFirstAndKeepsItsKindWhenTheColumnChanges) {
     EXPECT_EQ(points, 2);
 }
 
+// The loans of a book whose number no class begins stand as 未归类, with
+// no code: the chart's slice and its legend read only " 33.33 %". The bars'
+// and the line's legend was a square naming nothing, and their marks said
+// the count alone.
+TEST_F(StatisticsTest, chartNamesTheUnclassifiedPointAndTheSeriesItDraws) {
+    Exec("insert into Bookinfo (Code, Name, SortCode, BookPrice) values ('B9', '书九', 'X9', 5)");
+    Exec("insert into Borrowinfo (Code, Rcode, State, BorrowDate, ReturnDate, ExceedDay, ExceedFund, IsPay, Operator) "
+         "values ('B9', 'R3', '未还', '2011-05-06', '2011-06-05', 0, 0, 0, '管理员')");
+    std::unique_ptr<TFrmQryBorrowS> w(new TFrmQryBorrowS(Application));
+    ShowAndActivate(w.get());
+    ASSERT_EQ(Column(w->ADOQueryBill, "Sortcode"), (std::vector<std::string>{"A", "B1", ""}));
+    ASSERT_EQ(Column(w->ADOQueryBill, "BookQty"), (std::vector<std::string>{"2", "0", "1"}));
+    std::vector<std::string> labels, marks, titles, barMarks;
+    std::vector<std::string> printed;
+    script.ExpectForm("TFrmBorrowStatChart", mrCancel, {}, [&](TCustomForm* f) {
+        auto* c = static_cast<TFrmBorrowStatChart*>(f);
+        TChartSeries* pie = c->DBChart->Series(0);
+        for (int i = 0; i < pie->Count(); ++i) labels.push_back(pie->XLabel(i)), marks.push_back(pie->MarkText(i));
+        SendClick(c->SbtType2);
+        TChartSeries* bars = c->DBChart->Series(0);
+        titles.push_back(bars->Title());
+        for (int i = 0; i < bars->Count(); ++i) barMarks.push_back(bars->MarkText(i));
+        const std::string pdf = PdfTarget("loan-statistics-chart-bars.pdf");
+        c->DBChart->Print();
+        printed = PdfPages(pdf);
+        SaveFormPng(c, std::string(BUILD_DIR) + "/test-output/screens/loan-statistics-chart-bars.png");
+        SendClick(c->SbtType3);
+        titles.push_back(c->DBChart->Series(0)->Title());
+        SendKey(c->CmbItem, VK_DOWN);
+        SendKey(c->CmbItem, VK_DOWN);
+        titles.push_back(c->DBChart->Series(0)->Title());
+        SaveFormPng(c, std::string(BUILD_DIR) + "/test-output/screens/loan-statistics-chart-line.png");
+    });
+    SendClick(w->BtChart);
+    EXPECT_EQ(labels, (std::vector<std::string>{"A", "B1", "未归类"}));
+    EXPECT_EQ(marks, (std::vector<std::string>{"A 66.67 %", "B1 0 %", "未归类 33.33 %"}));
+    EXPECT_EQ(barMarks, marks);
+    EXPECT_EQ(titles, (std::vector<std::string>{"借书数", "借书数", "未还数"}));
+    ASSERT_EQ(printed.size(), 1u);
+    for (const char* shown : {"借书数", "A 66.67 %", "未归类 33.33 %"})
+        EXPECT_NE(printed[0].find(shown), std::string::npos) << shown << " in\n" << printed[0];
+}
+
 // The class picker of each statistics window, opened the three ways the
 // hint names: F5 or "+" in the class box, or the button beside it. The
 // chosen class fills the box (its key in the hint), the key opening the

@@ -10,6 +10,9 @@
 #include "report/designer/RM_EditorForm.h"
 #include "report/model/RM_Report.h"
 
+#include "Buttons.h"
+#include "Graphics.h"
+
 namespace {
 
 TRMEditorForm* Editor(TCustomForm* f) { return dynamic_cast<TRMEditorForm*>(f); }
@@ -27,6 +30,30 @@ struct EditorRun {
         script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
     }
 };
+
+// The copy and paste buttons showed empty boxes: their symbols are in no
+// font the program ships or installs. Each tool button shows a picture,
+// or words whose every character a font on the machine draws.
+TEST(EditorForm, everyToolButtonShowsAPictureOrCharactersAFontHas) {
+    EditorRun r;
+    TRMMemoView m;
+    int pictures = 0;
+    r.script.ExpectForm("TRMEditorForm", mrCancel, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        for (TSpeedButton* b : {e->BtnExpr, e->BtnField, e->BtnCut, e->BtnCopy, e->BtnPaste, e->BtnWordWrap,
+                                e->BtnOk, e->BtnCancel}) {
+            if (b->Caption().empty()) {
+                EXPECT_GT(b->Glyph()->Width(), 0) << b->Name() << " shows nothing";
+                pictures += b->Glyph()->Width() > 0;
+                continue;
+            }
+            EXPECT_EQ(CharactersWithoutGlyph(b, b->Caption()), "") << b->Name();
+        }
+        SaveFormPng(f, BUILD_DIR "/test-output/screens/report-designer-text-editor.png");
+    });
+    r.editor.ShowEditor(&m);
+    EXPECT_EQ(pictures, 3) << "cut, copy and paste show their pictures";
+}
 
 TEST(EditorForm, anEmptyScriptShowsTheTemplateAndStaysEmptyOnOk) {
     EditorRun r;

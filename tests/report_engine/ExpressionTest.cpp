@@ -2,6 +2,8 @@
 // number words.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "report/model/RM_Report.h"
 
 namespace {
@@ -221,5 +223,62 @@ const CheckCase kCheck[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Report, ExpressionCheck, ::testing::ValuesIn(kCheck),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// What the check says is Chinese from end to end: the reason, then the
+// expression it was found in, as typed. It answered "operand expected in
+// 1+", "missing \"]\"" and "unterminated text" inside the Chinese lead.
+struct CheckWordsCase {
+    const char* name;
+    const char* expr;
+    const char* said;
+};
+void PrintTo(const CheckWordsCase& c, std::ostream* os) { *os << c.name; }
+
+class ExpressionCheckWords : public ::testing::TestWithParam<CheckWordsCase> {};
+
+bool HasLatinWord(const std::string& s) {
+    for (char c : s)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    return false;
+}
+
+TEST_P(ExpressionCheckWords, sayWhatIsWrongInChinese) {
+    const CheckWordsCase& c = GetParam();
+    TRMParser p;
+    const std::string said = p.Check(c.expr);
+    EXPECT_EQ(said, c.said);
+    // Besides the expression, no word of another language.
+    std::string words = said;
+    for (size_t at; (at = words.find(c.expr)) != std::string::npos && *c.expr;) words.erase(at, strlen(c.expr));
+    EXPECT_FALSE(HasLatinWord(words)) << said;
+}
+
+const CheckWordsCase kCheckWords[] = {
+    {"operandMissingAtTheEnd", "1+", "表达式错误: 缺少运算对象（1+）"},
+    {"operandMissingBeforeAnOperator", "1+*2", "表达式错误: “*2”前缺少运算对象（1+*2）"},
+    {"bracketNotClosed", "[Books", "表达式错误: 缺少“]”（[Books）"},
+    {"parenthesisNotClosed", "(1 + 2", "表达式错误: 缺少“)”（(1 + 2）"},
+    {"textNotClosed", "'abc", "表达式错误: 字符串缺少结尾的单引号（'abc）"},
+    {"somethingAfterTheExpression", "1 2", "表达式错误: 多余的“2”（1 2）"},
+    // Ten bytes of what follows are quoted, never half a character.
+    {"somethingChineseAfterTheExpression", "1 '9借阅图书'", "表达式错误: 多余的“'9借阅”（1 '9借阅图书'）"},
+};
+INSTANTIATE_TEST_SUITE_P(Report, ExpressionCheckWords, ::testing::ValuesIn(kCheckWords),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A script statement whose expression is missing said "Expression
+// expected".
+TEST(ExpressionCheckWordsInAScript, aMissingExpressionIsSaidInChinese) {
+    TRMInterpreter in;
+    TRMCode code;
+    // After the place, which the Parts write "Line 1/6: ".
+    auto said = [&](const TRMLines& script) {
+        const std::string e = in.CompileScript(script, code);
+        const size_t colon = e.find(": ");
+        return colon == std::string::npos ? e : e.substr(colon + 2);
+    };
+    EXPECT_EQ(said({"x :="}), "缺少表达式");
+    EXPECT_EQ(said({"x := 1+"}), "表达式错误: 缺少运算对象（1+）");
+}
 
 } // namespace

@@ -24,6 +24,8 @@
 #include <QTreeView>
 #include <QAbstractButton>
 #include <QRegularExpression>
+#include <QFontMetrics>
+#include <QStyle>
 
 #include "Controls_p.h" // the toolkit's own dialogs and calendar
 
@@ -246,6 +248,44 @@ TEST_F(ToolkitLanguage, fileDialogListsFolderTypeSizeAndMenuInChinese) {
             EXPECT_FALSE(menu.empty()) << "no menu on the folder";
             for (const std::string& item : menu) check("menu", QString::fromStdString(item));
             EXPECT_EQ(english, std::vector<std::string>{});
+            fd->reject();
+        });
+}
+
+// "5.90 千字节" read "5....字节": the size column was as wide as the
+// toolkit's "128.88 GB". The size shows whole, by the view's own measure
+// of what the column's text needs and by the text's width in its font.
+TEST_F(ToolkitLanguage, fileDialogShowsAWholeSizeInChineseUnits) {
+    AtomicWriteFile(dir_ + "旧备份.RKB", std::string(6042, 'j'));
+    TOpenDialog dialog(nullptr);
+    dialog.SetFilter("所有文件 (*.*)|*.*");
+    dialog.SetInitialDir(dir_);
+    WhileShown<QFileDialog>(
+        [&] { dialog.Execute(); },
+        [&](QFileDialog* fd) {
+            auto* view = fd->findChild<QTreeView*>("treeView");
+            ASSERT_NE(view, nullptr);
+            QAbstractItemModel* files = view->model();
+            QModelIndex size;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                for (int r = 0; r < files->rowCount(view->rootIndex()); ++r)
+                    if (files->index(r, 0, view->rootIndex()).data().toString() == QString::fromUtf8("旧备份.RKB"))
+                        size = files->index(r, 1, view->rootIndex());
+                return size.isValid() && !size.data().toString().isEmpty();
+            }));
+            const QString text = size.data().toString();
+            EXPECT_EQ(text.toStdString(), "5.90 千字节");
+            const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+            // The list lays itself out after its rows come in.
+            const int needed = std::max(QFontMetrics(view->font()).horizontalAdvance(text) + margins,
+                                        static_cast<QAbstractItemView*>(view)->sizeHintForColumn(1));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->columnWidth(1) >= needed; }, 5000));
+            EXPECT_GE(view->columnWidth(1), QFontMetrics(view->font()).horizontalAdvance(text) + margins);
+            EXPECT_GE(view->columnWidth(1), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(1));
+            EXPECT_GE(view->visualRect(size).width(), QFontMetrics(view->font()).horizontalAdvance(text) + margins);
+            fs::create_directories(std::string(BUILD_DIR) + "/test-output/screens");
+            fd->grab().save(
+                QString::fromStdString(std::string(BUILD_DIR) + "/test-output/screens/file-dialog-sizes.png"));
             fd->reject();
         });
 }

@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 
 #include "ADODB.h"
 #include "Chart.h"
@@ -159,5 +161,104 @@ TEST_F(ChartOverDataSet, printsOnePageToThePdfPrinter) {
     EXPECT_NE(text.find("分类借阅统计"), std::string::npos) << text;
     EXPECT_NE(text.find("科技 60 %"), std::string::npos) << text;
 }
+
+// The words of a PDF page as a separate reader places them (pdftotext's
+// boxes, in points).
+struct PdfWord {
+    std::string text;
+    double x0, y0, x1, y1;
+};
+
+std::vector<PdfWord> PdfWords(const std::string& path) {
+    std::string html;
+    if (FILE* p = popen(("pdftotext -bbox '" + path + "' - 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) html.append(buf, n);
+        pclose(p);
+    }
+    std::vector<PdfWord> words;
+    for (size_t at = 0; (at = html.find("<word ", at)) != std::string::npos;) {
+        const size_t close = html.find('>', at), end = html.find("</word>", at);
+        if (close == std::string::npos || end == std::string::npos) break;
+        auto number = [&](const char* name) {
+            const size_t k = html.find(std::string(name) + "=\"", at);
+            return k < close ? std::atof(html.c_str() + k + std::strlen(name) + 2) : 0.0;
+        };
+        words.push_back({html.substr(close + 1, end - close - 1), number("xMin"), number("yMin"), number("xMax"),
+                         number("yMax")});
+        at = end;
+    }
+    return words;
+}
+
+std::string PrintedText(TChart& chart, const std::string& path, std::vector<PdfWord>* words = nullptr) {
+    DeleteFile(path);
+    auto pdf = std::make_unique<TPrinter>();
+    pdf->SetPrinterIndex(pdf->PdfPrinterIndex());
+    pdf->SetFileName(path);
+    auto old = SetPrinter(std::move(pdf));
+    chart.Print();
+    SetPrinter(std::move(old));
+    if (words) *words = PdfWords(path);
+    std::string text;
+    if (FILE* p = popen(("pdftotext -enc UTF-8 '" + path + "' - 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+        pclose(p);
+    }
+    return text;
+}
+
+// Bars and a line said each point's count where their marks are to say
+// the label and the share, as the pie's do; a point of nothing had a mark
+// lying on its neighbour's, and no text of the chart may lie on another.
+struct MarksRow {
+    const char* name;
+    TChartSeries::Kind kind;
+};
+void PrintTo(const MarksRow& r, std::ostream* os) { *os << r.name; }
+
+class ChartMarks : public testing::TestWithParam<MarksRow> {};
+
+TEST_P(ChartMarks, sayTheLabelAndShareAndLieOnNoOtherText) {
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, 480, 320);
+    TChartSeries* s = nullptr;
+    switch (GetParam().kind) {
+    case TChartSeries::skPie: s = new TPieSeries(&chart); break;
+    case TChartSeries::skBar: s = new TBarSeries(&chart); break;
+    case TChartSeries::skLine: s = new TLineSeries(&chart); break;
+    }
+    s->SetTitle("借书数");
+    s->Marks().Style = smsLabelPercent;
+    s->SetParentChart(&chart);
+    for (auto [label, value] : std::initializer_list<std::pair<const char*, double>>{
+             {"文学", 30}, {"历史", 0}, {"哲学", 0}, {"科技", 60}, {"未归类", 10}, {"艺术", 0}})
+        s->Add(value, label);
+    std::vector<PdfWord> words;
+    const std::string text = PrintedText(
+        chart, std::string(BUILD_DIR) + "/ui_graphics_chart_marks_" + GetParam().name + ".pdf", &words);
+    std::filesystem::create_directories(std::string(BUILD_DIR) + "/test-output/screens");
+    BitmapImage(chart.CreateBitmap(480, 320).get())
+        .save(QString::fromStdString(std::string(BUILD_DIR) + "/test-output/screens/chart-marks-" +
+                                     GetParam().name + ".png"),
+              "PNG");
+    for (const char* mark : {"文学 30 %", "科技 60 %", "未归类 10 %"}) EXPECT_NE(text.find(mark), std::string::npos) << mark << " in\n" << text;
+    ASSERT_FALSE(words.empty());
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const PdfWord &a = words[i], &b = words[j];
+            const double across = std::min(a.x1, b.x1) - std::max(a.x0, b.x0),
+                         down = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+            EXPECT_FALSE(across > 0.5 && down > 0.5) << "\"" << a.text << "\" lies on \"" << b.text << "\"";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChartMarks,
+                         testing::Values(MarksRow{"pie", TChartSeries::skPie}, MarksRow{"bar", TChartSeries::skBar},
+                                         MarksRow{"line", TChartSeries::skLine}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace

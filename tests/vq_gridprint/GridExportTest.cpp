@@ -87,7 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "|  𠮷a|"},
         CellRow{"asciiCutByOneCharacter", "ABCDEFG", 5, taLeftJustify, false, true, true, false, "|ABC|"},
         CellRow{"blankTextIsOneBlank", "   ", 3, taLeftJustify, false, false, false, false, "   "},
-        CellRow{"moneyGetsThreeBlanksMore", "￥5", 8, taRightJustify, false, false, false, false, "  ￥5   "}),
+        CellRow{"moneyGetsThreeBlanksMore", "￥5", 8, taRightJustify, false, false, false, false, "  ￥5   "},
+        // The euro is one column, as a letter is.
+        CellRow{"aEuroFillsOneColumn", "€", 3, taLeftJustify, false, true, true, false, "|€|"},
+        CellRow{"aEuroInARoomOfNone", "€", 2, taLeftJustify, false, true, true, false, "||"},
+        CellRow{"aEuroInACellOfNoWidth", "€", 0, taLeftJustify, false, false, false, false, ""},
+        CellRow{"aEuroInACellOfOneColumn", "€", 1, taLeftJustify, false, false, false, false, "€"},
+        CellRow{"aEuroBeforeAChineseCharacter", "€借", 5, taRightJustify, false, true, true, false, "|€借|"},
+        CellRow{"aEuroCutAfterItsColumn", "€借", 4, taLeftJustify, false, true, true, false, "|€ |"}),
     RowName());
 
 std::vector<std::string> Gbk(const std::vector<std::string>& utf8) {
@@ -125,6 +132,50 @@ TEST(TextBoxes, aCharacterEndingInTheByteOfABarStaysWholeAgainstTheRule) {
     // rule read as two bars, which are no run of bars.
     EXPECT_EQ(DrawTextBoxes({"-------", "|ab" + Utf8ToGbk("東") + "|", "-------"}),
               Gbk({"┌──┐", "│ab東│", "└──┘"}));
+}
+
+// The euro sign is one byte of code page 936, 0x80, and one column wide,
+// so it stands in a box exactly where a letter would: each row's lines
+// boxed with "#" in its place, the "#" then read as the euro. It was taken
+// for the first byte of a pair: against a right rule it swallowed the bar.
+struct EuroBoxRow {
+    const char* name;
+    std::vector<std::string> lines; // UTF-8, "€" where the euro stands
+};
+
+class EuroInABox : public ::testing::TestWithParam<EuroBoxRow> {};
+
+std::vector<std::string> Replaced(std::vector<std::string> lines, const std::string& from, const std::string& to) {
+    for (std::string& l : lines)
+        for (std::size_t at = 0; (at = l.find(from, at)) != std::string::npos; at += to.size()) l.replace(at, from.size(), to);
+    return lines;
+}
+
+TEST_P(EuroInABox, standsWhereALetterWould) {
+    ASSERT_EQ(Utf8ToGbk("€"), "\x80");
+    const std::vector<std::string> asLetter = DrawTextBoxes(Gbk(Replaced(GetParam().lines, "€", "#")));
+    EXPECT_EQ(DrawTextBoxes(Gbk(GetParam().lines)), Replaced(asLetter, "#", "\x80"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EuroInABox,
+    ::testing::Values(EuroBoxRow{"againstTheRightRule", {"-------", "|abcd€|", "-------"}},
+                      EuroBoxRow{"alone", {"---", "|€|", "---"}},
+                      EuroBoxRow{"aloneWithoutFrame", {"€"}},
+                      // 東 ends in the byte of a bar: taken as the euro's
+                      // pair, its own first byte led the bar.
+                      EuroBoxRow{"beforeACharacterEndingInABar", {"------", "|€東|", "------"}},
+                      EuroBoxRow{"beforeAChineseCharacter", {"------", "|€借|", "------"}},
+                      EuroBoxRow{"afterAChineseCharacter", {"------", "|借€|", "------"}},
+                      EuroBoxRow{"twoAgainstTwoRules", {"-----", "|€|€|", "-----"}},
+                      // The lines after a euro keep their junctions under
+                      // the rules above.
+                      EuroBoxRow{"laterLinesKeepTheirColumns",
+                                 {"----------", "|ab€|€cd|", "----------", "|ab | cd|", "----------"}}),
+    RowName());
+
+TEST(TextBoxes, aEuroAgainstTheRightRuleKeepsTheBox) {
+    EXPECT_EQ(DrawTextBoxes({"-------", "|abc\x80|", "-------"}), Gbk({"┌──┐", "│abc€│", "└──┘"}));
 }
 
 struct TextExport : ::testing::Test {
@@ -203,6 +254,34 @@ std::vector<int> RuleColumns(const std::string& utf8Line) {
         i += n;
     }
     return at;
+}
+
+// A price in euros right-aligned in its cell: the euro against the right
+// rule once took the rule for its second byte, and the rows below lost
+// their box.
+TEST_F(TextExport, aEuroAgainstTheRightRuleKeepsEveryRowInLine) {
+    data->FieldByName("C1")->SetAlignment(faRightJustify);
+    data->First();
+    data->Edit();
+    data->FieldByName("C1")->SetAsString("12€");
+    data->Post();
+    pg.ExportText(file);
+    const std::string text = ToolOutput("iconv -f CP936 -t UTF-8 '" + file + "'");
+    EXPECT_EQ(GbkToUtf8(ReadBytes(file)), text) << "iconv reads the whole file";
+    EXPECT_NE(text.find("12€│"), std::string::npos) << text;
+    std::vector<std::vector<int>> rows;
+    for (std::size_t from = 0, end; from < text.size(); from = end + 2) {
+        end = text.find("\r\n", from);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(from, end - from);
+        if (line.find("r1c0") != std::string::npos || line.find("r2c0") != std::string::npos ||
+            line.find("借阅图书") != std::string::npos || line.find("12€") != std::string::npos)
+            rows.push_back(RuleColumns(Replaced({line}, "€", "E")[0])); // one byte, one column
+    }
+    ASSERT_EQ(rows.size(), 3u) << text;
+    EXPECT_EQ(rows[0].size(), 3u) << text;
+    EXPECT_EQ(rows[1], rows[0]) << text;
+    EXPECT_EQ(rows[2], rows[0]) << text;
 }
 
 // Each four-byte character moved its row's rules two columns to the left,

@@ -14,29 +14,29 @@ namespace vq::gridprint {
 
 namespace {
 
-// The lead byte of a two-byte character of code page 936, or of a page's
-// mark for a four-byte one (0x80 and 0xFF, which lead no character of the
-// code page); inline, as the passes over a page ask it of every byte.
-inline bool Lead(unsigned char c) { return c >= 0x80; }
+// The lead byte of a two-byte character of code page 936 (0x81..0xFE), or
+// of a page's mark for a four-byte one (0xFF, which no character of the
+// code page uses); inline, as the passes over a page ask it of every byte.
+// Not 0x80: the code page's one-byte euro sign, which must stand alone, or
+// a euro against a cell's right rule takes the rule for its second byte.
+inline bool Lead(unsigned char c) { return c >= 0x81; }
 
 // A four-byte character (GB18030, beyond GBK) shows two columns wide, as
 // every Chinese character does, but a page is laid out a byte a column: on
 // the page it stands as a mark of two bytes, a lead byte that no character
 // has and a trail as GBK's (never a bar), and gets its own bytes back as
-// its line is written. A page has 2 x 189 marks; the four-byte characters
-// of a page beyond them keep their bytes, and their line's rules stand two
+// its line is written. A page has 189 marks; the four-byte characters of a
+// page beyond them keep their bytes, and their line's rules stand two
 // columns to the left for each.
-constexpr unsigned char kMarkLeads[2] = {0xFF, 0x80};
-constexpr std::size_t kMarkTrails = 189;  // 0x40..0xFE less 0x7C and 0x7F
-constexpr std::size_t kMarks = 2 * kMarkTrails;
-inline bool MarkLead(unsigned char c) { return c == 0xFF || c == 0x80; }
+constexpr unsigned char kMarkLead = 0xFF;
+constexpr std::size_t kMarks = 189;  // trails 0x40..0xFE less 0x7C and 0x7F
+inline bool MarkLead(unsigned char c) { return c == kMarkLead; }
 inline unsigned char MarkTrail(std::size_t k) {
     const std::size_t t = 0x40 + k;
     return static_cast<unsigned char>(t + (t >= 0x7C) + (t >= 0x7E));
 }
-inline std::size_t MarkIndex(unsigned char lead, unsigned char trail) {
-    const std::size_t t = std::size_t(trail) - 0x40 - (trail > 0x7C) - (trail > 0x7F);
-    return (lead == kMarkLeads[0] ? 0 : kMarkTrails) + t;
+inline std::size_t MarkIndex(unsigned char trail) {
+    return std::size_t(trail) - 0x40 - (trail > 0x7C) - (trail > 0x7F);
 }
 
 // Eight bytes of a line at once: most of a page is blanks, digits and
@@ -342,7 +342,7 @@ void FinishLine(std::string& l, std::string& out, const std::vector<std::array<c
             i += run;
         } else if (Lead(c) && i + 1 < n) {
             if (marks && MarkLead(c)) {
-                const std::size_t k = MarkIndex(c, static_cast<unsigned char>(d[i + 1]));
+                const std::size_t k = MarkIndex(static_cast<unsigned char>(d[i + 1]));
                 if (k < marks->size()) {
                     std::memcpy(o, (*marks)[k].data(), 4), o += 4;
                     i += 2;
@@ -541,8 +541,8 @@ std::string_view TsQRAsciiExportFilter::Marked(const std::string& cell) {
             }
             if (found != markOf_.end()) {
                 const std::size_t k = found->second;
-                marked_ += char(kMarkLeads[k / kMarkTrails]);
-                marked_ += char(MarkTrail(k % kMarkTrails));
+                marked_ += char(kMarkLead);
+                marked_ += char(MarkTrail(k));
                 i += 4;
                 continue;
             }
