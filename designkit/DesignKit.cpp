@@ -153,6 +153,21 @@ double TypedPixels(const std::string& row, const std::string& text, const std::f
     return kept.AsStored ? kept.AsStored(px) : px;
 }
 
+int TypedWhole(const std::string& text, int low, int high) {
+    int64_t typed = 0;
+    if (!TryStrToInt64(Trim(text), typed) || typed < low || typed > high) throw EConvertError(RefusedValueText(text));
+    return int(typed);
+}
+
+std::string PlainDigits(double v, int decimals) {
+    std::string s = FloatToStrF(v, ffFixed, 15, decimals);
+    const size_t point = s.find(FormatSettings.DecimalSeparator);
+    if (point == std::string::npos) return s;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.size() == point + 1) s.erase(point);
+    return s == "-0" ? "0" : s;
+}
+
 std::string RefusedValueText(const std::string& typed) {
     return "“" + typed + "”不是有效的数值,或超出了位置和大小所能容纳的范围,未作修改。";
 }

@@ -301,6 +301,18 @@ struct TKeptLength {
 double TypedPixels(const std::string& row, const std::string& text, const std::function<double(double)>& toPixels,
                    bool whole, const TKeptLength& kept = {});
 
+// A whole number typed into a box that holds low to high (a font size in
+// points, up to the largest a design file keeps). Text that is no whole
+// number, or one outside that range however many digits it has, raises
+// the platform's conversion error with the refusal below, as a length out
+// of reach does.
+int TypedWhole(const std::string& text, int low, int high);
+
+// A number as a box shows it: plain digits with at most `decimals` after
+// the point and no trailing zeros, never an exponent (300 shows as 300,
+// not 3E02).
+std::string PlainDigits(double v, int decimals);
+
 // What both designers say, under "错误", when an inspector row refuses the
 // text typed into it (no number, or a place or size out of reach); the
 // objects stay as they were.

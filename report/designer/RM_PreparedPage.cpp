@@ -83,12 +83,15 @@ void TRMDesignerForm::GoToPreparedPage(int n) {
 
 void TRMDesignerForm::preparedPageBoxEnter() {
     const int last = report_ ? report_->EMFPages.Count() - 1 : 0;
-    int number = 0;
-    if (!TryStrToInt(Trim(edtPreparedPage->Text()), number)) {
+    // Read in 64 bits, and 1 taken only from a number above 1: a number at
+    // either end of an int, or past it, is still a page number and goes to
+    // the first or the last page.
+    int64_t number = 0;
+    if (!TryStrToInt64(Trim(edtPreparedPage->Text()), number)) {
         edtPreparedPage->SetText(std::to_string(PreparedPageNo + 1));
         return;
     }
-    const int index = std::clamp(number - 1, 0, std::max(last, 0));
+    const int index = number <= 1 ? 0 : int(std::min<int64_t>(number - 1, std::max(last, 0)));
     if (index != PreparedPageNo) GoToPreparedPage(index);
     edtPreparedPage->SetText(std::to_string(PreparedPageNo + 1));
 }

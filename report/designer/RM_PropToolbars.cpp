@@ -36,7 +36,8 @@ std::vector<std::string> FontSizeItems() {
     return items;
 }
 
-std::string WidthText(double w) { return FloatToStrF(w, ffGeneral, 4, 2); }
+// The file keeps a width in thousandths of a pixel.
+std::string WidthText(double w) { return designkit::PlainDigits(w, 3); }
 
 } // namespace
 
@@ -239,36 +240,40 @@ void TRMDesignerForm::DoClick(TObject* sender) {
     auto* button = dynamic_cast<TToolbarButton97*>(sender);
     const bool isDown = button && button->Down();
 
-    // A box that names no font or size changes nothing (a typed size that
-    // is a whole number counts as named).
+    // A box that names no font changes nothing. The size box and the width
+    // box keep the rule of the inspector's rows: what the file could not
+    // give back (a size past the largest it keeps, a width past a thousand
+    // pixels), a size that is no whole number of points and a width that
+    // is no number are refused in Chinese, and the box shows what the
+    // selection holds again.
     std::string fontName;
     int fontSize = 0;
+    double width = 0;
     if (tag == 7) {
         fontName = FontNameBox->GetText();
         if (fontName.empty() || FontNameBox->Items()->IndexOf(fontName) < 0) return;
-    } else if (tag == 8) {
-        try {
-            fontSize = RMGetFontSize(FontSizeBox);
-        } catch (const std::exception&) {
-            fontSize = 0;
-        }
-        if (fontSize <= 0) return;
     }
-    // The width box keeps the rule of the inspector's FrameWidth row, in
-    // pixels: what the file could not give back is refused in Chinese and
-    // the box shows the selection's width again.
-    double width = 0;
-    if (tag == 6) {
-        try {
-            width = designkit::TypedPixels(
-                "FrameWidth", FrameWidthEdit->Text(), [](double v) { return v; }, false,
-                TRMDesignSurface::KeptLength("FrameWidth", false));
-        } catch (const EConvertError&) {
-            designkit::ShowRefusedValue(FrameWidthEdit->Text());
-            syncPropertyToolbars();
-            SetActiveControl(nullptr);
-            return;
+    const std::string typed = tag == 8 ? FontSizeBox->GetText() : tag == 6 ? FrameWidthEdit->Text() : "";
+    try {
+        if (tag == 8) {
+            // A standard size goes by its name.
+            const int item = FontSizeBox->Items()->IndexOf(Trim(typed));
+            fontSize = RMChineseFontSizes && item >= 0 && item < 13 ? RMStandardFontSizes[item]
+                                                                   : designkit::TypedWhole(typed, 1, RMLargestFont);
+        } else if (tag == 6) {
+            width = designkit::TypedPixels("FrameWidth", typed, [](double v) { return v; }, false,
+                                           TRMDesignSurface::KeptLength("FrameWidth", false));
         }
+    } catch (const EConvertError&) {
+        designkit::ShowRefusedValue(typed);
+        // A list item equal to what the box held before would leave the
+        // typed text standing.
+        busy_ = true;
+        if (tag == 8) FontSizeBox->SetItemIndex(-1);
+        busy_ = false;
+        syncPropertyToolbars();
+        SetActiveControl(nullptr);
+        return;
     }
     // An alignment button stays down when pressed again: the alignment it
     // stands for is what the text has.
@@ -364,6 +369,11 @@ void TRMDesignerForm::DoClick(TObject* sender) {
         default: break;
         }
     });
+    // The box shows what was taken as the file keeps it, not as typed.
+    busy_ = true;
+    if (tag == 8) RMSetFontSize(FontSizeBox, fontSize);
+    if (tag == 6) FrameWidthEdit->SetText(WidthText(width));
+    busy_ = false;
     RepaintPage();
     FillInspector();
     if (tag == 20 || tag == 21)

@@ -5,6 +5,7 @@
 #include "report2/designer/FR_DesignSurface.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "SysUtils.h"
 #include "designkit/DesignSurfaceImpl.h"
@@ -32,6 +33,17 @@ TRect PageLimits(const TfrPage* page) {
     r.Right = page->Margins.Right ? m[pmPageW] - page->Margins.Right : m[pmOffX] + m[pmPrnW];
     r.Bottom = page->Margins.Bottom ? m[pmPageH] - page->Margins.Bottom : m[pmOffY] + m[pmPrnH];
     return r;
+}
+
+bool LeavesRoom(TfrPage* page, const std::function<void(TfrPage*)>& change) {
+    const auto was = std::tuple(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin, page->Orientation,
+                                page->Margins, page->ColumnGap, page->Columns, page->MarginsOn, page->PrintToPrevPage);
+    change(page);
+    const TRect r = PageLimits(page);
+    std::tie(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin, page->Orientation, page->Margins,
+             page->ColumnGap, page->Columns, page->MarginsOn, page->PrintToPrevPage) = was;
+    page->ApplyPaper(page->PaperSize, page->PaperWidth, page->PaperHeight, page->Bin, page->Orientation);
+    return r.Right - r.Left >= 1 && r.Bottom - r.Top >= 1;
 }
 
 TSize PageSizePx(const TfrPage* page) {
@@ -301,21 +313,20 @@ bool TfrDesignSurface::DoClick(const TfrPropertyClick& click) {
     const int tag = click.Tag;
     // Read the boxes' numbers first: a bad entry must leave everything as
     // it was, the undo stack included. The width box keeps the rule of the
-    // inspector's FrameWidth row, in pixels.
+    // inspector's FrameWidth row, in pixels; the size box takes a whole
+    // number of points up to the largest the template keeps; what either
+    // refuses is said in Chinese.
     double width = 0;
     int size = 0;
     try {
         if (tag == 6)
             width = designkit::TypedPixels(
                 "FrameWidth", click.Text, [](double v) { return v; }, false, KeptLength("FrameWidth", false));
-        if (tag == 8) size = StrToInt(Trim(click.Text));
+        if (tag == 8) size = designkit::TypedWhole(click.Text, 1, frLargestFont);
     } catch (const EConvertError& e) {
-        if (tag == 6 && OnError) OnError(e.Message, "错误");
-        return false;
-    } catch (const Exception&) {
+        if (OnError) OnError(e.Message, "错误");
         return false;
     }
-    if (tag == 8 && (size < 1 || size > 999)) return false;
     const TRegion old = RegionOfSelection();
     static const uint16_t kFrameBits[] = {0, 8, 4, 2, 1};
     auto mayChange = [](const TfrView* v) {

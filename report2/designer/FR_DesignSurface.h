@@ -57,6 +57,10 @@ using TfrSelectionHandle = designkit::THandle;
 TRect PageLimits(const TfrPage* page);
 // The page's size in pixels (the dialog's on a dialog page).
 TSize PageSizePx(const TfrPage* page);
+// Whether the page, were change made to it, would keep at least a pixel to
+// print on across and down between its limits. The page is tried and left
+// as it was, its paper applied again.
+bool LeavesRoom(TfrPage* page, const std::function<void(TfrPage*)>& change);
 
 class TfrDesignSurface;
 using TfrSurfaceMachine = designkit::TDesignSurface<TfrDesignSurface, TfrView, TfrPage, TfrBandView, TfrControl>;

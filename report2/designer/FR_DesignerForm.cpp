@@ -867,7 +867,15 @@ std::optional<Variant> TfrDesignerForm::pageRowValue(TfrPage* page, const design
     const TfrPropRec* r = page->PropRecByName(row.Name);
     if (!r) return std::nullopt;
     if (!(r->PropType & propUnits) || page->Type != ptReport) return Inspector->GetRowValue(index);
-    return Variant(int(typedPixels(row.Name, row.Text, true, true)));
+    const Variant v(int(typedPixels(row.Name, row.Text, true, true)));
+    // Margins or paper that leave the page no room to print on are refused
+    // as out of reach: the row is tried as it would be set.
+    const bool room = LeavesRoom(page, [&](TfrPage* p) {
+        setProperty(p, row.Name, v);
+        applyPaper(p);
+    });
+    if (!room) throw EConvertError(designkit::RefusedValueText(row.Text));
+    return v;
 }
 
 designkit::TRowValue TfrDesignerForm::objectRowValue(TfrView* top, const designkit::TInspRow& row, int index) {

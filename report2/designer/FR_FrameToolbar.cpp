@@ -6,6 +6,7 @@
 #include "ScopeExit.h"
 #include "SysUtils.h"
 #include "designkit/ColorSelector.h"
+#include "designkit/DesignKit.h"
 #include "designkit/LineStylePanel.h"
 #include "report2/designer/FR_DesignerGlyphs.h"
 
@@ -181,7 +182,8 @@ void TfrFrameToolbar::Sync(const TfrDesignSurface& s) {
         FrB2->SetDown(v->FrameTyp & 4);
         FrB3->SetDown(v->FrameTyp & 2);
         FrB4->SetDown(v->FrameTyp & 1);
-        C4->SetText(FloatToStrF(v->FrameWidth, ffGeneral, 2, 2));
+        // The template keeps a width in thousandths of a pixel.
+        C4->SetText(designkit::PlainDigits(v->FrameWidth, 3));
         showColor(ClB1, v->FillColor);
         showColor(ClB3, v->FrameColor);
     } else if (sel.size() > 1) {

@@ -149,7 +149,7 @@ TfrPgoptForm::TfrPgoptForm() : TForm(nullptr) {
     RB1->OnClick = [this](TObject*) { orientationRule(); };
     RB2->OnClick = [this](TObject*) { orientationRule(); };
     OnCloseQuery = [this](TObject*, bool& canClose) {
-        if (ModalResult() == mrOk) canClose = columnsOk();
+        if (ModalResult() == mrOk) canClose = columnsOk() && lengthsOk();
     };
     PageControl1->SetActivePageIndex(0);
 }
@@ -182,7 +182,52 @@ bool TfrPgoptForm::columnsOk() {
     return false;
 }
 
-void TfrPgoptForm::ReadPage(const TfrPage* page, bool unlimitedHeight) {
+bool TfrPgoptForm::lengthsOk() {
+    TEdit* const boxes[5] = {E3, E4, E5, E6, E7};
+    static const char* const rows[5] = {"LeftMargin", "TopMargin", "RightMargin", "BottomMargin", "ColumnGap"};
+    const auto refuse = [this](TEdit* box, const std::string& held) {
+        designkit::ShowRefusedValue(box->Text());
+        box->SetText(held);
+        PageControl1->SetActivePageIndex(box == E7 ? 3 : 2);
+        if (box->CanFocus()) box->SetFocus();
+        box->SelectAll();
+        return false;
+    };
+    // A number is held to the rule of the inspector's rows: no negative
+    // length, none out of reach. Text that is no number at all leaves the
+    // margins and the gap at 0 when taken, which always leaves room.
+    bool numbers = true;
+    for (int k = 0; k < 5; ++k) {
+        try {
+            StrToFloatAnySeparator(boxes[k]->Text());
+        } catch (const EConvertError&) {
+            numbers = false;
+            continue;
+        }
+        try {
+            designkit::TypedPixels(rows[k], boxes[k]->Text(), [](double mm) { return mm * 18.0 / 5.0; }, true);
+        } catch (const EConvertError&) {
+            return refuse(boxes[k], held_[k]);
+        }
+    }
+    if (!numbers || !page_) return true;
+    bool unlimited = false;
+    TRect limits;
+    const bool room = LeavesRoom(page_, [&](TfrPage* p) {
+        ApplyTo(p, unlimited);
+        limits = PageLimits(p);
+    });
+    if (room) return true;
+    // Of the two margins across (or down) that leave no room, the one
+    // changed here is refused; the left (top) one when both or neither were.
+    const int first = limits.Right - limits.Left < 1 ? 0 : 1, second = first + 2;
+    const bool firstChanged = boxes[first]->Text() != held_[first];
+    const int k = !firstChanged && boxes[second]->Text() != held_[second] ? second : first;
+    return refuse(boxes[k], held_[k]);
+}
+
+void TfrPgoptForm::ReadPage(TfrPage* page, bool unlimitedHeight) {
+    page_ = page;
     CB1->SetChecked(page->PrintToPrevPage);
     CB5->SetChecked(!page->MarginsOn);
     CB2->SetChecked(unlimitedHeight);
@@ -204,6 +249,8 @@ void TfrPgoptForm::ReadPage(const TfrPage* page, bool unlimitedHeight) {
     E6->SetText(PixelsAsMillimetres(page->Margins.Bottom));
     E7->SetText(PixelsAsMillimetres(page->ColumnGap));
     Edit1->SetText(IntToStr(page->Columns));
+    TEdit* const boxes[5] = {E3, E4, E5, E6, E7};
+    for (int k = 0; k < 5; ++k) held_[k] = boxes[k]->Text();
 }
 
 void TfrPgoptForm::ApplyTo(TfrPage* page, bool& unlimitedHeight) const {

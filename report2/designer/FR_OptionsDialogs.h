@@ -30,8 +30,9 @@ class TfrPgoptForm : public TForm {
 public:
     TfrPgoptForm();
     std::string ClassName() const override { return "TfrPgoptForm"; }
-    // The boxes from the page and the designer's unlimited height.
-    void ReadPage(const TfrPage* page, bool unlimitedHeight);
+    // The boxes from the page and the designer's unlimited height; the
+    // page is tried with the boxes when OK is pressed.
+    void ReadPage(TfrPage* page, bool unlimitedHeight);
     // Everything into the page at once (the paper applied last): a custom
     // size that is no number gives paper 9, margins and gap that are no
     // numbers give 0. Only called once OK was accepted.
@@ -59,6 +60,14 @@ private:
     void orientationRule();
     // A column count is a whole number of at least 1: OK waits for one.
     bool columnsOk();
+    // Margins and the gap are no negative lengths and none out of reach,
+    // and the margins leave the chosen paper room to print on: OK refuses
+    // them in Chinese and the box refused shows the page's length again.
+    bool lengthsOk();
+
+    TfrPage* page_ = nullptr;
+    // The margins and the gap as the page gave them.
+    std::string held_[5];
 };
 
 class TfrDocOptForm : public TForm {

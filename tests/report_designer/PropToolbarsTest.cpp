@@ -119,10 +119,12 @@ TEST(PropToolbars, aSizeTypedOrChosenAndAFontNameApplyToEverySelectedText) {
         EXPECT_TRUE(t.report.Modified);
         // Enter in the box applied it and opened no editor.
         EXPECT_TRUE(d->Visible());
-        // A typed word is no size: nothing changes, no undo step.
+        // A typed word is no size: it is refused in Chinese, nothing
+        // changes, no undo step.
         const int steps = d->History.UndoCount();
         SendClick(d->FontSizeBox);
         SendText(d->FontSizeBox, "x");
+        t.script.ExpectMessage("不是有效的数值", IDOK, "错误");
         SendKey(d->FontSizeBox, VK_RETURN);
         EXPECT_EQ(d->History.UndoCount(), steps);
         EXPECT_EQ(t.memo1->Font.Size, 13);
