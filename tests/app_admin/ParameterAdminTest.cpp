@@ -321,9 +321,13 @@ protected:
     void putShippedClassesBack() {
         const std::string fresh = dir_ + "fresh.dat";
         CreateDatabaseFile(fresh, ShippedDatabaseScript());
-        Exec("attach database '" + fresh + "' as fresh");
-        Exec("insert into Type select * from fresh.Type");
-        Exec("detach database fresh");
+        // One connection: an attached file lasts only as long as it.
+        TADOConnection c;
+        c.SetConnectionString(ConnectionStringFor(dbFile_));
+        c.Open();
+        c.Execute("attach database '" + fresh + "' as fresh");
+        c.Execute("insert into Type select * from fresh.Type");
+        c.Execute("detach database fresh");
     }
 };
 
