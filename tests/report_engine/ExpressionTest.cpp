@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Report, ExpressionCheckWords, ::testing::ValuesIn(kChec
 TEST(ExpressionCheckWordsInAScript, aMissingExpressionIsSaidInChinese) {
     TRMInterpreter in;
     TRMCode code;
-    // After the place, which the Parts write "Line 1/6: ".
+    // After the place ("Line 1/6: "), which the editor reads to put the caret.
     auto said = [&](const TRMLines& script) {
         const std::string e = in.CompileScript(script, code);
         const size_t colon = e.find(": ");
