@@ -236,6 +236,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- the files the faults came with
 
+void answerEveryMessage(TSeamScript& seam) {
+    TSeamAnswer any;
+    any.Result = IDOK;
+    any.Repeat = true;
+    seam.Expect(any);
+}
+
+// A file kept among the fuzz targets' seeds, by its path under the corpus.
+TMemoryStream seedFile(const std::string& path) {
+    TFileStream f(std::string(SOURCE_DIR "/fuzz/corpus/") + path, fmOpenRead);
+    TMemoryStream m;
+    m.WriteBuffer(f.ReadRest());
+    m.SetPosition(0);
+    return m;
+}
+
 // Every design the faults came with (kept among the fuzz targets' seeds)
 // is read and built as the program builds it, every message answered: the
 // build ends within the page ceiling, on its pages or with its message,
@@ -246,14 +262,8 @@ class RunawayDesignFile : public ::testing::TestWithParam<std::string> {};
 TEST_P(RunawayDesignFile, buildsWithinTheCeilingWithObjectsOnTheirPages) {
     RMRegisterBuiltInAddIns();
     TSeamScript seam;
-    TSeamAnswer any;
-    any.Result = IDOK;
-    any.Repeat = true;
-    seam.Expect(any);
-    TFileStream f(std::string(SOURCE_DIR "/fuzz/corpus/") + GetParam(), fmOpenRead);
-    TMemoryStream m;
-    m.WriteBuffer(f.ReadRest());
-    m.SetPosition(0);
+    answerEveryMessage(seam);
+    TMemoryStream m = seedFile(GetParam());
     TRMReport report;
     report.LoadFromStream(m);
     int pages = 0;
@@ -294,14 +304,8 @@ class RunawayPreparedFile : public ::testing::TestWithParam<std::string> {};
 TEST_P(RunawayPreparedFile, isReadAndEveryPageDraws) {
     RMRegisterBuiltInAddIns();
     TSeamScript seam;
-    TSeamAnswer any;
-    any.Result = IDOK;
-    any.Repeat = true;
-    seam.Expect(any);
-    TFileStream f(std::string(SOURCE_DIR "/fuzz/corpus/RMPreparedFuzz/") + GetParam(), fmOpenRead);
-    TMemoryStream m;
-    m.WriteBuffer(f.ReadRest());
-    m.SetPosition(0);
+    answerEveryMessage(seam);
+    TMemoryStream m = seedFile("RMPreparedFuzz/" + GetParam());
     TRMReport report;
     ASSERT_TRUE(report.EMFPages.LoadFromStream(m));
     ASSERT_GE(report.EMFPages.Count(), 1);
