@@ -5,6 +5,7 @@
 #include "app/catalogue/Catalogue.h"
 #include "app/core/uGlobal.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -79,57 +80,191 @@ bool BookCodeTaken(TADOConnection* c, const std::string& code, int64_t selfId) {
     return !row.Empty();
 }
 
-bool CallNumberOfAnotherTitle(TADOConnection* c, const std::string& scode, const std::string& name,
-                              const std::string& isbn, int64_t selfId) {
-    if (Trim(scode).empty()) return false;
-    TADOQuery q;
-    q.SetConnection(c);
-    q.SetStatement({"select Name, BookIsbn from Bookinfo where Scode=? and Id<>?", {scode, Variant(selfId)}});
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        const std::string otherIsbn = Trim(q.FieldByName("BookIsbn")->AsString());
-        const bool sameTitle = !Trim(isbn).empty() && !otherIsbn.empty()
-                                   ? SameText(otherIsbn, Trim(isbn))
-                                   : SameText(Trim(q.FieldByName("Name")->AsString()), Trim(name));
-        if (!sameTitle) return true;
-    }
-    return false;
+namespace {
+
+// Rows whose `column`, without the blanks around it, is value (trimmed,
+// non-empty): ranges the column's index serves, which the caller narrows
+// with TrimCallNumber. Stored numbers are trimmed; a blank before or after
+// one typed in an older version is still found.
+TBoundSql trimmedEquals(const std::string& column, const std::string& value) {
+    const std::string blank = "\xE3\x80\x80", afterBlank = "\xE3\x80\x81";
+    TBoundSql s;
+    s.Text = "((" + column + ">=? and " + column + "<?) or (" + column + ">=? and " + column + "<?) or (" + column +
+             ">'' and " + column + "<'!') or (" + column + ">=? and " + column + "<?))";
+    s.Values = {value, value + "!", value + blank, value + afterBlank, blank, afterBlank};
+    return s;
 }
 
-TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& brought, bool inClass, const std::string& name,
-                               const std::string& isbn, int64_t selfId) {
-    auto unheld = [&](const std::string& scode) { return !CallNumberOfAnotherTitle(c, scode, name, isbn, selfId); };
-    if (!Trim(isbn).empty()) {
+bool sameTitle(const std::string& nameA, const std::string& isbnA, const std::string& nameB,
+               const std::string& isbnB) {
+    const std::string a = IsbnKey(isbnA), b = IsbnKey(isbnB);
+    if (!a.empty() && !b.empty()) return a == b;
+    return SameText(Trim(nameA), Trim(nameB));
+}
+
+// A LIKE pattern every spelling of the ISBN of key matches: the digits an
+// ISBN-10 and its ISBN-13 share, in order, whatever stands between them.
+// It narrows the rows to look at; IsbnKey decides.
+std::string isbnPattern(const std::string& key) {
+    const std::string shared = key.size() == 13 && key.compare(0, 3, "978") == 0 ? key.substr(3, 9) : key;
+    std::string pattern = "%";
+    for (char ch : shared) pattern.append(1, ch).append("%");
+    return pattern;
+}
+
+struct TIsbnCopy {
+    int64_t Id = 0;
+    TShelfMark Mark;
+};
+
+// The copies other than selfId whose ISBN is key's and that hold a call
+// number, earliest first (the marks trimmed).
+std::vector<TIsbnCopy> isbnCopies(TADOConnection* c, const std::string& key, int64_t selfId, const TIsbnIndex* index) {
+    std::vector<TIsbnCopy> copies;
+    auto read = [&](const TBoundSql& statement) {
         TADOQuery q;
         q.SetConnection(c);
-        TBoundSql copies{"select SortCode, SortNum, Scode from Bookinfo where BookIsbn=? and Id<>? and "
-                         "trim(ifnull(Scode, ''))<>''",
-                         {Trim(isbn), Variant(selfId)}};
-        if (inClass) {
-            copies.Text += " and SortCode=?";
-            copies.Values.emplace_back(brought.SortCode);
-        }
-        copies.Text += " order by Id";
-        q.SetStatement(copies);
+        q.SetStatement(statement);
         q.Open();
-        std::optional<TShelfMark> earliest;
         for (; !q.Eof(); q.Next()) {
-            const TShelfMark held{q.FieldByName("SortCode")->AsString(), q.FieldByName("SortNum")->AsString(),
-                                  q.FieldByName("Scode")->AsString()};
-            if (!unheld(held.Scode)) continue;
-            if (SameText(Trim(held.Scode), Trim(brought.Scode))) return brought;
-            if (!earliest) earliest = held;
+            const int64_t id = q.FieldByName("Id")->AsLargeInt();
+            if (id == selfId || IsbnKey(q.FieldByName("BookIsbn")->AsString()) != key) continue;
+            TShelfMark mark{TrimCallNumber(q.FieldByName("SortCode")->AsString()),
+                            TrimCallNumber(q.FieldByName("SortNum")->AsString()),
+                            TrimCallNumber(q.FieldByName("Scode")->AsString())};
+            if (!mark.Scode.empty()) copies.push_back({id, mark});
         }
-        if (earliest) return *earliest;
+    };
+    static const std::string columns = "select Id, BookIsbn, SortCode, SortNum, Scode from Bookinfo where ";
+    if (index) {
+        const std::vector<int64_t> ids = index->Find(key);
+        for (size_t from = 0; from < ids.size(); from += 500) {
+            TBoundSql s{columns + "Id in (", {}};
+            for (size_t i = from; i < ids.size() && i < from + 500; ++i) {
+                s.Text += i == from ? "?" : ",?";
+                s.Values.emplace_back(static_cast<long long>(ids[i]));
+            }
+            s.Text += ")";
+            read(s);
+        }
+        std::sort(copies.begin(), copies.end(), [](const TIsbnCopy& a, const TIsbnCopy& b) { return a.Id < b.Id; });
+        return copies;
     }
-    if (!Trim(brought.Scode).empty() && unheld(brought.Scode)) return brought;
-    if (Trim(brought.SortCode).empty()) return {brought.SortCode, "", ""};
+    read({columns + "BookIsbn like ? and Id<>? order by Id", {isbnPattern(key), Variant(selfId)}});
+    return copies;
+}
+
+} // namespace
+
+TBoundSql SameIsbnWhere(TADOConnection* c, const std::string& table, const std::string& isbn) {
+    const std::string key = IsbnKey(isbn);
+    TBoundSql where{"Id in (", {}};
+    if (!key.empty()) {
+        TADOQuery q;
+        q.SetConnection(c);
+        q.SetStatement({"select Id, BookIsbn from " + table + " where BookIsbn like ? order by Id", {isbnPattern(key)}});
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            if (IsbnKey(q.FieldByName("BookIsbn")->AsString()) != key) continue;
+            where.Text += where.Values.empty() ? "?" : ",?";
+            where.Values.emplace_back(static_cast<long long>(q.FieldByName("Id")->AsLargeInt()));
+        }
+    }
+    if (where.Values.empty()) return {"1=0", {}};
+    where.Text += ")";
+    return where;
+}
+
+std::optional<std::string> CallNumberHolder(TADOConnection* c, const std::string& scode, const std::string& name,
+                                            const std::string& isbn, int64_t selfId) {
+    const std::string number = TrimCallNumber(scode);
+    if (number.empty()) return std::nullopt;
+    TBoundSql s = trimmedEquals("Scode", number);
+    s.Text = "select Name, BookIsbn, Scode from Bookinfo where Id<>? and " + s.Text + " order by Id";
+    s.Values.insert(s.Values.begin(), Variant(selfId));
+    TADOQuery q;
+    q.SetConnection(c);
+    q.SetStatement(s);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        if (!SameText(TrimCallNumber(q.FieldByName("Scode")->AsString()), number)) continue;
+        const std::string otherName = q.FieldByName("Name")->AsString();
+        if (!sameTitle(otherName, q.FieldByName("BookIsbn")->AsString(), name, isbn)) return Trim(otherName);
+    }
+    return std::nullopt;
+}
+
+bool CallNumberOfAnotherTitle(TADOConnection* c, const std::string& scode, const std::string& name,
+                              const std::string& isbn, int64_t selfId) {
+    return CallNumberHolder(c, scode, name, isbn, selfId).has_value();
+}
+
+TIsbnIndex::TIsbnIndex(TADOConnection* c) {
+    TADOQuery q;
+    q.SetConnection(c);
+    q.SQL()->SetText("select Id, BookIsbn from Bookinfo where BookIsbn is not null and BookIsbn<>''");
+    q.Open();
+    for (; !q.Eof(); q.Next()) Add(q.FieldByName("Id")->AsLargeInt(), q.FieldByName("BookIsbn")->AsString());
+}
+
+void TIsbnIndex::Add(int64_t id, const std::string& isbn) {
+    const std::string key = IsbnKey(isbn);
+    if (key.empty()) return;
+    std::vector<int64_t>& ids = ids_[key];
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+std::vector<int64_t> TIsbnIndex::Find(const std::string& key) const {
+    const auto found = key.empty() ? ids_.end() : ids_.find(key);
+    return found == ids_.end() ? std::vector<int64_t>{} : found->second;
+}
+
+namespace {
+
+// Step 1 of CatalogueCallNumber: the number the title has in the
+// catalogue, brought itself when it is one of the title's.
+std::optional<TShelfMark> titleCallNumber(TADOConnection* c, const TShelfMark& brought, bool inClass,
+                                          const std::string& name, const std::string& isbn, int64_t selfId,
+                                          const TIsbnIndex* index) {
+    const std::string key = IsbnKey(isbn);
+    if (key.empty()) return std::nullopt;
+    std::optional<TShelfMark> earliest;
+    for (const TIsbnCopy& copy : isbnCopies(c, key, selfId, index)) {
+        if (inClass && !SameText(copy.Mark.SortCode, brought.SortCode)) continue;
+        if (CallNumberOfAnotherTitle(c, copy.Mark.Scode, name, isbn, selfId)) continue;
+        if (SameText(copy.Mark.Scode, brought.Scode)) return brought;
+        if (!earliest) earliest = copy.Mark;
+    }
+    return earliest;
+}
+
+TShelfMark trimmed(const TShelfMark& m) {
+    return {TrimCallNumber(m.SortCode), TrimCallNumber(m.SortNum), TrimCallNumber(m.Scode)};
+}
+
+} // namespace
+
+TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& broughtAsGiven, bool inClass,
+                               const std::string& name, const std::string& isbn, int64_t selfId,
+                               const TIsbnIndex* index) {
+    const TShelfMark brought = trimmed(broughtAsGiven);
+    if (auto held = titleCallNumber(c, brought, inClass, name, isbn, selfId, index)) return *held;
+    auto unheld = [&](const std::string& scode) { return !CallNumberOfAnotherTitle(c, scode, name, isbn, selfId); };
+    if (!brought.Scode.empty() && unheld(brought.Scode)) return brought;
+    if (brought.SortCode.empty()) return {brought.SortCode, "", ""};
     std::vector<std::string> used;
     TADOQuery q;
     q.SetConnection(c);
-    q.SetStatement({"select SortNum from Bookinfo where SortCode=? and Id<>?", {brought.SortCode, Variant(selfId)}});
+    TBoundSql inSort = trimmedEquals("SortCode", brought.SortCode);
+    inSort.Text = "select SortCode, SortNum from Bookinfo where Id<>? and " + inSort.Text;
+    inSort.Values.insert(inSort.Values.begin(), Variant(selfId));
+    q.SetStatement(inSort);
     q.Open();
-    for (; !q.Eof(); q.Next()) used.push_back(q.FieldByName("SortNum")->AsString());
+    for (; !q.Eof(); q.Next())
+        if (SameText(TrimCallNumber(q.FieldByName("SortCode")->AsString()), brought.SortCode))
+            used.push_back(q.FieldByName("SortNum")->AsString());
+    // Each turn passes over a number a copy of another title holds, and
+    // the numbers run out at the column's width: the loop ends.
     for (;;) {
         const TCallNumber next = NextBookCallNumber(brought.SortCode, used);
         if (unheld(next.Scode)) return {brought.SortCode, next.SortNum, next.Scode};
@@ -137,11 +272,34 @@ TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& brought, boo
     }
 }
 
-TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId) {
+std::optional<TCallNumberNote> CallNumberGaveWay(TADOConnection* c, const TShelfMark& brought,
+                                                 const TShelfMark& given, const std::string& name,
+                                                 const std::string& isbn, int64_t selfId) {
+    const std::string number = TrimCallNumber(brought.Scode);
+    if (number.empty() || SameText(number, given.Scode)) return std::nullopt;
+    const std::optional<std::string> holder = CallNumberHolder(c, number, name, isbn, selfId);
+    if (!holder) return std::nullopt;
+    return TCallNumberNote{number, *holder, given.Scode};
+}
+
+std::string CallNumberNoteText(const TCallNumberNote& note) {
+    return "索书号 " + note.Brought + " 已是《" + note.HeldBy + "》的索书号,本书的索书号为 " +
+           (note.Given.empty() ? std::string("(无)") : note.Given) + "。";
+}
+
+TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId, bool numberUnnumbered, const TIsbnIndex* index,
+                            std::optional<TCallNumberNote>* note) {
     TRowLookup copy(c, "select Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo where Id=?", {Variant(copyId)});
     if (copy.Empty()) return {};
     const TShelfMark held{copy.Text("SortCode"), copy.Text("SortNum"), copy.Text("Scode")};
-    const TShelfMark given = CatalogueCallNumber(c, held, false, copy.Text("Name"), copy.Text("BookIsbn"), copyId);
+    const std::string name = copy.Text("Name"), isbn = copy.Text("BookIsbn");
+    TShelfMark given = trimmed(held);
+    if (!given.Scode.empty() || numberUnnumbered) {
+        given = CatalogueCallNumber(c, held, false, name, isbn, copyId, index);
+    } else if (auto titles = titleCallNumber(c, given, false, name, isbn, copyId, index)) {
+        given = *titles;
+    }
+    if (note) *note = CallNumberGaveWay(c, held, given, name, isbn, copyId);
     if (given != held)
         c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
                    {given.SortCode, given.SortNum, given.Scode, Variant(copyId)});
@@ -162,7 +320,8 @@ void BookSaveSideUpdates(TADOConnection* c, bool adding, const std::string& oldC
     }
 }
 
-TTransferResult TransferToCatalogue(TADOConnection* c, int64_t preId, const std::string& code, bool keepRecord) {
+TTransferResult TransferToCatalogue(TADOConnection* c, int64_t preId, const std::string& code, bool keepRecord,
+                                    std::optional<TCallNumberNote>* note) {
     // The columns a record and a copy share; the abstract and the input
     // codes go too, so the copy is found by its pinyin at once.
     static const std::string columns =
@@ -182,7 +341,7 @@ TTransferResult TransferToCatalogue(TADOConnection* c, int64_t preId, const std:
     insert.append(columns).append(", Py, Wbh, Wb) select ?, ").append(columns);
     insert.append(", ?, ?, ? from BookinfoPre where Id=?");
     c->Execute(insert, {code, py, wbh, wb, Variant(preId)});
-    const TShelfMark given = SettleCallNumber(c, c->LastInsertRowId());
+    const TShelfMark given = SettleCallNumber(c, c->LastInsertRowId(), true, nullptr, note);
     if (!keepRecord)
         c->Execute("delete from BookinfoPre where Id=?", {Variant(preId)});
     else if (given != recorded)

@@ -9,7 +9,10 @@
 #include "ADODB.h"
 #include "System.h"
 
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 // The list's quick search: with code text T, the code (withCode: records
 // of the pre-catalogue have none) or title contains T, the call number is
@@ -45,11 +48,21 @@ TBoundSql BookListSql(const std::string& table, const TBoundSql& where);
 // Whether another copy than the one with id selfId (0: none) holds code.
 bool BookCodeTaken(TADOConnection* c, const std::string& code, int64_t selfId);
 
-// Whether a copy in the catalogue other than selfId (0: none) holds the
-// call number scode for another title than the one of name and isbn:
-// copies are of one title when both have an ISBN and it is the same, or,
-// when either has none, their titles are the same. An empty call number
-// is nobody's.
+// The title of a copy in the catalogue other than selfId (0: none) that
+// holds the call number scode for another title than the one of name and
+// isbn; nullopt when none does. Copies are of one title when both have an
+// ISBN and it is the same book (IsbnKey), or, when either has none, their
+// titles are the same. Call numbers compare without the blanks around
+// them (TrimCallNumber); an empty one is nobody's.
+std::optional<std::string> CallNumberHolder(TADOConnection* c, const std::string& scode, const std::string& name,
+                                            const std::string& isbn, int64_t selfId);
+
+// The rows of table (Bookinfo, BookinfoPre) whose ISBN is the same book as
+// isbn (IsbnKey), as a condition on their Id: copy cataloguing finds a
+// record however its ISBN was spelt. "1=0" when none is.
+TBoundSql SameIsbnWhere(TADOConnection* c, const std::string& table, const std::string& isbn);
+
+// Whether CallNumberHolder finds one.
 bool CallNumberOfAnotherTitle(TADOConnection* c, const std::string& scode, const std::string& name,
                               const std::string& isbn, int64_t selfId);
 
@@ -60,26 +73,65 @@ struct TShelfMark {
     bool operator==(const TShelfMark&) const = default;
 };
 
+// The copies of the catalogue by ISBN, read once for work on many rows
+// (an import): a copy found here is checked against its stored ISBN, so
+// an entry outdated by a later write only costs a look.
+class TIsbnIndex {
+public:
+    explicit TIsbnIndex(TADOConnection* c);
+    // The copy id now has ISBN isbn.
+    void Add(int64_t id, const std::string& isbn);
+    // The ids that may have an ISBN of key (IsbnKey); none when empty.
+    std::vector<int64_t> Find(const std::string& key) const;
+
+private:
+    std::unordered_map<std::string, std::vector<int64_t>> ids_;
+};
+
 // The call number a copy of the title (name, isbn) takes in the catalogue
 // when it comes with `brought` (the number of the record it was copied,
-// transferred or imported from; an empty Scode when none came), so that
-// the copies of a title share one number and two titles never share one:
+// transferred or imported from, or typed; an empty Scode when none came),
+// so that the copies of a title share one number and two titles never
+// share one. The number and the class are taken without the blanks around
+// them (TrimCallNumber), and ISBNs compare as IsbnKey does:
 // 1. when the catalogue holds copies (other than selfId) of the same ISBN,
 //    their number: brought itself when it is one of theirs, else that of
 //    the earliest of them; numbers another title holds too are passed over;
 // 2. else brought, when it has a number and no other title holds it;
 // 3. else the class's next number in the catalogue (NextBookCallNumber over
 //    the class's copies), passing over any that another title holds; no
-//    number at all when brought has no class.
+//    number at all when brought has no class. Raises ECallNumberExhausted
+//    when the class cannot go on.
 // inClass: the person chose brought's class, so the copy stays in it and
-// step 1 looks at the title's copies of that class only.
+// step 1 looks at the title's copies of that class only. index, when
+// given, finds the copies of an ISBN for step 1.
 TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& brought, bool inClass, const std::string& name,
-                               const std::string& isbn, int64_t selfId);
+                               const std::string& isbn, int64_t selfId, const TIsbnIndex* index = nullptr);
+
+// A number that was typed, copied or brought and gave way because another
+// title holds it: what it was, the title holding it, what the copy got.
+struct TCallNumberNote {
+    std::string Brought, HeldBy, Given;
+};
+
+// The note when brought's number gave way to `given` because another title
+// holds it (CallNumberHolder); nullopt otherwise.
+std::optional<TCallNumberNote> CallNumberGaveWay(TADOConnection* c, const TShelfMark& brought,
+                                                 const TShelfMark& given, const std::string& name,
+                                                 const std::string& isbn, int64_t selfId);
+
+// What the person is told of a note: the number, the title holding it and
+// the number the copy got.
+std::string CallNumberNoteText(const TCallNumberNote& note);
 
 // Gives the catalogue's copy copyId the call number CatalogueCallNumber
 // makes of the number it holds, and returns it. For rows written outside
-// an editor, inside the transaction that wrote them.
-TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId);
+// an editor, inside the transaction that wrote them. A copy without a
+// number is numbered in its class only when numberUnnumbered; else it
+// takes only the number its title has in the catalogue, if any. note, when
+// given, hears of a number that gave way to another title's.
+TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId, bool numberUnnumbered = true,
+                            const TIsbnIndex* index = nullptr, std::optional<TCallNumberNote>* note = nullptr);
 
 // The side updates of saving a copy, run inside the save's transaction:
 // a copy whose code changed from oldCode (non-empty, the code as loaded)
@@ -101,7 +153,10 @@ enum class TTransferResult { Done, DuplicateCode, NoRecord };
 // copy was given, so the list shows it and a later copy from the record
 // joins this one. DuplicateCode (nothing written) when a copy already
 // has the code.
-TTransferResult TransferToCatalogue(TADOConnection* c, int64_t preId, const std::string& code, bool keepRecord);
+// note, when given, hears of the record's number giving way to another
+// title's.
+TTransferResult TransferToCatalogue(TADOConnection* c, int64_t preId, const std::string& code, bool keepRecord,
+                                    std::optional<TCallNumberNote>* note = nullptr);
 
 // Bulk delete of the pre-catalogue's listed records: those matching
 // condition, or, for the unfiltered list (an empty condition, which shows

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ADODB.h"
+#include "System.h"
 
 #include <optional>
 #include <string>
@@ -32,9 +33,32 @@ struct TCallNumber {
     std::string Scode;
 };
 
+// A call number, class or running number as the catalogue compares and
+// stores it: without the blanks around it (spaces, tabs, the full-width
+// blank U+3000), which nobody sees on a spine.
+std::string TrimCallNumber(const std::string& s);
+
+// An ISBN as two spellings of one book compare: its digits and a final X
+// (upper case) only, and an ISBN-10 as its ISBN-13 (978 before its first
+// nine digits, the check digit computed again). "" when it has no digit.
+// The catalogue stores the ISBN as typed and compares it through this.
+std::string IsbnKey(const std::string& isbn);
+
+// The call number a class cannot have: its next running number would not
+// fit the call-number column. Nothing is written then.
+class ECallNumberExhausted : public Exception {
+public:
+    explicit ECallNumberExhausted(const std::string& sortCode);
+};
+
+// The widest call number the catalogue stores (the column's characters).
+inline constexpr size_t CallNumberWidth = 20;
+
 // The next call number of class sortCode for books, given the SortNum
 // values the class already uses: one more than the largest numeric value
-// ("1" for the first copy); empty and non-numeric values are passed over.
+// ("1" for the first copy), read at any width; empty and non-numeric
+// values are passed over. Raises ECallNumberExhausted when the number
+// would not fit CallNumberWidth.
 TCallNumber NextBookCallNumber(const std::string& sortCode, const std::vector<std::string>& usedSortNums);
 
 // The next call number of class sortCode for periodicals, given the Scode

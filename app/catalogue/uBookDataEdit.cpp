@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 const char* const DuplicateCode = "该图书已有重码！请重新录入";
@@ -204,7 +205,6 @@ void TFrmBookDataEdit::FormShow(TObject* Sender) {
         loadedSort_ = AdoqEdit->FieldByName("SortCode")->AsString();
     }
     classChosen_ = false;
-    numberCopied_ = false;
     const std::pair<TDBComboBox*, const char*> lists[] = {{CmbPosi, "Bookposi"}, {CmbLang, "Booklang"},
                                                           {CmbPrint, "BookPrint"}, {CmbSize, "Booksize"},
                                                           {CmbGrade, "BookGrade"}, {CmbAttach, "Bookattch"}};
@@ -238,7 +238,7 @@ void TFrmBookDataEdit::EditCodeExit(TObject*) {
 
 void TFrmBookDataEdit::EditSortExit(TObject*) {
     if (startingNext_) return;
-    const std::string sort = EditSort->Text();
+    const std::string sort = TrimCallNumber(EditSort->Text());
     TRowLookup cls(AdoqEdit->Connection(), "select SortCode from Type where SortCode=?", {sort});
     if (sort.empty() || cls.Empty()) {
         ShowInfoBox("无此分类号!");
@@ -249,25 +249,52 @@ void TFrmBookDataEdit::EditSortExit(TObject*) {
     // Leaving the box is no reason to number the copy again: a click on
     // 保存退出 leaves it too, and copies of one title share the call number
     // that the copy cataloguing or 保存增加 brought.
-    if (EditMode == 1 && classEdited_.Edited()) settleCallNumber();
+    if (EditMode == 1 && classEdited_.Edited()) showCallNumber();
 }
 
-void TFrmBookDataEdit::settleCallNumber() {
+bool TFrmBookDataEdit::classChanged() const {
+    if (!classEdited_.Edited()) return false;
+    // Typing the class a saved copy has again moves it nowhere.
+    return EditMode == 1 || !SameText(TrimCallNumber(AdoqEdit->FieldByName("SortCode")->AsString()),
+                                      TrimCallNumber(loadedSort_));
+}
+
+std::optional<TShelfMark> TFrmBookDataEdit::dueCallNumber(std::optional<TCallNumberNote>* note) {
     auto field = [this](const char* name) { return AdoqEdit->FieldByName(name); };
     TShelfMark brought{field("SortCode")->AsString(), field("SortNum")->AsString(), field("Scode")->AsString()};
-    if (Trim(brought.SortCode).empty()) return;
+    if (TrimCallNumber(brought.SortCode).empty()) return std::nullopt;
+    const bool moved = classChanged();
     // A class the person typed or picked outdates the number the row holds.
-    if (classEdited_.Edited()) {
+    if (moved) {
         brought.SortNum.clear();
         brought.Scode.clear();
-        classChosen_ = true;
     }
-    const TShelfMark given = CatalogueCallNumber(AdoqEdit->Connection(), brought, classChosen_,
-                                                 field("Name")->AsString(), field("BookIsbn")->AsString(), ownId());
-    if (!SameText(given.SortCode, field("SortCode")->AsString())) field("SortCode")->SetAsString(given.SortCode);
-    field("SortNum")->SetAsString(given.SortNum);
-    field("Scode")->SetAsString(given.Scode);
+    const std::string name = field("Name")->AsString(), isbn = field("BookIsbn")->AsString();
+    const TShelfMark given =
+        CatalogueCallNumber(AdoqEdit->Connection(), brought, classChosen_ || moved, name, isbn, ownId());
+    if (note) *note = CallNumberGaveWay(AdoqEdit->Connection(), brought, given, name, isbn, ownId());
+    return given;
+}
+
+std::optional<TCallNumberNote> TFrmBookDataEdit::settleCallNumber() {
+    std::optional<TCallNumberNote> note;
+    const std::optional<TShelfMark> given = dueCallNumber(&note);
+    if (!given) return note;
+    if (classChanged()) classChosen_ = true;
+    auto field = [this](const char* name) { return AdoqEdit->FieldByName(name); };
+    if (given->SortCode != field("SortCode")->AsString()) field("SortCode")->SetAsString(given->SortCode);
+    field("SortNum")->SetAsString(given->SortNum);
+    field("Scode")->SetAsString(given->Scode);
     classEdited_.Clear();
+    return note;
+}
+
+void TFrmBookDataEdit::showCallNumber() {
+    try {
+        if (const auto note = settleCallNumber()) ShowInfoBox(CallNumberNoteText(*note));
+    } catch (const ECallNumberExhausted& e) {
+        ShowInfoBox(e.Message);
+    }
 }
 
 void TFrmBookDataEdit::numberInClass(const std::string& sort) {
@@ -310,13 +337,14 @@ void TFrmBookDataEdit::EditISBNKeyPress(TObject*, char32_t& Key) {
     if (ChkSet->Checked()) copyByIsbn(isbn);
     // The form shows the number the save will store: the ISBN may name a
     // title the catalogue holds, and a copied number may be another's.
-    if (EditMode == 1 || numberCopied_) settleCallNumber();
+    showCallNumber();
 }
 
 void TFrmBookDataEdit::copyByIsbn(const std::string& isbn) {
     const std::string table = Rb1->Checked() ? "Bookinfo" : "BookinfoPre";
     Adoqtemp->Close();
-    Adoqtemp->SetStatement({"select * from " + table + " where BookIsbn=?", {isbn}});
+    const TBoundSql same = SameIsbnWhere(AdoqEdit->Connection(), table, isbn);
+    Adoqtemp->SetStatement({"select * from " + table + " where " + same.Text + " order by Id", same.Values});
     Adoqtemp->Open();
     if (Adoqtemp->IsEmpty()) return;
     if (Adoqtemp->RecordCount() > 1) {
@@ -330,7 +358,6 @@ void TFrmBookDataEdit::copyByIsbn(const std::string& isbn) {
     copyFrom(Adoqtemp, EditMode == 1 ? std::vector<std::string>{"RegDate"} : std::vector<std::string>{});
     classEdited_.Clear();
     classChosen_ = false;
-    numberCopied_ = true;
 }
 
 void TFrmBookDataEdit::PickerKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
@@ -392,11 +419,18 @@ bool TFrmBookDataEdit::ValidateRecord() {
     }
     // Nor an unknown class past the check on leaving the class box; the
     // call number is settled in the save itself (BeforePost).
-    const std::string sort = text("SortCode");
-    if (EditMode != 1 && SameText(sort, loadedSort_)) return true;
-    if (TRowLookup(AdoqEdit->Connection(), "select SortCode from Type where SortCode=?", {sort}).Empty()) {
+    const std::string sort = TrimCallNumber(text("SortCode"));
+    if ((EditMode == 1 || !SameText(sort, TrimCallNumber(loadedSort_))) &&
+        TRowLookup(AdoqEdit->Connection(), "select SortCode from Type where SortCode=?", {sort}).Empty()) {
         ShowInfoBox("无此分类号!");
         AdoqEdit->FieldByName("SortCode")->SetAsString("");
+        return false;
+    }
+    // A class whose numbers ran out is said here, before the save begins.
+    try {
+        dueCallNumber(nullptr);
+    } catch (const ECallNumberExhausted& e) {
+        ShowInfoBox(e.Message);
         return false;
     }
     return true;
@@ -413,16 +447,22 @@ void TFrmBookDataEdit::SaveRecord() {
         AdoqEdit->FieldByName("WBH")->SetAsString(wbh);
         AdoqEdit->FieldByName("WB")->SetAsString(wb);
     }
+    savedNote_.reset();
     TFrmBaseDataEdit::SaveRecord();
     LastSavedId = AdoqEdit->FieldByName("Id")->AsString();
     TField* code = AdoqEdit->FindField("Code");
     OldCode = code ? code->AsString() : std::string();
+    loadedSort_ = AdoqEdit->FieldByName("SortCode")->AsString();
+    // Said once the save is over, not while it holds the file.
+    if (savedNote_) ShowInfoBox(CallNumberNoteText(*savedNote_));
+    savedNote_.reset();
 }
 
 void TFrmBookDataEdit::BeforePost() {
     // Again inside the save's transaction: another desk may have given the
-    // number to another title since the form showed it.
-    if (EditMode == 1 || numberCopied_) settleCallNumber();
+    // number to another title since the form showed it, or the person typed
+    // one. A saved copy that is changed follows the same rule.
+    savedNote_ = settleCallNumber();
     auto text = [this](const char* f) { return AdoqEdit->FieldByName(f)->AsString(); };
     BookSaveSideUpdates(AdoqEdit->Connection(), EditMode == 1, OldCode, text("Code"), text("Name"), text("BookIsbn"));
 }
@@ -440,7 +480,6 @@ void TFrmBookDataEdit::BtSaveAddClick(TObject* Sender) {
     }
     classEdited_.Clear();
     classChosen_ = false;
-    numberCopied_ = false;
     // Saved by its key from the class box, the focus leaves that box on the
     // new, still empty record: nothing there to check yet.
     startingNext_ = true;

@@ -12,9 +12,11 @@
 // The code a rename starts from is the code as loaded, never as typed.
 #pragma once
 
+#include "app/catalogue/BookRules.h"
 #include "app/catalogue/BoxEdited.h"
 #include "app/core/uBaseDataEdit.h"
 
+#include <optional>
 #include <vector>
 
 class TDBEdit;
@@ -135,13 +137,21 @@ private:
     // Whether the person chose the class of the row since it was filled:
     // the copy then stays in that class (CatalogueCallNumber's inClass).
     bool classChosen_ = false;
-    // Whether copy cataloguing brought the row's call number, which an
-    // edited copy then settles as a new one does.
-    bool numberCopied_ = false;
-    // Gives the row the call number CatalogueCallNumber makes of the one it
-    // holds (none after a class the person typed or picked); nothing
-    // without a class.
-    void settleCallNumber();
+    // The note of a number that gave way in the save, told after it.
+    std::optional<TCallNumberNote> savedNote_;
+    // Whether the person moved the copy to another class since the row was
+    // filled (a new copy: typed or picked a class at all).
+    bool classChanged() const;
+    // The call number CatalogueCallNumber makes of the one the row holds
+    // (none after a class change); nullopt without a class. Raises
+    // ECallNumberExhausted.
+    std::optional<TShelfMark> dueCallNumber(std::optional<TCallNumberNote>* note);
+    // Gives the row that number; returns the note of a number that gave
+    // way to another title's.
+    std::optional<TCallNumberNote> settleCallNumber();
+    // The same as the form fills in: the person is told of a number that
+    // gave way, or of a class whose numbers ran out.
+    void showCallNumber();
     // Copy cataloguing: the copied columns of the record of isbn in the
     // source chosen (a list to choose from when it holds several).
     void copyByIsbn(const std::string& isbn);

@@ -3,6 +3,7 @@
 
 #include "ADODB.h"
 #include "app/catalogue/BookRules.h"
+#include "app/catalogue/Catalogue.h"
 #include "Build.h"
 #include "ComCtrls.h"
 #include "Dialogs.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 TFrmBookPreData::TFrmBookPreData(TComponent* AOwner) : TFrmBookData(AOwner, "BookinfoPre", "FrmBookPreData") {
     SetCaption("图书预编");
@@ -89,8 +91,12 @@ void TFrmBookPreData::BtzkClick(TObject*) {
     }
     const int64_t id = ADOqData->FieldByName("Id")->AsLargeInt();
     TTransferResult result;
+    std::optional<TCallNumberNote> note;
     try {
-        result = TransferToCatalogue(ADOqData->Connection(), id, code, ChkZk->Checked());
+        result = TransferToCatalogue(ADOqData->Connection(), id, code, ChkZk->Checked(), &note);
+    } catch (const ECallNumberExhausted& e) {
+        ShowInfoBox(e.Message);
+        return;
     } catch (const EDatabaseError&) {
         ShowInfoBox("存盘失败！");
         return;
@@ -99,6 +105,7 @@ void TFrmBookPreData::BtzkClick(TObject*) {
         ShowInfoBox("图书编号有重复,请重新录入!");
         return;
     }
+    if (note) ShowInfoBox(CallNumberNoteText(*note));
     // A record kept shows the number its copy was given.
     if (ChkZk->Checked()) {
         reloadAt(IntToStr(id));

@@ -22,6 +22,7 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "app/catalogue/BookRules.h"
+#include "app/catalogue/Catalogue.h"
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
 #include "vq/VqMemTable.h"
@@ -209,6 +210,16 @@ std::string ImportResultMessage(const TImportResult& r) {
                 "(数据与字段类型不符或被数据库拒绝)。";
     if (r.Cut)
         text += "\n" + IntToStr(r.Cut) + " 条记录的文字超过字段的长度,已截断" + rowNumbers(r.CutRows) + "。";
+    if (r.Renumbered) {
+        text += "\n" + IntToStr(r.Renumbered) + " 条记录的索书号已是其他书目的索书号,已另行编号" +
+                rowNumbers(r.RenumberedRows) + ":";
+        for (const auto& [row, note] : r.RenumberedNotes)
+            text += "\n  第 " + IntToStr(row) + " 条: " + CallNumberNoteText(note);
+        if (size_t(r.Renumbered) > r.RenumberedNotes.size()) text += "\n  ...";
+    }
+    if (r.Exhausted)
+        text += "\n跳过 " + IntToStr(r.Exhausted) + " 条无法编索书号的记录" + rowNumbers(r.ExhaustedRows) + ": " +
+                r.ExhaustedText;
     return text;
 }
 
@@ -273,6 +284,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         }
     }
     int nameIndex = -1;
+    int isbnIndex = -1;
     // A call number written into the catalogue is one brought from outside
     // it: the catalogue's rule settles it, as it settles a transferred one.
     int callNumberIndex = -1;
@@ -281,6 +293,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         if (columns[i].column == keyColumn) keyIndex = int(i);
         if (nameField && columns[i].column == nameField->FieldName()) nameIndex = int(i);
         if (catalogue && AnsiSameText(columns[i].column, "Scode")) callNumberIndex = int(i);
+        if (catalogue && AnsiSameText(columns[i].column, "BookIsbn")) isbnIndex = int(i);
     }
     if (keyIndex < 0 || !columns[size_t(keyIndex)].source) {
         result.KeyMapped = false;
@@ -291,6 +304,10 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
     meta.Close();
 
     TTransaction transaction(c);
+    // The catalogue's copies by ISBN, read once: each copy written is
+    // settled against them (SettleCallNumber), its ISBN however spelt.
+    std::optional<TIsbnIndex> isbns;
+    if (catalogue) isbns.emplace(c);
     // Every key there is, with the first row that carries it: the rows are
     // looked up here rather than one statement per source row, and rows
     // this import adds join them, so a key repeated in the source finds the
@@ -369,6 +386,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         bool dated = false;
         bool cut = false;
         bool numbered = false;
+        std::string isbnWritten;
         for (size_t i = 0; i < columns.size() && ok; ++i) {
             Variant v;
             if (int(i) == keyIndex) {
@@ -392,6 +410,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             add(columns[i].column);
             if (columns[i].regDate) dated = true;
             if (int(i) == callNumberIndex) numbered = true;
+            if (int(i) == isbnIndex) isbnWritten = v.AsString();
             if (int(i) == nameIndex && dictionary) {
                 std::string codes[3];
                 dictionary->Build(v.AsString(), codes[0], codes[1], codes[2]);
@@ -408,13 +427,15 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             fail();
             continue;
         }
+        // A copy of the catalogue is written and numbered as one: a class
+        // whose numbers ran out takes back the row's write.
+        if (catalogue) c->Execute("savepoint ImportRow");
         try {
+            int64_t id = 0;
             if (found != rows.end()) {
                 values.emplace_back(static_cast<long long>(found->second));
                 c->Execute("update " + table + " set " + sets + " where rowid=?", values);
-                if (numbered) SettleCallNumber(c, found->second);
-                ++result.Updated;
-                noteCut(cut);
+                id = found->second;
             } else {
                 // A new copy is registered on the business day, as the
                 // editors register it, so the day's intake lists it.
@@ -423,13 +444,41 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                     add(regDateColumn);
                 }
                 c->Execute("insert into " + table + " (" + names + ") values (" + marks + ")", values);
-                const int64_t id = c->LastInsertRowId();
-                rows.emplace(folded, id);
-                if (numbered) SettleCallNumber(c, id);
-                ++result.Inserted;
-                noteCut(cut);
+                id = c->LastInsertRowId();
             }
+            if (catalogue) {
+                if (!isbnWritten.empty()) isbns->Add(id, isbnWritten);
+                // Every copy written is settled: an overwritten copy may
+                // now be of another title, and a copy without a number in
+                // the sheet takes the one its title has. Only a number the
+                // sheet gives is numbered afresh when it must give way.
+                std::optional<TCallNumberNote> note;
+                SettleCallNumber(c, id, numbered, &*isbns, &note);
+                if (note) {
+                    ++result.Renumbered;
+                    result.RenumberedRows.push_back(done);
+                    if (result.RenumberedNotes.size() < 5) result.RenumberedNotes.emplace_back(done, *note);
+                }
+                c->Execute("release ImportRow");
+            }
+            if (found != rows.end()) {
+                ++result.Updated;
+            } else {
+                rows.emplace(folded, id);
+                ++result.Inserted;
+            }
+            noteCut(cut);
+        } catch (const ECallNumberExhausted& e) {
+            c->Execute("rollback to ImportRow");
+            c->Execute("release ImportRow");
+            ++result.Exhausted;
+            result.ExhaustedRows.push_back(done);
+            if (result.ExhaustedText.empty()) result.ExhaustedText = e.Message;
         } catch (const EDatabaseError&) {
+            if (catalogue) {
+                c->Execute("rollback to ImportRow");
+                c->Execute("release ImportRow");
+            }
             fail();
         }
     }

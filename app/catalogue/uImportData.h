@@ -10,10 +10,12 @@
 // open it (each reloads its own counters afterwards).
 #pragma once
 
+#include "app/catalogue/BookRules.h"
 #include "vq/controls/VqBase.h"
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TADOConnection;
@@ -65,6 +67,17 @@ struct TImportResult {
     std::vector<int> BlankKeyRows;
     std::vector<int> FailedRows;
     std::vector<int> CutRows;
+    // Copies whose call number (from the sheet or held) gave way because
+    // another title holds it, their record numbers, and the notes of the
+    // first few, which the closing message spells out.
+    int Renumbered = 0;
+    std::vector<int> RenumberedRows;
+    std::vector<std::pair<int, TCallNumberNote>> RenumberedNotes;
+    // Copies of a class whose numbers ran out: not written. The reason, as
+    // the first of them gave it.
+    int Exhausted = 0;
+    std::vector<int> ExhaustedRows;
+    std::string ExhaustedText;
 };
 
 // The closing message, for example "导入完成: 新增 3 条, 更新 1 条。" and a
@@ -78,9 +91,11 @@ std::string ImportResultMessage(const TImportResult& r);
 // that is blank; blank values are not written. The row whose `key` equals
 // the key's value so made is updated (overwrite) or left alone; otherwise a
 // row is inserted; a row inserted without a registration date (RegDate)
-// of its own gets `registered` when that is not 0; a copy of the
-// catalogue (BookInfo) whose call number (Scode) is written gets the one
-// SettleCallNumber (BookRules.h) gives it. `progress`, when given,
+// of its own gets `registered` when that is not 0; every copy of the
+// catalogue (BookInfo) written gets the call number SettleCallNumber
+// (BookRules.h) gives it, numbered afresh only when the sheet wrote one
+// (else it takes its title's number, if any); a copy whose class cannot
+// be numbered on is not written. `progress`, when given,
 // hears (rows done, rows in all).
 // Raises EDatabaseError, writing nothing, when the transaction cannot be
 // had or committed or the table is unknown.

@@ -304,6 +304,9 @@ struct CopiedNumberRow {
     const char* isbn;    // the ISBN typed into the editor
     bool byClick;        // 保存退出 clicked, or Alt+S
     const char* stored;  // Name|SortCode|SortNum|Scode of the new copy
+    // What the person is told when the copied number gives way; nullptr:
+    // nothing.
+    const char* told = nullptr;
 };
 void PrintTo(const CopiedNumberRow& r, std::ostream* os) { *os << r.name; }
 
@@ -331,6 +334,7 @@ TEST_P(CopiedCallNumber, isKeptOnlyWhereNoOtherTitleHoldsIt) {
         ASSERT_TRUE(e->ChkSet->Checked());
         SendClick(e->EditISBN);
         SendTextToFocus(e, r.isbn);
+        if (r.told) script.ExpectMessage(r.told, IDOK);
         SendKeyToFocus(e, VK_RETURN);
         ASSERT_TRUE(e->EditSort->Focused());
         EXPECT_EQ(e->EditSort->Text(), "K2");
@@ -348,12 +352,14 @@ TEST_P(CopiedCallNumber, isKeptOnlyWhereNoOtherTitleHoldsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, CopiedCallNumber,
     ::testing::Values(
-        CopiedNumberRow{"preCatalogueNumberAnotherTitleHolds", true, "978-7-101-00600-1", true, "资治通鉴|K2|4|K2/4"},
-        CopiedNumberRow{"preCatalogueNumberByAltS", true, "978-7-101-00600-1", false, "资治通鉴|K2|4|K2/4"},
+        CopiedNumberRow{"preCatalogueNumberAnotherTitleHolds", true, "978-7-101-00600-1", true, "资治通鉴|K2|4|K2/4",
+                        "索书号 K2/1 已是《史记》的索书号,本书的索书号为 K2/4。"},
+        CopiedNumberRow{"preCatalogueNumberByAltS", true, "978-7-101-00600-1", false, "资治通鉴|K2|4|K2/4",
+                        "索书号 K2/1 已是《史记》的索书号,本书的索书号为 K2/4。"},
         CopiedNumberRow{"preCatalogueNumberNobodyHolds", true, "978-7-101-00307-9", true, "三国志|K2|9|K2/9"},
         CopiedNumberRow{"catalogueNumberOfItsOwnTitle", false, "978-7-101-00304-8", true, "史记|K2|1|K2/1"},
         CopiedNumberRow{"catalogueNumberAnotherTitleHoldsToo", false, "978-7-101-00305-5", true,
-                        "汉书|K2|4|K2/4"}),
+                        "汉书|K2|4|K2/4", "索书号 K2/3 已是《后汉书》的索书号,本书的索书号为 K2/4。"}),
     RowName());
 
 TEST_F(BooksCatalogueTest, newCopyCountsAsReceivedOnItsOrderingLine) {

@@ -17,6 +17,8 @@
 #include "app/core/uMain.h"
 #include "support/MainWindowStart.h"
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,7 @@ protected:
         // comes with would already hold.
         Exec("delete from Type");
         Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values ('000003','00','K2','中国史'), "
-             "('000001','00','I24','小说')");
+             "('000001','00','I24','小说'), ('000004','00','O4','物理学')");
         // K2 runs to 5 in the catalogue: the next number there is K2/6.
         Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
              "('K001','目录测试书','978-7-5000-0001-1','K2','1','K2/1'), "
@@ -77,6 +79,29 @@ protected:
     static std::string shown(TFrmBookDataEdit* e) {
         return e->EditSort->Text() + "|" + e->DBEdit8->Text() + "|" + e->EditSCode->Text();
     }
+    // The box's text replaced by text, as a person selects it all and types.
+    static void retype(TFrmBookDataEdit* e, TWinControl* box, const std::string& text) {
+        SendClick(box);
+        SendKeyToFocus(e, 'A', TShiftState{} << ssCtrl);
+        SendTextToFocus(e, text);
+        ASSERT_EQ(static_cast<TDBEdit*>(box)->Text(), text);
+    }
+    // A copy E1 of 新书丙, filed K2/7, opened with 修改 from the list; its
+    // editor goes to edit.
+    void editCopyE1(const std::function<void(TFrmBookDataEdit*)>& edit) {
+        Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+             "('E1','新书丙','978-7-5000-0003-5','K2','7','K2/7')");
+        auto* list = openList<TFrmBookData>("NBookSet");
+        ASSERT_NE(list, nullptr);
+        SendClick(list->Editcode);
+        SendTextToFocus(list, "E1");
+        SendKeyToFocus(list, VK_RETURN);
+        ASSERT_EQ(list->ADOqData->RecordCount(), 1);
+        script.ExpectForm("TFrmBookDataEdit", mrNone, {},
+                          [&](TCustomForm* f) { edit(static_cast<TFrmBookDataEdit*>(f)); });
+        SendClick(list->BtEdit);
+        EXPECT_TRUE(script.Unused().empty());
+    }
     // ISBN typed into the editor's box and Enter, which looks it up.
     static void enterIsbn(TFrmBookDataEdit* e, const std::string& isbn) {
         SendClick(e->EditISBN);
@@ -93,12 +118,15 @@ struct BroughtRow {
     const char* isbn;
     const char* brought; // the record's SortCode|SortNum|Scode
     const char* given;   // the copy's
+    // The title the person is told holds the record's number; nullptr:
+    // nothing said.
+    const char* heldBy = nullptr;
 };
 
 const BroughtRow broughtRows[] = {
     {"titleHeldTakesItsNumber", "新书甲", "978-7-5000-0005-9", "K2|7|K2/7", "K2|5|K2/5"},
     {"titleHeldInAnotherClassTakesItsNumberThere", "新书甲", "978-7-5000-0005-9", "I24|3|I24/3", "K2|5|K2/5"},
-    {"numberAnotherTitleHoldsIsNumberedAfresh", "新书丙", "978-7-5000-0003-5", "K2|2|K2/2", "K2|6|K2/6"},
+    {"numberAnotherTitleHoldsIsNumberedAfresh", "新书丙", "978-7-5000-0003-5", "K2|2|K2/2", "K2|6|K2/6", "新书乙"},
     {"numberNobodyHoldsIsKept", "新书丁", "978-7-5000-0004-2", "K2|9|K2/9", "K2|9|K2/9"},
     {"recordWithoutANumberIsNumberedInItsClass", "新书戊", "978-7-5000-0006-6", "K2||", "K2|6|K2/6"},
 };
@@ -118,6 +146,7 @@ TEST_P(CopiedFromThePreCatalogue, showsAndStoresTheNumberItsTitleIsDue) {
         ASSERT_TRUE(e->ChkSet->Checked());
         ASSERT_TRUE(e->Rb2->Checked());
         SendText(e->EditCode, "K100");
+        if (r.heldBy) script.ExpectMessage(std::string("已是《") + r.heldBy + "》的索书号", IDOK);
         enterIsbn(e, r.isbn);
         ASSERT_TRUE(e->EditSort->Focused());
         EXPECT_EQ(shown(e), r.given);
@@ -143,6 +172,7 @@ TEST_P(TransferredFromThePreCatalogue, storesAndListsTheNumberItsTitleIsDue) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->ChkZk->Checked());
     script.ExpectInput(AskBarcode, "K100");
+    if (r.heldBy) script.ExpectMessage(std::string("已是《") + r.heldBy + "》的索书号", IDOK);
     SendClick(list->Btzk);
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_EQ(filed("K100"), r.given);
@@ -165,8 +195,14 @@ TEST_F(CallNumberTest, recordsTransferredInTurnShareANumberOnlyWithinATitle) {
     ASSERT_NE(list, nullptr);
     SendClick(list->ChkZk);
     ASSERT_FALSE(list->ChkZk->Checked());
+    // The person is told of each number that gave way to another title's.
+    const std::map<std::string, const char*> told = {
+        {"T1", "索书号 K2/1 已是《目录测试书》的索书号,本书的索书号为 K2/6"},
+        {"T3", "索书号 K2/6 已是《新书丙》的索书号,本书的索书号为 K2/7"},
+        {"T5", "索书号 K2/9 已是《新书己》的索书号,本书的索书号为 K2/10"}};
     for (const char* code : {"T1", "T2", "T3", "T4", "T5"}) {
         script.ExpectInput(AskBarcode, code);
+        if (told.count(code)) script.ExpectMessage(told.at(code), IDOK);
         SendClick(list->Btzk);
     }
     EXPECT_TRUE(script.Unused().empty());
@@ -188,6 +224,8 @@ TEST_F(CallNumberTest, copiesOfANewTitleSavedInTurnShareTheNumberShown) {
         for (const std::string code : {"C1", "C2"}) {
             ASSERT_TRUE(e->EditCode->Focused()) << code;
             SendTextToFocus(e, code);
+            // Each time 套录 brings the record's K2/1, which another title holds.
+            script.ExpectMessage("索书号 K2/1 已是《目录测试书》的索书号,本书的索书号为 K2/6", IDOK);
             enterIsbn(e, "978-7-5000-0003-5");
             EXPECT_EQ(shown(e), "K2|6|K2/6") << code;
             SendClick(code == "C1" ? e->BtSaveAdd : e->BtSaveExit);
@@ -238,6 +276,7 @@ TEST_F(CallNumberTest, editedCopyFilledFromARecordGetsANumberOfItsOwn) {
     ASSERT_EQ(list->ADOqData->RecordCount(), 1);
     script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
         auto* e = static_cast<TFrmBookDataEdit*>(f);
+        script.ExpectMessage("索书号 K2/2 已是《新书乙》的索书号,本书的索书号为 K2/6", IDOK);
         enterIsbn(e, "978-7-5000-0003-5");
         EXPECT_EQ(shown(e), "K2|6|K2/6");
         SendClick(e->BtSaveExit);
@@ -246,6 +285,234 @@ TEST_F(CallNumberTest, editedCopyFilledFromARecordGetsANumberOfItsOwn) {
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_EQ(Rows("select Name, SortCode, SortNum, Scode from Bookinfo where Code='E1'"),
               (std::vector<std::string>{"新书丙|K2|6|K2/6"}));
+}
+
+// ------------------------------------------------ numbers typed or brought
+
+// A call number that comes typed or brought, and what the copy of 新书丙 it
+// is given to (a new title in K2, where 1, 2 and 5 are held and 6 is next)
+// stores. A blank before or after a number made it nobody's, and a typed
+// number another title holds was replaced without a word, or kept by 修改.
+struct TypedRow {
+    const char* name;
+    const char* typed;
+    const char* given;
+    const char* heldBy; // the title the person is told holds it; nullptr: nothing said
+};
+
+const TypedRow typedRows[] = {
+    {"heldNumber", "K2/2", "K2/6", "新书乙"},
+    {"blankAfter", "K2/1 ", "K2/6", "目录测试书"},
+    {"blankBefore", " K2/2", "K2/6", "新书乙"},
+    {"blanksBoth", "  K2/5 ", "K2/6", "新书甲"},
+    {"fullWidthBlankAfter", "K2/1\xE3\x80\x80", "K2/6", "目录测试书"},
+    {"fullWidthBlankBefore", "\xE3\x80\x80K2/5", "K2/6", "新书甲"},
+    {"freeNumberStoredWithoutItsBlanks", " K2/9\xE3\x80\x80", "K2/9", nullptr},
+};
+
+// What the person is told when row's number gives way.
+std::string toldOf(const TypedRow& r) {
+    return std::string("已是《") + r.heldBy + "》的索书号,本书的索书号为 " + r.given;
+}
+
+class TypedNumber : public CallNumberTest, public ::testing::WithParamInterface<TypedRow> {};
+
+TEST_P(TypedNumber, inANewCopyGivesWayToTheTitleHoldingIt) {
+    const TypedRow& r = GetParam();
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendClick(e->ChkSet);
+        ASSERT_FALSE(e->ChkSet->Checked());
+        SendText(e->EditCode, "N1");
+        SendClick(e->EditSort);
+        SendTextToFocus(e, "K2");
+        SendClick(e->EditName);
+        SendTextToFocus(e, "新书丙");
+        retype(e, e->EditSCode, r.typed);
+        if (r.heldBy) script.ExpectMessage(toldOf(r), IDOK);
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, Scode from Bookinfo where Code='N1'"),
+              (std::vector<std::string>{std::string("新书丙|") + r.given}));
+}
+
+TEST_P(TypedNumber, inASavedCopyGivesWayToTheTitleHoldingIt) {
+    const TypedRow& r = GetParam();
+    editCopyE1([&](TFrmBookDataEdit* e) {
+        retype(e, e->EditSCode, r.typed);
+        if (r.heldBy) script.ExpectMessage(toldOf(r), IDOK);
+        SendClick(e->BtSaveExit);
+    });
+    EXPECT_EQ(Scalar("select Scode from Bookinfo where Code='E1'"), r.given);
+}
+
+TEST_P(TypedNumber, broughtByATransferGivesWayToTheTitleHoldingIt) {
+    const TypedRow& r = GetParam();
+    addPreRecord("新书丙", "978-7-5000-0003-5", std::string("K2|3|") + r.typed);
+    auto* list = openList<TFrmBookPreData>("NBookPreSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectInput(AskBarcode, "K100");
+    if (r.heldBy) script.ExpectMessage(toldOf(r), IDOK);
+    SendClick(list->Btzk);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Scalar("select Scode from Bookinfo where Code='K100'"), r.given);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TypedNumber, ::testing::ValuesIn(typedRows), RowName());
+
+// 修改 moved a copy to another class and left it the number of the old
+// one: it is numbered in the class it moved to.
+TEST_F(CallNumberTest, savedCopyMovedToAnotherClassIsNumberedThere) {
+    editCopyE1([&](TFrmBookDataEdit* e) {
+        retype(e, e->EditSort, "O4");
+        SendClick(e->BtSaveExit);
+    });
+    EXPECT_EQ(filed("E1"), "O4|1|O4/1");
+}
+
+// One book's ISBN spelt three ways counted as three titles: 套录 copied
+// nothing and the book got a number of each spelling.
+struct SpellingRow {
+    const char* name;
+    const char* isbn;
+};
+
+const SpellingRow spellingRows[] = {
+    {"scanned", "9787500022220"},
+    {"isbn10", "7-5000-2222-0"},
+    {"isbn10WithoutHyphens", "7500022220"},
+};
+
+class IsbnSpelling : public CallNumberTest, public ::testing::WithParamInterface<SpellingRow> {
+protected:
+    void SetUp() override {
+        CallNumberTest::SetUp();
+        Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+             "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
+    }
+};
+
+TEST_P(IsbnSpelling, copyCataloguingFromTheCatalogueFindsTheBook) {
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendClick(e->Rb1);
+        ASSERT_TRUE(e->Rb1->Checked());
+        SendText(e->EditCode, "S1");
+        enterIsbn(e, GetParam().isbn);
+        EXPECT_EQ(shown(e), "K2|7|K2/7");
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    // The copied columns include the record's ISBN as it was spelt.
+    EXPECT_EQ(Rows("select Name, BookIsbn, Scode from Bookinfo where Code='S1'"),
+              (std::vector<std::string>{"新书丁|978-7-5000-2222-0|K2/7"}));
+}
+
+TEST_P(IsbnSpelling, copyTypedByHandTakesTheBooksNumber) {
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendClick(e->ChkSet);
+        SendText(e->EditCode, "S1");
+        SendClick(e->EditSort);
+        SendTextToFocus(e, "K2");
+        SendClick(e->EditName);
+        SendTextToFocus(e, "新书丁");
+        enterIsbn(e, GetParam().isbn);
+        EXPECT_EQ(shown(e), "K2|7|K2/7");
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(filed("S1"), "K2|7|K2/7");
+}
+
+TEST_P(IsbnSpelling, transferredRecordTakesTheBooksNumber) {
+    addPreRecord("新书丁", GetParam().isbn, "K2|1|K2/1");
+    auto* list = openList<TFrmBookPreData>("NBookPreSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectInput(AskBarcode, "K100");
+    script.ExpectMessage("已是《目录测试书》的索书号,本书的索书号为 K2/7", IDOK);
+    SendClick(list->Btzk);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(filed("K100"), "K2|7|K2/7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, IsbnSpelling, ::testing::ValuesIn(spellingRows), RowName());
+
+// One mistyped 书次号 of 999999999 in K2: the next title got 1000000000 and
+// the one after it hung 转库 with the file locked.
+TEST_F(CallNumberTest, numbersPastNineDigitsGoOn) {
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum, Scode) values "
+         "('K009','错号书','K2','999999999','K2/999999999')");
+    addPreRecord("新书丙", "978-7-5000-0003-5", "K2||");
+    addPreRecord("新书丁", "978-7-5000-0004-2", "K2||");
+    auto* list = openList<TFrmBookPreData>("NBookPreSet");
+    ASSERT_NE(list, nullptr);
+    SendClick(list->ChkZk);
+    for (const char* code : {"T1", "T2"}) {
+        script.ExpectInput(AskBarcode, code);
+        SendClick(list->Btzk);
+    }
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Code, SortNum, Scode from Bookinfo where Code like 'T%' order by Code"),
+              (std::vector<std::string>{"T1|1000000000|K2/1000000000", "T2|1000000001|K2/1000000001"}));
+}
+
+// A class whose next number no longer fits the call number is refused in
+// words, and nothing is written: by 转库 and by 新增.
+const char* const Exhausted = "分类号 K2 的书次号已无法续编";
+
+class ExhaustedClass : public CallNumberTest {
+protected:
+    void SetUp() override {
+        CallNumberTest::SetUp();
+        Exec("insert into Bookinfo (Code, Name, SortCode, SortNum, Scode) values "
+             "('K009','错号书','K2','9223372036854775807','K2/92233720368547758')");
+    }
+};
+
+TEST_F(ExhaustedClass, transferIsRefusedAndWritesNothing) {
+    addPreRecord("新书丙", "978-7-5000-0003-5", "K2||");
+    auto* list = openList<TFrmBookPreData>("NBookPreSet");
+    ASSERT_NE(list, nullptr);
+    SendClick(list->ChkZk);
+    script.ExpectInput(AskBarcode, "T1");
+    script.ExpectMessage(Exhausted, IDOK);
+    SendClick(list->Btzk);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Scalar("select count(*) from Bookinfo where Code='T1'"), "0");
+    EXPECT_EQ(Rows("select Name, Scode from BookinfoPre"), (std::vector<std::string>{"新书丙|"}));
+}
+
+TEST_F(ExhaustedClass, newCopyIsRefusedAndWritesNothing) {
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendClick(e->ChkSet);
+        SendText(e->EditCode, "N1");
+        SendClick(e->EditSort);
+        SendTextToFocus(e, "K2");
+        script.ExpectMessage(Exhausted, IDOK);
+        SendClick(e->EditName);
+        SendTextToFocus(e, "新书丙");
+        script.ExpectMessage(Exhausted, IDOK);
+        SendClick(e->BtSaveExit);
+        EXPECT_TRUE(e->Visible());
+        SendClick(e->BtCancelExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Scalar("select count(*) from Bookinfo where Code='N1'"), "0");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "Gbk.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "app/catalogue/Catalogue.h"
 #include "app/catalogue/uBookData.h"
 #include "app/catalogue/uImportData.h"
 #include "app/catalogue/uMagzData.h"
@@ -710,6 +711,146 @@ TEST_F(ImportKey, callNumbersWrittenIntoTheCatalogueAreSettledAsTheCataloguesOwn
                    "order by Code"),
               (std::vector<std::string>{"C1|K2|5|K2/5", "C2|K2|6|K2/6", "C3|K2|9|K2/9", "C4|K2|9|K2/9",
                                         "C5|K2|10|K2/10", "K002|K2|11|K2/11"}));
+}
+
+// A call number a sheet gives, into a new copy and over a copy with 覆盖:
+// a blank before or after it made it nobody's, so two titles shared it.
+// The catalogue holds K2/1, K2/2 and K2/5 of three titles; 6 is next.
+struct ImportedNumberRow {
+    const char* name;
+    const char* cell;
+    const char* given;
+    const char* heldBy; // the title the closing message names; nullptr: none
+};
+
+class ImportedNumber : public CatalogueFixture, public ::testing::WithParamInterface<ImportedNumberRow> {
+protected:
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+             "('K001','目录测试书','978-7-5000-0001-1','K2','1','K2/1'), "
+             "('K002','新书乙','978-7-5000-0002-8','K2','2','K2/2'), "
+             "('K005','新书甲','978-7-5000-0005-9','K2','5','K2/5')");
+    }
+    // Imports one row of 新书丁 under code with the call number cell.
+    TImportResult import(const char* code, bool overwrite) {
+        const std::vector<std::string> columns{"Code", "Name", "BookIsbn", "SortCode", "Scode"};
+        ImportTables t(columns);
+        for (const std::string& column : columns) t.map(column, column);
+        t.row({code, "新书丁", "978-7-5000-0004-2", "K2", GetParam().cell});
+        return UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, overwrite);
+    }
+    void expectTold(const TImportResult& r) {
+        EXPECT_EQ(r.Renumbered, GetParam().heldBy ? 1 : 0);
+        if (!GetParam().heldBy) return;
+        EXPECT_NE(ImportResultMessage(r).find(std::string("第 1 条: 索书号 ") +
+                                              TrimCallNumber(GetParam().cell) + " 已是《" + GetParam().heldBy +
+                                              "》的索书号,本书的索书号为 " + GetParam().given),
+                  std::string::npos)
+            << ImportResultMessage(r);
+    }
+};
+
+TEST_P(ImportedNumber, newCopyTakesItOnlyWhenNoOtherTitleHoldsIt) {
+    const TImportResult r = import("C1", false);
+    EXPECT_EQ(r.Inserted, 1);
+    EXPECT_EQ(Scalar("select Scode from Bookinfo where Code='C1'"), GetParam().given);
+    expectTold(r);
+}
+
+TEST_P(ImportedNumber, overwrittenCopyTakesItOnlyWhenNoOtherTitleHoldsIt) {
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('E1','新书丁','978-7-5000-0004-2','K2','7','K2/7')");
+    const TImportResult r = import("E1", true);
+    EXPECT_EQ(r.Updated, 1);
+    EXPECT_EQ(Scalar("select Scode from Bookinfo where Code='E1'"), GetParam().given);
+    expectTold(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ImportedNumber,
+    ::testing::Values(ImportedNumberRow{"heldNumber", "K2/2", "K2/6", "新书乙"},
+                      ImportedNumberRow{"blankAfter", "K2/1 ", "K2/6", "目录测试书"},
+                      ImportedNumberRow{"blankBefore", " K2/2", "K2/6", "新书乙"},
+                      ImportedNumberRow{"blanksBoth", "  K2/5  ", "K2/6", "新书甲"},
+                      ImportedNumberRow{"tabs", "\tK2/1\t", "K2/6", "目录测试书"},
+                      ImportedNumberRow{"fullWidthBlanks", "\xE3\x80\x80K2/5\xE3\x80\x80", "K2/6", "新书甲"},
+                      ImportedNumberRow{"freeNumberStoredWithoutItsBlanks", " K2/9\xE3\x80\x80", "K2/9", nullptr}),
+    RowName());
+
+// Re-imported with 覆盖 as another title and no call number in the sheet,
+// a copy kept the number its former title's other copy still holds.
+TEST_F(ImportKey, copyOverwrittenAsAnotherTitleLeavesItsFormerTitlesNumber) {
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('K005','新书甲','978-7-5000-0005-9','K2','5','K2/5'), "
+         "('K006','新书甲','978-7-5000-0005-9','K2','5','K2/5')");
+    const std::vector<std::string> columns{"Code", "Name", "BookIsbn"};
+    ImportTables t(columns);
+    for (const std::string& column : columns) t.map(column, column);
+    t.row({"K006", "新书戊", "978-7-5000-0006-6"});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, true);
+    EXPECT_EQ(r.Updated, 1);
+    EXPECT_EQ(Rows("select Code, Name, SortCode, SortNum, Scode from Bookinfo order by Code"),
+              (std::vector<std::string>{"K005|新书甲|K2|5|K2/5", "K006|新书戊|K2|6|K2/6"}));
+    EXPECT_NE(ImportResultMessage(r).find("索书号 K2/5 已是《新书甲》的索书号,本书的索书号为 K2/6"), std::string::npos)
+        << ImportResultMessage(r);
+}
+
+// A copy whose call-number cell is blank took no number, though the
+// catalogue holds its title (its ISBN however spelt); a new title's copy
+// stays without one, as before.
+TEST_F(ImportKey, blankCallNumberTakesTheNumberOfTheTitleHeld) {
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('K001','目录测试书','978-7-5000-0001-1','K2','1','K2/1'), "
+         "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
+    const std::vector<std::string> columns{"Code", "Name", "BookIsbn", "SortCode", "Scode"};
+    ImportTables t(columns);
+    for (const std::string& column : columns) t.map(column, column);
+    t.row({"C1", "新书丁", "978-7-5000-2222-0", "K2", nullptr});
+    t.row({"C2", "新书丁", "9787500022220", "K2", "  "});
+    t.row({"C3", "新书丁", "7-5000-2222-0", "K2", nullptr});
+    t.row({"C4", "新书丁", "7500022220", "K2", "K2/1 "});
+    t.row({"C5", "新书庚", "978-7-5000-0008-0", "K2", nullptr});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, false);
+    EXPECT_EQ(r.Inserted, 5);
+    EXPECT_EQ(Rows("select Code, ifnull(SortNum, ''), ifnull(Scode, '') from Bookinfo where Code like 'C%' order by Code"),
+              (std::vector<std::string>{"C1|7|K2/7", "C2|7|K2/7", "C3|7|K2/7", "C4|7|K2/7", "C5||"}));
+}
+
+// One mistyped 书次号 of 999999999 in K2: the second title numbered after
+// it hung the import with the file locked.
+TEST_F(ImportKey, numbersPastNineDigitsGoOn) {
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum, Scode) values "
+         "('K001','目录测试书','K2','1','K2/1'), ('K009','错号书','K2','999999999','K2/999999999')");
+    const std::vector<std::string> columns{"Code", "Name", "SortCode", "Scode"};
+    ImportTables t(columns);
+    for (const std::string& column : columns) t.map(column, column);
+    t.row({"C1", "新书丙", "K2", "K2/1"});
+    t.row({"C2", "新书丁", "K2", "K2/1"});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, false);
+    EXPECT_EQ(r.Inserted, 2);
+    EXPECT_EQ(Rows("select Code, SortNum, Scode from Bookinfo where Code like 'C%' order by Code"),
+              (std::vector<std::string>{"C1|1000000000|K2/1000000000", "C2|1000000001|K2/1000000001"}));
+}
+
+// A copy of a class whose numbers ran out is not written, and the closing
+// message says why; the other rows go in.
+TEST_F(ImportKey, copyOfAClassThatCannotBeNumberedOnIsSkippedAndNamed) {
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum, Scode) values "
+         "('K001','目录测试书','K2','1','K2/1'), ('K009','错号书','K2','99999999999999999','K2/99999999999999999')");
+    const std::vector<std::string> columns{"Code", "Name", "SortCode", "Scode"};
+    ImportTables t(columns);
+    for (const std::string& column : columns) t.map(column, column);
+    t.row({"C1", "新书丙", "K2", "K2/1"});
+    t.row({"C2", "新书丁", "K2", "K2/20"});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, false);
+    EXPECT_EQ(r.Inserted, 1);
+    EXPECT_EQ(r.Exhausted, 1);
+    EXPECT_EQ(r.ExhaustedRows, std::vector<int>{1});
+    EXPECT_EQ(Rows("select Code, Scode from Bookinfo where Code like 'C%'"), (std::vector<std::string>{"C2|K2/20"}));
+    EXPECT_NE(ImportResultMessage(r).find("跳过 1 条无法编索书号的记录(第 1 条): 分类号 K2 的书次号已无法续编"),
+              std::string::npos)
+        << ImportResultMessage(r);
 }
 
 // Imported rows get the input codes the editors' saves give their name, on

@@ -65,6 +65,97 @@ TEST(CallNumber, nonNumericSortNumIsPassedOverInsteadOfStoppingTheNumbering) {
     EXPECT_EQ(NextBookCallNumber("A", {"3", "x7", "", " 5 "}).SortNum, "6");
 }
 
+// The running numbers of a class at the edges: read at any width, and a
+// class whose next number no longer fits the call-number column (20
+// characters) is refused. A number of ten digits and more was passed over,
+// so a class holding 1000000000 was given it again and again.
+struct SequenceRow {
+    const char* name;
+    const char* sortCode;
+    std::vector<std::string> used;
+    std::optional<std::string> next; // nullopt: refused
+};
+
+class NextBookNumberAtTheEdges : public ::testing::TestWithParam<SequenceRow> {};
+
+TEST_P(NextBookNumberAtTheEdges, isOneMoreThanTheLargestAtAnyWidth) {
+    const SequenceRow& r = GetParam();
+    if (!r.next) {
+        try {
+            NextBookCallNumber(r.sortCode, r.used);
+            ADD_FAILURE() << "numbered on";
+        } catch (const ECallNumberExhausted& e) {
+            EXPECT_NE(e.Message.find(std::string("分类号 ") + r.sortCode + " 的书次号已无法续编"), std::string::npos)
+                << e.Message;
+        }
+        return;
+    }
+    const TCallNumber n = NextBookCallNumber(r.sortCode, r.used);
+    EXPECT_EQ(n.SortNum, *r.next);
+    EXPECT_EQ(n.Scode, std::string(r.sortCode) + "/" + *r.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NextBookNumberAtTheEdges,
+    ::testing::Values(
+        SequenceRow{"zeroIsFollowedByOne", "K2", {"0"}, "1"},
+        SequenceRow{"oneIsFollowedByTwo", "K2", {"1"}, "2"},
+        SequenceRow{"leadingZerosReadAsTheNumber", "K2", {"0009", "7"}, "10"},
+        SequenceRow{"blanksAroundANumberFullWidthToo", "K2", {" 5\t", "\xE3\x80\x80" "8\xE3\x80\x80"}, "9"},
+        SequenceRow{"nineDigitsGoOnToTen", "K2", {"999999999"}, "1000000000"},
+        SequenceRow{"tenDigitsAreReadToo", "K2", {"999999999", "1000000000"}, "1000000001"},
+        SequenceRow{"tenNines", "K2", {"9999999999"}, "10000000000"},
+        SequenceRow{"comparedAsNumbersNotAsText", "K2", {"99999999999", "123456789012"}, "123456789013"},
+        SequenceRow{"largestThatFitsTheColumn", "K2", {"9999999999999999"}, "10000000000000000"},
+        SequenceRow{"oneTooWideIsRefused", "K2", {"99999999999999999"}, std::nullopt},
+        SequenceRow{"largest64BitValueIsRefused", "K2", {"9223372036854775807"}, std::nullopt},
+        SequenceRow{"beyond64BitsIsRefusedNotWrapped", "K2", {"99999999999999999999999"}, std::nullopt},
+        SequenceRow{"longerClassRefusedSooner", "TP311.13", {"99999999999"}, std::nullopt}),
+    RowName());
+
+// Call numbers compare and are stored without the blanks around them.
+struct TrimRow {
+    const char* name;
+    std::string typed, stored;
+};
+
+class CallNumberBlanks : public ::testing::TestWithParam<TrimRow> {};
+
+TEST_P(CallNumberBlanks, areDropped) { EXPECT_EQ(TrimCallNumber(GetParam().typed), GetParam().stored); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, CallNumberBlanks,
+                         ::testing::Values(TrimRow{"after", "K2/1 ", "K2/1"}, TrimRow{"before", " K2/10", "K2/10"},
+                                           TrimRow{"both", "  K2/3  ", "K2/3"}, TrimRow{"tabs", "\tK2/3\t", "K2/3"},
+                                           TrimRow{"fullWidth", "\xE3\x80\x80K2/4\xE3\x80\x80", "K2/4"},
+                                           TrimRow{"mixed", " \xE3\x80\x80\tK2/5 \xE3\x80\x80", "K2/5"},
+                                           TrimRow{"insideKept", "K2 /5", "K2 /5"}, TrimRow{"onlyBlanks", " \xE3\x80\x80", ""}),
+                         RowName());
+
+// The spellings of one book's ISBN compare as one: with or without
+// hyphens, and as its ISBN-10.
+struct IsbnRow {
+    const char* name;
+    std::string isbn, key;
+};
+
+class IsbnSpellings : public ::testing::TestWithParam<IsbnRow> {};
+
+TEST_P(IsbnSpellings, compareAsTheirIsbn13) { EXPECT_EQ(IsbnKey(GetParam().isbn), GetParam().key); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IsbnSpellings,
+    ::testing::Values(IsbnRow{"hyphenated13", "978-7-5000-2222-0", "9787500022220"},
+                      IsbnRow{"scanned13", "9787500022220", "9787500022220"},
+                      IsbnRow{"hyphenated10", "7-5000-2222-0", "9787500022220"},
+                      IsbnRow{"plain10", "7500022220", "9787500022220"},
+                      IsbnRow{"withBlanksAndPrefix", " ISBN 7 5000 2222 0 ", "9787500022220"},
+                      // 0-306-40615-2 is 978-0-306-40615-7.
+                      IsbnRow{"tenWhoseCheckDigitChanges", "0-306-40615-2", "9780306406157"},
+                      IsbnRow{"tenEndingInX", "7-302-02314-X", "9787302023142"},
+                      IsbnRow{"lowerCaseX", "7-302-02314-x", "9787302023142"},
+                      IsbnRow{"noDigits", "暂无", ""}),
+    RowName());
+
 TEST(CallNumber, periodicalReadsTheNumberAfterTheSlashOfItsOwnClassOnly) {
     const TCallNumber n = NextPeriodicalCallNumber("D6", {"D6/1", "D6/2", "D6/7", "D61/3", "D6/x9"});
     EXPECT_EQ(n.SortNum, "8");

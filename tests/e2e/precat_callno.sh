@@ -6,8 +6,8 @@
 # (Alt+Z) on its one record, the barcode typed into the box that asks for
 # it. The copy is K2/3, the next number of the class, and the record, kept
 # (保留副本 is ticked), shows it; transferred again under another barcode,
-# the second copy of the title joins the first on K2/3. Judged by the
-# database.
+# the second copy of the title joins the first on K2/3. The person is told
+# that 新书乙 holds K2/2 and that the copy got K2/3. Judged by the database.
 source "$(dirname "$0")/lib.sh"
 
 sql <<'SQL'
@@ -21,7 +21,8 @@ SQL
 start_program
 login Admin ''
 
-# 转库 on the list's current record, the barcode $1 typed into its box.
+# 转库 on the list's current record, the barcode $1 typed into its box; $2,
+# when given, is what the message box that follows says.
 transfer() {
   local box
   key alt+z
@@ -30,12 +31,13 @@ transfer() {
   type_text "$1"
   key Return
   wait_id_gone "$box"
+  [ -z "${2:-}" ] || answer_box '信息' "$2"
   expect_focus_back "$E2E_MAIN"
 }
 
 menu 1 4 # 图书预编
 expect_focus_back "$E2E_MAIN"
-transfer T100
+transfer T100 '索书号 K2/2 已是《新书乙》的索书号,本书的索书号为 K2/3。'
 expect_db "select Name || '|' || SortCode || '|' || SortNum || '|' || Scode from Bookinfo where Code = 'T100'" \
   "新书丙|K2|3|K2/3"
 expect_db "select Name || '|' || Scode from Bookinfo where Code in ('K001', 'K002') order by Code" \
