@@ -25,6 +25,8 @@
 //                                     paste, its name made unique in the report
 //   PreparePastedPage(Page* host, Page* made)   a carried page read afresh, before
 //                                     it joins host's report
+//   NameLinks(View*)                  the object's links by name to others
+//                                     (designkit/PastedNames.h)
 //   kShownOnce                        whether a page one sub-report shows may be
 //                                     shown by no other (an engine that prints it
 //                                     once would leave the other blank)
@@ -36,6 +38,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "designkit/PastedNames.h"
 
 namespace designkit {
 
@@ -107,25 +111,20 @@ template <class S> bool Reaches(typename S::Pages& pages, typename S::Page* from
 
 } // namespace subreport_detail
 
-// The report's pages that only the gone objects showed, and those only
-// sub-reports on such pages showed; never the page itself.
+namespace subreport_detail {
+
+// The pages going (which it adds to) and those that then go with them: a
+// page only leaving objects showed, or only objects of a going page; never
+// keep.
 template <class S>
-std::vector<typename S::Page*> OrphanedSubReportPages(typename S::Page* page,
-                                                      const std::vector<typename S::View*>& gone) {
-    using namespace subreport_detail;
-    typename S::Pages* list = page ? S::PagesOf(page) : nullptr;
-    if (!list) return {};
-    typename S::Pages& pages = *list;
-    std::vector<typename S::Page*> going;
-    std::vector<typename S::View*> leaving = gone;
+void Orphans(typename S::Pages& pages, const typename S::Page* keep, std::vector<typename S::Page*>& going,
+             std::vector<typename S::View*> leaving) {
     const auto isGoing = [&](const typename S::Page* p) {
         return std::find(going.begin(), going.end(), p) != going.end();
     };
-    // A page going takes its own sub-reports with it, whose pages may then
-    // be shown by nothing either.
     for (size_t k = 0; k < leaving.size(); ++k) {
         typename S::Page* target = Shown<S>(pages, leaving[k]);
-        if (!target || target == page || isGoing(target)) continue;
+        if (!target || target == keep || isGoing(target)) continue;
         const int index = *S::SubPage(leaving[k]);
         bool shownStill = false;
         for (int p = 0; p < S::Count(pages) && !shownStill; ++p) {
@@ -137,7 +136,60 @@ std::vector<typename S::Page*> OrphanedSubReportPages(typename S::Page* page,
         going.push_back(target);
         for (auto& o : S::Objects(target)) leaving.push_back(o.get());
     }
+}
+
+} // namespace subreport_detail
+
+// The report's pages that only the gone objects showed, and those only
+// sub-reports on such pages showed; never the page itself.
+template <class S>
+std::vector<typename S::Page*> OrphanedSubReportPages(typename S::Page* page,
+                                                      const std::vector<typename S::View*>& gone) {
+    typename S::Pages* list = page ? S::PagesOf(page) : nullptr;
+    if (!list) return {};
+    std::vector<typename S::Page*> going;
+    subreport_detail::Orphans<S>(*list, page, going, gone);
     return going;
+}
+
+// The pages that go when page itself goes from the report's pages: page first,
+// then those only sub-reports on it showed, and those only sub-reports on
+// such pages showed.
+template <class S>
+std::vector<typename S::Page*> PagesGoingWithPage(typename S::Pages& pages, typename S::Page* page) {
+    std::vector<typename S::Page*> going{page};
+    std::vector<typename S::View*> leaving;
+    for (auto& o : S::Objects(page)) leaving.push_back(o.get());
+    subreport_detail::Orphans<S>(pages, nullptr, going, leaving);
+    return going;
+}
+
+// Deletes the pages from the report for good: a sub-report left on another
+// page that showed one of them goes too (nothing is left for it to show),
+// and every other shows what it showed, at its new index.
+template <class S> void DeleteReportPages(typename S::Pages& pages, const std::vector<typename S::Page*>& going) {
+    using namespace subreport_detail;
+    const auto isGoing = [&](const typename S::Page* p) {
+        return std::find(going.begin(), going.end(), p) != going.end();
+    };
+    for (int p = 0; p < S::Count(pages); ++p) {
+        typename S::Page* page = S::At(pages, p);
+        if (isGoing(page)) continue;
+        auto& objects = S::Objects(page);
+        std::erase_if(objects, [&](const auto& o) {
+            typename S::Page* shown = Shown<S>(pages, o.get());
+            return shown && isGoing(shown);
+        });
+    }
+    // What the sub-reports that stay show, taken before any page moves.
+    std::vector<std::pair<typename S::View*, typename S::Page*>> staying;
+    for (int p = 0; p < S::Count(pages); ++p)
+        if (!isGoing(S::At(pages, p)))
+            for (auto& o : S::Objects(S::At(pages, p)))
+                if (S::SubPage(o.get())) staying.emplace_back(o.get(), Shown<S>(pages, o.get()));
+    for (typename S::Page* p : going)
+        if (int i = IndexIn<S>(pages, p); i >= 0) S::TakePage(pages, i);
+    ShowAgain<S>(pages, staying);
 }
 
 // Takes the pages out of page's report; every sub-report that stays shows
@@ -255,7 +307,7 @@ template <class S> std::vector<TDesignPageCopy<S>> ReadCarriedPages(const std::v
 
 // After a paste onto page: every pasted sub-report shows the page its copy
 // showed. That page itself where it still stands in page's report as it
-// was copied, does not lead back (through the sub-reports on it and on the
+// was copied, is not the report's first page, does not lead back (through the sub-reports on it and on the
 // pages they show) to the page the sub-report stands on and, for an engine
 // that shows a page once, no other sub-report shows it; otherwise a copy
 // of it from the clipboard, made once per paste at the end of the report
@@ -307,7 +359,8 @@ std::vector<typename S::Page*> PasteCarriedPages(typename S::Page* page, const s
                 if (S::ObjectRecord(objects[i].get()) != c->objects[i]) return false;
             return true;
         };
-        if (same && asCarried(same) && !Reaches<S>(pages, same, host) &&
+        // The first page is the report's own, never a sub-report's.
+        if (same && IndexIn<S>(pages, same) > 0 && asCarried(same) && !Reaches<S>(pages, same, host) &&
             !(S::kShownOnce && ShownByAny<S>(pages, IndexIn<S>(pages, same)))) {
             *S::SubPage(sub) = IndexIn<S>(pages, same);
             continue;
@@ -317,7 +370,16 @@ std::vector<typename S::Page*> PasteCarriedPages(typename S::Page* page, const s
             S::PreparePastedPage(page, copy.placed);
             S::InsertPage(pages, S::Count(pages), std::move(copy.page));
             back.push_back(copy.placed);
-            for (auto& o : copy.objects) wait(S::AddObject(copy.placed, std::move(o)), copy.placed);
+            // The page's objects name one another under the names they
+            // were copied with.
+            std::vector<TPastedName<View>> named;
+            for (auto& o : copy.objects) {
+                std::string was = o->Name;
+                View* v = S::AddObject(copy.placed, std::move(o));
+                named.emplace_back(v, std::move(was));
+                wait(v, copy.placed);
+            }
+            FollowPastedNames<S>(copy.placed, named);
         }
         if (!Reaches<S>(pages, copy.placed, host)) *S::SubPage(sub) = IndexIn<S>(pages, copy.placed);
     }

@@ -38,6 +38,16 @@ std::string* TRMHistoryAdapter::ChildLink(TRMView* v) {
     return b ? &b->ChildBand : nullptr;
 }
 
+std::vector<designkit::TDesignNameLink<TRMView>> TRMHistoryAdapter::NameLinks(TRMView* v) {
+    const auto band = [](const TRMView* o) { return dynamic_cast<const TRMBandView*>(o) != nullptr; };
+    const auto text = [](const TRMView* o) { return dynamic_cast<const TRMMemoView*>(o) != nullptr; };
+    std::vector<designkit::TDesignNameLink<TRMView>> links;
+    if (auto* b = dynamic_cast<TRMBandView*>(v)) links = {{&b->ChildBand, band}, {&b->Master, band}};
+    if (auto* m = dynamic_cast<TRMMemoView*>(v)) links.push_back({&m->MasterMemoView, text});
+    if (auto* c = dynamic_cast<TRMCalcMemoView*>(v)) links.push_back({&c->DataBand, band});
+    return links;
+}
+
 TRMHistoryAdapter::PageState TRMHistoryAdapter::TakePageState(TRMPage* page) {
     PageState s;
     s.picture = page->BackPicture;
@@ -167,6 +177,7 @@ std::vector<TRMView*> RMPasteClipboard(TRMDesignSurface& surface, int pageIndex,
     TRMDesignClipboard& c = RMDesignClipboard();
     const int g = surface.GridSize;
     TRMReport* report = page->Report;
+    std::vector<designkit::TPastedName<TRMView>> named;
     auto pasted = PasteDesignStreams<TRMView>(
         c.Streams, ReadStream, [&] { surface.UnselectAll(); },
         [&](TRMView* v) {
@@ -174,6 +185,7 @@ std::vector<TRMView*> RMPasteClipboard(TRMDesignSurface& surface, int pageIndex,
                 const TRMBandKind k = static_cast<TRMBandView*>(v)->BandType();
                 if (DesignBandStandsOncePerPage(k) && surface.BandTypeExists(k)) return false;
             }
+            named.emplace_back(v, v->Name);
             if (report ? report->FindObject(v->Name) != nullptr : page->FindObject(v->Name) != nullptr)
                 v->CreateUniqueName(report);
             // A name no number could free stays as it came rather than empty.
@@ -189,6 +201,7 @@ std::vector<TRMView*> RMPasteClipboard(TRMDesignSurface& surface, int pageIndex,
             v->Top += g * (-surface.SurfaceTop / g) + dy;
         },
         [&](std::unique_ptr<TRMView> v) { return page->Add(std::move(v)); });
+    designkit::FollowPastedNames<TRMHistoryAdapter>(page, named);
     surface.ArrangeBands();
     surface.CalcSelectionBounds();
     return pasted;

@@ -34,6 +34,9 @@ struct TRMHistoryAdapter {
     static bool Recorded(const TRMView*) { return true; }
     static bool IsChildBand(const TRMView* v);
     static std::string* ChildLink(TRMView* v);
+    // A band's child band and data band, a text's master text and a total's
+    // data band.
+    static std::vector<designkit::TDesignNameLink<TRMView>> NameLinks(TRMView* v);
     static PageState TakePageState(TRMPage* page);
     static void PutPageState(TRMPage* page, PageState&& state);
     // A sub-report's page goes with the sub-report (designkit/SubReportPages.h).

@@ -1187,21 +1187,17 @@ void TRMDesignerForm::DeletePage(int index) {
             RepaintPage();
         } else {
             Surface.SetPage(nullptr);
-            report_->Pages.Delete(index);
-            // Sub-reports that showed the page go; those of later pages
-            // follow their page down.
-            for (int p = 0; p < report_->Pages.Count(); ++p) {
-                TRMPage* page = report_->Pages[p];
-                std::vector<TRMView*> gone;
-                for (auto& o : page->Objects)
-                    if (auto* sub = dynamic_cast<TRMSubReportView*>(o.get())) {
-                        if (sub->SubPage == index)
-                            gone.push_back(sub);
-                        else if (sub->SubPage > index)
-                            --sub->SubPage;
-                    }
-                for (TRMView* v : gone) page->Delete(v);
+            // The pages only the page's sub-reports showed go with it, else
+            // they would print as pages of their own; sub-reports that
+            // showed a page that went go, the others follow their pages.
+            std::vector<TRMPage*> going =
+                designkit::PagesGoingWithPage<TRMHistoryAdapter>(report_->Pages, report_->Pages[index]);
+            if (int(going.size()) == report_->Pages.Count()) {
+                // Nothing would be left: the page stays, emptied.
+                going.erase(going.begin());
+                report_->Pages[index]->Clear();
             }
+            designkit::DeleteReportPages<TRMHistoryAdapter>(report_->Pages, going);
             curPage_ = -1;
             SetCurPage(0);
         }

@@ -11,6 +11,13 @@ std::string* TfrHistoryAdapter::ChildLink(TfrView* v) {
     return v->Typ == gtBand ? &static_cast<TfrBandView*>(v)->ChildBand : nullptr;
 }
 
+std::vector<designkit::TDesignNameLink<TfrView>> TfrHistoryAdapter::NameLinks(TfrView* v) {
+    if (v->Typ != gtBand) return {};
+    auto* b = static_cast<TfrBandView*>(v);
+    const auto band = [](const TfrView* o) { return o->Typ == gtBand; };
+    return {{&b->ChildBand, band}, {&b->Master, band}};
+}
+
 // ------------------------------------------------------------ clipboard
 
 namespace {
@@ -159,6 +166,7 @@ std::vector<TfrView*> PasteClipboard(TfrDesignSurface& surface) {
         for (auto& o : page->Views) o->Selected = false;
     };
     std::vector<std::string> refused;
+    std::vector<designkit::TPastedName<TfrView>> named;
     auto admit = [&](TfrView* v) {
         if (v->Typ == gtBand) {
             const int type = static_cast<TfrBandView*>(v)->GetBandType();
@@ -167,6 +175,7 @@ std::vector<TfrView*> PasteClipboard(TfrDesignSurface& surface) {
                 return false;
             }
         }
+        named.emplace_back(v, v->Name);
         if (CurrentReport && CurrentReport->ObjectByName(v->Name)) {
             v->MakeUniqueName();
             v->SetProperty("Name", v->Name);
@@ -182,6 +191,7 @@ std::vector<TfrView*> PasteClipboard(TfrDesignSurface& surface) {
     std::vector<TfrView*> pasted = PasteDesignStreams<TfrView>(
         DesignerClipboard(), read, start, admit, place,
         [&](std::unique_ptr<TfrView> v) { return page->Add(std::move(v)); });
+    designkit::FollowPastedNames<TfrHistoryAdapter>(page, named);
     surface.SortBands();
     surface.ComputeGroupBounds();
     if (!refused.empty() && surface.OnError) {

@@ -28,6 +28,8 @@ struct TfrHistoryAdapter {
     static bool Recorded(const TfrView* v) { return !(v->Flags & TfrView::flNoUndo); }
     static bool IsChildBand(const TfrView* v);
     static std::string* ChildLink(TfrView* v);
+    // A band's child band and a group header's data band.
+    static std::vector<designkit::TDesignNameLink<TfrView>> NameLinks(TfrView* v);
 
     // Sub-report pages, over the report being designed (CurrentReport).
     using Pages = TfrPages;

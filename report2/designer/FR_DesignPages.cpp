@@ -1,6 +1,9 @@
 #include "report2/designer/FR_DesignPages.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "report2/designer/FR_DesignHistory.h"
 
 namespace {
 
@@ -21,18 +24,14 @@ void RetargetSubReports(TfrReport* report, int from, int to) {
 
 void DeleteDesignPage(TfrReport* report, int index) {
     if (!report || index < 0 || index >= report->Pages.Count()) return;
-    if (report->Pages.Count() == 1) {
-        report->Pages[0]->ClearObjects();
-        return;
+    std::vector<TfrPage*> going =
+        designkit::PagesGoingWithPage<TfrHistoryAdapter>(report->Pages, report->Pages[index]);
+    // Every page going: the report keeps the one deleted, emptied.
+    if (int(going.size()) == report->Pages.Count()) {
+        going.erase(going.begin());
+        report->Pages[index]->ClearObjects();
     }
-    report->Pages.Delete(index);
-    for (int p = 0; p < report->Pages.Count(); ++p)
-        std::erase_if(report->Pages[p]->Views, [&](const std::unique_ptr<TfrView>& o) {
-            return o->Typ == gtSubReport && static_cast<TfrSubReportView*>(o.get())->SubPage == index;
-        });
-    EachSubReport(report, [&](TfrSubReportView* s) {
-        if (s->SubPage > index) --s->SubPage;
-    });
+    designkit::DeleteReportPages<TfrHistoryAdapter>(report->Pages, going);
 }
 
 void MoveDesignPage(TfrReport* report, int from, int to) {

@@ -10,8 +10,11 @@
 
 // Every sub-report object on every page whose target is from gets to.
 void RetargetSubReports(TfrReport* report, int from, int to);
-// One page left: its objects go. Otherwise the page goes, the sub-reports
-// pointing at it go with it and targets after it move down by one.
+// The page goes with the pages only sub-reports on it showed (and those
+// only sub-reports on such pages showed), which would otherwise print as
+// pages of their own; the sub-reports pointing at a page that went go
+// with it and the others keep pointing at the pages they pointed at. When
+// that would leave no page (one page left), the page stays, emptied.
 void DeleteDesignPage(TfrReport* report, int index);
 // Page from moves to the place of page to; the sub-reports follow their
 // pages.

@@ -1,0 +1,400 @@
+// A paste renames what it copies when the names are taken, and the pasted
+// objects name one another: a data band its child band, a group header its
+// data band. Driven by the keys a person uses, every paste keeps those
+// links on the copies, so each row the pasted copy prints comes with its
+// child row and under its group header: in the designer's preview at once
+// (Ctrl+P), after Ctrl+Z and Ctrl+Y, and built again from the saved file.
+// 删除页 on a page takes the pages only its sub-reports showed, which
+// would otherwise print as pages of their own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "DialogSeam.h"
+#include "Registry.h"
+#include "TestKit.h"
+#include "report2/designer/FR_DesignerForm.h"
+#include "report2/model/FR_Report.h"
+#include "report2/model/FR_Startup.h"
+#include "report2/model/FR_TextLayout.h"
+#include "report2/preview/FR_Preview.h"
+#include "report2_designer/DesignerWindowFixture.h"
+#include "support/Report2Start.h"
+
+namespace {
+
+std::vector<std::string> BuiltTexts(TfrEMFPages& pages) {
+    std::vector<std::string> out;
+    for (int i = 0; i < pages.Count(); ++i) {
+        pages.ReadPageObjects(i);
+        for (auto& v : pages[i].Page->Views)
+            for (std::string l : v->Memo) {
+                l.erase(std::remove(l.begin(), l.end(), frParagraphMark), l.end());
+                if (!l.empty()) out.push_back(l);
+            }
+    }
+    return out;
+}
+
+int Count(const std::vector<std::string>& texts, const std::string& t) {
+    return int(std::count(texts.begin(), texts.end(), t));
+}
+
+// What is wrong with the printed rows, or "": the list prints runs times,
+// each time its rows "内1".."内3" under its group header "组", each row
+// followed by its child row "子" before the next row; with nested, each of
+// those rows shows two rows "孙1", "孙2" each followed by "末".
+std::string RowFault(const std::vector<std::string>& texts, int runs, bool nested) {
+    std::string all;
+    for (const std::string& t : texts) all += t + " ";
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] == "内1" && (i == 0 || texts[i - 1] != "组")) return "内1 without its group header: " + all;
+    for (int i = 1; i <= 3; ++i)
+        if (Count(texts, "内" + std::to_string(i)) != runs) return "内" + std::to_string(i) + " miscounted: " + all;
+    // Each row's child row follows it before the next row of its list.
+    const auto paired = [&](const std::string& row, const std::string& child) -> std::string {
+        bool open = false;
+        for (const std::string& t : texts) {
+            if (t.rfind(row, 0) == 0) {
+                if (open) return "a " + row + " row without its " + child + ": " + all;
+                open = true;
+            } else if (t == child) {
+                if (!open) return "a " + child + " row without its " + row + ": " + all;
+                open = false;
+            }
+        }
+        return open ? "the last " + row + " row without its " + child + ": " + all : "";
+    };
+    if (std::string f = paired("内", "子"); !f.empty()) return f;
+    if (nested) {
+        for (int j = 1; j <= 2; ++j)
+            if (Count(texts, "孙" + std::to_string(j)) != 3 * runs) return "孙 miscounted: " + all;
+        if (std::string f = paired("孙", "末"); !f.empty()) return f;
+    } else if (Count(texts, "孙1") != 0) {
+        return "孙 prints: " + all;
+    }
+    return "";
+}
+
+TfrBandView* AddBand(TfrPage* page, const std::string& name, int type, int top, int height, const std::string& source) {
+    auto* b = static_cast<TfrBandView*>(page->Add(CreateReportObject(gtBand, "")));
+    b->SetBandType(type);
+    b->Name = name;
+    b->SetBounds(0, top, 700, height);
+    b->FormatStr = source;
+    return b;
+}
+
+TfrView* AddText(TfrPage* page, const std::string& name, int left, int top, const std::string& line) {
+    TfrView* m = page->Add(CreateReportObject(gtMemo, ""));
+    m->Name = name;
+    m->SetBounds(left, top, 150, 18);
+    m->Memo = {line};
+    return m;
+}
+
+TfrSubReportView* AddSub(TfrPage* page, const std::string& name, int left, int top, int shows) {
+    auto* s = static_cast<TfrSubReportView*>(page->Add(CreateReportObject(gtSubReport, "")));
+    s->Name = name;
+    s->SetBounds(left, top, 150, 16);
+    s->SubPage = shows;
+    return s;
+}
+
+TfrDesignerForm* Designer(TCustomForm* f) { return dynamic_cast<TfrDesignerForm*>(f); }
+void Ctrl(TfrDesignerForm* d, Word k) { SendKey(d->PageBox, k, TShiftState{ssCtrl}); }
+void ShowTab(TfrDesignerForm* d, int i) {
+    const TRect tab = d->Tab1->TabRect(i);
+    SendClick(d->Tab1, tab.Left + 5, tab.Top + 5);
+}
+void ClickOn(TfrDesignerForm* d, const TfrView* v) {
+    SendClick(d->PageBox, v->Left + v->Width / 2, v->Top + v->Height / 2);
+}
+// A click on the band's strip, left of anything on it.
+void ClickBand(TfrDesignerForm* d, const TfrView* band) { SendClick(d->PageBox, 5, band->Top + band->Height / 2); }
+
+// A report file of the test's own. Page 0: the one-record band Host with
+// SubReport1 showing the list (page 1), where the group header Grp
+// (Master Rows) prints "组" over each record of the band Rows ("内" and the
+// record's number, ChildBand RowChild), whose child band prints "子".
+// Page 2, Other, prints on its own: a one-record band OtherHost at 300,
+// nothing above it; page 3 is empty and prints on its own as well. With
+// nested, Rows holds Inner showing page 4: two
+// records "孙" and the number, each with its child row "末".
+class PastedLinks : public testing::Test {
+protected:
+    void SetUp() override {
+        StartReport2OnTheVirtualPrinter();
+        frDesignerStartup();
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        file = (std::filesystem::temp_directory_path() /
+                ("fr-links-" + test + "-" + std::to_string(::getpid()) + ".frf"))
+                   .string();
+        settings = file + ".settings";
+        SetRegistryFileForTesting(settings);
+        keepDesignerAt1000By720();
+        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    }
+    void TearDown() override {
+        std::filesystem::remove(file);
+        SetRegistryFileForTesting("");
+        std::filesystem::remove(settings);
+        CurrentReport = nullptr;
+        report.reset();
+        ClearDesignerClipboard();
+        frDesignerShutdown();
+        frShutdown();
+    }
+    void makeReport(bool nested) {
+        report = std::make_unique<TfrReport>(nullptr);
+        CurrentReport = report.get();
+        TfrPage* first = report->Pages[report->Pages.Add()];
+        AddBand(first, "Host", btMasterData, 0, 60, "1");
+        AddSub(first, "SubReport1", 100, 10, 1);
+        TfrPage* list = report->Pages[report->Pages.Add()];
+        AddBand(list, "Grp", btGroupHeader, 0, 20, "[LINE#]")->Master = "Rows";
+        AddText(list, "GrpText", 100, 0, "组");
+        AddBand(list, "Rows", btMasterData, 40, 20, "3")->ChildBand = "RowChild";
+        AddText(list, "RowText", 100, 40, "内[LINE#]");
+        AddBand(list, "RowChild", btChild, 80, 20, "");
+        AddText(list, "ChildText", 100, 80, "子");
+        TfrPage* other = report->Pages[report->Pages.Add()];
+        AddBand(other, "OtherHost", btMasterData, 300, 60, "1");
+        report->Pages.Add();
+        if (nested) {
+            AddSub(list, "Inner", 300, 42, 4);
+            TfrPage* inner = report->Pages[report->Pages.Add()];
+            AddBand(inner, "InnerRows", btMasterData, 0, 20, "2")->ChildBand = "InnerChild";
+            AddText(inner, "InnerText", 100, 0, "孙[LINE#]");
+            AddBand(inner, "InnerChild", btChild, 40, 20, "");
+            AddText(inner, "InnerChildText", 100, 40, "末");
+        }
+        report->WriteReportFile(file);
+        report = std::make_unique<TfrReport>(nullptr);
+        CurrentReport = report.get();
+        ASSERT_TRUE(report->ReadReportFile(file));
+        report->ShowProgress = false;
+    }
+    // What the designer's preview built from the report as it stands.
+    std::vector<std::string> previewed(TfrDesignerForm* d) {
+        std::vector<std::string> texts;
+        script.ExpectForm("TfrPreviewForm", mrCancel, {}, [&](TCustomForm* f) {
+            auto* preview = dynamic_cast<TfrPreviewForm*>(f);
+            ASSERT_TRUE(preview && preview->Pages);
+            texts = BuiltTexts(*preview->Pages);
+        });
+        Ctrl(d, 'P');
+        return texts;
+    }
+    // The saved file built afresh.
+    std::vector<std::string> built() {
+        TfrReport again(nullptr);
+        CurrentReport = &again;
+        EXPECT_TRUE(again.ReadReportFile(file));
+        again.ShowProgress = false;
+        EXPECT_TRUE(again.BuildReport());
+        std::vector<std::string> texts = BuiltTexts(again.EMFPages);
+        CurrentReport = report.get();
+        return texts;
+    }
+
+    std::string file, settings;
+    std::unique_ptr<TfrReport> report;
+    TSeamScript script;
+};
+
+struct LinkCase {
+    const char* name;
+    bool nested;
+    // Keys from the first page with nothing selected; the last is a paste.
+    std::function<void(TfrDesignerForm*, TfrReport&)> keys;
+    int runs;       // how often the list prints afterwards
+    int runsUndone; // and with the last paste undone
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+// Checked as the keys left it, or with the last paste undone and checked,
+// then redone.
+enum class After { Done, UndoneAndRedone };
+std::string AfterName(After a) { return a == After::Done ? "done" : "undoneAndRedone"; }
+
+class PastedList : public PastedLinks, public testing::WithParamInterface<std::tuple<LinkCase, After>> {};
+
+// The last pasted sub-report on the page at index.
+TfrView* LastSub(TfrReport& r, int page) {
+    TfrView* last = nullptr;
+    for (auto& o : r.Pages[page]->Views)
+        if (o->Typ == gtSubReport) last = o.get();
+    return last;
+}
+
+TEST_P(PastedList, printsEveryRowWithItsChildRowUnderItsGroup) {
+    const auto& [c, after] = GetParam();
+    makeReport(c.nested);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = Designer(f);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(RowFault(previewed(d), 1, c.nested), "");
+        c.keys(d, *report);
+        if (after == After::UndoneAndRedone) {
+            Ctrl(d, 'Z');
+            EXPECT_EQ(RowFault(previewed(d), c.runsUndone, c.nested), "") << "undone";
+            Ctrl(d, 'Y');
+        }
+        EXPECT_EQ(RowFault(previewed(d), c.runs, c.nested), "") << "previewed";
+        Ctrl(d, 'S');
+        EXPECT_FALSE(d->IsReportModified());
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(RowFault(built(), c.runs, c.nested), "") << "built from the saved file";
+}
+
+void CopySub(TfrDesignerForm* d, TfrReport& r) {
+    ClickOn(d, r.ObjectByName("SubReport1"));
+    Ctrl(d, 'C');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PastedLinks, PastedList,
+    testing::Combine(
+        testing::Values(
+            // Beside itself: the copy of the list page has its bands renamed.
+            LinkCase{"copyPaste", false,
+                     [](TfrDesignerForm* d, TfrReport& r) {
+                         CopySub(d, r);
+                         Ctrl(d, 'V');
+                     },
+                     2, 1},
+            // Cut, the page goes; the second paste renames.
+            LinkCase{"cutPasteTwice", false,
+                     [](TfrDesignerForm* d, TfrReport& r) {
+                         ClickOn(d, r.ObjectByName("SubReport1"));
+                         Ctrl(d, 'X');
+                         Ctrl(d, 'V');
+                         Ctrl(d, 'V');
+                     },
+                     2, 1},
+            LinkCase{"pastedTwice", false,
+                     [](TfrDesignerForm* d, TfrReport& r) {
+                         CopySub(d, r);
+                         Ctrl(d, 'V');
+                         Ctrl(d, 'V');
+                     },
+                     3, 2},
+            // Onto the band of the page that prints on its own.
+            LinkCase{"pastedOntoAnotherPage", false,
+                     [](TfrDesignerForm* d, TfrReport& r) {
+                         CopySub(d, r);
+                         ShowTab(d, 2);
+                         ClickBand(d, r.ObjectByName("OtherHost"));
+                         Ctrl(d, 'V');
+                     },
+                     2, 1},
+            // The list page's own bands, texts and all, pasted onto the
+            // empty page.
+            LinkCase{"bandsPastedOntoAnotherPage", false,
+                     [](TfrDesignerForm* d, TfrReport&) {
+                         ShowTab(d, 1);
+                         Ctrl(d, 'A');
+                         Ctrl(d, 'C');
+                         ShowTab(d, 3);
+                         Ctrl(d, 'V');
+                     },
+                     2, 1},
+            // Both pages copied; the inner one's bands as well.
+            LinkCase{"nestedCopyPaste", true,
+                     [](TfrDesignerForm* d, TfrReport& r) {
+                         CopySub(d, r);
+                         Ctrl(d, 'V');
+                     },
+                     2, 1},
+            // The copy of a copy: its links name the bands the first paste
+            // renamed.
+            LinkCase{"pastedCopyCopiedAndPasted", false,
+                     [](TfrDesignerForm* d, TfrReport& r) {
+                         CopySub(d, r);
+                         Ctrl(d, 'V');
+                         TfrView* pasted = LastSub(r, 0);
+                         ASSERT_NE(pasted, r.ObjectByName("SubReport1"));
+                         // Moved off the original, so that a click finds it alone.
+                         pasted->Left = 400;
+                         ClickOn(d, pasted);
+                         Ctrl(d, 'C');
+                         Ctrl(d, 'V');
+                     },
+                     3, 2}),
+        testing::Values(After::Done, After::UndoneAndRedone)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + AfterName(std::get<1>(info.param));
+    });
+
+// A data band pasted onto a page without the child band it names: the link
+// is cleared rather than left naming a band of another page; pasted back
+// onto its own page, where that child band stands, it keeps it.
+TEST_F(PastedLinks, aLinkToABandThePasteDidNotBringStaysOnlyWhereThatBandStands) {
+    makeReport(false);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = Designer(f);
+        ShowTab(d, 1);
+        ClickBand(d, report->ObjectByName("Rows"));
+        Ctrl(d, 'C');
+        ShowTab(d, 2);
+        Ctrl(d, 'V');
+        TfrBandView* onOther = nullptr;
+        for (auto& o : report->Pages[2]->Views)
+            if (o->Typ == gtBand && o->Selected) onOther = static_cast<TfrBandView*>(o.get());
+        ASSERT_TRUE(onOther);
+        EXPECT_NE(onOther->Name, "Rows");
+        EXPECT_EQ(onOther->ChildBand, "");
+        ShowTab(d, 1);
+        Ctrl(d, 'V');
+        TfrBandView* onList = nullptr;
+        for (auto& o : report->Pages[1]->Views)
+            if (o->Typ == gtBand && o->Selected) onList = static_cast<TfrBandView*>(o.get());
+        ASSERT_TRUE(onList);
+        EXPECT_NE(onList->Name, "Rows");
+        EXPECT_EQ(onList->ChildBand, "RowChild");
+        script.ExpectMessage("?", IDNO);
+    });
+    frDesignReport(report.get());
+}
+
+// 删除页 on the first page, whose SubReport1 alone showed the list (and
+// through it the nested page): both go with it instead of printing as
+// pages of their own; Other and the empty page are left, Other first. A paste of the sub-report copied before shows a copy
+// of the list, never the first page.
+TEST_F(PastedLinks, deletingAPageTakesThePagesOnlyItsSubReportsShowed) {
+    makeReport(true);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = Designer(f);
+        TfrPage* other = report->Pages[2];
+        CopySub(d, *report);
+        script.ExpectMessage("删除该页吗?", IDYES);
+        SendClick(d->PgB2);
+        ASSERT_EQ(report->Pages.Count(), 2);
+        EXPECT_EQ(report->Pages[0], other);
+        EXPECT_EQ(d->Tab1->TabCount(), 2);
+        EXPECT_EQ(previewed(d), (std::vector<std::string>{}));
+        ClickBand(d, report->ObjectByName("OtherHost"));
+        Ctrl(d, 'V');
+        auto* pasted = static_cast<TfrSubReportView*>(LastSub(*report, 0));
+        ASSERT_TRUE(pasted);
+        EXPECT_GT(pasted->SubPage, 0);
+        EXPECT_EQ(report->Pages.Count(), 4);
+        EXPECT_EQ(RowFault(previewed(d), 1, true), "");
+        Ctrl(d, 'S');
+    });
+    frDesignReport(report.get());
+    EXPECT_EQ(RowFault(built(), 1, true), "");
+}
+
+} // namespace
