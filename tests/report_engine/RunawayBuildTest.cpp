@@ -288,8 +288,54 @@ INSTANTIATE_TEST_SUITE_P(ReportFile, RunawayDesignFile,
                          ::testing::Values("RMBuildFuzz/template-1px-printable-height.rmf",
                                            "RMBuildFuzz/template-blank-rows-past-the-page.rmf",
                                            "RMBuildFuzz/template-memo-million-px.rmf",
+                                           "RMBuildFuzz/template-split-memo-room-10px.rmf",
+                                           "RMBuildFuzz/template-script-band-height-intmax.rmf",
                                            "RMReportFuzz/template-no-printable-height.rmf",
                                            "RMReportFuzz/template-old-page-negative-paper.rmf"),
+                         [](const auto& i) {
+                             std::string n = std::filesystem::path(i.param).stem().string();
+                             n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
+                             return n;
+                         });
+
+// The designs whose texts were placed where no one could see them: a memo
+// split into a page's 10 pixels of room, lines of a band a script made
+// as high as an int thrown above the page. Each builds, or stops with its
+// message, with every text it places on its page in a box at least a
+// line of its font tall.
+class RunawayDesignFileText : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RunawayDesignFileText, placesEveryTextWhereItShows) {
+    RMRegisterBuiltInAddIns();
+    TSeamScript seam;
+    answerEveryMessage(seam);
+    TMemoryStream m = seedFile(GetParam());
+    TRMReport report;
+    report.LoadFromStream(m);
+    int pages = 0;
+    giveUpAt(report, pages);
+    const bool built = report.PrepareReport();
+    EXPECT_LT(pages, kGiveUp);
+    EXPECT_TRUE(built || !seam.Texts().empty()) << "a stopped build says why";
+    int texts = 0;
+    for (int i = 0; i < report.EMFPages.Count(); ++i) {
+        const int height = report.EMFPages[i].PageHeight;
+        for (auto& o : report.EMFPages.UnpackPage(i)->Objects) {
+            auto* memo = dynamic_cast<TRMMemoView*>(o.get());
+            if (!memo || memo->Memo.empty()) continue;
+            ++texts;
+            EXPECT_GE(memo->Top, 0) << "page " << i << " " << memo->Memo[0];
+            EXPECT_LE(memo->Top + memo->Height, height) << "page " << i << " " << memo->Memo[0];
+            EXPECT_GE(memo->LinesFitting(memo->Height), 1) << "page " << i << " " << memo->Memo[0];
+        }
+        report.EMFPages.FreeUnpacked(i);
+    }
+    EXPECT_TRUE(texts > 0 || !seam.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportFile, RunawayDesignFileText,
+                         ::testing::Values("RMBuildFuzz/template-split-memo-room-10px.rmf",
+                                           "RMBuildFuzz/template-script-band-height-intmax.rmf"),
                          [](const auto& i) {
                              std::string n = std::filesystem::path(i.param).stem().string();
                              n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
