@@ -17,7 +17,7 @@
 #include "Graphics.h"
 #include "Metafile.h"
 #include "SysUtils.h"
-#include "report/model/RM_Register.h"
+#include "report/barcode/RM_BarCodeView.h"
 #include "side/ListReport.h"
 
 namespace {

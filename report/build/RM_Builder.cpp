@@ -37,6 +37,14 @@ int RMMostBuiltPages = 100000;
 // The bytes a build's pages may hold, packed: past what a list of the
 // most pages packs to, and well inside a desk machine's memory.
 int64_t RMMostBuiltBytes = int64_t(512) << 20;
+// The bytes one page may come to as written, unpacked: a hundred times a
+// page of a long list, and room for a sheet of labels with pictures. A
+// page of a thousand one-pixel rows of long texts came to ten.
+constexpr int64_t RMMostPageBytes = int64_t(8) << 20;
+// The bytes a build's pages may come to as written: more than a list of
+// the most pages a report may have comes to, and a minute or two of
+// building.
+constexpr int64_t RMMostWrittenBytes = int64_t(8192) << 20;
 
 namespace {
 // The stream a built page is written into. A finished page is packed from
@@ -1007,19 +1015,30 @@ public:
     // The bytes the finished pages keep, packed; with the page being
     // built, what a build holds (RMMostBuiltBytes).
     int64_t heldBytes = 0;
+    // The bytes of the pages as written, what a build's time goes into:
+    // pages of like rows pack to almost nothing, and a design of a
+    // thousand rows of long texts a page ran for hours under the held
+    // ceiling (RMMostWrittenBytes).
+    int64_t writtenBytes = 0;
     void keepPage(TRMEMFPageRec& r, std::string_view bytes) {
         heldBytes -= int64_t(r.Stream.size());
         r.Stream = TRMEMFPages::PackBytes(bytes);
         heldBytes += int64_t(r.Stream.size());
+        writtenBytes += int64_t(bytes.size());
         byteLimit(0);
+        if (writtenBytes > RMMostWrittenBytes && !R->Terminated)
+            RMDataSetError(R, "报表内容超过 " + IntToStr(int(RMMostWrittenBytes >> 20)) + " MB, 已停止生成.", nullptr);
     }
     // A design whose pages hold far more than any list (a page of
     // thousands of rows of long texts) stops here with its message
     // instead of filling the memory; the page ceiling alone let a page
     // hold any amount.
     void byteLimit(int64_t building) {
-        if (heldBytes + building <= RMMostBuiltBytes || R->Terminated) return;
-        RMDataSetError(R, "报表占用内存超过 " + IntToStr(int(RMMostBuiltBytes >> 20)) + " MB, 已停止生成.", nullptr);
+        if (R->Terminated) return;
+        if (building > RMMostPageBytes)
+            RMDataSetError(R, "报表一页的内容超过 " + IntToStr(int(RMMostPageBytes >> 20)) + " MB, 已停止生成.", nullptr);
+        else if (heldBytes + building > RMMostBuiltBytes)
+            RMDataSetError(R, "报表占用内存超过 " + IntToStr(int(RMMostBuiltBytes >> 20)) + " MB, 已停止生成.", nullptr);
     }
     void newPage() {
         finishPage(false);
@@ -2322,7 +2341,7 @@ public:
     // once per record of its Dataset.
     bool run() {
         R->EMFPages.Clear();
-        heldBytes = 0;
+        heldBytes = writtenBytes = 0;
         R->PageNo = 0;
         bkIndex.clear();
         lineThrough = 0;

@@ -262,6 +262,26 @@ TEST(ReportByteCeiling, aBuildPastTheBytesStopsWithItsMessage) {
 
 TEST(ReportByteCeiling, isHalfAGigabyte) { EXPECT_EQ(RMMostBuiltBytes, int64_t(512) << 20); }
 
+// One page whose objects come to more than a page may hold stops the
+// build with its message: pages of like rows pack to almost nothing, and
+// a thousand one-pixel rows of long texts a page built for hours.
+TEST(ReportByteCeiling, aPagePastItsBytesStopsWithItsMessage) {
+    TRMReport report;
+    TRMPage* page = report.Pages[0];
+    AddBand(report, page, bkMasterData, 100, 1, "100000");
+    AddMemo(report, page, 0, 100, std::string(10000, 'x') + "[Line#]", 600);
+    report.ShowProgress = false;
+    int pages = 0;
+    giveUpAt(report, pages);
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& msg) { ADD_FAILURE() << msg; };
+    seam.ExpectMessage("报表一页的内容超过 8 MB, 已停止生成.", IDOK, "错误");
+    EXPECT_FALSE(report.PrepareReport());
+    EXPECT_EQ(report.EMFPages.Count(), 0);
+    EXPECT_LE(pages, 1);
+    EXPECT_TRUE(seam.Unused().empty());
+}
+
 // Memory that runs out in a build stops it with its message, in the box
 // every other stop uses, and keeps no page.
 TEST(ReportByteCeiling, memoryRunningOutStopsTheBuildWithItsMessage) {
