@@ -2,15 +2,22 @@
 // per row at 1,000 against 10,000 rows), the same rows in the six-column
 // layout the book list prints, loading and saving a report file, a built
 // page of texts shrunk to fit drawn again, and one expression evaluated
-// against the same arithmetic in C++.
+// against the same arithmetic in C++; and what bounds a build: the memory
+// a long list's pages hold and the time a page takes (50,000 pages), a
+// design of dense rows of long texts stopped at its ceiling, and a memo
+// of thousands of lines split one line a page.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
+#include "DialogSeam.h"
 #include "Graphics.h"
 #include "Metafile.h"
 #include "SysUtils.h"
+#include "report/barcode/RM_BarCodeView.h"
 #include "side/ListReport.h"
 
 namespace {
@@ -212,6 +219,110 @@ void BM_ExpressionNative(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize((a + b) * 2 - a / b + 1);
 }
 BENCHMARK(BM_ExpressionNative)->Iterations(1000000);
+
+// ---------------------------------------------------------------- what bounds a build
+
+// The process's peak resident size in MB since the last reset.
+double peakMB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return -1;
+}
+// Starts measuring the peak afresh, from what the process holds now.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The bytes the built pages keep.
+double heldMB(TRMReport& report) {
+    double bytes = 0;
+    for (int i = 0; i < report.EMFPages.Count(); ++i) bytes += double(report.EMFPages[i].Stream.size());
+    return bytes / (1 << 20);
+}
+
+// The list of the first benchmarks over rows for state.range(0) pages (48
+// rows a page): peak memory, the bytes its pages keep, time per page.
+void BM_BuildListPagesMemory(benchmark::State& state) {
+    ListReport r(int(state.range(0)) * 48);
+    r.report.ShowProgress = false;
+    TSeamScript seam;
+    double peak = 0, held = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        r.report.EMFPages.Clear();
+        resetPeak();
+        if (!r.report.PrepareReport()) state.SkipWithError("the list did not build");
+        peak = peakMB();
+        held = heldMB(r.report);
+        pages += r.report.EMFPages.Count();
+    }
+    state.counters["pages"] = r.report.EMFPages.Count();
+    state.counters["peakMB"] = peak;
+    state.counters["heldMB"] = held;
+    state.counters["ms/page"] = benchmark::Counter(pages / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildListPagesMemory)->Arg(1000)->Arg(50000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The design of one-pixel rows of 10 KB texts each (a fuzz seed): the
+// build stops at the bytes its pages may hold, with its message.
+void BM_BuildDenseRowsDesign(benchmark::State& state) {
+    RMRegisterBuiltInAddIns();
+    TSeamScript seam;
+    TSeamAnswer any;
+    any.Result = IDOK;
+    any.Repeat = true;
+    seam.Expect(any);
+    double peak = 0;
+    for (auto _ : state) {
+        TFileStream f(BENCH_SOURCE_DIR "/fuzz/corpus/RMBuildFuzz/template-dense-rows-memory.rmf", fmOpenRead);
+        TMemoryStream m;
+        m.WriteBuffer(f.ReadRest());
+        m.SetPosition(0);
+        TRMReport report;
+        report.LoadFromStream(m);
+        report.ShowProgress = false;
+        resetPeak();
+        report.PrepareReport();
+        peak = peakMB();
+        if (seam.Texts().empty()) state.SkipWithError("the build did not stop at its ceiling");
+    }
+    state.counters["peakMB"] = peak;
+}
+BENCHMARK(BM_BuildDenseRowsDesign)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A memo of state.range(0) lines in a band that may split, under a page
+// header that leaves room for one line: a page a line. The time a page
+// stays the same however long the memo.
+void BM_SplitMemoLineAPage(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    TRMReport report;
+    report.ShowProgress = false;
+    TRMPage* p = report.Pages[0];
+    auto* d = static_cast<TRMBandView*>(p->Add(std::make_unique<TRMBandView>()));
+    d->SetBandType(bkMasterData);
+    d->CreateUniqueName(&report);
+    d->SetBounds(0, 2000, 700, 24);
+    d->SetDataSet("1");
+    d->Flags |= bfBreaked | bfStretched;
+    auto* m = static_cast<TRMMemoView*>(p->Add(std::make_unique<TRMMemoView>()));
+    m->CreateUniqueName(&report);
+    m->SetBounds(20, 2000, 300, 20);
+    m->Flags |= flStretched;
+    for (int i = 1; i <= lines; ++i) m->Memo.push_back("第" + std::to_string(i) + "行");
+    auto* h = static_cast<TRMBandView*>(p->Add(std::make_unique<TRMBandView>()));
+    h->SetBandType(bkPageHeader);
+    h->CreateUniqueName(&report);
+    h->SetBounds(0, 0, 700, p->PrintableHeight() - m->RowsHeight(1));
+    h->Flags |= bfOnFirstPage;
+    int pages = 0;
+    for (auto _ : state) {
+        report.PrepareReport();
+        pages += report.EMFPages.Count();
+    }
+    if (report.EMFPages.Count() < lines) state.SkipWithError("the memo did not split a line a page");
+    state.counters["pages"] = report.EMFPages.Count();
+    state.counters["ms/page"] = benchmark::Counter(pages / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SplitMemoLineAPage)->Arg(1000)->Arg(16384)->Arg(65535)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -32,11 +32,11 @@ void TRMBarCodeView::SetPropValue(const std::string& name, const Variant& v) {
     else if (n == "HUMANREADABLE" || n == "SHOWTEXT")
         Settings.HumanReadable = v.AsBoolean();
     else if (n == "ZOOM") {
-        if (v.AsInteger() >= 1) Settings.Zoom = v.AsInteger();
+        if (v.AsInteger() >= 1) Settings.Zoom = RMHeldInt(v, 1, RMLargestZoom);
     } else if (n == "RATIO")
-        Settings.Ratio = v.AsDouble();
+        Settings.Ratio = RMHeldDouble(v, 0, RMLargestZoom, TRMBarcodeSettings().Ratio);
     else if (n == "ANGLE")
-        Settings.Angle = v.AsDouble();
+        Settings.Angle = RMHeldAngle(v.AsDouble());
     else
         TRMView::SetPropValue(name, v);
 }

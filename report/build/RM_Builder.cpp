@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 #include <typeinfo>
@@ -33,19 +34,23 @@
 // Far more pages than any report of the library makes, as many as the
 // second engine stops at.
 int RMMostBuiltPages = 100000;
+// The bytes a build's pages may hold, packed: past what a list of the
+// most pages packs to, and well inside a desk machine's memory.
+int64_t RMMostBuiltBytes = int64_t(512) << 20;
+// The bytes one page may come to as written, unpacked: a hundred times a
+// page of a long list, and room for a sheet of labels with pictures. A
+// page of a thousand one-pixel rows of long texts came to ten.
+constexpr int64_t RMMostPageBytes = int64_t(8) << 20;
+// The bytes a build's pages may come to as written: more than a list of
+// the most pages a report may have comes to, and a minute or two of
+// building.
+constexpr int64_t RMMostWrittenBytes = int64_t(8192) << 20;
 
 namespace {
-// The stream a built page is written into. Its bytes move into the page
-// when the page ends, and the next page writes into spare memory of the
-// report's earlier pages (TRMEMFPages::TakeSpareBytes), never copied.
+// The stream a built page is written into. A finished page is packed from
+// it, and the next page writes into the same memory.
 class TRMPageBytes : public TMemoryStream {
 public:
-    std::string Swap(std::string fresh) {
-        std::string b = std::exchange(data_, std::move(fresh));
-        data_.clear();
-        pos_ = 0;
-        return b;
-    }
     void Give(std::string bytes) {
         data_ = std::move(bytes);
         pos_ = int64_t(data_.size());
@@ -999,12 +1004,41 @@ public:
             }
             resetTotals(pf);
         }
-        out->Stream = stream.Swap(R->EMFPages.TakeSpareBytes(stream.Bytes().size() + 4096));
-        for (auto& [pg, s] : crossStreams) R->EMFPages[pg].Stream = s->Bytes();
+        keepPage(*out, stream.Bytes());
+        stream.Clear();
+        for (auto& [pg, s] : crossStreams) keepPage(R->EMFPages[pg], s->Bytes());
         crossStreams.clear();
         if (R->OnEndPage) R->OnEndPage(curPageIdx);
         R->PageNo = R->EMFPages.Count();
         if (R->OnProgress) R->OnProgress(R->PageNo);
+    }
+    // The bytes the finished pages keep, packed; with the page being
+    // built, what a build holds (RMMostBuiltBytes).
+    int64_t heldBytes = 0;
+    // The bytes of the pages as written, what a build's time goes into:
+    // pages of like rows pack to almost nothing, and a design of a
+    // thousand rows of long texts a page ran for hours under the held
+    // ceiling (RMMostWrittenBytes).
+    int64_t writtenBytes = 0;
+    void keepPage(TRMEMFPageRec& r, std::string_view bytes) {
+        heldBytes -= int64_t(r.Stream.size());
+        r.Stream = TRMEMFPages::PackBytes(bytes);
+        heldBytes += int64_t(r.Stream.size());
+        writtenBytes += int64_t(bytes.size());
+        byteLimit(0);
+        if (writtenBytes > RMMostWrittenBytes && !R->Terminated)
+            RMDataSetError(R, "报表内容超过 " + IntToStr(int(RMMostWrittenBytes >> 20)) + " MB, 已停止生成.", nullptr);
+    }
+    // A design whose pages hold far more than any list (a page of
+    // thousands of rows of long texts) stops here with its message
+    // instead of filling the memory; the page ceiling alone let a page
+    // hold any amount.
+    void byteLimit(int64_t building) {
+        if (R->Terminated) return;
+        if (building > RMMostPageBytes)
+            RMDataSetError(R, "报表一页的内容超过 " + IntToStr(int(RMMostPageBytes >> 20)) + " MB, 已停止生成.", nullptr);
+        else if (heldBytes + building > RMMostBuiltBytes)
+            RMDataSetError(R, "报表占用内存超过 " + IntToStr(int(RMMostBuiltBytes >> 20)) + " MB, 已停止生成.", nullptr);
     }
     void newPage() {
         finishPage(false);
@@ -1017,7 +1051,7 @@ public:
     // Room for h pixels, moving to the next column or page when needed;
     // true when it moved.
     bool need(int h, TRMBandView* repeatHeader = nullptr) {
-        if (curY + h <= bottom || inHeadBand) return false;
+        if (int64_t(curY) + h <= bottom || inHeadBand) return false;
         newColumn(repeatHeader);
         return true;
     }
@@ -1133,6 +1167,7 @@ public:
             }
         }
         o->StreamOut(*target);
+        byteLimit(target->Size());
         if (lit) {
             m->Font = font;
             m->FillColor = fill;
@@ -1431,15 +1466,22 @@ public:
 
     // A band that may be split and does not fit: what fits prints here,
     // memos cut between lines, and the rest continues at the top of the
-    // next page; an object that cannot be cut moves there whole.
+    // next page; an object that cannot be cut moves there whole. A memo
+    // keeps its place in its lines from page to page, so a text of many
+    // thousand lines costs the same a page as a short one.
     void printSplit(TRMBandView* b, int bh) {
         struct Piece {
             TRMView* o;
             int top, height;
-            TRMLines lines; // memos: the lines still to print
+            TRMLines lines;   // memos: every line; those from `from` on are still to print
+            size_t from = 0;
             bool memo = false;
+            // Each line is one printed row in a font that does not change:
+            // the rest's height follows from its count.
+            bool rowPerLine = false;
         };
         std::vector<Piece> pending;
+        std::vector<TRMView*> printed; // whose after-print scripts run at the end
         for (TRMView* o : objectsOf[b]) {
             if (o->ObjectType == rmgtSubReport) continue;
             curView = o;
@@ -1459,18 +1501,23 @@ public:
                 // A repeated value prints empty or merges with the record
                 // above: it is not cut, it moves whole like any object.
                 pc.memo = !suppressedHere(m, colX + subDx);
+                if (pc.memo && !(m->Flags2 & mfScaleFontSize)) {
+                    const int size = m->Font.Size;
+                    pc.rowPerLine = m->FittedLines(m->Memo1, false).size() == pc.lines.size();
+                    m->Font.Size = size;
+                }
                 if ((m->Flags & flStretched) && (b->Flags & bfStretched)) pc.height = std::max(pc.height, bh - pc.top);
             } else {
                 o->Memo1 = expandLines(o);
             }
-            pending.push_back(pc);
+            printed.push_back(o);
+            pending.push_back(std::move(pc));
         }
-        const std::vector<Piece> pieces = pending;
-        auto put = [&](Piece& pc, const TRMLines& lines, int height) {
-            pc.o->Memo1 = lines;
+        auto put = [&](Piece& pc, TRMLines lines, int height) {
+            pc.o->Memo1 = std::move(lines);
             uint16_t f = pc.o->Flags;
             // Pieces of a text that was not wrapped are already its lines.
-            if (!RMHasLineEnds(lines)) pc.o->Flags &= ~flWordWrap;
+            if (!RMHasLineEnds(pc.o->Memo1)) pc.o->Flags &= ~flWordWrap;
             // Memos suppress and merge repeated values here as in a band
             // that is not split.
             if (auto* m = dynamic_cast<TRMMemoView*>(pc.o))
@@ -1480,15 +1527,20 @@ public:
             pc.o->Flags = f;
             if (auto* c = dynamic_cast<TRMCalcMemoView*>(pc.o)) calcWritten(c);
         };
+        auto rest = [](const Piece& pc) { return TRMLines(pc.lines.begin() + ptrdiff_t(pc.from), pc.lines.end()); };
+        auto noRoom = [&] {
+            // An empty page with no height below its headers and above its
+            // footers, or less than a line of the memo that starts it:
+            // nothing of the band would ever be placed (or seen), and
+            // breaking again would only add such pages without end.
+            curView = b;
+            fail("页面没有可打印的高度: " + b->Name);
+        };
         bool afterBreak = false;
         while (!pending.empty() && !R->Terminated) {
             int room = bottom - curY;
             if (afterBreak && room <= 0) {
-                // An empty page with no height below its headers and above
-                // its footers: nothing of the band would ever be placed, and
-                // breaking again would only add such pages without end.
-                curView = b;
-                fail("页面没有可打印的高度: " + b->Name);
+                noRoom();
                 break;
             }
             if (afterBreak) {
@@ -1503,45 +1555,59 @@ public:
                     for (Piece& pc : pending) pc.top -= first;
             }
             int used = 0;
-            std::vector<Piece> rest;
+            bool stuck = false;
+            std::vector<Piece> later;
             for (Piece& pc : pending) {
                 if (pc.top >= room) {
                     pc.top -= room;
-                    rest.push_back(pc);
-                } else if (pc.top + pc.height <= room) {
-                    put(pc, pc.lines, pc.height);
+                    later.push_back(std::move(pc));
+                } else if (int64_t(pc.top) + pc.height <= room) {
+                    put(pc, rest(pc), pc.height);
                     used = std::max(used, pc.top + pc.height);
                 } else if (pc.memo) {
                     auto* m = static_cast<TRMMemoView*>(pc.o);
-                    int k = std::min<int>(m->LinesFitting(room - pc.top), int(pc.lines.size()));
-                    if (k > 0 && k < int(pc.lines.size())) {
-                        put(pc, TRMLines(pc.lines.begin(), pc.lines.begin() + k), room - pc.top);
+                    const size_t left = pc.lines.size() - pc.from;
+                    const size_t k = std::min<size_t>(size_t(m->LinesFitting(room - pc.top)), left);
+                    if (k > 0 && k < left) {
+                        const auto at = pc.lines.begin() + ptrdiff_t(pc.from);
+                        put(pc, TRMLines(at, at + ptrdiff_t(k)), room - pc.top);
                         used = room;
-                        pc.lines.erase(pc.lines.begin(), pc.lines.begin() + k);
-                        m->Memo1 = pc.lines;
-                        pc.height = std::max(pc.height - (room - pc.top), m->CalcHeight());
+                        pc.from += k;
+                        int restHeight;
+                        if (pc.rowPerLine) {
+                            restHeight = m->RowsHeight(left - k);
+                        } else {
+                            m->Memo1 = rest(pc);
+                            restHeight = m->CalcHeight();
+                        }
+                        pc.height = std::max(pc.height - (room - pc.top), restHeight);
                         pc.top = 0;
                     } else if (k > 0) {
-                        put(pc, pc.lines, room - pc.top);
+                        put(pc, rest(pc), room - pc.top);
                         used = room;
                         continue;
                     } else if (afterBreak && pc.top == 0) {
-                        put(pc, pc.lines, room); // taller than a page: cut
-                        used = room;
-                        continue;
+                        // Not one line fits a page's room: every page
+                        // after would be alike.
+                        stuck = true;
+                        break;
                     } else {
                         pc.top = 0;
                     }
-                    rest.push_back(pc);
+                    later.push_back(std::move(pc));
                 } else if (afterBreak && pc.top == 0) {
                     put(pc, pc.lines, room);
                     used = room;
                 } else {
                     pc.top = 0;
-                    rest.push_back(pc);
+                    later.push_back(std::move(pc));
                 }
             }
-            pending = std::move(rest);
+            if (stuck) {
+                noRoom();
+                break;
+            }
+            pending = std::move(later);
             if (pending.empty()) {
                 curY += used;
                 break;
@@ -1549,7 +1615,7 @@ public:
             newPage();
             afterBreak = true;
         }
-        for (const Piece& pc : pieces) runAfterScript(pc.o);
+        for (TRMView* o : printed) runAfterScript(o);
     }
 
     // Prints b at the current position, breaking the page first when it
@@ -1575,13 +1641,13 @@ public:
         }
         int h = bandHeight(b);
         if (holdBreaks) {
-            int full = h + (child && child->Visible ? bandHeight(child) : 0);
+            const int64_t full = int64_t(h) + (child && child->Visible ? bandHeight(child) : 0);
             if (curY + full > bottom && curY != holdTop) return true;
             printAt(b, curY, colX, h);
             int top = curY;
             curY += h;
             runSubReports(b, top);
-        } else if ((b->Flags & bfBreaked) && curY + h > bottom && h > 0 && !inHeadBand && b->BandType() != bkPageFooter &&
+        } else if ((b->Flags & bfBreaked) && int64_t(curY) + h > bottom && h > 0 && !inHeadBand && b->BandType() != bkPageFooter &&
                    b->BandType() != bkOverlay && b->BandType() != bkColumnFooter) {
             printSplit(b, h);
         } else {
@@ -2274,7 +2340,8 @@ public:
     // report page in order; an rtMultiple report repeats the report pages
     // once per record of its Dataset.
     bool run() {
-        R->EMFPages.ClearForRebuild();
+        R->EMFPages.Clear();
+        heldBytes = writtenBytes = 0;
         R->PageNo = 0;
         bkIndex.clear();
         lineThrough = 0;
@@ -2284,6 +2351,7 @@ public:
         // before it left on its last page.
         if (const TRMReport::TRMContinuation& c = R->ContinueFrom; c.Pages && c.Index >= 0 && c.Index < c.Pages->Count()) {
             R->EMFPages.AppendCopy(*c.Pages, c.Index);
+            heldBytes += int64_t(R->EMFPages[R->EMFPages.Count() - 1].Stream.size());
             continuePage = true;
             savedCurY = c.CurY;
             savedBottom = c.Bottom;
@@ -2338,7 +2406,9 @@ public:
         OnRunPage on(*this);
         curPageIdx = R->EMFPages.Count() - 1;
         out = &R->EMFPages[curPageIdx];
-        stream.Give(std::move(out->Stream));
+        heldBytes -= int64_t(out->Stream.size());
+        stream.Give(TRMEMFPages::PageBytes(out->Stream));
+        out->Stream.clear();
         curY = savedCurY;
         colX = 0;
         column = 0;
@@ -2469,7 +2539,8 @@ void TInterpretator::SetValue(TRMReport* r, const std::string& name, const Varia
         return;
     }
     if (u == "CURY" && r->builder_) {
-        r->builder_->scriptSetCurY(int(std::lround(RMToNumber(value))));
+        // Held as any place a script sets (RMHeldInt).
+        r->builder_->scriptSetCurY(int(std::lround(RMHeld(RMToNumber(value), -RMFarthest, RMFarthest, 0))));
         return;
     }
     if (r->scriptView_ && !VarIsNull(r->scriptView_->GetPropValue(name))) {
@@ -2804,6 +2875,11 @@ bool TRMReport::PrepareReport() {
         } catch (const Exception& e) {
             RMDataSetError(this, e.Message, b.curView);
             ok = false;
+        } catch (const std::bad_alloc&) {
+            // The pages go first: the message needs memory too.
+            EMFPages.Clear();
+            RMDataSetError(this, "内存不足, 已停止生成报表.", nullptr);
+            ok = false;
         }
     };
     if (OnBeginDoc) OnBeginDoc();
@@ -2813,7 +2889,6 @@ bool TRMReport::PrepareReport() {
         build();
     if (OnEndDoc) OnEndDoc();
     RMPreparedMode = false;
-    EMFPages.DropSpareBytes();
     b.doneDialogs();
     builder_ = nullptr;
     // A dialog closed with Cancel builds nothing.

@@ -267,6 +267,14 @@ std::string joinLines(const TRMLines& list) {
 }
 } // namespace
 
+// A size or place a script sets is held as the reader holds a file's
+// (RMReadExtent and its kin): a band a script makes 2^31 pixels high
+// would otherwise wrap every sum the builder forms with it.
+int RMHeldInt(const Variant& v, int low, int high) { return std::clamp(v.AsInteger(), low, high); }
+double RMHeldDouble(const Variant& v, double low, double high, double otherwise) {
+    return RMHeld(v.AsDouble(), low, high, otherwise);
+}
+
 // "LEFTFRAME.xxx" ... "BOTTOMFRAME.xxx": the side; null for other names.
 TRMFrameLine* TRMView::frameSide(const std::string& upperName) {
     size_t dot = upperName.find('.');
@@ -284,21 +292,21 @@ void TRMView::SetPropValue(const std::string& name, const Variant& v) {
     if (n == "NAME")
         Name = VarToStr(v);
     else if (n == "LEFT")
-        Left = v.AsInteger();
+        Left = RMHeldInt(v, -RMFarthest, RMFarthest);
     else if (n == "TOP")
-        Top = v.AsInteger();
+        Top = RMHeldInt(v, -RMFarthest, RMFarthest);
     else if (n == "WIDTH")
-        Width = v.AsInteger();
+        Width = RMHeldInt(v, -RMFarthest, RMFarthest);
     else if (n == "HEIGHT")
-        Height = v.AsInteger();
+        Height = RMHeldInt(v, -RMFarthest, RMFarthest);
     else if (n == "VISIBLE")
         Visible = v.AsBoolean();
     else if (n == "FILLCOLOR")
         FillColor = TColor(v.AsInteger());
     else if (n == "GAPX")
-        GapX = v.AsInteger();
+        GapX = RMHeldInt(v, -RMFarthest, RMFarthest);
     else if (n == "GAPY")
-        GapY = v.AsInteger();
+        GapY = RMHeldInt(v, -RMFarthest, RMFarthest);
     else if (n == "TAG")
         Tag = VarToStr(v);
     else if (n == "RESTRICTIONS")
@@ -324,7 +332,8 @@ void TRMView::SetPropValue(const std::string& name, const Variant& v) {
         BottomFrame.Visible = t & 2;
         RightFrame.Visible = t & 1;
     } else if (n == "FRAMEWIDTH") {
-        for (auto* f : {&LeftFrame, &TopFrame, &RightFrame, &BottomFrame}) f->Width = v.AsDouble();
+        const double w = RMHeldDouble(v, 0, RMWidestFrame, 1);
+        for (auto* f : {&LeftFrame, &TopFrame, &RightFrame, &BottomFrame}) f->Width = w;
     } else if (n == "FRAMECOLOR") {
         for (auto* f : {&LeftFrame, &TopFrame, &RightFrame, &BottomFrame}) f->Color = TColor(v.AsInteger());
     } else if (n == "FRAMESTYLE") {
@@ -334,7 +343,7 @@ void TRMView::SetPropValue(const std::string& name, const Variant& v) {
         if (field == "VISIBLE")
             f->Visible = v.AsBoolean();
         else if (field == "WIDTH")
-            f->Width = v.AsDouble();
+            f->Width = RMHeldDouble(v, 0, RMWidestFrame, 1);
         else if (field == "COLOR")
             f->Color = TColor(v.AsInteger());
         else if (field == "STYLE")
@@ -468,7 +477,7 @@ bool TRMObject::SetFontProp(TRMFont& font, const std::string& n, const Variant& 
     if (n == "FONT.NAME")
         font.Name = VarToStr(v);
     else if (n == "FONT.SIZE")
-        font.Size = v.AsInteger();
+        font.Size = RMHeldInt(v, -RMLargestFont, RMLargestFont);
     else if (n == "FONT.STYLE")
         font.Style = uint16_t(v.AsInteger());
     else if (n == "FONT.COLOR")
@@ -1028,9 +1037,9 @@ void TRMMemoView::SetPropValue(const std::string& name, const Variant& v) {
     else if (n == "LAYOUT")
         SetLayout(v.AsInteger());
     else if (n == "LINESPACING")
-        LineSpacing = v.AsInteger();
+        LineSpacing = RMHeldInt(v, -RMWidestSpacing, RMWidestSpacing);
     else if (n == "CHARSPACING")
-        CharSpacing = v.AsInteger();
+        CharSpacing = RMHeldInt(v, -RMWidestSpacing, RMWidestSpacing);
     else if (n == "STRETCHED")
         bit(flStretched);
     else if (n == "WORDWRAP")
@@ -1539,10 +1548,17 @@ TRMLines TRMMemoView::PrewrapLines(const TRMLines& text) {
 int TRMMemoView::CalcHeight() {
     const int size = Font.Size;
     TRMLines lines = FittedLines(Memo1, false);
-    int lh = FontPixelHeight() + LineSpacing;
+    const int h = RowsHeight(lines.size());
     Font.Size = size;
-    int n = std::max<int>(1, int(lines.size()));
-    return n * lh - LineSpacing + GapY * 2 + 2;
+    return h;
+}
+
+int TRMMemoView::RowsHeight(size_t rows) {
+    const int64_t lh = FontPixelHeight() + LineSpacing;
+    const int64_t h = int64_t(std::max<size_t>(1, rows)) * lh - LineSpacing + GapY * 2 + 2;
+    // Millions of lines of the tallest font and spacing pass an int; a
+    // quarter of one leaves room for every sum the builder forms with it.
+    return int(std::clamp<int64_t>(h, INT32_MIN / 4, INT32_MAX / 4));
 }
 
 int TRMMemoView::LinesFitting(int height) {
@@ -1894,11 +1910,11 @@ void TRMBandView::SetPropValue(const std::string& name, const Variant& v) {
     else if (n == "MASTER")
         Master = VarToStr(v);
     else if (n == "COLUMNS")
-        SetColumns(v.AsInteger());
+        SetColumns(RMHeldInt(v, 0, RMMostColumns));
     else if (n == "COLUMNWIDTH")
-        ColumnWidth = v.AsInteger();
+        ColumnWidth = RMHeldInt(v, -RMFarthest, RMFarthest);
     else if (n == "COLUMNGAP")
-        ColumnGap = v.AsInteger();
+        ColumnGap = RMHeldInt(v, -RMFarthest, RMFarthest);
     else if (n == "NEWCOLUMNAFTER")
         NewColumnAfter = v.AsInteger();
     else if (n == "LINESPERPAGE" || n == "GROUPSPERPAGE")
@@ -2607,11 +2623,11 @@ void TRMMoneyView::SetPropValue(const std::string& name, const Variant& v) {
     else if (n == " 货币符号")
         CurrencySymbol = v.AsString();
     else if (n == " 数字位数")
-        Digits = v.AsInteger();
+        Digits = RMHeldInt(v, 0, RMMostDigits);
     else if (n == " 小数点位数")
-        Decimals = v.AsInteger();
+        Decimals = RMHeldInt(v, 0, RMMostDigits);
     else if (n == " 分割线宽度")
-        LineWidth = v.AsInteger();
+        LineWidth = RMHeldInt(v, 0, RMWidestFrame);
     else if (n == " 分割线颜色")
         LineColor = TColor(v.AsInteger());
     else if (n == " 千位分割线颜色")

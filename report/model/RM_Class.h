@@ -24,6 +24,12 @@ class TPopupMenu;
 class TWinControl;
 struct TRMFont;
 
+// A number a script gives for a size or place, held to [low, high] as the
+// reader holds a file's; one past an int stops the script as any
+// arithmetic overflow does.
+int RMHeldInt(const Variant& v, int low, int high);
+double RMHeldDouble(const Variant& v, double low, double high, double otherwise);
+
 // Object type bytes of the stream.
 enum : uint8_t {
     rmgtMemo = 0,
@@ -429,6 +435,9 @@ public:
     TRMLines WrapLines(const TRMLines& text, int widthPx, bool marked = false);
     // Height the wrapped Memo1 needs, in view pixels.
     int CalcHeight();
+    // Height of that many printed rows in the font as it is now (at least
+    // one), as CalcHeight measures them.
+    int RowsHeight(size_t rows);
     // The lines as they print: with MangeTag cut at every grave accent;
     // wrapped with WordWrap; in a build or its pages, with ScaleFontSize,
     // after the font was made smaller until every line fits the width

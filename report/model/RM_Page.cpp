@@ -159,7 +159,9 @@ int TRMPage::IndexOf(const TRMView* v) const {
 void TRMPage::SetPropValue(const std::string& name, const Variant& v) {
     std::string n = UpperCase(Trim(name));
     const bool dialog = PageType == 1;
-    auto px = [&] { return int(std::lround(RMToNumber(v))); };
+    // Pixels held as the reader holds them, so that the thousandths they
+    // make stay an int.
+    auto px = [&] { return int(std::lround(RMHeld(RMToNumber(v), -RMFarthest, RMFarthest, 0))); };
     if (n == "NAME")
         Name = VarToStr(v);
     else if (n == "CAPTION")
@@ -177,7 +179,7 @@ void TRMPage::SetPropValue(const std::string& name, const Variant& v) {
         } else {
             // The paper as it lies: across, its width is the long side.
             bool across = (n == "WIDTH") != (Orientation != 0);
-            (across ? PaperWidth : PaperHeight) = thousandths(px());
+            (across ? PaperWidth : PaperHeight) = std::clamp(thousandths(px()), RMShortestPaper, RMLongestPaper);
         }
     } else if (n == "BORDERSTYLE")
         BorderStyle = uint8_t(v.AsInteger());
@@ -200,7 +202,7 @@ void TRMPage::SetPropValue(const std::string& name, const Variant& v) {
     else if (n == "PRINTTOPREVPAGE")
         PrintToPrevPage = v.AsBoolean();
     else if (n == "COLUMNS")
-        Columns = std::max(1, v.AsInteger());
+        Columns = RMHeldInt(v, 1, RMMostColumns);
     else if (n == "COLUMNGAP")
         ColumnGap = thousandths(px());
     else if (n == "VISIBLE")

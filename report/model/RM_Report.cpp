@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "Deflate.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Printers.h"
@@ -801,22 +802,38 @@ void TRMEMFPages::Clear() {
     bk_.clear();
 }
 
-void TRMEMFPages::ClearForRebuild() {
-    for (auto& p : pages_)
-        if (p->Stream.capacity() > 4096) spare_.push_back(std::move(p->Stream));
-    Clear();
+namespace {
+// A packed page starts with a byte no version of the page bytes has, then
+// its length as written (8 bytes), then the packed bytes.
+constexpr char kPackedPage = char(0xFF);
+constexpr size_t kPackedHead = 9;
+// Below this a page is kept as written: packing would only add its head.
+constexpr size_t kPackFrom = 64;
+} // namespace
+
+std::string TRMEMFPages::PackBytes(std::string_view bytes) {
+    if (bytes.size() < kPackFrom) return std::string(bytes);
+    std::string packed = DeflateBytes(bytes);
+    std::string out;
+    out.reserve(kPackedHead + packed.size());
+    out += kPackedPage;
+    for (int i = 0; i < 8; ++i) out += char(uint64_t(bytes.size()) >> (8 * i));
+    out += packed;
+    return out;
 }
 
-std::string TRMEMFPages::TakeSpareBytes(size_t room) {
-    std::string b;
-    if (!spare_.empty()) {
-        b = std::move(spare_.back());
-        spare_.pop_back();
-        b.clear();
-    }
-    b.reserve(room);
-    return b;
+std::string TRMEMFPages::PageBytes(const std::string& stored) {
+    if (stored.empty() || stored[0] != kPackedPage) return stored;
+    if (stored.size() < kPackedHead) throw EReadError("读取数据出错");
+    uint64_t size = 0;
+    for (int i = 0; i < 8; ++i) size |= uint64_t(uint8_t(stored[size_t(1 + i)])) << (8 * i);
+    std::string out;
+    if (size > stored.max_size() ||
+        !InflateBytes(std::string_view(stored).substr(kPackedHead), size_t(size), out))
+        throw EReadError("读取数据出错");
+    return out;
 }
+
 void TRMEMFPages::Delete(int i) {
     if (i >= 0 && i < Count()) pages_.erase(pages_.begin() + i);
 }
@@ -888,7 +905,7 @@ TRMPage* TRMEMFPages::UnpackPage(int i) {
     page->PaperWidth = (r.Orientation ? r.PaperHeight : r.PaperWidth) * 100;
     page->PaperHeight = (r.Orientation ? r.PaperWidth : r.PaperHeight) * 100;
     TMemoryStream m;
-    m.WriteBuffer(r.Stream);
+    m.WriteBuffer(PageBytes(r.Stream));
     m.SetPosition(0);
     const uint8_t saved = RMStreamVersion;
     ScopeExit restoreVersion([&] { RMStreamVersion = saved; });
@@ -937,7 +954,7 @@ void TRMEMFPages::PackPage(int i) {
         o->StreamOut(m);
     }
     m.SetPosition(0);
-    r.Stream = m.ReadRest();
+    r.Stream = PackBytes(m.ReadRest());
 }
 
 void TRMEMFPages::Draw(int i, TCanvas* canvas, const TRect& rect) {
@@ -1023,7 +1040,7 @@ void TRMEMFPages::SaveToStream(TStream& s) {
         RMWriteInteger(s, r.Margins.Top);
         RMWriteInteger(s, r.Margins.Right);
         RMWriteInteger(s, r.Margins.Bottom);
-        s.WriteBuffer(r.Stream);
+        s.WriteBuffer(PageBytes(r.Stream));
         RMPatchEnd(s, at);
     }
 }
@@ -1103,6 +1120,9 @@ bool TRMEMFPages::LoadFromStream(TStream& s) {
             }
             if (end < s.Position() || end > s.Size()) throw EReadError("读取数据出错");
             r->Stream = RMReadBytes(s, end - s.Position());
+            // The file keeps pages as written: one that starts as a packed
+            // page does is damaged.
+            if (!r->Stream.empty() && r->Stream[0] == kPackedPage) throw EReadError("读取数据出错");
             r->PageWidth = RMToPixels(r->PaperWidth / 10.0);
             r->PageHeight = RMToPixels(r->PaperHeight / 10.0);
             // The file keeps no index per page: with one background every

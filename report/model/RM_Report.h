@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Classes.h"
@@ -178,7 +179,10 @@ struct TRMEMFPageRec {
     int PageWidth = 0, PageHeight = 0; // screen pixels
     // On screen or being printed: only such a page draws (see Draw).
     bool Visible = false;
-    std::string Stream; // the packed page: byte 43, then objects
+    // The page's bytes (byte 43, then objects) as the page keeps them:
+    // packed once the page is finished (TRMEMFPages::PackBytes), read
+    // through TRMEMFPages::PageBytes.
+    std::string Stream;
     std::unique_ptr<TRMPage> Page;
     uint8_t BkPictureIndex = 255;
     uint8_t DesignPageNo = 1;
@@ -202,16 +206,13 @@ public:
     void Clear();
     void Delete(int i);
     TRMEMFPageRec& AddPage(TRMPage* designPage, int designPageNo);
-    // Clears the pages for a new build, keeping their bytes' memory for the
-    // pages it builds: a rebuild then writes into memory it already has
-    // instead of memory the allocator gave back to the system and has to
-    // fault in again, which made the rows of a long list cost twice as
-    // much.
-    void ClearForRebuild();
-    // An empty string with room for at least `room` bytes.
-    std::string TakeSpareBytes(size_t room);
-    // Frees what the last build did not reuse.
-    void DropSpareBytes() { spare_.clear(); }
+    // A finished page's bytes as a page keeps them: packed, since a long
+    // list's pages, kept as written, held gigabytes. A page of a few bytes
+    // stays as it is.
+    static std::string PackBytes(std::string_view bytes);
+    // A page's bytes as written, whichever way the page keeps them; throws
+    // EReadError when packed bytes are damaged.
+    static std::string PageBytes(const std::string& stored);
     // Appends a copy of page i of other pages, with its background picture.
     void AppendCopy(const TRMEMFPages& from, int i);
     // Inserts an empty page with the paper of page `like`.
@@ -246,7 +247,6 @@ private:
     TRMReport* report_;
     std::vector<std::unique_ptr<TRMEMFPageRec>> pages_;
     std::vector<TRMBkPicture> bk_;
-    std::vector<std::string> spare_;
 };
 
 // ---------------------------------------------------------------- report
@@ -641,6 +641,9 @@ extern TDateTime RMReportDate, RMReportTime, RMReportDateTime;
 void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view = nullptr);
 // The most pages a build makes: one more stops it with its message.
 extern int RMMostBuiltPages;
+// The bytes a build's pages may hold (packed, with the page being built);
+// a build past them stops with its message.
+extern int64_t RMMostBuiltBytes;
 
 // The interpreter of report scripts. A script reads names and calls
 // functions through its report's Parser; what it assigns goes to the

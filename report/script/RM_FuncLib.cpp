@@ -112,8 +112,12 @@ void TRMStdFunctionLibrary::DoFunction(int index, const TRMFuncCall& c, Variant&
         // The first whole character: a Chinese one is never cut in half.
         std::string ch = s(0);
         if (!ch.empty()) ch = ch.substr(0, std::min(ch.size(), RMUtf8CharLen(uint8_t(ch[0]))));
+        const double n = d(1);
+        const double count = ch.empty() || std::isnan(n) || n < 1 ? 0 : std::floor(std::min(n, 1e18));
+        RMCheckTextSize(count * double(ch.size()));
         std::string o;
-        for (int i = 0; i < int(d(1)); ++i) o += ch;
+        o.reserve(size_t(count) * ch.size());
+        for (size_t i = 0; i < size_t(count); ++i) o += ch;
         r = o;
         break;
     }

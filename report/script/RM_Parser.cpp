@@ -291,6 +291,13 @@ bool RMIsNumber(const Variant& v) {
     return false;
 }
 
+size_t RMMostScriptText = size_t(16) << 20;
+
+void RMCheckTextSize(double bytes) {
+    if (bytes > double(RMMostScriptText))
+        throw ERMExpressionError("文本超过 " + std::to_string(RMMostScriptText >> 20) + " MB, 已停止生成.");
+}
+
 double RMToNumber(const Variant& v) {
     if (VarIsClear(v)) return 0;
     if (VarIsStr(v)) {
@@ -620,7 +627,12 @@ Variant binaryOp(char op, const Variant& a, const Variant& b) {
     bool whole = isWhole(a) && isWhole(b);
     switch (op) {
     case '+':
-        if ((VarIsStr(a) || VarIsStr(b)) && !(RMIsNumber(a) && RMIsNumber(b))) return VarToStr(a) + VarToStr(b);
+        if ((VarIsStr(a) || VarIsStr(b)) && !(RMIsNumber(a) && RMIsNumber(b))) {
+            std::string t = VarToStr(a);
+            const std::string u = VarToStr(b);
+            RMCheckTextSize(double(t.size()) + double(u.size()));
+            return t += u;
+        }
         return num(x + y, whole);
     case rmpOr: return num(x + y, true);
     case '-': return num(x - y, whole);

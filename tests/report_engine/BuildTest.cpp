@@ -248,7 +248,8 @@ TEST(ReportBuild, preparedReportFileRoundTrips) {
     TRMReport r2;
     ASSERT_TRUE(r2.LoadPreparedReport(file));
     ASSERT_EQ(r2.EMFPages.Count(), f.report.EMFPages.Count());
-    for (int i = 0; i < r2.EMFPages.Count(); ++i) EXPECT_EQ(r2.EMFPages[i].Stream, f.report.EMFPages[i].Stream);
+    for (int i = 0; i < r2.EMFPages.Count(); ++i)
+        EXPECT_EQ(TRMEMFPages::PageBytes(r2.EMFPages[i].Stream), TRMEMFPages::PageBytes(f.report.EMFPages[i].Stream));
     remove(file.c_str());
 }
 

@@ -58,6 +58,7 @@ struct LittleRoom {
     const char* name;
     int room;   // pixels left under the page header
     int offset; // the memo's place below its band's top
+    bool fits;  // the memo's line fits the room
 };
 void PrintTo(const LittleRoom& c, std::ostream* os) { *os << c.name; }
 class ReportSplitWithLittleRoom : public ::testing::TestWithParam<LittleRoom> {};
@@ -66,7 +67,9 @@ class ReportSplitWithLittleRoom : public ::testing::TestWithParam<LittleRoom> {}
 // its one memo far below its top. Each page placed nothing but the blank
 // room above the memo and moved it up by that room: a pixel a page, a
 // million pages. Now no page of the split holds only blank room: the
-// memo prints once, on the page after the one the band starts on.
+// memo prints once, on the page after the one the band starts on; in
+// less room than its line it could not be seen there, and the build
+// stops with the message of a page with no room.
 TEST_P(ReportSplitWithLittleRoom, placesTheMemoOnceWithoutPagesOfBlankRoom) {
     const LittleRoom& c = GetParam();
     TRMReport report;
@@ -80,7 +83,14 @@ TEST_P(ReportSplitWithLittleRoom, placesTheMemoOnceWithoutPagesOfBlankRoom) {
     giveUpAt(report, pages);
     TSeamScript seam;
     seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    ASSERT_TRUE(report.PrepareReport());
+    if (!c.fits) seam.ExpectMessage("页面没有可打印的高度: " + d->Name, IDOK, "错误");
+    EXPECT_EQ(report.PrepareReport(), c.fits);
+    EXPECT_LE(pages, 2);
+    EXPECT_TRUE(seam.Unused().empty());
+    if (!c.fits) {
+        EXPECT_EQ(report.EMFPages.Count(), 0);
+        return;
+    }
     ASSERT_LE(report.EMFPages.Count(), 2);
     int memos = 0;
     for (int i = 0; i < report.EMFPages.Count(); ++i)
@@ -93,10 +103,12 @@ TEST_P(ReportSplitWithLittleRoom, placesTheMemoOnceWithoutPagesOfBlankRoom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportSplitBand, ReportSplitWithLittleRoom,
-                         ::testing::Values(LittleRoom{"onePixelTenThousandBelow", 1, 10000},
-                                           LittleRoom{"onePixelAtTenMetres", 1, RMFarthest},
-                                           LittleRoom{"twoPixelsAThousandBelow", 2, 1000},
-                                           LittleRoom{"sevenPixelsFiveHundredBelow", 7, 500}),
+                         ::testing::Values(LittleRoom{"onePixelTenThousandBelow", 1, 10000, false},
+                                           LittleRoom{"onePixelAtTenMetres", 1, RMFarthest, false},
+                                           LittleRoom{"twoPixelsAThousandBelow", 2, 1000, false},
+                                           LittleRoom{"sevenPixelsFiveHundredBelow", 7, 500, false},
+                                           LittleRoom{"aLineTenThousandBelow", 20, 10000, true},
+                                           LittleRoom{"aLineAtTenMetres", 20, RMFarthest, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- blank rows
@@ -288,8 +300,55 @@ INSTANTIATE_TEST_SUITE_P(ReportFile, RunawayDesignFile,
                          ::testing::Values("RMBuildFuzz/template-1px-printable-height.rmf",
                                            "RMBuildFuzz/template-blank-rows-past-the-page.rmf",
                                            "RMBuildFuzz/template-memo-million-px.rmf",
+                                           "RMBuildFuzz/template-split-memo-room-10px.rmf",
+                                           "RMBuildFuzz/template-script-band-height-intmax.rmf",
+                                           "RMBuildFuzz/template-dense-rows-memory.rmf",
                                            "RMReportFuzz/template-no-printable-height.rmf",
                                            "RMReportFuzz/template-old-page-negative-paper.rmf"),
+                         [](const auto& i) {
+                             std::string n = std::filesystem::path(i.param).stem().string();
+                             n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
+                             return n;
+                         });
+
+// The designs whose texts were placed where no one could see them: a memo
+// split into a page's 10 pixels of room, lines of a band a script made
+// as high as an int thrown above the page. Each builds, or stops with its
+// message, with every text it places on its page in a box at least a
+// line of its font tall.
+class RunawayDesignFileText : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RunawayDesignFileText, placesEveryTextWhereItShows) {
+    RMRegisterBuiltInAddIns();
+    TSeamScript seam;
+    answerEveryMessage(seam);
+    TMemoryStream m = seedFile(GetParam());
+    TRMReport report;
+    report.LoadFromStream(m);
+    int pages = 0;
+    giveUpAt(report, pages);
+    const bool built = report.PrepareReport();
+    EXPECT_LT(pages, kGiveUp);
+    EXPECT_TRUE(built || !seam.Texts().empty()) << "a stopped build says why";
+    int texts = 0;
+    for (int i = 0; i < report.EMFPages.Count(); ++i) {
+        const int height = report.EMFPages[i].PageHeight;
+        for (auto& o : report.EMFPages.UnpackPage(i)->Objects) {
+            auto* memo = dynamic_cast<TRMMemoView*>(o.get());
+            if (!memo || memo->Memo.empty()) continue;
+            ++texts;
+            EXPECT_GE(memo->Top, 0) << "page " << i << " " << memo->Memo[0];
+            EXPECT_LE(memo->Top + memo->Height, height) << "page " << i << " " << memo->Memo[0];
+            EXPECT_GE(memo->LinesFitting(memo->Height), 1) << "page " << i << " " << memo->Memo[0];
+        }
+        report.EMFPages.FreeUnpacked(i);
+    }
+    EXPECT_TRUE(texts > 0 || !seam.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportFile, RunawayDesignFileText,
+                         ::testing::Values("RMBuildFuzz/template-split-memo-room-10px.rmf",
+                                           "RMBuildFuzz/template-script-band-height-intmax.rmf"),
                          [](const auto& i) {
                              std::string n = std::filesystem::path(i.param).stem().string();
                              n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
