@@ -206,6 +206,7 @@ LegendLayout LayOutLegend(const std::vector<TChartDrawn::Item>& entries, const Q
     LegendLayout l;
     l.Font = font;
     const int n = int(entries.size());
+    if (n == 0) return l;
     for (;;) {
         const QFontMetricsF m(l.Font);
         l.Line = std::max(kSwatch, m.height()) + 3;

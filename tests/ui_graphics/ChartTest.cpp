@@ -351,9 +351,11 @@ TEST_P(ChartOfTheShippedClasses, noTextLiesOnAnother) {
     }
 }
 
+class ChartAxesOfTheShippedClasses : public ChartOfTheShippedClasses {};
+class ChartPieOfTheShippedClasses : public ChartOfTheShippedClasses {};
+
 // The category labels under the axes read whole: 未归类, not "未...".
-TEST_P(ChartOfTheShippedClasses, categoryLabelsShowWhole) {
-    if (GetParam().kind == TChartSeries::skPie) GTEST_SKIP() << "a pie has no axes";
+TEST_P(ChartAxesOfTheShippedClasses, categoryLabelsShowWhole) {
     const TChartLayout drawn = chart.Layout(kWidth, kHeight);
     std::vector<std::string> shown;
     for (const auto& l : drawn.AxisLabels) shown.push_back(l.Text);
@@ -362,8 +364,7 @@ TEST_P(ChartOfTheShippedClasses, categoryLabelsShowWhole) {
 
 // Each slice's colour stands apart from the ground and from every other
 // slice's: R's was the white of the ground.
-TEST_P(ChartOfTheShippedClasses, everyPointHasAColourOfItsOwnApartFromTheGround) {
-    if (GetParam().kind != TChartSeries::skPie) GTEST_SKIP() << "one series, one colour";
+TEST_P(ChartPieOfTheShippedClasses, everyPointHasAColourOfItsOwnApartFromTheGround) {
     for (int i = 0; i < series->Count(); ++i) {
         EXPECT_GE(distance(series->ValueColor(i), chart.Color()), 120) << series->XLabel(i);
         EXPECT_GE(distance(series->ValueColor(i), RGB(240, 240, 240)), 120) << series->XLabel(i) << " on grey";
@@ -404,6 +405,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChartOfTheShippedClasses,
                          testing::Values(ShippedClassesRow{"pie", TChartSeries::skPie},
                                          ShippedClassesRow{"bar", TChartSeries::skBar},
                                          ShippedClassesRow{"line", TChartSeries::skLine}),
+                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ChartAxesOfTheShippedClasses,
+                         testing::Values(ShippedClassesRow{"bar", TChartSeries::skBar},
+                                         ShippedClassesRow{"line", TChartSeries::skLine}),
+                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ChartPieOfTheShippedClasses,
+                         testing::Values(ShippedClassesRow{"pie", TChartSeries::skPie}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace
