@@ -647,6 +647,10 @@ bool TFrmImportData::loadOwnExport(const std::string& file) {
                 blanks = 0;
             }
         }
+    } catch (const EVqSheetRefused& e) {
+        // A workbook, but one the reader will not take: say why.
+        ShowInfoBox(SheetRefusedMessage(e.Message));
+        return false;
     } catch (const Exception&) {
         columns = 0;
     }

@@ -22,11 +22,17 @@
 
 namespace {
 
-// The palette points take when they bring no colour of their own.
-// White comes last so that a slice never vanishes into the background
-// before fifteen others have been coloured.
-constexpr TColor kPalette[] = {clRed,  clGreen, clYellow, clBlue,   clFuchsia, clTeal, clNavy,  clMaroon,
-                               clLime, clOlive, clPurple, clSilver, clAqua,    clGray, clBlack, clWhite};
+// The palette points take when they bring no colour of their own: 24
+// colours, each far from the others (100 apart in RGB at the least) and
+// from a white or grey ground (120), so that the 22 top classes of the
+// shipped tree and 未归类 each have a slice of their own colour and none
+// vanishes into the background. The first are those charts have always
+// begun with.
+constexpr TColor kPalette[] = {clRed,          clGreen,           clYellow,          clBlue,           clFuchsia,
+                               clTeal,         clNavy,            clMaroon,          clLime,           clOlive,
+                               clPurple,       clAqua,            clGray,            RGB(255, 128, 0), RGB(30, 144, 255),
+                               RGB(250, 128, 114), RGB(186, 85, 211), RGB(0, 255, 127), RGB(127, 255, 0), RGB(64, 192, 64),
+                               RGB(64, 64, 192), RGB(192, 64, 64), RGB(192, 192, 64), clBlack};
 
 TColor PaletteColor(int i) { return kPalette[size_t(i) % std::size(kPalette)]; }
 
@@ -306,7 +312,7 @@ void TChart::Draw(TCanvas* canvas, const TRect& r) {
         p->setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::IntersectClip);
         p->translate(r.Left, r.Top);
         p->scale(scale, scale);
-        charts->Render(plan, p, logical);
+        charts->Render(plan, p, logical, nullptr);
         p->restore();
         return;
     }
@@ -314,9 +320,37 @@ void TChart::Draw(TCanvas* canvas, const TRect& r) {
     img.fill(ToQColor(Color()));
     QPainter ip(&img);
     ip.scale(scale, scale);
-    charts->Render(plan, &ip, logical);
+    charts->Render(plan, &ip, logical, nullptr);
     ip.end();
     CanvasDrawImage(canvas, img, r, false, clNone);
+}
+
+TChartLayout TChart::Layout(int w, int h) {
+    TChartLayout layout;
+    layout.Background = Color();
+    std::string why;
+    TChartBackend* charts = ChartBackend(why);
+    if (!charts || w <= 0 || h <= 0) return layout;
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(ToQColor(Color()));
+    QPainter ip(&img);
+    TChartDrawn drawn;
+    charts->Render(PlanOf(this, series_, 96), &ip, QRectF(0, 0, w, h), &drawn);
+    ip.end();
+    auto items = [](const std::vector<TChartDrawn::Item>& from) {
+        std::vector<TChartLayout::Item> to;
+        for (const TChartDrawn::Item& i : from) {
+            const QRect r = i.Box.toAlignedRect();
+            to.push_back({i.Text.toStdString(), Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
+                          i.Color.isValid() ? TColor(i.Color.red() | i.Color.green() << 8 | i.Color.blue() << 16)
+                                            : clNone});
+        }
+        return to;
+    };
+    layout.Legend = items(drawn.Legend);
+    layout.Marks = items(drawn.Marks);
+    layout.AxisLabels = items(drawn.AxisLabels);
+    return layout;
 }
 
 std::unique_ptr<TBitmap> TChart::CreateBitmap(int w, int h) {

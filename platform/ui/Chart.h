@@ -148,6 +148,20 @@ struct TChartLegend {
     bool Visible = true;
 };
 
+// Where a chart drawn at a size put its texts, in its pixels: each legend
+// entry (swatch and text; Color, the swatch's), each mark's box, each
+// category label under the axes. A text is as drawn: an elided one would
+// show its dots. Empty without the chart module.
+struct TChartLayout {
+    struct Item {
+        std::string Text;
+        TRect Box;
+        TColor Color = clNone;
+    };
+    TColor Background = clNone;
+    std::vector<Item> Legend, Marks, AxisLabels;
+};
+
 // The chart control. Series are not owned by the chart (their Owner frees
 // them) except through FreeAllSeries. Draw paints onto any canvas; the
 // control's own Paint uses it for the screen.
@@ -178,6 +192,8 @@ public:
     void Draw(TCanvas* canvas, const TRect& r);
     // A new bitmap of the chart at w x h (the control's size when 0).
     std::unique_ptr<TBitmap> CreateBitmap(int w = 0, int h = 0);
+    // The chart laid out at w x h as Draw lays it out.
+    TChartLayout Layout(int w, int h);
     void SaveToBitmapFile(const std::string& fileName);
     // Prints the chart on one page of the process printer, fitted to the
     // page with its proportions kept.

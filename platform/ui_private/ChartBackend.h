@@ -37,12 +37,26 @@ struct TChartPlan {
     std::vector<Series> AllSeries;
 };
 
+// Where the chart put its texts, in the coordinates of the target it was
+// laid out in: each legend entry (its swatch's colour, swatch and text
+// together), each mark's box, each category label of the axis. A text is
+// as drawn, so an elided one shows its dots.
+struct TChartDrawn {
+    struct Item {
+        QString Text;
+        QRectF Box;
+        QColor Color;
+    };
+    std::vector<Item> Legend, Marks, AxisLabels;
+};
+
 class TChartBackend {
 public:
     virtual ~TChartBackend() = default;
     // Lays the chart out at target's size and paints it there; the
-    // painter's state is as it was afterwards.
-    virtual void Render(const TChartPlan& plan, QPainter* painter, const QRectF& target) = 0;
+    // painter's state is as it was afterwards. drawn, when given, is told
+    // where the texts went.
+    virtual void Render(const TChartPlan& plan, QPainter* painter, const QRectF& target, TChartDrawn* drawn) = 0;
 };
 
 // The chart module's backend, opened on the first call; nullptr, with the

@@ -357,6 +357,36 @@ TEST_F(ImportWizardTest, textFileChosenAsExcelIsNamedAsNotAWorkbookAndThePageSta
     EXPECT_EQ(script.Texts(), (std::vector<std::string>{"数据导入", "文件不是Excel文件：" + notes}));
 }
 
+// A workbook the reader refuses, picked as a spreadsheet or as the list's
+// own export, says why: as the export it read "文件不是本系统导出的Excel
+// 文件", as a spreadsheet "没有发现Excel,或是设置有误!". The fixture's zip
+// declares a part of 4 GB.
+struct RefusedWorkbookRow {
+    const char* name;
+    bool ownFormat; // "本系统格式", else "Excel"
+};
+
+class RefusedWorkbook : public ImportWizardTest, public ::testing::WithParamInterface<RefusedWorkbookRow> {};
+
+TEST_P(RefusedWorkbook, saysWhyAndThePageStays) {
+    const std::string file = SOURCE_DIR "/tests/vq_data/fixtures/declared-4gb-workbook.xlsx";
+    openBooks();
+    runWizard(books->BtExcel, [&](TFrmImportData* w) {
+        SendText(w->EdtFile, file);
+        if (GetParam().ownFormat) SendClick(w->RBtnDefault);
+        script.ExpectMessage("该Excel文件无法导入：表格中的 xl/workbook.xml 已损坏", IDOK);
+        SendClick(w->BtnNext);
+        EXPECT_TRUE(script.Unused().empty()) << "the wizard said nothing";
+        if (GetParam().ownFormat) EXPECT_EQ(w->Notebook->ActivePage(), "ImportType");
+        SendClick(w->BtnCancel);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedWorkbook,
+                         ::testing::Values(RefusedWorkbookRow{"asTheListsExport", true},
+                                           RefusedWorkbookRow{"asASpreadsheet", false}),
+                         RowName());
+
 // The three sources the wizard cannot read were drawn like the ones it
 // can: their captions take the system's grey.
 TEST_F(ImportWizardTest, sourcesThatCannotBeChosenLookDisabled) {

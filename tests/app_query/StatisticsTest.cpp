@@ -215,6 +215,64 @@ TEST_F(StatisticsTest, chartNamesTheUnclassifiedPointAndTheSeriesItDraws) {
         EXPECT_NE(printed[0].find(shown), std::string::npos) << shown << " in\n" << printed[0];
 }
 
+// The loan statistics over the shipped class tree's 22 top classes, every
+// one lent, and a book no class takes (未归类): the chart window's pie
+// named A to T in its legend and no more, its marks lay on each other,
+// and R's slice was white on the window's white.
+TEST_F(StatisticsTest, chartOfTheShippedClassesNamesAndColoursEveryClassApart) {
+    const std::string letters = "ABCDEFGHIJKNOPQRSTUVXZ";
+    Exec("delete from Type; delete from Borrowinfo; delete from Bookinfo");
+    std::string types, books, loans;
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const std::string c(1, letters[i]), key = (i < 10 ? "00000" : "0000") + std::to_string(i);
+        types += std::string(types.empty() ? "" : ", ") + "('" + key + "', '00', '" + c + "', '类" + c + "')";
+        for (size_t n = 0; n <= (i * 7) % 5; ++n) {
+            const std::string code = c + std::to_string(n);
+            books += std::string(books.empty() ? "" : ", ") + "('" + code + "', '书', '" + c + "1', 10)";
+            loans += std::string(loans.empty() ? "" : ", ") + "('" + code +
+                     "', 'R12', '未还', '2011-05-02', '2011-06-01', 0, 0, 0, '管理员')";
+        }
+    }
+    Exec("insert into Type (sKey, ParentKey, SortCode, SortName) values " + types);
+    Exec("insert into Bookinfo (Code, Name, SortCode, BookPrice) values " + books + ", ('W1', '书', 'W9', 5)");
+    Exec("insert into Borrowinfo (Code, Rcode, State, BorrowDate, ReturnDate, ExceedDay, ExceedFund, IsPay, Operator) "
+         "values " + loans + ", ('W1', 'R12', '未还', '2011-05-02', '2011-06-01', 0, 0, 0, '管理员')");
+    std::unique_ptr<TFrmQryBorrowS> w(new TFrmQryBorrowS(Application));
+    ShowAndActivate(w.get());
+    std::vector<std::string> legend, marks;
+    std::vector<TColor> colours;
+    TColor ground = clNone;
+    std::vector<std::string> overlaps;
+    script.ExpectForm("TFrmBorrowStatChart", mrCancel, {}, [&](TCustomForm* f) {
+        auto* c = static_cast<TFrmBorrowStatChart*>(f);
+        const TChartLayout drawn = c->DBChart->Layout(c->DBChart->Width(), c->DBChart->Height());
+        ground = drawn.Background;
+        for (const auto& e : drawn.Legend) legend.push_back(e.Text), colours.push_back(e.Color);
+        for (const auto& m : drawn.Marks) marks.push_back(m.Text);
+        std::vector<TChartLayout::Item> all = drawn.Legend;
+        all.insert(all.end(), drawn.Marks.begin(), drawn.Marks.end());
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                const TRect &a = all[i].Box, &b = all[j].Box;
+                if (a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom)
+                    overlaps.push_back(all[i].Text + " / " + all[j].Text);
+            }
+        SaveFormPng(c, std::string(BUILD_DIR) + "/test-output/screens/loan-statistics-chart-classes.png");
+    });
+    SendClick(w->BtChart);
+    std::vector<std::string> classes;
+    for (char c : letters) classes.push_back(std::string(1, c));
+    classes.push_back("未归类");
+    EXPECT_EQ(legend, classes);
+    EXPECT_EQ(marks.size(), 23u);
+    EXPECT_EQ(overlaps, std::vector<std::string>{});
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const int dr = GetRValue(colours[i]) - GetRValue(ground), dg = GetGValue(colours[i]) - GetGValue(ground),
+                  db = GetBValue(colours[i]) - GetBValue(ground);
+        EXPECT_GE(dr * dr + dg * dg + db * db, 120 * 120) << legend[i] << " on the ground";
+    }
+}
+
 // The class picker of each statistics window, opened the three ways the
 // hint names: F5 or "+" in the class box, or the button beside it. The
 // chosen class fills the box (its key in the hint), the key opening the

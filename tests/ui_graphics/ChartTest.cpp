@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -259,6 +261,157 @@ TEST_P(ChartMarks, sayTheLabelAndShareAndLieOnNoOtherText) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ChartMarks,
                          testing::Values(MarksRow{"pie", TChartSeries::skPie}, MarksRow{"bar", TChartSeries::skBar},
                                          MarksRow{"line", TChartSeries::skLine}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// The statistics chart over the shipped class tree's 22 top classes and
+// 未归类, in the window's size and ground. The pie's legend stopped after
+// T; its marks lay on each other; R's slice was white on white; the bars'
+// axis cut 未归类 to "未...".
+struct ShippedClassesRow {
+    const char* name;
+    TChartSeries::Kind kind;
+};
+void PrintTo(const ShippedClassesRow& r, std::ostream* os) { *os << r.name; }
+
+class ChartOfTheShippedClasses : public testing::TestWithParam<ShippedClassesRow> {
+protected:
+    static constexpr int kWidth = 640, kHeight = 424;
+    void SetUp() override {
+        chart.SetBounds(0, 0, kWidth, kHeight);
+        chart.SetColor(clWhite);
+        chart.Title()->Text()->Add("分类借阅统计");
+        switch (GetParam().kind) {
+        case TChartSeries::skPie: series = new TPieSeries(&chart); break;
+        case TChartSeries::skBar: series = new TBarSeries(&chart); break;
+        case TChartSeries::skLine: series = new TLineSeries(&chart); break;
+        }
+        series->SetTitle("借书数");
+        series->Marks().Style = smsLabelPercent;
+        series->SetParentChart(&chart);
+        for (auto [label, value] : std::initializer_list<std::pair<const char*, double>>{
+                 {"A", 5},  {"B", 12}, {"C", 3}, {"D", 40}, {"E", 2},  {"F", 30}, {"G", 8},  {"H", 25},
+                 {"I", 180}, {"J", 15}, {"K", 9}, {"N", 6},  {"O", 4},  {"P", 3},  {"Q", 2},  {"R", 60},
+                 {"S", 11}, {"T", 35}, {"U", 5}, {"V", 2},  {"X", 14}, {"Z", 7},  {"未归类", 3}})
+            series->Add(value, label);
+    }
+    std::vector<std::string> labels() const {
+        std::vector<std::string> v;
+        for (int i = 0; i < series->Count(); ++i) v.push_back(series->XLabel(i));
+        return v;
+    }
+    static double distance(TColor a, TColor b) {
+        const double r = GetRValue(a) - GetRValue(b), g = GetGValue(a) - GetGValue(b), bl = GetBValue(a) - GetBValue(b);
+        return std::sqrt(r * r + g * g + bl * bl);
+    }
+    static std::string texts(const std::vector<TChartLayout::Item>& items) {
+        std::string s;
+        for (const auto& i : items) s += i.Text + " | ";
+        return s;
+    }
+    TChart chart{nullptr};
+    TChartSeries* series = nullptr;
+};
+
+// Every slice has its entry, every series its one; no entry runs off the
+// chart.
+TEST_P(ChartOfTheShippedClasses, legendNamesEverySliceWithinTheChart) {
+    const TChartLayout drawn = chart.Layout(kWidth, kHeight);
+    std::vector<std::string> shown;
+    for (const auto& e : drawn.Legend) {
+        shown.push_back(e.Text);
+        EXPECT_TRUE(e.Box.Left >= 0 && e.Box.Top >= 0 && e.Box.Right <= kWidth && e.Box.Bottom <= kHeight)
+            << e.Text << " at " << e.Box.Left << "," << e.Box.Top << " - " << e.Box.Right << "," << e.Box.Bottom;
+    }
+    if (GetParam().kind == TChartSeries::skPie)
+        EXPECT_EQ(shown, labels());
+    else
+        EXPECT_EQ(shown, std::vector<std::string>{"借书数"});
+}
+
+// No text of the chart (legend entry, mark, category label) lies on
+// another, and each lies within the chart.
+TEST_P(ChartOfTheShippedClasses, noTextLiesOnAnother) {
+    const TChartLayout drawn = chart.Layout(kWidth, kHeight);
+    std::vector<TChartLayout::Item> all = drawn.Legend;
+    all.insert(all.end(), drawn.Marks.begin(), drawn.Marks.end());
+    all.insert(all.end(), drawn.AxisLabels.begin(), drawn.AxisLabels.end());
+    EXPECT_EQ(drawn.Marks.size(), 23u) << texts(drawn.Marks);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const TRect& a = all[i].Box;
+        EXPECT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Right <= kWidth && a.Bottom <= kHeight) << all[i].Text;
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            const TRect& b = all[j].Box;
+            const bool overlap = a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+            EXPECT_FALSE(overlap) << "\"" << all[i].Text << "\" lies on \"" << all[j].Text << "\"";
+        }
+    }
+}
+
+class ChartAxesOfTheShippedClasses : public ChartOfTheShippedClasses {};
+class ChartPieOfTheShippedClasses : public ChartOfTheShippedClasses {};
+
+// The category labels under the axes read whole: 未归类, not "未...".
+TEST_P(ChartAxesOfTheShippedClasses, categoryLabelsShowWhole) {
+    const TChartLayout drawn = chart.Layout(kWidth, kHeight);
+    std::vector<std::string> shown;
+    for (const auto& l : drawn.AxisLabels) shown.push_back(l.Text);
+    EXPECT_EQ(shown, labels());
+}
+
+// Each slice's colour stands apart from the ground and from every other
+// slice's: R's was the white of the ground.
+TEST_P(ChartPieOfTheShippedClasses, everyPointHasAColourOfItsOwnApartFromTheGround) {
+    for (int i = 0; i < series->Count(); ++i) {
+        EXPECT_GE(distance(series->ValueColor(i), chart.Color()), 120) << series->XLabel(i);
+        EXPECT_GE(distance(series->ValueColor(i), RGB(240, 240, 240)), 120) << series->XLabel(i) << " on grey";
+        for (int j = 0; j < i; ++j)
+            EXPECT_GE(distance(series->ValueColor(i), series->ValueColor(j)), 90)
+                << series->XLabel(i) << " and " << series->XLabel(j);
+    }
+    const TChartLayout drawn = chart.Layout(kWidth, kHeight);
+    ASSERT_EQ(drawn.Legend.size(), 23u);
+    for (int i = 0; i < 23; ++i) EXPECT_EQ(drawn.Legend[size_t(i)].Color, series->ValueColor(i));
+}
+
+// As a separate reader sees the printed chart: every class is named twice
+// (its legend entry or its category label, and its mark), and no word
+// lies on another. A screenshot of the window's size is kept to look at.
+TEST_P(ChartOfTheShippedClasses, printedChartNamesEveryClassTwiceAndNoWordLiesOnAnother) {
+    std::vector<PdfWord> words;
+    PrintedText(chart, std::string(BUILD_DIR) + "/ui_graphics_chart_classes_" + GetParam().name + ".pdf", &words);
+    std::filesystem::create_directories(std::string(BUILD_DIR) + "/test-output/screens");
+    BitmapImage(chart.CreateBitmap(kWidth, kHeight).get())
+        .save(QString::fromStdString(std::string(BUILD_DIR) + "/test-output/screens/chart-classes-" +
+                                     GetParam().name + ".png"),
+              "PNG");
+    for (const std::string& label : labels()) {
+        const auto n = std::count_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == label; });
+        EXPECT_GE(n, 2) << label;
+    }
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const PdfWord &a = words[i], &b = words[j];
+            const double across = std::min(a.x1, b.x1) - std::max(a.x0, b.x0),
+                         down = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+            EXPECT_FALSE(across > 0.5 && down > 0.5) << "\"" << a.text << "\" lies on \"" << b.text << "\"";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChartOfTheShippedClasses,
+                         testing::Values(ShippedClassesRow{"pie", TChartSeries::skPie},
+                                         ShippedClassesRow{"bar", TChartSeries::skBar},
+                                         ShippedClassesRow{"line", TChartSeries::skLine}),
+                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ChartAxesOfTheShippedClasses,
+                         testing::Values(ShippedClassesRow{"bar", TChartSeries::skBar},
+                                         ShippedClassesRow{"line", TChartSeries::skLine}),
+                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ChartPieOfTheShippedClasses,
+                         testing::Values(ShippedClassesRow{"pie", TChartSeries::skPie}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace

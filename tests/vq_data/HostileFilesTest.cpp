@@ -110,10 +110,46 @@ protected:
         } catch (const EVqSheetError& e) {
             EXPECT_EQ(std::string(e.what()), cause);
         }
-        script.ExpectMessage(SheetFailedMessage, IDOK);
+        script.ExpectMessage(SheetRefusedMessage(cause), IDOK);
         ExcelToMemTable(path, 1, 1, 1, 2, table_.get());
         EXPECT_FALSE(table_->Active());
         EXPECT_TRUE(script.Unused().empty()) << "the import said nothing";
+    }
+    // A workbook whose one shared text, the bytes of textFile, shows in
+    // every cell of `rows` rows of `cols` columns under a header row 列1,
+    // 列2, ...: what a spreadsheet keeps once and the import copies.
+    std::string sharedTextWorkbook(const std::string& name, const std::string& text, int rows, int cols) {
+        const std::string path = dir_ + name;
+        std::ofstream(dir_ + name + ".text", std::ios::binary) << text;
+        const std::string py = dir_ + name + ".py";
+        std::ofstream(py)
+            << "import zipfile, sys\n"
+               "text, rows, cols = open(sys.argv[2], 'rb').read(), int(sys.argv[3]), int(sys.argv[4])\n"
+               "ns = 'xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"'\n"
+               "head = ''.join('<c t=\"inlineStr\"><is><t>列%d</t></is></c>' % (c + 1) for c in range(cols))\n"
+               "body = ('<row>' + '<c t=\"s\"><v>0</v></c>' * cols + '</row>') * rows\n"
+               "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+               "z.writestr('xl/workbook.xml', '<workbook ' + ns + ' xmlns:r=\"http://schemas.openxmlformats.org/"
+               "officeDocument/2006/relationships\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
+               "</sheets></workbook>')\n"
+               "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+               "package/2006/relationships\"><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+               "</Relationships>')\n"
+               "z.writestr('xl/worksheets/sheet1.xml', '<worksheet ' + ns + '><sheetData><row>' + head + '</row>' + "
+               "body + '</sheetData></worksheet>')\n"
+               "z.writestr('xl/sharedStrings.xml', b'<sst ' + ns.encode() + b'><si><t>' + text + b'</t></si></sst>')\n"
+               "z.close()\n";
+        const std::string cmd = "/usr/bin/python3 " + py + " '" + path + "' '" + dir_ + name + ".text' " +
+                                std::to_string(rows) + " " + std::to_string(cols);
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        return path;
+    }
+    // The bytes of text the table holds, all records and fields.
+    size_t tableTextBytes() {
+        size_t n = 0;
+        for (table_->First(); !table_->Eof(); table_->Next())
+            for (int i = 0; i < table_->FieldCount(); ++i) n += table_->Fields().Fields(i)->AsString().size();
+        return n;
     }
 };
 
@@ -445,5 +481,155 @@ TEST_F(HostileFiles, aPartFailingItsChecksumIsRefused) {
     declarePartField(path, "xl/worksheets/sheet1.xml", 14, 0x12345678u);
     expectRefused(path, "表格中的 xl/worksheets/sheet1.xml 已损坏");
 }
+
+// ------------------------------------------------------- shared texts
+
+// A workbook of 106 KB whose one shared text of 9 MB shows in 300 cells:
+// the import copied it into every cell and converted every copy to GBK,
+// 2.8 GB and a minute and a half with the wizard's numbers (20 columns,
+// 30 rows). Each cell now holds the head of the text its field takes
+// (the text is letters, its comments dropped), and the whole import fits
+// in less than a gigabyte.
+TEST_F(HostileFiles, aSharedTextInHundredsOfCellsIsCutAtTheFieldsWidthBeforeItIsCopied) {
+    const std::string path = SOURCE_DIR "/tests/vq_data/fixtures/sheet-shared-text-in-300-cells.xlsx";
+    AddressSpaceLimit limit(size_t(768) << 20);
+    ExcelToMemTable(path, 1, 1, 20, 30, table_.get());
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{});
+    ASSERT_TRUE(table_->Active());
+    ASSERT_EQ(table_->FieldCount(), 12);
+    EXPECT_EQ(table_->FieldByName("列1")->Size(), SheetFieldWidthLimit);
+    EXPECT_EQ(table_->RecordCount(), 30);
+    table_->First();
+    EXPECT_EQ(table_->FieldByName("列12")->AsString(), std::string(size_t(SheetFieldWidthLimit), 'a'));
+    EXPECT_EQ(tableTextBytes(), 300 * size_t(SheetFieldWidthLimit));
+}
+
+// The widest field ends a text at whole characters: one of four GBK bytes
+// (U+20000, beyond GBK) that the end would split stays out whole.
+struct WidestFieldRow {
+    const char* name;
+    int letters;       // 'x's before the character
+    const char* last;  // after them
+    int keptLetters;   // 'x's the field keeps
+    bool keepsLast;
+    int width;         // the field's, in GBK bytes: the longest text it keeps
+};
+
+class WidestField : public HostileFiles, public ::testing::WithParamInterface<WidestFieldRow> {};
+
+TEST_P(WidestField, cutsATextAtWholeCharactersOfItsWidth) {
+    const WidestFieldRow& row = GetParam();
+    const std::string text = std::string(size_t(row.letters), 'x') + row.last;
+    ExcelToMemTable(sharedTextWorkbook("widest.xlsx", text, 2, 1), 1, 1, 0, 2, table_.get());
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(table_->FieldByName("列1")->Size(), row.width);
+    table_->First();
+    EXPECT_EQ(table_->FieldByName("列1")->AsString(),
+              std::string(size_t(row.keptLetters), 'x') + (row.keepsLast ? row.last : ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WidestField,
+    ::testing::Values(WidestFieldRow{"fourByteCharacterEndingExactlyAtTheWidth", SheetFieldWidthLimit - 4,
+                                     "\xF0\xA0\x80\x80", SheetFieldWidthLimit - 4, true, SheetFieldWidthLimit},
+                      WidestFieldRow{"fourByteCharacterStraddlingTheWidth", SheetFieldWidthLimit - 2,
+                                     "\xF0\xA0\x80\x80", SheetFieldWidthLimit - 2, false, SheetFieldWidthLimit - 2},
+                      WidestFieldRow{"chineseCharacterOneByteTooMany", SheetFieldWidthLimit - 1, "书",
+                                     SheetFieldWidthLimit - 1, false, SheetFieldWidthLimit - 1},
+                      WidestFieldRow{"lettersExactlyAtTheWidth", SheetFieldWidthLimit, "", SheetFieldWidthLimit,
+                                     true, SheetFieldWidthLimit}),
+    RowName());
+
+// What a field of each width keeps of a text, in GBK bytes: 书 takes two,
+// U+20000 four.
+struct FieldHeadRow {
+    const char* name;
+    const char* text;
+    int width;
+    const char* kept;
+};
+
+class FieldHead : public ::testing::TestWithParam<FieldHeadRow> {};
+
+TEST_P(FieldHead, keepsWholeCharactersWithinTheWidth) {
+    const FieldHeadRow& row = GetParam();
+    EXPECT_EQ(SheetTextForField(row.text, row.width), row.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FieldHead,
+    ::testing::Values(FieldHeadRow{"widthNoneKeepsNothing", "红楼梦", 0, ""},
+                      FieldHeadRow{"widthNoneOfAnEmptyText", "", 0, ""},
+                      FieldHeadRow{"widthOneKeepsOneLetter", "ab", 1, "a"},
+                      FieldHeadRow{"widthOneKeepsNoHalfOfAChineseCharacter", "红楼", 1, ""},
+                      FieldHeadRow{"chineseExactlyAtTheWidth", "红楼梦", 6, "红楼梦"},
+                      FieldHeadRow{"chineseOneByteShort", "红楼梦", 5, "红楼"},
+                      FieldHeadRow{"fourByteCharacterStraddlingTheCut", "ab\xF0\xA0\x80\x80" "c", 4, "ab"},
+                      FieldHeadRow{"fourByteCharacterEndingAtTheCut", "ab\xF0\xA0\x80\x80" "c", 6,
+                                   "ab\xF0\xA0\x80\x80"},
+                      FieldHeadRow{"shortTextWhole", "围城", 100, "围城"}),
+    RowName());
+
+// What the import says of a file it cannot use. A workbook it refuses
+// names its cause; every refusal read "没有发现Excel,或是设置有误!", which
+// blames a missing spreadsheet program. That message stays for a file
+// that is no workbook at all.
+struct ImportMessageRow {
+    const char* name;
+    enum Kind { PlainText, ZipWithoutWorkbook, CellsPastTheCeiling, TextPastTheCeiling } kind;
+    int cols, rows; // the wizard's numbers
+    int roomMiB;    // of address space: less than what is refused would take
+    const char* shown;
+};
+
+class ImportMessages : public HostileFiles, public ::testing::WithParamInterface<ImportMessageRow> {};
+
+TEST_P(ImportMessages, sayWhyTheWorkbookIsRefused) {
+    const ImportMessageRow& row = GetParam();
+    std::string path;
+    switch (row.kind) {
+    case ImportMessageRow::PlainText:
+        path = dir_ + "notes.xlsx";
+        writeBytes(path, "书名,作者\n围城,钱锺书\n");
+        break;
+    case ImportMessageRow::ZipWithoutWorkbook:
+        path = dir_ + "nobook.xlsx";
+        ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import zipfile; zipfile.ZipFile('" + path +
+                               "', 'w').writestr('readme.txt', 'x')\"")
+                                  .c_str()),
+                  0);
+        break;
+    case ImportMessageRow::CellsPastTheCeiling: {
+        // One cell in the last column of 3,000 rows: rows of 16,384 cells.
+        std::string rows;
+        for (int r = 4; r < 3004; ++r)
+            rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+        path = workbook("wide.xlsx", books() + rows);
+        break;
+    }
+    case ImportMessageRow::TextPastTheCeiling:
+        // 2,100 cells sharing a text of the widest field's bytes: 275 MB
+        // of copies.
+        path = sharedTextWorkbook("copies.xlsx", std::string(size_t(SheetFieldWidthLimit), 'k'), 100, 21);
+        break;
+    }
+    AddressSpaceLimit limit(size_t(row.roomMiB) << 20);
+    script.ExpectMessage(row.shown, IDOK);
+    ExcelToMemTable(path, 1, 1, row.cols, row.rows, table_.get());
+    EXPECT_TRUE(script.Unused().empty()) << "the import said nothing";
+    EXPECT_FALSE(table_->Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ImportMessages,
+    ::testing::Values(
+        ImportMessageRow{"plainTextIsNoWorkbook", ImportMessageRow::PlainText, 20, 30, 64, "没有发现Excel,或是设置有误!"},
+        ImportMessageRow{"zipWithoutAWorkbookIsNoWorkbook", ImportMessageRow::ZipWithoutWorkbook, 20, 30, 64,
+                         "没有发现Excel,或是设置有误!"},
+        ImportMessageRow{"cellsPastTheCeiling", ImportMessageRow::CellsPastTheCeiling, 16383, 3003, 384,
+                         "该Excel文件无法导入：工作表的单元格超过 16777216 个，不予读取"},
+        ImportMessageRow{"copiedTextPastTheCeiling", ImportMessageRow::TextPastTheCeiling, 20, 100, 128,
+                         "该Excel文件无法导入：表格的单元格合计文字超过 256 MB，不予读取"}),
+    RowName());
 
 } // namespace

@@ -178,7 +178,7 @@ TEST_F(SheetImport, unreadableFileSaysSoAndLeavesTheTableEmpty) {
 }
 
 // A workbook whose sheet breaks off in the middle of a cell: the reader
-// names the damage, the import says its message, nothing is half loaded.
+// names the damage, the import says it, nothing is half loaded.
 TEST_F(SheetImport, sheetCutOffMidwayIsRefusedWithItsCause) {
     const std::string good = xlsx("cut.xlsx", "[['书名'], ['红楼梦'], ['水浒传']]");
     const std::string path = dir_ + "cut-broken.xlsx";
@@ -199,7 +199,7 @@ TEST_F(SheetImport, sheetCutOffMidwayIsRefusedWithItsCause) {
     } catch (const EVqSheetError& e) {
         EXPECT_STREQ(e.what(), "表格的 XML 已损坏");
     }
-    script.ExpectMessage("没有发现Excel,或是设置有误!", IDOK);
+    script.ExpectMessage("该Excel文件无法导入：表格的 XML 已损坏", IDOK);
     ExcelToMemTable(path, 1, 1, 1, 2, table_.get());
     EXPECT_FALSE(table_->Active());
     EXPECT_TRUE(script.Unused().empty());

@@ -53,7 +53,7 @@ TVqSheetCell TVqSheet::Cell(int row, int col) const {
 void TVqSheet::makeRoom(std::vector<Span>& spans, size_t need, size_t want) {
     if (spans.capacity() >= need) return;
     const size_t left = SheetCellLimit - cellsTaken_ + spans.capacity();
-    if (need > left) throw EVqSheetError("工作表的单元格超过 " + std::to_string(SheetCellLimit) + " 个，不予读取");
+    if (need > left) throw EVqSheetRefused("工作表的单元格超过 " + std::to_string(SheetCellLimit) + " 个，不予读取");
     want = std::min(std::max(need, want), left);
     cellsTaken_ += want - spans.capacity();
     spans.reserve(want);
@@ -85,7 +85,7 @@ TVqSheet::Span TVqSheet::keep(std::string_view text) {
         // A text longer than a block gets a block of its own.
         const size_t size = std::max(kBlock, text.size());
         if (size > TextRoom())
-            throw EVqSheetError("表格中的文字超过 " + std::to_string(SheetTextLimit >> 20) + " MB，不予读取");
+            throw EVqSheetRefused("表格中的文字超过 " + std::to_string(SheetTextLimit >> 20) + " MB，不予读取");
         // Every byte of a block is written before it is read.
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
         textTaken_ += size;
@@ -163,9 +163,9 @@ public:
         : name_(name), declared_((st.valid & ZIP_STAT_SIZE) ? st.size : UINT64_MAX),
           crc_((st.valid & ZIP_STAT_CRC) ? int64_t(st.crc) : -1) {
         if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
-            throw EVqSheetError("表格中的 " + name + " 的压缩方式无法读取");
+            throw EVqSheetRefused("表格中的 " + name + " 的压缩方式无法读取");
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            throw EVqSheetError("无法读取表格中的 " + name);
+            throw EVqSheetRefused("表格中的 " + name + " 已加密，无法读取");
         deflated_ = st.comp_method == ZIP_CM_DEFLATE;
         file_ = zip_fopen_index(archive, st.index, ZIP_FL_COMPRESSED);
         if (!file_) throw EVqSheetError("无法读取表格中的 " + name);
@@ -216,7 +216,7 @@ public:
         inflated_ += produced;
         if (inflated_ > declared_) throw damaged();
         if (inflated_ > kInflateFloor && inflated_ / kInflateRatio > compressed_)
-            throw EVqSheetError("表格中的 " + name_ + " 解压后超过压缩数据的 " + std::to_string(kInflateRatio) +
+            throw EVqSheetRefused("表格中的 " + name_ + " 解压后超过压缩数据的 " + std::to_string(kInflateRatio) +
                                 " 倍，不予读取");
         if (crc_ >= 0) crc32_ = crc32(crc32_, reinterpret_cast<const Bytef*>(out), uInt(produced));
         if (ended_ && ((declared_ != UINT64_MAX && inflated_ != declared_) || (crc_ >= 0 && crc32_ != uLong(crc_))))
@@ -225,7 +225,7 @@ public:
     }
 
 private:
-    EVqSheetError damaged() const { return EVqSheetError("表格中的 " + name_ + " 已损坏"); }
+    EVqSheetRefused damaged() const { return EVqSheetRefused("表格中的 " + name_ + " 已损坏"); }
 
     std::string name_;
     uint64_t declared_;
@@ -252,12 +252,12 @@ std::string readZipEntry(zip_t* archive, const std::string& name) {
     zip_stat_t st;
     if (zip_stat(archive, name.c_str(), 0, &st) != 0) return {};
     const std::string damaged = "表格中的 " + name + " 已损坏";
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > kWholePartLimit) throw EVqSheetError(damaged);
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > kWholePartLimit) throw EVqSheetRefused(damaged);
     PartStream part(archive, st, name);
     std::string bytes;
     char chunk[16 * 1024];
     while (const size_t n = part.Read(chunk, sizeof chunk)) {
-        if (bytes.size() + n > kWholePartLimit) throw EVqSheetError(damaged);
+        if (bytes.size() + n > kWholePartLimit) throw EVqSheetRefused(damaged);
         bytes.append(chunk, n);
     }
     return bytes;
@@ -282,7 +282,7 @@ public:
 
     bool Next() {
         const int r = xmlTextReaderRead(reader_);
-        if (r < 0) throw EVqSheetError("表格的 XML 已损坏");
+        if (r < 0) throw EVqSheetRefused("表格的 XML 已损坏");
         return r == 1;
     }
     bool IsStart(const char* local) const { return type() == XML_READER_TYPE_ELEMENT && name() == local; }
@@ -443,9 +443,11 @@ bool RunSax(zip_t* archive, const std::string& name, State& state, xmlSAXHandler
     const int rc = xmlParseDocument(state.ctxt);
     const bool wellFormed = state.ctxt->wellFormed != 0;
     state.ctxt = nullptr;
-    if (!src.fault.empty()) throw EVqSheetError(src.fault);
-    if (!state.fault.empty()) throw EVqSheetError(state.fault);
-    if (rc != 0 || !wellFormed) throw EVqSheetError("表格的 XML 已损坏");
+    // Every fault found while streaming is the workbook's damage or one of
+    // the ceilings.
+    if (!src.fault.empty()) throw EVqSheetRefused(src.fault);
+    if (!state.fault.empty()) throw EVqSheetRefused(state.fault);
+    if (rc != 0 || !wellFormed) throw EVqSheetRefused("表格的 XML 已损坏");
     return true;
 }
 
@@ -685,14 +687,15 @@ TVqSheet readXls(const std::string& fileName, const TVqSheetBlock& block) {
     unsigned rows = 0;
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK) throw EVqSheetError("工作表无法读取");
-    if (rows > unsigned(XlsMaxRows) || cols > unsigned(XlsMaxCols)) throw EVqSheetError("工作表的大小有误");
+    if (rows > unsigned(XlsMaxRows) || cols > unsigned(XlsMaxCols)) throw EVqSheetRefused("工作表的大小有误");
     TVqSheet sheet(block);
     const unsigned lastRow = std::min(rows, unsigned(std::max(0, block.LastRow)));
     const unsigned lastCol = std::min(unsigned(cols), unsigned(std::max(0, block.LastCol)));
     for (unsigned r = unsigned(std::max(1, block.FirstRow)) - 1; r < lastRow; ++r) {
         for (unsigned c = unsigned(std::max(1, block.FirstCol)) - 1; c < lastCol; ++c) {
             FreeXL_CellValue cell;
-            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) throw EVqSheetError("单元格无法读取");
+            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
+                throw EVqSheetRefused("工作表的单元格无法读取，文件已损坏");
             std::string text;
             switch (cell.type) {
             case FREEXL_CELL_INT: text = std::to_string(cell.value.int_value); break;
@@ -730,6 +733,13 @@ TVqSheet ReadSheet(const std::string& fileName, const TVqSheetBlock& block) {
 
 // -------------------------------------------------------------- to table
 
+std::string_view SheetTextForField(std::string_view text, int width) {
+    // No character takes more GBK bytes than twice its UTF-8 ones: a text
+    // that short fits without being walked.
+    if (width > 0 && text.size() <= size_t(width) / 2) return text;
+    return text.substr(0, GbkLeftBytes(text, width).size());
+}
+
 bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, int colCount, int rowCount,
                      TVQCustomMemTable* table) {
     table->Close();
@@ -739,11 +749,16 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
     const int lastRow = int(std::clamp<long long>((long long)firstRow + std::max(0, rowCount), 0, XlsxMaxRows));
     const int first = std::max(1, firstCol);
     const int lastCol = int(std::clamp<long long>(first + (long long)std::max(0, colCount), 0, XlsxMaxCols));
+    auto abandon = [&](const std::string& message) {
+        if (table->Active() && table->State() != dsBrowse) table->Cancel();
+        ShowMessage(message);
+    };
     try {
         const TVqSheet sheet = ReadSheet(fileName, {std::max(1, firstRow), lastRow, first, lastCol});
         struct Column {
             int col;
             std::string name;
+            int width = 100;
         };
         std::vector<Column> columns;
         auto taken = [&](const std::string& n) {
@@ -751,19 +766,31 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
                                [&](const Column& c) { return AnsiSameText(c.name, n); });
         };
         for (int col = first; col <= lastCol; ++col) {
-            const std::string header(sheet.Cell(firstRow, col).text);
+            const std::string header(SheetTextForField(sheet.Cell(firstRow, col).text, SheetFieldWidthLimit));
             if (Trim(header).empty()) continue;
             std::string name = header;
             for (int n = 1; taken(name); ++n) name = header + std::to_string(n);
             columns.push_back({col, name});
         }
-        for (const Column& c : columns) {
-            // Wide enough for the longest cell: text is never cut.
-            int size = 100;
+        // Wide enough for the longest cell, so that no text a spreadsheet
+        // program wrote is cut; measured on the head a field could hold,
+        // so a text of megabytes is walked no further than that.
+        for (Column& c : columns)
             for (int row = firstRow + 1; row <= lastRow; ++row)
-                size = std::max(size, int(Utf8ToGbk(std::string(sheet.Cell(row, c.col).text)).size()));
-            table->FieldDefs().Add(c.name, ftString, size, false);
-        }
+                c.width = std::max(c.width, GbkByteLength(SheetTextForField(sheet.Cell(row, c.col).text,
+                                                                            SheetFieldWidthLimit)));
+        // A text the sheet keeps once becomes a copy in every record that
+        // shows it: the copies count against the sheet's ceiling before
+        // any is made.
+        size_t tableText = 0;
+        for (int row = firstRow + 1; row <= lastRow; ++row)
+            for (const Column& c : columns) {
+                tableText += SheetTextForField(sheet.Cell(row, c.col).text, c.width).size();
+                if (tableText > SheetTextLimit)
+                    throw EVqSheetRefused("表格的单元格合计文字超过 " + std::to_string(SheetTextLimit >> 20) +
+                                          " MB，不予读取");
+            }
+        for (const Column& c : columns) table->FieldDefs().Add(c.name, ftString, c.width, false);
         if (!columns.empty()) {
             table->CreateTable();
             table->Open();
@@ -772,18 +799,17 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
         for (int row = firstRow + 1; row <= lastRow; ++row) {
             table->Append();
             for (size_t i = 0; i < columns.size(); ++i) {
-                const std::string text(sheet.Cell(row, columns[i].col).text);
+                const std::string text(SheetTextForField(sheet.Cell(row, columns[i].col).text, columns[i].width));
                 if (!Trim(text).empty()) table->FieldByName(columns[i].name)->SetValue(text);
             }
             table->Post();
         }
+    } catch (const EVqSheetRefused& e) {
+        abandon(SheetRefusedMessage(e.Message));
     } catch (const Exception&) {
-        if (table->Active() && table->State() != dsBrowse) table->Cancel();
-        ShowMessage(SheetFailedMessage);
+        abandon(SheetFailedMessage);
     } catch (const std::bad_alloc&) {
-        // A sheet too large for memory is refused as any unusable one.
-        if (table->Active() && table->State() != dsBrowse) table->Cancel();
-        ShowMessage(SheetFailedMessage);
+        abandon(SheetRefusedMessage("内存不足，表格无法读取"));
     }
     return false;
 }

@@ -101,26 +101,52 @@ private:
 
 // Reads the active sheet (.xlsx) or the first sheet (.xls), keeping the
 // cells of block. Raises EVqSheetError with the cause when the file cannot
-// be opened, is not a spreadsheet this reader knows, or refers to a cell
-// beyond its format's limits.
+// be opened or is not a spreadsheet this reader knows, and its kind
+// EVqSheetRefused when it is one but damaged (a checksum, a size, a cell
+// reference beyond its format's limits) or past one of the reader's
+// ceilings (the inflate ratio, the text, the cells).
 class EVqSheetError : public Exception {
 public:
     using Exception::Exception;
 };
+class EVqSheetRefused : public EVqSheetError {
+public:
+    using EVqSheetError::EVqSheetError;
+};
 TVqSheet ReadSheet(const std::string& fileName, const TVqSheetBlock& block = {});
 
-// The message the import shows when the spreadsheet cannot be used.
+// The message the import shows when the file is no spreadsheet, or the
+// wizard's numbers cannot be used.
 inline constexpr const char* SheetFailedMessage = "没有发现Excel,或是设置有误!";
+// The message for a workbook refused with reason (EVqSheetRefused): the
+// person learns what is wrong with the file, not that a program is missing.
+inline std::string SheetRefusedMessage(const std::string& reason) { return "该Excel文件无法导入：" + reason; }
+
+// The widest field the import makes, in GBK bytes: a cell of a spreadsheet
+// holds at most 32,767 characters, none more than four bytes, so no text a
+// spreadsheet program wrote is cut; a longer one can only come from a
+// hostile file, which would otherwise have each of its cells copy it.
+inline constexpr int SheetFieldWidthLimit = 4 * 32767;
+// The head of a cell's text that a field width GBK bytes wide holds: whole
+// characters only, measured as field limits are (GbkLeftBytes); a view
+// into text, so nothing is copied or converted to cut it.
+std::string_view SheetTextForField(std::string_view text, int width);
 
 // Loads a block of the sheet into table, which it redefines: row firstRow
 // gives the field names (columns firstCol .. firstCol + colCount: one more
 // than colCount, as the wizard has always read), a blank header skips its
 // column, a repeated name gets 1, 2, ... appended; each field is text, as
-// wide as the longest cell of its column but at least 100 bytes. The next
-// rowCount rows become records; an empty cell stays null. When the file
-// cannot be read, or reading fails midway, the message SheetFailedMessage
-// is shown and the records posted so far stay. Only the block is read,
-// and it ends at the format's last row and column. Always returns false.
+// wide in GBK bytes as the longest cell of its column but at least 100 and
+// at most SheetFieldWidthLimit, and each cell is cut to its field's width
+// before it is copied. The next rowCount rows become records; an empty
+// cell stays null. The texts the records would hold count against
+// SheetTextLimit as the sheet's own do (a text the sheet keeps once may
+// show in every cell): past it no record is made. A workbook refused
+// (EVqSheetRefused, the table's own ceiling, memory running out) shows
+// SheetRefusedMessage with its reason; any other failure to read the file
+// or fill the table shows SheetFailedMessage; the records posted so far
+// stay. Only the block is read, and it ends at the format's last row and
+// column. Always returns false.
 bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, int colCount, int rowCount,
                      TVQCustomMemTable* table);
 
