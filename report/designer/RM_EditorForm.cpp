@@ -158,6 +158,7 @@ TRMEditorForm::~TRMEditorForm() {
 int TRMEditorForm::ShowEditor(TRMView* view) {
     if (!view) return mrCancel;
     scriptMode_ = false;
+    report_ = view->Parent ? view->Parent->Report : nullptr;
     MemoPanel->SetVisible(true);
     Splitter->SetVisible(true);
     ScriptPanel->SetAlign(alBottom);
@@ -205,6 +206,7 @@ int TRMEditorForm::ShowEditor(TRMView* view) {
 
 int TRMEditorForm::ShowScriptEditor(TRMLines& script) {
     scriptMode_ = true;
+    report_ = CurDesigner && CurDesigner->Page ? CurDesigner->Page->Report : nullptr;
     splitterPos_ = Splitter->Top();
     Splitter->SetVisible(false);
     ErrorPanel->SetVisible(false);
@@ -242,23 +244,17 @@ int TRMEditorForm::ShowScriptEditor(TRMLines& script) {
 }
 
 void TRMEditorForm::okClick() {
-    TRMCode code;
-    const std::string error = RMInterpreter().CompileScript(LinesOf(ScriptMemo), code);
+    // Calls are checked against what the report serves: a name nothing
+    // serves would otherwise be found only by a build.
+    const std::string error = RMCheckScript(report_, LinesOf(ScriptMemo));
     if (error.empty()) {
         SetModalResult(mrOk);
         return;
     }
     ErrorPanel->SetCaption(" " + error);
     ErrorPanel->SetVisible(true);
-    // "Line l/c: message"
-    int line = 0, column = 1;
-    const size_t slash = error.find('/');
-    if (slash != std::string::npos && error.size() > 5) {
-        TryStrToInt(Trim(error.substr(5, slash - 5)), line);
-        const size_t colon = error.find(':', slash);
-        TryStrToInt(Trim(error.substr(slash + 1, colon == std::string::npos ? std::string::npos : colon - slash - 1)),
-                    column);
-    }
+    int line = 1, column = 1;
+    if (!RMReadScriptPlace(error, line, column)) line = column = 1;
     caretTo(std::max(1, line), std::max(1, column));
 }
 
@@ -266,7 +262,17 @@ void TRMEditorForm::caretTo(int line, int column) {
     const TRMLines lines = LinesOf(ScriptMemo);
     int pos = 0;
     for (int i = 0; i < line - 1 && i < int(lines.size()); ++i) pos += EditUnits(lines[size_t(i)]) + 1;
-    pos += column - 1;
+    // The column counts characters; the caret, the edit's units.
+    if (line >= 1 && line <= int(lines.size())) {
+        const std::string& text = lines[size_t(line - 1)];
+        size_t at = 0;
+        for (int c = 1; c < column && at < text.size(); ++c) {
+            size_t next = at + 1;
+            while (next < text.size() && (uint8_t(text[next]) & 0xC0) == 0x80) ++next;
+            pos += EditUnits(text.substr(at, next - at));
+            at = next;
+        }
+    }
     ScriptMemo->SetFocus();
     ScriptMemo->SetSelStart(pos);
     ScriptMemo->SetSelLength(0);

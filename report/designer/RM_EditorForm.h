@@ -11,6 +11,7 @@
 #include "StdCtrls.h"
 #include "report/model/RM_Register.h"
 
+class TRMReport;
 class TRMView;
 
 class TRMEditorForm : public TRMObjEditorForm {
@@ -48,4 +49,7 @@ private:
     void caretTo(int line, int column);
     bool scriptMode_ = false;
     int splitterPos_ = 0;
+    // The report whose object or page the script is of, for the functions
+    // its check takes; null when none is known.
+    TRMReport* report_ = nullptr;
 };

@@ -1175,6 +1175,28 @@ bool TRMReport::libraryFunction(const TRMFuncCall& c, Variant& r) {
     return false;
 }
 
+bool RMKnowsFunction(const TRMReport* report, const std::string& name) {
+    if (report && report->OnUserFunction) return true;
+    if (name.find('.') != std::string::npos) return true;
+    // IF is the parser's; the rest are what doFunction serves itself.
+    static const char* const kReports[] = {"IF",         "INC",       "DEC",      "GETARRAY",  "SETARRAY",
+                                           "STOPREPORT", "NEWPAGE",   "NEWCOLUMN", "SHOWBAND", "SUM",
+                                           "AVG",        "MAX",       "MIN",      "COUNT",     "INPUT",
+                                           "MESSAGEBOX", "SHOWMESSAGE"};
+    if (std::any_of(std::begin(kReports), std::end(kReports), [&](const char* k) { return name == k; })) return true;
+    if (RMStdFunctionName(name)) return true;
+    for (int i = 0; i < RMGetFunctionLibraryCount(); ++i)
+        for (const std::string& f : RMGetFunctionLibrary(i)->FunctionNames)
+            if (SameText(f, name)) return true;
+    return false;
+}
+
+std::string RMCheckScript(const TRMReport* report, const TRMLines& script) {
+    TRMCode code;
+    return TRMInterpreter().CompileScript(script, code,
+                                          [report](const std::string& n) { return RMKnowsFunction(report, n); });
+}
+
 Variant TRMReport::calcWidth() {
     TRMView* v = scriptView_ ? scriptView_ : curView_;
     if (!v) return 0;

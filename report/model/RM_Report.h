@@ -661,6 +661,16 @@ public:
 // The engine's one interpreter.
 TInterpretator& RMInterpreter();
 
+// Whether a call of the function (its upper-cased name) is served when
+// report builds: the parser's and the report's own functions and the
+// registered libraries'. With the report's OnUserFunction any name may
+// be the program's, and an Object.Method call is left to the build,
+// whose objects may come and go; report may be null.
+bool RMKnowsFunction(const TRMReport* report, const std::string& upperName);
+// The designer's check of a script: "" or the first error, its place
+// first, a call of a function the report does not serve included.
+std::string RMCheckScript(const TRMReport* report, const TRMLines& script);
+
 // The data set behind the data source that serves the band being printed
 // (CurBand) in a build: titles, summaries, page, column and group bands and
 // the master's own take the page's master data band's, a detail or

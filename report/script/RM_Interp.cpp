@@ -10,7 +10,9 @@ namespace {
 
 class Compiler {
 public:
-    Compiler(const TRMLines& src, TRMCode& code) : code_(code) {
+    Compiler(const TRMLines& src, TRMCode& code, const TRMFunctionKnown& known) : code_(code) {
+        // EXIT ends a script wherever it stands, though no library has it.
+        if (known) known_ = [known](const std::string& n) { return n == "EXIT" || known(n); };
         for (auto& l : src) {
             for (char c : l) buf_ += c == '\t' ? ' ' : c;
             buf_ += '\r';
@@ -26,7 +28,7 @@ public:
             if (it == labels_.end()) {
                 // A jump to nowhere is a compile error, not a jump to its
                 // label text read as a line number.
-                return "Line 1/1: Label \"" + l.Name + "\" is not defined";
+                return RMScriptPlace(1, 1) + "标号“" + l.Name + "”没有定义";
             }
             l.Target = it->second;
         }
@@ -39,6 +41,7 @@ private:
     TRMCode& code_;
     std::string err_;
     std::map<std::string, int> labels_;
+    TRMFunctionKnown known_;
 
     void skipBlank() {
         for (;;) {
@@ -70,11 +73,11 @@ private:
             if (buf_[i] == '\r') {
                 ++line;
                 col = 1;
-            } else {
+            } else if ((uint8_t(buf_[i]) & 0xC0) != 0x80) {
                 ++col;
             }
         }
-        err_ = "Line " + std::to_string(line) + "/" + std::to_string(col) + ": " + m;
+        err_ = RMScriptPlace(line, col) + m;
     }
     int emit(TRMCodeLine l) {
         code_.push_back(std::move(l));
@@ -123,12 +126,25 @@ private:
                 std::string part = Trim(buf_.substr(s, end - s));
                 if (!part.empty() && check.Check(part).empty()) {
                     pos_ = end;
+                    knownCalls(part, s);
                     return part;
                 }
             }
             error(m);
+            return e;
         }
+        knownCalls(e, s);
         return e;
+    }
+    // The calls of an expression that parses, starting at start, against
+    // the functions known.
+    void knownCalls(const std::string& e, size_t start) {
+        if (!known_) return;
+        size_t at = 0;
+        const std::string m = TRMParser().Check(e, known_, &at);
+        if (m.empty()) return;
+        wordStart_ = start + at;
+        error(m);
     }
     bool expectWord(const char* w, const char* msg) {
         std::string x = word();
@@ -154,13 +170,13 @@ private:
                     continue;
                 }
                 back();
-                error("Need \";\" or \"end\" here");
+                error("缺少“;”或“end”");
                 return;
             }
         }
         if (w == "IF") {
             std::string c = exprUntil({"THEN"});
-            if (!expectWord("THEN", "Need \"then\" here")) return;
+            if (!expectWord("THEN", "缺少“then”")) return;
             int cond = emit({TRMCodeLine::CondJump, 0, {}, c});
             statement();
             std::string e = word();
@@ -177,7 +193,7 @@ private:
         }
         if (w == "WHILE") {
             std::string c = exprUntil({"DO"});
-            if (!expectWord("DO", "Need \"do\" here")) return;
+            if (!expectWord("DO", "缺少“do”")) return;
             int cond = emit({TRMCodeLine::CondJump, 0, {}, c});
             statement();
             emit({TRMCodeLine::Jump, cond, {}, {}});
@@ -196,7 +212,7 @@ private:
                 }
                 if (s == "UNTIL") break;
                 back();
-                error("Need \";\" or \"until\" here");
+                error("缺少“;”或“until”");
                 return;
             }
             std::string c = exprUntil({"END", "ELSE", "UNTIL"});
@@ -212,14 +228,14 @@ private:
             skipBlank();
             if (buf_.compare(pos_, 2, ":=") != 0) {
                 wordStart_ = pos_;
-                error("Need \":=\" here");
+                error("缺少“:=”");
                 return;
             }
             pos_ += 2;
             std::string from = exprUntil({"TO"});
-            if (!expectWord("TO", "Need \"to\" here")) return;
+            if (!expectWord("TO", "缺少“to”")) return;
             std::string to = exprUntil({"DO"});
-            if (!expectWord("DO", "Need \"do\" here")) return;
+            if (!expectWord("DO", "缺少“do”")) return;
             emit({TRMCodeLine::Assign, 0, name, from});
             int cond = emit({TRMCodeLine::CondJump, 0, {}, name + " <= " + to});
             statement();
@@ -236,7 +252,7 @@ private:
             }
             int n;
             if (!TryStrToInt(l, n)) {
-                error("\"goto\" label must be a number");
+                error("“goto”后的标号必须是数字");
                 return;
             }
             emit({TRMCodeLine::Jump, 0, l, {}});
@@ -271,7 +287,7 @@ private:
             size_t e = buf_.find(']', pos_);
             if (e == std::string::npos) {
                 wordStart_ = pos_;
-                error("Need \"]\" here");
+                error("缺少“]”");
                 return;
             }
             index = buf_.substr(pos_ + 1, e - pos_ - 1);
@@ -292,12 +308,17 @@ private:
             std::string next = pos_ < buf_.size() ? UpperCase(buf_.substr(pos_, 4)) : "";
             if (pos_ >= buf_.size() || buf_[pos_] == ';' || next.rfind("END", 0) == 0 || next == "ELSE" ||
                 next == "UNTI") {
+                if (known_ && !known_(UpperCase(name))) {
+                    wordStart_ = s;
+                    error("未知函数“" + name + "”");
+                    return;
+                }
                 emit({TRMCodeLine::Call, 0, {}, name + "(0)"});
                 return;
             }
             if (buf_[pos_] != '(') {
                 wordStart_ = pos_;
-                error("Need \":=\" here");
+                error("缺少“:=”");
                 return;
             }
         }
@@ -310,8 +331,27 @@ private:
 
 } // namespace
 
-std::string TRMInterpreter::CompileScript(const TRMLines& source, TRMCode& code) {
-    Compiler c(source, code);
+std::string RMScriptPlace(int line, int column) {
+    return "第 " + std::to_string(line) + " 行第 " + std::to_string(column) + " 列: ";
+}
+
+bool RMReadScriptPlace(const std::string& m, int& line, int& column) {
+    // "第 " digits " 行第 " digits " 列: "
+    auto number = [&](size_t& at, int& n) {
+        const size_t start = at;
+        while (at < m.size() && isdigit(uint8_t(m[at]))) ++at;
+        return at > start && TryStrToInt(m.substr(start, at - start), n);
+    };
+    const std::string first = "第 ", between = " 行第 ", last = " 列: ";
+    if (m.compare(0, first.size(), first) != 0) return false;
+    size_t at = first.size();
+    if (!number(at, line) || m.compare(at, between.size(), between) != 0) return false;
+    at += between.size();
+    return number(at, column) && m.compare(at, last.size(), last) == 0;
+}
+
+std::string TRMInterpreter::CompileScript(const TRMLines& source, TRMCode& code, const TRMFunctionKnown& known) {
+    Compiler c(source, code, known);
     std::string error = c.Run();
     // Running a script never reads infix text again.
     for (TRMCodeLine& l : code) {
@@ -319,7 +359,7 @@ std::string TRMInterpreter::CompileScript(const TRMLines& source, TRMCode& code)
         try {
             l.Postfix = TRMParser::CompileToPostfix(l.Expr);
         } catch (const Exception& e) {
-            if (error.empty()) error = "Line 1/1: " + e.Message;
+            if (error.empty()) error = RMScriptPlace(1, 1) + e.Message;
         }
     }
     return error;

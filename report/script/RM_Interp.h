@@ -12,8 +12,7 @@
 
 #include "Variants.h"
 #include "report/io/RM_Stream.h"
-
-class TRMParser;
+#include "report/script/RM_Parser.h"
 
 struct TRMCodeLine {
     enum Op { Assign = 0, CondJump = 1, Jump = 2, Call = 3 } Kind = Assign;
@@ -25,10 +24,18 @@ struct TRMCodeLine {
 };
 using TRMCode = std::vector<TRMCodeLine>;
 
+// The place an error message of a script starts with: "第 l 行第 c 列: ",
+// both from 1, the column counting characters. Read tells line and column
+// back from a message that starts so.
+std::string RMScriptPlace(int line, int column);
+bool RMReadScriptPlace(const std::string& message, int& line, int& column);
+
 class TRMInterpreter {
 public:
-    // Compiles; returns "" or the first error, "Line l/c: message".
-    std::string CompileScript(const TRMLines& source, TRMCode& code);
+    // Compiles; returns "" or the first error, its place and then what is
+    // wrong. With known, a call of a function it does not know is an
+    // error too (EXIT always is known).
+    std::string CompileScript(const TRMLines& source, TRMCode& code, const TRMFunctionKnown& known = {});
     // Runs code; stops at EXIT, at the end, when cancelled() turns true, or
     // after MaxSteps lines (a runaway loop), which raises.
     void RunScript(const TRMCode& code, TRMParser& parser,

@@ -48,7 +48,8 @@ bool isNameStop(char c) {
 
 class Compiler {
 public:
-    explicit Compiler(const std::string& s) : s_(s) {}
+    explicit Compiler(const std::string& s, const TRMFunctionKnown* known = nullptr, size_t* at = nullptr)
+        : Compiler(s, s, 0, known, at) {}
     TRMNodePtr Parse() {
         TRMNodePtr n = parseCompare();
         skip();
@@ -57,12 +58,52 @@ public:
     }
 
 private:
+    // A part of whole (a bracket's or an argument's text) that starts at
+    // base in it.
+    Compiler(const std::string& s, const std::string& whole, size_t base, const TRMFunctionKnown* known, size_t* at)
+        : s_(s), whole_(whole), base_(base), known_(known), at_(at) {}
+    Compiler part(const std::string& s, size_t start) const { return Compiler(s, whole_, base_ + start, known_, at_); }
+
     const std::string& s_;
+    const std::string& whole_;
+    size_t base_;
+    const TRMFunctionKnown* known_;
+    size_t* at_;
     size_t p_ = 0;
 
     // The expression comes after the reason, in brackets: it is the
     // person's own text and may hold anything.
-    [[noreturn]] void fail(const std::string& m) { throw ERMExpressionError("表达式错误: " + m + "（" + s_ + "）"); }
+    [[noreturn]] void fail(const std::string& m) {
+        throw ERMExpressionError("表达式错误: " + m + "（" + whole_ + "）");
+    }
+    // The arguments of a call as RMGetParameters cuts them, each with
+    // where it starts in the call's inner text.
+    static std::vector<std::pair<size_t, std::string>> arguments(const std::string& inner) {
+        std::vector<std::pair<size_t, std::string>> out;
+        int depth = 0;
+        bool q = false;
+        size_t start = 0;
+        auto take = [&](size_t end) {
+            size_t b = start;
+            while (b < end && uint8_t(inner[b]) <= ' ') ++b;
+            out.emplace_back(b, Trim(inner.substr(start, end - start)));
+        };
+        for (size_t i = 0; i < inner.size(); ++i) {
+            const char c = inner[i];
+            if (c == '\'') q = !q;
+            if (q) continue;
+            if (c == '(')
+                ++depth;
+            else if (c == ')')
+                --depth;
+            else if (c == ',' && depth == 0) {
+                take(i);
+                start = i + 1;
+            }
+        }
+        take(inner.size());
+        return out;
+    }
     // At most ten bytes of the text from at, never half a character.
     std::string near(size_t at) const {
         size_t end = std::min(s_.size(), at + 10);
@@ -167,9 +208,10 @@ private:
         if (p_ >= s_.size()) fail("缺少运算对象");
         char c = s_[p_];
         if (c == '(') {
+            const size_t open = p_;
             std::string inner = readBracket('(', ')');
-            Compiler sub(inner);
-            return sub.Parse();
+            if (Trim(inner).empty()) fail("括号中缺少表达式");
+            return part(inner, open + 1).Parse();
         }
         if (c == '\'') {
             std::string t;
@@ -226,24 +268,30 @@ private:
         std::string name = s_.substr(st, p_ - st);
         skip();
         if (p_ < s_.size() && s_[p_] == '(') {
+            // The leftmost call nothing serves is the one named.
+            if (known_ && !(*known_)(UpperCase(name))) {
+                if (at_) *at_ = base_ + st;
+                fail("未知函数“" + name + "”");
+            }
+            const size_t open = p_;
             std::string inner = readBracket('(', ')');
             TRMNodePtr n = node(nkFunc, UpperCase(name));
-            if (!Trim(inner).empty()) n->ArgTexts = RMGetParameters(inner);
-            for (auto& a : n->ArgTexts) {
-                Compiler sub(a);
-                n->Kids.push_back(Trim(a).empty() ? node(nkConst) : sub.Parse());
-            }
+            if (!Trim(inner).empty())
+                for (auto& [at, a] : arguments(inner)) {
+                    n->ArgTexts.push_back(a);
+                    n->Kids.push_back(a.empty() ? node(nkConst) : part(a, open + 1 + at).Parse());
+                }
             return n;
         }
         if (p_ < s_.size() && s_[p_] == '[') {
+            const size_t open = p_;
             std::string idx = readBracket('[', ']');
             TRMNodePtr n = node(nkFunc, "GETARRAY");
             n->ArgTexts = {"'" + name + "'", idx};
             TRMNodePtr k0 = node(nkConst);
             k0->Value = name;
             n->Kids.push_back(std::move(k0));
-            Compiler sub(idx);
-            n->Kids.push_back(sub.Parse());
+            n->Kids.push_back(part(idx, open + 1).Parse());
             return n;
         }
         TRMNodePtr n = node(nkConst);
@@ -331,9 +379,12 @@ Variant num(double d, bool whole) {
 TRMParser::TRMParser() = default;
 TRMParser::~TRMParser() = default;
 
-std::string TRMParser::Check(const std::string& expr) {
+std::string RMUnknownFunctionMessage(const std::string& name) { return "表达式错误: 未知函数“" + name + "”"; }
+
+std::string TRMParser::Check(const std::string& expr, const TRMFunctionKnown& known, size_t* at) {
+    if (at) *at = 0;
     try {
-        Compiler c(expr);
+        Compiler c(expr, known ? &known : nullptr, at);
         c.Parse();
         return {};
     } catch (const Exception& e) {
@@ -412,10 +463,31 @@ bool isOperatorChar(char c) {
 
 } // namespace
 
+namespace {
+// A literal read by GetString ends with the quote that closes it.
+bool quoteClosed(const std::string& literal) {
+    for (size_t i = 1; i < literal.size(); ++i)
+        if (literal[i] == '\'') {
+            if (i + 1 < literal.size() && literal[i + 1] == '\'') {
+                ++i;
+                continue;
+            }
+            return true;
+        }
+    return false;
+}
+// What the person wrote follows the reason, in brackets.
+[[noreturn]] void refuse(const std::string& reason, const std::string& expr) {
+    throw ERMExpressionError("表达式错误: " + reason + "（" + expr + "）");
+}
+} // namespace
+
 std::string TRMParser::CompileToPostfix(const std::string& s) {
     std::string out;
     std::string stack; // the top is the last character
     bool operand = false;
+    // Right after "(": a ")" now closes nothing.
+    bool opened = false;
     auto pushOperator = [&](char op) {
         if (!operand && op == '-') op = rmpNeg;
         if (!operand && op == '+') op = rmpPlus;
@@ -442,10 +514,12 @@ std::string TRMParser::CompileToPostfix(const std::string& s) {
         if (c == '(') {
             stack += '(';
             operand = false;
+            opened = true;
             ++i;
             continue;
         }
         if (c == ')') {
+            if (opened) refuse("括号中缺少表达式", s);
             size_t open = stack.rfind('(');
             if (open != std::string::npos) {
                 for (size_t k = stack.size(); k > open + 1; --k) out += stack[k - 1];
@@ -455,6 +529,7 @@ std::string TRMParser::CompileToPostfix(const std::string& s) {
             continue;
         }
         if (c == ';') break;
+        opened = false;
         if (c == '*' || c == '+' || c == '-' || c == '/' || c == '<' || c == '=' || c == '>') {
             char op = c;
             char next = i + 1 < s.size() ? s[i + 1] : 0;
@@ -477,7 +552,7 @@ std::string TRMParser::CompileToPostfix(const std::string& s) {
         size_t body = i;
         bool name = false;
         if (i < s.size() && s[i] == '\'') {
-            GetString(s, i);
+            if (!quoteClosed(GetString(s, i))) refuse("字符串缺少结尾的单引号", s);
         } else if (i < s.size() && s[i] == '[') {
             size_t open, close;
             RMGetBracketedVariable(s, i, open, close);
@@ -513,6 +588,7 @@ std::string TRMParser::CompileToPostfix(const std::string& s) {
         out += ' ';
         operand = true;
     }
+    if (stack.find('(') != std::string::npos) refuse("缺少“)”", s);
     for (size_t k = stack.size(); k > 0; --k) out += stack[k - 1];
     return out;
 }
@@ -525,6 +601,7 @@ struct TRMPostfixStep {
     double Number = 0;
     Variant Constant;
     std::string Text; // bracket text; upper-cased name or function
+    std::string Written; // a function's name as written
     std::vector<std::string> Args;
 };
 struct TRMPostfixProgram {
@@ -587,6 +664,7 @@ const TRMPostfixProgram* TRMParser::program(const std::string& p) {
                 ++i;
                 st.Kind = TRMPostfixStep::Call;
                 st.Text = UpperCase(id);
+                st.Written = id;
                 st.Args = GetParameters(p, i);
                 for (auto& a : st.Args) a = Trim(a);
                 if (st.Args.size() == 1 && st.Args[0].empty()) st.Args.clear();
@@ -800,7 +878,7 @@ Variant TRMParser::run(const TRMPostfixProgram& p) {
                 top().Set(std::move(r));
                 break;
             }
-            throw ERMExpressionError("未知函数: " + st.Text);
+            throw ERMExpressionError(RMUnknownFunctionMessage(st.Written));
         }
         }
     }
@@ -1055,6 +1133,15 @@ std::string RMSinglNumToBig(double x, int n) {
     return kBig[ip[ip.size() - size_t(n)] - '0'];
 }
 
+bool RMStdFunctionName(const std::string& n) {
+    static const char* const kNames[] = {"COPY",  "STRTODATE", "STRTOTIME", "CNUMBER",        "INT",        "FRAC",
+                                         "ROUND", "STR",       "LENGTH",    "LOWERCASE",      "UPPERCASE",  "NAMECASE",
+                                         "POS",   "TRIM",      "DIV",       "MAXNUM",         "MINNUM",     "DAY",
+                                         "MONTH", "YEAR",      "FORMATDATETIME", "FORMATTEXT", "FORMATFLOAT"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* k) { return n == k; });
+}
+
+// Serves the names RMStdFunctionName lists.
 bool RMStdFunction(const TRMFuncCall& c, Variant& r) {
     const std::string& n = c.Name;
     auto s = [&](size_t i) { return VarToStr(c.Arg(i)); };

@@ -28,6 +28,12 @@ public:
 class TComponent;
 class TRMParser;
 
+// Whether a function (its upper-cased name) is served where a check asks:
+// the report being designed, with its libraries and its program.
+using TRMFunctionKnown = std::function<bool(const std::string& upperName)>;
+// "表达式错误: 未知函数“name”", the name as written.
+std::string RMUnknownFunctionMessage(const std::string& name);
+
 // One call seen by a function handler: its upper-cased name, the
 // arguments as written (evaluated only on demand, so IF is lazy).
 struct TRMFuncCall {
@@ -74,14 +80,18 @@ public:
     // blank (a function call stands as written, with no blank after it),
     // and each operator one character (the enum above). Text after ";" is
     // left out. A prefix operator (unary sign, NOT) binds to the operand
-    // after it, so "2 * -3" is "2 3 \x09*".
+    // after it, so "2 * -3" is "2 3 \x09*". Raises ERMExpressionError for
+    // a "(" or a text left open and for parentheses with nothing inside.
     static std::string CompileToPostfix(const std::string& expr);
     // The value of a postfix text; an empty one gives the integer 0.
     // Raises ERMExpressionError when an operator lacks its operands, when
-    // more than 11 values would be stacked, or at an unmatched "(".
+    // more than 11 values would be stacked, at an unmatched "(", or at a
+    // call that neither OnFunction, the parser nor a library serves.
     Variant EvaluatePostfix(const std::string& postfix);
-    // Checks the syntax only; the message is empty when it is sound.
-    std::string Check(const std::string& expr);
+    // Checks the syntax; the message is empty when it is sound. With known,
+    // a call of a function it does not know is refused too, and at (when
+    // given) is set to the byte where that call's name starts.
+    std::string Check(const std::string& expr, const TRMFunctionKnown& known = {}, size_t* at = nullptr);
 
     // Text readers shared with the splitters and the designer. Each reads
     // at pos and leaves pos after what it read.
@@ -142,5 +152,7 @@ std::string RMSinglNumToBig(double x, int n);
 // POS, FORMATFLOAT, DAY ...); the function libraries hold the rest. False
 // for a name it does not know.
 bool RMStdFunction(const TRMFuncCall& call, Variant& result);
+// Whether RMStdFunction serves the upper-cased name.
+bool RMStdFunctionName(const std::string& upperName);
 // Splits at top-level commas outside single quotes and parentheses.
 std::vector<std::string> RMGetParameters(const std::string& s);

@@ -232,11 +232,19 @@ void TfrPage::PrepareObjects() {
         if (v->Flags & 0x8000) ViewNotifyList.push_back(v);
         v->IsFree = v->Typ != gtBand;
         v->ParentBand = nullptr;
-        collectAggregateCalls(v);
-        if (!v->Script.empty() && EngineInterpreter) {
-            TfrLines coded, errors;
-            EngineInterpreter->CompileScript(v->Script, coded, errors);
-            v->Script = coded;
+        // A text or script that cannot be read (a call left open) stops
+        // the build with the object named, as an error while it prints
+        // does.
+        try {
+            collectAggregateCalls(v);
+            if (!v->Script.empty() && EngineInterpreter) {
+                TfrLines coded, errors;
+                EngineInterpreter->CompileScript(v->Script, coded, errors);
+                v->Script = coded;
+            }
+        } catch (const Exception& e) {
+            CurrentView = v;
+            RecordBuildError(e.Message);
         }
         if (auto* s = dynamic_cast<TfrSubReportView*>(v))
             if (CurrentReport && s->SubPage >= 0 && s->SubPage < CurrentReport->Pages.Count())

@@ -105,7 +105,9 @@ public:
     // other names, raises EParserError "符号没定义 \"name\"".
     void GetVariableValue(const std::string& name, Variant& value);
     // A call: the function libraries, then the report's procedures and the
-    // OnUserFunction event. The value starts as the text "0".
+    // OnUserFunction event. The value starts as the text "0". Without the
+    // event, a call that neither a library nor a procedure serves raises
+    // EUnknownFunction.
     void DoFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3, Variant& value);
     // The display text of one bracketed expression of `CurrentView`, with
     // an inline format after " #" (N0.2, N#,##0.00, B否;是, Ddd.mm.yyyy, a
@@ -115,7 +117,9 @@ public:
     // A value as the packed format code says: Empty, Null and blank text
     // give ""; a value the format cannot take gives its plain text.
     static std::string FormatValue(const Variant& value, int32_t format, const std::string& formatText);
-    void DoInternalFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+    // True when the name is one of the report's procedures or an object's
+    // method (Object.Method).
+    bool DoInternalFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
                             Variant& value);
 
     // Builds the prepared pages: dialog pages first, then every visible

@@ -1,5 +1,6 @@
 #include "report2/script/FR_Interp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -31,6 +32,7 @@ public:
                 if (c == '\t') c = ' ';
             buf_ += t + '\r';
             lengths_.push_back(l.size());
+            lines_.push_back(l);
         }
     }
 
@@ -39,7 +41,9 @@ public:
         finish();
     }
 
-    // "Line L/C: message" for a failure at pos of the stripped buffer.
+    // "第 L 行第 C 列: message" for a failure at pos of the stripped
+    // buffer; the column counts characters, as a person and an editor's
+    // caret do.
     std::string errorLine(const SyntaxError& e) const {
         size_t p = e.pos;
         for (auto& [start, length] : comments_)
@@ -54,13 +58,21 @@ public:
             --line;
             column = lengths_[line] + 1;
         }
-        return "Line " + std::to_string(line + 1) + "/" + std::to_string(column) + ": " + e.message;
+        if (line < lines_.size()) {
+            const std::string& text = lines_[line];
+            const size_t bytes = std::min(column - 1, text.size());
+            column = 1;
+            for (size_t i = 0; i < bytes; ++i)
+                if ((uint8_t(text[i]) & 0xC0) != 0x80) ++column;
+        }
+        return "第 " + std::to_string(line + 1) + " 行第 " + std::to_string(column) + " 列: " + e.message;
     }
 
 private:
     std::string buf_;
     size_t pos_ = 0;
     std::vector<size_t> lengths_;
+    std::vector<std::string> lines_;
     std::vector<std::pair<size_t, size_t>> comments_;
     std::map<std::string, size_t> labels_;
     // Lines of goto statements and the label each names.
@@ -183,7 +195,7 @@ private:
                 }
             }
         }
-        fail("Need \"]\" here");
+        fail("缺少“]”");
     }
 
     void factor() {
@@ -193,7 +205,7 @@ private:
         if (c == '(') {
             ++pos_;
             expression();
-            if (!atChar(')')) fail("Need \")\" here");
+            if (!atChar(')')) fail("缺少“)”");
             ++pos_;
         } else if (c == '[') {
             bracketed();
@@ -224,7 +236,7 @@ private:
             if (pos_ < buf_.size() && buf_[pos_] == '[') {
                 ++pos_;
                 expression();
-                if (!atChar(']')) fail("Need \"]\" here");
+                if (!atChar(']')) fail("缺少“]”");
                 ++pos_;
             } else if (pos_ < buf_.size() && buf_[pos_] == '(') {
                 ++pos_;
@@ -238,7 +250,7 @@ private:
                         ++pos_;
                         break;
                     }
-                    fail("Need \",\" or \")\" here");
+                    fail("缺少“,”或“)”");
                 }
             }
         }
@@ -254,13 +266,13 @@ private:
     // ---- statements
 
     size_t emit(std::string line) {
-        if (out_.size() >= kMaxLines) fail("Script is too long");
+        if (out_.size() >= kMaxLines) fail("脚本过长");
         out_.push_back(std::move(line));
         return out_.size() - 1;
     }
 
     void patch(size_t line, size_t to) {
-        if (to >= kMaxLines) fail("Script is too long");
+        if (to >= kMaxLines) fail("脚本过长");
         out_[line].replace(1, 2, target(to));
     }
 
@@ -308,7 +320,7 @@ private:
                 return;
             }
             pos_ = at;
-            fail("Need \";\" or \"end\" here");
+            fail("缺少“;”或“end”");
         }
     }
 
@@ -318,7 +330,7 @@ private:
         if (token() != "THEN") {
             pos_ = at;
             skip();
-            fail("Need \"then\" here");
+            fail("缺少“then”");
         }
         statement();
         const size_t at2 = pos_;
@@ -339,7 +351,7 @@ private:
         if (token() != "DO") {
             pos_ = at;
             skip();
-            fail("Need \"do\" here");
+            fail("缺少“do”");
         }
         statement();
         emit(std::string(1, kGoto) + target(cond));
@@ -358,7 +370,7 @@ private:
             if (token() == "UNTIL") break;
             pos_ = at;
             skip();
-            fail("Need \";\" or \"until\" here");
+            fail("缺少“;”或“until”");
         }
         emit(std::string(1, kIf) + target(first) + expressionText());
     }
@@ -366,21 +378,21 @@ private:
     void forStatement() {
         const std::string var = identifier();
         skip();
-        if (buf_.compare(pos_, 2, ":=") != 0) fail("Need \":=\" here");
+        if (buf_.compare(pos_, 2, ":=") != 0) fail("缺少“:=”");
         pos_ += 2;
         emit(var + " " + expressionText());
         skip();
         const size_t at = pos_;
         if (token() != "TO") {
             pos_ = at;
-            fail("Need \"to\" here");
+            fail("缺少“to”");
         }
         const size_t cond = emit(std::string(1, kIf) + "  " + var + "<=" + expressionText());
         skip();
         const size_t at2 = pos_;
         if (token() != "DO") {
             pos_ = at2;
-            fail("Need \"do\" here");
+            fail("缺少“do”");
         }
         statement();
         emit(var + " " + var + "+1");
@@ -392,7 +404,7 @@ private:
         skip();
         const size_t start = pos_;
         while (pos_ < buf_.size() && isdigit(uint8_t(buf_[pos_]))) ++pos_;
-        if (pos_ == start) fail("\"goto\" label must be a number");
+        if (pos_ == start) fail("“goto”后的标号必须是数字");
         const std::string label = buf_.substr(start, pos_ - start) + ":";
         gotos_.push_back({emit(std::string(1, kGoto) + "  "), label});
         // Where the goto stands, for the error of a label never defined.
@@ -406,7 +418,7 @@ private:
         if (pos_ < buf_.size() && buf_[pos_] == '[') {
             ++pos_;
             index = expressionText();
-            if (!atChar(']')) fail("Need \"]\" here");
+            if (!atChar(']')) fail("缺少“]”");
             ++pos_;
         }
         skip();
@@ -429,7 +441,7 @@ private:
             emit(std::string(1, kCall) + name + "(0)");
             return;
         }
-        fail("Need \":=\" here");
+        fail("缺少“:=”");
     }
 
     void finish() {
@@ -437,7 +449,7 @@ private:
             auto it = labels_.find(gotos_[i].second);
             if (it == labels_.end()) {
                 pos_ = gotoPos_[i];
-                fail("Label \"" + gotos_[i].second.substr(0, gotos_[i].second.size() - 1) + "\" is not defined");
+                fail("标号“" + gotos_[i].second.substr(0, gotos_[i].second.size() - 1) + "”没有定义");
             }
             patch(gotos_[i].first, it->second);
         }

@@ -9,8 +9,9 @@
 // Expressions are only checked here; the expression parser compiles them
 // to postfix and evaluates them. Comments are {...} and //... up to the end
 // of the line (which goes with the comment). A syntax error stops the
-// compilation with one error line "Line L/C: message" and keeps the lines
-// made so far; a goto to a label the script does not define is one too.
+// compilation with one error line "第 L 行第 C 列: " and what is missing,
+// and keeps the lines made so far; a goto to a label the script does not
+// define is one too.
 //
 // A run checks every so many lines whether it should stop (the report was
 // cancelled or stopped), so a loop that never ends cannot hang the program.
@@ -32,7 +33,9 @@ public:
     virtual void SetValue(const std::string& name, const Variant& value) {}
     virtual void DoFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
                             Variant& value) {}
-    // source and coded may be the same list.
+    // source and coded may be the same list. An expression the parser
+    // cannot compile (a text left open, empty parentheses) raises its
+    // EParserError.
     virtual void CompileScript(const TfrLines& source, TfrLines& coded, TfrLines& errors);
     virtual void RunScript(const TfrLines& coded);
 

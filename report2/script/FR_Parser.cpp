@@ -32,7 +32,30 @@ int OperatorPriority(char code) {
     }
 }
 
+std::string UnknownFunctionMessage(const std::string& name) { return "表达式错误: 未知函数“" + name + "”"; }
+
+EUnknownFunction::EUnknownFunction(const std::string& name) : EParserError(UnknownFunctionMessage(name)) {}
+
 namespace {
+
+// What the person wrote follows the reason, in brackets, as the first
+// engine says it.
+[[noreturn]] void refuse(const std::string& reason, const std::string& expression) {
+    throw EParserError("表达式错误: " + reason + "（" + expression + "）");
+}
+
+// A literal read by ReadQuoted ends with the quote that closes it.
+bool quoteClosed(const std::string& literal) {
+    for (size_t i = 1; i < literal.size(); ++i)
+        if (literal[i] == '\'') {
+            if (i + 1 < literal.size() && literal[i + 1] == '\'') {
+                ++i;
+                continue;
+            }
+            return true;
+        }
+    return false;
+}
 
 bool isWordDelimiter(char c) { return c == '\r' || c == ' ' || std::strchr("()*+-/<=>[", c) != nullptr; }
 
@@ -109,7 +132,7 @@ void ReadArguments(const std::string& text, size_t& pos, std::string& a1, std::s
         }
         if (depth >= 1 && arg < 3) *args[arg] += c;
     }
-    throw EParserError("");
+    refuse("缺少“)”", text);
 }
 
 // ------------------------------------------------------------------ compile
@@ -117,6 +140,8 @@ void ReadArguments(const std::string& text, size_t& pos, std::string& a1, std::s
 std::string TfrParser::CompileToPostfix(const std::string& s) {
     std::string out, stack;
     bool operand = false;
+    // Right after "(": a ")" now closes nothing.
+    bool opened = false;
     auto pushOperator = [&](char op) {
         const int p = OperatorPriority(op);
         while (!stack.empty() && p >= OperatorPriority(stack[0])) {
@@ -138,10 +163,12 @@ std::string TfrParser::CompileToPostfix(const std::string& s) {
         if (c == '(') {
             stack.insert(stack.begin(), '(');
             operand = false;
+            opened = true;
             ++i;
             continue;
         }
         if (c == ')') {
+            if (opened) refuse("括号中缺少表达式", s);
             while (!stack.empty() && stack[0] != '(') {
                 out += stack[0];
                 stack.erase(0, 1);
@@ -150,6 +177,7 @@ std::string TfrParser::CompileToPostfix(const std::string& s) {
             ++i;
             continue;
         }
+        opened = false;
         char op = 0;
         const char next = i + 1 < n ? s[i + 1] : '\0';
         if (c == '<' && next == '>') op = opNE;
@@ -176,6 +204,7 @@ std::string TfrParser::CompileToPostfix(const std::string& s) {
         std::string word;
         if (i < n && s[i] == '\'') {
             word = ReadQuoted(s, i);
+            if (!quoteClosed(word)) refuse("字符串缺少结尾的单引号", s);
         } else if (i < n && s[i] == '[') {
             word = "[" + ReadBracketed(s, i) + "]";
             ++i;
@@ -212,6 +241,7 @@ std::string TfrParser::CompileToPostfix(const std::string& s) {
         }
         operand = true;
     }
+    if (stack.find('(') != std::string::npos) refuse("缺少“)”", s);
     return out + stack;
 }
 
@@ -415,7 +445,11 @@ Variant TfrParser::EvaluatePostfix(const std::string& p) {
                 st.push_back(Variant(StrToTime(VarToStr(Evaluate(a1)))));
             } else {
                 Variant r = std::string("0");
-                if (OnFunction) OnFunction(upper, a1, a2, a3, r);
+                try {
+                    if (OnFunction) OnFunction(upper, a1, a2, a3, r);
+                } catch (const EUnknownFunction&) {
+                    throw EParserError(UnknownFunctionMessage(word));
+                }
                 st.push_back(r);
             }
             continue;

@@ -18,12 +18,22 @@
 #include "System.h"
 #include "Variants.h"
 
-// A malformed expression: an operator without its operands (x * -y), or
-// a name that refers back to itself.
+// A malformed expression: an operator without its operands (x * -y), a
+// parenthesis or a text left open, or a name that refers back to itself.
 class EParserError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A call that nothing serves, raised by the report's function dispatch
+// with the upper-cased name; the parser gives it on as an EParserError
+// naming the function as it was written.
+class EUnknownFunction : public EParserError {
+public:
+    explicit EUnknownFunction(const std::string& name);
+};
+// "表达式错误: 未知函数“name”".
+std::string UnknownFunctionMessage(const std::string& name);
 
 // Opcodes in postfix text.
 enum : char {
@@ -47,8 +57,8 @@ std::string ReadBracketed(const std::string& text, size_t& pos);
 // with its quotes, pos left after it.
 std::string ReadQuoted(const std::string& text, size_t& pos);
 // From the '(' at pos to its match: up to three argument texts cut at
-// depth-one commas outside quotes; pos left after the ')'. Unbalanced
-// parentheses raise EParserError with an empty message.
+// depth-one commas outside quotes; pos left after the ')'. A call left
+// open raises EParserError saying the ")" is missing, with the text.
 void ReadArguments(const std::string& text, size_t& pos, std::string& a1, std::string& a2, std::string& a3);
 
 class TfrParser {
@@ -63,7 +73,10 @@ public:
         OnFunction;
 
     Variant Evaluate(const std::string& expression);
+    // Raises EParserError for a parenthesis or a text left open and for
+    // parentheses with nothing inside.
     std::string CompileToPostfix(const std::string& expression);
-    // Raises EParserError when an operator lacks operands.
+    // Raises EParserError when an operator lacks operands, and for a call
+    // OnFunction refuses with EUnknownFunction.
     Variant EvaluatePostfix(const std::string& postfix);
 };

@@ -95,23 +95,28 @@ void TfrReport::DoFunction(const std::string& name, const Variant& p1, const Var
     value = std::string("0");
     for (auto& lib : FunctionLibraries())
         if (lib->OnFunction(name, p1, p2, p3, value)) return;
-    DoInternalFunction(name, p1, p2, p3, value);
-    if (OnUserFunction) OnUserFunction(name, p1, p2, p3, value);
+    const bool served = DoInternalFunction(name, p1, p2, p3, value);
+    // The program's handler may serve any name; without one, a call that
+    // nothing served is a mistake in the report, not a "0" to print.
+    if (OnUserFunction)
+        OnUserFunction(name, p1, p2, p3, value);
+    else if (!served)
+        throw EUnknownFunction(name);
 }
 
-void TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
+bool TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
                                    Variant& value) {
     if (name == "STOPREPORT") {
         if (CurrentReport) CurrentReport->Terminated = true;
-        return;
+        return true;
     }
     if (name == "NEWPAGE" || name == "NEWCOLUMN") {
         if (CurrentBand) ++(name == "NEWPAGE" ? CurrentBand->NewPageRequests : CurrentBand->NewColumnRequests);
-        return;
+        return true;
     }
     if (name == "SHOWBAND") {
         if (CurrentPage && CurrentPage->Prepared) CurrentPage->ShowBandByName(Trim(text(p1)));
-        return;
+        return true;
     }
     if (name == "INC" || name == "DEC") {
         const std::string var = Trim(text(p1));
@@ -119,7 +124,7 @@ void TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, c
         if (EngineParser->OnGetValue) EngineParser->OnGetValue(var, v);
         const long long step = name == "INC" ? 1 : -1;
         EngineInterpreter->SetValue(var, Variant((long long)(v.AsInt64() + step)));
-        return;
+        return true;
     }
     if (name == "SETARRAY" || name == "GETARRAY") {
         const std::string array = Trim(text(p1));
@@ -133,7 +138,7 @@ void TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, c
                 else
                     value = op.Object->CallMethod("GETINDEXPROPERTY", UpperCase(op.Property), index, Null());
             }
-            return;
+            return true;
         }
         const std::string key =
             "Arr_" + array + "_" + (VarIsStr(index) ? index.AsString() : IntToStr(index.AsInteger()));
@@ -141,13 +146,20 @@ void TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, c
             ScriptVariables->SetVariable(key, EngineParser->Evaluate(text(p3)));
         else
             value = ScriptVariables->GetVariable(key);
-        return;
+        return true;
     }
+    // A bare name is a method of the object whose script runs, and only
+    // the views' own methods are: any other bare name would be taken for
+    // one and do nothing.
+    static const char* const kOwnMethods[] = {"HIDE", "SHOW", "NEXT", "PRIOR", "FIRST", "LOADFROMFILE"};
+    if (name.find('.') == std::string::npos &&
+        std::none_of(std::begin(kOwnMethods), std::end(kOwnMethods), [&](const char* m) { return name == m; }))
+        return false;
     const TfrObjectProperty op = ResolveObjectProperty(name);
-    if (op.Object) {
-        Variant r = op.Object->CallMethod(UpperCase(op.Property), p1, p2, p3);
-        if (!r.IsNull()) value = r;
-    }
+    if (!op.Object) return false;
+    Variant r = op.Object->CallMethod(UpperCase(op.Property), p1, p2, p3);
+    if (!r.IsNull()) value = r;
+    return true;
 }
 
 // ------------------------------------------------------------ TInterpretator

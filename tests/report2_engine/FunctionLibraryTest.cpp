@@ -69,9 +69,22 @@ INSTANTIATE_TEST_SUITE_P(
                     CallRow{"monthOf", "MONTHOF(D)", "4"}, CallRow{"yearOf", "YEAROF(D)", "2003"},
                     CallRow{"formatDateTime", "FORMATDATETIME('yyyy-mm-dd', D)", "2003-04-05"},
                     CallRow{"formatFloat", "FORMATFLOAT('#,##0.00', 1234.5)", "1,234.50"},
-                    CallRow{"formatText", "FORMATTEXT('000-000', '123456')", "123-456"},
-                    CallRow{"unknownCallIsZeroText", "NOSUCHFUNCTION(1)", "0"}),
+                    CallRow{"formatText", "FORMATTEXT('000-000', '123456')", "123-456"}),
     RowName());
+
+// A call nothing serves was the text "0", printed without a word; it is
+// an error naming the function as written. The program's own handler may
+// serve any name, and then nothing is refused.
+TEST_F(Bound, aCallNothingServesIsRefusedUnlessTheProgramServesCalls) {
+    try {
+        eval("1 + NoSuchFunction(1)");
+        ADD_FAILURE() << "no error";
+    } catch (const EParserError& e) {
+        EXPECT_EQ(e.Message, "表达式错误: 未知函数“NoSuchFunction”");
+    }
+    report->OnUserFunction = [](const std::string&, const Variant&, const Variant&, const Variant&, Variant&) {};
+    EXPECT_EQ(eval("NOSUCHFUNCTION(1)"), "0");
+}
 
 TEST_F(Bound, inputAndMessageBoxGoThroughTheDialogs) {
     TSeamScript seam;

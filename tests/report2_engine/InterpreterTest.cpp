@@ -141,19 +141,21 @@ TEST_P(InterpreterErrors, nameTheLineAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, InterpreterErrors,
-    testing::Values(ErrorRow{"thenMissing", "begin\n  x := 1;\n  if x dox := 2\nend", "Line 3/8: Need \"then\" here"},
-                    ErrorRow{"lineThreeColumnFive", "begin\nx := 1;\ny := 2 z\nend", "Line 3/8: Need \";\" or \"end\" here"},
-                    ErrorRow{"doMissing", "while 1 = 1 x := 1", "Line 1/13: Need \"do\" here"},
-                    ErrorRow{"untilMissing", "repeat x := 1 x", "Line 1/15: Need \";\" or \"until\" here"},
-                    ErrorRow{"toMissing", "for i := 1 downto 3 do x := 1", "Line 1/12: Need \"to\" here"},
-                    ErrorRow{"gotoNeedsANumber", "goto end", "Line 1/6: \"goto\" label must be a number"},
-                    ErrorRow{"bareProcedureBeforeEndSemicolon", "begin x := 1; Stop END;", "Line 1/20: Need \":=\" here"},
-                    ErrorRow{"bareProcedureAtTheEnd", "Stop", "Line 1/5: Need \":=\" here"},
-                    ErrorRow{"closingParenthesis", "x := (1 + 2", "Line 1/12: Need \")\" here"},
-                    ErrorRow{"argumentList", "x := f(1 2)", "Line 1/10: Need \",\" or \")\" here"},
-                    ErrorRow{"commentsCountInThePosition", "{note} x := (1", "Line 1/15: Need \")\" here"},
-                    ErrorRow{"lineCommentJoinsLines", "begin x := 1 // a\n y := 2 end", "Line 2/2: Need \";\" or \"end\" here"},
-                    ErrorRow{"undefinedLabel", "begin goto 7; x := 1 end", "Line 1/12: Label \"7\" is not defined"}),
+    testing::Values(ErrorRow{"thenMissing", "begin\n  x := 1;\n  if x dox := 2\nend", "第 3 行第 8 列: 缺少“then”"},
+                    ErrorRow{"lineThreeColumnFive", "begin\nx := 1;\ny := 2 z\nend", "第 3 行第 8 列: 缺少“;”或“end”"},
+                    ErrorRow{"doMissing", "while 1 = 1 x := 1", "第 1 行第 13 列: 缺少“do”"},
+                    ErrorRow{"untilMissing", "repeat x := 1 x", "第 1 行第 15 列: 缺少“;”或“until”"},
+                    ErrorRow{"toMissing", "for i := 1 downto 3 do x := 1", "第 1 行第 12 列: 缺少“to”"},
+                    ErrorRow{"gotoNeedsANumber", "goto end", "第 1 行第 6 列: “goto”后的标号必须是数字"},
+                    ErrorRow{"bareProcedureBeforeEndSemicolon", "begin x := 1; Stop END;", "第 1 行第 20 列: 缺少“:=”"},
+                    ErrorRow{"bareProcedureAtTheEnd", "Stop", "第 1 行第 5 列: 缺少“:=”"},
+                    ErrorRow{"closingParenthesis", "x := (1 + 2", "第 1 行第 12 列: 缺少“)”"},
+                    ErrorRow{"argumentList", "x := f(1 2)", "第 1 行第 10 列: 缺少“,”或“)”"},
+                    ErrorRow{"commentsCountInThePosition", "{note} x := (1", "第 1 行第 15 列: 缺少“)”"},
+                    ErrorRow{"lineCommentJoinsLines", "begin x := 1 // a\n y := 2 end", "第 2 行第 2 列: 缺少“;”或“end”"},
+                    ErrorRow{"undefinedLabel", "begin goto 7; x := 1 end", "第 1 行第 12 列: 标号“7”没有定义"},
+                    // Two characters of three bytes each stand before the place.
+                    ErrorRow{"columnCountsCharacters", "begin x := '书名' y end", "第 1 行第 17 列: 缺少“;”或“end”"}),
     RowName());
 
 TEST(Interpreter, anErrorKeepsTheLinesCompiledBeforeIt) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DialogSeam.h"
+#include "support/TestNames.h"
 #include "TestKit.h"
 #include "report/designer/RM_EditorForm.h"
 #include "report/model/RM_Report.h"
@@ -134,13 +135,53 @@ TEST(EditorForm, aScriptThatDoesNotCompileKeepsTheEditorOpenWithTheCaretOnTheErr
         EXPECT_TRUE(f->Visible());
         ASSERT_TRUE(e->ErrorPanel->Visible());
         const std::string error = e->ErrorPanel->Caption();
-        ASSERT_EQ(error.rfind(" Line 3/", 0), 0u) << error;
-        const std::string column = error.substr(8, error.find(':') - 8);
-        EXPECT_EQ(e->StatusBar->Panels()->Items(1)->Text(), "行:3列:" + column);
+        EXPECT_EQ(error.rfind(" 第 3 行第 8 列: 表达式错误: 缺少“)”", 0), 0u) << error;
+        EXPECT_EQ(e->StatusBar->Panels()->Items(1)->Text(), "行:3列:8");
         SendKey(e->ScriptMemo, 'Q', TShiftState{ssCtrl});
     });
     EXPECT_EQ(r.editor.ShowEditor(&m), mrCancel);
     EXPECT_EQ(m.OnBeforePrint.size(), 4u);
 }
+
+// The check knew only the syntax: a call nothing serves passed, and the
+// build was the first to say. It is refused in Chinese, and the caret
+// goes to the call's name from the place the message starts with: the
+// column counts characters, so the Chinese before it moves it by one each.
+struct CaretRow {
+    const char* name;
+    TRMLines script;
+    const char* said;
+    int selStart; // in the edit's units: one per character and line break
+    const char* status;
+};
+
+class EditorFormCheck : public testing::TestWithParam<CaretRow> {};
+
+TEST_P(EditorFormCheck, refusesAnUnknownFunctionAndPutsTheCaretOnIt) {
+    const CaretRow& row = GetParam();
+    EditorRun r;
+    TRMLines script = row.script;
+    r.script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        SendClick(e->BtnOk);
+        EXPECT_TRUE(f->Visible());
+        ASSERT_TRUE(e->ErrorPanel->Visible());
+        EXPECT_EQ(e->ErrorPanel->Caption(), std::string(" ") + row.said);
+        EXPECT_EQ(e->ScriptMemo->SelStart(), row.selStart);
+        EXPECT_EQ(e->StatusBar->Panels()->Items(0)->Text(), row.status);
+        SendKey(e->ScriptMemo, VK_ESCAPE);
+    });
+    EXPECT_EQ(r.editor.ShowScriptEditor(script), mrCancel);
+    EXPECT_EQ(script, row.script);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EditorFormCheck,
+    testing::Values(CaretRow{"oneLine", {"x := foo(1)"}, "第 1 行第 6 列: 表达式错误: 未知函数“foo”（foo(1)）", 5, "行:1列:6"},
+                    CaretRow{"thirdLineAfterChinese",
+                             {"begin", "  s := '书名';", "  b := '书名' + bar(2)", "end"},
+                             "第 3 行第 15 列: 表达式错误: 未知函数“bar”（'书名' + bar(2)）",
+                             6 + 13 + 14, "行:3列:15"}),
+    RowName());
 
 } // namespace

@@ -271,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Report, ExpressionCheckWords, ::testing::ValuesIn(kChec
 TEST(ExpressionCheckWordsInAScript, aMissingExpressionIsSaidInChinese) {
     TRMInterpreter in;
     TRMCode code;
-    // After the place ("Line 1/6: "), which the editor reads to put the caret.
+    // After the place ("第 1 行第 6 列: "), which the editor reads to put
+    // the caret.
     auto said = [&](const TRMLines& script) {
         const std::string e = in.CompileScript(script, code);
         const size_t colon = e.find(": ");

@@ -32,8 +32,7 @@ TEST(ReportScript, onlyTheFirstStatementOfAScriptIsCompiled) {
 TEST(ReportScript, missingThenIsReportedWithLineAndColumn) {
     std::string err;
     compile({"begin", "  if A > 1 B := 2", "end"}, &err);
-    EXPECT_EQ(err.rfind("Line 2/", 0), 0u) << err;
-    EXPECT_NE(err.find("Need \"then\" here"), std::string::npos) << err;
+    EXPECT_EQ(err, "第 2 行第 12 列: 缺少“then”");
 }
 
 TEST(ReportScript, undefinedGotoIsACompileError) {

@@ -1,0 +1,100 @@
+// What a build says of an expression it cannot compute: it stops under the
+// "错误" box, whose last line names the function nothing serves or the
+// part that is missing, in the words the first engine uses; a call that
+// the program or a library serves is no error.
+#include "PreparedPages.h"
+
+#include "DialogSeam.h"
+#include "SysUtils.h"
+#include "report2/script/FR_Functions.h"
+#include "support/BadExpressions.h"
+
+namespace {
+
+class Built : public Report2Test {
+protected:
+    void SetUp() override {
+        Report2Test::SetUp();
+        report = new TfrReport(&owner);
+        report->SetName("图书报表");
+        report->ShowProgress = false;
+        page = report->Pages[report->Pages.Add()];
+        title = AddBand(page, btReportTitle, 0, 30);
+    }
+    TfrMemoView* text(const std::string& line) {
+        auto* m = static_cast<TfrMemoView*>(page->Add(CreateReportObject(gtMemo, "")));
+        m->Name = "Memo" + std::to_string(page->Count());
+        m->SetBounds(40, 5, 300, 18);
+        m->Memo = {line};
+        return m;
+    }
+    // The one box a failed build shows, answered; its text.
+    std::string failedBuildSays() {
+        TSeamScript seam;
+        seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        seam.ExpectMessage("计算时发生错误", IDOK, "错误");
+        EXPECT_FALSE(report->BuildReport());
+        EXPECT_TRUE(seam.Unused().empty());
+        EXPECT_EQ(report->EMFPages.Count(), 0);
+        if (seam.Shown().size() != 1u) {
+            ADD_FAILURE() << seam.Shown().size() << " boxes";
+            return "";
+        }
+        EXPECT_EQ(seam.Shown()[0].Caption, "错误");
+        return seam.Shown()[0].Text;
+    }
+    std::vector<std::string> builtTexts() {
+        std::vector<std::string> t;
+        for (const auto& p : PlacedObjects(*report))
+            for (const Placed& o : p) t.push_back(o.Text);
+        return t;
+    }
+
+    TComponent owner{nullptr};
+    TfrReport* report = nullptr;
+    TfrPage* page = nullptr;
+    TfrBandView* title = nullptr;
+};
+
+class BadExpressionBuilt : public Built, public testing::WithParamInterface<BadExpressionRow> {};
+
+TEST_P(BadExpressionBuilt, stopsTheBuildSayingWhatIsWrong) {
+    text(GetParam().text)->Name = "BadMemo";
+    if (GetParam().variable) report->Dictionary.Variables.SetVariable(GetParam().variable, GetParam().expression);
+    const std::string box = failedBuildSays();
+    EXPECT_EQ(LastParagraph(box), GetParam().said) << box;
+    EXPECT_NE(box.find("对象: BadMemo"), std::string::npos) << box;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadExpressionBuilt, testing::ValuesIn(kBadExpressions), RowName());
+
+// A band's script that calls what nothing serves stops the build too.
+TEST_F(Built, aScriptCallingAnUnknownFunctionStopsTheBuild) {
+    text("标题");
+    title->Script = {"begin x := 1; y := Lookup(x) end"};
+    EXPECT_EQ(LastParagraph(failedBuildSays()), "表达式错误: 未知函数“Lookup”");
+}
+
+// The program's handler may serve any name, and a library its own; the
+// report's procedures are served as before.
+TEST_F(Built, callsTheProgramOrALibraryServesAreNoError) {
+    text("[借期(1)] [Days(2)] [UpperCase('a')]");
+    title->Script = {"begin x := UpperCase('a'); ShowBand(NoSuchBand) end"};
+    report->OnUserFunction = [](const std::string& name, const Variant&, const Variant&, const Variant&, Variant& v) {
+        if (name == "借期") v = 14;
+    };
+    struct Library : TfrFunctionLibrary {
+        Library() { List = {"DAYS"}; }
+        std::string ClassName() const override { return "TLoanDays"; }
+        void DoFunction(int, const Variant&, const Variant&, const Variant&, Variant& v) override { v = 7; }
+    };
+    RegisterFunctionLibrary("TLoanDays", [] { return std::make_unique<Library>(); });
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    ASSERT_TRUE(report->BuildReport());
+    UnregisterFunctionLibrary("TLoanDays");
+    EXPECT_TRUE(seam.Shown().empty());
+    EXPECT_EQ(builtTexts(), (std::vector<std::string>{"14 7 A"}));
+}
+
+} // namespace

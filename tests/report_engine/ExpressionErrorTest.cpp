@@ -1,0 +1,139 @@
+// What the engine says of an expression or a script it cannot use, and
+// where: a build stops under the "错误" box with the words of the fault,
+// and the script check gives the place (第 l 行第 c 列) and the fault in
+// Chinese, a call of a function nothing serves included, without refusing
+// the functions the report, a library or the program brings.
+#include <gtest/gtest.h>
+
+#include "DialogSeam.h"
+#include "DesignPage.h"
+#include "report/model/RM_Report.h"
+#include "report/script/RM_FuncLib.h"
+#include "support/BadExpressions.h"
+
+namespace {
+
+// ---------------------------------------------------------------- a build
+
+class BadExpressionBuilt : public ::testing::TestWithParam<BadExpressionRow> {};
+
+TEST_P(BadExpressionBuilt, stopsTheBuildSayingWhatIsWrong) {
+    const BadExpressionRow& row = GetParam();
+    TComponent owner{nullptr};
+    TRMReport report{&owner};
+    report.ShowProgress = false;
+    report.SetName("BookReport");
+    TRMPage* page = report.Pages[0];
+    AddBand(report, page, bkTitle, 20, 30);
+    AddMemo(report, page, 0, 22, row.text, 200);
+    if (row.variable) report.Dictionary.Variables = {{row.variable, row.expression}};
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectMessage("计算时发生错误", IDOK, "错误");
+    EXPECT_FALSE(report.PrepareReport());
+    EXPECT_TRUE(seam.Unused().empty());
+    ASSERT_EQ(seam.Shown().size(), 1u);
+    EXPECT_EQ(seam.Shown()[0].Caption, "错误");
+    EXPECT_EQ(LastParagraph(seam.Shown()[0].Text), row.said) << seam.Shown()[0].Text;
+    EXPECT_EQ(report.EMFPages.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadExpressionBuilt, ::testing::ValuesIn(kBadExpressions), RowName());
+
+// ---------------------------------------------------------------- the check
+
+struct ScriptRow {
+    const char* name;
+    TRMLines script;
+    const char* said;
+};
+
+// The compiler's own words, and the place of the word it stopped at; the
+// column counts characters, as the editor's caret does.
+class ScriptMessages : public ::testing::TestWithParam<ScriptRow> {};
+
+TEST_P(ScriptMessages, sayThePlaceAndTheFaultInChinese) {
+    TRMInterpreter in;
+    TRMCode code;
+    EXPECT_EQ(in.CompileScript(GetParam().script, code), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ScriptMessages,
+    ::testing::Values(
+        ScriptRow{"thenMissing", {"begin", "  if A > 1 B := 2", "end"}, "第 2 行第 12 列: 缺少“then”"},
+        ScriptRow{"doMissing", {"while 1 = 1 x := 1"}, "第 1 行第 13 列: 缺少“do”"},
+        ScriptRow{"toMissing", {"for i := 1 downto 3 do x := 1"}, "第 1 行第 12 列: 缺少“to”"},
+        ScriptRow{"untilMissing", {"repeat x := 1 x"}, "第 1 行第 15 列: 缺少“;”或“until”"},
+        ScriptRow{"assignmentMissing", {"x 1"}, "第 1 行第 3 列: 缺少“:=”"},
+        ScriptRow{"separatorMissing", {"begin", "x := 1", "y := 2", "end"}, "第 3 行第 1 列: 缺少“;”或“end”"},
+        ScriptRow{"gotoWithoutANumber", {"goto x"}, "第 1 行第 6 列: “goto”后的标号必须是数字"},
+        ScriptRow{"labelNeverDefined", {"begin goto 10; A := 1 end"}, "第 1 行第 1 列: 标号“10”没有定义"},
+        ScriptRow{"expressionEndsEarly", {"x := 1+"}, "第 1 行第 6 列: 表达式错误: 缺少运算对象（1+）"},
+        // Two characters of three bytes each stand before the place.
+        ScriptRow{"columnCountsChineseCharactersAsOne",
+                  {"begin", "  s := '书名' + (1", "end"},
+                  "第 2 行第 13 列: 缺少“;”或“end”"}),
+    RowName());
+
+// The designer's check: the syntax, then every call against what the
+// report can serve.
+class ScriptCheck : public ::testing::TestWithParam<ScriptRow> {};
+
+TEST_P(ScriptCheck, namesTheFunctionNothingServes) {
+    TRMReport report;
+    EXPECT_EQ(RMCheckScript(&report, GetParam().script), GetParam().said);
+    // Without a report the engine's own functions are what is known.
+    EXPECT_EQ(RMCheckScript(nullptr, GetParam().script), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ScriptCheck,
+    ::testing::Values(
+        ScriptRow{"unknownFunction", {"x := foo(1)"}, "第 1 行第 6 列: 表达式错误: 未知函数“foo”（foo(1)）"},
+        ScriptRow{"unknownFunctionInsideAKnownOne",
+                  {"begin", "  a := 1;", "  b := UpperCase(bar(2))", "end"},
+                  "第 3 行第 18 列: 表达式错误: 未知函数“bar”（UpperCase(bar(2))）"},
+        ScriptRow{"unknownFunctionInACondition",
+                  {"if 名称(1) > 2 then x := 1"},
+                  "第 1 行第 4 列: 表达式错误: 未知函数“名称”（名称(1) > 2）"},
+        ScriptRow{"unknownProcedure", {"begin", "  Stop;", "end"}, "第 2 行第 3 列: 未知函数“Stop”"},
+        ScriptRow{"knownOnes",
+                  {"begin", "  NewPage; NewColumn; Inc(n); x := UpperCase(Copy('abc', 1, 2)) + Str(Sum([Price]));",
+                   "  y := IF(x = '', CurrToBigNum(2), FormatFloat('0.00', 1)); z[2] := Memo1.GetText(1);",
+                   "  ShowBand(Band1); exit", "end"},
+                  ""}),
+    RowName());
+
+// The names the expression builder offers as calls are all served.
+TEST(ScriptCheckOfTheCatalogue, takesEveryCallTheBuilderOffers) {
+    TRMReport report;
+    for (const TRMFunctionDesc& d : RMGetFunctionLibrary(0)->FunctionDescs) {
+        const std::string head = d.Description.substr(0, d.Description.find('|'));
+        if (head.find('(') == std::string::npos || head[0] == '<') continue;
+        EXPECT_EQ(RMCheckScript(&report, {"x := " + d.FuncName + "(1)"}), "") << d.FuncName;
+    }
+}
+
+// What serves calls only while the report builds is taken on trust: the
+// program's own function handler and a registered library's functions.
+TEST(ScriptCheckOfTheProgramsFunctions, takesWhatTheProgramServes) {
+    TRMReport report;
+    const TRMLines script = {"x := 借期(1) + Lib.Days(2)"};
+    EXPECT_EQ(RMCheckScript(&report, script), "第 1 行第 6 列: 表达式错误: 未知函数“借期”（借期(1) + Lib.Days(2)）");
+    report.OnUserFunction = [](const std::string&, const std::vector<std::string>&, Variant& v) { v = 1; };
+    EXPECT_EQ(RMCheckScript(&report, script), "");
+
+    struct Library : TRMFunctionLibrary {
+        Library() { FunctionNames = {"借期"}; }
+        std::string ClassName() const override { return "TLoanDays"; }
+        void DoFunction(int, const TRMFuncCall&, Variant& r) override { r = 14; }
+    };
+    TRMReport plain;
+    RMRegisterFunctionLibrary(std::make_unique<Library>());
+    EXPECT_EQ(RMCheckScript(&plain, script), "");
+    RMUnRegisterFunctionLibrary("TLoanDays");
+    EXPECT_NE(RMCheckScript(&plain, script), "");
+}
+
+} // namespace
