@@ -137,6 +137,22 @@ bool SizeRow(const std::string& row) {
     return EndsText("Width", row) || EndsText("Height", row) || EndsText("Margin", row) || EndsText("Gap", row);
 }
 
+bool PlainNumber(const std::string& text, bool fraction) {
+    const std::string t = Trim(text);
+    size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
+    bool digits = false, separator = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (fraction && !separator && (c == '.' || c == ','))
+            separator = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
 double TypedPixels(const std::string& row, const std::string& text, const std::function<double(double)>& toPixels,
                    bool whole, const TKeptLength& kept) {
     const bool size = SizeRow(row);
@@ -145,7 +161,7 @@ double TypedPixels(const std::string& row, const std::string& text, const std::f
     TFormatSettings fs = FormatSettings;
     fs.DecimalSeparator = '.';
     double typed = 0;
-    if (!TryStrToFloat(t, typed, fs)) throw EConvertError(RefusedValueText(text));
+    if (!PlainNumber(t, true) || !TryStrToFloat(t, typed, fs)) throw EConvertError(RefusedValueText(text));
     double px = toPixels(typed);
     if (whole) px = std::round(px);
     if (!WithinReach(px, 0) || std::fabs(px) > kept.Farthest || (size && px < 0))
@@ -155,7 +171,8 @@ double TypedPixels(const std::string& row, const std::string& text, const std::f
 
 int TypedWhole(const std::string& text, int low, int high) {
     int64_t typed = 0;
-    if (!TryStrToInt64(Trim(text), typed) || typed < low || typed > high) throw EConvertError(RefusedValueText(text));
+    if (!PlainNumber(text, false) || !TryStrToInt64(Trim(text), typed) || typed < low || typed > high)
+        throw EConvertError(RefusedValueText(text));
     return int(typed);
 }
 

@@ -289,11 +289,19 @@ struct TKeptLength {
     std::function<double(double)> AsStored;
 };
 
+// Whether text, blanks around it aside, is a number as a box takes it:
+// an optional minus, decimal digits and, where fraction is allowed, one
+// decimal separator ("." or ",") with a digit on at least one side. The
+// platform's own conversions read more (0x10 and $10 as 16, a plus sign,
+// an exponent), which a person typing into a box never means as a number;
+// full-width digits are no digits here either.
+bool PlainNumber(const std::string& text, bool fraction);
+
 // A length typed into the row of that name (an inspector row, or a
 // toolbar's box for that property), in pixels once toPixels has turned it
 // from the display units (either decimal separator is read). Text that is
-// no number, and a length out of reach (not finite, farther than
-// kFarthestPixel or than kept holds, below 0 for a size row) raise the
+// no plain number (above), and a length out of reach (not finite, farther
+// than kFarthestPixel or than kept holds, below 0 for a size row) raise the
 // platform's conversion error, so that the caller changes nothing; every
 // row, box and unit keeps the same rule. Whole lengths come back rounded;
 // what comes back is what the file will give back, so that a save and a
@@ -302,10 +310,10 @@ double TypedPixels(const std::string& row, const std::string& text, const std::f
                    bool whole, const TKeptLength& kept = {});
 
 // A whole number typed into a box that holds low to high (a font size in
-// points, up to the largest a design file keeps). Text that is no whole
-// number, or one outside that range however many digits it has, raises
-// the platform's conversion error with the refusal below, as a length out
-// of reach does.
+// points, up to the largest a design file keeps). Text that is no plain
+// whole number (above), or one outside that range however many digits it
+// has, raises the platform's conversion error with the refusal below, as
+// a length out of reach does.
 int TypedWhole(const std::string& text, int low, int high);
 
 // A number as a box shows it: plain digits with at most `decimals` after

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Printers.h"
 #include "SysUtils.h"
+#include "designkit/DesignKit.h"
 #include "report/model/RM_Report.h"
 #include "report/model/RM_Utils.h"
 #include "report/print/RM_PrintDialog.h"
@@ -87,6 +88,14 @@ TLabel* label(TForm* f, TWinControl* parent, const char* name, const char* capti
     x->SetCaption(caption);
     x->SetBounds(l, t + 3, 110, 16);
     return x;
+}
+// A margin or the gap as typed, in millimetres: false for what every
+// typed box of the designers refuses, text that is no plain number and a
+// negative length.
+bool typedLength(const TRMSpinEdit* e, double& mm) {
+    if (!designkit::PlainNumber(e->Text(), true)) return false;
+    mm = e->Value() * 10;
+    return mm >= 0;
 }
 TRMSpinEdit* spin(TForm* f, TWinControl* parent, const char* name, int l, int t, int w, TRMValueType type, double min,
                   double inc) {
@@ -421,26 +430,52 @@ void TRMPageSetupForm::ReadPaperSize() {
 }
 
 void TRMPageSetupForm::ReadMargins() {
-    Setting.SetMargin(0, edtLeft->Value() * 10);
-    Setting.SetMargin(1, edtTop->Value() * 10);
-    Setting.SetMargin(2, edtRight->Value() * 10);
-    Setting.SetMargin(3, edtBottom->Value() * 10);
+    TRMSpinEdit* const lengths[5] = {edtLeft, edtTop, edtRight, edtBottom, edtColGap};
+    for (int k = 0; k < 5; ++k) {
+        double mm = 0;
+        if (typedLength(lengths[k], mm)) Setting.SetMargin(k, mm);
+    }
     Setting.SetColCount(edtColCount->AsInteger());
-    Setting.SetMargin(4, edtColGap->Value() * 10);
     if (!showing_) PageImage->DrawPage();
+}
+
+bool TRMPageSetupForm::lengthsOk() {
+    TRMSpinEdit* const lengths[5] = {edtLeft, edtTop, edtRight, edtBottom, edtColGap};
+    const double held[5] = {Setting.MarginLeft, Setting.MarginTop, Setting.MarginRight, Setting.MarginBottom,
+                            Setting.ColGap};
+    for (int k = 0; k < 5; ++k) {
+        double mm = 0;
+        if (!lengths[k]->Enabled() || typedLength(lengths[k], mm)) continue;
+        designkit::ShowRefusedValue(lengths[k]->Text());
+        showing_ = true;
+        lengths[k]->SetValue(held[k] / 10);
+        showing_ = false;
+        PageControl1->SetActivePage(k < 4 ? TabSheet2 : TabSheet3);
+        if (lengths[k]->CanFocus()) lengths[k]->SetFocus();
+        lengths[k]->SelectAll();
+        return false;
+    }
+    return true;
 }
 
 void TRMPageSetupForm::okClick() {
     // What is still typed in an edit counts, as leaving it would store it.
     if (edtWidth->Enabled()) ReadPaperSize();
+    // A margin the setting would drop without a word is refused aloud, the
+    // margins kept as they were.
+    if (!lengthsOk()) return;
     ReadMargins();
     Setting.Title = edtTitle->Text();
     Setting.SetOrientation(rdbLandscape->Checked() ? 1 : 0);
+    // Margins are held to the pixels a page keeps them in: ones that leave
+    // no pixel to print on across or down would be dropped by the file
+    // they are saved to.
+    const auto px = [](double mm) { return RMToPixels(std::lround(mm * 1000) / 1000.0); };
     if (Setting.PaperWidth <= 0 || Setting.PaperHeight <= 0 ||
-        Setting.MarginLeft + Setting.MarginRight >= Setting.PaperWidth / 10.0 ||
-        Setting.MarginTop + Setting.MarginBottom >= Setting.PaperHeight / 10.0) {
+        px(Setting.PaperWidth / 10.0) - px(Setting.MarginLeft) - px(Setting.MarginRight) < 1 ||
+        px(Setting.PaperHeight / 10.0) - px(Setting.MarginTop) - px(Setting.MarginBottom) < 1) {
         // Said, and the dialog stays open, rather than closing as if done.
-        ShowMessage("页边距超出纸张大小。");
+        Application->MessageBox("页边距超出纸张大小。", "错误", MB_OK | MB_ICONERROR);
         return;
     }
     int chosen = ChosenPrinter();

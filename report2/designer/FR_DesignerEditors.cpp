@@ -226,6 +226,7 @@ void TfrDesignerForm::AddPage() {
     EditPageOptions();
     if (LastDialogOK) {
         MarkModified(true);
+        warnPastSavedPages();
         return;
     }
     Surface.SetPage(nullptr);

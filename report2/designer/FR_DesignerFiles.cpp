@@ -64,8 +64,7 @@ bool TfrDesignerForm::SaveAsTemplate(const std::string& chosen) {
     const std::string name = designkit::TemplateFileName(chosen, TemplateDir, ".frt");
     TfrTemplNewForm dlg;
     if (dlg.Execute() != mrOk) return false;
-    report_->WriteTemplateFile(name, dlg.Description(), dlg.PictureBytes);
-    return true;
+    return writeDesign(name, [&] { report_->WriteTemplateFile(name, dlg.Description(), dlg.PictureBytes); });
 }
 
 void TfrDesignerForm::PreviewReport() {

@@ -26,6 +26,7 @@
 #include "report2/script/FR_Globals.h"
 #include "Screen.h"
 #include "Shell.h"
+#include "StreamCodec.h"
 #include "SysUtils.h"
 
 namespace {
@@ -1226,6 +1227,7 @@ void TfrDesignerForm::AddDialogPage() {
     report_->Pages[index]->Type = ptDialog;
     MarkModified(true);
     SetCurrentPage(index);
+    warnPastSavedPages();
 }
 
 void TfrDesignerForm::DeleteCurrentPage() {
@@ -1263,10 +1265,25 @@ void TfrDesignerForm::EditText(TfrView* view) {
     SelectionChanged();
 }
 
+bool TfrDesignerForm::writeDesign(const std::string& name, const std::function<void()>& write) {
+    try {
+        return designkit::WriteDesignFile(name, write);
+    } catch (const EStreamLimit& e) {
+        Application->MessageBox(e.Message, "错误", MB_OK | MB_ICONERROR);
+        return false;
+    }
+}
+
+void TfrDesignerForm::warnPastSavedPages() {
+    if (report_->Pages.Count() <= frSavedPages) return;
+    Application->MessageBox(Format("报表已有 %d 页, 超过 %d 页的报表无法保存.", report_->Pages.Count(), frSavedPages),
+                            "警告", MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool TfrDesignerForm::SaveReport() {
     if (!report_ || !WholeReport || (DesignerRestrictions & drDontSaveReport)) return false;
     if (FileName == UntitledName) return SaveAs();
-    if (!designkit::WriteDesignFile(FileName, [this] { report_->WriteReportFile(FileName); })) return false;
+    if (!writeDesign(FileName, [this] { report_->WriteReportFile(FileName); })) return false;
     MarkModified(false);
     return true;
 }
@@ -1290,7 +1307,7 @@ bool TfrDesignerForm::SaveAs() {
         return false;
     }
     const std::string name = ChangeFileExt(dlg.FileName(), ".frf");
-    if (!designkit::WriteDesignFile(name, [&] { report_->WriteReportFile(name); })) return false;
+    if (!writeDesign(name, [&] { report_->WriteReportFile(name); })) return false;
     FileName = name;
     updateCaption();
     MarkModified(false);

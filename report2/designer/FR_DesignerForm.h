@@ -354,6 +354,13 @@ private:
     void layoutPage();
     bool askToSave();
     void startAfresh();
+    // Runs write, which writes the report to name: a file that cannot be
+    // made and a design the format cannot hold (more pages than it
+    // numbers) are said in Chinese under 错误, and the result is false.
+    static bool writeDesign(const std::string& name, const std::function<void()>& write);
+    // A page just added past what a file can hold is said, under 警告,
+    // before anyone tries to save it.
+    void warnPastSavedPages();
     void buildFieldTools(TMenuItem* toolbars, TMenuItem* tools);
     std::unique_ptr<TfrExprSource> fieldsSource_;
     bool fieldsShown_ = false;

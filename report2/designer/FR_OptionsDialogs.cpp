@@ -58,7 +58,7 @@ std::string PixelsAsMillimetres(int px) { return FloatToStrF(px * 5.0 / 18.0, ff
 
 bool MillimetresAsPixels(const std::string& text, int& px) {
     double mm = 0;
-    if (!readNumber(text, mm)) return false;
+    if (!designkit::PlainNumber(text, true) || !readNumber(Trim(text), mm)) return false;
     px = designkit::RoundEven(mm * 18.0 / 5.0);
     return true;
 }
@@ -193,24 +193,17 @@ bool TfrPgoptForm::lengthsOk() {
         box->SelectAll();
         return false;
     };
-    // A number is held to the rule of the inspector's rows: no negative
-    // length, none out of reach. Text that is no number at all leaves the
-    // margins and the gap at 0 when taken, which always leaves room.
-    bool numbers = true;
+    // Each box is held to the rule of the inspector's rows: a plain number,
+    // no negative length, none out of reach. Text that is no number is
+    // refused like the rest rather than taking every margin to 0.
     for (int k = 0; k < 5; ++k) {
-        try {
-            StrToFloatAnySeparator(boxes[k]->Text());
-        } catch (const EConvertError&) {
-            numbers = false;
-            continue;
-        }
         try {
             designkit::TypedPixels(rows[k], boxes[k]->Text(), [](double mm) { return mm * 18.0 / 5.0; }, true);
         } catch (const EConvertError&) {
             return refuse(boxes[k], held_[k]);
         }
     }
-    if (!numbers || !page_) return true;
+    if (!page_) return true;
     bool unlimited = false;
     TRect limits;
     const bool room = LeavesRoom(page_, [&](TfrPage* p) {
@@ -273,9 +266,10 @@ void TfrPgoptForm::ApplyTo(TfrPage* page, bool& unlimitedHeight) const {
     }
     int px[5] = {};
     TEdit* const lengths[5] = {E3, E4, E5, E6, E7};
-    bool read = true;
-    for (int k = 0; k < 5; ++k) read = read && MillimetresAsPixels(lengths[k]->Text(), px[k]);
-    if (!read) std::fill(std::begin(px), std::end(px), 0);
+    const int held[5] = {page->Margins.Left, page->Margins.Top, page->Margins.Right, page->Margins.Bottom,
+                         page->ColumnGap};
+    for (int k = 0; k < 5; ++k)
+        if (!MillimetresAsPixels(lengths[k]->Text(), px[k])) px[k] = held[k];
     page->Margins = TRect(px[0], px[1], px[2], px[3]);
     page->ColumnGap = px[4];
     page->Columns = std::max(1, StrToIntDef(Trim(Edit1->Text()), 1));

@@ -23,7 +23,7 @@ class TRegIniFile;
 // digits: 50 pixels show as 13.89.
 std::string PixelsAsMillimetres(int px);
 // Millimetres typed with "," or "." back to pixels, halves to the even
-// one; false for a text that is no number.
+// one; false for a text that is no plain number (designkit::PlainNumber).
 bool MillimetresAsPixels(const std::string& text, int& px);
 
 class TfrPgoptForm : public TForm {
@@ -34,8 +34,9 @@ public:
     // page is tried with the boxes when OK is pressed.
     void ReadPage(TfrPage* page, bool unlimitedHeight);
     // Everything into the page at once (the paper applied last): a custom
-    // size that is no number gives paper 9, margins and gap that are no
-    // numbers give 0. Only called once OK was accepted.
+    // size that is no number gives paper 9, a margin or the gap that is
+    // no number keeps the page's own. Only called once OK was accepted,
+    // which refuses such a margin or gap.
     void ApplyTo(TfrPage* page, bool& unlimitedHeight) const;
 
     TPageControl* PageControl1 = nullptr;
@@ -60,9 +61,10 @@ private:
     void orientationRule();
     // A column count is a whole number of at least 1: OK waits for one.
     bool columnsOk();
-    // Margins and the gap are no negative lengths and none out of reach,
-    // and the margins leave the chosen paper room to print on: OK refuses
-    // them in Chinese and the box refused shows the page's length again.
+    // Margins and the gap are plain numbers, no negative lengths and none
+    // out of reach, and the margins leave the chosen paper room to print
+    // on: OK refuses them in Chinese and the box refused shows the page's
+    // length again.
     bool lengthsOk();
 
     TfrPage* page_ = nullptr;

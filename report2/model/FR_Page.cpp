@@ -274,8 +274,7 @@ void TfrPages::Move(int from, int to) {
 }
 
 void TfrPages::WriteToStream(TStream& s) {
-    // Each object names its page in one byte.
-    if (Count() > 256) throw EStreamLimit("A report of more than 256 pages cannot be saved");
+    if (Count() > frSavedPages) throw EStreamLimit(Format("报表超过 %d 页, 无法保存.", frSavedPages));
     WriteBoolToStream(s, report_->UseDefaultPrinter);
     WriteBoolToStream(s, report_->TwoPass);
     RT_ASSERT(EnginePrinter != nullptr);

@@ -164,6 +164,10 @@ private:
     TfrBand* newBand(int type);
 };
 
+// The most pages a design file holds: each object names its page in one
+// byte.
+constexpr int frSavedPages = 256;
+
 class TfrPages {
 public:
     explicit TfrPages(TfrReport* report) : report_(report) {}

@@ -138,6 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"sizeThreeHundred", Box::FontSize, "300", true, 300, "300"},
                     TypedCase{"sizeLargestKept", Box::FontSize, "2000", true, 2000, "2000"},
                     TypedCase{"sizePastTheLargestKept", Box::FontSize, "2001", false, 0, "10"},
+                    TypedCase{"sizeMinusOne", Box::FontSize, "-1", false, 0, "10"},
+                    TypedCase{"sizeByNameThisBoxDoesNotList", Box::FontSize, "小五", false, 0, "10"},
+                    TypedCase{"sizeInFullWidthDigits", Box::FontSize, "１２", false, 0, "10"},
+                    TypedCase{"sizeInHex", Box::FontSize, "0x10", false, 0, "10"},
+                    TypedCase{"sizeInDollarHex", Box::FontSize, "$10", false, 0, "10"},
+                    TypedCase{"sizeWithPlus", Box::FontSize, "+10", false, 0, "10"},
+                    TypedCase{"sizeWithBlanksAround", Box::FontSize, " 12 ", true, 12, "12"},
+                    TypedCase{"sizeWithSmallExponent", Box::FontSize, "1e1", false, 0, "10"},
                     TypedCase{"widthZero", Box::FrameWidth, "0", true, 0, "0"},
                     TypedCase{"widthOne", Box::FrameWidth, "1", true, 1, "1"},
                     TypedCase{"widthNegative", Box::FrameWidth, "-5", false, 0, "1"},
@@ -149,7 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"widthSmallestInteger", Box::FrameWidth, "-2147483648", false, 0, "1"},
                     TypedCase{"widthPastTheIntegers", Box::FrameWidth, "2147483648", false, 0, "1"},
                     TypedCase{"widthMillionWithExponent", Box::FrameWidth, "1e6", false, 0, "1"},
-                    TypedCase{"widthWithExponent", Box::FrameWidth, "3E02", true, 300, "300"},
+                    TypedCase{"widthWithExponent", Box::FrameWidth, "3E02", false, 0, "1"},
+                    TypedCase{"widthWithSmallExponent", Box::FrameWidth, "1e1", false, 0, "1"},
+                    TypedCase{"widthMinusOne", Box::FrameWidth, "-1", false, 0, "1"},
+                    TypedCase{"widthByName", Box::FrameWidth, "小五", false, 0, "1"},
+                    TypedCase{"widthInFullWidthDigits", Box::FrameWidth, "１２", false, 0, "1"},
+                    TypedCase{"widthInHex", Box::FrameWidth, "0x10", false, 0, "1"},
+                    TypedCase{"widthInDollarHex", Box::FrameWidth, "$10", false, 0, "1"},
+                    TypedCase{"widthWithPlus", Box::FrameWidth, "+10", false, 0, "1"},
+                    TypedCase{"widthWithBlanksAround", Box::FrameWidth, " 10 ", true, 10, "10"},
                     TypedCase{"widthThreeHundred", Box::FrameWidth, "300", true, 300, "300"},
                     TypedCase{"widthLargestKept", Box::FrameWidth, "999,999", true, double(999.999f), "999.999"},
                     TypedCase{"widthInTenThousandths", Box::FrameWidth, "12,3456", true, double(12.346f), "12.346"},
@@ -164,7 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{"leftMarginSmallestInteger", Box::LeftMarginRow, "-2147483648", false, 0, "0"},
                     TypedCase{"leftMarginPastTheIntegers", Box::LeftMarginRow, "2147483648", false, 0, "0"},
                     TypedCase{"leftMarginMillionWithExponent", Box::LeftMarginRow, "1e6", false, 0, "0"},
-                    TypedCase{"leftMarginWithExponent", Box::LeftMarginRow, "3E02", true, 300, "300"},
+                    TypedCase{"leftMarginWithExponent", Box::LeftMarginRow, "3E02", false, 0, "0"},
+                    TypedCase{"leftMarginWithSmallExponent", Box::LeftMarginRow, "1e1", false, 0, "0"},
+                    TypedCase{"leftMarginMinusOne", Box::LeftMarginRow, "-1", false, 0, "0"},
+                    TypedCase{"leftMarginByName", Box::LeftMarginRow, "小五", false, 0, "0"},
+                    TypedCase{"leftMarginInFullWidthDigits", Box::LeftMarginRow, "１２", false, 0, "0"},
+                    TypedCase{"leftMarginInHex", Box::LeftMarginRow, "0x10", false, 0, "0"},
+                    TypedCase{"leftMarginInDollarHex", Box::LeftMarginRow, "$10", false, 0, "0"},
+                    TypedCase{"leftMarginWithPlus", Box::LeftMarginRow, "+10", false, 0, "0"},
+                    TypedCase{"leftMarginWithBlanksAround", Box::LeftMarginRow, " 10 ", true, 10, "10"},
                     TypedCase{"leftMarginThreeHundred", Box::LeftMarginRow, "300", true, 300, "300"},
                     TypedCase{"leftMarginLeavingAColumn", Box::LeftMarginRow, "739", true, 739, "739"},
                     TypedCase{"leftMarginLeavingNoRoom", Box::LeftMarginRow, "740", false, 0, "0"},
@@ -186,14 +210,15 @@ void PrintTo(const MarginCase& c, std::ostream* os) { *os << c.name; }
 class TypedPageMargin : public DesignerWindow, public testing::WithParamInterface<MarginCase> {};
 
 // 页面设置's left margin, in millimetres (18 pixels are 5 mm), on A4 with
-// margins of 10 mm (36 pixels): what it takes comes back from the
-// template; a negative one, one out of reach and one that leaves no room
-// across the paper are refused in Chinese, the dialog stays open and the
-// box shows the page's margin again. Text that is no number at all takes
-// every margin to 0, as it always has.
+// margins of 10 mm (36 pixels) and a column gap of 5 mm (18 pixels): what
+// it takes comes back from the template; text that is no plain number, a
+// negative margin, one out of reach and one that leaves no room across
+// the paper are refused in Chinese, the dialog stays open, the box shows
+// the page's margin again and every margin and the gap stay as they were.
 TEST_P(TypedPageMargin, isTakenAsTheTemplateGivesItBackOrRefusedInChinese) {
     const MarginCase& c = GetParam();
     report->Pages[0]->Margins = TRect(36, 36, 36, 36);
+    report->Pages[0]->ColumnGap = 18;
     ASSERT_EQ(report->Pages[0]->PaperSize, 9);
     script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
         TfrDesignerForm* d = designer(f);
@@ -211,24 +236,28 @@ TEST_P(TypedPageMargin, isTakenAsTheTemplateGivesItBackOrRefusedInChinese) {
             script.ExpectMessage("不是有效的数值", IDOK, "错误");
             SendClick(p->BtnOk);
             ASSERT_TRUE(e->Visible()) << "the dialog waits for a margin it can take";
+            EXPECT_EQ(script.Shown().back().Caption, "错误");
             EXPECT_EQ(script.Texts().back(), refusalOf(c.typed));
             EXPECT_EQ(p->E3->Text(), "10");
             EXPECT_EQ(report->Pages[0]->Margins, TRect(36, 36, 36, 36));
-            SendClick(p->BtnCancel);
+            // Pressed again, OK takes the margins the page had.
+            SendClick(p->BtnOk);
+            EXPECT_EQ(e->ModalResult(), mrOk);
         });
         ChooseMenuItem(f, d->N25);
-        EXPECT_EQ(d->LastDialogOK, c.taken);
+        EXPECT_TRUE(d->LastDialogOK);
         EXPECT_EQ(report->Pages[0]->Margins, c.taken ? c.expected : TRect(36, 36, 36, 36));
-        if (c.taken) SendKey(d->PageBox, 'S', TShiftState{ssCtrl});
+        EXPECT_EQ(report->Pages[0]->ColumnGap, 18);
+        SendKey(d->PageBox, 'S', TShiftState{ssCtrl});
         EXPECT_FALSE(d->IsReportModified());
     });
     frDesignReport(report.get());
     EXPECT_TRUE(script.Unused().empty());
-    if (!c.taken) return;
     TfrReport again(nullptr);
     CurrentReport = &again;
     ASSERT_TRUE(again.ReadReportFile(file));
-    EXPECT_EQ(again.Pages[0]->Margins, c.expected);
+    EXPECT_EQ(again.Pages[0]->Margins, c.taken ? c.expected : TRect(36, 36, 36, 36));
+    EXPECT_EQ(again.Pages[0]->ColumnGap, 18);
     CurrentReport = report.get();
 }
 
@@ -239,8 +268,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MarginCase{"zero", "0", true, TRect(0, 36, 36, 36)},
                     MarginCase{"one", "1", true, TRect(4, 36, 36, 36)},
                     MarginCase{"negative", "-5", false, {}},
-                    MarginCase{"word", "abc", true, TRect(0, 0, 0, 0)},
-                    MarginCase{"empty", "", true, TRect(0, 0, 0, 0)},
+                    MarginCase{"minusOne", "-1", false, {}},
+                    MarginCase{"word", "abc", false, {}},
+                    MarginCase{"empty", "", false, {}},
+                    MarginCase{"byName", "小五", false, {}},
+                    MarginCase{"inFullWidthDigits", "１２", false, {}},
+                    MarginCase{"inHex", "0x10", false, {}},
+                    MarginCase{"inDollarHex", "$10", false, {}},
+                    MarginCase{"withPlus", "+10", false, {}},
+                    MarginCase{"withBlanksAround", " 15 ", true, TRect(54, 36, 36, 36)},
+                    MarginCase{"withSmallExponent", "1e1", false, {}},
                     MarginCase{"thousand", "1000", false, {}},
                     MarginCase{"pastAThousand", "1001", false, {}},
                     MarginCase{"largestInteger", "2147483647", false, {}},

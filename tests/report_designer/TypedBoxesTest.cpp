@@ -10,8 +10,12 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "ComCtrls.h"
 #include "DialogSeam.h"
+#include "report/print/RM_PrintDialog.h"
+#include "report/toolkit/RM_Common.h"
 #include "TestKit.h"
 #include "report/designer/RM_DesignerForm.h"
 #include "report/model/RM_Report.h"
@@ -97,7 +101,9 @@ TEST_P(TypedIntoABox, isTakenAsTheFileGivesItBackOrRefusedInChinese) {
 
 // A file keeps a font size up to 2000 points, and a frame width up to a
 // thousand pixels in thousandths of a pixel. The width box lets no letter
-// in.
+// and no blank in. Blanks around a number are no part of it; any other
+// spelling a conversion might read (hex, a plus sign, an exponent,
+// full-width digits) is no number a person means.
 INSTANTIATE_TEST_SUITE_P(
     Typed, TypedIntoABox,
     ::testing::Values(TypedCase{"sizeZero", Box::FontSize, "0", false, 0, "10"},
@@ -116,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"sizeLargestKept", Box::FontSize, "2000", true, 2000, "2000"},
                       TypedCase{"sizePastTheLargestKept", Box::FontSize, "2001", false, 0, "10"},
                       TypedCase{"sizeByName", Box::FontSize, "小五", true, 9, "小五"},
+                      TypedCase{"sizeMinusOne", Box::FontSize, "-1", false, 0, "10"},
+                      TypedCase{"sizeInFullWidthDigits", Box::FontSize, "１２", false, 0, "10"},
+                      TypedCase{"sizeInHex", Box::FontSize, "0x10", false, 0, "10"},
+                      TypedCase{"sizeInDollarHex", Box::FontSize, "$10", false, 0, "10"},
+                      TypedCase{"sizeWithPlus", Box::FontSize, "+10", false, 0, "10"},
+                      TypedCase{"sizeWithBlanksAround", Box::FontSize, " 13 ", true, 13, "13"},
+                      TypedCase{"sizeWithSmallExponent", Box::FontSize, "1e1", false, 0, "10"},
                       TypedCase{"widthZero", Box::FrameWidth, "0", true, 0, "0"},
                       TypedCase{"widthOne", Box::FrameWidth, "1", true, 1, "1"},
                       TypedCase{"widthNegative", Box::FrameWidth, "-5", false, 0, "1"},
@@ -126,10 +139,124 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"widthSmallestInteger", Box::FrameWidth, "-2147483648", false, 0, "1"},
                       TypedCase{"widthPastTheIntegers", Box::FrameWidth, "2147483648", false, 0, "1"},
                       TypedCase{"widthMillionWithExponent", Box::FrameWidth, "1e6", false, 0, "1"},
-                      TypedCase{"widthWithExponent", Box::FrameWidth, "3E02", true, 300, "300"},
+                      TypedCase{"widthWithExponent", Box::FrameWidth, "3E02", false, 0, "1"},
+                      TypedCase{"widthWithSmallExponent", Box::FrameWidth, "1e1", false, 0, "1"},
+                      TypedCase{"widthMinusOne", Box::FrameWidth, "-1", false, 0, "1"},
+                      TypedCase{"widthWithPlus", Box::FrameWidth, "+10", false, 0, "1"},
                       TypedCase{"widthThreeHundred", Box::FrameWidth, "300", true, 300, "300"},
                       TypedCase{"widthLargestKept", Box::FrameWidth, "999.999", true, 999.999, "999.999"},
                       TypedCase{"widthInTenThousandths", Box::FrameWidth, "12.3456", true, 12.346, "12.346"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MarginCase {
+    const char* name;
+    const char* typed;
+    // What the box holds once the keys are in: it lets no letter, no
+    // blank and no character of another script in.
+    const char* held;
+    bool taken;
+    // The page's left margin in thousandths of a millimetre once taken,
+    // and after a save and a load.
+    int expected;
+    // What a refusal says, when not that the text is no number it takes.
+    const char* said = nullptr;
+};
+void PrintTo(const MarginCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedPageMargin : public ::testing::TestWithParam<MarginCase> {};
+
+// 页面设置's left margin, in centimetres, on A4 with a left margin of 15 mm,
+// the others of 10 mm and a column gap of 5 mm: what it takes comes back
+// from the file; a negative margin and text that is no plain number are
+// refused in Chinese under 错误, as are margins that leave no room to
+// print on; the dialog stays open with the page's margin in the box (a
+// margin that leaves no room stays to be mended), and every margin and
+// the gap stay as they were.
+TEST_P(TypedPageMargin, isTakenAsTheFileGivesItBackOrRefusedInChinese) {
+    const MarginCase& c = GetParam();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              (std::string("typed-margin-") + c.name + "-" + std::to_string(::getpid()) + ".rmf"))
+                                 .string();
+    const auto margins = [](TRMReport& r) {
+        const TRMPage* p = r.Pages[0];
+        return std::vector<int>{p->MarginLeft, p->MarginTop, p->MarginRight, p->MarginBottom, p->ColumnGap};
+    };
+    const std::vector<int> before{15000, 10000, 10000, 10000, 5000};
+    TRMReport report;
+    TRMPage* page = report.Pages[0];
+    ASSERT_EQ(page->PaperWidth, 210000);
+    page->MarginLeft = before[0];
+    page->MarginTop = before[1];
+    page->MarginRight = before[2];
+    page->MarginBottom = before[3];
+    page->ColumnGap = before[4];
+    report.SaveToFile(file);
+    ASSERT_TRUE(report.LoadFromFile(file));
+    ASSERT_EQ(margins(report), before);
+    std::vector<int> expected = before;
+    if (c.taken) expected[0] = c.expected;
+    DesignerScript script;
+    script.design(report, [&](TRMDesignerForm* d) {
+        script.ExpectForm("TRMPageSetupForm", mrCancel, {}, [&](TCustomForm* f) {
+            auto* form = dynamic_cast<TRMPageSetupForm*>(f);
+            ASSERT_TRUE(form);
+            form->PageControl1->SetActivePage(form->TabSheet2);
+            TRMSpinEdit* box = form->edtLeft;
+            EXPECT_EQ(box->Text(), "1.5");
+            SendClick(box);
+            SendKey(box, 'A', TShiftState{ssCtrl});
+            SendKey(box, VK_DELETE);
+            SendText(box, c.typed);
+            ASSERT_EQ(box->Text(), c.held);
+            const std::string said =
+                c.said ? c.said
+                       : std::string("“") + c.held + "”不是有效的数值,或超出了位置和大小所能容纳的范围,未作修改。";
+            if (!c.taken) script.ExpectMessage(said, IDOK, "错误");
+            SendClickTo(f, "btnOK");
+            if (c.taken) return;
+            ASSERT_TRUE(f->Visible()) << "the dialog waits for a margin it can take";
+            ASSERT_FALSE(script.Shown().empty());
+            EXPECT_EQ(script.Shown().back().Caption, "错误");
+            EXPECT_EQ(script.Texts().back(), said);
+            EXPECT_EQ(box->Text(), c.said ? c.held : "1.5");
+            EXPECT_EQ(margins(report), before);
+            if (c.said) {
+                SendClick(box);
+                SendKey(box, 'A', TShiftState{ssCtrl});
+                SendText(box, "1.5");
+            }
+            // Pressed again, OK takes the margins the page had.
+            SendClickTo(f, "btnOK");
+            EXPECT_EQ(f->ModalResult(), mrOk);
+        });
+        ChooseMenuItem(d, d->padPageSetup);
+        EXPECT_EQ(margins(report), expected);
+        EXPECT_TRUE(report.Modified);
+        ChooseMenuItem(d, d->padFileSave);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+    TRMReport again;
+    ASSERT_TRUE(again.LoadFromFile(file));
+    EXPECT_EQ(margins(again), expected);
+    std::filesystem::remove(file);
+}
+
+// A4 is 210 mm, 794 pixels, across; a right margin of 10 mm is 38 of
+// them: a left margin of 199.8 mm (755 pixels) leaves a pixel to print
+// on, one of 199.9 mm (756) none, which a file would not keep.
+INSTANTIATE_TEST_SUITE_P(
+    Typed, TypedPageMargin,
+    ::testing::Values(MarginCase{"zero", "0", "0", true, 0}, MarginCase{"one", "1", "1", true, 10000},
+                      MarginCase{"largestKept", "19.98", "19.98", true, 199800},
+                      MarginCase{"leavingNoRoom", "19.99", "19.99", false, 0, "页边距超出纸张大小。"},
+                      MarginCase{"minusOne", "-1", "-1", false, 0}, MarginCase{"word", "abc", "", false, 0},
+                      MarginCase{"empty", "", "", false, 0}, MarginCase{"byName", "小五", "", false, 0},
+                      MarginCase{"inFullWidthDigits", "１２", "", false, 0},
+                      MarginCase{"inHex", "0x10", "010", true, 100000},
+                      MarginCase{"inDollarHex", "$10", "10", true, 100000},
+                      MarginCase{"withPlus", "+10", "+10", false, 0},
+                      MarginCase{"withBlanksAround", " 10 ", "10", true, 100000},
+                      MarginCase{"withSmallExponent", "1e1", "1e1", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Three built pages, each with a title band: the designer opened from the
