@@ -162,21 +162,16 @@ void TFrmRightSet::InitForm() {
 
 void TFrmRightSet::DBGrid1CellClick(TObject*) { loadRights(); }
 
-// Flags follow the rows' ModuleId, and an id without a row reads false:
-// an operator never shows the boxes of the one shown before.
+// The boxes show the rights by the rule the main window applies them by;
+// an id without a row reads false: an operator never shows the boxes of
+// the one shown before.
 void TFrmRightSet::loadRights() {
     TADOQuery* users = DMData->AdoQueryUser;
     RightFlags.fill(false);
     shownCode_.clear();
     if (users->Active() && !users->IsEmpty()) {
         shownCode_ = users->FieldByName("UseCode")->AsString();
-        ADOQuery1->SetStatement({"select * from UserModule where Usecode=? order by ModuleId", {shownCode_}});
-        ADOQuery1->Open();
-        for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
-            int id = ADOQuery1->FieldByName("ModuleId")->AsInteger();
-            if (id >= 0 && id < ModuleCount) RightFlags[size_t(id)] = ADOQuery1->FieldByName("Ifcheck")->AsBoolean();
-        }
-        ADOQuery1->Close();
+        RightFlags = ReadRights(ADOQuery1->Connection(), shownCode_);
     }
     for (int id = 0; id < ModuleCount; ++id)
         if (TCheckBox* b = boxes_[size_t(id)]) b->SetChecked(RightFlags[size_t(id)]);
@@ -199,12 +194,9 @@ void TFrmRightSet::ToolButton4Click(TObject*) {
     TADOConnection* conn = DMData->ADOConnection1;
     saveOrSay([&] {
         TTransaction tx(conn);
-        conn->Execute("Delete from UserModule where Usecode=?", {shownCode_});
         // A grant is 1, as the column's rule and the shipped rows have it;
         // the -1 this window once wrote still reads as granted.
-        for (int id = 0; id < ModuleCount; ++id)
-            conn->Execute("insert into UserModule(Usecode,ModuleId,Ifcheck) values(?,?,?)",
-                          {shownCode_, id, RightFlags[size_t(id)] ? 1 : 0});
+        WriteRights(conn, shownCode_, RightFlags);
         tx.Commit();
     });
 }

@@ -2,10 +2,13 @@
 // AdoQueryUser), add/edit/delete through the operator editor, and one check
 // box per governed module whose states "授权(&R)" writes as the operator's
 // 35 UserModule rows. The boxes always show the rights of the current
-// operator: they reload on every change of the current row, by mouse or by
-// keyboard. Not here: applying rights to the menu (the main window).
+// operator, read by the rule the main window applies them by
+// (OperatorRights.h): they reload on every change of the current row, by
+// mouse or by keyboard. Not here: applying rights to the menu (the main
+// window).
 #pragma once
 
+#include "app/admin/OperatorRights.h"
 #include "app/core/uBaseD.h"
 
 #include <array>
@@ -22,8 +25,6 @@ class TADOQuery;
 class TPageControl;
 class TTabSheet;
 class TCheckBox;
-
-inline constexpr int ModuleCount = 35;
 
 // The check boxes' states by module id, between the rows and the boxes.
 extern std::array<bool, ModuleCount> RightFlags;

@@ -10,6 +10,7 @@
 #include "SysUtils.h"
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
+#include "app/admin/OperatorRights.h"
 #include "app/admin/uRightSet.h"
 #include "app/core/uLogin.h"
 
@@ -192,9 +193,10 @@ void TFrmUseradd::saveNew(const TOperatorRow& typed) {
     p->ParamByName("Duty")->SetValue(typed.Duty);
     p->ParamByName("Passwords")->SetValue(typed.Password);
     ADOCommand1->Execute();
-    // A new operator starts without rights.
-    for (int id = 0; id < ModuleCount; ++id)
-        conn->Execute("insert into UserModule(Usecode,ModuleId,Ifcheck) values(?,?,0)", {typed.Code, id});
+    // A new operator starts without rights, whatever rows an operator of
+    // the same code, deleted elsewhere, left behind: beside them the new
+    // rows would leave the code two rows for each module.
+    WriteRights(conn, typed.Code, TRights{});
     tx.Commit();
 }
 

@@ -8,7 +8,8 @@
 // row still holds what the editor read: a change made elsewhere since
 // then (a password changed at another desk) is said and kept, never
 // written over. A new operator is stored with its 35 rights rows, all
-// false, in one transaction: never an operator without rights rows. A
+// false, in one transaction: never an operator without rights rows, and
+// none with rows an earlier operator of its code left behind. A
 // code another operator holds is said as such, whether the check before
 // the save finds it or the insert does (another desk stored it between).
 #pragma once

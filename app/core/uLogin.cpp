@@ -93,7 +93,12 @@ void TFrmLogin::CmbIdChange(TObject*) {
 }
 
 void TFrmLogin::BitBtn1Click(TObject*) {
-    if (CmbId->Text().empty()) return;
+    // Nobody chosen: nothing to check, and the keyboard goes where the code
+    // is typed.
+    if (CmbId->Text().empty()) {
+        if (CmbId->CanFocus()) CmbId->SetFocus();
+        return;
+    }
     const std::string code = Trim(CmbId->Text());
     ADOQueryPass->SetStatement({"select * from SystemUser where Usecode=?", {code}});
     ADOQueryPass->Open();

@@ -43,7 +43,8 @@ public:
     void CmbIdChange(TObject* Sender);
     // Accepts when the typed code names a SystemUser row (letter case
     // ignored) whose password PasswordMatches the typed one; otherwise says
-    // so and stays open.
+    // so and stays open. With nobody chosen it says nothing and gives the
+    // keyboard to the operator box.
     void BitBtn1Click(TObject* Sender);
     void BitBtn2Click(TObject* Sender);
 };

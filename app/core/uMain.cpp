@@ -41,6 +41,7 @@
 #include "app/queries/uQueryCommands.h"
 #include "app/catalogue/uReaderFirstData.h"
 #include "app/catalogue/uReaderTypeData.h"
+#include "app/admin/OperatorRights.h"
 #include "app/admin/uRightSet.h"
 #include "app/core/uShortCut.h"
 #include "app/catalogue/uSortSet.h"
@@ -50,7 +51,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 
 TFrmMain* FrmMain = nullptr;
 
@@ -521,15 +521,9 @@ void TFrmMain::ApplyUserRights() {
         for (const char* button : right.Buttons)
             if (auto* control = dynamic_cast<TControl*>(page->FindComponent(button))) control->SetEnabled(enabled);
     };
-    std::set<int> granted;
-    AdoqTemp->SetStatement({"Select * from UserModule where UseCode=? Order by ModuleId", {OperatorCode}});
-    AdoqTemp->Open();
-    for (AdoqTemp->First(); !AdoqTemp->Eof(); AdoqTemp->Next()) {
-        TField* check = AdoqTemp->FieldByName("IfCheck");
-        if (!check->IsNull() && check->AsBoolean()) granted.insert(AdoqTemp->FieldByName("ModuleId")->AsInteger());
-    }
-    AdoqTemp->Close();
-    for (const TModuleRight& right : ModuleRights()) setModule(right, granted.count(right.ModuleId) != 0);
+    // By the rule 权限设置 shows them by.
+    const TRights granted = ReadRights(AdoqTemp->Connection(), OperatorCode);
+    for (const TModuleRight& right : ModuleRights()) setModule(right, granted[size_t(right.ModuleId)]);
 }
 
 void TFrmMain::CloseForbiddenWindows() {

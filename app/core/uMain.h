@@ -68,10 +68,11 @@ public:
     void ShowMdiChild(const std::string& className, T*& reference);
 
     // Sets the governed menu items, their command keys and the navigation
-    // buttons from the operator's UserModule rows: a module is enabled only
-    // by a row that grants it, so an operator without a row for a module
-    // (or without any row) does not get it, and nothing of a previous
-    // operator's rights stays.
+    // buttons from the operator's UserModule rows, read as 权限设置 reads
+    // them (ReadRights): a module is enabled only by a row that grants it
+    // and none that withholds it, so an operator without a row for a
+    // module (or without any row) does not get it, and nothing of a
+    // previous operator's rights stays.
     void ApplyUserRights();
     // Closes the open child windows of modules the operator's rights
     // disabled (after a change of operator).

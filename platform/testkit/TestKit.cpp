@@ -430,7 +430,10 @@ QComboBox* WithOpenList(TComboBox* box) {
 
 } // namespace
 
-void PointAtOpenListRow(TComboBox* box, int row) {
+namespace {
+
+// The pointer's action at the middle of a row of the box's open list.
+void MouseAtOpenListRow(TComboBox* box, int row, Mouse action, Qt::MouseButton button) {
     QComboBox* combo = WithOpenList(box);
     if (!combo) return;
     QAbstractItemView* list = combo->view();
@@ -440,11 +443,28 @@ void PointAtOpenListRow(TComboBox* box, int row) {
         ADD_FAILURE() << Describe(box) << ": its open list shows no row " << row;
         return;
     }
-    MouseAt(list->viewport(), shown.center(), Mouse::Move, Qt::NoButton, Qt::NoModifier, Describe(box) + "'s list");
+    MouseAt(list->viewport(), shown.center(), action, button, Qt::NoModifier, Describe(box) + "'s list");
+}
+
+} // namespace
+
+void PointAtOpenListRow(TComboBox* box, int row) { MouseAtOpenListRow(box, row, Mouse::Move, Qt::NoButton); }
+
+void ClickOpenListRow(TComboBox* box, int row) {
+    PointAtOpenListRow(box, row);
+    MouseAtOpenListRow(box, row, Mouse::Click, Qt::LeftButton);
 }
 
 void SendKeyToOpenList(TComboBox* box, Word vk) {
     if (QComboBox* combo = WithOpenList(box)) SendKeyToWidget(combo->view(), vk);
+}
+
+void SendKeypadEnterToOpenList(TComboBox* box) {
+    QComboBox* combo = WithOpenList(box);
+    if (!combo) return;
+    if (QWindow* win = KeyWindow(combo->view(), Describe(box) + "'s list"))
+        QTest::sendKeyEvent(QTest::Click, win, Qt::Key_Enter, "\r", Qt::KeypadModifier);
+    ProcessEvents();
 }
 
 namespace {

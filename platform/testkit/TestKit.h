@@ -92,7 +92,11 @@ void SendKeyToWidget(QWidget* widget, Word vk, TShiftState shift = {});
 // pressed while it is open, which its window takes. Each fails the test
 // when the list is not open.
 void PointAtOpenListRow(TComboBox* box, int row);
+// A click on a row of the open list, the pointer come to rest on it first.
+void ClickOpenListRow(TComboBox* box, int row);
 void SendKeyToOpenList(TComboBox* box, Word vk);
+// The Enter of the number pad, which the window system tells from Return.
+void SendKeypadEnterToOpenList(TComboBox* box);
 
 // The popup menu open now: the captions of the items a person sees on it
 // (separators and hidden items left out); empty when no menu opens within

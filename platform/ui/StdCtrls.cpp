@@ -125,6 +125,7 @@ public:
             popup->removeEventFilter(this);
             popup->installEventFilter(this);
         }
+        if (!isEditable()) forgetUnseenRow();
     }
     void hidePopup() override {
         QComboBox::hidePopup();
@@ -175,6 +176,11 @@ protected:
         if (e->polished() && editIndent >= 0) follow(qobject_cast<QLineEdit*>(e->child()));
     }
     bool eventFilter(QObject* o, QEvent* e) override {
+        // The toolkit's list takes Return as a shortcut before it sees the
+        // key itself.
+        if (o == view() && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) &&
+            !isEditable() && isEnter(static_cast<QKeyEvent*>(e)))
+            forgetUnseenRow();
         if (o == view() && e->type() == QEvent::KeyPress && typedInList(static_cast<QKeyEvent*>(e))) return true;
         if (o == view() && e->type() == QEvent::KeyPress && enterOnNoRow(static_cast<QKeyEvent*>(e))) return true;
         if (o == view()->window() && o != window() && e->type() == QEvent::MouseButtonPress)
@@ -225,10 +231,24 @@ protected:
     // and the typing reached nothing) closes the list, choosing nothing: the
     // toolkit would keep the list open and the keyboard in it.
     bool enterOnNoRow(QKeyEvent* k) {
-        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || view()->currentIndex().isValid())
-            return false;
+        if (!isEnter(k) || view()->currentIndex().isValid()) return false;
         hidePopup();
         return true;
+    }
+    static bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+    // A pick-only list highlights the row that Return takes. Opened with
+    // nothing chosen, it highlights none, yet the toolkit makes its first
+    // row current, unseen, as the list takes the keyboard, and Return (or
+    // the pad's Enter) took that row: a login chose the first operator
+    // nobody had chosen, and Down went to the second row. A current row
+    // that is not highlighted is forgotten, so that Return chooses nothing
+    // and Down highlights the first row. Once the list has a current row of
+    // its own choosing (none), the toolkit leaves it so.
+    void forgetUnseenRow() {
+        const QModelIndex current = view()->currentIndex();
+        if (current.isValid() && view()->selectionModel()->isSelected(current)) return;
+        view()->setCurrentIndex(QModelIndex());
     }
 
     // The item the box holds: in an editable box only while its text is

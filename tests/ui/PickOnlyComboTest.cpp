@@ -23,6 +23,9 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -279,5 +282,90 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCodeCase{"backspaceOverTheWholeCodeGivesBackTheChoiceBefore", 5, true, true, "Ax\b\b", "Bobby"},
         TypedCodeCase{"backspaceWithNothingTypedKeepsTheChoice", 5, false, false, "\b", "Bobby"}),
     RowName());
+
+// The list opened without typing, and closed by a key or a click: the row
+// the list highlights is the row Return takes, and with nobody chosen no
+// row is highlighted. Opened with nobody chosen, the list showed no
+// highlight while the toolkit kept its first row current, unseen: Return
+// or the pad's Enter took that row, and Down went to the second.
+enum class OpenBy { Click, AltDown, F4 };
+enum class CloseBy { Return, KeypadEnter, Escape, ClickOnRow2, DownThenReturn };
+
+struct OpenListCase {
+    std::string name;
+    OpenBy open;
+    int chosenBefore; // -1 none
+    CloseBy close;
+    int chosen; // the row the box holds afterwards, -1 none
+};
+
+// What each way of closing leaves chosen: Return and Enter take the
+// highlighted row, which is the choice or none; Escape keeps the choice; a
+// click takes its row; Down highlights the row after the highlighted one,
+// or the first when none is.
+std::vector<OpenListCase> OpenListCases() {
+    std::vector<OpenListCase> rows;
+    const std::pair<OpenBy, const char*> opens[] = {
+        {OpenBy::Click, "byClick"}, {OpenBy::AltDown, "byAltDown"}, {OpenBy::F4, "byF4"}};
+    const std::pair<int, const char*> befores[] = {{-1, "NobodyChosen"}, {1, "ClerkChosen"}};
+    const std::pair<CloseBy, const char*> closes[] = {{CloseBy::Return, "Return"},
+                                                      {CloseBy::KeypadEnter, "KeypadEnter"},
+                                                      {CloseBy::Escape, "Escape"},
+                                                      {CloseBy::ClickOnRow2, "ClickOnReader"},
+                                                      {CloseBy::DownThenReturn, "DownThenReturn"}};
+    for (const auto& [open, openName] : opens)
+        for (const auto& [before, beforeName] : befores)
+            for (const auto& [close, closeName] : closes) {
+                const int chosen = close == CloseBy::ClickOnRow2      ? 2
+                                   : close == CloseBy::DownThenReturn ? before + 1
+                                                                      : before;
+                rows.push_back({std::string(openName) + beforeName + closeName, open, before, close, chosen});
+            }
+    return rows;
+}
+
+class OpenedList : public PickOnlyCombo, public ::testing::WithParamInterface<OpenListCase> {
+protected:
+    // The rows the open list shows highlighted.
+    std::vector<int> highlighted(QAbstractItemView* view) const {
+        std::vector<int> rows;
+        for (const QModelIndex& i : view->selectionModel()->selectedIndexes()) rows.push_back(i.row());
+        return rows;
+    }
+};
+
+TEST_P(OpenedList, returnTakesTheHighlightedRowAndNobodyWhenNoneIs) {
+    const OpenListCase& c = GetParam();
+    box->SetItemIndex(c.chosenBefore);
+    ProcessEvents();
+    ASSERT_TRUE(TakesKeys(form.get()));
+    switch (c.open) {
+    case OpenBy::Click: SendClick(box); break;
+    case OpenBy::AltDown: SendKey(box, VK_DOWN, TShiftState{ssAlt}); break;
+    case OpenBy::F4: SendKey(box, VK_F4); break;
+    }
+    QAbstractItemView* view = static_cast<QComboBox*>(WidgetOf(box))->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 10000)) << "the list did not open";
+    EXPECT_EQ(highlighted(view), c.chosenBefore < 0 ? std::vector<int>{} : std::vector<int>{c.chosenBefore});
+    switch (c.close) {
+    case CloseBy::Return: SendKeyToOpenList(box, VK_RETURN); break;
+    case CloseBy::KeypadEnter: SendKeypadEnterToOpenList(box); break;
+    case CloseBy::Escape: SendKeyToOpenList(box, VK_ESCAPE); break;
+    case CloseBy::ClickOnRow2: ClickOpenListRow(box, 2); break;
+    case CloseBy::DownThenReturn:
+        SendKeyToOpenList(box, VK_DOWN);
+        EXPECT_EQ(highlighted(view), std::vector<int>{c.chosen});
+        SendKeyToOpenList(box, VK_RETURN);
+        break;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
+    EXPECT_EQ(box->ItemIndex(), c.chosen);
+    const char* const names[] = {"系统管理员", "柜台员", "读者"};
+    EXPECT_EQ(name->Text(), c.chosen < 0 ? "" : names[c.chosen]);
+    // The keyboard is back in the box, not left in a list that has gone.
+    EXPECT_TRUE(box->Focused());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OpenedList, ::testing::ValuesIn(OpenListCases()), RowName());
 
 } // namespace
