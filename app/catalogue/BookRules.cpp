@@ -137,7 +137,8 @@ std::vector<TIsbnCopy> isbnCopies(TADOConnection* c, const std::string& key, int
     };
     static const std::string columns = "select Id, BookIsbn, SortCode, SortNum, Scode from Bookinfo where ";
     if (index) {
-        const std::vector<int64_t> ids = index->Find(key);
+        std::vector<int64_t> ids = index->Find(key);
+        ids.erase(std::remove(ids.begin(), ids.end(), selfId), ids.end());
         for (size_t from = 0; from < ids.size(); from += 500) {
             TBoundSql s{columns + "Id in (", {}};
             for (size_t i = from; i < ids.size() && i < from + 500; ++i) {

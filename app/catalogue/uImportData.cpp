@@ -428,8 +428,10 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             continue;
         }
         // A copy of the catalogue is written and numbered as one: a class
-        // whose numbers ran out takes back the row's write.
-        if (catalogue) c->Execute("savepoint ImportRow");
+        // whose numbers ran out takes back the row's write. Only a copy
+        // that has or is given a number can be numbered afresh.
+        const bool guarded = catalogue && (numbered || found != rows.end());
+        if (guarded) c->Execute("savepoint ImportRow");
         try {
             int64_t id = 0;
             if (found != rows.end()) {
@@ -459,8 +461,8 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                     result.RenumberedRows.push_back(done);
                     if (result.RenumberedNotes.size() < 5) result.RenumberedNotes.emplace_back(done, *note);
                 }
-                c->Execute("release ImportRow");
             }
+            if (guarded) c->Execute("release ImportRow");
             if (found != rows.end()) {
                 ++result.Updated;
             } else {
@@ -469,13 +471,15 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             }
             noteCut(cut);
         } catch (const ECallNumberExhausted& e) {
-            c->Execute("rollback to ImportRow");
-            c->Execute("release ImportRow");
+            if (guarded) {
+                c->Execute("rollback to ImportRow");
+                c->Execute("release ImportRow");
+            }
             ++result.Exhausted;
             result.ExhaustedRows.push_back(done);
             if (result.ExhaustedText.empty()) result.ExhaustedText = e.Message;
         } catch (const EDatabaseError&) {
-            if (catalogue) {
+            if (guarded) {
                 c->Execute("rollback to ImportRow");
                 c->Execute("release ImportRow");
             }
