@@ -109,10 +109,6 @@ template <class S> bool Reaches(typename S::Pages& pages, typename S::Page* from
     return false;
 }
 
-} // namespace subreport_detail
-
-namespace subreport_detail {
-
 // The pages going (which it adds to) and those that then go with them: a
 // page only leaving objects showed, or only objects of a going page; never
 // keep.
@@ -122,6 +118,8 @@ void Orphans(typename S::Pages& pages, const typename S::Page* keep, std::vector
     const auto isGoing = [&](const typename S::Page* p) {
         return std::find(going.begin(), going.end(), p) != going.end();
     };
+    // A page going takes its own sub-reports with it, whose pages may then
+    // be shown by nothing either.
     for (size_t k = 0; k < leaving.size(); ++k) {
         typename S::Page* target = Shown<S>(pages, leaving[k]);
         if (!target || target == keep || isGoing(target)) continue;
@@ -152,9 +150,9 @@ std::vector<typename S::Page*> OrphanedSubReportPages(typename S::Page* page,
     return going;
 }
 
-// The pages that go when page itself goes from the report's pages: page first,
-// then those only sub-reports on it showed, and those only sub-reports on
-// such pages showed.
+// The pages that go when page itself goes from the report's pages: page
+// first, then those only sub-reports on it showed, and those only
+// sub-reports on such pages showed.
 template <class S>
 std::vector<typename S::Page*> PagesGoingWithPage(typename S::Pages& pages, typename S::Page* page) {
     std::vector<typename S::Page*> going{page};
@@ -307,8 +305,9 @@ template <class S> std::vector<TDesignPageCopy<S>> ReadCarriedPages(const std::v
 
 // After a paste onto page: every pasted sub-report shows the page its copy
 // showed. That page itself where it still stands in page's report as it
-// was copied, is not the report's first page, does not lead back (through the sub-reports on it and on the
-// pages they show) to the page the sub-report stands on and, for an engine
+// was copied, is not the report's first page, does not lead back (through
+// the sub-reports on it and on the pages they show) to the page the
+// sub-report stands on and, for an engine
 // that shows a page once, no other sub-report shows it; otherwise a copy
 // of it from the clipboard, made once per paste at the end of the report
 // with unique names for its objects, whose own sub-reports are given their
