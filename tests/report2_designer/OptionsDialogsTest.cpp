@@ -102,7 +102,7 @@ TEST_F(DesignerWindow, pageOptionsShowMillimetresAndOkTakesMarginsPaperAndColumn
     EXPECT_TRUE(script.Unused().empty());
 }
 
-TEST_F(DesignerWindow, customPaperShowsItsSizeAndAMarginThatIsNoNumberZeroesTheMargins) {
+TEST_F(DesignerWindow, customPaperShowsItsSizeAndAMarginThatIsNoNumberIsRefusedKeepingTheMargins) {
     TfrPage* page = report->Pages[0];
     page->ApplyPaper(frCustomPaper, 2100, 2970, -1, 0);
     page->Margins = TRect(36, 36, 36, 36);
@@ -117,15 +117,18 @@ TEST_F(DesignerWindow, customPaperShowsItsSizeAndAMarginThatIsNoNumberZeroesTheM
             EXPECT_EQ(p->E7->Text(), "5");
             p->PageControl1->SetActivePageIndex(2);
             typeOver(p->E4, "abc");
+            script.ExpectMessage("“abc”不是有效的数值", IDOK, "错误");
             SendClick(p->BtnOk);
+            EXPECT_TRUE(e->Visible());
+            EXPECT_EQ(p->E4->Text(), "10");
+            SendClick(p->BtnCancel);
         });
         // A double click on an empty spot of the page.
         SendDoubleClick(d->PageBox, 500, 300);
-        script.ExpectMessage(question(), IDNO);
     });
     frDesignReport(report.get());
-    EXPECT_EQ(report->Pages[0]->Margins, TRect(0, 0, 0, 0));
-    EXPECT_EQ(report->Pages[0]->ColumnGap, 0);
+    EXPECT_EQ(report->Pages[0]->Margins, TRect(36, 36, 36, 36));
+    EXPECT_EQ(report->Pages[0]->ColumnGap, 18);
     EXPECT_EQ(report->Pages[0]->PaperWidth, 2100);
     EXPECT_TRUE(script.Unused().empty());
 }
