@@ -385,7 +385,11 @@ TEST_F(PageRunLimits, aBuildThatThrowsLeavesNothingBehindForTheNext) {
     band(page, btMasterData, 30, 20, "2");
     text(page, 40, 30, "[SUM([LINE#");
     const bool printing = PrintingMode;
-    EXPECT_ANY_THROW(report->BuildReport());
+    // The call left open stops the build under the error box.
+    TSeamScript seam;
+    seam.ExpectMessage("表达式错误: 缺少“)”", IDOK, "错误");
+    EXPECT_FALSE(report->BuildReport());
+    EXPECT_TRUE(seam.Unused().empty());
     EXPECT_EQ(PrintingMode, printing);
     EXPECT_EQ(CurrentBand, nullptr);
     EXPECT_EQ(CurrentPage, nullptr);

@@ -187,7 +187,8 @@ TEST(ReportFunctionLibrary, unknownFunctionWithoutAHandlerIsAnExpressionError) {
     EXPECT_THROW(r.Calc("Unknown(1)"), Exception);
     EXPECT_EQ(r.ExpandVariables("值[Unknown(1)]", nullptr), "值");
     ASSERT_FALSE(r.BuildErrors.empty());
-    EXPECT_NE(r.BuildErrors.back().find("UNKNOWN"), std::string::npos) << r.BuildErrors.back();
+    // Named as written, in the engine's words.
+    EXPECT_NE(r.BuildErrors.back().find("表达式错误: 未知函数“Unknown”"), std::string::npos) << r.BuildErrors.back();
 }
 
 TEST(ReportFunctionLibrary, objectMethodsFromScriptsAndExpressions) {
