@@ -178,8 +178,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         // The toolkit's list takes Return as a shortcut before it sees the
         // key itself.
-        if (o == view() && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) &&
-            !isEditable() && isEnter(static_cast<QKeyEvent*>(e)))
+        if (o == view() && (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) && !isEditable() &&
+            isEnter(static_cast<QKeyEvent*>(e)))
             forgetUnseenRow();
         if (o == view() && e->type() == QEvent::KeyPress && typedInList(static_cast<QKeyEvent*>(e))) return true;
         if (o == view() && e->type() == QEvent::KeyPress && enterOnNoRow(static_cast<QKeyEvent*>(e))) return true;

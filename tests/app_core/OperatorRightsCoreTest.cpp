@@ -26,7 +26,7 @@ namespace {
 // written; and the rights ghost or dup has afterwards.
 struct LeftoverRightsRow {
     const char* name;
-    bool added;   // ghost added through 新增; else dup, an operator already
+    bool added; // ghost added through 新增; else dup, an operator already
     std::vector<std::pair<int, int>> rows;
     std::set<int> granted;
 };
@@ -56,7 +56,8 @@ protected:
     void Seed() override {
         const LeftoverRightsRow& r = GetParam();
         const std::string code = r.added ? "ghost" : "dup";
-        if (!r.added) Exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('dup', '双份', '操作员', '')");
+        if (!r.added)
+            Exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('dup', '双份', '操作员', '')");
         for (const auto& [id, flag] : r.rows)
             Exec("insert into UserModule (Usecode, ModuleId, Ifcheck) values ('" + code + "', " + std::to_string(id) +
                  ", " + std::to_string(flag) + ")");
@@ -122,15 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LeftoverRightsRow{"leftoversGrantingEveryModuleBeforeAdd", true, allIds(1), {}},
         LeftoverRightsRow{"leftoversWithholdingEveryModuleBeforeAdd", true, allIds(0), {}},
-        LeftoverRightsRow{"leftoversGrantingSomeModulesBeforeAdd", true,
-                          {{9, 1}, {26, 1}, {17, 1}, {3, 0}, {40, 1}, {9, 1}}, {}},
-        LeftoverRightsRow{"duplicateWithholdingWrittenAfterAGrant", false, allIds(1) + std::vector<std::pair<int, int>>{
-                                                                                           {9, 0}, {26, 0}},
-                          allGovernedBut({9, 26})},
+        LeftoverRightsRow{
+            "leftoversGrantingSomeModulesBeforeAdd", true, {{9, 1}, {26, 1}, {17, 1}, {3, 0}, {40, 1}, {9, 1}}, {}},
+        LeftoverRightsRow{"duplicateWithholdingWrittenAfterAGrant", false,
+                          allIds(1) + std::vector<std::pair<int, int>>{{9, 0}, {26, 0}}, allGovernedBut({9, 26})},
         LeftoverRightsRow{"duplicateGrantWrittenAfterAWithholding", false,
                           std::vector<std::pair<int, int>>{{9, 0}, {26, 0}} + allIds(1), allGovernedBut({9, 26})},
-        LeftoverRightsRow{"duplicateGrantsOfOneModule", false, allIds(0) + std::vector<std::pair<int, int>>{{9, 1}},
-                          {}},
+        LeftoverRightsRow{
+            "duplicateGrantsOfOneModule", false, allIds(0) + std::vector<std::pair<int, int>>{{9, 1}}, {}},
         LeftoverRightsRow{"duplicatesThatAgree", false, allIds(1) + allIds(1), allGovernedBut({})}),
     RowName());
 

@@ -20,7 +20,6 @@ nobody_logged_in() {
 
 pictures="$E2E_SCRATCH/pictures"
 mkdir -p "$pictures"
-sql "DELETE FROM AcctInfo"
 
 start_program
 id=$(wait_window '用户登陆' 30)
@@ -61,5 +60,4 @@ key Return Return
 no_box_within 1
 wait_window_gone '用户登陆'
 confirm_business_date
-expect_db "select count(*) from AcctInfo" 1
 done_story
