@@ -377,7 +377,9 @@ TEST_P(RefusedWorkbook, saysWhyAndThePageStays) {
         script.ExpectMessage("该Excel文件无法导入：表格中的 xl/workbook.xml 已损坏", IDOK);
         SendClick(w->BtnNext);
         EXPECT_TRUE(script.Unused().empty()) << "the wizard said nothing";
-        if (GetParam().ownFormat) EXPECT_EQ(w->Notebook->ActivePage(), "ImportType");
+        if (GetParam().ownFormat) {
+            EXPECT_EQ(w->Notebook->ActivePage(), "ImportType");
+        }
         SendClick(w->BtnCancel);
     });
 }
