@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 #include "DialogSeam.h"
 #include "Registry.h"
 #include "TestKit.h"
+#include "report2/designer/FR_DesignHistory.h"
 #include "report2/designer/FR_DesignerForm.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_Startup.h"
@@ -38,6 +40,44 @@ inline std::string fileBytes(const std::string& name) {
     m.LoadFromFile(name);
     return m.Bytes();
 }
+
+// The designer on a report the test writes itself into a file of its own
+// (named after the prefix and the test), with the settings beside it; the
+// clipboard is emptied after each test, since it outlives the designer.
+class DesignerOnOwnFile : public testing::Test {
+protected:
+    explicit DesignerOnOwnFile(std::string prefix) : prefix_(std::move(prefix)) {}
+    void SetUp() override {
+        StartReport2OnTheVirtualPrinter();
+        frDesignerStartup();
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        file = (std::filesystem::temp_directory_path() /
+                (prefix_ + test + "-" + std::to_string(::getpid()) + ".frf"))
+                   .string();
+        settings = file + ".settings";
+        SetRegistryFileForTesting(settings);
+        keepDesignerAt1000By720();
+        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    }
+    void TearDown() override {
+        std::filesystem::remove(file);
+        SetRegistryFileForTesting("");
+        std::filesystem::remove(settings);
+        CurrentReport = nullptr;
+        report.reset();
+        ClearDesignerClipboard();
+        frDesignerShutdown();
+        frShutdown();
+    }
+
+    std::string file, settings;
+    std::unique_ptr<TfrReport> report;
+    TSeamScript script;
+
+private:
+    std::string prefix_;
+};
 
 class DesignerWindow : public testing::Test {
 protected:

@@ -128,31 +128,9 @@ void ClickBand(TfrDesignerForm* d, const TfrView* band) { SendClick(d->PageBox, 
 // nothing above it; page 3 is empty and prints on its own as well. With
 // nested, Rows holds Inner showing page 4: two
 // records "孙" and the number, each with its child row "末".
-class PastedLinks : public testing::Test {
+class PastedLinks : public DesignerOnOwnFile {
 protected:
-    void SetUp() override {
-        StartReport2OnTheVirtualPrinter();
-        frDesignerStartup();
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        file = (std::filesystem::temp_directory_path() /
-                ("fr-links-" + test + "-" + std::to_string(::getpid()) + ".frf"))
-                   .string();
-        settings = file + ".settings";
-        SetRegistryFileForTesting(settings);
-        keepDesignerAt1000By720();
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    }
-    void TearDown() override {
-        std::filesystem::remove(file);
-        SetRegistryFileForTesting("");
-        std::filesystem::remove(settings);
-        CurrentReport = nullptr;
-        report.reset();
-        ClearDesignerClipboard();
-        frDesignerShutdown();
-        frShutdown();
-    }
+    PastedLinks() : DesignerOnOwnFile("fr-links-") {}
     void makeReport(bool nested) {
         report = std::make_unique<TfrReport>(nullptr);
         CurrentReport = report.get();
@@ -206,9 +184,6 @@ protected:
         return texts;
     }
 
-    std::string file, settings;
-    std::unique_ptr<TfrReport> report;
-    TSeamScript script;
 };
 
 struct LinkCase {

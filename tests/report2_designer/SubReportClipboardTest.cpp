@@ -139,31 +139,9 @@ TfrSubReportView* AddSubTo(TfrPage* page, const std::string& name, int left, int
 // The list page (page 1) holds three records, each "子行" and its number,
 // shown by SubReport1 on the first page's one-record band; with nested,
 // each record also shows page 2 (three "孙行" records) through Inner.
-class SubReportClipboard : public testing::Test {
+class SubReportClipboard : public DesignerOnOwnFile {
 protected:
-    void SetUp() override {
-        StartReport2OnTheVirtualPrinter();
-        frDesignerStartup();
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        file = (std::filesystem::temp_directory_path() /
-                ("fr-subclip-" + test + "-" + std::to_string(::getpid()) + ".frf"))
-                   .string();
-        settings = file + ".settings";
-        SetRegistryFileForTesting(settings);
-        keepDesignerAt1000By720();
-        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    }
-    void TearDown() override {
-        std::filesystem::remove(file);
-        SetRegistryFileForTesting("");
-        std::filesystem::remove(settings);
-        CurrentReport = nullptr;
-        report.reset();
-        ClearDesignerClipboard();
-        frDesignerShutdown();
-        frShutdown();
-    }
+    SubReportClipboard() : DesignerOnOwnFile("fr-subclip-") {}
     // The report written to the file and read back as the designer gets it.
     void makeReport(bool nested) {
         report = std::make_unique<TfrReport>(nullptr);
@@ -214,9 +192,6 @@ public:
     }
 
 protected:
-    std::string file, settings;
-    std::unique_ptr<TfrReport> report;
-    TSeamScript script;
 };
 
 struct MoveCase {
