@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "BuildCeilings.h"
 #include "FuzzSupport.h"
 #include "Graphics.h"
 #include "report2/build/FR_Band.h"
@@ -23,7 +24,7 @@ struct Engine {
         EnginePrinter->SetPrinterIndex(EnginePrinter->VirtualPrinterIndex);
         // A template that runs away stops at this many pages: enough for
         // every break the engine makes, few enough for a quick run.
-        MaxBuiltPages = 200;
+        BuildCeilings::MostPages = 200;
     }
 };
 

@@ -22,6 +22,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "BuildCeilings.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
 #include "report/model/RM_Control.h"
@@ -31,20 +32,6 @@
 #include "report/script/RM_FuncLib.h"
 #include "report/script/RM_Interp.h"
 
-// Far more pages than any report of the library makes, as many as the
-// second engine stops at.
-int RMMostBuiltPages = 100000;
-// The bytes a build's pages may hold, packed: past what a list of the
-// most pages packs to, and well inside a desk machine's memory.
-int64_t RMMostBuiltBytes = int64_t(512) << 20;
-// The bytes one page may come to as written, unpacked: a hundred times a
-// page of a long list, and room for a sheet of labels with pictures. A
-// page of a thousand one-pixel rows of long texts came to ten.
-constexpr int64_t RMMostPageBytes = int64_t(8) << 20;
-// The bytes a build's pages may come to as written: more than a list of
-// the most pages a report may have comes to, and a minute or two of
-// building.
-constexpr int64_t RMMostWrittenBytes = int64_t(8192) << 20;
 
 namespace {
 // The stream a built page is written into. A finished page is packed from
@@ -930,8 +917,8 @@ public:
     // source of millions of rows, a script that breaks pages in a loop)
     // stops here with its message instead of filling the memory.
     void pageLimit() {
-        if (R->EMFPages.Count() < RMMostBuiltPages || R->Terminated) return;
-        RMDataSetError(R, "报表超过 " + IntToStr(RMMostBuiltPages) + " 页, 已停止生成.", nullptr);
+        if (R->EMFPages.Count() < BuildCeilings::MostPages || R->Terminated) return;
+        RMDataSetError(R, BuildCeilings::PagesMessage(), nullptr);
     }
     void startPage() {
         OnRunPage on(*this);
@@ -1013,12 +1000,12 @@ public:
         if (R->OnProgress) R->OnProgress(R->PageNo);
     }
     // The bytes the finished pages keep, packed; with the page being
-    // built, what a build holds (RMMostBuiltBytes).
+    // built, what a build holds (BuildCeilings::MostHeldBytes).
     int64_t heldBytes = 0;
     // The bytes of the pages as written, what a build's time goes into:
     // pages of like rows pack to almost nothing, and a design of a
     // thousand rows of long texts a page ran for hours under the held
-    // ceiling (RMMostWrittenBytes).
+    // ceiling (BuildCeilings::MostWrittenBytes).
     int64_t writtenBytes = 0;
     void keepPage(TRMEMFPageRec& r, std::string_view bytes) {
         heldBytes -= int64_t(r.Stream.size());
@@ -1026,8 +1013,8 @@ public:
         heldBytes += int64_t(r.Stream.size());
         writtenBytes += int64_t(bytes.size());
         byteLimit(0);
-        if (writtenBytes > RMMostWrittenBytes && !R->Terminated)
-            RMDataSetError(R, "报表内容超过 " + IntToStr(int(RMMostWrittenBytes >> 20)) + " MB, 已停止生成.", nullptr);
+        if (writtenBytes > BuildCeilings::MostWrittenBytes && !R->Terminated)
+            RMDataSetError(R, BuildCeilings::WrittenBytesMessage(), nullptr);
     }
     // A design whose pages hold far more than any list (a page of
     // thousands of rows of long texts) stops here with its message
@@ -1035,10 +1022,10 @@ public:
     // hold any amount.
     void byteLimit(int64_t building) {
         if (R->Terminated) return;
-        if (building > RMMostPageBytes)
-            RMDataSetError(R, "报表一页的内容超过 " + IntToStr(int(RMMostPageBytes >> 20)) + " MB, 已停止生成.", nullptr);
-        else if (heldBytes + building > RMMostBuiltBytes)
-            RMDataSetError(R, "报表占用内存超过 " + IntToStr(int(RMMostBuiltBytes >> 20)) + " MB, 已停止生成.", nullptr);
+        if (building > BuildCeilings::MostPageBytes)
+            RMDataSetError(R, BuildCeilings::PageBytesMessage(), nullptr);
+        else if (heldBytes + building > BuildCeilings::MostHeldBytes)
+            RMDataSetError(R, BuildCeilings::HeldBytesMessage(), nullptr);
     }
     void newPage() {
         finishPage(false);
@@ -2878,7 +2865,7 @@ bool TRMReport::PrepareReport() {
         } catch (const std::bad_alloc&) {
             // The pages go first: the message needs memory too.
             EMFPages.Clear();
-            RMDataSetError(this, "内存不足, 已停止生成报表.", nullptr);
+            RMDataSetError(this, BuildCeilings::OutOfMemoryMessage(), nullptr);
             ok = false;
         }
     };

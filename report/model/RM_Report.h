@@ -639,11 +639,6 @@ extern TDateTime RMReportDate, RMReportTime, RMReportDateTime;
 // the report shows it and keeps no built page. Outside a build it is only
 // listed in BuildErrors.
 void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view = nullptr);
-// The most pages a build makes: one more stops it with its message.
-extern int RMMostBuiltPages;
-// The bytes a build's pages may hold (packed, with the page being built);
-// a build past them stops with its message.
-extern int64_t RMMostBuiltBytes;
 
 // The interpreter of report scripts. A script reads names and calls
 // functions through its report's Parser; what it assigns goes to the

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "BuildCeilings.h"
 #include "Gbk.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
@@ -339,11 +340,8 @@ bool RMIsNumber(const Variant& v) {
     return false;
 }
 
-size_t RMMostScriptText = size_t(16) << 20;
-
 void RMCheckTextSize(double bytes) {
-    if (bytes > double(RMMostScriptText))
-        throw ERMExpressionError("文本超过 " + std::to_string(RMMostScriptText >> 20) + " MB, 已停止生成.");
+    if (bytes > double(BuildCeilings::MostText)) throw ERMExpressionError(BuildCeilings::TextMessage());
 }
 
 double RMToNumber(const Variant& v) {

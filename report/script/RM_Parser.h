@@ -133,11 +133,9 @@ private:
 // the text, with close npos.
 std::string RMGetBracketedVariable(const std::string& s, size_t& pos, size_t& open, size_t& close);
 
-// The longest text a script or expression makes, in bytes: a text
-// doubled in a loop otherwise took gigabytes before anything stopped it.
-extern size_t RMMostScriptText;
 // Throws ERMExpressionError ("文本超过 16 MB, 已停止生成.") when a text of
-// that many bytes would pass RMMostScriptText.
+// that many bytes would pass BuildCeilings::MostText: a text doubled in a
+// loop otherwise took gigabytes before anything stopped it.
 void RMCheckTextSize(double bytes);
 
 // Helpers used by the handlers.

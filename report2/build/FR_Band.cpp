@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BuildCeilings.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report2/model/FR_DataSet.h"
@@ -91,8 +92,8 @@ void StopBuild(const std::string& message) {
 }
 
 bool PageLimitReached() {
-    if (!OutputReport || OutputReport->EMFPages.Count() < MaxBuiltPages) return false;
-    StopBuild("报表超过 " + IntToStr(MaxBuiltPages) + " 页, 已停止生成.");
+    if (!OutputReport || OutputReport->EMFPages.Count() < BuildCeilings::MostPages) return false;
+    StopBuild(BuildCeilings::PagesMessage());
     return true;
 }
 

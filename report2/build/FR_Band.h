@@ -170,9 +170,8 @@ std::string AggregateKeyField(const std::string& key, int n);
 void RecordBuildError(const std::string& message);
 // Ends the build with message as the one error it shows.
 void StopBuild(const std::string& message);
-// The most prepared pages a build makes; true (and the build stopped) when
-// the report already has them.
-extern int MaxBuiltPages;
+// True (and the build stopped) when the report already has the most
+// prepared pages a build makes (BuildCeilings::MostPages).
 bool PageLimitReached();
 
 extern TfrBand* CurrentBand;

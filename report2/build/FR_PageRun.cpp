@@ -51,10 +51,6 @@ int clampTo(int v, int low, int high) { return std::clamp(v, low, high); }
 
 } // namespace
 
-// Far more pages than any report of the library makes: a template that
-// gets there makes pages without a sensible end.
-int MaxBuiltPages = 100000;
-
 // A template's sizes and positions as a page can hold them: a file may
 // carry any number, and a band a billion pixels tall would be split into
 // a million pages, a column count in the millions sum widths past what an

@@ -7,6 +7,7 @@
 
 #include <limits>
 
+#include "BuildCeilings.h"
 #include "DialogSeam.h"
 #include "Graphics.h"
 #include "report2/build/FR_Band.h"
@@ -295,14 +296,14 @@ TEST_F(PageRunLimits, columnCountsBeyondAPageStillBuild) {
 // A build that passes the most pages a report may have stops with a
 // message that says so, and leaves no pages behind.
 TEST_F(PageRunLimits, aBuildPastThePageLimitStopsWithAMessage) {
-    const int limit = MaxBuiltPages;
-    MaxBuiltPages = 20;
+    const int limit = BuildCeilings::MostPages;
+    BuildCeilings::MostPages = 20;
     band(page, btMasterData, 0, 20, "100")->Flags |= bfFormNewPage;
     text(page, 40, 0, "行[LINE#]");
     TSeamScript seam;
     seam.ExpectMessage("超过 20 页", IDOK, "错误");
     const bool built = report->BuildReport();
-    MaxBuiltPages = limit;
+    BuildCeilings::MostPages = limit;
     EXPECT_FALSE(built);
     EXPECT_TRUE(seam.Unused().empty());
     EXPECT_EQ(report->EMFPages.Count(), 0);

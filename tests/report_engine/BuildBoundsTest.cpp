@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuildCeilings.h"
 #include "DesignPage.h"
 #include "DialogSeam.h"
 #include "report/io/RM_Stream.h"
@@ -183,10 +184,10 @@ class ReportScriptText : public ::testing::TestWithParam<TextSize> {};
 // A text a script makes up to the ceiling is made; one byte past it
 // stops the script with its message.
 TEST_P(ReportScriptText, isMadeUpToTheCeiling) {
-    const size_t most = std::exchange(RMMostScriptText, size_t(1) << 20);
+    const size_t most = std::exchange(BuildCeilings::MostText, size_t(1) << 20);
     TRMReport report;
     report.RunScript({GetParam().script});
-    RMMostScriptText = most;
+    BuildCeilings::MostText = most;
     if (GetParam().over) {
         EXPECT_EQ(report.ScriptError, "文本超过 1 MB, 已停止生成.");
     } else {
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
 // In a build the text past the ceiling stops the build with its message
 // and keeps no page.
 TEST(ReportScriptText, aTextPastTheCeilingStopsTheBuild) {
-    const size_t most = std::exchange(RMMostScriptText, size_t(1) << 20);
+    const size_t most = std::exchange(BuildCeilings::MostText, size_t(1) << 20);
     TRMReport report;
     TRMPage* page = report.Pages[0];
     auto* d = AddBand(report, page, bkMasterData, 100, 30, "3");
@@ -221,13 +222,13 @@ TEST(ReportScriptText, aTextPastTheCeilingStopsTheBuild) {
     seam.OnFailure = [](const std::string& msg) { ADD_FAILURE() << msg; };
     seam.ExpectMessage("文本超过 1 MB, 已停止生成.", IDOK, "错误");
     const bool built = report.PrepareReport();
-    RMMostScriptText = most;
+    BuildCeilings::MostText = most;
     EXPECT_FALSE(built);
     EXPECT_EQ(report.EMFPages.Count(), 0);
     EXPECT_TRUE(seam.Unused().empty());
 }
 
-TEST(ReportScriptText, theCeilingIsSixteenMegabytes) { EXPECT_EQ(RMMostScriptText, size_t(16) << 20); }
+TEST(ReportScriptText, theCeilingIsSixteenMegabytes) { EXPECT_EQ(BuildCeilings::MostText, size_t(16) << 20); }
 
 // ---------------------------------------------------------------- the bytes pages keep
 
@@ -244,7 +245,7 @@ TRMReport& listOf(TRMReport& report, int rows, int textLength) {
 // message and keeps no page; the page ceiling alone let one page hold any
 // amount.
 TEST(ReportByteCeiling, aBuildPastTheBytesStopsWithItsMessage) {
-    const int64_t most = std::exchange(RMMostBuiltBytes, int64_t(1) << 20);
+    const int64_t most = std::exchange(BuildCeilings::MostHeldBytes, int64_t(1) << 20);
     TRMReport report;
     listOf(report, 100000, 3000);
     int pages = 0;
@@ -253,14 +254,14 @@ TEST(ReportByteCeiling, aBuildPastTheBytesStopsWithItsMessage) {
     seam.OnFailure = [](const std::string& msg) { ADD_FAILURE() << msg; };
     seam.ExpectMessage("报表占用内存超过 1 MB, 已停止生成.", IDOK, "错误");
     const bool built = report.PrepareReport();
-    RMMostBuiltBytes = most;
+    BuildCeilings::MostHeldBytes = most;
     EXPECT_FALSE(built);
     EXPECT_EQ(report.EMFPages.Count(), 0);
     EXPECT_LT(pages, 2000);
     EXPECT_TRUE(seam.Unused().empty());
 }
 
-TEST(ReportByteCeiling, isHalfAGigabyte) { EXPECT_EQ(RMMostBuiltBytes, int64_t(512) << 20); }
+TEST(ReportByteCeiling, isHalfAGigabyte) { EXPECT_EQ(BuildCeilings::MostHeldBytes, int64_t(512) << 20); }
 
 // One page whose objects come to more than a page may hold stops the
 // build with its message: pages of like rows pack to almost nothing, and

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuildCeilings.h"
 #include "DesignPage.h"
 #include "DialogSeam.h"
 #include "Graphics.h"
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(ReportBuild, ReportBlankRows,
 // A build past the most pages a report may have stops with its message in
 // Chinese and keeps no page.
 TEST(ReportPageCeiling, aBuildPastTheMostPagesStopsWithItsMessage) {
-    const int most = std::exchange(RMMostBuiltPages, 20);
+    const int most = std::exchange(BuildCeilings::MostPages, 20);
     TRMReport report;
     TRMPage* page = report.Pages[0];
     auto* d = AddBand(report, page, bkMasterData, 100, 30, "1000");
@@ -176,7 +177,7 @@ TEST(ReportPageCeiling, aBuildPastTheMostPagesStopsWithItsMessage) {
     seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
     seam.ExpectMessage("报表超过 20 页, 已停止生成.", IDOK, "错误");
     const bool built = report.PrepareReport();
-    RMMostBuiltPages = most;
+    BuildCeilings::MostPages = most;
     EXPECT_FALSE(built);
     EXPECT_EQ(report.EMFPages.Count(), 0);
     EXPECT_LE(pages, 21);
@@ -184,7 +185,7 @@ TEST(ReportPageCeiling, aBuildPastTheMostPagesStopsWithItsMessage) {
 }
 
 // The ceiling is the second engine's.
-TEST(ReportPageCeiling, isAHundredThousandPages) { EXPECT_EQ(RMMostBuiltPages, 100000); }
+TEST(ReportPageCeiling, isAHundredThousandPages) { EXPECT_EQ(BuildCeilings::MostPages, 100000); }
 
 // ---------------------------------------------------------------- a long Code 93
 
@@ -283,7 +284,7 @@ TEST_P(RunawayDesignFile, buildsWithinTheCeilingWithObjectsOnTheirPages) {
     const bool built = report.PrepareReport();
     EXPECT_LT(pages, kGiveUp);
     EXPECT_TRUE(built || !seam.Texts().empty()) << "a stopped build says why";
-    ASSERT_LE(report.EMFPages.Count(), RMMostBuiltPages);
+    ASSERT_LE(report.EMFPages.Count(), BuildCeilings::MostPages);
     TBitmap sheet;
     sheet.SetSize(200, 280);
     for (int i = 0; i < report.EMFPages.Count(); ++i) {
@@ -368,7 +369,7 @@ TEST_P(RunawayPreparedFile, isReadAndEveryPageDraws) {
     TRMReport report;
     ASSERT_TRUE(report.EMFPages.LoadFromStream(m));
     ASSERT_GE(report.EMFPages.Count(), 1);
-    ASSERT_LE(report.EMFPages.Count(), RMMostBuiltPages);
+    ASSERT_LE(report.EMFPages.Count(), BuildCeilings::MostPages);
     TBitmap sheet;
     sheet.SetSize(200, 280);
     for (int i = 0; i < report.EMFPages.Count(); ++i) {

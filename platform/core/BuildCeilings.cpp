@@ -1,0 +1,23 @@
+// The figures of BuildCeilings.h and the words each ceiling stops with.
+#include "BuildCeilings.h"
+
+namespace BuildCeilings {
+
+int MostPages = 100000;
+int64_t MostHeldBytes = int64_t(512) << 20;
+int64_t MostPageBytes = int64_t(8) << 20;
+int64_t MostWrittenBytes = int64_t(8192) << 20;
+size_t MostText = size_t(16) << 20;
+
+namespace {
+std::string Megabytes(int64_t bytes) { return std::to_string(bytes >> 20); }
+} // namespace
+
+std::string PagesMessage() { return "报表超过 " + std::to_string(MostPages) + " 页, 已停止生成."; }
+std::string HeldBytesMessage() { return "报表占用内存超过 " + Megabytes(MostHeldBytes) + " MB, 已停止生成."; }
+std::string PageBytesMessage() { return "报表一页的内容超过 " + Megabytes(MostPageBytes) + " MB, 已停止生成."; }
+std::string WrittenBytesMessage() { return "报表内容超过 " + Megabytes(MostWrittenBytes) + " MB, 已停止生成."; }
+std::string TextMessage() { return "文本超过 " + Megabytes(int64_t(MostText)) + " MB, 已停止生成."; }
+std::string OutOfMemoryMessage() { return "内存不足, 已停止生成报表."; }
+
+} // namespace BuildCeilings

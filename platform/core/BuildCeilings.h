@@ -1,0 +1,40 @@
+// What one report build may hold and spend, the same in both report
+// engines: past each ceiling a build stops under the engine's 错误 box
+// with the message below, instead of filling the memory or running for
+// hours on a design that is hostile or mistaken. No engine code lives
+// here, only the figures and their words, so that the two cannot drift.
+//
+// They are variables, not constants, so that a test can lower one and
+// reach it in a few pages; nothing in a program changes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace BuildCeilings {
+
+// Far more pages than any report of the library makes.
+extern int MostPages;
+// The bytes a build's finished pages may hold, packed: past what a list of
+// the most pages packs to, and well inside a desk machine's memory.
+extern int64_t MostHeldBytes;
+// The bytes one page may come to as written, unpacked: a hundred times a
+// page of a long list, and room for a sheet of labels with pictures.
+extern int64_t MostPageBytes;
+// The bytes a build's pages may come to as written: more than a list of
+// the most pages comes to, and a minute or two of building.
+extern int64_t MostWrittenBytes;
+// The bytes one text a script or an expression makes may have.
+extern size_t MostText;
+
+std::string PagesMessage();       // 报表超过 100000 页, 已停止生成.
+std::string HeldBytesMessage();   // 报表占用内存超过 512 MB, 已停止生成.
+std::string PageBytesMessage();   // 报表一页的内容超过 8 MB, 已停止生成.
+std::string WrittenBytesMessage(); // 报表内容超过 8192 MB, 已停止生成.
+std::string TextMessage();        // 文本超过 16 MB, 已停止生成.
+// What a build says when an allocation fails: the pages it held are let
+// go first, since the message needs memory too.
+std::string OutOfMemoryMessage(); // 内存不足, 已停止生成报表.
+
+} // namespace BuildCeilings
