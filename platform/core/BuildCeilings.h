@@ -27,12 +27,19 @@ extern int64_t MostPageBytes;
 extern int64_t MostWrittenBytes;
 // The bytes one text a script or an expression makes may have.
 extern size_t MostText;
+// The seconds a build may run: ten minutes, several times what a list of
+// the most pages takes. It bounds what the byte ceilings cannot, work that
+// writes nothing (a script looping, a word wrapped letter by letter). An
+// engine looks at the clock where it lets Cancel through, so a person can
+// stop a build long before.
+extern double MostBuildSeconds;
 
 std::string PagesMessage();       // 报表超过 100000 页, 已停止生成.
 std::string HeldBytesMessage();   // 报表占用内存超过 512 MB, 已停止生成.
 std::string PageBytesMessage();   // 报表一页的内容超过 8 MB, 已停止生成.
 std::string WrittenBytesMessage(); // 报表内容超过 8192 MB, 已停止生成.
 std::string TextMessage();        // 文本超过 16 MB, 已停止生成.
+std::string TimeMessage();        // 报表生成超过 10 分钟, 已停止生成.
 // What a build says when an allocation fails: the pages it held are let
 // go first, since the message needs memory too.
 std::string OutOfMemoryMessage(); // 内存不足, 已停止生成报表.
