@@ -183,6 +183,8 @@ protected:
             forgetUnseenRow();
         if (o == view() && e->type() == QEvent::KeyPress && typedInList(static_cast<QKeyEvent*>(e))) return true;
         if (o == view() && e->type() == QEvent::KeyPress && enterOnNoRow(static_cast<QKeyEvent*>(e))) return true;
+        if (o == view() && e->type() == QEvent::KeyPress && !isEditable())
+            enterListAtTop(static_cast<QKeyEvent*>(e));
         if (o == view()->window() && o != window() && e->type() == QEvent::MouseButtonPress)
             pressOutsideList(static_cast<QMouseEvent*>(e));
         auto* line = qobject_cast<QLineEdit*>(o);
@@ -236,6 +238,21 @@ protected:
         return true;
     }
     static bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+    // A list with no row highlighted moves as a list does from its top:
+    // End to the last row, PageDown a page down. The toolkit takes any
+    // move from no current row to the first row, so both landed on the
+    // first operator. The first row becomes current, unseen, and the
+    // toolkit then moves from there.
+    void enterListAtTop(const QKeyEvent* k) {
+        if ((k->key() != Qt::Key_End && k->key() != Qt::Key_PageDown) || view()->currentIndex().isValid()) return;
+        for (int row = 0; row < count(); ++row) {
+            const QModelIndex item = model()->index(row, modelColumn(), rootModelIndex());
+            if (!(item.flags() & Qt::ItemIsEnabled)) continue;
+            view()->selectionModel()->setCurrentIndex(item, QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
 
     // A pick-only list highlights the row that Return takes. Opened with
     // nothing chosen, it highlights none, yet the toolkit makes its first

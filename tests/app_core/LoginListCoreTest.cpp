@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -69,7 +70,8 @@ std::vector<OpenListLoginRow> Rows() {
     return rows;
 }
 
-class LoginListCoreTest : public CoreFixture, public ::testing::WithParamInterface<OpenListLoginRow> {
+// Admin, clerk, zhang and zhao listed; the data module open.
+class LoginList : public CoreFixture {
 protected:
     TSeamScript script;
     std::unique_ptr<TDMData> dm;
@@ -91,6 +93,10 @@ protected:
         dm.reset();
         CoreFixture::TearDown();
     }
+};
+
+class LoginListCoreTest : public LoginList, public ::testing::WithParamInterface<OpenListLoginRow> {
+protected:
 
     // What the dialog showed after 确定 with nobody chosen.
     struct AfterOk {
@@ -166,5 +172,70 @@ TEST_P(LoginListCoreTest, okLogsInOnlyTheOperatorTheListShowedChosen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoginListCoreTest, ::testing::ValuesIn(Rows()), RowName());
+
+// A key pressed in the list opened with nobody chosen moves as a list's
+// keys move from its top, and Return then takes the row it reached: End
+// the last, PageDown a page down (the last here: four rows are less than
+// a page), Home, PageUp, Up and Down the first. End and PageDown went to
+// the first row, Admin, as every key did.
+struct ListKeyRow {
+    std::string name;
+    Where where;
+    Word key;
+    int reached; // row of the list: Admin, clerk, zhang, zhao
+};
+
+std::vector<ListKeyRow> ListKeyRows() {
+    std::vector<ListKeyRow> rows;
+    const std::pair<Where, const char*> wheres[] = {{Where::AtStart, "atStart"},
+                                                    {Where::ChangeOfOperator, "inChangeOfOperator"}};
+    const std::tuple<Word, const char*, int> keys[] = {{VK_HOME, "Home", 0}, {VK_END, "End", 3},
+                                                       {VK_PRIOR, "PageUp", 0}, {VK_NEXT, "PageDown", 3},
+                                                       {VK_UP, "Up", 0}, {VK_DOWN, "Down", 0}};
+    for (const auto& [where, whereName] : wheres)
+        for (const auto& [key, keyName, reached] : keys) rows.push_back({std::string(whereName) + keyName, where, key, reached});
+    return rows;
+}
+
+class LoginListKeys : public LoginList, public ::testing::WithParamInterface<ListKeyRow> {};
+
+TEST_P(LoginListKeys, moveFromTheTopOfAListWithNothingHighlighted) {
+    const ListKeyRow& r = GetParam();
+    const char* const all[] = {"Admin", "clerk", "zhang", "zhao"};
+    const char* const names[] = {"管理员", "柜台员", "张三", "赵六"};
+    std::string chosen = "untouched", name = "untouched";
+    auto keyThenReturn = [&](TCustomForm* f) {
+        auto* login = static_cast<TFrmLogin*>(f);
+        ASSERT_TRUE(TakesKeys(login));
+        ASSERT_EQ(login->CmbId->Items()->Count(), 4);
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(login->CmbId->Items()->Strings(i), all[i]);
+        ASSERT_EQ(login->CmbId->Text(), "");
+        SendClick(login->CmbId);
+        ASSERT_TRUE(QTest::qWaitFor([login] { return login->CmbId->DroppedDown(); }, 10000)) << "no list opened";
+        SendKeyToOpenList(login->CmbId, r.key);
+        SendKeyToOpenList(login->CmbId, VK_RETURN);
+        ASSERT_TRUE(QTest::qWaitFor([login] { return !login->CmbId->DroppedDown(); }, 10000)) << "the list stayed";
+        chosen = login->CmbId->Text();
+        name = login->EditName->Text();
+        SendClick(login->BitBtn2);
+    };
+    std::string result = "untouched";
+    if (r.where == Where::AtStart) {
+        script.ExpectForm("TFrmLogin", mrNone, {}, keyThenReturn);
+        RunLogin(result);
+    } else {
+        ASSERT_TRUE(StartMainWindow(script, main, "zhao", EncodeDate(2025, 3, 10), "pw"));
+        script.ExpectForm("TFrmLogin", mrNone, {}, keyThenReturn);
+        ChooseMenuItem(main, main->Item("NChangeOperator"));
+        ProcessEvents();
+        result = OperatorCode == "zhao" ? "" : OperatorCode;
+    }
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(chosen, all[r.reached]);
+    EXPECT_EQ(name, names[r.reached]);
+    EXPECT_EQ(result, "") << "取消 logged somebody in";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoginListKeys, ::testing::ValuesIn(ListKeyRows()), RowName());
 
 } // namespace

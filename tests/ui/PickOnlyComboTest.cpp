@@ -74,6 +74,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 10000)) << "the click did not open the list";
         return view;
     }
+    // The rows the open list shows highlighted.
+    std::vector<int> highlighted(QAbstractItemView* view) const {
+        std::vector<int> rows;
+        for (const QModelIndex& i : view->selectionModel()->selectedIndexes()) rows.push_back(i.row());
+        return rows;
+    }
     void typeIntoList(QAbstractItemView* view, const std::string& letters) {
         for (char c : letters) SendKeyToWidget(view, Word(std::toupper(static_cast<unsigned char>(c))));
     }
@@ -324,15 +330,7 @@ std::vector<OpenListCase> OpenListCases() {
     return rows;
 }
 
-class OpenedList : public PickOnlyCombo, public ::testing::WithParamInterface<OpenListCase> {
-protected:
-    // The rows the open list shows highlighted.
-    std::vector<int> highlighted(QAbstractItemView* view) const {
-        std::vector<int> rows;
-        for (const QModelIndex& i : view->selectionModel()->selectedIndexes()) rows.push_back(i.row());
-        return rows;
-    }
-};
+class OpenedList : public PickOnlyCombo, public ::testing::WithParamInterface<OpenListCase> {};
 
 TEST_P(OpenedList, returnTakesTheHighlightedRowAndNobodyWhenNoneIs) {
     const OpenListCase& c = GetParam();
@@ -367,5 +365,42 @@ TEST_P(OpenedList, returnTakesTheHighlightedRowAndNobodyWhenNoneIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OpenedList, ::testing::ValuesIn(OpenListCases()), RowName());
+
+// A list longer than a page, opened with nothing chosen: PageDown goes a
+// page down from its top, as it does from the first row highlighted, and
+// End to the last row. Both went to the first row.
+TEST_F(PickOnlyCombo, pageDownAndEndInALongListWithNothingHighlightedMoveFromItsTop) {
+    box->Items()->Clear();
+    for (int i = 0; i < 40; ++i) box->Items()->Add("code" + std::to_string(100 + i));
+    ProcessEvents();
+    QAbstractItemView* view = static_cast<QComboBox*>(WidgetOf(box))->view();
+    auto open = [&] {
+        SendClick(box);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 10000)) << "the list did not open";
+        EXPECT_EQ(highlighted(view), std::vector<int>{});
+    };
+    auto close = [&] {
+        SendKeyToOpenList(box, VK_ESCAPE);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
+        EXPECT_EQ(box->ItemIndex(), -1);
+    };
+    open();
+    SendKeyToOpenList(box, VK_DOWN);
+    ASSERT_EQ(highlighted(view), std::vector<int>{0});
+    SendKeyToOpenList(box, VK_NEXT);
+    const std::vector<int> pageFromTheTop = highlighted(view);
+    close();
+    ASSERT_EQ(pageFromTheTop.size(), 1u);
+    ASSERT_GT(pageFromTheTop[0], 0);
+    ASSERT_LT(pageFromTheTop[0], 39);
+    for (const auto& [key, reached] : {std::pair<Word, std::vector<int>>{VK_NEXT, pageFromTheTop},
+                                       std::pair<Word, std::vector<int>>{VK_END, {39}}}) {
+        SCOPED_TRACE(key == VK_END ? "End" : "PageDown");
+        open();
+        SendKeyToOpenList(box, key);
+        EXPECT_EQ(highlighted(view), reached);
+        close();
+    }
+}
 
 } // namespace
