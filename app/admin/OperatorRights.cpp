@@ -2,24 +2,75 @@
 #include "app/admin/OperatorRights.h"
 
 #include "ADODB.h"
+#include "SysUtils.h"
+
+namespace {
+
+// An id as stored, not as a field converts it: a null or a text would read
+// as 0 (图书编目), 4294967305 as 9 (借还图书), 9.5 as 9.
+const char* const StoredModuleId = "typeof(ModuleId)='integer'";
+
+bool Grants(TField* flag) { return !flag->IsNull() && flag->AsBoolean(); }
+
+} // namespace
 
 TRights ReadRights(TADOConnection* c, const std::string& code) {
     TRights granted{};
     std::array<bool, ModuleCount> withheld{};
-    TRowLookup rows(c, "select ModuleId, Ifcheck from UserModule where Usecode=?", {code});
+    TRowLookup rows(c,
+                    std::string("select ModuleId, Ifcheck from UserModule where Usecode=? and ") + StoredModuleId +
+                        " and ModuleId between 0 and " + std::to_string(ModuleCount - 1),
+                    {code});
     TADOQuery& q = rows.Query();
     for (q.First(); !q.Eof(); q.Next()) {
-        const int id = q.FieldByName("ModuleId")->AsInteger();
-        if (id < 0 || id >= ModuleCount) continue;
-        TField* flag = q.FieldByName("Ifcheck");
-        if (!flag->IsNull() && flag->AsBoolean())
-            granted[size_t(id)] = true;
+        const size_t id = size_t(q.FieldByName("ModuleId")->AsInteger());
+        if (Grants(q.FieldByName("Ifcheck")))
+            granted[id] = true;
         else
-            withheld[size_t(id)] = true;
+            withheld[id] = true;
     }
-    for (int id = 0; id < ModuleCount; ++id)
-        if (withheld[size_t(id)]) granted[size_t(id)] = false;
+    for (size_t id = 0; id < size_t(ModuleCount); ++id)
+        if (withheld[id]) granted[id] = false;
+    granted[RightsModule] = false;
+    for (const std::string& holder : RightsHolders(c).Held)
+        if (SameText(holder, code)) granted[RightsModule] = true;
     return granted;
+}
+
+TRightsHolders RightsHolders(TADOConnection* c) {
+    struct TOperator {
+        std::string Code;
+        bool SuperUser = false, Granting = false, Withholding = false;
+    };
+    std::vector<TOperator> operators;
+    TRowLookup rows(c,
+                    std::string("select u.UseCode, u.Duty, m.ModuleId, m.Ifcheck from SystemUser u left join "
+                                "UserModule m on m.Usecode=u.UseCode and m.ModuleId=") +
+                        std::to_string(RightsModule) + " and typeof(m.ModuleId)='integer' order by u.UseCode");
+    TADOQuery& q = rows.Query();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const std::string code = q.FieldByName("UseCode")->AsString();
+        if (operators.empty() || operators.back().Code != code)
+            operators.push_back({code, q.FieldByName("Duty")->AsString() == "超级用户"});
+        if (q.FieldByName("ModuleId")->IsNull()) continue;
+        (Grants(q.FieldByName("Ifcheck")) ? operators.back().Granting : operators.back().Withholding) = true;
+    }
+    TRightsHolders holders;
+    for (const TOperator& o : operators)
+        if (o.Granting && !o.Withholding) holders.ByRows.push_back(o.Code);
+    if (!holders.ByRows.empty()) {
+        holders.Held = holders.ByRows;
+        return holders;
+    }
+    auto holdIf = [&](auto&& rule) {
+        for (const TOperator& o : operators)
+            if (rule(o)) holders.Held.push_back(o.Code);
+        return !holders.Held.empty();
+    };
+    if (holdIf([](const TOperator& o) { return o.Granting; })) return holders;
+    if (holdIf([](const TOperator& o) { return o.SuperUser; })) return holders;
+    holdIf([](const TOperator&) { return true; });
+    return holders;
 }
 
 void WriteRights(TADOConnection* c, const std::string& code, const TRights& rights) {

@@ -7,10 +7,13 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class TADOConnection;
 
 inline constexpr int ModuleCount = 35;
+// 操作员及权限: the right to grant rights, this one included.
+inline constexpr int RightsModule = 17;
 
 using TRights = std::array<bool, ModuleCount>;
 
@@ -19,10 +22,30 @@ using TRights = std::array<bool, ModuleCount>;
 // the same code deleted elsewhere, or copied in beside the current ones),
 // a right counts only when every row of its id grants it: a row that
 // withholds it wins, so a leftover row never grants what the operator's
-// own row withholds. An id without a row, a null flag and ids outside
-// 0-34 grant nothing. The code is compared as the column compares it
-// (letter case ignored). Raises EDatabaseError when the read fails.
+// own row withholds. An id without a row and a null flag grant nothing.
+// A row whose id is not a whole number from 0 to 34 as stored (null,
+// text, a fraction, past 32 bits) stands for no module: it neither grants
+// nor withholds. The right to grant rights follows RightsHolders, so that
+// it always rests with somebody. The code is compared as the column
+// compares it (letter case ignored). Raises EDatabaseError when the read
+// fails.
 TRights ReadRights(TADOConnection* c, const std::string& code);
+
+// Who holds the right to grant rights, by operator code as stored.
+// ByRows: the operators whose rows grant it by the rule above. Held: those
+// who hold it in the end, which is ByRows unless that is empty; a file
+// whose rows leave nobody the right (a stray withholding row, rows copied
+// from another file, a row changed by hand) would lock every operator out
+// of repairing it from inside the program. Then, in this order, the first
+// that is not empty holds it: the operators with a row that grants it (a
+// withholding row does not take it from the last who held it); the super
+// users (超级用户, as the shipped Admin is, whom the program never deletes
+// nor demotes); every operator.
+struct TRightsHolders {
+    std::vector<std::string> ByRows;
+    std::vector<std::string> Held;
+};
+TRightsHolders RightsHolders(TADOConnection* c);
 
 // Replaces every rights row of the code, left over or current, with one
 // row per module id holding its flag (1 granted, 0 not, as the column's
