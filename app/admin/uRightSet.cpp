@@ -14,6 +14,7 @@
 #include "app/core/uGlobal.h"
 #include "app/admin/useradd.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -192,13 +193,49 @@ void TFrmRightSet::ToolButton4Click(TObject*) {
     for (int id = 0; id < ModuleCount; ++id)
         if (TCheckBox* b = boxes_[size_t(id)]) RightFlags[size_t(id)] = b->Checked();
     TADOConnection* conn = DMData->ADOConnection1;
-    saveOrSay([&] {
+    std::string refusal;
+    bool gone = false;
+    const bool wrote = saveOrSay([&] {
+        // Checked under the write lock the transaction takes, so that no
+        // other desk changes what was checked before the rows are written.
         TTransaction tx(conn);
+        // Renamed or deleted at another desk since the list was read: rows
+        // under this code would grant nobody, and the operator, under his
+        // new code, would keep the old rights while the person thought
+        // them changed.
+        gone = TRowLookup(conn, "select 1 from SystemUser where UseCode=? collate binary", {shownCode_}).Empty();
+        if (gone) {
+            refusal = "用户(" + shownCode_ + ")已在别处修改，本次存盘已取消！";
+            return;
+        }
+        if (!RightFlags[RightsModule] && withholdsTheLastRightToGrant(conn)) {
+            refusal = "不能取消用户(" + shownCode_ + ")的操作员权限，否则没有用户可以授权！";
+            return;
+        }
         // A grant is 1, as the column's rule and the shipped rows have it;
         // the -1 this window once wrote still reads as granted.
         WriteRights(conn, shownCode_, RightFlags);
         tx.Commit();
     });
+    // Said once the transaction is over: the file is never locked while a
+    // box waits for the person.
+    if (!wrote || refusal.empty()) return;
+    ShowInfoBox(refusal);
+    if (!gone) return;
+    requeryUsers();
+    showSystemPage();
+    loadRights();
+}
+
+// Whether the shown operator holds the right to grant rights and nobody
+// else would hold it by the rows once his withhold it: the right would
+// then go to whoever RightsHolders falls back on, or stay with him after
+// all, and either way not as the person asked.
+bool TFrmRightSet::withholdsTheLastRightToGrant(TADOConnection* conn) const {
+    const TRightsHolders holders = RightsHolders(conn);
+    auto isShown = [this](const std::string& code) { return SameText(code, shownCode_); };
+    return std::any_of(holders.Held.begin(), holders.Held.end(), isShown) &&
+           std::all_of(holders.ByRows.begin(), holders.ByRows.end(), isShown);
 }
 
 bool TFrmRightSet::saveOrSay(const std::function<void()>& write) {

@@ -22,6 +22,7 @@ class TDBGrid;
 class TDataSource;
 class TSpeedButton;
 class TADOQuery;
+class TADOConnection;
 class TPageControl;
 class TTabSheet;
 class TCheckBox;
@@ -56,7 +57,11 @@ public:
     void ToolButton3Click(TObject* Sender);
     // Writes the boxes as the operator's 35 rows (ids 8 and 11 as loaded):
     // the delete and the inserts in one transaction, rolled back on error,
-    // which a box then tells as "存盘失败！".
+    // which a box then tells as "存盘失败！". Refused, writing nothing,
+    // when the operator was renamed or deleted at another desk since the
+    // list was read (said as 修改 says it; the list is then read again),
+    // and when it would withhold the right to grant rights from the last
+    // operator who holds it.
     void ToolButton4Click(TObject* Sender);
     void ToolButton5Click(TObject* Sender);
 
@@ -82,6 +87,7 @@ private:
     void loadRights();
     void requeryUsers();
     void showSystemPage();
+    bool withholdsTheLastRightToGrant(TADOConnection* conn) const;
     // Runs a write; a failed one (another desk holds the file) is said as
     // "存盘失败！" and has written nothing. Whether it wrote.
     bool saveOrSay(const std::function<void()>& write);

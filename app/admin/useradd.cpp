@@ -206,8 +206,15 @@ bool TFrmUseradd::saveEdit(const TOperatorRow& typed) {
     TADOConnection* conn = DMData->ADOConnection1;
     TTransaction tx(conn);
     if (conn->Execute(sql) != 1) return false;
-    if (typed.Code != read_.Code)
+    if (typed.Code != read_.Code) {
+        // Rows left under the new code belong to no operator (one holding
+        // it would have stopped the update above at the key); beside the
+        // rows that follow the operator, the withholding ones would take
+        // his rights. Not when the code changes only in letter case: the
+        // column finds his own rows under it.
+        conn->Execute("delete from UserModule where Usecode=? and Usecode<>?", {typed.Code, read_.Code});
         conn->Execute("Update UserModule set Usecode=? where Usecode=?", {typed.Code, read_.Code});
+    }
     tx.Commit();
     return true;
 }

@@ -21,6 +21,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -430,6 +433,188 @@ INSTANTIATE_TEST_SUITE_P(
         ChangedElsewhereCase{"nameChangedInLetterCaseOnly", "update SystemUser set UseName='N' where UseCode='bob'",
                              "鲍勃", false, true, "bob|N|操作员|<null>"},
         ChangedElsewhereCase{"nothingMeanwhileWritesOnlyTheName", "", "鲍勃", false, false, "bob|鲍勃|操作员|<null>"}),
+    RowName());
+
+// ------------------------------------------- 授权 of an operator changed elsewhere
+
+// 授权 of bob in 操作员及权限, the window having read the operators before
+// another desk deleted or renamed him. It said nothing, wrote 35 rows for
+// a code no operator has, and left the renamed operator the rights he had,
+// while the person thought them changed. Now it is refused as 修改 refuses
+// a row changed elsewhere, nothing is written, and the list is read again.
+struct GrantElsewhereCase {
+    const char* name;
+    std::vector<std::string> meanwhile; // what another desk wrote
+    bool refused;
+    const char* listedNow; // the operator list afterwards, by code
+    std::vector<std::string> rows; // code|rows|granted, Admin's aside
+};
+
+class GrantAfterChangeElsewhere : public AdminFixture, public ::testing::WithParamInterface<GrantElsewhereCase> {};
+
+TEST_P(GrantAfterChangeElsewhere, isRefusedAndWritesNoRowsForACodeNobodyHas) {
+    const GrantElsewhereCase& c = GetParam();
+    Exec("insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('bob', 'n', '操作员', '')");
+    for (int id = 0; id < ModuleCount; ++id)
+        Exec("insert into UserModule (Usecode, ModuleId, Ifcheck) values ('bob', " + std::to_string(id) + ", 0)");
+    std::unique_ptr<TFrmRightSet> rights(new TFrmRightSet(nullptr));
+    if (c.refused) script.ExpectMessage("用户(bob)已在别处修改，本次存盘已取消！", IDOK);
+    std::string listed;
+    script.ExpectForm("TFrmRightSet", mrNone, {}, [&](TCustomForm*) {
+        SendKey(rights->DBGrid1, VK_DOWN);
+        ASSERT_EQ(rights->ShownOperator(), "bob");
+        for (const std::string& sql : c.meanwhile) Exec(sql);
+        SendClick(rights->Btall);
+        SendClick(rights->ToolButton4);
+        TADOQuery* users = DMData->AdoQueryUser;
+        for (users->First(); !users->Eof(); users->Next())
+            listed += (listed.empty() ? "" : ",") + users->FieldByName("UseCode")->AsString();
+        SendClick(rights->ToolButton5);
+    });
+    rights->ShowModal();
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Usecode, count(*), sum(Ifcheck <> 0) from UserModule where Usecode <> 'Admin' "
+                   "group by Usecode order by Usecode"),
+              c.rows);
+    EXPECT_EQ(listed, c.listedNow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GrantAfterChangeElsewhere,
+    ::testing::Values(
+        GrantElsewhereCase{"deleted",
+                           {"delete from UserModule where Usecode='bob'", "delete from SystemUser where UseCode='bob'"},
+                           true,
+                           "Admin",
+                           {}},
+        GrantElsewhereCase{"renamed",
+                           {"update SystemUser set UseCode='rob' where UseCode='bob'",
+                            "update UserModule set Usecode='rob' where Usecode='bob'"},
+                           true,
+                           "Admin,rob",
+                           {"rob|35|0"}},
+        GrantElsewhereCase{"renamedInLetterCaseOnly",
+                           {"update SystemUser set UseCode='Bob' where UseCode='bob'",
+                            "update UserModule set Usecode='Bob' where Usecode='bob'"},
+                           true,
+                           "Admin,Bob",
+                           {"Bob|35|0"}},
+        GrantElsewhereCase{"passwordChanged", {"update SystemUser set Passwords='new' where UseCode='bob'"}, false,
+                           "Admin,bob", {"bob|35|33"}},
+        GrantElsewhereCase{"nothingMeanwhile", {}, false, "Admin,bob", {"bob|35|33"}}),
+    RowName());
+
+// --------------------------------------------- renaming onto leftover rows
+
+// 修改 renames bob, who holds every right, onto a code under which rows
+// were left (an operator deleted at another desk, rows copied in). His rows
+// came beside them, and the leftovers that withhold took his rights
+// without a word. Now the renamed operator has his 35 rows and no others.
+struct RenameLeftoversCase {
+    const char* name;
+    const char* newCode;
+    const char* leftoverCode;
+    std::vector<std::pair<int, int>> leftovers; // (module id, flag)
+};
+
+std::vector<std::pair<int, int>> everyId(int flag) {
+    std::vector<std::pair<int, int>> rows;
+    for (int id = 0; id < ModuleCount; ++id) rows.emplace_back(id, flag);
+    return rows;
+}
+
+class RenameOntoLeftoverRows : public RightsAdminTest, public ::testing::WithParamInterface<RenameLeftoversCase> {};
+
+TEST_P(RenameOntoLeftoverRows, keepsEveryRightOfTheOperator) {
+    const RenameLeftoversCase& c = GetParam();
+    insertOperator("bob", 1);
+    for (const auto& [id, flag] : c.leftovers)
+        Exec("insert into UserModule (Usecode, ModuleId, Ifcheck) values (" + QuotedStr(c.leftoverCode) + ", " +
+             std::to_string(id) + ", " + std::to_string(flag) + ")");
+    open();
+    SendKey(form->DBGrid1, VK_DOWN);
+    ASSERT_EQ(form->ShownOperator(), "bob");
+    script.ExpectMessage("是否确定完成!", IDYES);
+    script.ExpectForm("TFrmUseradd", mrNone, {}, [&c](TCustomForm* f) {
+        auto* e = static_cast<TFrmUseradd*>(f);
+        SendClick(e->EditCode);
+        e->EditCode->SelectAll();
+        SendText(e->EditCode, c.newCode);
+        SendClick(e->BitBtn1);
+        if (e->ModalResult() == mrNone) SendClick(e->BitBtn2);
+    });
+    SendClick(form->ToolButton2);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select UseCode from SystemUser where UseCode<>'Admin'"), std::vector<std::string>{c.newCode});
+    EXPECT_EQ(rights(c.newCode), all(1, 1));
+    SendKey(form->DBGrid1, VK_DOWN);
+    ASSERT_EQ(form->ShownOperator(), c.newCode);
+    EXPECT_EQ(boxStates(), std::vector<bool>(33, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RenameOntoLeftoverRows,
+    ::testing::Values(RenameLeftoversCase{"leftoversWithholdingEveryModule", "rob", "rob", everyId(0)},
+                      RenameLeftoversCase{"leftoversInOtherLetterCase", "rob", "ROB", {{9, 0}, {26, 0}, {17, 0}}},
+                      RenameLeftoversCase{"leftoversOfNoModuleAndOfSome", "rob", "rob", {{9, 0}, {40, 0}, {9, 1}}},
+                      RenameLeftoversCase{"letterCaseOnlyKeepsTheOwnRows", "Bob", "", {}}),
+    RowName());
+
+// --------------------------------------------------- the right to grant rights
+
+// 授权 with 操作员权限 cleared for an operator: refused when he holds the
+// right to grant rights and nobody else holds it by his rows, for nobody
+// could then give it back from inside the program. Admin used to be able
+// to take it from himself, the last who had it.
+struct WithholdRightToGrantCase {
+    const char* name;
+    std::vector<std::string> seed;
+    const char* cleared; // whose 操作员权限 box is cleared
+    bool refused;
+    std::vector<std::string> rows; // code|flag of module 17 afterwards
+};
+
+class WithholdingTheRightToGrant : public RightsAdminTest,
+                                   public ::testing::WithParamInterface<WithholdRightToGrantCase> {};
+
+TEST_P(WithholdingTheRightToGrant, isRefusedFromTheLastWhoHoldsIt) {
+    const WithholdRightToGrantCase& c = GetParam();
+    insertOperator("clerk", 0);
+    for (const std::string& sql : c.seed) Exec(sql);
+    const std::string cleared = c.cleared;
+    if (c.refused) script.ExpectMessage("不能取消用户(" + cleared + ")的操作员权限，否则没有用户可以授权！", IDOK);
+    open();
+    for (int i = 0; i < 3 && form->ShownOperator() != cleared; ++i) SendKey(form->DBGrid1, VK_DOWN);
+    ASSERT_EQ(form->ShownOperator(), cleared);
+    ASSERT_TRUE(form->Box(RightsModule)->Checked());
+    SendClick(form->Box(RightsModule));
+    ASSERT_FALSE(form->Box(RightsModule)->Checked());
+    SendClick(form->ToolButton4);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Usecode, Ifcheck + 0 from UserModule where ModuleId=17 order by Usecode collate binary"),
+              c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WithholdingTheRightToGrant,
+    ::testing::Values(
+        WithholdRightToGrantCase{"adminTheOnlyHolder", {}, "Admin", true, {"Admin|1", "clerk|0"}},
+        WithholdRightToGrantCase{"adminHoldingItDespiteAStrayRow",
+                                 {"insert into UserModule (Usecode, ModuleId, Ifcheck) values ('admin', 17, 0)"},
+                                 "Admin",
+                                 true,
+                                 {"Admin|1", "admin|0", "clerk|0"}},
+        WithholdRightToGrantCase{"clerkTheOnlyHolder",
+                                 {"update UserModule set Ifcheck=0 where Usecode='Admin' and ModuleId=17",
+                                  "update UserModule set Ifcheck=1 where Usecode='clerk' and ModuleId=17"},
+                                 "clerk",
+                                 true,
+                                 {"Admin|0", "clerk|1"}},
+        WithholdRightToGrantCase{"adminWhileClerkHoldsIt",
+                                 {"update UserModule set Ifcheck=1 where Usecode='clerk' and ModuleId=17"},
+                                 "Admin",
+                                 false,
+                                 {"Admin|0", "clerk|1"}}),
     RowName());
 
 // ------------------------------------------------------------ password change
