@@ -368,10 +368,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, OpenedList, ::testing::ValuesIn(OpenListCases()),
 
 // A list longer than a page, opened with nothing chosen: PageDown goes a
 // page down from its top, as it does from the first row highlighted, and
-// End to the last row. Both went to the first row.
+// End to the last row. Both went to the first row. Longer than any screen:
+// where the list shows every row it can, a page is the screen's height.
 TEST_F(PickOnlyCombo, pageDownAndEndInALongListWithNothingHighlightedMoveFromItsTop) {
     box->Items()->Clear();
-    for (int i = 0; i < 40; ++i) box->Items()->Add("code" + std::to_string(100 + i));
+    for (int i = 0; i < 300; ++i) box->Items()->Add("code" + std::to_string(1000 + i));
     ProcessEvents();
     QAbstractItemView* view = static_cast<QComboBox*>(WidgetOf(box))->view();
     auto open = [&] {
@@ -392,9 +393,9 @@ TEST_F(PickOnlyCombo, pageDownAndEndInALongListWithNothingHighlightedMoveFromIts
     close();
     ASSERT_EQ(pageFromTheTop.size(), 1u);
     ASSERT_GT(pageFromTheTop[0], 0);
-    ASSERT_LT(pageFromTheTop[0], 39);
+    ASSERT_LT(pageFromTheTop[0], 299);
     for (const auto& [key, reached] : {std::pair<Word, std::vector<int>>{VK_NEXT, pageFromTheTop},
-                                       std::pair<Word, std::vector<int>>{VK_END, {39}}}) {
+                                       std::pair<Word, std::vector<int>>{VK_END, {299}}}) {
         SCOPED_TRACE(key == VK_END ? "End" : "PageDown");
         open();
         SendKeyToOpenList(box, key);
