@@ -43,10 +43,9 @@ TRightsHolders RightsHolders(TADOConnection* c) {
         bool SuperUser = false, Granting = false, Withholding = false;
     };
     std::vector<TOperator> operators;
-    TRowLookup rows(c,
-                    std::string("select u.UseCode, u.Duty, m.ModuleId, m.Ifcheck from SystemUser u left join "
-                                "UserModule m on m.Usecode=u.UseCode and m.ModuleId=") +
-                        std::to_string(RightsModule) + " and typeof(m.ModuleId)='integer' order by u.UseCode");
+    TRowLookup rows(c, std::string("select u.UseCode, u.Duty, m.ModuleId, m.Ifcheck from SystemUser u left join "
+                                   "UserModule m on m.Usecode=u.UseCode and m.ModuleId=") +
+                           std::to_string(RightsModule) + " and typeof(m.ModuleId)='integer' order by u.UseCode");
     TADOQuery& q = rows.Query();
     for (q.First(); !q.Eof(); q.Next()) {
         const std::string code = q.FieldByName("UseCode")->AsString();

@@ -1,9 +1,10 @@
 // The operator editor: adds an operator (UserEditMode 0) or edits the
 // current row of the data module's AdoQueryUser (1). Renaming an operator's
 // code renames its rights rows in the same transaction, in place of any
-// rows left over under the new code, so no rights are lost or orphaned. Every typed value reaches SQL as a bound parameter; the
-// code without the blanks around it, and no box takes more than its column
-// holds: the code and name boxes hold to it, a longer password is refused.
+// rows left over under the new code, so no rights are lost or orphaned.
+// Every typed value reaches SQL as a bound parameter; the code without the
+// blanks around it, and no box takes more than its column holds: the code
+// and name boxes hold to it, a longer password is refused.
 // An edit writes only the columns the person changed, and only while the
 // row still holds what the editor read: a change made elsewhere since
 // then (a password changed at another desk) is said and kept, never

@@ -72,7 +72,8 @@ public:
     // them (ReadRights): a module is enabled only by a row that grants it
     // and none that withholds it, so an operator without a row for a
     // module (or without any row) does not get it, and nothing of a
-    // previous operator's rights stays.
+    // previous operator's rights stays. The right to grant rights always
+    // rests with somebody (RightsHolders).
     void ApplyUserRights();
     // Closes the open child windows of modules the operator's rights
     // disabled (after a change of operator).

@@ -183,8 +183,7 @@ protected:
             forgetUnseenRow();
         if (o == view() && e->type() == QEvent::KeyPress && typedInList(static_cast<QKeyEvent*>(e))) return true;
         if (o == view() && e->type() == QEvent::KeyPress && enterOnNoRow(static_cast<QKeyEvent*>(e))) return true;
-        if (o == view() && e->type() == QEvent::KeyPress && !isEditable())
-            enterListAtTop(static_cast<QKeyEvent*>(e));
+        if (o == view() && e->type() == QEvent::KeyPress && !isEditable()) enterListAtTop(static_cast<QKeyEvent*>(e));
         if (o == view()->window() && o != window() && e->type() == QEvent::MouseButtonPress)
             pressOutsideList(static_cast<QMouseEvent*>(e));
         auto* line = qobject_cast<QLineEdit*>(o);

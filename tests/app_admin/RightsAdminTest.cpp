@@ -446,7 +446,7 @@ struct GrantElsewhereCase {
     const char* name;
     std::vector<std::string> meanwhile; // what another desk wrote
     bool refused;
-    const char* listedNow; // the operator list afterwards, by code
+    const char* listedNow;         // the operator list afterwards, by code
     std::vector<std::string> rows; // code|rows|granted, Admin's aside
 };
 
@@ -481,27 +481,30 @@ TEST_P(GrantAfterChangeElsewhere, isRefusedAndWritesNoRowsForACodeNobodyHas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, GrantAfterChangeElsewhere,
-    ::testing::Values(
-        GrantElsewhereCase{"deleted",
-                           {"delete from UserModule where Usecode='bob'", "delete from SystemUser where UseCode='bob'"},
-                           true,
-                           "Admin",
-                           {}},
-        GrantElsewhereCase{"renamed",
-                           {"update SystemUser set UseCode='rob' where UseCode='bob'",
-                            "update UserModule set Usecode='rob' where Usecode='bob'"},
-                           true,
-                           "Admin,rob",
-                           {"rob|35|0"}},
-        GrantElsewhereCase{"renamedInLetterCaseOnly",
-                           {"update SystemUser set UseCode='Bob' where UseCode='bob'",
-                            "update UserModule set Usecode='Bob' where Usecode='bob'"},
-                           true,
-                           "Admin,Bob",
-                           {"Bob|35|0"}},
-        GrantElsewhereCase{"passwordChanged", {"update SystemUser set Passwords='new' where UseCode='bob'"}, false,
-                           "Admin,bob", {"bob|35|33"}},
-        GrantElsewhereCase{"nothingMeanwhile", {}, false, "Admin,bob", {"bob|35|33"}}),
+    ::testing::Values(GrantElsewhereCase{"deleted",
+                                         {"delete from UserModule where Usecode='bob'",
+                                          "delete from SystemUser where UseCode='bob'"},
+                                         true,
+                                         "Admin",
+                                         {}},
+                      GrantElsewhereCase{"renamed",
+                                         {"update SystemUser set UseCode='rob' where UseCode='bob'",
+                                          "update UserModule set Usecode='rob' where Usecode='bob'"},
+                                         true,
+                                         "Admin,rob",
+                                         {"rob|35|0"}},
+                      GrantElsewhereCase{"renamedInLetterCaseOnly",
+                                         {"update SystemUser set UseCode='Bob' where UseCode='bob'",
+                                          "update UserModule set Usecode='Bob' where Usecode='bob'"},
+                                         true,
+                                         "Admin,Bob",
+                                         {"Bob|35|0"}},
+                      GrantElsewhereCase{"passwordChanged",
+                                         {"update SystemUser set Passwords='new' where UseCode='bob'"},
+                                         false,
+                                         "Admin,bob",
+                                         {"bob|35|33"}},
+                      GrantElsewhereCase{"nothingMeanwhile", {}, false, "Admin,bob", {"bob|35|33"}}),
     RowName());
 
 // --------------------------------------------- renaming onto leftover rows

@@ -97,7 +97,6 @@ protected:
 
 class LoginListCoreTest : public LoginList, public ::testing::WithParamInterface<OpenListLoginRow> {
 protected:
-
     // What the dialog showed after 确定 with nobody chosen.
     struct AfterOk {
         bool stayedOpen = false;
@@ -189,11 +188,12 @@ std::vector<ListKeyRow> ListKeyRows() {
     std::vector<ListKeyRow> rows;
     const std::pair<Where, const char*> wheres[] = {{Where::AtStart, "atStart"},
                                                     {Where::ChangeOfOperator, "inChangeOfOperator"}};
-    const std::tuple<Word, const char*, int> keys[] = {{VK_HOME, "Home", 0}, {VK_END, "End", 3},
+    const std::tuple<Word, const char*, int> keys[] = {{VK_HOME, "Home", 0},    {VK_END, "End", 3},
                                                        {VK_PRIOR, "PageUp", 0}, {VK_NEXT, "PageDown", 3},
-                                                       {VK_UP, "Up", 0}, {VK_DOWN, "Down", 0}};
+                                                       {VK_UP, "Up", 0},        {VK_DOWN, "Down", 0}};
     for (const auto& [where, whereName] : wheres)
-        for (const auto& [key, keyName, reached] : keys) rows.push_back({std::string(whereName) + keyName, where, key, reached});
+        for (const auto& [key, keyName, reached] : keys)
+            rows.push_back({std::string(whereName) + keyName, where, key, reached});
     return rows;
 }
 

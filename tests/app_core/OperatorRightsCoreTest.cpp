@@ -264,31 +264,30 @@ TEST_P(RightToGrantRights, restsWithSomebody) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RightToGrantRights,
-    ::testing::Values(
-        RightToGrantRow{"rowsAsShipped", {}, {"Admin"}},
-        RightToGrantRow{"strayWithholdingRowOfTheOnlyHolder",
-                        {"insert into UserModule (Usecode, ModuleId, Ifcheck) values ('admin', 17, 0)"},
-                        {"Admin"}},
-        RightToGrantRow{"noRowGrantsItAndAdminIsTheSuperUser",
-                        {"update UserModule set Ifcheck=0 where ModuleId=17"},
-                        {"Admin"}},
-        RightToGrantRow{"clerkHoldsItAlone",
-                        {"update UserModule set Ifcheck=0 where Usecode='Admin' and ModuleId=17",
-                         "update UserModule set Ifcheck=1 where Usecode='clerk' and ModuleId=17"},
-                        {"clerk"}},
-        RightToGrantRow{"strayWithholdingRowOfClerkTheOnlyHolder",
-                        {"update UserModule set Ifcheck=0 where Usecode='Admin' and ModuleId=17",
-                         "update UserModule set Ifcheck=1 where Usecode='clerk' and ModuleId=17",
-                         "insert into UserModule (Usecode, ModuleId, Ifcheck) values ('CLERK', 17, 0)"},
-                        {"clerk"}},
-        RightToGrantRow{"onlyADeletedOperatorsRowGrantsIt",
-                        {"update UserModule set Ifcheck=0 where ModuleId=17",
-                         "insert into UserModule (Usecode, ModuleId, Ifcheck) values ('ghost', 17, 1)"},
-                        {"Admin"}},
-        RightToGrantRow{"noRowGrantsItAndNobodyIsASuperUser",
-                        {"update UserModule set Ifcheck=0 where ModuleId=17",
-                         "update SystemUser set Duty='管理员' where UseCode='Admin'"},
-                        {"Admin", "clerk"}}),
+    ::testing::Values(RightToGrantRow{"rowsAsShipped", {}, {"Admin"}},
+                      RightToGrantRow{"strayWithholdingRowOfTheOnlyHolder",
+                                      {"insert into UserModule (Usecode, ModuleId, Ifcheck) values ('admin', 17, 0)"},
+                                      {"Admin"}},
+                      RightToGrantRow{"noRowGrantsItAndAdminIsTheSuperUser",
+                                      {"update UserModule set Ifcheck=0 where ModuleId=17"},
+                                      {"Admin"}},
+                      RightToGrantRow{"clerkHoldsItAlone",
+                                      {"update UserModule set Ifcheck=0 where Usecode='Admin' and ModuleId=17",
+                                       "update UserModule set Ifcheck=1 where Usecode='clerk' and ModuleId=17"},
+                                      {"clerk"}},
+                      RightToGrantRow{"strayWithholdingRowOfClerkTheOnlyHolder",
+                                      {"update UserModule set Ifcheck=0 where Usecode='Admin' and ModuleId=17",
+                                       "update UserModule set Ifcheck=1 where Usecode='clerk' and ModuleId=17",
+                                       "insert into UserModule (Usecode, ModuleId, Ifcheck) values ('CLERK', 17, 0)"},
+                                      {"clerk"}},
+                      RightToGrantRow{"onlyADeletedOperatorsRowGrantsIt",
+                                      {"update UserModule set Ifcheck=0 where ModuleId=17",
+                                       "insert into UserModule (Usecode, ModuleId, Ifcheck) values ('ghost', 17, 1)"},
+                                      {"Admin"}},
+                      RightToGrantRow{"noRowGrantsItAndNobodyIsASuperUser",
+                                      {"update UserModule set Ifcheck=0 where ModuleId=17",
+                                       "update SystemUser set Duty='管理员' where UseCode='Admin'"},
+                                      {"Admin", "clerk"}}),
     RowName());
 
 // Admin, left without the right by a stray row, opens 操作员及权限 and
@@ -296,9 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
 // rows alone give him the right again.
 class StrayRowRepaired : public RightsBothWindows {
 protected:
-    void Seed() override {
-        Exec("insert into UserModule (Usecode, ModuleId, Ifcheck) values ('admin', 17, 0)");
-    }
+    void Seed() override { Exec("insert into UserModule (Usecode, ModuleId, Ifcheck) values ('admin', 17, 0)"); }
 };
 
 TEST_F(StrayRowRepaired, byAdminFromInsideTheProgram) {
