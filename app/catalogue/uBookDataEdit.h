@@ -144,13 +144,14 @@ private:
     bool classChanged() const;
     // The call number CatalogueCallNumber makes of the one the row holds
     // (none after a class change); nullopt without a class. Raises
-    // ECallNumberExhausted.
+    // ECallNumberRefused.
     std::optional<TShelfMark> dueCallNumber(std::optional<TCallNumberNote>* note);
     // Gives the row that number; returns the note of a number that gave
     // way to another title's.
     std::optional<TCallNumberNote> settleCallNumber();
     // The same as the form fills in: the person is told of a number that
-    // gave way, or of a class whose numbers ran out.
+    // gave way, of a class whose numbers ran out, or of a number that is
+    // none.
     void showCallNumber();
     // Copy cataloguing: the copied columns of the record of isbn in the
     // source chosen (a list to choose from when it holds several).
