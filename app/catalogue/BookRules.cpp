@@ -408,12 +408,8 @@ std::string CallNumberNoteText(const TCallNumberNote& note) {
            (note.Given.empty() ? std::string("(无)") : note.Given) + "。";
 }
 
-TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId, const TSettling& settling,
-                            std::optional<TCallNumberNote>* note) {
-    TRowLookup copy(c, "select Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo where Id=?", {Variant(copyId)});
-    if (copy.Empty()) return {};
-    const TShelfMark held{copy.Text("SortCode"), copy.Text("SortNum"), copy.Text("Scode")};
-    const std::string name = copy.Text("Name"), isbn = copy.Text("BookIsbn");
+TShelfMark DueCallNumber(TADOConnection* c, const TShelfMark& held, const std::string& name, const std::string& isbn,
+                         int64_t selfId, const TSettling& settling, std::optional<TCallNumberNote>* note) {
     TShelfMark brought = held;
     // Moved to another class by a write that brought no number: the number
     // it held was the old class's.
@@ -421,11 +417,20 @@ TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId, const TSettling& 
     if (moved) brought.SortNum = brought.Scode = "";
     TShelfMark given = spineMark(brought);
     if (!given.Scode.empty() || settling.NumberUnnumbered || moved) {
-        given = CatalogueCallNumber(c, brought, moved, name, isbn, copyId, settling.Kept);
-    } else if (auto titles = titleCallNumber(c, given, false, name, isbn, copyId)) {
+        given = CatalogueCallNumber(c, brought, moved, name, isbn, selfId, settling.Kept);
+    } else if (auto titles = titleCallNumber(c, given, false, name, isbn, selfId)) {
         given = *titles;
     }
-    if (note) *note = CallNumberGaveWay(c, brought, given, name, isbn, copyId);
+    if (note) *note = CallNumberGaveWay(c, brought, given, name, isbn, selfId);
+    return given;
+}
+
+TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId, const TSettling& settling,
+                            std::optional<TCallNumberNote>* note) {
+    TRowLookup copy(c, "select Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo where Id=?", {Variant(copyId)});
+    if (copy.Empty()) return {};
+    const TShelfMark held{copy.Text("SortCode"), copy.Text("SortNum"), copy.Text("Scode")};
+    const TShelfMark given = DueCallNumber(c, held, copy.Text("Name"), copy.Text("BookIsbn"), copyId, settling, note);
     if (given != held)
         c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
                    {given.SortCode, given.SortNum, given.Scode, Variant(copyId)});

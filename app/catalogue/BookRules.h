@@ -174,6 +174,13 @@ struct TSettling {
     const TKeptNumbers* Kept = nullptr;
 };
 
+// The call number SettleCallNumber gives a copy of the title (name, isbn)
+// that holds `held`, without reading or writing the copy: for a row about
+// to be written (selfId 0 for one the catalogue does not hold yet).
+TShelfMark DueCallNumber(TADOConnection* c, const TShelfMark& held, const std::string& name, const std::string& isbn,
+                         int64_t selfId, const TSettling& settling = {},
+                         std::optional<TCallNumberNote>* note = nullptr);
+
 // Gives the catalogue's copy copyId the call number CatalogueCallNumber
 // makes of the number it holds, and returns it. For rows written outside
 // an editor, inside the transaction that wrote them. note, when given,

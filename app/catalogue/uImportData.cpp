@@ -331,7 +331,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
     // between them: a desk saving meanwhile waits one portion, not the
     // whole import. The counts stand as of the last portion written, so a
     // portion that cannot be written is not counted.
-    TImportResult written = result;
+    TImportResult asWritten = result;
     bool open = false, anyWritten = false;
     auto portionStart = std::chrono::steady_clock::now();
     ScopeExit rollback([&] {
@@ -347,7 +347,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
     auto commit = [&] {
         c->CommitTrans();
         open = false;
-        written = result;
+        asWritten = result;
         anyWritten = true;
     };
     begin();
@@ -362,8 +362,9 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         ++result.Cut;
         result.CutRows.push_back(done);
     };
+    // The columns a row writes and their values, in the mapping's order.
+    std::vector<std::string> written;
     std::vector<Variant> values;
-    std::string names, marks, sets;
     if (source->Active()) source->First();
     try {
         for (; source->Active() && !source->Eof(); source->Next()) {
@@ -412,20 +413,19 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                 continue;
             }
 
+            written.clear();
             values.clear();
-            names.clear();
-            marks.clear();
-            sets.clear();
-            auto add = [&](const std::string& column) {
-                const std::string sep = names.empty() ? "" : ",";
-                names += sep + column;
-                marks += sep + "?";
-                sets += sep + column + "=?";
+            auto add = [&](const std::string& column, const Variant& value) {
+                written.push_back(column);
+                values.push_back(value);
             };
             bool ok = true;
             bool dated = false;
             bool cut = false;
             bool classWritten = false, numbered = false, scodeWritten = false;
+            // The copy as the sheet gives it, for its call number.
+            TShelfMark mark;
+            std::string name, isbn;
             for (size_t i = 0; i < columns.size() && ok; ++i) {
                 Variant v;
                 if (int(i) == keyIndex) {
@@ -458,8 +458,12 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                     numbered = numbered || int(i) == scodeIndex || int(i) == sortNumIndex;
                     scodeWritten = scodeWritten || int(i) == scodeIndex;
                 }
-                values.push_back(v);
-                add(columns[i].column);
+                if (int(i) == sortCodeIndex) mark.SortCode = v.AsString();
+                if (int(i) == sortNumIndex) mark.SortNum = v.AsString();
+                if (int(i) == scodeIndex) mark.Scode = v.AsString();
+                if (int(i) == nameIndex) name = v.AsString();
+                if (int(i) == isbnIndex) isbn = v.AsString();
+                add(columns[i].column, v);
                 if (columns[i].regDate) dated = true;
                 if (int(i) == nameIndex && dictionary) {
                     std::string codes[3];
@@ -468,8 +472,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                         // The codes follow the name: cutting them loses
                         // nothing the sheet gave, so it goes unsaid.
                         bool codeCut = false;
-                        values.emplace_back(withinColumn(codes[k], codeColumns[k].size, codeCut));
-                        add(codeColumns[k].column);
+                        add(codeColumns[k].column, withinColumn(codes[k], codeColumns[k].size, codeCut));
                     }
                 }
             }
@@ -479,51 +482,61 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             }
             // A running number without a call number is the sheet's number:
             // the one the copy held is outdated by it.
-            if (numbered && !scodeWritten) {
-                values.emplace_back(std::string());
-                add("Scode");
-            }
-            // A copy of the catalogue is written and numbered as one: a number
+            if (numbered && !scodeWritten) add("Scode", std::string());
+            // Every copy of the catalogue written is settled: an overwritten
+            // copy may now be of another title or class, and a copy without a
+            // number in the sheet takes the one its title has. Only a number
+            // the sheet gives is numbered afresh when it must give way.
+            TSettling settling;
+            settling.NumberUnnumbered = numbered;
+            settling.Kept = &kept;
+            std::optional<TCallNumberNote> note;
+            // An overwritten copy is written, then numbered, as one: a number
             // that cannot be filed takes back the row's write.
-            const bool guarded = catalogue;
+            const bool guarded = catalogue && found;
             if (guarded) c->Execute("savepoint ImportRow");
             try {
-                int64_t id = 0;
-                std::optional<std::string> formerClass;
                 if (found) {
                     if (classWritten && !numbered)
-                        formerClass = TRowLookup(c, "select SortCode from Bookinfo where rowid=?", {Variant(*found)})
-                                          .Text("SortCode");
+                        settling.FormerClass =
+                            TRowLookup(c, "select SortCode from Bookinfo where rowid=?", {Variant(*found)})
+                                .Text("SortCode");
+                    std::string sets;
+                    for (const std::string& column : written) sets += (sets.empty() ? "" : ",") + column + "=?";
                     values.emplace_back(static_cast<long long>(*found));
                     c->Execute("update " + table + " set " + sets + " where rowid=?", values);
-                    id = *found;
+                    if (catalogue) SettleCallNumber(c, *found, settling, &note);
                 } else {
                     // A new copy is registered on the business day, as the
                     // editors register it, so the day's intake lists it.
-                    if (!regDateColumn.empty() && !dated) {
-                        values.emplace_back(TDateTime(int(registered)));
-                        add(regDateColumn);
+                    if (!regDateColumn.empty() && !dated) add(regDateColumn, TDateTime(int(registered)));
+                    // A new copy is numbered before it is written, and
+                    // written once.
+                    if (catalogue) {
+                        const TShelfMark given = DueCallNumber(c, mark, name, isbn, 0, settling, &note);
+                        const std::pair<const char*, const std::string*> filed[] = {
+                            {"SortCode", &given.SortCode}, {"SortNum", &given.SortNum}, {"Scode", &given.Scode}};
+                        for (const auto& [column, value] : filed) {
+                            const auto at = std::find_if(written.begin(), written.end(),
+                                                         [&](const std::string& w) { return AnsiSameText(w, column); });
+                            if (at != written.end()) {
+                                values[size_t(at - written.begin())] = *value;
+                            } else if (!value->empty()) {
+                                add(column, *value);
+                            }
+                        }
+                    }
+                    std::string names, marks;
+                    for (const std::string& column : written) {
+                        names += (names.empty() ? "" : ",") + column;
+                        marks += marks.empty() ? "?" : ",?";
                     }
                     c->Execute("insert into " + table + " (" + names + ") values (" + marks + ")", values);
-                    id = c->LastInsertRowId();
                 }
-                if (catalogue) {
-                    // Every copy written is settled: an overwritten copy may
-                    // now be of another title or class, and a copy without a
-                    // number in the sheet takes the one its title has. Only a
-                    // number the sheet gives is numbered afresh when it must
-                    // give way.
-                    TSettling settling;
-                    settling.NumberUnnumbered = numbered;
-                    settling.FormerClass = formerClass;
-                    settling.Kept = &kept;
-                    std::optional<TCallNumberNote> note;
-                    SettleCallNumber(c, id, settling, &note);
-                    if (note) {
-                        ++result.Renumbered;
-                        result.RenumberedRows.push_back(done);
-                        if (result.RenumberedNotes.size() < 5) result.RenumberedNotes.emplace_back(done, *note);
-                    }
+                if (note) {
+                    ++result.Renumbered;
+                    result.RenumberedRows.push_back(done);
+                    if (result.RenumberedNotes.size() < 5) result.RenumberedNotes.emplace_back(done, *note);
                 }
                 if (guarded) c->Execute("release ImportRow");
                 if (found)
@@ -561,7 +574,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                 c->RollbackTrans();
             } catch (const Exception&) {}
         }
-        result = written;
+        result = asWritten;
         result.StoppedAt = portionFirstRow;
         result.StoppedText = ErrorText(e);
     }
