@@ -329,8 +329,9 @@ size_t characters(const std::string& s) { return size_t(Utf8Length(s)); }
 // brought as the spine reads it: the class, and the number from Scode (or
 // from SortNum when Scode is blank) in that class. Raises
 // ECallNumberMalformed for a number that is none, too wide, or another
-// class's.
-TShelfMark spineMark(const TShelfMark& brought) {
+// class's; a number of another class the copy holds already (held) is
+// left as it stands, as the spine reads it.
+TShelfMark spineMark(const TShelfMark& brought, bool held = false) {
     std::string sort = SpineText(brought.SortCode);
     const std::string scode = SpineText(brought.Scode);
     if (scode.empty()) {
@@ -341,7 +342,10 @@ TShelfMark spineMark(const TShelfMark& brought) {
     const std::optional<TSpineNumber> n = SpineNumber(scode);
     if (!n) throw ECallNumberMalformed(brought.Scode);
     if (sort.empty()) sort = n->Class;
-    if (!SameText(n->Class, sort)) throw ECallNumberMalformed(brought.Scode, sort);
+    if (!SameText(n->Class, sort)) {
+        if (held) return {sort, brought.SortNum, scode};
+        throw ECallNumberMalformed(brought.Scode, sort);
+    }
     const std::string filed = sort + "/" + n->Number;
     if (characters(filed) > CallNumberWidth) throw ECallNumberMalformed(brought.Scode);
     return {sort, n->Number, filed};
@@ -370,8 +374,8 @@ std::optional<TShelfMark> titleCallNumber(TADOConnection* c, const TShelfMark& b
 
 TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& broughtAsGiven, bool inClass,
                                const std::string& name, const std::string& isbn, int64_t selfId,
-                               const TKeptNumbers* kept) {
-    const TShelfMark brought = spineMark(broughtAsGiven);
+                               const TKeptNumbers* kept, bool held) {
+    const TShelfMark brought = spineMark(broughtAsGiven, held);
     if (auto held = titleCallNumber(c, brought, inClass, name, isbn, selfId)) return *held;
     auto unheld = [&](const std::string& scode) { return !CallNumberOfAnotherTitle(c, scode, name, isbn, selfId); };
     if (!brought.Scode.empty() && unheld(brought.Scode)) return brought;
@@ -393,7 +397,7 @@ std::optional<TCallNumberNote> CallNumberGaveWay(TADOConnection* c, const TShelf
                                                  const std::string& isbn, int64_t selfId) {
     std::string number;
     try {
-        number = spineMark(brought).Scode;
+        number = spineMark(brought, true).Scode;
     } catch (const ECallNumberMalformed&) {
         return std::nullopt;
     }
@@ -415,9 +419,9 @@ TShelfMark DueCallNumber(TADOConnection* c, const TShelfMark& held, const std::s
     // it held was the old class's.
     const bool moved = settling.FormerClass && !SameText(SpineText(*settling.FormerClass), SpineText(held.SortCode));
     if (moved) brought.SortNum = brought.Scode = "";
-    TShelfMark given = spineMark(brought);
+    TShelfMark given = spineMark(brought, !settling.Brought);
     if (!given.Scode.empty() || settling.NumberUnnumbered || moved) {
-        given = CatalogueCallNumber(c, brought, moved, name, isbn, selfId, settling.Kept);
+        given = CatalogueCallNumber(c, brought, moved, name, isbn, selfId, settling.Kept, !settling.Brought);
     } else if (auto titles = titleCallNumber(c, given, false, name, isbn, selfId)) {
         given = *titles;
     }

@@ -141,8 +141,12 @@ private:
 // Raises ECallNumberMalformed when brought's Scode is not class "/"
 // running number, is wider than the column, or names another class than
 // brought's SortCode; ECallNumberExhausted when the class cannot go on.
+// held: brought is the number the copy holds already, not one brought
+// now; one of another class (an older release kept it when a copy moved)
+// is then left as it stands rather than refused.
 TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& brought, bool inClass, const std::string& name,
-                               const std::string& isbn, int64_t selfId, const TKeptNumbers* kept = nullptr);
+                               const std::string& isbn, int64_t selfId, const TKeptNumbers* kept = nullptr,
+                               bool held = false);
 
 // A number that was typed, copied or brought and gave way because another
 // title holds it: what it was, the title holding it, what the copy got.
@@ -172,6 +176,9 @@ struct TSettling {
     std::optional<std::string> FormerClass;
     // Numbers a fresh one passes (CatalogueCallNumber).
     const TKeptNumbers* Kept = nullptr;
+    // Whether the write being settled brought the copy's number (else it
+    // is the number the copy held: CatalogueCallNumber's held).
+    bool Brought = true;
 };
 
 // The call number SettleCallNumber gives a copy of the title (name, isbn)

@@ -196,6 +196,7 @@ void TFrmBookDataEdit::FormShow(TObject* Sender) {
         AdoqEdit->FieldByName("RegDate")->SetAsDateTime(BusinessDate);
         OldCode.clear();
         loadedSort_.clear();
+        loadedScode_.clear();
         classEdited_.Clear();
     } else {
         AdoqEdit->SetStatement({"select * from " + Table + " where Id=?", {Variant(EditId)}});
@@ -204,6 +205,7 @@ void TFrmBookDataEdit::FormShow(TObject* Sender) {
         TField* code = AdoqEdit->FindField("Code");
         OldCode = code ? code->AsString() : std::string();
         loadedSort_ = AdoqEdit->FieldByName("SortCode")->AsString();
+        loadedScode_ = AdoqEdit->FieldByName("Scode")->AsString();
     }
     classChosen_ = false;
     // The ISBN box takes what is typed whole: the save keeps an ISBN within
@@ -277,8 +279,11 @@ std::optional<TShelfMark> TFrmBookDataEdit::dueCallNumber(std::optional<TCallNum
         brought.Scode.clear();
     }
     const std::string name = field("Name")->AsString(), isbn = field("BookIsbn")->AsString();
+    // A saved copy whose number nobody touched holds it: an older release
+    // may have left it in another class.
+    const bool held = EditMode != 1 && !moved && SameText(SpineText(brought.Scode), SpineText(loadedScode_));
     const TShelfMark given =
-        CatalogueCallNumber(AdoqEdit->Connection(), brought, classChosen_ || moved, name, isbn, ownId());
+        CatalogueCallNumber(AdoqEdit->Connection(), brought, classChosen_ || moved, name, isbn, ownId(), nullptr, held);
     if (note) *note = CallNumberGaveWay(AdoqEdit->Connection(), brought, given, name, isbn, ownId());
     return given;
 }
@@ -474,6 +479,7 @@ void TFrmBookDataEdit::SaveRecord() {
     TField* code = AdoqEdit->FindField("Code");
     OldCode = code ? code->AsString() : std::string();
     loadedSort_ = AdoqEdit->FieldByName("SortCode")->AsString();
+    loadedScode_ = AdoqEdit->FieldByName("Scode")->AsString();
     // Said once the save is over, not while it holds the file.
     if (savedNote_) ShowInfoBox(CallNumberNoteText(*savedNote_));
     savedNote_.reset();

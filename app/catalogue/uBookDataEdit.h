@@ -133,6 +133,8 @@ private:
     // The class as loaded: a saved copy whose class has left the tree since
     // stays correctable.
     std::string loadedSort_;
+    // The call number as loaded, likewise.
+    std::string loadedScode_;
     bool startingNext_ = false;
     // Whether the person chose the class of the row since it was filled:
     // the copy then stays in that class (CatalogueCallNumber's inClass).

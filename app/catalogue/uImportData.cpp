@@ -489,6 +489,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
             // the sheet gives is numbered afresh when it must give way.
             TSettling settling;
             settling.NumberUnnumbered = numbered;
+            settling.Brought = numbered;
             settling.Kept = &kept;
             std::optional<TCallNumberNote> note;
             // An overwritten copy is written, then numbered, as one: a number
