@@ -18,6 +18,7 @@
 
 #include <xlsxwriter.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -301,6 +302,58 @@ void importInto(benchmark::State& state, bool large) {
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+// The floor under both: the same rows inserted by SQLite itself, one
+// prepared insert, in portions as long as the import's, with nothing
+// looked up. What a row costs more in the large library here is the
+// file's, not the rule's: its indexes' pages are many and far apart.
+void plainInsertsInto(benchmark::State& state, bool large) {
+    CatalogueFile catalogue(large);
+    std::vector<std::vector<std::string>> rows;
+    {
+        TVqMemTable sheet(nullptr), map(nullptr);
+        catalogueSheet(sheet, map);
+        for (sheet.First(); !sheet.Eof(); sheet.Next()) {
+            std::vector<std::string> row;
+            for (const char* column : kSheetColumns) row.push_back(sheet.FieldByName(column)->AsString());
+            rows.push_back(row);
+        }
+    }
+    catalogue.c.Close();
+    sqlite3* db = nullptr;
+    sqlite3_open(catalogue.file.c_str(), &db);
+    const std::string insert = "INSERT INTO Bookinfo (Code, Name, Writer, BookIsbn, SortCode, Scode, BookPrice) "
+                               "VALUES (?,?,?,?,?,?,?)";
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr);
+        auto portionStart = std::chrono::steady_clock::now();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const auto& row : rows) {
+            if (std::chrono::steady_clock::now() - portionStart >= TImportPortion().Hold) {
+                sqlite3_exec(db, "COMMIT; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                portionStart = std::chrono::steady_clock::now();
+            }
+            for (int i = 0; i < 7; ++i)
+                sqlite3_bind_text(st, i + 1, row[size_t(i)].c_str(), int(row[size_t(i)].size()), SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(st);
+        state.PauseTiming();
+        sqlite3_exec(db, "DELETE FROM Bookinfo WHERE Code>='N' AND Code<'O'", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_PlainInsertsIntoTheLargeLibrary10000(benchmark::State& state) { plainInsertsInto(state, true); }
+BENCHMARK(BM_PlainInsertsIntoTheLargeLibrary10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlainInsertsIntoAnEmptyCatalogue10000(benchmark::State& state) { plainInsertsInto(state, false); }
+BENCHMARK(BM_PlainInsertsIntoAnEmptyCatalogue10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportIntoTheLargeLibrary10000(benchmark::State& state) { importInto(state, true); }
 BENCHMARK(BM_ImportIntoTheLargeLibrary10000)->Unit(benchmark::kMillisecond)->Iterations(3);
