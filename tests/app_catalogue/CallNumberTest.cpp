@@ -386,6 +386,27 @@ TEST_P(TypedNumber, broughtByATransferGivesWayToTheTitleHoldingIt) {
               (std::vector<std::string>{filedAs(r.given)}));
 }
 
+// 套录 from a pre-catalogue record that brings the number: the form shows
+// and the save stores the number as the spine reads it.
+TEST_P(TypedNumber, copiedByCopyCataloguingGivesWayToTheTitleHoldingIt) {
+    const TypedRow& r = GetParam();
+    addPreRecord("新书丙", "978-7-5000-0003-5", std::string("K2|3|") + r.typed);
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendText(e->EditCode, "K100");
+        if (r.heldBy) script.ExpectMessage(toldOf(r), IDOK);
+        enterIsbn(e, "978-7-5000-0003-5");
+        EXPECT_EQ(shown(e), std::string("K2|") + runningNumberOf(r.given) + "|" + r.given);
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, SortNum, Scode from Bookinfo where Code='K100'"),
+              (std::vector<std::string>{filedAs(r.given)}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, TypedNumber, ::testing::ValuesIn(typedRows), RowName());
 
 // Line breaks no box takes, in a record's number: a record filled from a
@@ -407,6 +428,24 @@ TEST_P(BrokenNumber, broughtByATransferReadsAsTheSpineDoes) {
     script.ExpectInput(AskBarcode, "K100");
     if (r.heldBy) script.ExpectMessage(toldOf(r), IDOK);
     SendClick(list->Btzk);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, SortNum, Scode from Bookinfo where Code='K100'"),
+              (std::vector<std::string>{filedAs(r.given)}));
+}
+
+TEST_P(BrokenNumber, copiedByCopyCataloguingReadsAsTheSpineDoes) {
+    const TypedRow& r = GetParam();
+    addPreRecord("新书丙", "978-7-5000-0003-5", std::string("K2|3|") + r.typed);
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendText(e->EditCode, "K100");
+        if (r.heldBy) script.ExpectMessage(toldOf(r), IDOK);
+        enterIsbn(e, "978-7-5000-0003-5");
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_EQ(Rows("select Name, SortNum, Scode from Bookinfo where Code='K100'"),
               (std::vector<std::string>{filedAs(r.given)}));
