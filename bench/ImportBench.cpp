@@ -8,12 +8,17 @@
 // libxlsxwriter writes one (9.4 MB; its sheet inflates 7.5 times, its
 // shared strings 12.7 times): the reader's bounds on inflating and on
 // what a sheet holds cost it nothing it would notice.
+// And the catalogue's size: 10,000 copies with ISBNs and call numbers
+// imported into the generated large library and into an empty catalogue,
+// side by side (a row should cost about the same in both), and 新增 of one
+// copy in the large library's largest class.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
 #include <xlsxwriter.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +28,7 @@
 #include "ADODB.h"
 #include "BenchDatabase.h"
 #include "SysUtils.h"
+#include "app/catalogue/BookRules.h"
 #include "app/catalogue/uImportData.h"
 #include "vq/VqMemTable.h"
 #include "vq/data/VqTableCopy.h"
@@ -214,6 +220,171 @@ void BM_PlainPreparedUpserts10000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_PlainPreparedUpserts10000)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------- at a library's size
+
+// A copy of the generated large library (200,000 copies with ISBNs and
+// call numbers, tools/LargeLibrary.h) for one benchmark to write into, or
+// an empty catalogue on the same schema; deleted afterwards.
+struct CatalogueFile {
+    std::string file;
+    TADOConnection c;
+    explicit CatalogueFile(bool large) {
+        file = GetTempFileName() + (large ? "_large.dat" : "_empty.dat");
+        if (large)
+            AtomicWriteFile(file, ReadFileBytes(GeneratedLargeLibrary()));
+        else
+            CreateDatabaseFile(file, ShippedDatabaseScript());
+        c.SetConnectionString(ConnectionStringFor(file));
+        c.Open();
+    }
+    ~CatalogueFile() {
+        c.Close();
+        DeleteFile(file);
+    }
+};
+
+const char* const kSheetColumns[] = {"Code", "Name", "Writer", "BookIsbn", "SortCode", "Scode", "BookPrice"};
+
+// The sheet a library imports: 10,000 copies, half of titles the large
+// library holds (their ISBNs spelt as its copies spell them, a number of
+// their own brought by every other one), half of new titles, every other
+// one bringing the first number of its class, which another title holds.
+void catalogueSheet(TVqMemTable& sheet, TVqMemTable& map) {
+    for (const char* f : kSheetColumns) sheet.FieldDefs().Add(f, ftString, 40, false);
+    sheet.CreateTable();
+    sheet.Open();
+    for (int k = 0; k < kRows; ++k) {
+        const int title = k % 2 == 0 ? (k * 7) % 100000 : 100000 + k;
+        const std::string sort = LargeLibraryClass(k % 2 == 0 ? title : k / 2);
+        char code[16];
+        std::snprintf(code, sizeof code, "N%06d", k);
+        std::string isbn, scode;
+        if (k % 2 == 0) {
+            isbn = LargeLibraryIsbn(title, k % 3);
+            if (k % 4 == 0) scode = sort + "/" + std::to_string(1000000 + k);
+        } else {
+            isbn = "979-1-" + std::to_string(100000 + k) + "-" + std::to_string(k % 10);
+            if (k % 4 == 1) scode = sort + "/1";
+        }
+        sheet.Append();
+        sheet.FieldByName("Code")->SetAsString(code);
+        sheet.FieldByName("Name")->SetAsString((k % 2 == 0 ? "图书名称" : "新书名称") + std::to_string(title));
+        sheet.FieldByName("Writer")->SetAsString("作者" + std::to_string(k % 500));
+        sheet.FieldByName("BookIsbn")->SetAsString(isbn);
+        sheet.FieldByName("SortCode")->SetAsString(sort);
+        sheet.FieldByName("Scode")->SetAsString(scode);
+        sheet.FieldByName("BookPrice")->SetAsString(std::to_string(10 + k % 90) + ".5");
+        sheet.Post();
+    }
+    for (const char* f : {"FieldName", "CFieldName", "PreValue", "SFieldName", "DefaultValue"})
+        map.FieldDefs().Add(f, ftString, 30, false);
+    map.CreateTable();
+    map.Open();
+    for (const char* column : kSheetColumns) {
+        map.Append();
+        map.FieldByName("FieldName")->SetAsString(column);
+        map.FieldByName("SFieldName")->SetAsString(column);
+        map.Post();
+    }
+}
+
+void importInto(benchmark::State& state, bool large) {
+    CatalogueFile catalogue(large);
+    TVqMemTable sheet(nullptr), map(nullptr);
+    catalogueSheet(sheet, map);
+    for (auto _ : state) {
+        const TImportResult r = UpsertByKey(&catalogue.c, "BookInfo", "Code", &sheet, &map, false);
+        if (r.Inserted != kRows) state.SkipWithError("not every row was imported");
+        state.PauseTiming();
+        catalogue.c.Execute("delete from Bookinfo where Code>='N' and Code<'O'");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The floor under both: the same rows inserted by SQLite itself, one
+// prepared insert, in portions as long as the import's, with nothing
+// looked up. What a row costs more in the large library here is the
+// file's, not the rule's: its indexes' pages are many and far apart.
+void plainInsertsInto(benchmark::State& state, bool large) {
+    CatalogueFile catalogue(large);
+    std::vector<std::vector<std::string>> rows;
+    {
+        TVqMemTable sheet(nullptr), map(nullptr);
+        catalogueSheet(sheet, map);
+        for (sheet.First(); !sheet.Eof(); sheet.Next()) {
+            std::vector<std::string> row;
+            for (const char* column : kSheetColumns) row.push_back(sheet.FieldByName(column)->AsString());
+            rows.push_back(row);
+        }
+    }
+    catalogue.c.Close();
+    sqlite3* db = nullptr;
+    sqlite3_open(catalogue.file.c_str(), &db);
+    const std::string insert = "INSERT INTO Bookinfo (Code, Name, Writer, BookIsbn, SortCode, Scode, BookPrice) "
+                               "VALUES (?,?,?,?,?,?,?)";
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr);
+        auto portionStart = std::chrono::steady_clock::now();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const auto& row : rows) {
+            if (std::chrono::steady_clock::now() - portionStart >= TImportPortion().Hold) {
+                sqlite3_exec(db, "COMMIT; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                portionStart = std::chrono::steady_clock::now();
+            }
+            for (int i = 0; i < 7; ++i)
+                sqlite3_bind_text(st, i + 1, row[size_t(i)].c_str(), int(row[size_t(i)].size()), SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(st);
+        state.PauseTiming();
+        sqlite3_exec(db, "DELETE FROM Bookinfo WHERE Code>='N' AND Code<'O'", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_PlainInsertsIntoTheLargeLibrary10000(benchmark::State& state) { plainInsertsInto(state, true); }
+BENCHMARK(BM_PlainInsertsIntoTheLargeLibrary10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlainInsertsIntoAnEmptyCatalogue10000(benchmark::State& state) { plainInsertsInto(state, false); }
+BENCHMARK(BM_PlainInsertsIntoAnEmptyCatalogue10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportIntoTheLargeLibrary10000(benchmark::State& state) { importInto(state, true); }
+BENCHMARK(BM_ImportIntoTheLargeLibrary10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportIntoAnEmptyCatalogue10000(benchmark::State& state) { importInto(state, false); }
+BENCHMARK(BM_ImportIntoAnEmptyCatalogue10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 新增 of one copy of a new title in the large library's largest class
+// (I247.5, 20,000 copies), as the book editor's save runs it: the code
+// checked, the call number settled and told, the row written, the side
+// updates, in one transaction.
+void BM_NewCopyInTheLargestClass(benchmark::State& state) {
+    CatalogueFile catalogue(true);
+    TADOConnection* c = &catalogue.c;
+    int n = 0;
+    for (auto _ : state) {
+        const std::string code = "M" + std::to_string(++n), name = "新到图书" + std::to_string(n);
+        const std::string isbn = "979-2-" + std::to_string(100000 + n) + "-0";
+        TTransaction tx(c);
+        if (BookCodeTaken(c, code, 0)) state.SkipWithError("the code is taken");
+        const TShelfMark brought{"I247.5", "", ""};
+        const TShelfMark given = CatalogueCallNumber(c, brought, true, name, isbn, 0);
+        benchmark::DoNotOptimize(CallNumberGaveWay(c, brought, given, name, isbn, 0));
+        c->Execute("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values (?,?,?,?,?,?)",
+                   {code, name, isbn, given.SortCode, given.SortNum, given.Scode});
+        BookSaveSideUpdates(c, true, "", code, name, isbn);
+        tx.Commit();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NewCopyInTheLargestClass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,9 @@
 -- Counters default to 0 because the program raises them with "x=x+1".
 
 PRAGMA foreign_keys = OFF;
+-- 1: call numbers are stored as the spine reads them (app/admin/SchemaUpgrade
+-- brings a file of an older version there as it opens).
+PRAGMA user_version = 1;
 
 -- The database password the connection string carries; checked on open.
 CREATE TABLE MSysPassword (
@@ -125,6 +128,13 @@ CREATE INDEX Bookinfo_Py ON Bookinfo (Py);
 CREATE INDEX Bookinfo_Wb ON Bookinfo (Wb);
 CREATE INDEX Bookinfo_Wbh ON Bookinfo (Wbh);
 CREATE INDEX Bookinfo_BookIsbn ON Bookinfo (BookIsbn);
+-- The call-number rule's look-ups (app/catalogue/BookRules.cpp, which
+-- makes these in an older file too): a title by its name, the largest
+-- running number of a class, and a book by the digits of its ISBN however
+-- it is spelt. The expression must stay the one BookRules.cpp writes.
+CREATE INDEX Bookinfo_Name ON Bookinfo (Name);
+CREATE INDEX Bookinfo_SortNumber ON Bookinfo (SortCode, length(SortNum), SortNum);
+CREATE INDEX Bookinfo_IsbnDigits ON Bookinfo (replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(upper(BookIsbn),'ISBN',''),'-',''),' ',''),':',''),'－',''),'：',''),'　',''),'０','0'),'１','1'),'２','2'),'３','3'),'４','4'),'５','5'),'６','6'),'７','7'),'８','8'),'９','9'),'Ｘ','X'),'ｘ','X'));
 
 -- Pre-catalogued books: the bibliographic columns of Bookinfo.
 CREATE TABLE BookinfoPre (
@@ -161,6 +171,7 @@ CREATE TABLE BookinfoPre (
 );
 CREATE INDEX BookinfoPre_Name ON BookinfoPre (Name);
 CREATE INDEX BookinfoPre_BookIsbn ON BookinfoPre (BookIsbn);
+CREATE INDEX BookinfoPre_IsbnDigits ON BookinfoPre (replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(upper(BookIsbn),'ISBN',''),'-',''),' ',''),':',''),'－',''),'：',''),'　',''),'０','0'),'１','1'),'２','2'),'３','3'),'４','4'),'５','5'),'６','6'),'７','7'),'８','8'),'９','9'),'Ｘ','X'),'ｘ','X'));
 
 -- Periodical copies; Code is unique as in Bookinfo.
 CREATE TABLE Magzinfo (

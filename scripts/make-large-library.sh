@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes a library of 200,000 books, 20,000 readers and 1,000,000 loans on
+# Makes a library of 200,000 books (with call numbers, and ISBNs spelt with
+# and without hyphens and as ISBN-10), 20,000 readers and 1,000,000 loans on
 # the shipped schema (tools/LargeLibrary.h), for the end-to-end stories run
 # on a large library, and prints its path.
 #

@@ -1,6 +1,8 @@
-// A generated library of 200,000 books, 20,000 readers and 1,000,000 loans
-// on the shipped schema, for the benchmarks and for the end-to-end stories
-// run on a large library (scripts/make-large-library.sh). Made under another
+// A generated library of 200,000 books (two copies a title, each with its
+// call number and, but for every fiftieth title, its ISBN), 20,000 readers
+// and 1,000,000 loans on the shipped schema, for the benchmarks and for
+// the end-to-end stories run on a large library
+// (scripts/make-large-library.sh). Made under another
 // name and renamed, so a run cut short never leaves half a library behind;
 // a file already there is kept.
 #pragma once
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 
@@ -49,6 +52,36 @@ inline void CheckLargeLibraryStep(int rc, sqlite3* db) {
     }
 }
 
+// The class of title t of the generated library: every tenth title is a
+// novel (I247.5, a class of 20,000 copies, as a real library's largest
+// are), the others spread over TP0 to TP89.
+inline std::string LargeLibraryClass(int title) {
+    return title % 10 == 0 ? std::string("I247.5") : "TP" + std::to_string(title % 90);
+}
+
+// The ISBN of title t of the generated library as a copy spells it:
+// spelling 0 the hyphenated ISBN-13, 1 its thirteen digits, 2 the
+// hyphenated ISBN-10; every fiftieth title has none ("").
+inline std::string LargeLibraryIsbn(int title, int spelling) {
+    if (title % 50 == 49) return "";
+    char nine[16];
+    std::snprintf(nine, sizeof nine, "7%08d", title);
+    int sum10 = 0, sum13 = 9 + 7 * 3 + 8;
+    for (int k = 0; k < 9; ++k) {
+        sum10 += (nine[k] - '0') * (10 - k);
+        sum13 += (nine[k] - '0') * (k % 2 ? 1 : 3);
+    }
+    const int check10 = (11 - sum10 % 11) % 11;
+    const char ten = check10 == 10 ? 'X' : char('0' + check10);
+    const char thirteen = char('0' + (10 - sum13 % 10) % 10);
+    const std::string n(nine);
+    switch (spelling % 3) {
+    case 0: return "978-" + n.substr(0, 1) + "-" + n.substr(1, 4) + "-" + n.substr(5, 4) + "-" + thirteen;
+    case 1: return "978" + n + thirteen;
+    default: return n.substr(0, 1) + "-" + n.substr(1, 4) + "-" + n.substr(5, 4) + "-" + ten;
+    }
+}
+
 inline void GenerateLargeLibrary(const std::string& path, const std::string& schemaScript) {
     if (FileExists(path)) return;
     std::string tmp = path + ".tmp";
@@ -61,22 +94,27 @@ inline void GenerateLargeLibrary(const std::string& path, const std::string& sch
     char buf[64];
     {
         sqlite3_stmt* st;
-        CheckLargeLibraryStep(sqlite3_prepare_v2(
-                  db,
-                  "INSERT INTO Bookinfo(Code,Name,Writer,Publisher,SortCode,BookPrice,RegDate,IsOut,Times) "
-                  "VALUES(?,?,?,?,?,?,?,?,0)",
-                  -1, &st, nullptr),
-              db);
+        CheckLargeLibraryStep(
+            sqlite3_prepare_v2(
+                db,
+                "INSERT INTO Bookinfo(Code,Name,Writer,Publisher,SortCode,BookPrice,RegDate,IsOut,Times,BookIsbn,"
+                "SortNum,Scode) VALUES(?,?,?,?,?,?,?,?,0,?,?,?)",
+                -1, &st, nullptr),
+            db);
+        // Two copies a title; the running numbers of each class in turn.
+        std::map<std::string, int> numbered;
+        std::string sortNum;
         for (int i = 0; i < 200000; ++i) {
+            const int title = i / 2;
             std::snprintf(buf, sizeof buf, "B%06d", i);
             sqlite3_bind_text(st, 1, buf, -1, SQLITE_TRANSIENT);
-            std::string name = "图书名称" + std::to_string(i);
+            std::string name = "图书名称" + std::to_string(title);
             sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
             std::string writer = "作者" + std::to_string(i % 5000);
             sqlite3_bind_text(st, 3, writer.c_str(), -1, SQLITE_TRANSIENT);
             std::string pub = "出版社" + std::to_string(i % 300);
             sqlite3_bind_text(st, 4, pub.c_str(), -1, SQLITE_TRANSIENT);
-            std::string sort = "TP" + std::to_string(i % 90);
+            const std::string sort = LargeLibraryClass(title);
             sqlite3_bind_text(st, 5, sort.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_double(st, 6, 10 + (i % 900) / 10.0);
             std::snprintf(buf, sizeof buf, "20%02d-%02d-%02d", 10 + i % 14, 1 + i % 12, 1 + i % 28);
@@ -85,6 +123,16 @@ inline void GenerateLargeLibrary(const std::string& path, const std::string& sch
                 sqlite3_bind_text(st, 8, "外借", -1, SQLITE_STATIC);
             else
                 sqlite3_bind_null(st, 8);
+            // Each copy of a title spells its ISBN its own way.
+            const std::string isbn = LargeLibraryIsbn(title, i % 2 + title % 2);
+            if (isbn.empty())
+                sqlite3_bind_null(st, 9);
+            else
+                sqlite3_bind_text(st, 9, isbn.c_str(), -1, SQLITE_TRANSIENT);
+            if (i % 2 == 0) sortNum = std::to_string(++numbered[sort]);
+            sqlite3_bind_text(st, 10, sortNum.c_str(), -1, SQLITE_TRANSIENT);
+            const std::string scode = sort + "/" + sortNum;
+            sqlite3_bind_text(st, 11, scode.c_str(), -1, SQLITE_TRANSIENT);
             CheckLargeLibraryStep(sqlite3_step(st), db);
             sqlite3_reset(st);
         }

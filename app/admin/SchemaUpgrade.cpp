@@ -3,11 +3,16 @@
 
 #include "ADODB.h"
 #include "SysUtils.h"
+#include "app/catalogue/BookRules.h"
 #include "app/core/uGlobal.h"
 
 namespace {
 
 constexpr size_t kCodesShown = 10;
+
+// The version of a file whose call numbers are stored as the spine reads
+// them (db/schema.sql makes new files at it).
+constexpr int kSpineFormVersion = 1;
 
 std::string indexOf(const std::string& table) { return table + "_Code"; }
 
@@ -48,6 +53,16 @@ TDuplicateCodes DuplicateCodes(TADOConnection* c, const std::string& table) {
 std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c) {
     for (const char* table : {"Bookinfo", "BookinfoPre", "Magzinfo"})
         c->Execute(std::string("create index if not exists ") + table + "_BookIsbn on " + table + " (BookIsbn)");
+    for (const std::string& index : CallNumberIndexStatements()) c->Execute(index);
+    // The file's version says whether its call numbers are stored as the
+    // spine reads them: a look-up by the number finds only those.
+    // Left for the next opening when it cannot be written now.
+    try {
+        if (TRowLookup(c, "pragma user_version")["user_version"]->AsInteger() < kSpineFormVersion) {
+            SpineFormStoredCallNumbers(c);
+            c->Execute("pragma user_version=" + std::to_string(kSpineFormVersion));
+        }
+    } catch (const EDatabaseError&) {}
     std::vector<TDuplicateCodes> kept;
     for (const std::string& table : UniqueCodeTables()) {
         if (CodeIsUnique(c, table)) continue;
@@ -71,6 +86,8 @@ std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c) {
     } catch (const EDatabaseError&) {}
     return kept;
 }
+
+void CallNumbersToSettle(TADOConnection* c) { c->Execute("pragma user_version=0"); }
 
 void RelaxCodeIndex(TADOConnection* c, const std::string& table) { createCodeIndex(c, table, false); }
 

@@ -234,6 +234,7 @@ TUpgradeResult UpgradeData(TADOConnection* current, TADOConnection* older, const
             result.Failed.push_back(tables[i]);
         }
     }
+    CallNumbersToSettle(current);
     result.Duplicates = UpgradeSchema(current);
     if (progress) progress(int(tables.size()), int(tables.size()));
     return result;

@@ -1,6 +1,7 @@
 // The book catalogue's statements; see BookRules.h.
 #include "app/catalogue/BookRules.h"
 
+#include "Gbk.h"
 #include "SysUtils.h"
 #include "app/catalogue/Catalogue.h"
 #include "app/core/uGlobal.h"
@@ -82,10 +83,23 @@ bool BookCodeTaken(TADOConnection* c, const std::string& code, int64_t selfId) {
 
 namespace {
 
-// Rows whose `column`, without the blanks around it, is value (trimmed,
-// non-empty): ranges the column's index serves, which the caller narrows
-// with TrimCallNumber. Stored numbers are trimmed; a blank before or after
-// one typed in an older version is still found.
+// An ISBN column as the index <table>_IsbnDigits holds it: the number
+// without the label, hyphens, blanks and colons an ISBN is written with,
+// full-width forms folded, in upper case. The text must be the one
+// db/schema.sql and the upgrade give the index, or the engine cannot use it.
+std::string isbnDigitsOf(const std::string& column) {
+    static const std::pair<const char*, const char*> folds[] = {
+        {"ISBN", ""}, {"-", ""},   {" ", ""},   {":", ""},   {"－", ""},  {"：", ""},  {"　", ""},
+        {"０", "0"},  {"１", "1"}, {"２", "2"}, {"３", "3"}, {"４", "4"}, {"５", "5"}, {"６", "6"},
+        {"７", "7"},  {"８", "8"}, {"９", "9"}, {"Ｘ", "X"}, {"ｘ", "X"}};
+    std::string e = "upper(" + column + ")";
+    for (const auto& [from, to] : folds) e = "replace(" + e + ",'" + from + "','" + to + "')";
+    return e;
+}
+
+// Rows whose `column`, without the blanks around it, may be value
+// (trimmed, non-empty): ranges the column's index serves, which the caller
+// narrows. A blank typed before or after a title is no part of it.
 TBoundSql trimmedEquals(const std::string& column, const std::string& value) {
     const std::string blank = "\xE3\x80\x80", afterBlank = "\xE3\x80\x81";
     TBoundSql s;
@@ -95,80 +109,186 @@ TBoundSql trimmedEquals(const std::string& column, const std::string& value) {
     return s;
 }
 
+// A title without the blanks around it: those below "!" and U+3000.
+std::string trimmedTitle(const std::string& name) {
+    static const std::string blank = "\xE3\x80\x80";
+    size_t begin = 0, end = name.size();
+    for (;;) {
+        if (begin < end && static_cast<unsigned char>(name[begin]) <= ' ')
+            ++begin;
+        else if (end - begin >= 3 && name.compare(begin, 3, blank) == 0)
+            begin += 3;
+        else
+            break;
+    }
+    for (;;) {
+        if (end > begin && static_cast<unsigned char>(name[end - 1]) <= ' ')
+            --end;
+        else if (end - begin >= 3 && name.compare(end - 3, 3, blank) == 0)
+            end -= 3;
+        else
+            break;
+    }
+    return name.substr(begin, end - begin);
+}
+
 bool sameTitle(const std::string& nameA, const std::string& isbnA, const std::string& nameB,
                const std::string& isbnB) {
     const std::string a = IsbnKey(isbnA), b = IsbnKey(isbnB);
     if (!a.empty() && !b.empty()) return a == b;
-    return SameText(Trim(nameA), Trim(nameB));
+    return SameText(trimmedTitle(nameA), trimmedTitle(nameB));
 }
 
-// A LIKE pattern every spelling of the ISBN of key matches: the digits an
-// ISBN-10 and its ISBN-13 share, in order, whatever stands between them.
-// It narrows the rows to look at; IsbnKey decides.
-std::string isbnPattern(const std::string& key) {
-    const std::string shared = key.size() == 13 && key.compare(0, 3, "978") == 0 ? key.substr(3, 9) : key;
-    std::string pattern = "%";
-    for (char ch : shared) pattern.append(1, ch).append("%");
-    return pattern;
+// The digits after `prefix` (digits) in the order the index holds them:
+// the first text past every one that begins with prefix.
+std::string pastPrefix(std::string prefix) {
+    prefix.back() = char(prefix.back() + 1);
+    return prefix;
 }
 
-struct TIsbnCopy {
+// Walks the rows of a statement.
+template <class Row>
+void eachRow(TADOConnection* c, const TBoundSql& statement, Row row) {
+    TADOQuery q;
+    q.SetConnection(c);
+    q.SetStatement(statement);
+    q.Open();
+    for (; !q.Eof(); q.Next()) row(q);
+}
+
+// A call number as stored, read as the spine reads it; nullopt for one
+// that is not class "/" running number of the copy's class.
+std::optional<TShelfMark> storedMark(const std::string& sortCode, const std::string& scode) {
+    const std::optional<TSpineNumber> n = SpineNumber(scode);
+    const std::string sort = SpineText(sortCode);
+    if (!n || (!sort.empty() && !SameText(sort, n->Class))) return std::nullopt;
+    return TShelfMark{sort.empty() ? n->Class : sort, n->Number, n->Scode()};
+}
+
+struct TTitleCopy {
     int64_t Id = 0;
     TShelfMark Mark;
 };
 
-// The copies other than selfId whose ISBN is key's and that hold a call
-// number, earliest first (the marks trimmed).
-std::vector<TIsbnCopy> isbnCopies(TADOConnection* c, const std::string& key, int64_t selfId, const TIsbnIndex* index) {
-    std::vector<TIsbnCopy> copies;
-    auto read = [&](const TBoundSql& statement) {
-        TADOQuery q;
-        q.SetConnection(c);
-        q.SetStatement(statement);
-        q.Open();
-        for (; !q.Eof(); q.Next()) {
-            const int64_t id = q.FieldByName("Id")->AsLargeInt();
-            if (id == selfId || IsbnKey(q.FieldByName("BookIsbn")->AsString()) != key) continue;
-            TShelfMark mark{TrimCallNumber(q.FieldByName("SortCode")->AsString()),
-                            TrimCallNumber(q.FieldByName("SortNum")->AsString()),
-                            TrimCallNumber(q.FieldByName("Scode")->AsString())};
-            if (!mark.Scode.empty()) copies.push_back({id, mark});
-        }
-    };
-    static const std::string columns = "select Id, BookIsbn, SortCode, SortNum, Scode from Bookinfo where ";
-    if (index) {
-        std::vector<int64_t> ids = index->Find(key);
-        ids.erase(std::remove(ids.begin(), ids.end(), selfId), ids.end());
-        for (size_t from = 0; from < ids.size(); from += 500) {
-            TBoundSql s{columns + "Id in (", {}};
-            for (size_t i = from; i < ids.size() && i < from + 500; ++i) {
-                s.Text += i == from ? "?" : ",?";
-                s.Values.emplace_back(static_cast<long long>(ids[i]));
-            }
-            s.Text += ")";
-            read(s);
-        }
-        std::sort(copies.begin(), copies.end(), [](const TIsbnCopy& a, const TIsbnCopy& b) { return a.Id < b.Id; });
-        return copies;
-    }
-    read({columns + "BookIsbn like ? and Id<>? order by Id", {isbnPattern(key), Variant(selfId)}});
+// The copies other than selfId of the title (name, isbn) that hold a call
+// number, earliest first: by ISBN when it has one, else by name.
+std::vector<TTitleCopy> titleCopies(TADOConnection* c, const std::string& name, const std::string& isbn,
+                                    int64_t selfId) {
+    std::vector<TTitleCopy> copies;
+    const std::string key = IsbnKey(isbn);
+    const std::string title = trimmedTitle(name);
+    if (key.empty() && title.empty()) return copies;
+    const TBoundSql statement = key.empty() ? NameCopiesSql(title, selfId) : IsbnCopiesSql("Bookinfo", key, selfId);
+    eachRow(c, statement, [&](TADOQuery& q) {
+        const std::string otherIsbn = q.FieldByName("BookIsbn")->AsString();
+        if (key.empty() ? !sameTitle(q.FieldByName("Name")->AsString(), otherIsbn, title, "")
+                        : IsbnKey(otherIsbn) != key)
+            return;
+        if (auto mark = storedMark(q.FieldByName("SortCode")->AsString(), q.FieldByName("Scode")->AsString()))
+            copies.push_back({q.FieldByName("Id")->AsLargeInt(), *mark});
+    });
+    std::sort(copies.begin(), copies.end(), [](const TTitleCopy& a, const TTitleCopy& b) { return a.Id < b.Id; });
     return copies;
 }
 
 } // namespace
 
+TBoundSql CallNumberCopiesSql(const std::string& scode, int64_t selfId) {
+    return {"select Id, Name, BookIsbn from Bookinfo where Scode=? and Id<>?", {scode, Variant(selfId)}};
+}
+
+TBoundSql IsbnCopiesSql(const std::string& table, const std::string& key, int64_t selfId) {
+    const std::string digits = isbnDigitsOf("BookIsbn");
+    // The ISBN without its check digit, and the ISBN-10 of a 978 book
+    // without its own: what every spelling of the book begins with, whatever
+    // check it ends with. A key too short for an ISBN is looked for as it is.
+    std::vector<std::pair<std::string, std::string>> ranges;
+    if (key.size() < 10) {
+        ranges.emplace_back(key, key + "\x01");
+    } else {
+        const std::string unchecked = key.substr(0, key.size() - 1);
+        ranges.emplace_back(unchecked, pastPrefix(unchecked));
+        if (key.size() == 13 && key.compare(0, 3, "978") == 0) {
+            const std::string ten = key.substr(3, 9);
+            ranges.emplace_back(ten, pastPrefix(ten));
+        }
+    }
+    TBoundSql s{"select Id, Name, BookIsbn, SortCode, SortNum, Scode from " + table + " where (", {}};
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        s.Text += (i ? " or (" : "(") + digits + ">=? and " + digits + "<?)";
+        s.Values.emplace_back(ranges[i].first);
+        s.Values.emplace_back(ranges[i].second);
+    }
+    s.Text += ") and Id<>?";
+    s.Values.emplace_back(Variant(selfId));
+    return s;
+}
+
+TBoundSql NameCopiesSql(const std::string& name, int64_t selfId) {
+    TBoundSql s = trimmedEquals("Name", name);
+    s.Text = "select Id, Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo where " + s.Text + " and Id<>?";
+    s.Values.emplace_back(Variant(selfId));
+    return s;
+}
+
+TBoundSql LargestRunningNumberSql(const std::string& sortCode, int64_t selfId) {
+    // Digit strings without leading zeros: the longest is the largest, and
+    // among those of one length the last in text order. The index on
+    // (SortCode, length(SortNum), SortNum) hands the first row over.
+    return {"select SortNum from Bookinfo where SortCode=? and SortNum glob '[1-9]*' and SortNum not glob "
+            "'*[^0-9]*' and Id<>? order by length(SortNum) desc, SortNum desc limit 1",
+            {sortCode, Variant(selfId)}};
+}
+
+const std::vector<std::string>& CallNumberIndexStatements() {
+    static const std::vector<std::string> statements = {
+        "create index if not exists Bookinfo_Name on Bookinfo (Name)",
+        "create index if not exists Bookinfo_SortNumber on Bookinfo (SortCode, length(SortNum), SortNum)",
+        "create index if not exists Bookinfo_IsbnDigits on Bookinfo (" + isbnDigitsOf("BookIsbn") + ")",
+        "create index if not exists BookinfoPre_IsbnDigits on BookinfoPre (" + isbnDigitsOf("BookIsbn") + ")"};
+    return statements;
+}
+
+int SpineFormStoredCallNumbers(TADOConnection* c) {
+    TTransaction transaction(c);
+    std::vector<std::pair<int64_t, TShelfMark>> changed;
+    eachRow(c, {"select Id, SortCode, SortNum, Scode from Bookinfo", {}}, [&](TADOQuery& q) {
+        const TShelfMark stored{q.FieldByName("SortCode")->AsString(), q.FieldByName("SortNum")->AsString(),
+                                q.FieldByName("Scode")->AsString()};
+        TShelfMark spine{SpineText(stored.SortCode), stored.SortNum, stored.Scode};
+        const std::optional<TSpineNumber> number = SpineNumber(stored.Scode);
+        // The running number alone, read as a number of some class.
+        const std::optional<TSpineNumber> running = SpineNumber("0/" + stored.SortNum);
+        if (number && (spine.SortCode.empty() || SameText(number->Class, spine.SortCode)) &&
+            size_t(Utf8Length(number->Scode())) <= CallNumberWidth) {
+            if (spine.SortCode.empty()) spine.SortCode = number->Class;
+            spine.SortNum = number->Number;
+            spine.Scode = spine.SortCode + "/" + number->Number;
+        } else {
+            if (number) spine.Scode = SpineText(stored.Scode);
+            if (running) spine.SortNum = running->Number;
+        }
+        if (spine != stored) changed.emplace_back(q.FieldByName("Id")->AsLargeInt(), spine);
+    });
+    for (const auto& [id, mark] : changed)
+        c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
+                   {mark.SortCode, mark.SortNum, mark.Scode, Variant(static_cast<long long>(id))});
+    transaction.Commit();
+    return int(changed.size());
+}
+
 TBoundSql SameIsbnWhere(TADOConnection* c, const std::string& table, const std::string& isbn) {
     const std::string key = IsbnKey(isbn);
     TBoundSql where{"Id in (", {}};
     if (!key.empty()) {
-        TADOQuery q;
-        q.SetConnection(c);
-        q.SetStatement({"select Id, BookIsbn from " + table + " where BookIsbn like ? order by Id", {isbnPattern(key)}});
-        q.Open();
-        for (; !q.Eof(); q.Next()) {
-            if (IsbnKey(q.FieldByName("BookIsbn")->AsString()) != key) continue;
+        std::vector<int64_t> ids;
+        eachRow(c, IsbnCopiesSql(table, key, 0), [&](TADOQuery& q) {
+            if (IsbnKey(q.FieldByName("BookIsbn")->AsString()) == key) ids.push_back(q.FieldByName("Id")->AsLargeInt());
+        });
+        std::sort(ids.begin(), ids.end());
+        for (int64_t id : ids) {
             where.Text += where.Values.empty() ? "?" : ",?";
-            where.Values.emplace_back(static_cast<long long>(q.FieldByName("Id")->AsLargeInt()));
+            where.Values.emplace_back(static_cast<long long>(id));
         }
     }
     if (where.Values.empty()) return {"1=0", {}};
@@ -178,21 +298,15 @@ TBoundSql SameIsbnWhere(TADOConnection* c, const std::string& table, const std::
 
 std::optional<std::string> CallNumberHolder(TADOConnection* c, const std::string& scode, const std::string& name,
                                             const std::string& isbn, int64_t selfId) {
-    const std::string number = TrimCallNumber(scode);
+    const std::string number = SpineText(scode);
     if (number.empty()) return std::nullopt;
-    TBoundSql s = trimmedEquals("Scode", number);
-    s.Text = "select Name, BookIsbn, Scode from Bookinfo where Id<>? and " + s.Text + " order by Id";
-    s.Values.insert(s.Values.begin(), Variant(selfId));
-    TADOQuery q;
-    q.SetConnection(c);
-    q.SetStatement(s);
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        if (!SameText(TrimCallNumber(q.FieldByName("Scode")->AsString()), number)) continue;
+    std::optional<std::string> holder;
+    eachRow(c, CallNumberCopiesSql(number, selfId), [&](TADOQuery& q) {
         const std::string otherName = q.FieldByName("Name")->AsString();
-        if (!sameTitle(otherName, q.FieldByName("BookIsbn")->AsString(), name, isbn)) return Trim(otherName);
-    }
-    return std::nullopt;
+        if (!holder && !sameTitle(otherName, q.FieldByName("BookIsbn")->AsString(), name, isbn))
+            holder = trimmedTitle(otherName);
+    });
+    return holder;
 }
 
 bool CallNumberOfAnotherTitle(TADOConnection* c, const std::string& scode, const std::string& name,
@@ -200,83 +314,93 @@ bool CallNumberOfAnotherTitle(TADOConnection* c, const std::string& scode, const
     return CallNumberHolder(c, scode, name, isbn, selfId).has_value();
 }
 
-TIsbnIndex::TIsbnIndex(TADOConnection* c) {
-    TADOQuery q;
-    q.SetConnection(c);
-    q.SQL()->SetText("select Id, BookIsbn from Bookinfo where BookIsbn is not null and BookIsbn<>''");
-    q.Open();
-    for (; !q.Eof(); q.Next()) Add(q.FieldByName("Id")->AsLargeInt(), q.FieldByName("BookIsbn")->AsString());
+void TKeptNumbers::Add(const std::string& scode, const std::string& sortCode, const std::string& sortNum) {
+    const std::string given = SpineText(scode);
+    const std::optional<TSpineNumber> n = SpineNumber(given.empty() ? sortCode + "/" + sortNum : given);
+    if (n) scodes_.insert(UpperCase(n->Scode()));
 }
 
-void TIsbnIndex::Add(int64_t id, const std::string& isbn) {
-    const std::string key = IsbnKey(isbn);
-    if (key.empty()) return;
-    std::vector<int64_t>& ids = ids_[key];
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-}
-
-std::vector<int64_t> TIsbnIndex::Find(const std::string& key) const {
-    const auto found = key.empty() ? ids_.end() : ids_.find(key);
-    return found == ids_.end() ? std::vector<int64_t>{} : found->second;
-}
+bool TKeptNumbers::Holds(const std::string& scode) const { return scodes_.count(UpperCase(scode)) > 0; }
 
 namespace {
+
+size_t characters(const std::string& s) { return size_t(Utf8Length(s)); }
+
+// brought as the spine reads it: the class, and the number from Scode (or
+// from SortNum when Scode is blank) in that class. Raises
+// ECallNumberMalformed for a number that is none, too wide, or another
+// class's; a number of another class the copy holds already (held) is
+// left as it stands, as the spine reads it.
+TShelfMark spineMark(const TShelfMark& brought, bool held = false) {
+    std::string sort = SpineText(brought.SortCode);
+    const std::string scode = SpineText(brought.Scode);
+    if (scode.empty()) {
+        const std::optional<TSpineNumber> n = SpineNumber(sort + "/" + SpineText(brought.SortNum));
+        if (sort.empty() || !n || characters(n->Scode()) > CallNumberWidth) return {sort, "", ""};
+        return {sort, n->Number, n->Scode()};
+    }
+    const std::optional<TSpineNumber> n = SpineNumber(scode);
+    if (!n) throw ECallNumberMalformed(brought.Scode);
+    if (sort.empty()) sort = n->Class;
+    if (!SameText(n->Class, sort)) {
+        if (held) return {sort, brought.SortNum, scode};
+        throw ECallNumberMalformed(brought.Scode, sort);
+    }
+    const std::string filed = sort + "/" + n->Number;
+    if (characters(filed) > CallNumberWidth) throw ECallNumberMalformed(brought.Scode);
+    return {sort, n->Number, filed};
+}
 
 // Step 1 of CatalogueCallNumber: the number the title has in the
 // catalogue, brought itself when it is one of the title's.
 std::optional<TShelfMark> titleCallNumber(TADOConnection* c, const TShelfMark& brought, bool inClass,
-                                          const std::string& name, const std::string& isbn, int64_t selfId,
-                                          const TIsbnIndex* index) {
-    const std::string key = IsbnKey(isbn);
-    if (key.empty()) return std::nullopt;
+                                          const std::string& name, const std::string& isbn, int64_t selfId) {
+    std::vector<std::string> passed; // numbers looked at already: each is looked up once
     std::optional<TShelfMark> earliest;
-    for (const TIsbnCopy& copy : isbnCopies(c, key, selfId, index)) {
+    for (const TTitleCopy& copy : titleCopies(c, name, isbn, selfId)) {
         if (inClass && !SameText(copy.Mark.SortCode, brought.SortCode)) continue;
+        if (std::any_of(passed.begin(), passed.end(),
+                        [&](const std::string& p) { return SameText(p, copy.Mark.Scode); }))
+            continue;
+        passed.push_back(copy.Mark.Scode);
         if (CallNumberOfAnotherTitle(c, copy.Mark.Scode, name, isbn, selfId)) continue;
-        if (SameText(copy.Mark.Scode, brought.Scode)) return brought;
+        if (!brought.Scode.empty() && SameText(copy.Mark.Scode, brought.Scode)) return brought;
         if (!earliest) earliest = copy.Mark;
     }
     return earliest;
-}
-
-TShelfMark trimmed(const TShelfMark& m) {
-    return {TrimCallNumber(m.SortCode), TrimCallNumber(m.SortNum), TrimCallNumber(m.Scode)};
 }
 
 } // namespace
 
 TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& broughtAsGiven, bool inClass,
                                const std::string& name, const std::string& isbn, int64_t selfId,
-                               const TIsbnIndex* index) {
-    const TShelfMark brought = trimmed(broughtAsGiven);
-    if (auto held = titleCallNumber(c, brought, inClass, name, isbn, selfId, index)) return *held;
+                               const TKeptNumbers* kept, bool held) {
+    const TShelfMark brought = spineMark(broughtAsGiven, held);
+    if (auto held = titleCallNumber(c, brought, inClass, name, isbn, selfId)) return *held;
     auto unheld = [&](const std::string& scode) { return !CallNumberOfAnotherTitle(c, scode, name, isbn, selfId); };
     if (!brought.Scode.empty() && unheld(brought.Scode)) return brought;
-    if (brought.SortCode.empty()) return {brought.SortCode, "", ""};
-    std::vector<std::string> used;
-    TADOQuery q;
-    q.SetConnection(c);
-    TBoundSql inSort = trimmedEquals("SortCode", brought.SortCode);
-    inSort.Text = "select SortCode, SortNum from Bookinfo where Id<>? and " + inSort.Text;
-    inSort.Values.insert(inSort.Values.begin(), Variant(selfId));
-    q.SetStatement(inSort);
-    q.Open();
-    for (; !q.Eof(); q.Next())
-        if (SameText(TrimCallNumber(q.FieldByName("SortCode")->AsString()), brought.SortCode))
-            used.push_back(q.FieldByName("SortNum")->AsString());
-    // Each turn passes over a number a copy of another title holds, and
-    // the numbers run out at the column's width: the loop ends.
+    if (brought.SortCode.empty()) return {"", "", ""};
+    TRowLookup largest(c, LargestRunningNumberSql(brought.SortCode, selfId));
+    std::string number = NextRunningNumber(largest.Empty() ? std::string("0") : largest.Text("SortNum"));
+    // Each turn passes over a number another title or a later row holds,
+    // and the numbers run out at the column's width: the loop ends.
     for (;;) {
-        const TCallNumber next = NextBookCallNumber(brought.SortCode, used);
-        if (unheld(next.Scode)) return {brought.SortCode, next.SortNum, next.Scode};
-        used.push_back(next.SortNum);
+        const std::string scode = brought.SortCode + "/" + number;
+        if (characters(scode) > CallNumberWidth) throw ECallNumberExhausted(brought.SortCode);
+        if (!(kept && kept->Holds(scode)) && unheld(scode)) return {brought.SortCode, number, scode};
+        number = NextRunningNumber(number);
     }
 }
 
 std::optional<TCallNumberNote> CallNumberGaveWay(TADOConnection* c, const TShelfMark& brought,
                                                  const TShelfMark& given, const std::string& name,
                                                  const std::string& isbn, int64_t selfId) {
-    const std::string number = TrimCallNumber(brought.Scode);
+    std::string number;
+    try {
+        number = spineMark(brought, true).Scode;
+    } catch (const ECallNumberMalformed&) {
+        return std::nullopt;
+    }
     if (number.empty() || SameText(number, given.Scode)) return std::nullopt;
     const std::optional<std::string> holder = CallNumberHolder(c, number, name, isbn, selfId);
     if (!holder) return std::nullopt;
@@ -288,19 +412,29 @@ std::string CallNumberNoteText(const TCallNumberNote& note) {
            (note.Given.empty() ? std::string("(无)") : note.Given) + "。";
 }
 
-TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId, bool numberUnnumbered, const TIsbnIndex* index,
+TShelfMark DueCallNumber(TADOConnection* c, const TShelfMark& held, const std::string& name, const std::string& isbn,
+                         int64_t selfId, const TSettling& settling, std::optional<TCallNumberNote>* note) {
+    TShelfMark brought = held;
+    // Moved to another class by a write that brought no number: the number
+    // it held was the old class's.
+    const bool moved = settling.FormerClass && !SameText(SpineText(*settling.FormerClass), SpineText(held.SortCode));
+    if (moved) brought.SortNum = brought.Scode = "";
+    TShelfMark given = spineMark(brought, !settling.Brought);
+    if (!given.Scode.empty() || settling.NumberUnnumbered || moved) {
+        given = CatalogueCallNumber(c, brought, moved, name, isbn, selfId, settling.Kept, !settling.Brought);
+    } else if (auto titles = titleCallNumber(c, given, false, name, isbn, selfId)) {
+        given = *titles;
+    }
+    if (note) *note = CallNumberGaveWay(c, brought, given, name, isbn, selfId);
+    return given;
+}
+
+TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId, const TSettling& settling,
                             std::optional<TCallNumberNote>* note) {
     TRowLookup copy(c, "select Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo where Id=?", {Variant(copyId)});
     if (copy.Empty()) return {};
     const TShelfMark held{copy.Text("SortCode"), copy.Text("SortNum"), copy.Text("Scode")};
-    const std::string name = copy.Text("Name"), isbn = copy.Text("BookIsbn");
-    TShelfMark given = trimmed(held);
-    if (!given.Scode.empty() || numberUnnumbered) {
-        given = CatalogueCallNumber(c, held, false, name, isbn, copyId, index);
-    } else if (auto titles = titleCallNumber(c, given, false, name, isbn, copyId, index)) {
-        given = *titles;
-    }
-    if (note) *note = CallNumberGaveWay(c, held, given, name, isbn, copyId);
+    const TShelfMark given = DueCallNumber(c, held, copy.Text("Name"), copy.Text("BookIsbn"), copyId, settling, note);
     if (given != held)
         c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
                    {given.SortCode, given.SortNum, given.Scode, Variant(copyId)});
@@ -342,7 +476,7 @@ TTransferResult TransferToCatalogue(TADOConnection* c, int64_t preId, const std:
     insert.append(columns).append(", Py, Wbh, Wb) select ?, ").append(columns);
     insert.append(", ?, ?, ? from BookinfoPre where Id=?");
     c->Execute(insert, {code, py, wbh, wb, Variant(preId)});
-    const TShelfMark given = SettleCallNumber(c, c->LastInsertRowId(), true, nullptr, note);
+    const TShelfMark given = SettleCallNumber(c, c->LastInsertRowId(), {}, note);
     if (!keepRecord)
         c->Execute("delete from BookinfoPre where Id=?", {Variant(preId)});
     else if (given != recorded)

@@ -11,7 +11,7 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The list's quick search: with code text T, the code (withCode: records
@@ -49,11 +49,13 @@ TBoundSql BookListSql(const std::string& table, const TBoundSql& where);
 bool BookCodeTaken(TADOConnection* c, const std::string& code, int64_t selfId);
 
 // The title of a copy in the catalogue other than selfId (0: none) that
-// holds the call number scode for another title than the one of name and
-// isbn; nullopt when none does. Copies are of one title when both have an
-// ISBN and it is the same book (IsbnKey), or, when either has none, their
-// titles are the same. Call numbers compare without the blanks around
-// them (TrimCallNumber); an empty one is nobody's.
+// holds the call number scode (as the spine reads it, SpineText) for
+// another title than the one of name and isbn; nullopt when none does.
+// Copies are of one title when both have an ISBN and it is the same book
+// (IsbnKey), or, when either has none, their titles are the same (blanks
+// around them and letter case aside). An empty number is nobody's.
+// The catalogue stores call numbers as the spine reads them, so one
+// look-up of the number's index finds every copy that holds it.
 std::optional<std::string> CallNumberHolder(TADOConnection* c, const std::string& scode, const std::string& name,
                                             const std::string& isbn, int64_t selfId);
 
@@ -66,6 +68,36 @@ TBoundSql SameIsbnWhere(TADOConnection* c, const std::string& table, const std::
 bool CallNumberOfAnotherTitle(TADOConnection* c, const std::string& scode, const std::string& name,
                               const std::string& isbn, int64_t selfId);
 
+// The look-ups the call-number rule runs, each on an index of its table,
+// so that a look-up costs the same in a catalogue of any size (the rule
+// runs these statements and no others on the catalogue):
+// the copies other than selfId that hold scode (spine form);
+TBoundSql CallNumberCopiesSql(const std::string& scode, int64_t selfId);
+// the rows of table (Bookinfo, BookinfoPre) other than selfId whose ISBN
+// may be the book of key (IsbnKey, non-empty): the ISBN's digits, read
+// through the index on them, narrow the rows, and IsbnKey decides;
+TBoundSql IsbnCopiesSql(const std::string& table, const std::string& key, int64_t selfId);
+// the copies other than selfId whose title, blanks around it aside, may be
+// name (the caller compares the titles);
+TBoundSql NameCopiesSql(const std::string& name, int64_t selfId);
+// the largest running number among the copies of class sortCode other
+// than selfId: one row (SortNum), none when the class has no number yet.
+TBoundSql LargestRunningNumberSql(const std::string& sortCode, int64_t selfId);
+
+// The indexes the look-ups above stand on, as statements that make each
+// one unless the file has it (the shipped schema makes them too).
+const std::vector<std::string>& CallNumberIndexStatements();
+
+// Brings the call numbers the catalogue holds to the form the rule stores
+// (CatalogueCallNumber): as the spine reads them, the class taken from the
+// number where the copy had none, SortNum the number's running number, so
+// that one look-up of a number finds every copy holding it. For a file
+// whose copies were numbered before numbers were stored so; numbers that
+// are no call number of the copy's class are read as the spine reads
+// them and otherwise kept for the copy's next save to settle. In one
+// transaction; returns the copies changed.
+int SpineFormStoredCallNumbers(TADOConnection* c);
+
 // A copy's call number as the catalogue files it: the class, the running
 // number within the class and the text on the spine ("K2/3").
 struct TShelfMark {
@@ -73,40 +105,48 @@ struct TShelfMark {
     bool operator==(const TShelfMark&) const = default;
 };
 
-// The copies of the catalogue by ISBN, read once for work on many rows
-// (an import): a copy found here is checked against its stored ISBN, so
-// an entry outdated by a later write only costs a look.
-class TIsbnIndex {
+// The numbers the rows of one run (an import) bring, kept for them: a
+// fresh number passes them, so that a later row whose own number is free
+// keeps it instead of giving way to a number made for an earlier one.
+class TKeptNumbers {
 public:
-    explicit TIsbnIndex(TADOConnection* c);
-    // The copy id now has ISBN isbn.
-    void Add(int64_t id, const std::string& isbn);
-    // The ids that may have an ISBN of key (IsbnKey); none when empty.
-    std::vector<int64_t> Find(const std::string& key) const;
+    // The number scode brings (as the spine reads it), or sortCode and
+    // sortNum when scode is blank; nothing when they make no call number.
+    void Add(const std::string& scode, const std::string& sortCode = "", const std::string& sortNum = "");
+    // Whether scode (spine form) is one of them.
+    bool Holds(const std::string& scode) const;
 
 private:
-    std::unordered_map<std::string, std::vector<int64_t>> ids_;
+    std::unordered_set<std::string> scodes_; // upper case, as the column compares
 };
 
 // The call number a copy of the title (name, isbn) takes in the catalogue
 // when it comes with `brought` (the number of the record it was copied,
 // transferred or imported from, or typed; an empty Scode when none came),
 // so that the copies of a title share one number and two titles never
-// share one. The number and the class are taken without the blanks around
-// them (TrimCallNumber), and ISBNs compare as IsbnKey does:
-// 1. when the catalogue holds copies (other than selfId) of the same ISBN,
+// share one. Everything is read as the spine reads it (SpineText): the
+// class, and the number from Scode (from the class and SortNum when Scode
+// is blank), its running number without leading zeros; the mark returned
+// is in that form, its SortNum the number of its Scode. ISBNs compare as
+// IsbnKey does, titles without an ISBN by their names:
+// 1. when the catalogue holds copies (other than selfId) of the same title,
 //    their number: brought itself when it is one of theirs, else that of
 //    the earliest of them; numbers another title holds too are passed over;
 // 2. else brought, when it has a number and no other title holds it;
-// 3. else the class's next number in the catalogue (NextBookCallNumber over
-//    the class's copies), passing over any that another title holds; no
-//    number at all when brought has no class. Raises ECallNumberExhausted
-//    when the class cannot go on.
+// 3. else one more than the class's largest running number in the
+//    catalogue, passing over any that another title holds or that `kept`
+//    holds; no number at all when brought has no class.
 // inClass: the person chose brought's class, so the copy stays in it and
-// step 1 looks at the title's copies of that class only. index, when
-// given, finds the copies of an ISBN for step 1.
+// step 1 looks at the title's copies of that class only.
+// Raises ECallNumberMalformed when brought's Scode is not class "/"
+// running number, is wider than the column, or names another class than
+// brought's SortCode; ECallNumberExhausted when the class cannot go on.
+// held: brought is the number the copy holds already, not one brought
+// now; one of another class (an older release kept it when a copy moved)
+// is then left as it stands rather than refused.
 TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& brought, bool inClass, const std::string& name,
-                               const std::string& isbn, int64_t selfId, const TIsbnIndex* index = nullptr);
+                               const std::string& isbn, int64_t selfId, const TKeptNumbers* kept = nullptr,
+                               bool held = false);
 
 // A number that was typed, copied or brought and gave way because another
 // title holds it: what it was, the title holding it, what the copy got.
@@ -124,14 +164,37 @@ std::optional<TCallNumberNote> CallNumberGaveWay(TADOConnection* c, const TShelf
 // the number the copy got.
 std::string CallNumberNoteText(const TCallNumberNote& note);
 
+// How SettleCallNumber treats the copy's number.
+struct TSettling {
+    // A copy without a number is numbered in its class; else it takes only
+    // the number its title has in the catalogue, if any.
+    bool NumberUnnumbered = true;
+    // The copy's class before the write that is being settled, when that
+    // write gave the copy a class and no number: a copy so moved to another
+    // class is numbered in it, as the editor numbers a copy whose class the
+    // person changed.
+    std::optional<std::string> FormerClass;
+    // Numbers a fresh one passes (CatalogueCallNumber).
+    const TKeptNumbers* Kept = nullptr;
+    // Whether the write being settled brought the copy's number (else it
+    // is the number the copy held: CatalogueCallNumber's held).
+    bool Brought = true;
+};
+
+// The call number SettleCallNumber gives a copy of the title (name, isbn)
+// that holds `held`, without reading or writing the copy: for a row about
+// to be written (selfId 0 for one the catalogue does not hold yet).
+TShelfMark DueCallNumber(TADOConnection* c, const TShelfMark& held, const std::string& name, const std::string& isbn,
+                         int64_t selfId, const TSettling& settling = {},
+                         std::optional<TCallNumberNote>* note = nullptr);
+
 // Gives the catalogue's copy copyId the call number CatalogueCallNumber
 // makes of the number it holds, and returns it. For rows written outside
-// an editor, inside the transaction that wrote them. A copy without a
-// number is numbered in its class only when numberUnnumbered; else it
-// takes only the number its title has in the catalogue, if any. note, when
-// given, hears of a number that gave way to another title's.
-TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId, bool numberUnnumbered = true,
-                            const TIsbnIndex* index = nullptr, std::optional<TCallNumberNote>* note = nullptr);
+// an editor, inside the transaction that wrote them. note, when given,
+// hears of a number that gave way to another title's. Raises what
+// CatalogueCallNumber raises, having written nothing.
+TShelfMark SettleCallNumber(TADOConnection* c, int64_t copyId, const TSettling& settling = {},
+                            std::optional<TCallNumberNote>* note = nullptr);
 
 // The side updates of saving a copy, run inside the save's transaction:
 // a copy whose code changed from oldCode (non-empty, the code as loaded)
@@ -152,7 +215,8 @@ enum class TTransferResult { Done, DuplicateCode, NoRecord };
 // is settled by CatalogueCallNumber; a record kept takes the number its
 // copy was given, so the list shows it and a later copy from the record
 // joins this one. DuplicateCode (nothing written) when a copy already
-// has the code.
+// has the code; ECallNumberRefused raised (nothing written) when the
+// record's number cannot be filed.
 // note, when given, hears of the record's number giving way to another
 // title's.
 TTransferResult TransferToCatalogue(TADOConnection* c, int64_t preId, const std::string& code, bool keepRecord,

@@ -1,6 +1,7 @@
 // The catalogue's key rules; see Catalogue.h.
 #include "app/catalogue/Catalogue.h"
 
+#include "Gbk.h"
 #include "SysUtils.h"
 
 #include <cstdio>
@@ -46,29 +47,46 @@ std::optional<std::string> NextClassKey(TADOConnection* c, const std::string& pa
     return NextClassKey(parentKey, keys);
 }
 
-std::string TrimCallNumber(const std::string& s) {
-    static const std::string fullWidthBlank = "\xE3\x80\x80";
-    size_t begin = 0, end = s.size();
-    for (;;) {
-        if (begin < end && (s[begin] == ' ' || s[begin] == '\t'))
-            ++begin;
-        else if (end - begin >= 3 && s.compare(begin, 3, fullWidthBlank) == 0)
-            begin += 3;
-        else
-            break;
-    }
-    for (;;) {
-        if (end > begin && (s[end - 1] == ' ' || s[end - 1] == '\t'))
-            --end;
-        else if (end - begin >= 3 && s.compare(end - 3, 3, fullWidthBlank) == 0)
-            end -= 3;
-        else
-            break;
-    }
-    return s.substr(begin, end - begin);
+namespace {
+
+// Blanks a spine does not show: White_Space of Unicode, and the zero-width
+// space and byte-order mark that pasted text carries.
+bool unseenBlank(char32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200B) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000 || cp == 0xFEFF;
 }
 
-std::string IsbnKey(const std::string& isbn) {
+} // namespace
+
+std::string SpineText(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t pos = 0; pos < s.size();) {
+        const size_t at = pos;
+        const char32_t cp = Utf8Next(s, pos);
+        if (unseenBlank(cp)) continue;
+        if (cp >= 0xFF01 && cp <= 0xFF5E)
+            out += char(cp - 0xFEE0);
+        else
+            out.append(s, at, pos - at); // a malformed byte stays as it was
+    }
+    return out;
+}
+
+std::optional<TSpineNumber> SpineNumber(const std::string& scode) {
+    const std::string s = SpineText(scode);
+    const size_t slash = s.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == s.size()) return std::nullopt;
+    std::string number = s.substr(slash + 1);
+    if (number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const size_t first = number.find_first_not_of('0');
+    number = first == std::string::npos ? std::string("0") : number.substr(first);
+    return TSpineNumber{s.substr(0, slash), number};
+}
+
+std::string IsbnKey(const std::string& typed) {
+    const std::string isbn = SpineText(typed);
     std::string key;
     for (char ch : isbn)
         if (ch >= '0' && ch <= '9') key += ch;
@@ -85,16 +103,59 @@ std::string IsbnKey(const std::string& isbn) {
     return thirteen;
 }
 
+std::optional<std::string> IsbnWithinColumn(const std::string& isbn, size_t width) {
+    auto fits = [width](const std::string& s) { return size_t(Utf8Length(s)) <= width; };
+    if (fits(isbn)) return isbn;
+    std::string number = SpineText(isbn);
+    if (number.size() >= 4 && SameText(number.substr(0, 4), "ISBN")) {
+        number.erase(0, 4);
+        if (!number.empty() && number[0] == ':') number.erase(0, 1);
+    }
+    if (fits(number)) return number;
+    // Its digits and the X that checks them, as IsbnKey reads them.
+    std::string digits;
+    for (char ch : number)
+        if (ch >= '0' && ch <= '9') digits += ch;
+    const size_t lastDigit = number.find_last_of("0123456789");
+    if (lastDigit != std::string::npos && number.find_first_of("xX", lastDigit) != std::string::npos) digits += 'X';
+    if (!digits.empty() && fits(digits)) return digits;
+    return std::nullopt;
+}
+
 ECallNumberExhausted::ECallNumberExhausted(const std::string& sortCode)
-    : Exception("分类号 " + sortCode + " 的书次号已无法续编(索书号超过 " + std::to_string(CallNumberWidth) +
-                " 个字符),未保存。") {}
+    : ECallNumberRefused("分类号 " + sortCode + " 的书次号已无法续编(索书号超过 " + std::to_string(CallNumberWidth) +
+                         " 个字符),未保存。") {}
+
+namespace {
+
+// Quoted in a message: at most a line's worth of what was given.
+std::string quoted(const std::string& text) {
+    constexpr int kShown = 30;
+    return Utf8Length(text) <= kShown ? text : Utf8Copy(text, 1, kShown) + "…";
+}
+
+} // namespace
+
+namespace {
+
+std::string malformedText(const std::string& scode, const std::string& sortCode) {
+    const std::string shown = "索书号 " + quoted(SpineText(scode));
+    if (!SpineNumber(scode)) return shown + " 不是“分类号/书次号”的形式,未保存。";
+    if (!sortCode.empty()) return shown + " 不是分类号 " + quoted(sortCode) + " 的索书号,未保存。";
+    return shown + " 超过 " + std::to_string(CallNumberWidth) + " 个字符,未保存。";
+}
+
+} // namespace
+
+ECallNumberMalformed::ECallNumberMalformed(const std::string& scode, const std::string& sortCode)
+    : ECallNumberRefused(malformedText(scode, sortCode)) {}
 
 namespace {
 
 // The running number of a SortNum without its leading zeros; nullopt when
 // it is not all decimal digits.
 std::optional<std::string> runningNumber(const std::string& sortNum) {
-    const std::string s = TrimCallNumber(sortNum);
+    const std::string s = SpineText(sortNum);
     if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     const size_t first = s.find_first_not_of('0');
     return first == std::string::npos ? std::string("0") : s.substr(first);
@@ -105,14 +166,6 @@ bool lessNumber(const std::string& a, const std::string& b) {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
-std::string plusOne(std::string n) {
-    size_t i = n.size();
-    while (i > 0 && n[i - 1] == '9') n[--i] = '0';
-    if (i == 0) return "1" + n;
-    ++n[i - 1];
-    return n;
-}
-
 size_t characters(const std::string& s) {
     size_t n = 0;
     for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
@@ -121,11 +174,19 @@ size_t characters(const std::string& s) {
 
 } // namespace
 
+std::string NextRunningNumber(std::string n) {
+    size_t i = n.size();
+    while (i > 0 && n[i - 1] == '9') n[--i] = '0';
+    if (i == 0) return "1" + n;
+    ++n[i - 1];
+    return n;
+}
+
 TCallNumber NextBookCallNumber(const std::string& sortCode, const std::vector<std::string>& usedSortNums) {
     std::string highest = "0";
     for (const std::string& s : usedSortNums)
         if (auto n = runningNumber(s); n && lessNumber(highest, *n)) highest = *n;
-    const std::string next = plusOne(highest);
+    const std::string next = NextRunningNumber(highest);
     const std::string scode = sortCode + "/" + next;
     if (characters(scode) > CallNumberWidth) throw ECallNumberExhausted(sortCode);
     return {next, scode};

@@ -33,22 +33,62 @@ struct TCallNumber {
     std::string Scode;
 };
 
-// A call number, class or running number as the catalogue compares and
-// stores it: without the blanks around it (spaces, tabs, the full-width
-// blank U+3000), which nobody sees on a spine.
-std::string TrimCallNumber(const std::string& s);
+// A call number, a class or a running number as it reads on a spine, the
+// form the catalogue compares and stores: without the blanks nobody sees
+// there, wherever they stand (spaces, tabs, line breaks such as Alt+Enter
+// leaves in a spreadsheet cell, no-break spaces, U+3000 and the other
+// Unicode blanks), and with full-width forms folded to their ASCII twins
+// (what a Chinese input method types: "Ｋ２／１" is "K2/1").
+std::string SpineText(const std::string& s);
+
+// A call number split as the spine reads it: the class before the last
+// "/", and the running number after it, decimal digits without leading
+// zeros ("K2/001" is K2 and 1; "K2/0" keeps its 0).
+struct TSpineNumber {
+    std::string Class, Number;
+    std::string Scode() const { return Class + "/" + Number; }
+};
+
+// scode's class and running number (SpineText first); nullopt when it is
+// not class "/" digits.
+std::optional<TSpineNumber> SpineNumber(const std::string& scode);
 
 // An ISBN as two spellings of one book compare: its digits and a final X
-// (upper case) only, and an ISBN-10 as its ISBN-13 (978 before its first
-// nine digits, the check digit computed again). "" when it has no digit.
-// The catalogue stores the ISBN as typed and compares it through this.
+// (upper case) only, read after folding full-width forms, and an ISBN-10
+// as its ISBN-13 (978 before its first nine digits, the check digit
+// computed again). "" when it has no digit. The catalogue stores the ISBN
+// as typed and compares it through this.
 std::string IsbnKey(const std::string& isbn);
 
+// The widest ISBN the catalogue stores (the column's characters).
+inline constexpr size_t IsbnWidth = 20;
+
+// The ISBN text as it can be stored in `width` characters without losing
+// its key (IsbnKey): as typed when it fits; else without its blanks and
+// the "ISBN" label before the number (full-width forms folded), which are
+// no part of the number; else its digits and final X alone. nullopt when
+// even those do not fit: it is no ISBN the column can hold.
+std::optional<std::string> IsbnWithinColumn(const std::string& isbn, size_t width = IsbnWidth);
+
+// A call number the catalogue cannot file. Nothing is written then.
+class ECallNumberRefused : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The call number a class cannot have: its next running number would not
-// fit the call-number column. Nothing is written then.
-class ECallNumberExhausted : public Exception {
+// fit the call-number column.
+class ECallNumberExhausted : public ECallNumberRefused {
 public:
     explicit ECallNumberExhausted(const std::string& sortCode);
+};
+
+// A call number that is not class "/" running number, is wider than the
+// call-number column even as it reads on the spine, or (sortCode given)
+// names another class than the copy's sortCode.
+class ECallNumberMalformed : public ECallNumberRefused {
+public:
+    explicit ECallNumberMalformed(const std::string& scode, const std::string& sortCode = "");
 };
 
 // The widest call number the catalogue stores (the column's characters).
@@ -56,10 +96,14 @@ inline constexpr size_t CallNumberWidth = 20;
 
 // The next call number of class sortCode for books, given the SortNum
 // values the class already uses: one more than the largest numeric value
-// ("1" for the first copy), read at any width; empty and non-numeric
-// values are passed over. Raises ECallNumberExhausted when the number
-// would not fit CallNumberWidth.
+// ("1" for the first copy), read at any width (SpineText first); empty and
+// non-numeric values are passed over. Raises ECallNumberExhausted when the
+// number would not fit CallNumberWidth.
 TCallNumber NextBookCallNumber(const std::string& sortCode, const std::vector<std::string>& usedSortNums);
+
+// The running number after n (decimal digits without leading zeros, of
+// any width).
+std::string NextRunningNumber(std::string n);
 
 // The next call number of class sortCode for periodicals, given the Scode
 // values of the class's copies: one more than the largest number after the

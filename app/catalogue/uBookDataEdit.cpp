@@ -26,6 +26,7 @@
 
 namespace {
 const char* const DuplicateCode = "该图书已有重码！请重新录入";
+const char* const IsbnTooLong = "ISBN号超过 20 个字符,无法保存,请改正。";
 constexpr TColor EditBlue = RGB(204, 236, 255);
 } // namespace
 
@@ -195,6 +196,7 @@ void TFrmBookDataEdit::FormShow(TObject* Sender) {
         AdoqEdit->FieldByName("RegDate")->SetAsDateTime(BusinessDate);
         OldCode.clear();
         loadedSort_.clear();
+        loadedScode_.clear();
         classEdited_.Clear();
     } else {
         AdoqEdit->SetStatement({"select * from " + Table + " where Id=?", {Variant(EditId)}});
@@ -203,8 +205,16 @@ void TFrmBookDataEdit::FormShow(TObject* Sender) {
         TField* code = AdoqEdit->FindField("Code");
         OldCode = code ? code->AsString() : std::string();
         loadedSort_ = AdoqEdit->FieldByName("SortCode")->AsString();
+        loadedScode_ = AdoqEdit->FieldByName("Scode")->AsString();
     }
     classChosen_ = false;
+    // The ISBN box takes what is typed whole: the save keeps an ISBN within
+    // its column by leaving out what is no part of the number
+    // (IsbnWithinColumn), never by cutting off its last digits.
+    if (TField* isbn = AdoqEdit->FindField("BookIsbn"); isbn && SameText(Table, "Bookinfo")) {
+        isbn->SetSize(0);
+        EditISBN->SetMaxLength(0);
+    }
     const std::pair<TDBComboBox*, const char*> lists[] = {{CmbPosi, "Bookposi"}, {CmbLang, "Booklang"},
                                                           {CmbPrint, "BookPrint"}, {CmbSize, "Booksize"},
                                                           {CmbGrade, "BookGrade"}, {CmbAttach, "Bookattch"}};
@@ -238,7 +248,7 @@ void TFrmBookDataEdit::EditCodeExit(TObject*) {
 
 void TFrmBookDataEdit::EditSortExit(TObject*) {
     if (startingNext_) return;
-    const std::string sort = TrimCallNumber(EditSort->Text());
+    const std::string sort = SpineText(EditSort->Text());
     TRowLookup cls(AdoqEdit->Connection(), "select SortCode from Type where SortCode=?", {sort});
     if (sort.empty() || cls.Empty()) {
         ShowInfoBox("无此分类号!");
@@ -255,14 +265,13 @@ void TFrmBookDataEdit::EditSortExit(TObject*) {
 bool TFrmBookDataEdit::classChanged() const {
     if (!classEdited_.Edited()) return false;
     // Typing the class a saved copy has again moves it nowhere.
-    return EditMode == 1 || !SameText(TrimCallNumber(AdoqEdit->FieldByName("SortCode")->AsString()),
-                                      TrimCallNumber(loadedSort_));
+    return EditMode == 1 || !SameText(SpineText(AdoqEdit->FieldByName("SortCode")->AsString()), SpineText(loadedSort_));
 }
 
 std::optional<TShelfMark> TFrmBookDataEdit::dueCallNumber(std::optional<TCallNumberNote>* note) {
     auto field = [this](const char* name) { return AdoqEdit->FieldByName(name); };
     TShelfMark brought{field("SortCode")->AsString(), field("SortNum")->AsString(), field("Scode")->AsString()};
-    if (TrimCallNumber(brought.SortCode).empty()) return std::nullopt;
+    if (SpineText(brought.SortCode).empty()) return std::nullopt;
     const bool moved = classChanged();
     // A class the person typed or picked outdates the number the row holds.
     if (moved) {
@@ -270,8 +279,11 @@ std::optional<TShelfMark> TFrmBookDataEdit::dueCallNumber(std::optional<TCallNum
         brought.Scode.clear();
     }
     const std::string name = field("Name")->AsString(), isbn = field("BookIsbn")->AsString();
+    // A saved copy whose number nobody touched holds it: an older release
+    // may have left it in another class.
+    const bool held = EditMode != 1 && !moved && SameText(SpineText(brought.Scode), SpineText(loadedScode_));
     const TShelfMark given =
-        CatalogueCallNumber(AdoqEdit->Connection(), brought, classChosen_ || moved, name, isbn, ownId());
+        CatalogueCallNumber(AdoqEdit->Connection(), brought, classChosen_ || moved, name, isbn, ownId(), nullptr, held);
     if (note) *note = CallNumberGaveWay(AdoqEdit->Connection(), brought, given, name, isbn, ownId());
     return given;
 }
@@ -292,7 +304,7 @@ std::optional<TCallNumberNote> TFrmBookDataEdit::settleCallNumber() {
 void TFrmBookDataEdit::showCallNumber() {
     try {
         if (const auto note = settleCallNumber()) ShowInfoBox(CallNumberNoteText(*note));
-    } catch (const ECallNumberExhausted& e) {
+    } catch (const ECallNumberRefused& e) {
         ShowInfoBox(e.Message);
     }
 }
@@ -329,8 +341,14 @@ void TFrmBookDataEdit::copyFrom(TDataSet* source, const std::vector<std::string>
 
 void TFrmBookDataEdit::EditISBNKeyPress(TObject*, char32_t& Key) {
     if (Key != '\r') return;
-    const std::string isbn = EditISBN->Text();
-    if (isbn.empty()) return;
+    const std::string typed = EditISBN->Text();
+    if (typed.empty()) return;
+    const std::optional<std::string> kept = IsbnWithinColumn(typed);
+    if (!kept) {
+        ShowInfoBox(IsbnTooLong);
+        return;
+    }
+    const std::string isbn = *kept;
     AdoqEdit->FieldByName("BookIsbn")->SetAsString(isbn);
     const std::string publisher = PublisherFromIsbn(AdoqEdit->Connection(), isbn);
     if (!publisher.empty()) AdoqEdit->FieldByName("Publisher")->SetAsString(publisher);
@@ -417,19 +435,27 @@ bool TFrmBookDataEdit::ValidateRecord() {
         ShowInfoBox(DuplicateCode);
         return false;
     }
+    TField* isbnField = AdoqEdit->FieldByName("BookIsbn");
+    const std::optional<std::string> isbn = IsbnWithinColumn(isbnField->AsString());
+    if (!isbn) {
+        ShowInfoBox(IsbnTooLong);
+        return false;
+    }
+    if (*isbn != isbnField->AsString()) isbnField->SetAsString(*isbn);
     // Nor an unknown class past the check on leaving the class box; the
     // call number is settled in the save itself (BeforePost).
-    const std::string sort = TrimCallNumber(text("SortCode"));
-    if ((EditMode == 1 || !SameText(sort, TrimCallNumber(loadedSort_))) &&
+    const std::string sort = SpineText(text("SortCode"));
+    if ((EditMode == 1 || !SameText(sort, SpineText(loadedSort_))) &&
         TRowLookup(AdoqEdit->Connection(), "select SortCode from Type where SortCode=?", {sort}).Empty()) {
         ShowInfoBox("无此分类号!");
         AdoqEdit->FieldByName("SortCode")->SetAsString("");
         return false;
     }
-    // A class whose numbers ran out is said here, before the save begins.
+    // A class whose numbers ran out, or a number that is none, is said
+    // here, before the save begins.
     try {
         dueCallNumber(nullptr);
-    } catch (const ECallNumberExhausted& e) {
+    } catch (const ECallNumberRefused& e) {
         ShowInfoBox(e.Message);
         return false;
     }
@@ -453,6 +479,7 @@ void TFrmBookDataEdit::SaveRecord() {
     TField* code = AdoqEdit->FindField("Code");
     OldCode = code ? code->AsString() : std::string();
     loadedSort_ = AdoqEdit->FieldByName("SortCode")->AsString();
+    loadedScode_ = AdoqEdit->FieldByName("Scode")->AsString();
     // Said once the save is over, not while it holds the file.
     if (savedNote_) ShowInfoBox(CallNumberNoteText(*savedNote_));
     savedNote_.reset();

@@ -133,6 +133,8 @@ private:
     // The class as loaded: a saved copy whose class has left the tree since
     // stays correctable.
     std::string loadedSort_;
+    // The call number as loaded, likewise.
+    std::string loadedScode_;
     bool startingNext_ = false;
     // Whether the person chose the class of the row since it was filled:
     // the copy then stays in that class (CatalogueCallNumber's inClass).
@@ -144,13 +146,14 @@ private:
     bool classChanged() const;
     // The call number CatalogueCallNumber makes of the one the row holds
     // (none after a class change); nullopt without a class. Raises
-    // ECallNumberExhausted.
+    // ECallNumberRefused.
     std::optional<TShelfMark> dueCallNumber(std::optional<TCallNumberNote>* note);
     // Gives the row that number; returns the note of a number that gave
     // way to another title's.
     std::optional<TCallNumberNote> settleCallNumber();
     // The same as the form fills in: the person is told of a number that
-    // gave way, or of a class whose numbers ran out.
+    // gave way, of a class whose numbers ran out, or of a number that is
+    // none.
     void showCallNumber();
     // Copy cataloguing: the copied columns of the record of isbn in the
     // source chosen (a list to choose from when it holds several).

@@ -94,7 +94,7 @@ void TFrmBookPreData::BtzkClick(TObject*) {
     std::optional<TCallNumberNote> note;
     try {
         result = TransferToCatalogue(ADOqData->Connection(), id, code, ChkZk->Checked(), &note);
-    } catch (const ECallNumberExhausted& e) {
+    } catch (const ECallNumberRefused& e) {
         ShowInfoBox(e.Message);
         return;
     } catch (const EDatabaseError&) {

@@ -15,6 +15,7 @@
 #include "ComCtrls.h"
 #include "DB.h"
 #include "DatabaseErrorText.h"
+#include "ScopeExit.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -33,9 +34,10 @@
 #include "vq/grid/VQDBGrid.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <optional>
-#include <unordered_map>
+#include <thread>
 
 namespace {
 
@@ -51,14 +53,6 @@ bool neverImported(const std::string& field) {
 }
 
 bool blank(const std::string& s) { return Trim(s).empty(); }
-
-// The key columns are declared COLLATE NOCASE: the engine compares their
-// ASCII letters without case, so the keys already seen must too.
-std::string foldKey(std::string s) {
-    for (char& ch : s)
-        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
-    return s;
-}
 
 // One mapping row that names a column of the target.
 struct Mapped {
@@ -200,7 +194,8 @@ std::string rowNumbers(const std::vector<int>& rows) {
 } // namespace
 
 std::string ImportResultMessage(const TImportResult& r) {
-    std::string text = "导入完成: 新增 " + IntToStr(r.Inserted) + " 条, 更新 " + IntToStr(r.Updated) + " 条。";
+    std::string text = std::string(r.StoppedAt ? "导入未完成" : "导入完成") + ": 新增 " + IntToStr(r.Inserted) +
+                       " 条, 更新 " + IntToStr(r.Updated) + " 条。";
     if (r.SkippedExisting)
         text += "\n跳过 " + IntToStr(r.SkippedExisting) + " 条关键字段重复的记录(已存在,未选择覆盖)。";
     if (r.SkippedBlankKey)
@@ -220,12 +215,16 @@ std::string ImportResultMessage(const TImportResult& r) {
     if (r.Exhausted)
         text += "\n跳过 " + IntToStr(r.Exhausted) + " 条无法编索书号的记录" + rowNumbers(r.ExhaustedRows) + ": " +
                 r.ExhaustedText;
+    if (r.Unfiled)
+        text +=
+            "\n跳过 " + IntToStr(r.Unfiled) + " 条索书号有误的记录" + rowNumbers(r.UnfiledRows) + ": " + r.UnfiledText;
+    if (r.StoppedAt) text += "\n导入在第 " + IntToStr(r.StoppedAt) + " 条处中断,此后的记录没有导入: " + r.StoppedText;
     return text;
 }
 
 TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std::string& key, TDataSet* source,
                           TDataSet* mapping, bool overwrite, const std::function<void(int, int)>& progress,
-                          TDateTime registered) {
+                          TDateTime registered, const TImportPortion& portion) {
     TImportResult result;
     // The table name goes into the statements as it is, so only the
     // wizard's own targets are taken.
@@ -284,16 +283,19 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         }
     }
     int nameIndex = -1;
-    int isbnIndex = -1;
-    // A call number written into the catalogue is one brought from outside
-    // it: the catalogue's rule settles it, as it settles a transferred one.
-    int callNumberIndex = -1;
+    // The call-number columns of the catalogue: what a sheet writes there is
+    // a number brought from outside, which the catalogue's rule settles as
+    // it settles a transferred one, read as the spine reads it.
+    int sortCodeIndex = -1, sortNumIndex = -1, scodeIndex = -1, isbnIndex = -1;
     const bool catalogue = AnsiSameText(table, "BookInfo");
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].column == keyColumn) keyIndex = int(i);
         if (nameField && columns[i].column == nameField->FieldName()) nameIndex = int(i);
-        if (catalogue && AnsiSameText(columns[i].column, "Scode")) callNumberIndex = int(i);
-        if (catalogue && AnsiSameText(columns[i].column, "BookIsbn")) isbnIndex = int(i);
+        if (!catalogue) continue;
+        if (AnsiSameText(columns[i].column, "SortCode")) sortCodeIndex = int(i);
+        if (AnsiSameText(columns[i].column, "SortNum")) sortNumIndex = int(i);
+        if (AnsiSameText(columns[i].column, "Scode")) scodeIndex = int(i);
+        if (AnsiSameText(columns[i].column, "BookIsbn")) isbnIndex = int(i);
     }
     if (keyIndex < 0 || !columns[size_t(keyIndex)].source) {
         result.KeyMapped = false;
@@ -302,31 +304,55 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
     TField* regDateField = registered.Val != 0 ? meta.FindField("RegDate") : nullptr;
     const std::string regDateColumn = regDateField ? regDateField->FieldName() : std::string();
     meta.Close();
-
-    TTransaction transaction(c);
-    // The catalogue's copies by ISBN, read once: each copy written is
-    // settled against them (SettleCallNumber), its ISBN however spelt.
-    std::optional<TIsbnIndex> isbns;
-    if (catalogue) isbns.emplace(c);
-    // Every key there is, with the first row that carries it: the rows are
-    // looked up here rather than one statement per source row, and rows
-    // this import adds join them, so a key repeated in the source finds the
-    // row its first occurrence made.
-    std::unordered_map<std::string, int64_t> rows;
-    {
-        TADOQuery keys;
-        keys.SetConnection(c);
-        keys.SQL()->SetText("select rowid as ImportRowId, " + keyColumn + " as ImportKey from " + table +
-                            " order by rowid");
-        keys.Open();
-        TField* id = keys.FieldByName("ImportRowId");
-        TField* value = keys.FieldByName("ImportKey");
-        for (; !keys.Eof(); keys.Next())
-            if (!value->IsNull()) rows.emplace(foldKey(value->AsString()), id->AsLargeInt());
-    }
+    auto isCallNumber = [&](size_t i) {
+        return int(i) == sortCodeIndex || int(i) == sortNumIndex || int(i) == scodeIndex;
+    };
 
     const int total = source->Active() ? source->RecordCount() : 0;
+    // Walking the records must not repaint a grid showing them at every one.
+    if (source->Active()) source->DisableControls();
+    ScopeExit shown([&] {
+        if (source->Active()) source->EnableControls();
+    });
+    // The numbers the sheet brings, kept for their rows: a number made for
+    // a row whose own gives way passes them.
+    TKeptNumbers kept;
+    if (catalogue && (scodeIndex >= 0 || sortNumIndex >= 0) && source->Active()) {
+        auto cell = [&](int index) {
+            std::string text;
+            if (index >= 0) mappedText(columns[size_t(index)], text);
+            return text;
+        };
+        for (source->First(); !source->Eof(); source->Next())
+            kept.Add(cell(scodeIndex), cell(sortCodeIndex), cell(sortNumIndex));
+    }
+
+    // The write lock is taken in portions, each row whole, and let go
+    // between them: a desk saving meanwhile waits one portion, not the
+    // whole import. The counts stand as of the last portion written, so a
+    // portion that cannot be written is not counted.
+    TImportResult asWritten = result;
+    bool open = false, anyWritten = false;
+    auto portionStart = std::chrono::steady_clock::now();
+    ScopeExit rollback([&] {
+        try {
+            if (open) c->RollbackTrans();
+        } catch (const Exception&) {}
+    });
+    auto begin = [&] {
+        c->BeginTrans();
+        open = true;
+        portionStart = std::chrono::steady_clock::now();
+    };
+    auto commit = [&] {
+        c->CommitTrans();
+        open = false;
+        asWritten = result;
+        anyWritten = true;
+    };
+    begin();
     int done = 0;
+    int portionFirstRow = 1;
     auto fail = [&] {
         ++result.Failed;
         result.FailedRows.push_back(done);
@@ -336,157 +362,223 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         ++result.Cut;
         result.CutRows.push_back(done);
     };
+    // The columns a row writes and their values, in the mapping's order.
+    std::vector<std::string> written;
     std::vector<Variant> values;
-    std::string names, marks, sets;
     if (source->Active()) source->First();
-    for (; source->Active() && !source->Eof(); source->Next()) {
-        ++done;
-        if (progress) progress(done, total);
-        // Rows past the end of the data (a sheet read to its estimated
-        // row count) are no records at all.
-        if (wholeRecordBlank(source)) continue;
+    try {
+        for (; source->Active() && !source->Eof(); source->Next()) {
+            if (std::chrono::steady_clock::now() - portionStart >= portion.Hold) {
+                commit();
+                std::this_thread::sleep_for(portion.Pause);
+                portionFirstRow = done + 1;
+                begin();
+            }
+            ++done;
+            if (progress) progress(done, total);
+            // Rows past the end of the data (a sheet read to its estimated
+            // row count) are no records at all.
+            if (wholeRecordBlank(source)) continue;
 
-        const Mapped& keyMap = columns[size_t(keyIndex)];
-        std::string keyText;
-        Variant keyValue;
-        if (!mappedText(keyMap, keyText)) {
-            fail();
-            continue;
-        }
-        if (blank(keyText)) {
-            ++result.SkippedBlankKey;
-            result.BlankKeyRows.push_back(done);
-            continue;
-        }
-        // A key cut to its column would name another record: the row is
-        // refused instead.
-        bool keyCut = false;
-        if (!typedValue(keyMap, Trim(keyText), keyValue, keyCut) || keyCut) {
-            fail();
-            continue;
-        }
-        const std::string folded = foldKey(keyValue.AsString());
-        const auto found = rows.find(folded);
-        if (found != rows.end() && !overwrite) {
-            ++result.SkippedExisting;
-            continue;
-        }
+            const Mapped& keyMap = columns[size_t(keyIndex)];
+            std::string keyText;
+            Variant keyValue;
+            if (!mappedText(keyMap, keyText)) {
+                fail();
+                continue;
+            }
+            if (blank(keyText)) {
+                ++result.SkippedBlankKey;
+                result.BlankKeyRows.push_back(done);
+                continue;
+            }
+            // A key cut to its column would name another record: the row is
+            // refused instead.
+            bool keyCut = false;
+            if (!typedValue(keyMap, Trim(keyText), keyValue, keyCut) || keyCut) {
+                fail();
+                continue;
+            }
+            // The first row that carries the key, looked up on the key's
+            // index: a key repeated in the source finds the row its first
+            // occurrence made.
+            std::optional<int64_t> found;
+            {
+                TRowLookup row(c, "select min(rowid) as ImportRowId from " + table + " where " + keyColumn + "=?",
+                               {keyValue});
+                if (!row["ImportRowId"]->IsNull()) found = row["ImportRowId"]->AsLargeInt();
+            }
+            if (found && !overwrite) {
+                ++result.SkippedExisting;
+                continue;
+            }
 
-        values.clear();
-        names.clear();
-        marks.clear();
-        sets.clear();
-        auto add = [&](const std::string& column) {
-            const std::string sep = names.empty() ? "" : ",";
-            names += sep + column;
-            marks += sep + "?";
-            sets += sep + column + "=?";
-        };
-        bool ok = true;
-        bool dated = false;
-        bool cut = false;
-        bool numbered = false;
-        std::string isbnWritten;
-        for (size_t i = 0; i < columns.size() && ok; ++i) {
-            Variant v;
-            if (int(i) == keyIndex) {
-                v = keyValue;
-            } else {
-                std::string text;
-                if (!mappedText(columns[i], text)) {
-                    ok = false;
-                    break;
+            written.clear();
+            values.clear();
+            auto add = [&](const std::string& column, const Variant& value) {
+                written.push_back(column);
+                values.push_back(value);
+            };
+            bool ok = true;
+            bool dated = false;
+            bool cut = false;
+            bool classWritten = false, numbered = false, scodeWritten = false;
+            // The copy as the sheet gives it, for its call number.
+            TShelfMark mark;
+            std::string name, isbn;
+            for (size_t i = 0; i < columns.size() && ok; ++i) {
+                Variant v;
+                if (int(i) == keyIndex) {
+                    v = keyValue;
+                } else {
+                    std::string text;
+                    if (!mappedText(columns[i], text)) {
+                        ok = false;
+                        break;
+                    }
+                    Mapped m = columns[i];
+                    if (isCallNumber(i)) {
+                        text = SpineText(text);
+                        // Cut, a number would be another: the rule refuses one
+                        // too wide instead.
+                        if (int(i) == scodeIndex) m.size = 0;
+                    }
+                    // Blank values never overwrite what the row holds.
+                    if (blank(text)) continue;
+                    // An ISBN's digits are kept whole, whatever else goes.
+                    if (int(i) == isbnIndex && m.size > 0)
+                        if (auto whole = IsbnWithinColumn(text, size_t(m.size))) text = *whole;
+                    bool cutHere = false;
+                    if (!typedValue(m, text, v, cutHere)) {
+                        ok = false;
+                        break;
+                    }
+                    cut = cut || cutHere;
+                    classWritten = classWritten || int(i) == sortCodeIndex;
+                    numbered = numbered || int(i) == scodeIndex || int(i) == sortNumIndex;
+                    scodeWritten = scodeWritten || int(i) == scodeIndex;
                 }
-                // Blank values never overwrite what the row holds.
-                if (blank(text)) continue;
-                bool cutHere = false;
-                if (!typedValue(columns[i], text, v, cutHere)) {
-                    ok = false;
-                    break;
+                if (int(i) == sortCodeIndex) mark.SortCode = v.AsString();
+                if (int(i) == sortNumIndex) mark.SortNum = v.AsString();
+                if (int(i) == scodeIndex) mark.Scode = v.AsString();
+                if (int(i) == nameIndex) name = v.AsString();
+                if (int(i) == isbnIndex) isbn = v.AsString();
+                add(columns[i].column, v);
+                if (columns[i].regDate) dated = true;
+                if (int(i) == nameIndex && dictionary) {
+                    std::string codes[3];
+                    dictionary->Build(v.AsString(), codes[0], codes[1], codes[2]);
+                    for (size_t k = 0; k < 3; ++k) {
+                        // The codes follow the name: cutting them loses
+                        // nothing the sheet gave, so it goes unsaid.
+                        bool codeCut = false;
+                        add(codeColumns[k].column, withinColumn(codes[k], codeColumns[k].size, codeCut));
+                    }
                 }
-                cut = cut || cutHere;
             }
-            values.push_back(v);
-            add(columns[i].column);
-            if (columns[i].regDate) dated = true;
-            if (int(i) == callNumberIndex) numbered = true;
-            if (int(i) == isbnIndex) isbnWritten = v.AsString();
-            if (int(i) == nameIndex && dictionary) {
-                std::string codes[3];
-                dictionary->Build(v.AsString(), codes[0], codes[1], codes[2]);
-                for (size_t k = 0; k < 3; ++k) {
-                    // The codes follow the name: cutting them loses
-                    // nothing the sheet gave, so it goes unsaid.
-                    bool codeCut = false;
-                    values.emplace_back(withinColumn(codes[k], codeColumns[k].size, codeCut));
-                    add(codeColumns[k].column);
-                }
+            if (!ok) {
+                fail();
+                continue;
             }
-        }
-        if (!ok) {
-            fail();
-            continue;
-        }
-        // A copy of the catalogue is written and numbered as one: a class
-        // whose numbers ran out takes back the row's write. Only a copy
-        // that has or is given a number can be numbered afresh.
-        const bool guarded = catalogue && (numbered || found != rows.end());
-        if (guarded) c->Execute("savepoint ImportRow");
-        try {
-            int64_t id = 0;
-            if (found != rows.end()) {
-                values.emplace_back(static_cast<long long>(found->second));
-                c->Execute("update " + table + " set " + sets + " where rowid=?", values);
-                id = found->second;
-            } else {
-                // A new copy is registered on the business day, as the
-                // editors register it, so the day's intake lists it.
-                if (!regDateColumn.empty() && !dated) {
-                    values.emplace_back(TDateTime(int(registered)));
-                    add(regDateColumn);
+            // A running number without a call number is the sheet's number:
+            // the one the copy held is outdated by it.
+            if (numbered && !scodeWritten) add("Scode", std::string());
+            // Every copy of the catalogue written is settled: an overwritten
+            // copy may now be of another title or class, and a copy without a
+            // number in the sheet takes the one its title has. Only a number
+            // the sheet gives is numbered afresh when it must give way.
+            TSettling settling;
+            settling.NumberUnnumbered = numbered;
+            settling.Brought = numbered;
+            settling.Kept = &kept;
+            std::optional<TCallNumberNote> note;
+            // An overwritten copy is written, then numbered, as one: a number
+            // that cannot be filed takes back the row's write.
+            const bool guarded = catalogue && found;
+            if (guarded) c->Execute("savepoint ImportRow");
+            try {
+                if (found) {
+                    if (classWritten && !numbered)
+                        settling.FormerClass =
+                            TRowLookup(c, "select SortCode from Bookinfo where rowid=?", {Variant(*found)})
+                                .Text("SortCode");
+                    std::string sets;
+                    for (const std::string& column : written) sets += (sets.empty() ? "" : ",") + column + "=?";
+                    values.emplace_back(static_cast<long long>(*found));
+                    c->Execute("update " + table + " set " + sets + " where rowid=?", values);
+                    if (catalogue) SettleCallNumber(c, *found, settling, &note);
+                } else {
+                    // A new copy is registered on the business day, as the
+                    // editors register it, so the day's intake lists it.
+                    if (!regDateColumn.empty() && !dated) add(regDateColumn, TDateTime(int(registered)));
+                    // A new copy is numbered before it is written, and
+                    // written once.
+                    if (catalogue) {
+                        const TShelfMark given = DueCallNumber(c, mark, name, isbn, 0, settling, &note);
+                        const std::pair<const char*, const std::string*> filed[] = {
+                            {"SortCode", &given.SortCode}, {"SortNum", &given.SortNum}, {"Scode", &given.Scode}};
+                        for (const auto& [column, value] : filed) {
+                            const auto at = std::find_if(written.begin(), written.end(),
+                                                         [&](const std::string& w) { return AnsiSameText(w, column); });
+                            if (at != written.end()) {
+                                values[size_t(at - written.begin())] = *value;
+                            } else if (!value->empty()) {
+                                add(column, *value);
+                            }
+                        }
+                    }
+                    std::string names, marks;
+                    for (const std::string& column : written) {
+                        names += (names.empty() ? "" : ",") + column;
+                        marks += marks.empty() ? "?" : ",?";
+                    }
+                    c->Execute("insert into " + table + " (" + names + ") values (" + marks + ")", values);
                 }
-                c->Execute("insert into " + table + " (" + names + ") values (" + marks + ")", values);
-                id = c->LastInsertRowId();
-            }
-            if (catalogue) {
-                if (!isbnWritten.empty()) isbns->Add(id, isbnWritten);
-                // Every copy written is settled: an overwritten copy may
-                // now be of another title, and a copy without a number in
-                // the sheet takes the one its title has. Only a number the
-                // sheet gives is numbered afresh when it must give way.
-                std::optional<TCallNumberNote> note;
-                SettleCallNumber(c, id, numbered, &*isbns, &note);
                 if (note) {
                     ++result.Renumbered;
                     result.RenumberedRows.push_back(done);
                     if (result.RenumberedNotes.size() < 5) result.RenumberedNotes.emplace_back(done, *note);
                 }
+                if (guarded) c->Execute("release ImportRow");
+                if (found)
+                    ++result.Updated;
+                else
+                    ++result.Inserted;
+                noteCut(cut);
+            } catch (const ECallNumberRefused& e) {
+                if (guarded) {
+                    c->Execute("rollback to ImportRow");
+                    c->Execute("release ImportRow");
+                }
+                const bool exhausted = dynamic_cast<const ECallNumberExhausted*>(&e) != nullptr;
+                int& count = exhausted ? result.Exhausted : result.Unfiled;
+                std::vector<int>& rows = exhausted ? result.ExhaustedRows : result.UnfiledRows;
+                std::string& reason = exhausted ? result.ExhaustedText : result.UnfiledText;
+                ++count;
+                rows.push_back(done);
+                if (reason.empty()) reason = e.Message;
+            } catch (const EDatabaseError&) {
+                if (guarded) {
+                    c->Execute("rollback to ImportRow");
+                    c->Execute("release ImportRow");
+                }
+                fail();
             }
-            if (guarded) c->Execute("release ImportRow");
-            if (found != rows.end()) {
-                ++result.Updated;
-            } else {
-                rows.emplace(folded, id);
-                ++result.Inserted;
-            }
-            noteCut(cut);
-        } catch (const ECallNumberExhausted& e) {
-            if (guarded) {
-                c->Execute("rollback to ImportRow");
-                c->Execute("release ImportRow");
-            }
-            ++result.Exhausted;
-            result.ExhaustedRows.push_back(done);
-            if (result.ExhaustedText.empty()) result.ExhaustedText = e.Message;
-        } catch (const EDatabaseError&) {
-            if (guarded) {
-                c->Execute("rollback to ImportRow");
-                c->Execute("release ImportRow");
-            }
-            fail();
         }
+        commit();
+    } catch (const EDatabaseError& e) {
+        // Nothing written yet: the import did nothing, and says so as before.
+        if (!anyWritten) throw;
+        if (open) {
+            open = false;
+            try {
+                c->RollbackTrans();
+            } catch (const Exception&) {}
+        }
+        result = asWritten;
+        result.StoppedAt = portionFirstRow;
+        result.StoppedText = ErrorText(e);
     }
-    transaction.Commit();
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "app/catalogue/BookRules.h"
 #include "vq/controls/VqBase.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -78,13 +79,24 @@ struct TImportResult {
     int Exhausted = 0;
     std::vector<int> ExhaustedRows;
     std::string ExhaustedText;
+    // Copies whose call number is no call number the catalogue can file
+    // (not class "/" running number, too wide, another class than the
+    // copy's): not written. The reason, as the first of them gave it.
+    int Unfiled = 0;
+    std::vector<int> UnfiledRows;
+    std::string UnfiledText;
+    // The import stopped at this record (0: it did not), where a portion
+    // of rows could not be written; the counts are of the rows written
+    // before it, and the reason is the database's.
+    int StoppedAt = 0;
+    std::string StoppedText;
 };
 
 // The closing message, for example "导入完成: 新增 3 条, 更新 1 条。" and a
 // line for each kind of row skipped and for the rows cut.
 std::string ImportResultMessage(const TImportResult& r);
 
-// The import itself, on a connection, in one transaction that it commits:
+// The import itself, on a connection:
 // for each record of `source`, the values of the mapping rows of `mapping`
 // (fields FieldName, PreValue, SFieldName, DefaultValue) whose FieldName is
 // a column of `table`, each as prefix + source value, or the default when
@@ -93,15 +105,26 @@ std::string ImportResultMessage(const TImportResult& r);
 // row is inserted; a row inserted without a registration date (RegDate)
 // of its own gets `registered` when that is not 0; every copy of the
 // catalogue (BookInfo) written gets the call number SettleCallNumber
-// (BookRules.h) gives it, numbered afresh only when the sheet wrote one
-// (else it takes its title's number, if any); a copy whose class cannot
-// be numbered on is not written. `progress`, when given,
-// hears (rows done, rows in all).
-// Raises EDatabaseError, writing nothing, when the transaction cannot be
-// had or committed or the table is unknown.
+// (BookRules.h) gives it, read as the spine reads it, numbered afresh only
+// when the sheet wrote one (else it takes its title's number, if any) and
+// then past every number the sheet brings; a copy that only changes its
+// class is numbered in the new one; an ISBN wider than its column keeps
+// its digits whole (IsbnWithinColumn); a copy whose number cannot be filed
+// is not written. `progress`, when given, hears (rows done, rows in all).
+// The rows are written in portions of at most portion.Hold, each row
+// whole and each portion in a transaction of its own, and the file is let
+// go for portion.Pause between them, so that a desk saving meanwhile gets
+// its write within its wait.
+// Raises EDatabaseError, writing nothing, when the first portion cannot be
+// had or committed or the table is unknown; a later portion that cannot
+// be written stops the import there (StoppedAt), keeping the ones before.
+struct TImportPortion {
+    std::chrono::milliseconds Hold{200};
+    std::chrono::milliseconds Pause{10};
+};
 TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std::string& key, TDataSet* source,
                           TDataSet* mapping, bool overwrite, const std::function<void(int, int)>& progress = {},
-                          TDateTime registered = TDateTime());
+                          TDateTime registered = TDateTime(), const TImportPortion& portion = {});
 
 class TFrmImportData : public TFrmDlgBase {
 public:

@@ -35,6 +35,20 @@ struct OpenWait {
     }
 };
 
+// The busy handler of an open connection: a writer waiting for another
+// looks again every 2 ms, until kBusyTimeoutMs after its wait began. The
+// engine's own wait looks ever more seldom (every 100 ms after the first
+// quarter of a second), and would miss the moments a long writer (an
+// import) lets the file go between its portions.
+int busyWait(void* connection, int count) {
+    auto* d = static_cast<TADOConnectionPrivate*>(connection);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) d->busySince = now;
+    if (now - d->busySince >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return 1;
+}
+
 } // namespace
 
 void RaiseEngineError(sqlite3* db, const std::string& statement) {
@@ -290,7 +304,7 @@ void TADOConnection::Open() {
         SqlStatement(db, "BEGIN EXCLUSIVE", "").run();
         SqlStatement(db, "COMMIT", "").run();
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, busyWait, d_.get());
     refused.Dismiss();
     d_->db = db;
     d_->lockFd = lockFd;

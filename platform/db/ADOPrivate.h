@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -66,6 +67,8 @@ public:
     // -1 when none.
     int lockFd = -1;
     std::string lockedFile;
+    // When the wait for another writer that is going on began.
+    std::chrono::steady_clock::time_point busySince;
 };
 
 // Takes the sharing lock of a database file (DatabaseFile.h): shared, or

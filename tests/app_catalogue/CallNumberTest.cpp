@@ -308,7 +308,29 @@ const TypedRow typedRows[] = {
     {"fullWidthBlankAfter", "K2/1\xE3\x80\x80", "K2/6", "目录测试书"},
     {"fullWidthBlankBefore", "\xE3\x80\x80K2/5", "K2/6", "新书甲"},
     {"freeNumberStoredWithoutItsBlanks", " K2/9\xE3\x80\x80", "K2/9", nullptr},
+    // Spellings that read K2/1 on the spine kept it beside 目录测试书, and
+    // a free number kept its zeros and a 书次号 of another number.
+    {"blanksAroundTheSlash", "K2 / 1", "K2/6", "目录测试书"},
+    {"blankAfterTheSlash", "K2/ 1", "K2/6", "目录测试书"},
+    {"leadingZero", "K2/01", "K2/6", "目录测试书"},
+    {"leadingZeros", "K2/002", "K2/6", "新书乙"},
+    {"noBreakSpaceBefore", "\xC2\xA0K2/1", "K2/6", "目录测试书"},
+    {"noBreakSpaceAfter", "K2/5\xC2\xA0", "K2/6", "新书甲"},
+    {"fullWidthSlash",
+     "K2\xEF\xBC\x8F"
+     "1",
+     "K2/6", "目录测试书"},
+    {"fullWidthClassAndNumber", "\xEF\xBC\xAB\xEF\xBC\x92/\xEF\xBC\x95", "K2/6", "新书甲"},
+    {"freeNumberWithoutItsZeros", "K2/009", "K2/9", nullptr},
+    {"zeroIsANumberToo", "K2/0", "K2/0", nullptr},
+    {"largestTheColumnHolds", "K2/99999999999999999", "K2/99999999999999999", nullptr},
 };
+
+// The 书次号 a stored call number carries: its running number.
+std::string runningNumberOf(const std::string& scode) { return scode.substr(scode.find('/') + 1); }
+
+// "Name|SortNum|Scode" of a copy of 新书丙 given scode.
+std::string filedAs(const std::string& scode) { return "新书丙|" + runningNumberOf(scode) + "|" + scode; }
 
 // What the person is told when row's number gives way.
 std::string toldOf(const TypedRow& r) {
@@ -336,8 +358,8 @@ TEST_P(TypedNumber, inANewCopyGivesWayToTheTitleHoldingIt) {
     });
     SendClick(list->BtAdd);
     EXPECT_TRUE(script.Unused().empty());
-    EXPECT_EQ(Rows("select Name, Scode from Bookinfo where Code='N1'"),
-              (std::vector<std::string>{std::string("新书丙|") + r.given}));
+    EXPECT_EQ(Rows("select Name, SortNum, Scode from Bookinfo where Code='N1'"),
+              (std::vector<std::string>{filedAs(r.given)}));
 }
 
 TEST_P(TypedNumber, inASavedCopyGivesWayToTheTitleHoldingIt) {
@@ -347,7 +369,8 @@ TEST_P(TypedNumber, inASavedCopyGivesWayToTheTitleHoldingIt) {
         if (r.heldBy) script.ExpectMessage(toldOf(r), IDOK);
         SendClick(e->BtSaveExit);
     });
-    EXPECT_EQ(Scalar("select Scode from Bookinfo where Code='E1'"), r.given);
+    EXPECT_EQ(Rows("select Name, SortNum, Scode from Bookinfo where Code='E1'"),
+              (std::vector<std::string>{filedAs(r.given)}));
 }
 
 TEST_P(TypedNumber, broughtByATransferGivesWayToTheTitleHoldingIt) {
@@ -359,10 +382,132 @@ TEST_P(TypedNumber, broughtByATransferGivesWayToTheTitleHoldingIt) {
     if (r.heldBy) script.ExpectMessage(toldOf(r), IDOK);
     SendClick(list->Btzk);
     EXPECT_TRUE(script.Unused().empty());
-    EXPECT_EQ(Scalar("select Scode from Bookinfo where Code='K100'"), r.given);
+    EXPECT_EQ(Rows("select Name, SortNum, Scode from Bookinfo where Code='K100'"),
+              (std::vector<std::string>{filedAs(r.given)}));
+}
+
+// 套录 from a pre-catalogue record that brings the number: the form shows
+// and the save stores the number as the spine reads it.
+TEST_P(TypedNumber, copiedByCopyCataloguingGivesWayToTheTitleHoldingIt) {
+    const TypedRow& r = GetParam();
+    addPreRecord("新书丙", "978-7-5000-0003-5", std::string("K2|3|") + r.typed);
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendText(e->EditCode, "K100");
+        if (r.heldBy) script.ExpectMessage(toldOf(r), IDOK);
+        enterIsbn(e, "978-7-5000-0003-5");
+        EXPECT_EQ(shown(e), std::string("K2|") + runningNumberOf(r.given) + "|" + r.given);
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, SortNum, Scode from Bookinfo where Code='K100'"),
+              (std::vector<std::string>{filedAs(r.given)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TypedNumber, ::testing::ValuesIn(typedRows), RowName());
+
+// Line breaks no box takes, in a record's number: a record filled from a
+// spreadsheet cell holds them, and they made K2/1 another number.
+const TypedRow brokenRows[] = {
+    {"lineFeedAfterTheSlash", "K2/\n1", "K2/6", "目录测试书"},
+    {"carriageReturnAfter", "K2/1\r", "K2/6", "目录测试书"},
+    {"crLfBefore", "\r\nK2/5", "K2/6", "新书甲"},
+    {"freeNumberStoredInOneLine", "K2/\r\n9", "K2/9", nullptr},
+};
+
+class BrokenNumber : public CallNumberTest, public ::testing::WithParamInterface<TypedRow> {};
+
+TEST_P(BrokenNumber, broughtByATransferReadsAsTheSpineDoes) {
+    const TypedRow& r = GetParam();
+    addPreRecord("新书丙", "978-7-5000-0003-5", std::string("K2|3|") + r.typed);
+    auto* list = openList<TFrmBookPreData>("NBookPreSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectInput(AskBarcode, "K100");
+    if (r.heldBy) script.ExpectMessage(toldOf(r), IDOK);
+    SendClick(list->Btzk);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, SortNum, Scode from Bookinfo where Code='K100'"),
+              (std::vector<std::string>{filedAs(r.given)}));
+}
+
+TEST_P(BrokenNumber, copiedByCopyCataloguingReadsAsTheSpineDoes) {
+    const TypedRow& r = GetParam();
+    addPreRecord("新书丙", "978-7-5000-0003-5", std::string("K2|3|") + r.typed);
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendText(e->EditCode, "K100");
+        if (r.heldBy) script.ExpectMessage(toldOf(r), IDOK);
+        enterIsbn(e, "978-7-5000-0003-5");
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Name, SortNum, Scode from Bookinfo where Code='K100'"),
+              (std::vector<std::string>{filedAs(r.given)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BrokenNumber, ::testing::ValuesIn(brokenRows), RowName());
+
+// A number that is none, or another class's, was stored as it was typed:
+// it is refused in words, by 新增 and by 转库, and nothing is written.
+struct UnfiledRow {
+    const char* name;
+    const char* typed;
+    const char* told;
+};
+
+const UnfiledRow unfiledRows[] = {
+    {"dash", "K2-1", "索书号 K2-1 不是“分类号/书次号”的形式,未保存。"},
+    {"noNumber", "K2/", "索书号 K2/ 不是“分类号/书次号”的形式,未保存。"},
+    {"letterInTheNumber", "K2/1a", "索书号 K2/1a 不是“分类号/书次号”的形式,未保存。"},
+    {"anotherClass", "I24/3", "索书号 I24/3 不是分类号 K2 的索书号,未保存。"},
+};
+
+class UnfiledNumber : public CallNumberTest, public ::testing::WithParamInterface<UnfiledRow> {};
+
+TEST_P(UnfiledNumber, typedIntoANewCopyIsRefused) {
+    const UnfiledRow& r = GetParam();
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendClick(e->ChkSet);
+        SendText(e->EditCode, "N1");
+        SendClick(e->EditSort);
+        SendTextToFocus(e, "K2");
+        SendClick(e->EditName);
+        SendTextToFocus(e, "新书丙");
+        retype(e, e->EditSCode, r.typed);
+        script.ExpectMessage(r.told, IDOK);
+        SendClick(e->BtSaveExit);
+        EXPECT_TRUE(e->Visible());
+        SendClick(e->BtCancelExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Scalar("select count(*) from Bookinfo where Code='N1'"), "0");
+}
+
+TEST_P(UnfiledNumber, broughtByATransferIsRefused) {
+    const UnfiledRow& r = GetParam();
+    addPreRecord("新书丙", "978-7-5000-0003-5", std::string("K2|3|") + r.typed);
+    auto* list = openList<TFrmBookPreData>("NBookPreSet");
+    ASSERT_NE(list, nullptr);
+    SendClick(list->ChkZk);
+    script.ExpectInput(AskBarcode, "K100");
+    script.ExpectMessage(r.told, IDOK);
+    SendClick(list->Btzk);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Scalar("select count(*) from Bookinfo where Code='K100'"), "0");
+    EXPECT_EQ(Scalar("select count(*) from BookinfoPre"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnfiledNumber, ::testing::ValuesIn(unfiledRows), RowName());
 
 // 修改 moved a copy to another class and left it the number of the old
 // one: it is numbered in the class it moved to.
@@ -375,24 +520,36 @@ TEST_F(CallNumberTest, savedCopyMovedToAnotherClassIsNumberedThere) {
 }
 
 // One book's ISBN spelt three ways counted as three titles: 套录 copied
-// nothing and the book got a number of each spelling.
+// nothing and the book got a number of each spelling. Full-width digits,
+// as a Chinese input method types them, counted as no ISBN at all, typed
+// or stored.
 struct SpellingRow {
     const char* name;
-    const char* isbn;
+    const char* isbn;                         // typed or transferred
+    const char* stored = "978-7-5000-2222-0"; // the catalogue's copy's
 };
 
 const SpellingRow spellingRows[] = {
     {"scanned", "9787500022220"},
     {"isbn10", "7-5000-2222-0"},
     {"isbn10WithoutHyphens", "7500022220"},
+    {"fullWidth13", "\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x97\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x90"
+                    "\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x90"},
+    {"fullWidthHyphenated10", "\xEF\xBC\x97\xEF\xBC\x8D\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x8D\xEF"
+                              "\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x8D\xEF\xBC\x90"},
+    {"storedInFullWidth", "978-7-5000-2222-0",
+     "\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x8D\xEF\xBC\x97\xEF\xBC\x8D\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90\xEF"
+     "\xBC\x90\xEF\xBC\x8D\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x8D\xEF\xBC\x90"},
+    {"storedAsIsbn10WithALabel", "9787500022220", "ISBN 7-5000-2222-0"},
 };
 
 class IsbnSpelling : public CallNumberTest, public ::testing::WithParamInterface<SpellingRow> {
 protected:
     void SetUp() override {
         CallNumberTest::SetUp();
-        Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
-             "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
+        Exec(std::string("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+                         "('K007','新书丁','") +
+             GetParam().stored + "','K2','7','K2/7')");
     }
 };
 
@@ -412,7 +569,7 @@ TEST_P(IsbnSpelling, copyCataloguingFromTheCatalogueFindsTheBook) {
     EXPECT_TRUE(script.Unused().empty());
     // The copied columns include the record's ISBN as it was spelt.
     EXPECT_EQ(Rows("select Name, BookIsbn, Scode from Bookinfo where Code='S1'"),
-              (std::vector<std::string>{"新书丁|978-7-5000-2222-0|K2/7"}));
+              (std::vector<std::string>{std::string("新书丁|") + GetParam().stored + "|K2/7"}));
 }
 
 TEST_P(IsbnSpelling, copyTypedByHandTakesTheBooksNumber) {
@@ -447,6 +604,145 @@ TEST_P(IsbnSpelling, transferredRecordTakesTheBooksNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, IsbnSpelling, ::testing::ValuesIn(spellingRows), RowName());
+
+// An ISBN typed with its label ran past the box's 20 characters, which cut
+// off its check digit without a word: the book became another title. The
+// box takes it whole, and the ISBN is kept without what is no part of the
+// number; one no column can hold is refused in words.
+TEST_F(CallNumberTest, isbnPastItsColumnKeepsItsBook) {
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendClick(e->ChkSet);
+        SendText(e->EditCode, "S1");
+        SendClick(e->EditSort);
+        SendTextToFocus(e, "K2");
+        SendClick(e->EditName);
+        SendTextToFocus(e, "新书丁");
+        enterIsbn(e, "ISBN 978-7-5000-2222-0");
+        EXPECT_EQ(e->EditISBN->Text(), "978-7-5000-2222-0");
+        EXPECT_EQ(shown(e), "K2|7|K2/7");
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select BookIsbn, SortNum, Scode from Bookinfo where Code='S1'"),
+              (std::vector<std::string>{"978-7-5000-2222-0|7|K2/7"}));
+}
+
+TEST_F(CallNumberTest, isbnNoColumnCanHoldIsRefusedNotCut) {
+    const std::string isbn = "1234567890123456789012345";
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendClick(e->ChkSet);
+        SendText(e->EditCode, "S1");
+        SendClick(e->EditSort);
+        SendTextToFocus(e, "K2");
+        SendClick(e->EditName);
+        SendTextToFocus(e, "新书丁");
+        script.ExpectMessage("ISBN号超过 20 个字符,无法保存,请改正。", IDOK);
+        enterIsbn(e, isbn);
+        EXPECT_EQ(e->EditISBN->Text(), isbn);
+        script.ExpectMessage("ISBN号超过 20 个字符,无法保存,请改正。", IDOK);
+        SendClick(e->BtSaveExit);
+        EXPECT_TRUE(e->Visible());
+        SendClick(e->BtCancelExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Scalar("select count(*) from Bookinfo where Code='S1'"), "0");
+}
+
+// ------------------------------------------ titles without an ISBN, by name
+
+// Two copies of a title without an ISBN, typed through 新增 one after the
+// other, got K2/6 and K2/7: the rule found a title's copies by its ISBN
+// only, though it holds such copies to be one title by their name.
+TEST_F(CallNumberTest, copiesOfATitleWithoutAnIsbnTypedInTurnShareANumber) {
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendClick(e->ChkSet);
+        for (const std::string code : {"N1", "N2"}) {
+            SendText(e->EditCode, code);
+            SendClick(e->EditSort);
+            SendTextToFocus(e, "K2");
+            SendClick(e->EditName);
+            SendTextToFocus(e, "无号书");
+            SendClick(code == "N1" ? e->BtSaveAdd : e->BtSaveExit);
+        }
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Code, SortCode, SortNum, Scode from Bookinfo where Name='无号书' order by Code"),
+              (std::vector<std::string>{"N1|K2|6|K2/6", "N2|K2|6|K2/6"}));
+}
+
+// Three records of one title without an ISBN, transferred in turn, gave it
+// three numbers: the one another title's K2/1 made fresh, then each
+// record's own.
+TEST_F(CallNumberTest, recordsOfATitleWithoutAnIsbnTransferredInTurnShareANumber) {
+    for (const char* filed : {"K2|1|K2/1", "K2|3|K2/3", "K2|9|K2/9"}) addPreRecord("无号书", "", filed);
+    auto* list = openList<TFrmBookPreData>("NBookPreSet");
+    ASSERT_NE(list, nullptr);
+    SendClick(list->ChkZk);
+    script.ExpectInput(AskBarcode, "T1");
+    script.ExpectMessage("索书号 K2/1 已是《目录测试书》的索书号,本书的索书号为 K2/6", IDOK);
+    SendClick(list->Btzk);
+    for (const char* code : {"T2", "T3"}) {
+        script.ExpectInput(AskBarcode, code);
+        SendClick(list->Btzk);
+    }
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Code, SortNum, Scode from Bookinfo where Name='无号书' order by Code"),
+              (std::vector<std::string>{"T1|6|K2/6", "T2|6|K2/6", "T3|6|K2/6"}));
+}
+
+// Another desk saves a copy of the same title without an ISBN while this
+// one types its own: before the form numbers the copy, or after. The copy
+// joined the other only when both had been numbered before either saved;
+// saved after the other, it got a number of its own.
+struct OtherDeskRow {
+    const char* name;
+    bool beforeTheClass; // the other desk saves before the class is typed
+};
+
+class OtherDeskSameTitle : public CallNumberTest, public ::testing::WithParamInterface<OtherDeskRow> {};
+
+TEST_P(OtherDeskSameTitle, bothCopiesShareOneNumberWhicheverSavesFirst) {
+    auto otherDeskSaves = [&] {
+        Exec("insert into Bookinfo (Code, Name, SortCode, SortNum, Scode) values ('D1','无号书','K2','6','K2/6')");
+    };
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendClick(e->ChkSet);
+        SendText(e->EditCode, "N1");
+        if (GetParam().beforeTheClass) otherDeskSaves();
+        SendClick(e->EditSort);
+        SendTextToFocus(e, "K2");
+        SendClick(e->EditName);
+        if (!GetParam().beforeTheClass) otherDeskSaves();
+        SendTextToFocus(e, "无号书");
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Rows("select Code, SortNum, Scode from Bookinfo where Name='无号书' order by Code"),
+              (std::vector<std::string>{"D1|6|K2/6", "N1|6|K2/6"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OtherDeskSameTitle,
+                         ::testing::Values(OtherDeskRow{"otherSavedFirst", true},
+                                           OtherDeskRow{"otherSavedWhileThisOneWasOpen", false}),
+                         RowName());
 
 // One mistyped 书次号 of 999999999 in K2: the next title got 1000000000 and
 // the one after it hung 转库 with the file locked.

@@ -27,6 +27,8 @@
 #include "vq/controls/VqStdCtrls.h"
 #include "vq/grid/VQDBGrid.h"
 
+#include "support/OtherProgram.h"
+
 #include <shapefil.h>
 
 #include <cstdlib>
@@ -746,12 +748,17 @@ TEST_F(ImportKey, callNumbersWrittenIntoTheCatalogueAreSettledAsTheCataloguesOwn
 }
 
 // A call number a sheet gives, into a new copy and over a copy with 覆盖:
-// a blank before or after it made it nobody's, so two titles shared it.
-// The catalogue holds K2/1, K2/2 and K2/5 of three titles; 6 is next.
+// a blank before or after it made it nobody's, so two titles shared it,
+// and so did every spelling that reads the same on the spine (a blank
+// inside, a line break Alt+Enter leaves in a cell, a no-break space,
+// full-width forms, leading zeros). A free number kept its spelling and a
+// 书次号 of none. The catalogue holds K2/1, K2/2 and K2/5 of three titles;
+// 6 is next.
 struct ImportedNumberRow {
     const char* name;
     const char* cell;
-    const char* given;
+    const char* read;   // the number as the closing message names it
+    const char* given;  // the copy's call number
     const char* heldBy; // the title the closing message names; nullptr: none
 };
 
@@ -775,18 +782,22 @@ protected:
     void expectTold(const TImportResult& r) {
         EXPECT_EQ(r.Renumbered, GetParam().heldBy ? 1 : 0);
         if (!GetParam().heldBy) return;
-        EXPECT_NE(ImportResultMessage(r).find(std::string("第 1 条: 索书号 ") +
-                                              TrimCallNumber(GetParam().cell) + " 已是《" + GetParam().heldBy +
-                                              "》的索书号,本书的索书号为 " + GetParam().given),
+        EXPECT_NE(ImportResultMessage(r).find(std::string("第 1 条: 索书号 ") + GetParam().read + " 已是《" +
+                                              GetParam().heldBy + "》的索书号,本书的索书号为 " + GetParam().given),
                   std::string::npos)
             << ImportResultMessage(r);
+    }
+    // "SortNum|Scode" the copy is due.
+    std::string filed() const {
+        const std::string given = GetParam().given;
+        return given.substr(given.find('/') + 1) + "|" + given;
     }
 };
 
 TEST_P(ImportedNumber, newCopyTakesItOnlyWhenNoOtherTitleHoldsIt) {
     const TImportResult r = import("C1", false);
     EXPECT_EQ(r.Inserted, 1);
-    EXPECT_EQ(Scalar("select Scode from Bookinfo where Code='C1'"), GetParam().given);
+    EXPECT_EQ(Rows("select SortNum, Scode from Bookinfo where Code='C1'"), std::vector<std::string>{filed()});
     expectTold(r);
 }
 
@@ -795,20 +806,209 @@ TEST_P(ImportedNumber, overwrittenCopyTakesItOnlyWhenNoOtherTitleHoldsIt) {
          "('E1','新书丁','978-7-5000-0004-2','K2','7','K2/7')");
     const TImportResult r = import("E1", true);
     EXPECT_EQ(r.Updated, 1);
-    EXPECT_EQ(Scalar("select Scode from Bookinfo where Code='E1'"), GetParam().given);
+    EXPECT_EQ(Rows("select SortNum, Scode from Bookinfo where Code='E1'"), std::vector<std::string>{filed()});
     expectTold(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ImportedNumber,
-    ::testing::Values(ImportedNumberRow{"heldNumber", "K2/2", "K2/6", "新书乙"},
-                      ImportedNumberRow{"blankAfter", "K2/1 ", "K2/6", "目录测试书"},
-                      ImportedNumberRow{"blankBefore", " K2/2", "K2/6", "新书乙"},
-                      ImportedNumberRow{"blanksBoth", "  K2/5  ", "K2/6", "新书甲"},
-                      ImportedNumberRow{"tabs", "\tK2/1\t", "K2/6", "目录测试书"},
-                      ImportedNumberRow{"fullWidthBlanks", "\xE3\x80\x80K2/5\xE3\x80\x80", "K2/6", "新书甲"},
-                      ImportedNumberRow{"freeNumberStoredWithoutItsBlanks", " K2/9\xE3\x80\x80", "K2/9", nullptr}),
+    ::testing::Values(
+        ImportedNumberRow{"heldNumber", "K2/2", "K2/2", "K2/6", "新书乙"},
+        ImportedNumberRow{"blankAfter", "K2/1 ", "K2/1", "K2/6", "目录测试书"},
+        ImportedNumberRow{"blankBefore", " K2/2", "K2/2", "K2/6", "新书乙"},
+        ImportedNumberRow{"blanksBoth", "  K2/5  ", "K2/5", "K2/6", "新书甲"},
+        ImportedNumberRow{"tabs", "\tK2/1\t", "K2/1", "K2/6", "目录测试书"},
+        ImportedNumberRow{"fullWidthBlanks", "\xE3\x80\x80K2/5\xE3\x80\x80", "K2/5", "K2/6", "新书甲"},
+        ImportedNumberRow{"freeNumberStoredWithoutItsBlanks", " K2/9\xE3\x80\x80", nullptr, "K2/9", nullptr},
+        ImportedNumberRow{"blanksAroundTheSlash", "K2 / 1", "K2/1", "K2/6", "目录测试书"},
+        ImportedNumberRow{"blankAfterTheSlash", "K2/ 1", "K2/1", "K2/6", "目录测试书"},
+        ImportedNumberRow{"leadingZero", "K2/01", "K2/1", "K2/6", "目录测试书"},
+        ImportedNumberRow{"leadingZeros", "K2/002", "K2/2", "K2/6", "新书乙"},
+        // Cut to its column first, it read K2/0000000000000000.
+        ImportedNumberRow{"zerosPastTheColumn", "K2/000000000000000000001", "K2/1", "K2/6", "目录测试书"},
+        ImportedNumberRow{"noBreakSpaceBefore", "\xC2\xA0K2/2", "K2/2", "K2/6", "新书乙"},
+        ImportedNumberRow{"noBreakSpaceAfter", "K2/5\xC2\xA0", "K2/5", "K2/6", "新书甲"},
+        ImportedNumberRow{"altEnterInTheCell", "K2/\n1", "K2/1", "K2/6", "目录测试书"},
+        ImportedNumberRow{"carriageReturn", "K2/1\r", "K2/1", "K2/6", "目录测试书"},
+        ImportedNumberRow{"crLfInside", "K2\r\n/5", "K2/5", "K2/6", "新书甲"},
+        ImportedNumberRow{"fullWidthSlash",
+                          "K2\xEF\xBC\x8F"
+                          "1",
+                          "K2/1", "K2/6", "目录测试书"},
+        ImportedNumberRow{"fullWidthClassAndNumber", "\xEF\xBC\xAB\xEF\xBC\x92/\xEF\xBC\x92", "K2/2", "K2/6", "新书乙"},
+        ImportedNumberRow{"freeNumberWithoutItsZeros", "K2/009", nullptr, "K2/9", nullptr},
+        ImportedNumberRow{"zeroIsANumberToo", "K2/0", nullptr, "K2/0", nullptr},
+        ImportedNumberRow{"largestTheColumnHolds", "K2/99999999999999999", nullptr, "K2/99999999999999999", nullptr}),
     RowName());
+
+// A call-number cell that is no call number of the row's class went in as
+// it stood. The row is skipped and the closing message says why.
+struct UnfiledCellRow {
+    const char* name;
+    const char* cell;
+    const char* told;
+};
+
+class ImportedUnfiledNumber : public CatalogueFixture, public ::testing::WithParamInterface<UnfiledCellRow> {};
+
+TEST_P(ImportedUnfiledNumber, skipsItsRowAndSaysWhy) {
+    const std::vector<std::string> columns{"Code", "Name", "SortCode", "Scode"};
+    ImportTables t(columns);
+    for (const std::string& column : columns) t.map(column, column);
+    t.row({"C1", "新书丁", "K2", GetParam().cell});
+    t.row({"C2", "新书戊", "K2", "K2/3"});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, false);
+    EXPECT_EQ(r.Inserted, 1);
+    EXPECT_EQ(r.Unfiled, 1);
+    EXPECT_EQ(Rows("select Code, Scode from Bookinfo order by Code"), std::vector<std::string>{"C2|K2/3"});
+    EXPECT_NE(ImportResultMessage(r).find(std::string("跳过 1 条索书号有误的记录(第 1 条): ") + GetParam().told),
+              std::string::npos)
+        << ImportResultMessage(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ImportedUnfiledNumber,
+    ::testing::Values(UnfiledCellRow{"dash", "K2-1", "索书号 K2-1 不是“分类号/书次号”的形式,未保存。"},
+                      UnfiledCellRow{"noNumber", "K2/", "索书号 K2/ 不是“分类号/书次号”的形式,未保存。"},
+                      UnfiledCellRow{"anotherClass", "I24/3", "索书号 I24/3 不是分类号 K2 的索书号,未保存。"},
+                      UnfiledCellRow{"tooWideForTheColumn", "K2/123456789012345678",
+                                     "索书号 K2/123456789012345678 超过 20 个字符,未保存。"}),
+    RowName());
+
+// A row whose number gave way took the next free number, which a later
+// row of the same sheet brought: that row, whose own number was free, gave
+// way too, and so on down the sheet. A number made fresh passes them.
+TEST_F(ImportKey, freshNumbersPassTheNumbersLaterRowsBring) {
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('K001','目录测试书','978-7-5000-0001-1','K2','1','K2/1'), "
+         "('K002','新书乙','978-7-5000-0002-8','K2','2','K2/2'), "
+         "('K005','新书甲','978-7-5000-0005-9','K2','5','K2/5')");
+    const std::vector<std::string> columns{"Code", "Name", "SortCode", "Scode"};
+    ImportTables t(columns);
+    for (const std::string& column : columns) t.map(column, column);
+    t.row({"C1", "新书丙", "K2", "K2/2"});
+    t.row({"C2", "新书丁", "K2", "K2/6"});
+    t.row({"C3", "新书戊", "K2", "K2 / 07"});
+    t.row({"C4", "新书己", "K2", "K2/1"});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, false);
+    EXPECT_EQ(r.Inserted, 4);
+    EXPECT_EQ(r.RenumberedRows, (std::vector<int>{1, 4}));
+    EXPECT_EQ(Rows("select Code, SortNum, Scode from Bookinfo where Code like 'C%' order by Code"),
+              (std::vector<std::string>{"C1|8|K2/8", "C2|6|K2/6", "C3|7|K2/7", "C4|9|K2/9"}));
+}
+
+// A sheet with a 索书号 column and no 分类号 left its copies without a
+// class and a 书次号: the number names both.
+TEST_F(ImportKey, callNumberAloneFilesTheCopyInItsClass) {
+    const std::vector<std::string> columns{"Code", "Name", "Scode"};
+    ImportTables t(columns);
+    for (const std::string& column : columns) t.map(column, column);
+    t.row({"C1", "新书庚", "K2/08"});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, false);
+    EXPECT_EQ(r.Inserted, 1);
+    EXPECT_EQ(Rows("select SortCode, SortNum, Scode from Bookinfo where Code='C1'"),
+              std::vector<std::string>{"K2|8|K2/8"});
+}
+
+// 覆盖 of a copy's class alone kept the old class's number beside the new
+// class: 修改 numbers such a copy in the class it moved to, the title's
+// number there when it has one. A class spelt otherwise is no move.
+struct ClassOverwriteRow {
+    const char* name;
+    const char* cell;
+    const char* filed; // E1's SortCode|SortNum|Scode
+};
+
+class OverwrittenClass : public CatalogueFixture, public ::testing::WithParamInterface<ClassOverwriteRow> {};
+
+TEST_P(OverwrittenClass, numbersTheCopyAsItsEditorWould) {
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('K001','目录测试书','978-7-5000-0001-1','O4','1','O4/1'), "
+         "('E1','新书丁','978-7-5000-0004-2','K2','7','K2/7')");
+    ImportTables t({"Code", "SortCode"});
+    t.map("Code", "Code");
+    t.map("SortCode", "SortCode");
+    t.row({"E1", GetParam().cell});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, true);
+    EXPECT_EQ(r.Updated, 1);
+    EXPECT_EQ(Rows("select SortCode, SortNum, Scode from Bookinfo where Code='E1'"),
+              std::vector<std::string>{GetParam().filed});
+}
+
+TEST_F(ImportKey, overwrittenClassOfACopyWhoseTitleHasANumberThereTakesIt) {
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('E1','新书丁','978-7-5000-0004-2','K2','7','K2/7'), "
+         "('E2','新书丁','978-7-5000-0004-2','O4','3','O4/3')");
+    ImportTables t({"Code", "SortCode"});
+    t.map("Code", "Code");
+    t.map("SortCode", "SortCode");
+    t.row({"E1", "O4"});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, true);
+    EXPECT_EQ(r.Updated, 1);
+    EXPECT_EQ(Rows("select SortCode, SortNum, Scode from Bookinfo where Code='E1'"),
+              std::vector<std::string>{"O4|3|O4/3"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OverwrittenClass,
+                         ::testing::Values(ClassOverwriteRow{"toAnotherClass", "O4", "O4|2|O4/2"},
+                                           ClassOverwriteRow{"sameClassSpeltInFullWidth", " \xEF\xBC\xAB\xEF\xBC\x92 ",
+                                                             "K2|7|K2/7"}),
+                         RowName());
+
+// An ISBN a sheet gives past its column's 20 characters lost its check
+// digit and became another title; full-width digits were no ISBN at all.
+// Either way the copy missed the number its title has.
+struct ImportedIsbnRow {
+    const char* name;
+    const char* cell;
+    const char* stored;
+};
+
+class ImportedIsbn : public CatalogueFixture, public ::testing::WithParamInterface<ImportedIsbnRow> {};
+
+TEST_P(ImportedIsbn, findsTheTitleItsDigitsName) {
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
+    const std::vector<std::string> columns{"Code", "Name", "BookIsbn", "SortCode"};
+    ImportTables t(columns);
+    for (const std::string& column : columns) t.map(column, column);
+    t.row({"C1", "新书丁", GetParam().cell, "K2"});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, false);
+    EXPECT_EQ(r.Inserted, 1);
+    EXPECT_EQ(r.Cut, 0);
+    EXPECT_EQ(Rows("select BookIsbn, SortNum, Scode from Bookinfo where Code='C1'"),
+              std::vector<std::string>{std::string(GetParam().stored) + "|7|K2/7"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ImportedIsbn,
+    ::testing::Values(ImportedIsbnRow{"labelPastTheColumn", "ISBN 978-7-5000-2222-0", "978-7-5000-2222-0"},
+                      ImportedIsbnRow{"labelAndTenPastTheColumn", "ISBN: 7 - 5000 - 2222 - 0", "7-5000-2222-0"},
+                      ImportedIsbnRow{"fullWidth13",
+                                      "\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x97\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC"
+                                      "\x90\xEF\xBC\x90\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x90",
+                                      "\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x97\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC"
+                                      "\x90\xEF\xBC\x90\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x90"},
+                      ImportedIsbnRow{"fullWidth10",
+                                      "\xEF\xBC\x97\xEF\xBC\x8D\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC"
+                                      "\x8D\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x8D\xEF\xBC\x90",
+                                      "\xEF\xBC\x97\xEF\xBC\x8D\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC"
+                                      "\x8D\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x8D\xEF\xBC\x90"}),
+    RowName());
+
+// Two copies of a title without an ISBN, each with its own number in the
+// sheet, kept both: the rule found a title's copies by ISBN only.
+TEST_F(ImportKey, copiesOfATitleWithoutAnIsbnShareANumber) {
+    const std::vector<std::string> columns{"Code", "Name", "SortCode", "Scode"};
+    ImportTables t(columns);
+    for (const std::string& column : columns) t.map(column, column);
+    t.row({"C1", "无号书", "K2", "K2/8"});
+    t.row({"C2", " 无号书 ", "K2", "K2/9"});
+    const TImportResult r = UpsertByKey(DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, false);
+    EXPECT_EQ(r.Inserted, 2);
+    EXPECT_EQ(Rows("select Code, SortNum, Scode from Bookinfo order by Code"),
+              (std::vector<std::string>{"C1|8|K2/8", "C2|8|K2/8"}));
+}
 
 // Re-imported with 覆盖 as another title and no call number in the sheet,
 // a copy kept the number its former title's other copy still holds.
@@ -883,6 +1083,39 @@ TEST_F(ImportKey, copyOfAClassThatCannotBeNumberedOnIsSkippedAndNamed) {
     EXPECT_NE(ImportResultMessage(r).find("跳过 1 条无法编索书号的记录(第 1 条): 分类号 K2 的书次号已无法续编"),
               std::string::npos)
         << ImportResultMessage(r);
+}
+
+// 1,000 rows into a large class held the file's write lock for the whole
+// import: desks saving meanwhile were told 存盘失败！ after their 5 s wait.
+// A desk (another program on the file) that starts saving while an import
+// runs gets its write in while the import is still going, and every row of
+// the import goes in whole.
+TEST_F(ImportKey, deskSavingWhileAnImportRunsGetsItsWriteWithinItsWait) {
+    constexpr int kRows = 5000;
+    const std::vector<std::string> columns{"Code", "Name", "SortCode", "Scode"};
+    ImportTables t(columns);
+    for (const std::string& column : columns) t.map(column, column);
+    for (int i = 1; i <= kRows; ++i) {
+        const std::string code = "C" + std::to_string(i), name = "新书" + std::to_string(i),
+                          scode = "K2/" + std::to_string(i);
+        t.row({code.c_str(), name.c_str(), "K2", scode.c_str()});
+    }
+    TOtherProgram desk(ConnectionStringFor(dbFile_));
+    ASSERT_TRUE(desk.Opened()) << desk.Status();
+    int seenAt = 0; // the row the import had reached when the desk's write was there
+    const TImportResult r = UpsertByKey(
+        DMData->ADOConnection1, "BookInfo", "Code", &t.source, &t.mapping, false,
+        [&](int done, int) {
+            if (done == 1) desk.Send("insert into Readerinfo (Code, Name) values ('D1', '柜台')");
+            if (!seenAt && !TRowLookup(DMData->ADOConnection1, "select Code from Readerinfo where Code='D1'").Empty())
+                seenAt = done;
+        },
+        TDateTime(), TImportPortion{std::chrono::milliseconds(20), std::chrono::milliseconds(10)});
+    EXPECT_EQ(desk.Reply(), "ok");
+    EXPECT_GT(seenAt, 0) << "the desk got its write only after the import";
+    EXPECT_EQ(r.Inserted, kRows);
+    EXPECT_EQ(Scalar("select count(*) from Bookinfo where SortNum=substr(Scode, 4)"), std::to_string(kRows));
+    EXPECT_EQ(Scalar("select Name from Readerinfo where Code='D1'"), "柜台");
 }
 
 // Imported rows get the input codes the editors' saves give their name, on

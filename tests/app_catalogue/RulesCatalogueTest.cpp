@@ -113,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceRow{"longerClassRefusedSooner", "TP311.13", {"99999999999"}, std::nullopt}),
     RowName());
 
-// Call numbers compare and are stored without the blanks around them.
+// Call numbers compare and are stored as the spine reads them: the blanks
+// nobody sees there dropped wherever they stand, full-width forms folded.
+// A blank inside a number, a line break from a cell, a no-break space or a
+// full-width slash made another number of one that reads the same.
 struct TrimRow {
     const char* name;
     std::string typed, stored;
@@ -121,18 +124,76 @@ struct TrimRow {
 
 class CallNumberBlanks : public ::testing::TestWithParam<TrimRow> {};
 
-TEST_P(CallNumberBlanks, areDropped) { EXPECT_EQ(TrimCallNumber(GetParam().typed), GetParam().stored); }
+TEST_P(CallNumberBlanks, areDropped) { EXPECT_EQ(SpineText(GetParam().typed), GetParam().stored); }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CallNumberBlanks,
-                         ::testing::Values(TrimRow{"after", "K2/1 ", "K2/1"}, TrimRow{"before", " K2/10", "K2/10"},
-                                           TrimRow{"both", "  K2/3  ", "K2/3"}, TrimRow{"tabs", "\tK2/3\t", "K2/3"},
-                                           TrimRow{"fullWidth", "\xE3\x80\x80K2/4\xE3\x80\x80", "K2/4"},
-                                           TrimRow{"mixed", " \xE3\x80\x80\tK2/5 \xE3\x80\x80", "K2/5"},
-                                           TrimRow{"insideKept", "K2 /5", "K2 /5"}, TrimRow{"onlyBlanks", " \xE3\x80\x80", ""}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CallNumberBlanks,
+    ::testing::Values(TrimRow{"after", "K2/1 ", "K2/1"}, TrimRow{"before", " K2/10", "K2/10"},
+                      TrimRow{"both", "  K2/3  ", "K2/3"}, TrimRow{"tabs", "\tK2/3\t", "K2/3"},
+                      TrimRow{"fullWidth", "\xE3\x80\x80K2/4\xE3\x80\x80", "K2/4"},
+                      TrimRow{"mixed", " \xE3\x80\x80\tK2/5 \xE3\x80\x80", "K2/5"},
+                      TrimRow{"insideDroppedToo", "K2 /5", "K2/5"}, TrimRow{"onlyBlanks", " \xE3\x80\x80", ""},
+                      TrimRow{"aroundTheSlash", "K2 / 1", "K2/1"}, TrimRow{"afterTheSlash", "K2/ 1", "K2/1"},
+                      TrimRow{"lineFeedOfACell", "K2/\n1", "K2/1"}, TrimRow{"carriageReturn", "K2/1\r", "K2/1"},
+                      TrimRow{"crLf", "K2\r\n/1", "K2/1"}, TrimRow{"noBreakSpaceBefore", "\xC2\xA0K2/1", "K2/1"},
+                      TrimRow{"noBreakSpaceAfter", "K2/1\xC2\xA0", "K2/1"},
+                      TrimRow{"narrowNoBreakSpace", "K2\xE2\x80\xAF/1", "K2/1"},
+                      TrimRow{"zeroWidthSpace",
+                              "K2/\xE2\x80\x8B"
+                              "1",
+                              "K2/1"},
+                      TrimRow{"ideographicSpaceInside", "K2\xE3\x80\x80/1", "K2/1"},
+                      TrimRow{"fullWidthSlash",
+                              "K2\xEF\xBC\x8F"
+                              "1",
+                              "K2/1"},
+                      TrimRow{"fullWidthLettersAndDigits", "\xEF\xBC\xAB\xEF\xBC\x92/\xEF\xBC\x91", "K2/1"},
+                      TrimRow{"fullWidthPoint",
+                              "TP311\xEF\xBC\x8E"
+                              "13/5",
+                              "TP311.13/5"},
+                      TrimRow{"chineseKept", "中国史/1", "中国史/1"}),
+    RowName());
+
+// A call number split into its class and running number, the running
+// number without its leading zeros; what is not class "/" digits is none.
+struct SpineRow {
+    const char* name;
+    std::string scode;
+    std::optional<std::pair<std::string, std::string>> split; // class, number
+};
+
+class CallNumberAsTheSpineReadsIt : public ::testing::TestWithParam<SpineRow> {};
+
+TEST_P(CallNumberAsTheSpineReadsIt, isClassAndRunningNumber) {
+    const std::optional<TSpineNumber> n = SpineNumber(GetParam().scode);
+    ASSERT_EQ(n.has_value(), GetParam().split.has_value());
+    if (!n) return;
+    EXPECT_EQ(n->Class, GetParam().split->first);
+    EXPECT_EQ(n->Number, GetParam().split->second);
+    EXPECT_EQ(n->Scode(), GetParam().split->first + "/" + GetParam().split->second);
+}
+
+using Split = std::pair<std::string, std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CallNumberAsTheSpineReadsIt,
+    ::testing::Values(
+        SpineRow{"plain", "K2/1", Split{"K2", "1"}}, SpineRow{"oneLeadingZero", "K2/01", Split{"K2", "1"}},
+        SpineRow{"twoLeadingZeros", "K2/001", Split{"K2", "1"}}, SpineRow{"zero", "K2/0", Split{"K2", "0"}},
+        SpineRow{"zeros", "K2/000", Split{"K2", "0"}}, SpineRow{"tenKeepsItsZero", "K2/010", Split{"K2", "10"}},
+        SpineRow{"blanks", " K2 / 01 ", Split{"K2", "1"}},
+        SpineRow{"fullWidth", "\xEF\xBC\xAB\xEF\xBC\x92\xEF\xBC\x8F\xEF\xBC\x90\xEF\xBC\x91", Split{"K2", "1"}},
+        SpineRow{"largestTheColumnHolds", "K2/99999999999999999", Split{"K2", "99999999999999999"}},
+        SpineRow{"classWithAPoint", "TP311.13/5", Split{"TP311.13", "5"}}, SpineRow{"dash", "K2-1", std::nullopt},
+        SpineRow{"noNumber", "K2/", std::nullopt}, SpineRow{"noClass", "/1", std::nullopt},
+        SpineRow{"letterInTheNumber", "K2/1a", std::nullopt}, SpineRow{"classAlone", "K2", std::nullopt},
+        SpineRow{"empty", "", std::nullopt}),
+    RowName());
 
 // The spellings of one book's ISBN compare as one: with or without
-// hyphens, and as its ISBN-10.
+// hyphens, as its ISBN-10, and typed in full-width digits by an input
+// method, which read as no ISBN at all.
 struct IsbnRow {
     const char* name;
     std::string isbn, key;
@@ -152,8 +213,56 @@ INSTANTIATE_TEST_SUITE_P(
                       // 0-306-40615-2 is 978-0-306-40615-7.
                       IsbnRow{"tenWhoseCheckDigitChanges", "0-306-40615-2", "9780306406157"},
                       IsbnRow{"tenEndingInX", "7-302-02314-X", "9787302023142"},
-                      IsbnRow{"lowerCaseX", "7-302-02314-x", "9787302023142"},
-                      IsbnRow{"noDigits", "暂无", ""}),
+                      IsbnRow{"lowerCaseX", "7-302-02314-x", "9787302023142"}, IsbnRow{"noDigits", "暂无", ""},
+                      IsbnRow{"fullWidth13",
+                              "\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x97\xEF\xBC\x95\xEF\xBC\x90"
+                              "\xEF\xBC\x90\xEF\xBC\x90\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92"
+                              "\xEF\xBC\x90",
+                              "9787500022220"},
+                      IsbnRow{"fullWidthHyphenated10",
+                              "\xEF\xBC\x97\xEF\xBC\x8D\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90"
+                              "\xEF\xBC\x90\xEF\xBC\x8D\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92"
+                              "\xEF\xBC\x92\xEF\xBC\x8D\xEF\xBC\x90",
+                              "9787500022220"},
+                      IsbnRow{"fullWidthX", "7-302-02314-\xEF\xBC\xB8", "9787302023142"}),
+    RowName());
+
+// An ISBN wider than its column (20 characters) lost its check digit when
+// cut, and with it the book: `ISBN 978-7-5000-2222-0` became another
+// title. What is no part of the number goes first; the key stays whole.
+struct IsbnColumnRow {
+    const char* name;
+    std::string typed;
+    std::optional<std::string> stored;
+};
+
+class IsbnInItsColumn : public ::testing::TestWithParam<IsbnColumnRow> {};
+
+TEST_P(IsbnInItsColumn, keepsTheBookWhole) {
+    const std::optional<std::string> stored = IsbnWithinColumn(GetParam().typed);
+    EXPECT_EQ(stored, GetParam().stored);
+    if (stored) {
+        EXPECT_EQ(IsbnKey(*stored), IsbnKey(GetParam().typed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IsbnInItsColumn,
+    ::testing::Values(
+        IsbnColumnRow{"fitsAsTyped", "978-7-5000-2222-0", "978-7-5000-2222-0"},
+        IsbnColumnRow{"twentyFitAsTyped", "ISBN 7-5000-2222-0  ", "ISBN 7-5000-2222-0  "},
+        IsbnColumnRow{"labelAndBlanksGo", "ISBN 978-7-5000-2222-0", "978-7-5000-2222-0"},
+        IsbnColumnRow{"labelWithAColonGoes", "ISBN: 978-7-5000-2222-0", "978-7-5000-2222-0"},
+        IsbnColumnRow{
+            "fullWidthLabelledFolded",
+            "ISBN\xEF\xBC\x9A"
+            "\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x8D\xEF\xBC\x97\xEF\xBC\x8D\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC"
+            "\x90\xEF\xBC\x90\xEF\xBC\x8D\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x8D\xEF\xBC\x90",
+            "978-7-5000-2222-0"},
+        IsbnColumnRow{"digitsWhenTheRestStillDoesNotFit", "ISBN 978-7-5000-2222-0 定价二十五元整 精装本",
+                      "9787500022220"},
+        IsbnColumnRow{"tenKeepsItsX", "ISBN 7-302-02314-X 平装本(第二版)印刷", "730202314X"},
+        IsbnColumnRow{"noIsbnTheColumnCanHold", "1234567890123456789012345", std::nullopt}),
     RowName());
 
 TEST(CallNumber, periodicalReadsTheNumberAfterTheSlashOfItsOwnClassOnly) {

@@ -1,0 +1,147 @@
+// The call-number rule against the catalogue's size: each look-up it runs
+// stands on an index (in the shipped schema, and in an older file once the
+// program has opened it), the next number of a class comes from one
+// query, and call numbers an older release stored in other spellings are
+// brought to the form the look-ups find.
+#include "CatalogueFixture.h"
+
+#include "ADODB.h"
+#include "SysUtils.h"
+#include "app/admin/SchemaUpgrade.h"
+#include "app/catalogue/BookRules.h"
+#include "app/catalogue/Catalogue.h"
+#include "app/core/uDMData.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CallNumberLookups : public CatalogueFixture {
+protected:
+    TADOConnection* connection() { return DMData->ADOConnection1; }
+
+    // The engine's plan of a statement, one line a step.
+    std::vector<std::string> plan(const TBoundSql& s) {
+        TADOQuery q;
+        q.SetConnection(connection());
+        q.SetStatement({"explain query plan " + s.Text, s.Values});
+        q.Open();
+        std::vector<std::string> steps;
+        for (; !q.Eof(); q.Next()) steps.push_back(q.FieldByName("detail")->AsString());
+        return steps;
+    }
+};
+
+// A look-up of the rule and the index it must stand on.
+struct LookupRow {
+    const char* name;
+    std::function<TBoundSql()> statement;
+    const char* index;
+};
+
+const LookupRow lookupRows[] = {
+    {"copiesHoldingANumber", [] { return CallNumberCopiesSql("K2/1", 7); }, "Bookinfo_Scode"},
+    {"copiesOfAnIsbn13", [] { return IsbnCopiesSql("Bookinfo", "9787500022220", 7); }, "Bookinfo_IsbnDigits"},
+    {"copiesOfAnIsbnOutsideTheBookland", [] { return IsbnCopiesSql("Bookinfo", "9791234567896", 7); },
+     "Bookinfo_IsbnDigits"},
+    {"copiesOfAShortIsbn", [] { return IsbnCopiesSql("Bookinfo", "75000", 7); }, "Bookinfo_IsbnDigits"},
+    {"recordsOfAnIsbn", [] { return IsbnCopiesSql("BookinfoPre", "9787500022220", 0); }, "BookinfoPre_IsbnDigits"},
+    {"copiesOfATitleByName", [] { return NameCopiesSql("无号书", 7); }, "Bookinfo_Name"},
+    {"largestNumberOfAClass", [] { return LargestRunningNumberSql("K2", 7); }, "Bookinfo_SortNumber"},
+};
+
+class CallNumberLookup : public CallNumberLookups, public ::testing::WithParamInterface<LookupRow> {
+protected:
+    // Every step searches the index named, none reads the table whole or
+    // sorts what it found.
+    void expectIndexed() {
+        const std::vector<std::string> steps = plan(GetParam().statement());
+        std::string shown;
+        for (const std::string& step : steps) shown += "\n  " + step;
+        bool indexed = false;
+        for (const std::string& step : steps) {
+            EXPECT_NE(step.rfind("SCAN", 0), 0u) << shown;
+            EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << shown;
+            if (step.find(std::string("INDEX ") + GetParam().index + " ") != std::string::npos) indexed = true;
+        }
+        EXPECT_TRUE(indexed) << "not on " << GetParam().index << ":" << shown;
+    }
+};
+
+TEST_P(CallNumberLookup, standsOnAnIndexInTheShippedSchema) { expectIndexed(); }
+
+// A file made before these indexes: the program makes them as it opens it.
+TEST_P(CallNumberLookup, standsOnAnIndexInAnOlderFileOnceOpened) {
+    for (const char* index : {"Bookinfo_Name", "Bookinfo_SortNumber", "Bookinfo_IsbnDigits", "BookinfoPre_IsbnDigits"})
+        Exec(std::string("drop index ") + index);
+    UpgradeSchema(connection());
+    expectIndexed();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CallNumberLookup, ::testing::ValuesIn(lookupRows), RowName());
+
+// The next number of a class read from its copies by one query: one more
+// than the largest running number, the numbers compared as numbers.
+struct NextNumberRow {
+    const char* name;
+    std::vector<std::string> held; // the class's SortNum values
+    std::optional<std::string> next;
+};
+
+class NextNumberInTheCatalogue : public CallNumberLookups, public ::testing::WithParamInterface<NextNumberRow> {};
+
+TEST_P(NextNumberInTheCatalogue, isOneMoreThanTheLargest) {
+    int i = 0;
+    for (const std::string& n : GetParam().held) {
+        const std::string copy = "X" + std::to_string(++i);
+        Exec("insert into Bookinfo (Code, Name, SortCode, SortNum, Scode) values ('" + copy + "','书" + copy +
+             "','K2','" + n + "','K2/" + n + "')");
+    }
+    // Another class beginning the same counts for nothing.
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum, Scode) values ('Y1','别类书','K21','500','K21/500')");
+    if (!GetParam().next) {
+        EXPECT_THROW(CatalogueCallNumber(connection(), {"K2", "", ""}, true, "新书", "", 0), ECallNumberExhausted);
+        return;
+    }
+    const TShelfMark given = CatalogueCallNumber(connection(), {"K2", "", ""}, true, "新书", "", 0);
+    EXPECT_EQ(given, (TShelfMark{"K2", *GetParam().next, "K2/" + *GetParam().next}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NextNumberInTheCatalogue,
+                         ::testing::Values(NextNumberRow{"emptyClass", {}, "1"}, NextNumberRow{"zero", {"0"}, "1"},
+                                           NextNumberRow{"one", {"1"}, "2"},
+                                           NextNumberRow{"gaps", {"1", "2", "7"}, "8"},
+                                           NextNumberRow{"tenAfterNine", {"9", "10"}, "11"},
+                                           NextNumberRow{"longerIsLarger", {"998", "99", "1000"}, "1001"},
+                                           NextNumberRow{"nineDigitsGoOn", {"999999999"}, "1000000000"},
+                                           NextNumberRow{"largestThatFits", {"9999999999999999"}, "10000000000000000"},
+                                           NextNumberRow{"oneTooWide", {"99999999999999999"}, std::nullopt},
+                                           NextNumberRow{"notANumberPassedOver", {"x7", "5"}, "6"}),
+                         RowName());
+
+// Call numbers an older release stored as typed: K2/01, "K2 / 2", a number
+// without its class or 书次号, full-width, a line break. A look-up by the
+// number as the spine reads it missed them, so another title could take
+// K2/1 beside 甲书. Opening the file brings them to that form once.
+TEST_F(CallNumberLookups, numbersStoredInOtherSpellingsAreReadAsTheSpineReadsThem) {
+    Exec("insert into Bookinfo (Code, Name, SortCode, SortNum, Scode) values "
+         "('L1','甲书','K2','01','K2/01'), ('L2','乙书','K2','','K2 / 2'), ('L3','丙书','','','K2/3'), "
+         "('L4','丁书',' K2\xE3\x80\x80','4','\xEF\xBC\xAB\xEF\xBC\x92\xEF\xBC\x8F\xEF\xBC\x94'), "
+         "('L5','戊书','K2','5','K2/' || char(10) || '5'), ('L6','己书','K2','','待编'), "
+         "('L7','庚书','K2','007','I24 /7'), ('L8','辛书','K2','8','K2/8')");
+    Exec("pragma user_version=0");
+    dm.reset();
+    DMData = nullptr;
+    dm.reset(new TDMData(nullptr));
+    ASSERT_TRUE(dm->Opened());
+    EXPECT_EQ(Rows("select Code, SortCode, SortNum, Scode from Bookinfo order by Code"),
+              (std::vector<std::string>{"L1|K2|1|K2/1", "L2|K2|2|K2/2", "L3|K2|3|K2/3", "L4|K2|4|K2/4", "L5|K2|5|K2/5",
+                                        "L6|K2||待编", "L7|K2|7|I24/7", "L8|K2|8|K2/8"}));
+    EXPECT_EQ(CallNumberHolder(connection(), "K2/1", "新书", "", 0), std::optional<std::string>("甲书"));
+    EXPECT_EQ(Scalar("pragma user_version"), "1");
+}
+
+} // namespace
