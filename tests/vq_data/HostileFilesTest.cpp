@@ -419,6 +419,51 @@ INSTANTIATE_TEST_SUITE_P(
                         "--></styleSheet>", ""}),
     RowName());
 
+// A damaged part was read to its end, one parser error for every byte
+// after the damage: a workbook of 1.2 MB was refused only after 99 s. The
+// part is refused at its first error. Here 8 MiB of one letter follow the
+// damage, far past the ratio a part may inflate to: a reader going on
+// after the damage meets them and names them instead.
+struct DamagedPartRow {
+    const char* name;
+    const char* part;
+    const char* head; // up to the damage
+    const char* damage;
+    const char* tail;
+};
+
+class DamagedParts : public HostileFiles, public ::testing::WithParamInterface<DamagedPartRow> {};
+
+TEST_P(DamagedParts, areReadNoFurtherThanTheirFirstError) {
+    const DamagedPartRow& row = GetParam();
+    const Bomb bomb{row.part, std::string(row.head) + row.damage, row.tail, 8};
+    expectRefused(workbook(std::string(row.name) + ".xlsx", books(), &bomb), "表格的 XML 已损坏");
+}
+
+#define SHEET_HEAD                                                                                                    \
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"                       \
+    "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>书名</t></is></c></row>"                                          \
+    "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>"
+#define SHEET_TAIL "</t></is></c></row></sheetData></worksheet>"
+#define STRINGS_HEAD "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>"
+#define STRINGS_TAIL "</t></si></sst>"
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedParts,
+    ::testing::Values(
+        DamagedPartRow{"controlCharacterInASheet", "xl/worksheets/sheet1.xml", SHEET_HEAD, "\x01", SHEET_TAIL},
+        DamagedPartRow{"brokenUtf8InASheet", "xl/worksheets/sheet1.xml", SHEET_HEAD, "\xC3(", SHEET_TAIL},
+        DamagedPartRow{"bareAmpersandInASheet", "xl/worksheets/sheet1.xml", SHEET_HEAD, "& ", SHEET_TAIL},
+        DamagedPartRow{"unclosedElementInASheet", "xl/worksheets/sheet1.xml", SHEET_HEAD, "</is>", SHEET_TAIL},
+        DamagedPartRow{"controlCharacterInSharedStrings", "xl/sharedStrings.xml", STRINGS_HEAD, "\x01",
+                       STRINGS_TAIL}),
+    RowName());
+
+#undef SHEET_HEAD
+#undef SHEET_TAIL
+#undef STRINGS_HEAD
+#undef STRINGS_TAIL
+
 // A legal sheet of 3,000 rows, each with one cell in the last column:
 // 120 KB of XML, compressed as any sheet is, yet read whole it took a row
 // of 16,384 cells each, 750 MB. The limit's 256 MB fit under the address

@@ -424,11 +424,24 @@ bool RunSax(zip_t* archive, const std::string& name, State& state, xmlSAXHandler
     if (zip_stat(archive, name.c_str(), 0, &st) != 0) return false;
     struct Source {
         PartStream part;
+        const SaxRun* run;
         std::string fault;
-    } src{{archive, st, name}, {}};
+    } src{{archive, st, name}, &state, {}};
     h.initialized = XML_SAX2_MAGIC;
+    // A damaged part is refused at its first error. Left to itself the
+    // parser goes on to the part's end, raising (and, without a handler,
+    // printing) an error for every byte after it: a workbook of 1.2 MB took
+    // minutes. It is not halted from inside its report, whose caller may
+    // still be stepping over the damaged bytes; it is given no more input
+    // and ends with what it holds. Errors below fatal leave the document
+    // readable and are passed over, as they always were.
+    h.serror = [](void* ctx, auto error) {
+        auto& s = *static_cast<State*>(ctx);
+        if (error && error->level == XML_ERR_FATAL && s.fault.empty()) s.fault = "表格的 XML 已损坏";
+    };
     auto read = [](void* ctx, char* buffer, int len) -> int {
         auto* s = static_cast<Source*>(ctx);
+        if (!s->run->fault.empty()) return 0;
         try {
             return int(s->part.Read(buffer, size_t(std::max(0, len))));
         } catch (const Exception& e) {
