@@ -7,7 +7,8 @@
 // Beside them, 200,000 rows read into the import table from a workbook as
 // libxlsxwriter writes one (9.4 MB; its sheet inflates 7.5 times, its
 // shared strings 12.7 times): the reader's bounds on inflating and on
-// what a sheet holds cost it nothing it would notice.
+// what a sheet holds cost it nothing it would notice. A workbook damaged
+// after its first row, which the reader refuses at the damage.
 // And the catalogue's size: 10,000 copies with ISBNs and call numbers
 // imported into the generated large library and into an empty catalogue,
 // side by side (a row should cost about the same in both), and 新增 of one
@@ -120,6 +121,47 @@ void BM_ImportTableFromSheet200000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLargeRows);
 }
 BENCHMARK(BM_ImportTableFromSheet200000)->Unit(benchmark::kMillisecond);
+
+// A workbook of 1.2 MB whose first cell turns to noise: letters and
+// control characters, which no XML text may hold, at random so that they
+// cannot be packed. Read to its end, one parser error a character, such a
+// workbook was refused only after 99 s; the reader stops at the first.
+const std::string& damagedWorkbook() {
+    static const std::string path = [] {
+        const std::string file = GetTempFileName() + "_damaged.xlsx";
+        const std::string py = file + ".py";
+        std::ofstream(py) << "import zipfile, random\n"
+                             "ns = 'xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"'\n"
+                             "r = random.Random(65)\n"
+                             "kinds = bytes(c for c in range(1, 32) if c not in (9, 10, 13)) + b'abcdefgh'\n"
+                             "noise = bytes(r.choice(kinds) for _ in range(1700000))\n"
+                             "z = zipfile.ZipFile('" + file + "', 'w', zipfile.ZIP_DEFLATED)\n"
+                             "z.writestr('xl/workbook.xml', '<workbook ' + ns + ' xmlns:r=\"http://schemas.openxmlformats."
+                             "org/officeDocument/2006/relationships\"><sheets><sheet name=\"S\" sheetId=\"1\" "
+                             "r:id=\"rId1\"/></sheets></workbook>')\n"
+                             "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"http://schemas."
+                             "openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+                             "Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+                             "z.writestr('xl/worksheets/sheet1.xml', ('<worksheet ' + ns + '><sheetData><row r=\"1\">"
+                             "<c r=\"A1\" t=\"inlineStr\"><is><t>').encode() + noise)\n"
+                             "z.close()\n";
+        if (std::system(("/usr/bin/python3 " + py).c_str()) != 0) std::abort();
+        return file;
+    }();
+    return path;
+}
+
+void BM_RefuseDamagedWorkbook(benchmark::State& state) {
+    damagedWorkbook();
+    for (auto _ : state) {
+        try {
+            ReadSheet(damagedWorkbook());
+            state.SkipWithError("the damaged workbook was read");
+        } catch (const EVqSheetRefused&) {
+        }
+    }
+}
+BENCHMARK(BM_RefuseDamagedWorkbook)->Unit(benchmark::kMillisecond);
 
 void mapping(TVqMemTable& m) {
     for (const char* f : {"FieldName", "CFieldName", "PreValue", "SFieldName", "DefaultValue"})

@@ -754,8 +754,8 @@ bool TFrmImportData::loadOwnExport(const std::string& file) {
         ShowInfoBox("文件不是本系统导出的Excel文件：" + file);
         return false;
     }
-    ExcelToMemTable(file, 1, 1, columns - 1, rows, tblImportData);
-    if (!tblImportData->Active()) return false;
+    // A refused sheet leaves the table closed: nothing of it is mapped.
+    if (!ExcelToMemTable(file, 1, 1, columns - 1, rows, tblImportData) || !tblImportData->Active()) return false;
     tblSetFields->CheckBrowseMode();
     tblSetFields->DisableControls();
     for (tblSetFields->First(); !tblSetFields->Eof(); tblSetFields->Next()) {
@@ -783,13 +783,20 @@ bool TFrmImportData::loadSource() {
             ShowInfoBox("文件不是Excel文件：" + file);
             return false;
         }
-        ExcelToMemTable(file, StrToIntDef(EdtFirstRow->Text(), 1), StrToIntDef(EdtFirstCol->Text(), 1),
-                        StrToIntDef(EdtCols->Text(), 20), StrToIntDef(EdtRows->Text(), 30), tblImportData);
+        // The reader has said why it read nothing: the page stays, so the
+        // person can pick another file or other numbers.
+        if (!ExcelToMemTable(file, StrToIntDef(EdtFirstRow->Text(), 1), StrToIntDef(EdtFirstCol->Text(), 1),
+                             StrToIntDef(EdtCols->Text(), 20), StrToIntDef(EdtRows->Text(), 30), tblImportData))
+            return false;
     } else if (RbBtndbf->Checked()) {
         try {
             CopyTableToMemTable(file, tblImportData);
         } catch (const Exception& e) {
+            // The table may still hold an earlier file, or part of this one.
+            tblImportData->Close();
+            tblImportData->FieldDefs().Clear();
             ShowInfoBox(e.Message);
+            return false;
         }
     }
     // The preview starts at the sheet's first rows, not where the reading

@@ -22,6 +22,7 @@
 #include "app/catalogue/uReaderData.h"
 #include "app/core/uGlobal.h"
 #include "gridlib/edits/DBCtrlsEh.h"
+#include "support/AddressSpaceLimit.h"
 #include "vq/VqMemTable.h"
 #include "vq/controls/VqEdits.h"
 #include "vq/controls/VqStdCtrls.h"
@@ -36,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -361,35 +363,145 @@ TEST_F(ImportWizardTest, textFileChosenAsExcelIsNamedAsNotAWorkbookAndThePageSta
 
 // A workbook the reader refuses, picked as a spreadsheet or as the list's
 // own export, says why: as the export it read "文件不是本系统导出的Excel
-// 文件", as a spreadsheet "没有发现Excel,或是设置有误!". The fixture's zip
-// declares a part of 4 GB.
+// 文件", as a spreadsheet "没有发现Excel,或是设置有误!". The first fixture's
+// zip declares a part of 4 GB. The second is 20 captions and one cell in
+// the sheet's last row, which the wizard took whole as the export, a
+// table of 907 MB, and as a spreadsheet with 估计行数 typed to the last row.
+// With the third, memory runs out at the import table's third record (made
+// to, through the table's post event): the wizard went on with the two
+// records made before. After any refusal the page stays and the import
+// table holds nothing of the workbook.
 struct RefusedWorkbookRow {
     const char* name;
     bool ownFormat; // "本系统格式", else "Excel"
+    enum Kind { DeclaredGigabytes, CaptionsToTheLastRow, MemoryRunningOut } kind;
+    const char* rows; // typed into 估计行数; "" leaves it
+    const char* shown;
 };
 
-class RefusedWorkbook : public ImportWizardTest, public ::testing::WithParamInterface<RefusedWorkbookRow> {};
+class RefusedWorkbook : public ImportWizardTest, public ::testing::WithParamInterface<RefusedWorkbookRow> {
+protected:
+    // Row 1 holds 列1 to 列20, and one cell stands in the sheet's last row.
+    std::string captionsToTheLastRow(const std::string& name) {
+        const std::string path = dir_ + name;
+        const std::string py = dir_ + name + ".py";
+        std::ofstream(py) << "import zipfile, sys\n"
+                             "ns = 'xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"'\n"
+                             "head = ''.join('<c t=\"inlineStr\"><is><t>列%d</t></is></c>' % (c + 1) for c in range(20))\n"
+                             "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                             "z.writestr('xl/workbook.xml', '<workbook ' + ns + ' xmlns:r=\"http://schemas.openxmlformats."
+                             "org/officeDocument/2006/relationships\"><sheets><sheet name=\"S\" sheetId=\"1\" "
+                             "r:id=\"rId1\"/></sheets></workbook>')\n"
+                             "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"http://schemas."
+                             "openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+                             "Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+                             "z.writestr('xl/worksheets/sheet1.xml', '<worksheet ' + ns + '><sheetData><row>' + head + "
+                             "'</row><row r=\"1048576\"><c r=\"A1048576\"><v>1</v></c></row></sheetData></worksheet>')\n"
+                             "z.close()\n";
+        EXPECT_EQ(std::system((std::string(kPython) + " " + py + " '" + path + "'").c_str()), 0)
+            << "could not write " << path;
+        return path;
+    }
+};
 
 TEST_P(RefusedWorkbook, saysWhyAndThePageStays) {
-    const std::string file = SOURCE_DIR "/tests/vq_data/fixtures/declared-4gb-workbook.xlsx";
+    const RefusedWorkbookRow& row = GetParam();
+    std::string file;
+    switch (row.kind) {
+    case RefusedWorkbookRow::DeclaredGigabytes:
+        file = SOURCE_DIR "/tests/vq_data/fixtures/declared-4gb-workbook.xlsx";
+        break;
+    case RefusedWorkbookRow::CaptionsToTheLastRow: file = captionsToTheLastRow("last-row.xlsx"); break;
+    case RefusedWorkbookRow::MemoryRunningOut:
+        file = xlsx("books.xlsx", "[['条码', '书名'], ['B1', '红楼梦'], ['B2', '围城'], ['B3', '水浒传']]");
+        break;
+    }
     openBooks();
     runWizard(books->BtExcel, [&](TFrmImportData* w) {
         SendText(w->EdtFile, file);
-        if (GetParam().ownFormat) SendClick(w->RBtnDefault);
-        script.ExpectMessage("该Excel文件无法导入：表格中的 xl/workbook.xml 已损坏", IDOK);
-        SendClick(w->BtnNext);
-        EXPECT_TRUE(script.Unused().empty()) << "the wizard said nothing";
-        if (GetParam().ownFormat) {
-            EXPECT_EQ(w->Notebook->ActivePage(), "ImportType");
+        if (row.ownFormat) SendClick(w->RBtnDefault);
+        if (*row.rows) {
+            SendKey(w->EdtRows, VK_END);
+            for (int i = 0; i < 4; ++i) SendKey(w->EdtRows, VK_BACK);
+            SendText(w->EdtRows, row.rows);
         }
+        int posted = 0;
+        if (row.kind == RefusedWorkbookRow::MemoryRunningOut)
+            w->tblImportData->BeforePost = [&](TDataSet*) {
+                if (++posted == 3) throw std::bad_alloc();
+            };
+        script.ExpectMessage(row.shown, IDOK);
+        {
+            // Far less than the table the second workbook would make.
+            AddressSpaceLimit limit(size_t(512) << 20);
+            SendClick(w->BtnNext);
+        }
+        w->tblImportData->BeforePost = nullptr;
+        EXPECT_TRUE(script.Unused().empty()) << "the wizard said nothing";
+        EXPECT_EQ(w->Notebook->ActivePage(), "ImportType");
+        EXPECT_FALSE(w->tblImportData->Active());
         SendClick(w->BtnCancel);
     });
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"数据导入", row.shown}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RefusedWorkbook,
-                         ::testing::Values(RefusedWorkbookRow{"asTheListsExport", true},
-                                           RefusedWorkbookRow{"asASpreadsheet", false}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RefusedWorkbook,
+    ::testing::Values(
+        RefusedWorkbookRow{"asTheListsExport", true, RefusedWorkbookRow::DeclaredGigabytes, "",
+                           "该Excel文件无法导入：表格中的 xl/workbook.xml 已损坏"},
+        RefusedWorkbookRow{"asASpreadsheet", false, RefusedWorkbookRow::DeclaredGigabytes, "",
+                           "该Excel文件无法导入：表格中的 xl/workbook.xml 已损坏"},
+        RefusedWorkbookRow{"lastRowAsTheListsExport", true, RefusedWorkbookRow::CaptionsToTheLastRow, "",
+                           "该Excel文件无法导入：表格有 1048575 行、20 列，共 20971500 个单元格，超过 16777216 个，"
+                           "不予读取"},
+        RefusedWorkbookRow{"lastRowAsASpreadsheet", false, RefusedWorkbookRow::CaptionsToTheLastRow, "1048575",
+                           "该Excel文件无法导入：表格有 1048575 行、20 列，共 20971500 个单元格，超过 16777216 个，"
+                           "不予读取"},
+        RefusedWorkbookRow{"memoryRunningOutAsTheListsExport", true, RefusedWorkbookRow::MemoryRunningOut, "",
+                           "该Excel文件无法导入：内存不足，表格无法读取"},
+        RefusedWorkbookRow{"memoryRunningOutAsASpreadsheet", false, RefusedWorkbookRow::MemoryRunningOut, "3",
+                           "该Excel文件无法导入：内存不足，表格无法读取"}),
+    RowName());
+
+// A dBase table refused after a workbook had been read left the
+// workbook's rows in the import table, and the wizard went on to show
+// them as the table's and to import them.
+TEST_F(ImportWizardTest, refusedDbfAfterAWorkbookLeavesNeitherAndThePageStays) {
+    const std::string sheet = xlsx("books.xlsx", "[['条码', '书名'], ['B1', '红楼梦']]");
+    const std::string dbf = dir_ + "names.dbf";
+    DBFHandle h = DBFCreateEx(dbf.c_str(), "LDID/77");
+    ASSERT_NE(h, nullptr);
+    DBFAddNativeFieldType(h, "CODE", 'C', 10, 0);
+    DBFAddNativeFieldType(h, "NAME", 'C', 10, 0);
+    DBFWriteStringAttribute(h, 0, 0, "B2");
+    DBFWriteStringAttribute(h, 0, 1, "Fortress");
+    DBFClose(h);
+    {
+        // The second field's descriptor takes the first one's name.
+        std::fstream f(dbf, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(64);
+        f.write("CODE", 4);
+    }
+    openBooks();
+    runWizard(books->BtExcel, [&](TFrmImportData* w) {
+        SendText(w->EdtFile, sheet);
+        SendClick(w->BtnNext);
+        ASSERT_EQ(w->Notebook->ActivePage(), "PreData");
+        SendClick(w->BtnPre);
+        ASSERT_EQ(w->Notebook->ActivePage(), "ImportType");
+        SendKey(w->EdtFile, 'A', TShiftState() << ssCtrl);
+        SendText(w->EdtFile, dbf);
+        SendClick(w->RbBtndbf);
+        script.ExpectMessage("dBase 表已损坏: " + dbf, IDOK);
+        SendClick(w->BtnNext);
+        EXPECT_TRUE(script.Unused().empty()) << "the wizard said nothing";
+        EXPECT_EQ(w->Notebook->ActivePage(), "ImportType");
+        EXPECT_FALSE(w->tblImportData->Active());
+        SendClick(w->BtnCancel);
+    });
+    EXPECT_EQ(Rows("select Code from Bookinfo"), std::vector<std::string>{});
+}
 
 // The three sources the wizard cannot read were drawn like the ones it
 // can: their captions take the system's grey.

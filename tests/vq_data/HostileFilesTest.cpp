@@ -89,6 +89,12 @@ protected:
     static std::string cell(const std::string& ref, const std::string& text) {
         return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
     }
+    // Row `row` holding the captions 列1 to 列n from column A on.
+    static std::string captions(int row, int n) {
+        std::string xml = "<row r=\"" + std::to_string(row) + "\">";
+        for (int c = 1; c <= n; ++c) xml += "<c t=\"inlineStr\"><is><t>列" + std::to_string(c) + "</t></is></c>";
+        return xml + "</row>";
+    }
     // The two books every workbook here starts with.
     static std::string books() {
         return "<row r=\"1\">" + cell("A1", "书名") + cell("B1", "作者") + "</row><row r=\"2\">" +
@@ -209,6 +215,87 @@ TEST_F(HostileFiles, wizardNumbersNearTheLargestIntReadNothingAndRaiseNothing) {
     EXPECT_EQ(column("作者"), (std::vector<std::string>{"曹雪芹", "钱锺书"}));
     EXPECT_TRUE(script.Shown().empty());
 }
+
+// The import's table is a cell for every field of every record, filled
+// or not. A workbook of 903 bytes, 20 captions and one cell in the sheet's
+// last row made 1,048,575 records (907 MB, 30 s) without a word; with 100
+// captions it passed 4 GB. The records times the fields are counted before
+// the first record is made, and past the sheet's cell ceiling the import
+// is refused naming the size, within far less memory than the table would
+// take. The edges: no caption, one, many; no record, one; the sheet's last
+// row and column; the wizard's numbers at the largest int.
+struct TableSizeRow {
+    const char* name;
+    int captions;                      // 列1, 列2, ... in row 1
+    const char* more;                  // the sheet's further rows
+    int firstRow, firstCol, cols, rows; // the wizard's numbers
+    int fields, records;               // of the table made; -1 records: none made
+    const char* last;                  // the first field of the last record; "" not looked at
+    const char* refusal;               // the cause shown; "" when nothing is shown
+};
+
+class ImportTableSize : public HostileFiles, public ::testing::WithParamInterface<TableSizeRow> {};
+
+TEST_P(ImportTableSize, isCountedAsRecordsTimesFieldsBeforeTheFirstRecordIsMade) {
+    const TableSizeRow& row = GetParam();
+    const std::string path =
+        workbook(std::string(row.name) + ".xlsx", (row.captions ? captions(1, row.captions) : "") + row.more);
+    if (*row.refusal) script.ExpectMessage(SheetRefusedMessage(row.refusal), IDOK);
+    bool read = false;
+    {
+        AddressSpaceLimit limit(size_t(256) << 20);
+        read = ExcelToMemTable(path, row.firstRow, row.firstCol, row.cols, row.rows, table_.get());
+    }
+    EXPECT_EQ(script.Texts(),
+              *row.refusal ? std::vector<std::string>{SheetRefusedMessage(row.refusal)} : std::vector<std::string>{});
+    EXPECT_EQ(read, !*row.refusal);
+    if (row.records < 0) {
+        EXPECT_FALSE(table_->Active());
+        EXPECT_EQ(table_->FieldDefs().Count(), 0);
+        return;
+    }
+    ASSERT_TRUE(table_->Active());
+    EXPECT_EQ(table_->FieldCount(), row.fields);
+    EXPECT_EQ(table_->RecordCount(), row.records);
+    if (*row.last) {
+        table_->Last();
+        TField* f = table_->Fields().Fields(0);
+        EXPECT_EQ(f->IsNull() ? "<null>" : f->AsString(), row.last);
+    }
+}
+
+constexpr int kLargestInt = 2147483647;
+#define LAST_ROW_CELL "<row r=\"1048576\"><c r=\"A1048576\" t=\"inlineStr\"><is><t>远</t></is></c></row>"
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ImportTableSize,
+    ::testing::Values(
+        TableSizeRow{"noCaption", 0, "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>", 1, 1, 19, 30, 0, -1, "", ""},
+        TableSizeRow{"oneCaptionNoRecord", 1, "", 1, 1, 0, 0, 1, 0, "", ""},
+        TableSizeRow{"oneCaptionOneRecord", 1, "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>红楼梦</t></is></c></row>",
+                     1, 1, 0, 1, 1, 1, "红楼梦", ""},
+        TableSizeRow{"manyCaptionsRecordsPastTheSheetsEnd", 20, "", 1, 1, 19, 30, 20, 30, "<null>", ""},
+        TableSizeRow{"headerInTheLastRowAndColumn", 0,
+                     "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>远</t></is></c></row>", 1048576,
+                     16384, kLargestInt, kLargestInt, 1, 0, "", ""},
+        TableSizeRow{"recordInTheLastRowAndColumn", 0,
+                     "<row r=\"1048575\"><c r=\"XFD1048575\" t=\"inlineStr\"><is><t>书名</t></is></c></row>"
+                     "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>远</t></is></c></row>",
+                     1048575, 16384, 0, kLargestInt, 1, 1, "远", ""},
+        TableSizeRow{"headerAtTheLargestInt", 1, "", kLargestInt, kLargestInt, kLargestInt, kLargestInt, 0, -1, "", ""},
+        TableSizeRow{"headerInRowNought", 20, "", 0, 0, 19, 30, 0, -1, "", ""},
+        TableSizeRow{"twentyCaptionsToTheLastRow", 20, LAST_ROW_CELL, 1, 1, 19, 1048575, 0, -1, "",
+                     "表格有 1048575 行、20 列，共 20971500 个单元格，超过 16777216 个，不予读取"},
+        TableSizeRow{"twentyCaptionsRowsTypedAsTheLargestInt", 20, LAST_ROW_CELL, 1, 1, 19, kLargestInt, 0, -1, "",
+                     "表格有 1048575 行、20 列，共 20971500 个单元格，超过 16777216 个，不予读取"},
+        TableSizeRow{"hundredCaptionsToTheLastRow", 100, LAST_ROW_CELL, 1, 1, 99, 1048575, 0, -1, "",
+                     "表格有 1048575 行、100 列，共 104857500 个单元格，超过 16777216 个，不予读取"},
+        // 97 x 172,961 is one cell more than the ceiling.
+        TableSizeRow{"oneCellPastTheCeiling", 97, "", 1, 1, 96, 172961, 0, -1, "",
+                     "表格有 172961 行、97 列，共 16777217 个单元格，超过 16777216 个，不予读取"}),
+    RowName());
+
+#undef LAST_ROW_CELL
 
 // ----------------------------------------------------------------- dBase
 
@@ -418,6 +505,51 @@ INSTANTIATE_TEST_SUITE_P(
                         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><!--",
                         "--></styleSheet>", ""}),
     RowName());
+
+// A damaged part was read to its end, one parser error for every byte
+// after the damage: a workbook of 1.2 MB was refused only after 99 s. The
+// part is refused at its first error. Here 8 MiB of one letter follow the
+// damage, far past the ratio a part may inflate to: a reader going on
+// after the damage meets them and names them instead.
+struct DamagedPartRow {
+    const char* name;
+    const char* part;
+    const char* head; // up to the damage
+    const char* damage;
+    const char* tail;
+};
+
+class DamagedParts : public HostileFiles, public ::testing::WithParamInterface<DamagedPartRow> {};
+
+TEST_P(DamagedParts, areReadNoFurtherThanTheirFirstError) {
+    const DamagedPartRow& row = GetParam();
+    const Bomb bomb{row.part, std::string(row.head) + row.damage, row.tail, 8};
+    expectRefused(workbook(std::string(row.name) + ".xlsx", books(), &bomb), "表格的 XML 已损坏");
+}
+
+#define SHEET_HEAD                                                                                                    \
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"                       \
+    "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>书名</t></is></c></row>"                                          \
+    "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>"
+#define SHEET_TAIL "</t></is></c></row></sheetData></worksheet>"
+#define STRINGS_HEAD "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>"
+#define STRINGS_TAIL "</t></si></sst>"
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedParts,
+    ::testing::Values(
+        DamagedPartRow{"controlCharacterInASheet", "xl/worksheets/sheet1.xml", SHEET_HEAD, "\x01", SHEET_TAIL},
+        DamagedPartRow{"brokenUtf8InASheet", "xl/worksheets/sheet1.xml", SHEET_HEAD, "\xC3(", SHEET_TAIL},
+        DamagedPartRow{"bareAmpersandInASheet", "xl/worksheets/sheet1.xml", SHEET_HEAD, "& ", SHEET_TAIL},
+        DamagedPartRow{"unclosedElementInASheet", "xl/worksheets/sheet1.xml", SHEET_HEAD, "</is>", SHEET_TAIL},
+        DamagedPartRow{"controlCharacterInSharedStrings", "xl/sharedStrings.xml", STRINGS_HEAD, "\x01",
+                       STRINGS_TAIL}),
+    RowName());
+
+#undef SHEET_HEAD
+#undef SHEET_TAIL
+#undef STRINGS_HEAD
+#undef STRINGS_TAIL
 
 // A legal sheet of 3,000 rows, each with one cell in the last column:
 // 120 KB of XML, compressed as any sheet is, yet read whole it took a row

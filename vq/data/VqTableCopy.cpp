@@ -34,6 +34,13 @@
 
 // ------------------------------------------------------------------ sheet
 
+// Rows and columns from 1 to the largest sheet's: a cell of the block then
+// lies within an int of the block's first, whatever numbers the caller's
+// block holds.
+TVqSheet::TVqSheet(const TVqSheetBlock& block)
+    : block_{std::max(1, block.FirstRow), std::min(block.LastRow, XlsxMaxRows), std::max(1, block.FirstCol),
+             std::min(block.LastCol, XlsxMaxCols)} {}
+
 // Rows and columns are kept from the block's first, so a block far down
 // or right costs no empty rows or cells before it.
 TVqSheetCell TVqSheet::Cell(int row, int col) const {
@@ -424,11 +431,24 @@ bool RunSax(zip_t* archive, const std::string& name, State& state, xmlSAXHandler
     if (zip_stat(archive, name.c_str(), 0, &st) != 0) return false;
     struct Source {
         PartStream part;
+        const SaxRun* run;
         std::string fault;
-    } src{{archive, st, name}, {}};
+    } src{{archive, st, name}, &state, {}};
     h.initialized = XML_SAX2_MAGIC;
+    // A damaged part is refused at its first error. Left to itself the
+    // parser goes on to the part's end, raising (and, without a handler,
+    // printing) an error for every byte after it: a workbook of 1.2 MB took
+    // minutes. It is not halted from inside its report, whose caller may
+    // still be stepping over the damaged bytes; it is given no more input
+    // and ends with what it holds. Errors below fatal leave the document
+    // readable and are passed over, as they always were.
+    h.serror = [](void* ctx, auto error) {
+        auto& s = *static_cast<State*>(ctx);
+        if (error && error->level == XML_ERR_FATAL && s.fault.empty()) s.fault = "表格的 XML 已损坏";
+    };
     auto read = [](void* ctx, char* buffer, int len) -> int {
         auto* s = static_cast<Source*>(ctx);
+        if (!s->run->fault.empty()) return 0;
         try {
             return int(s->part.Read(buffer, size_t(std::max(0, len))));
         } catch (const Exception& e) {
@@ -745,13 +765,24 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
     table->Close();
     table->FieldDefs().Clear();
     // The block the wizard asks for, cut at the largest sheet there is: its
-    // numbers are typed by a person and may be anything.
+    // numbers are typed by a person and may be anything. Rows are counted
+    // from the header in 64 bits, since the header itself may be the
+    // largest int; the record numbered i lies in row firstRow + i.
     const int lastRow = int(std::clamp<long long>((long long)firstRow + std::max(0, rowCount), 0, XlsxMaxRows));
+    const int records = int(std::max<long long>(0, (long long)lastRow - firstRow));
+    auto rowOf = [&](int record) { return int((long long)firstRow + record); };
     const int first = std::max(1, firstCol);
     const int lastCol = int(std::clamp<long long>(first + (long long)std::max(0, colCount), 0, XlsxMaxCols));
+    // Whatever stops the reading, no part of the sheet is left for the
+    // caller to take as the whole of it.
     auto abandon = [&](const std::string& message) {
-        if (table->Active() && table->State() != dsBrowse) table->Cancel();
+        if (table->Active()) {
+            if (table->State() != dsBrowse) table->Cancel();
+            table->Close();
+        }
+        table->FieldDefs().Clear();
         ShowMessage(message);
+        return false;
     };
     try {
         const TVqSheet sheet = ReadSheet(fileName, {std::max(1, firstRow), lastRow, first, lastCol});
@@ -772,46 +803,52 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
             for (int n = 1; taken(name); ++n) name = header + std::to_string(n);
             columns.push_back({col, name});
         }
+        // Every record holds a cell for every field, filled or not: a few
+        // captions over a block reaching the sheet's last row make a table
+        // of gigabytes from a file of a few hundred bytes.
+        const size_t cells = size_t(records) * columns.size();
+        if (cells > SheetCellLimit)
+            throw EVqSheetRefused("表格有 " + std::to_string(records) + " 行、" + std::to_string(columns.size()) +
+                                  " 列，共 " + std::to_string(cells) + " 个单元格，超过 " +
+                                  std::to_string(SheetCellLimit) + " 个，不予读取");
         // Wide enough for the longest cell, so that no text a spreadsheet
         // program wrote is cut; measured on the head a field could hold,
         // so a text of megabytes is walked no further than that.
         for (Column& c : columns)
-            for (int row = firstRow + 1; row <= lastRow; ++row)
-                c.width = std::max(c.width, GbkByteLength(SheetTextForField(sheet.Cell(row, c.col).text,
+            for (int i = 1; i <= records; ++i)
+                c.width = std::max(c.width, GbkByteLength(SheetTextForField(sheet.Cell(rowOf(i), c.col).text,
                                                                             SheetFieldWidthLimit)));
         // A text the sheet keeps once becomes a copy in every record that
         // shows it: the copies count against the sheet's ceiling before
         // any is made.
         size_t tableText = 0;
-        for (int row = firstRow + 1; row <= lastRow; ++row)
+        for (int i = 1; i <= records; ++i)
             for (const Column& c : columns) {
-                tableText += SheetTextForField(sheet.Cell(row, c.col).text, c.width).size();
+                tableText += SheetTextForField(sheet.Cell(rowOf(i), c.col).text, c.width).size();
                 if (tableText > SheetTextLimit)
                     throw EVqSheetRefused("表格的单元格合计文字超过 " + std::to_string(SheetTextLimit >> 20) +
                                           " MB，不予读取");
             }
         for (const Column& c : columns) table->FieldDefs().Add(c.name, ftString, c.width, false);
-        if (!columns.empty()) {
-            table->CreateTable();
-            table->Open();
-        }
-        if (!table->Active()) return false;
-        for (int row = firstRow + 1; row <= lastRow; ++row) {
+        if (columns.empty()) return true;
+        table->CreateTable();
+        table->Open();
+        for (int i = 1; i <= records; ++i) {
             table->Append();
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const std::string text(SheetTextForField(sheet.Cell(row, columns[i].col).text, columns[i].width));
-                if (!Trim(text).empty()) table->FieldByName(columns[i].name)->SetValue(text);
+            for (size_t k = 0; k < columns.size(); ++k) {
+                const std::string text(SheetTextForField(sheet.Cell(rowOf(i), columns[k].col).text, columns[k].width));
+                if (!Trim(text).empty()) table->FieldByName(columns[k].name)->SetValue(text);
             }
             table->Post();
         }
     } catch (const EVqSheetRefused& e) {
-        abandon(SheetRefusedMessage(e.Message));
+        return abandon(SheetRefusedMessage(e.Message));
     } catch (const Exception&) {
-        abandon(SheetFailedMessage);
+        return abandon(SheetFailedMessage);
     } catch (const std::bad_alloc&) {
-        abandon(SheetRefusedMessage("内存不足，表格无法读取"));
+        return abandon(SheetRefusedMessage("内存不足，表格无法读取"));
     }
-    return false;
+    return true;
 }
 
 bool CopyTableToMemTable(const std::string& fileName, TVQCustomMemTable* table) {

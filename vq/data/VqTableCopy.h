@@ -56,13 +56,14 @@ inline constexpr size_t SheetCellLimit = size_t(1) << 24;
 // afresh, which would fault every page in again at each reading.
 //
 // A sheet keeps only the cells of its block: what lies outside costs
-// nothing, however far away a file puts it. Set, SetShared and AddShared
-// raise EVqSheetError rather than pass SheetTextLimit or SheetCellLimit;
-// the cells set before stay.
+// nothing, however far away a file puts it. The block is cut at the
+// largest sheet there is, so a row or column of the block is always one a
+// file can name. Set, SetShared and AddShared raise EVqSheetError rather
+// than pass SheetTextLimit or SheetCellLimit; the cells set before stay.
 class TVqSheet {
 public:
     TVqSheet() = default;
-    explicit TVqSheet(const TVqSheetBlock& block) : block_(block) {}
+    explicit TVqSheet(const TVqSheetBlock& block);
     TVqSheet(TVqSheet&&) = default;
     TVqSheet& operator=(TVqSheet&&) = default;
     TVqSheetCell Cell(int row, int col) const;
@@ -139,14 +140,18 @@ std::string_view SheetTextForField(std::string_view text, int width);
 // wide in GBK bytes as the longest cell of its column but at least 100 and
 // at most SheetFieldWidthLimit, and each cell is cut to its field's width
 // before it is copied. The next rowCount rows become records; an empty
-// cell stays null. The texts the records would hold count against
-// SheetTextLimit as the sheet's own do (a text the sheet keeps once may
-// show in every cell): past it no record is made. A workbook refused
-// (EVqSheetRefused, the table's own ceiling, memory running out) shows
-// SheetRefusedMessage with its reason; any other failure to read the file
-// or fill the table shows SheetFailedMessage; the records posted so far
-// stay. Only the block is read, and it ends at the format's last row and
-// column. Always returns false.
+// cell stays null. Before the first record is made, the records times
+// the fields count against SheetCellLimit, and the texts the records would
+// hold against SheetTextLimit, as the sheet's own do (a text the sheet
+// keeps once may show in every cell): past either no record is made. A
+// workbook refused (EVqSheetRefused, one of those ceilings, memory running
+// out) shows SheetRefusedMessage with its reason; any other failure to
+// read the file or fill the table shows SheetFailedMessage. After either
+// message the table is closed and has no field definitions, so no caller
+// goes on with part of a sheet. Only the block is read, and it ends at the
+// format's last row and column. False when a message was shown, true
+// otherwise (also when the header row names no field: the table then
+// stays closed).
 bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, int colCount, int rowCount,
                      TVQCustomMemTable* table);
 
