@@ -143,18 +143,30 @@ bool TLendingDesk::CanSave() {
         ShowInfoBox("请输入读者编号,否则不能存盘!");
         return false;
     }
-    if (BillEmpty() || (Mode() == dmBorrow && !hasNewBorrowLine())) {
+    if (BillEmpty() || !hasLineToSave()) {
         ShowInfoBox("请输入借书明细资料,否则不能存盘!");
         return false;
     }
     return true;
 }
 
-// The reader's loaded loans alone are no lending bill: saving them would
-// report a loan that never happened and count a bill.
-bool TLendingDesk::hasNewBorrowLine() const {
-    for (const TBillLine& line : CollectBill().Lines)
-        if (line.State == CircWord::NewLoan || line.State == CircWord::Reserved) return true;
+// The reader's loaded loans alone are no bill in any mode: saving them
+// would report loans, renewals or returns that never happened (and, when
+// lending, count a bill), then clear the desk as after a real save.
+bool TLendingDesk::hasLineToSave() const {
+    for (const TBillLine& line : CollectBill().Lines) {
+        switch (Mode()) {
+        case dmBorrow:
+            if (line.State == CircWord::NewLoan || line.State == CircWord::Reserved) return true;
+            break;
+        case dmRenew:
+            if (line.State == CircWord::Renewed) return true;
+            break;
+        case dmReturn:
+            if (line.State == CircWord::NewReturn) return true;
+            break;
+        }
+    }
     return false;
 }
 

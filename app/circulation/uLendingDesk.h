@@ -57,8 +57,9 @@ private:
     void markRenewed();
     void markReturned();
     void resortBill();
-    // Whether the bill holds a new-loan or reservation line.
-    bool hasNewBorrowLine() const;
+    // Whether the bill holds a line the mode's save writes: a new loan or a
+    // reservation, a renewal, a return.
+    bool hasLineToSave() const;
     void appendLine(const std::string& code, const char* state, const TItemInfo& item, bool withDueDate);
     TDeskMode mode_ = dmBorrow;
     bool started_ = false;

@@ -477,6 +477,10 @@ void TMDIBase::ReadOnlyBoxKeyDown(TObject*, Word& Key, TShiftState) {
     }
 }
 
+void TMDIBase::ShowInfoBox(const std::string& text) {
+    Application->MessageBox(text, "信息", MB_OK | MB_ICONINFORMATION | MB_TYPEAHEAD);
+}
+
 void TMDIBase::RefuseItem(const std::string& message) {
     if (!message.empty()) ShowInfoBox(message);
     EditBCode->SetText("");

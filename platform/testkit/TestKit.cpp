@@ -567,13 +567,19 @@ void ChooseMenuItem(TCustomForm* form, TMenuItem* item) {
 // comes from a timer inside it.
 class TMessageBoxAnswer::Watch : public QTimer {};
 
-TMessageBoxAnswer::TMessageBoxAnswer(Word vk) : vk_(vk), watch_(new Watch) {
+TMessageBoxAnswer::TMessageBoxAnswer(Word vk) : TMessageBoxAnswer(std::vector<std::pair<Word, TShiftState>>{{vk, {}}}) {}
+
+TMessageBoxAnswer::TMessageBoxAnswer(std::vector<std::pair<Word, TShiftState>> keys)
+    : keys_(std::move(keys)), watch_(new Watch) {
     watch_->setInterval(20);
     QObject::connect(watch_, &QTimer::timeout, [this] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !text_.empty()) return;
         text_ = FromQt(box->text());
-        SendKeyToWidget(box, vk_);
+        for (const auto& [vk, shift] : keys_) {
+            if (!box || !box->isVisible()) break;
+            SendKeyToWidget(box, vk, shift);
+        }
     });
     watch_->start();
 }

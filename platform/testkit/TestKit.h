@@ -22,6 +22,7 @@
 #include "Graphics.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class QPoint;
@@ -123,6 +124,10 @@ void ChooseMenuItem(TCustomForm* form, TMenuItem* item);
 class TMessageBoxAnswer {
 public:
     explicit TMessageBoxAnswer(Word vk);
+    // The same with keys pressed one after another in the box's window, as
+    // a person or a scanner types at it, each with the shift it is pressed
+    // with; keys left when the box has closed are not pressed.
+    explicit TMessageBoxAnswer(std::vector<std::pair<Word, TShiftState>> keys);
     ~TMessageBoxAnswer();
     TMessageBoxAnswer(const TMessageBoxAnswer&) = delete;
     TMessageBoxAnswer& operator=(const TMessageBoxAnswer&) = delete;
@@ -130,7 +135,7 @@ public:
     const std::string& Text() const { return text_; }
 
 private:
-    Word vk_;
+    std::vector<std::pair<Word, TShiftState>> keys_;
     std::string text_;
     class Watch;
     Watch* watch_;

@@ -39,6 +39,12 @@ enum : unsigned {
     MB_TYPEMASK = 0xF,
     MB_ICONMASK = 0xF0,
     MB_DEFMASK = 0xF00,
+    // Not the class library's: a box with 确定 alone hands the keys typed at
+    // it that it has no use for, with the Enter that follows them, on to
+    // the window that has the keyboard once the box has closed. For windows
+    // that take a scanner's codes: a code scanned while the box shows is
+    // then acted on instead of going nowhere.
+    MB_TYPEAHEAD = 0x10000000,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 

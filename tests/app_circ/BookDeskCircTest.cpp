@@ -455,6 +455,10 @@ TEST_P(BookDeskNothingToSave, billOfLoadedLoansOnlyWritesNothing) {
     Reader("R1");
     Key(VK_F2);
     EXPECT_TRUE(script_->Unused().empty());
+    // Refused, so the bill stays on the desk as after any refusal.
+    EXPECT_EQ(desk->EditRCode->Text(), "R1");
+    ASSERT_TRUE(desk->AdoqData->Active());
+    EXPECT_EQ(desk->AdoqData->RecordCount(), 1);
     EXPECT_EQ(Scalar("select State||'/'||RenewTimes||'/'||ReturnDate from Borrowinfo"), "未还/0/2025-03-15");
     EXPECT_EQ(Count("select count(*) from Borrowinfo"), 1);
     EXPECT_EQ(Scalar("select BookQty||'/'||Times from Readerinfo where Code='R1'"), GetParam().readerAfter);
@@ -462,8 +466,9 @@ TEST_P(BookDeskNothingToSave, billOfLoadedLoansOnlyWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, BookDeskNothingToSave,
                          ::testing::Values(EmptySaveRow{"borrow", VK_F9, "请输入借书明细资料,否则不能存盘!", "1/0"},
-                                           EmptySaveRow{"renew", VK_F10, "张三续借成功,本次续借0本！", "1/0"},
-                                           EmptySaveRow{"returnMode", VK_F11, "张三还书成功,本次还书0本！", "1/0"}),
+                                           EmptySaveRow{"renew", VK_F10, "请输入借书明细资料,否则不能存盘!", "1/0"},
+                                           EmptySaveRow{"returnMode", VK_F11, "请输入借书明细资料,否则不能存盘!",
+                                                        "1/0"}),
                          RowName());
 
 TEST_F(BookDesk, scanningTheSameCodeTwiceAddsOneLine) {

@@ -42,6 +42,22 @@ TEST_F(MagzDesk, returnTwoDaysLateChargesTheTenthPerDay) {
     EXPECT_EQ(Scalar("select BookQty1||'/'||Overdue1||'/'||Overdue from Readerinfo where Code='R1'"), "0/1/0");
 }
 
+// The twin of the book desk's: a return bill of loaded loans only is no
+// bill, where the save said 还书成功,本次还书0本 and cleared the desk.
+TEST_F(MagzDesk, returnBillOfLoadedLoansOnlyIsRefused) {
+    Lend("Borrowinfo1", "M1", "R1", 3);
+    SendKeyToFocus(desk, VK_F11);
+    script_->ExpectMessage("请输入借书明细资料,否则不能存盘!", IDOK, "信息");
+    Reader("R1");
+    SendKeyToFocus(desk, VK_F2);
+    EXPECT_TRUE(script_->Unused().empty());
+    EXPECT_EQ(desk->EditRCode->Text(), "R1");
+    ASSERT_TRUE(desk->AdoqData->Active());
+    EXPECT_EQ(desk->AdoqData->RecordCount(), 1);
+    EXPECT_EQ(Scalar("select State||'/'||ReturnDate from Borrowinfo1"), "未还/2025-03-13");
+    EXPECT_EQ(Scalar("select BookQty1||'/'||Overdue1 from Readerinfo where Code='R1'"), "1/0");
+}
+
 TEST_F(MagzDesk, f10ChangesNothing) {
     SendKeyToFocus(desk, VK_F10);
     EXPECT_EQ(desk->BillTableCode, "Borrowinfo1");
