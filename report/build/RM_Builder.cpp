@@ -2549,29 +2549,38 @@ void TRMReport::RunScript(const TRMLines& script, TRMView* view) {
     auto it = scripts_.find(key);
     TInterpretator& in = RMInterpreter();
     if (it == scripts_.end()) {
-        TRMCode code;
-        std::string err = in.CompileScript(script, code);
-        if (!err.empty()) {
-            ScriptError = err;
-            BuildErrors.push_back(err);
-            code.clear();
-        }
-        it = scripts_.emplace(key, std::move(code)).first;
+        TRMCompiledScript compiled;
+        compiled.Fault = in.CompileScript(script, compiled.Code);
+        if (!compiled.Fault.empty()) compiled.Code.clear();
+        it = scripts_.emplace(key, std::move(compiled)).first;
+    }
+    // A script that does not compile does nothing it says: the build stops
+    // with its place and fault, whether or not the designer's check ever
+    // saw it (a design from elsewhere, a script never reopened).
+    if (!it->second.Fault.empty()) {
+        ScriptError = it->second.Fault;
+        RMDataSetError(this, ScriptError, view);
+        return;
     }
     TRMView* was = scriptView_;
     scriptView_ = view;
+    // A script's own variables may be read before they are set, as they
+    // always could; only a text's brackets must name what exists.
+    const int strict = std::exchange(strictNames_, 0);
+    ScopeExit restore([&] {
+        strictNames_ = strict;
+        scriptView_ = was;
+    });
     try {
         in.RunScript(
-            it->second, Parser,
+            it->second.Code, Parser,
             [this](const std::string& name, const Variant& v) { RMInterpreter().SetValue(this, name, v); },
             [this] { return Terminated; });
     } catch (const Exception& e) {
-        // A script that fails while it runs stops the build; one that does
-        // not compile was only listed above and does nothing.
+        // A script that fails while it runs stops the build.
         ScriptError = e.Message;
         RMDataSetError(this, e.Message, view);
     }
-    scriptView_ = was;
 }
 
 TDataSet* RMGetBandDataSet(TRMReport* report) {

@@ -25,6 +25,19 @@ int EditUnits(const std::string& utf8) {
     return n;
 }
 
+// The characters a person sees before the caret's units into the line: a
+// 𠮷 is one, as the check's messages count it.
+int CharactersBefore(const std::string& line, int units) {
+    int chars = 0;
+    for (size_t at = 0; at < line.size() && units > 0; ++chars) {
+        size_t next = at + 1;
+        while (next < line.size() && (uint8_t(line[next]) & 0xC0) == 0x80) ++next;
+        units -= EditUnits(line.substr(at, next - at));
+        at = next;
+    }
+    return chars;
+}
+
 TRMLines LinesOf(TMemo* m) {
     TRMLines out;
     for (int i = 0; i < m->Lines()->Count(); ++i) out.push_back(m->Lines()->Strings(i));
@@ -158,6 +171,7 @@ TRMEditorForm::~TRMEditorForm() {
 int TRMEditorForm::ShowEditor(TRMView* view) {
     if (!view) return mrCancel;
     scriptMode_ = false;
+    checkText_ = !(view->Flags & flTextOnly);
     report_ = view->Parent ? view->Parent->Report : nullptr;
     MemoPanel->SetVisible(true);
     Splitter->SetVisible(true);
@@ -206,6 +220,7 @@ int TRMEditorForm::ShowEditor(TRMView* view) {
 
 int TRMEditorForm::ShowScriptEditor(TRMLines& script) {
     scriptMode_ = true;
+    checkText_ = false;
     report_ = CurDesigner && CurDesigner->Page ? CurDesigner->Page->Report : nullptr;
     splitterPos_ = Splitter->Top();
     Splitter->SetVisible(false);
@@ -245,21 +260,25 @@ int TRMEditorForm::ShowScriptEditor(TRMLines& script) {
 
 void TRMEditorForm::okClick() {
     // Calls are checked against what the report serves: a name nothing
-    // serves would otherwise be found only by a build.
-    const std::string error = RMCheckScript(report_, LinesOf(ScriptMemo));
-    if (error.empty()) {
-        SetModalResult(mrOk);
-        return;
+    // serves would otherwise be found only by a build. The text pane's
+    // brackets are expressions too, and a build would stop at them.
+    if (checkText_) {
+        const std::string error = RMCheckText(report_, LinesOf(M1));
+        if (!error.empty()) return refuse(M1, error);
     }
+    const std::string error = RMCheckScript(report_, LinesOf(ScriptMemo));
+    if (!error.empty()) return refuse(ScriptMemo, error);
+    SetModalResult(mrOk);
+}
+
+void TRMEditorForm::refuse(TMemo* memo, const std::string& error) {
     ErrorPanel->SetCaption(" " + error);
     ErrorPanel->SetVisible(true);
     int line = 1, column = 1;
     if (!RMReadScriptPlace(error, line, column)) line = column = 1;
-    caretTo(std::max(1, line), std::max(1, column));
-}
-
-void TRMEditorForm::caretTo(int line, int column) {
-    const TRMLines lines = LinesOf(ScriptMemo);
+    line = std::max(1, line);
+    column = std::max(1, column);
+    const TRMLines lines = LinesOf(memo);
     int pos = 0;
     for (int i = 0; i < line - 1 && i < int(lines.size()); ++i) pos += EditUnits(lines[size_t(i)]) + 1;
     // The column counts characters; the caret, the edit's units.
@@ -273,10 +292,10 @@ void TRMEditorForm::caretTo(int line, int column) {
             at = next;
         }
     }
-    ScriptMemo->SetFocus();
-    ScriptMemo->SetSelStart(pos);
-    ScriptMemo->SetSelLength(0);
-    updateStatus(ScriptMemo);
+    memo->SetFocus();
+    memo->SetSelStart(pos);
+    memo->SetSelLength(0);
+    updateStatus(memo);
 }
 
 void TRMEditorForm::memoKeyDown(TObject*, Word& key, TShiftState shift) {
@@ -317,8 +336,9 @@ void TRMEditorForm::updateStatus(TMemo* memo) {
         start += len;
         ++line;
     }
-    const std::string text = RMLoadStr(45578) + std::to_string(line + 1) + RMLoadStr(45579) +
-                             std::to_string(caret - start + 1);
+    const int column = line < int(lines.size()) ? CharactersBefore(lines[size_t(line)], caret - start) : 0;
+    const std::string text =
+        RMLoadStr(45578) + std::to_string(line + 1) + RMLoadStr(45579) + std::to_string(column + 1);
     const int panel = (scriptMode_ || memo == M1) ? 0 : 1;
     if (panel < StatusBar->Panels()->Count()) StatusBar->Panels()->Items(panel)->SetText(text);
 }

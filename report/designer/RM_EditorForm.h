@@ -1,6 +1,7 @@
 // The designer's text editor: an object's text over its before-print
-// script (memo mode), or one script alone (script mode). OK compiles the
-// script first and stays open on an error, with the caret on it.
+// script (memo mode), or one script alone (script mode). OK checks the
+// text's bracketed expressions and compiles the script first, and stays
+// open on an error, with the caret on it.
 #pragma once
 
 #include <string>
@@ -45,9 +46,12 @@ private:
     void memoKeyDown(TObject* sender, Word& key, TShiftState shift);
     void insert(bool expression);
     void updateStatus(TMemo* memo);
-    // Puts the caret of the script at line, column (both from 1).
-    void caretTo(int line, int column);
+    // Shows the check's message and puts the memo's caret at the place it
+    // starts with (line and column from 1; the start when it has none).
+    void refuse(TMemo* memo, const std::string& error);
     bool scriptMode_ = false;
+    // Whether OK checks the text pane: its brackets are expanded by a build.
+    bool checkText_ = false;
     int splitterPos_ = 0;
     // The report whose object or page the script is of, for the functions
     // its check takes; null when none is known.

@@ -2006,6 +2006,10 @@ Variant TRMBandView::DoMethod(const std::string& name, const std::vector<Variant
     return r;
 }
 
+bool TRMBandView::KnowsMethod(const std::string& n) const {
+    return n == "FIRST" || n == "NEXT" || n == "PRIOR" || n == "MOVEBY" || TRMView::KnowsMethod(n);
+}
+
 void TRMBandView::DefineProperties() {
     TRMView::DefineProperties();
     // Each kind offers what the page builder reads of it.
@@ -2349,6 +2353,8 @@ int TRMPictureView::ShowEditor() {
     return 1;
 }
 
+bool TRMPictureView::KnowsMethod(const std::string& n) const { return n == "LOADFROMFILE" || TRMView::KnowsMethod(n); }
+
 Variant TRMPictureView::DoMethod(const std::string& name, const std::vector<Variant>& params) {
     if (UpperCase(Trim(name)) != "LOADFROMFILE") return TRMView::DoMethod(name, params);
     // A name that is empty or names no file leaves the picture empty.
@@ -2543,6 +2549,8 @@ void TRMCalcMemoView::DefineProperties() {
     AddProperty("OutBigNum", rmdtBoolean);
     AddProperty("CalcValue", rmdtFloat);
 }
+
+bool TRMCalcMemoView::KnowsMethod(const std::string& n) const { return n == "RESET" || TRMMemoView::KnowsMethod(n); }
 
 Variant TRMCalcMemoView::DoMethod(const std::string& name, const std::vector<Variant>& params) {
     if (up(name) == "RESET") {
@@ -2923,6 +2931,12 @@ Variant TRMView::DoMethod(const std::string& name, const std::vector<Variant>& p
     if (n == "HIDE") SetPropValue("Visible", false);
     if (n == "SHOW") SetPropValue("Visible", true);
     return r;
+}
+
+bool TRMView::KnowsMethod(const std::string& n) const {
+    static const char* const kMethods[] = {"HIDE",        "SHOW",         "MEMO.ADD",         "MEMO.CLEAR",
+                                           "MEMO.DELETE", "MEMO.INDEXOF", "SETINDEXPROPERTY", "GETINDEXPROPERTY"};
+    return std::any_of(std::begin(kMethods), std::end(kMethods), [&](const char* m) { return n == m; });
 }
 
 int TRMMemoView::CalcTextWidth(const TRMLines& lines) {

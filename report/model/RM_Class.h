@@ -108,6 +108,9 @@ public:
     virtual void SetPropValue(const std::string& name, const Variant& value) {}
     virtual Variant GetPropValue(const std::string& name) { return Null(); }
     virtual Variant DoMethod(const std::string& name, const std::vector<Variant>& params) { return Null(); }
+    // Whether DoMethod serves the (upper-cased) method: a call of any other
+    // did nothing and printed nothing, which hid a misspelt name.
+    virtual bool KnowsMethod(const std::string& upperName) const { return false; }
     virtual void DefineProperties() {}
 
     // A property with an editor is bound to the hook of its name.
@@ -218,6 +221,7 @@ public:
     // "MEMO.CLEAR", "MEMO.DELETE", "MEMO.INDEXOF", SET/GETINDEXPROPERTY).
     // The arguments arrive as written; a method evaluates those it needs.
     Variant DoMethod(const std::string& name, const std::vector<Variant>& params) override;
+    bool KnowsMethod(const std::string& upperName) const override;
 
     std::string Name;
     std::string BaseName = "View";
@@ -567,6 +571,7 @@ public:
     // While a build prints the band: "FIRST", "NEXT", "PRIOR" and
     // "MOVEBY" (its argument evaluated) move its data set.
     Variant DoMethod(const std::string& name, const std::vector<Variant>& params) override;
+    bool KnowsMethod(const std::string& upperName) const override;
     void DefineProperties() override;
     // Designing: stretched across the page, hatched, framed in light blue,
     // with dotted band columns and its caption (in a tab outside the band
@@ -625,6 +630,7 @@ public:
     // "LOADFROMFILE": its argument evaluated gives the file; a name that is
     // empty or names no file empties the picture.
     Variant DoMethod(const std::string& name, const std::vector<Variant>& params) override;
+    bool KnowsMethod(const std::string& upperName) const override;
     std::string GetDesignText() const override { return "[图片]"; }
     // The designer's picture dialog.
     int ShowEditor() override;
@@ -682,6 +688,7 @@ public:
     Variant GetPropValue(const std::string& name) override;
     void DefineProperties() override;
     Variant DoMethod(const std::string& name, const std::vector<Variant>& params) override;
+    bool KnowsMethod(const std::string& upperName) const override;
     void LoadFromStream(TStream& s) override;
     void SaveToStream(TStream& s) override;
 };

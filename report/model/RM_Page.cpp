@@ -320,6 +320,10 @@ Variant TRMPage::DoMethod(const std::string& name, const std::vector<Variant>& p
     return TRMObject::DoMethod(name, params);
 }
 
+bool TRMPage::KnowsMethod(const std::string& n) const {
+    return n == "LOADFROMFILE" || n == "CHANGEPAPER" || n == "SETVIEWPROP";
+}
+
 // Older files keep the paper in tenths of a millimetre; a size no paper
 // has (beyond the 32 bits in thousandths) is a damaged file.
 static int32_t tenthsToThousandths(int32_t tenths) {

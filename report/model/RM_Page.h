@@ -94,6 +94,7 @@ public:
     // "LOADFROMFILE" (file name), "CHANGEPAPER", "SETVIEWPROP" (object
     // index, property, value); the arguments arrive as written.
     Variant DoMethod(const std::string& name, const std::vector<Variant>& params) override;
+    bool KnowsMethod(const std::string& upperName) const override;
 
     // While the report builds this page, for its OnManualBuild handler:
     // a band of the page prints at the current position (breaking the

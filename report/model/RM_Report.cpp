@@ -8,6 +8,7 @@
 
 #include "Deflate.h"
 #include "Dialogs.h"
+#include "ExpressionFaults.h"
 #include "Forms.h"
 #include "Printers.h"
 #include "ScopeExit.h"
@@ -264,7 +265,8 @@ std::vector<int> RMParsePageList(const std::string& text, int count) {
 TRMReport::TRMReport(TComponent* owner) : TComponent(owner) {
     Parser.OnGetValue = [this](const std::string& n, bool bracketed) {
         Variant v;
-        getValue(n, bracketed, v);
+        // Blank rows print their texts with no record behind them.
+        if (!getValue(n, bracketed, v) && strictNames_ > 0 && !RMNoDataMode) throw ERMUnknownName(n);
         return v;
     };
     Parser.OnFunction = [this](const TRMFuncCall& c, Variant& r) { return doFunction(c, r); };
@@ -407,6 +409,11 @@ std::string TRMReport::ExpandVariables(const std::string& text, TRMView* view) {
         }
         Variant v;
         try {
+            // "[ ]" computes nothing: printed as 0 it looked like a value.
+            if (std::all_of(p.Text.begin(), p.Text.end(), [](char c) { return uint8_t(c) <= ' '; }))
+                throw ERMExpressionError(ExpressionFaults::EmptyBrackets());
+            ++strictNames_;
+            ScopeExit lenient([this] { --strictNames_; });
             v = Calc(p.Text);
         } catch (const Exception& e) {
             RMDataSetError(this, e.Message, view);
@@ -1163,8 +1170,13 @@ bool TRMReport::libraryFunction(const TRMFuncCall& c, Variant& r) {
     size_t dot = c.Name.find('.');
     if (dot != std::string::npos)
         if (TRMObject* o = FindPropertyOwner(c.Name.substr(0, dot))) {
+            const std::string method = c.Name.substr(dot + 1);
+            if (!o->KnowsMethod(Trim(method))) {
+                const std::string& w = c.Written.empty() ? c.Name : c.Written;
+                throw ERMExpressionError(ExpressionFaults::UnknownMethod(w.substr(0, dot), w.substr(dot + 1)));
+            }
             std::vector<Variant> args(c.ArgTexts.begin(), c.ArgTexts.end());
-            r = o->DoMethod(c.Name.substr(dot + 1), args);
+            r = o->DoMethod(method, args);
             return true;
         }
     if (OnUserFunction) {
@@ -1176,8 +1188,13 @@ bool TRMReport::libraryFunction(const TRMFuncCall& c, Variant& r) {
 }
 
 bool RMKnowsFunction(const TRMReport* report, const std::string& name) {
+    // Obj.Method: an object of the report knows its methods; a name that is
+    // no object's may still be served by the program or at run time.
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos && report)
+        if (TRMObject* o = report->FindPropertyOwner(name.substr(0, dot))) return o->KnowsMethod(name.substr(dot + 1));
     if (report && report->OnUserFunction) return true;
-    if (name.find('.') != std::string::npos) return true;
+    if (dot != std::string::npos) return true;
     // IF is the parser's; the rest are what doFunction serves itself.
     static const char* const kReports[] = {"IF",         "INC",       "DEC",      "GETARRAY",  "SETARRAY",
                                            "STOPREPORT", "NEWPAGE",   "NEWCOLUMN", "SHOWBAND", "SUM",
@@ -1195,6 +1212,49 @@ std::string RMCheckScript(const TRMReport* report, const TRMLines& script) {
     TRMCode code;
     return TRMInterpreter().CompileScript(script, code,
                                           [report](const std::string& n) { return RMKnowsFunction(report, n); });
+}
+
+std::string RMCheckText(const TRMReport* report, const TRMLines& text) {
+    const TRMFunctionKnown known = [report](const std::string& n) { return RMKnowsFunction(report, n); };
+    for (size_t l = 0; l < text.size(); ++l) {
+        const std::string& line = text[l];
+        // The brackets as splitText finds them.
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '[') {
+                ++i;
+                continue;
+            }
+            if (line[i] != '[') continue;
+            int depth = 0;
+            bool q = false;
+            size_t j = i;
+            for (; j < line.size(); ++j) {
+                if (line[j] == '\'') q = !q;
+                if (q) continue;
+                if (line[j] == '[')
+                    ++depth;
+                else if (line[j] == ']' && --depth == 0)
+                    break;
+            }
+            if (j >= line.size()) break; // an open bracket prints as it is
+            std::string expr = line.substr(i + 1, j - i - 1);
+            int code = 0;
+            std::string format;
+            RMSplitFormatSuffix(expr, code, format);
+            size_t at = 0;
+            std::string fault;
+            if (std::all_of(expr.begin(), expr.end(), [](char c) { return uint8_t(c) <= ' '; }))
+                fault = ExpressionFaults::EmptyBrackets();
+            else
+                fault = TRMParser().Check(expr, known, &at);
+            if (!fault.empty()) {
+                const size_t place = i + 1 + at;
+                return RMScriptPlace(int(l) + 1, ExpressionFaults::Columns(line, place) + 1) + fault;
+            }
+            i = j;
+        }
+    }
+    return {};
 }
 
 Variant TRMReport::calcWidth() {

@@ -574,7 +574,13 @@ private:
     // Set while a build reads its own saved design back.
     bool quietLoad_ = false;
     TRMDataset* dataset_ = nullptr;
-    std::map<std::string, TRMCode> scripts_;
+    // A script compiled once per text, with the fault that stopped its
+    // compiling ("" when none).
+    struct TRMCompiledScript {
+        TRMCode Code;
+        std::string Fault;
+    };
+    std::map<std::string, TRMCompiledScript> scripts_;
     TRMView* scriptView_ = nullptr;
     class TRMBuilder* builder_ = nullptr;
     friend void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view);
@@ -589,6 +595,9 @@ private:
     // the value its last bracket gave ("VALUE", as a highlight condition
     // reads it).
     TRMView* curView_ = nullptr;
+    // Set while a text's brackets are expanded: a name nothing knows is
+    // then a fault, not an empty place on the page.
+    int strictNames_ = 0;
     Variant currentValue_;
     Variant calcWidth();
     void readBody(TStream& s);
@@ -665,6 +674,11 @@ bool RMKnowsFunction(const TRMReport* report, const std::string& upperName);
 // The designer's check of a script: "" or the first error, its place
 // first, a call of a function the report does not serve included.
 std::string RMCheckScript(const TRMReport* report, const TRMLines& script);
+// The same check of an object's text: each [expression] as a build reads
+// it (its " #format" left off, "\[" no bracket). "" or the first fault,
+// with the place of its expression (of the call's name when the call is
+// what nothing serves) in the same words.
+std::string RMCheckText(const TRMReport* report, const TRMLines& text);
 
 // The data set behind the data source that serves the band being printed
 // (CurBand) in a build: titles, summaries, page, column and group bands and

@@ -291,6 +291,17 @@ private:
                 return;
             }
             index = buf_.substr(pos_ + 1, e - pos_ - 1);
+            // The index is an expression like any other: a call in it that
+            // nothing serves was taken, and the build was the first to say.
+            const size_t at = pos_ + 1;
+            const std::string m = Trim(index).empty() ? "缺少表达式" : TRMParser().Check(index);
+            if (!m.empty()) {
+                wordStart_ = at;
+                error(m);
+                return;
+            }
+            knownCalls(index, at);
+            if (!err_.empty()) return;
             pos_ = e + 1;
         }
         size_t after = pos_;

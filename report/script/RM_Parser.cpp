@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "BuildCeilings.h"
+#include "ExpressionFaults.h"
 #include "Gbk.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
@@ -77,6 +78,8 @@ private:
     [[noreturn]] void fail(const std::string& m) {
         throw ERMExpressionError("表达式错误: " + m + "（" + whole_ + "）");
     }
+    // A message that has its own head, with the expression after it.
+    [[noreturn]] void failWith(const std::string& message) { throw ERMExpressionError(message + "（" + whole_ + "）"); }
     // The arguments of a call as RMGetParameters cuts them, each with
     // where it starts in the call's inner text.
     static std::vector<std::pair<size_t, std::string>> arguments(const std::string& inner) {
@@ -272,7 +275,11 @@ private:
             // The leftmost call nothing serves is the one named.
             if (known_ && !(*known_)(UpperCase(name))) {
                 if (at_) *at_ = base_ + st;
-                fail("未知函数“" + name + "”");
+                // Obj.Method: the object is there and has no such method.
+                const size_t dot = name.find('.');
+                failWith(dot == std::string::npos
+                             ? ExpressionFaults::UnknownFunction(name)
+                             : ExpressionFaults::UnknownMethod(name.substr(0, dot), name.substr(dot + 1)));
             }
             const size_t open = p_;
             std::string inner = readBracket('(', ')');
@@ -377,7 +384,82 @@ Variant num(double d, bool whole) {
 TRMParser::TRMParser() = default;
 TRMParser::~TRMParser() = default;
 
-std::string RMUnknownFunctionMessage(const std::string& name) { return "表达式错误: 未知函数“" + name + "”"; }
+std::string RMUnknownFunctionMessage(const std::string& name) { return ExpressionFaults::UnknownFunction(name); }
+
+ERMUnknownName::ERMUnknownName(const std::string& name)
+    : ERMExpressionError(ExpressionFaults::UnknownName(name)), Name(name) {}
+
+bool RMFunctionArity(const std::string& n, int& least, int& most) {
+    static const struct {
+        const char* Name;
+        int Least, Most;
+    } kArity[] = {
+        // The parser's and every report's own.
+        {"IF", 3, 3},
+        {"COPY", 3, 3},
+        {"STRTODATE", 1, 1},
+        {"STRTOTIME", 1, 1},
+        {"CNUMBER", 1, 1},
+        {"INT", 1, 1},
+        {"FRAC", 1, 1},
+        {"ROUND", 1, 1},
+        {"STR", 1, 1},
+        {"LENGTH", 1, 1},
+        {"LOWERCASE", 1, 1},
+        {"UPPERCASE", 1, 1},
+        {"NAMECASE", 1, 1},
+        {"POS", 2, 2},
+        {"TRIM", 1, 1},
+        {"DIV", 2, 2},
+        {"MAXNUM", 2, 2},
+        {"MINNUM", 2, 2},
+        {"DAY", 1, 1},
+        {"MONTH", 1, 1},
+        {"YEAR", 1, 1},
+        {"FORMATDATETIME", 2, 2},
+        {"FORMATTEXT", 2, 2},
+        {"FORMATFLOAT", 2, 2},
+        // The report's, the procedures among them called with "0".
+        {"INC", 1, 1},
+        {"DEC", 1, 1},
+        {"GETARRAY", 2, 2},
+        {"SETARRAY", 3, 3},
+        {"STOPREPORT", 0, 1},
+        {"NEWPAGE", 0, 1},
+        {"NEWCOLUMN", 0, 1},
+        {"SHOWBAND", 1, 1},
+        {"INPUT", 1, 2},
+        {"MESSAGEBOX", 1, 3},
+        {"SHOWMESSAGE", 1, 1},
+        // The totals: an expression, its band, and 1 for the hidden rows.
+        {"SUM", 1, 3},
+        {"AVG", 1, 3},
+        {"MAX", 1, 3},
+        {"MIN", 1, 3},
+        {"COUNT", 0, 2},
+        // The standard library's.
+        {"STRTOFLOAT", 1, 1},
+        {"PARAMSTR", 1, 1},
+        {"EXTRACTFILEPATH", 1, 1},
+        {"STRINGOFCHAR", 2, 2},
+        {"MONTHTOENGLISHSHORT", 1, 1},
+        {"MONTHTOENGLISHLONG", 1, 1},
+        {"SINGLNUMTOBIG", 2, 2},
+        {"SMALLTOBIG", 1, 1},
+        {"CURRTOBIGNUM", 1, 1},
+        {"RMROUND", 2, 2},
+        {"STRTOINT", 1, 1},
+        {"ABS", 1, 1},
+        {"GETCONTROLPROPVALUE", 2, 2},
+    };
+    for (const auto& a : kArity)
+        if (n == a.Name) {
+            least = a.Least;
+            most = a.Most;
+            return true;
+        }
+    return false;
+}
 
 std::string TRMParser::Check(const std::string& expr, const TRMFunctionKnown& known, size_t* at) {
     if (at) *at = 0;
@@ -519,10 +601,9 @@ std::string TRMParser::CompileToPostfix(const std::string& s) {
         if (c == ')') {
             if (opened) refuse("括号中缺少表达式", s);
             size_t open = stack.rfind('(');
-            if (open != std::string::npos) {
-                for (size_t k = stack.size(); k > open + 1; --k) out += stack[k - 1];
-                stack.erase(open);
-            }
+            if (open == std::string::npos) throw ERMExpressionError(ExpressionFaults::Surplus(s, i));
+            for (size_t k = stack.size(); k > open + 1; --k) out += stack[k - 1];
+            stack.erase(open);
             ++i;
             continue;
         }
@@ -542,6 +623,7 @@ std::string TRMParser::CompileToPostfix(const std::string& s) {
             continue;
         }
         // An operand, with its "%c" prefix when it has one.
+        const size_t operandStart = i;
         std::string prefix;
         if (c == '%' && i + 1 < s.size()) {
             prefix = s.substr(i, 2);
@@ -565,6 +647,11 @@ std::string TRMParser::CompileToPostfix(const std::string& s) {
             }
         }
         std::string text = prefix + s.substr(body, i - body);
+        const bool word = name && prefix.empty() && !text.empty() && !isdigit(uint8_t(text[0])) && text[0] != ',' &&
+                          text[0] != '.' && wordOperator(text);
+        // Two operands in a row: the second would be left on the stack and
+        // the first printed as if it were the whole.
+        if (operand && !word) throw ERMExpressionError(ExpressionFaults::Surplus(s, operandStart));
         if (name && prefix.empty()) {
             char first = text.empty() ? 0 : text[0];
             bool number = isdigit(uint8_t(first)) || first == ',' || first == '.';
@@ -599,7 +686,7 @@ struct TRMPostfixStep {
     double Number = 0;
     Variant Constant;
     std::string Text; // bracket text; upper-cased name or function
-    std::string Written; // a function's name as written
+    std::string Written; // a function's or a name's name as written
     std::vector<std::string> Args;
 };
 struct TRMPostfixProgram {
@@ -673,6 +760,7 @@ const TRMPostfixProgram* TRMParser::program(const std::string& p) {
             } else {
                 st.Kind = TRMPostfixStep::Name;
                 st.Text = UpperCase(id);
+                st.Written = id;
             }
         }
         prog->Steps.push_back(std::move(st));
@@ -697,10 +785,21 @@ int compared(char op, int cmp) {
     return r ? 1 : 0;
 }
 
+// An operand of - * / MOD that is text and no number: Null and blank
+// texts count as 0, as they always have.
+void needNumber(bool numeric, const Variant& v) {
+    if (!numeric && VarIsStr(v) && !Trim(VarToStr(v)).empty())
+        throw ERMExpressionError(ExpressionFaults::NotANumber(VarToStr(v)));
+}
+
 Variant binaryOp(char op, const Variant& a, const Variant& b) {
     double x = 0, y = 0;
     bool nx = numericText(a, x), ny = numericText(b, y);
     bool whole = isWhole(a) && isWhole(b);
+    if (op == '-' || op == '*' || op == '/' || op == rmpMod) {
+        needNumber(nx, a);
+        needNumber(ny, b);
+    }
     switch (op) {
     case '+':
         if ((VarIsStr(a) || VarIsStr(b)) && !(RMIsNumber(a) && RMIsNumber(b))) {
@@ -714,8 +813,12 @@ Variant binaryOp(char op, const Variant& a, const Variant& b) {
     case '-': return num(x - y, whole);
     case '*': return num(x * y, whole);
     case rmpAnd: return num(x * y, true);
-    case '/': return y == 0 ? Variant(0) : Variant(x / y);
-    case rmpMod: return int64_t(y) == 0 ? 0 : int(int64_t(x) % int64_t(y));
+    case '/':
+        if (y == 0) throw ERMExpressionError(ExpressionFaults::DivisionByZero());
+        return x / y;
+    case rmpMod:
+        if (int64_t(y) == 0) throw ERMExpressionError(ExpressionFaults::DivisionByZero());
+        return int(int64_t(x) % int64_t(y));
     default: break;
     }
     int cmp;
@@ -797,12 +900,13 @@ void numberOp(char op, TRMSlot& a, const TRMSlot& b) {
     case '*': a.SetNumber(x * y, whole); return;
     case rmpAnd: a.SetNumber(x * y, true); return;
     case '/':
-        if (y == 0)
-            a.SetNumber(0, true);
-        else
-            a.SetNumber(x / y, false);
+        if (y == 0) throw ERMExpressionError(ExpressionFaults::DivisionByZero());
+        a.SetNumber(x / y, false);
         return;
-    case rmpMod: a.SetNumber(int64_t(y) == 0 ? 0 : int(int64_t(x) % int64_t(y)), true); return;
+    case rmpMod:
+        if (int64_t(y) == 0) throw ERMExpressionError(ExpressionFaults::DivisionByZero());
+        a.SetNumber(int(int64_t(x) % int64_t(y)), true);
+        return;
     default: break;
     }
     a.SetNumber(compared(op, x < y ? -1 : x > y ? 1 : 0), true);
@@ -858,7 +962,13 @@ Variant TRMParser::run(const TRMPostfixProgram& p) {
             break;
         case TRMPostfixStep::Bracket: top().Set(OnGetValue ? OnGetValue(st.Text, true) : Variant()); break;
         case TRMPostfixStep::Name: {
-            Variant v = OnGetValue ? OnGetValue(st.Text, false) : Variant();
+            Variant v;
+            try {
+                if (OnGetValue) v = OnGetValue(st.Text, false);
+            } catch (const ERMUnknownName& e) {
+                if (e.Name != st.Text) throw;
+                throw ERMUnknownName(st.Written);
+            }
             double d;
             if (VarIsEmpty(v) && TryStrToFloat(st.Text, d)) v = d;
             top().Set(std::move(v));
@@ -866,9 +976,12 @@ Variant TRMParser::run(const TRMPostfixProgram& p) {
         }
         case TRMPostfixStep::Array: top().Set(Calc(st.Text)); break;
         case TRMPostfixStep::Call: {
-            TRMFuncCall call{st.Text, st.Args, this};
+            TRMFuncCall call{st.Text, st.Args, this, st.Written};
             Variant r;
-            if (st.Text == "IF" && call.Count() >= 2) {
+            int least, most;
+            if (RMFunctionArity(st.Text, least, most) && (int(call.Count()) < least || int(call.Count()) > most))
+                throw ERMExpressionError(ExpressionFaults::ArgumentCount(st.Written, least, most));
+            if (st.Text == "IF") {
                 top().Set(RMToNumber(call.Arg(0)) != 0 ? call.Arg(1) : call.Arg(2));
                 break;
             }

@@ -9,7 +9,9 @@
 // Values are Variants. Arithmetic on two numbers gives a number (whole
 // numbers stay whole under + - * MOD); "+" with a text that is not a number
 // joins the texts; comparisons give 1 or 0 and compare as numbers when both
-// sides are numbers, else as texts; "/" by zero gives 0.
+// sides are numbers, else as texts. "/" and MOD by zero, and "-", "*", "/"
+// and MOD on a text that is no number, raise: a 0 printed in their place
+// looked like a result.
 #pragma once
 
 #include <functional>
@@ -25,6 +27,15 @@ public:
     using Exception::Exception;
 };
 
+// A name nothing knows ("表达式错误: 未知变量“name”"), raised by an
+// OnGetValue that will not print nothing for it; the parser gives it on
+// with the name as it was written.
+class ERMUnknownName : public ERMExpressionError {
+public:
+    explicit ERMUnknownName(const std::string& name);
+    std::string Name;
+};
+
 class TComponent;
 class TRMParser;
 
@@ -33,13 +44,20 @@ class TRMParser;
 using TRMFunctionKnown = std::function<bool(const std::string& upperName)>;
 // "表达式错误: 未知函数“name”", the name as written.
 std::string RMUnknownFunctionMessage(const std::string& name);
+// How many arguments a function the engine serves itself takes (the
+// parser's, the report's and the standard library's, by upper-cased name):
+// false for a name it does not serve, whose handler decides. A procedure
+// written without arguments is called with one, "0".
+bool RMFunctionArity(const std::string& upperName, int& least, int& most);
 
 // One call seen by a function handler: its upper-cased name, the
-// arguments as written (evaluated only on demand, so IF is lazy).
+// arguments as written (evaluated only on demand, so IF is lazy), and the
+// name as written, for the messages.
 struct TRMFuncCall {
     std::string Name;
     std::vector<std::string> ArgTexts;
     TRMParser* Parser = nullptr;
+    std::string Written;
     size_t Count() const { return ArgTexts.size(); }
     Variant Arg(size_t i) const;
 };
@@ -81,12 +99,16 @@ public:
     // and each operator one character (the enum above). Text after ";" is
     // left out. A prefix operator (unary sign, NOT) binds to the operand
     // after it, so "2 * -3" is "2 3 \x09*". Raises ERMExpressionError for
-    // a "(" or a text left open and for parentheses with nothing inside.
+    // a "(" or a text left open, for parentheses with nothing inside, and
+    // for a ")" that closes nothing or an operand with no operator before
+    // it, which a value printed in place of the fault would hide.
     static std::string CompileToPostfix(const std::string& expr);
     // The value of a postfix text; an empty one gives the integer 0.
     // Raises ERMExpressionError when an operator lacks its operands, when
-    // more than 11 values would be stacked, at an unmatched "(", or at a
-    // call that neither OnFunction, the parser nor a library serves.
+    // more than 11 values would be stacked, at an unmatched "(", at a call
+    // that neither OnFunction, the parser nor a library serves, at a call
+    // with the wrong number of arguments (RMFunctionArity), and at a
+    // division by zero.
     Variant EvaluatePostfix(const std::string& postfix);
     // Checks the syntax; the message is empty when it is sound. With known,
     // a call of a function it does not know is refused too, and at (when

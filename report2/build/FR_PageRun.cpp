@@ -49,6 +49,17 @@ void collectAggregateCalls(TfrView* v) {
 
 int clampTo(int v, int low, int high) { return std::clamp(v, low, high); }
 
+// A script compiled to its coded lines. One that does not compile raises
+// its first error ("第 l 行第 c 列: ..."), which each caller shows as it
+// shows an error of the script's run: dropped, it left the lines made
+// before the fault to run as if they were the script.
+TfrLines compiled(const TfrLines& script) {
+    TfrLines coded, errors;
+    EngineInterpreter->CompileScript(script, coded, errors);
+    if (!errors.empty()) throw EParserError(errors.front());
+    return coded;
+}
+
 } // namespace
 
 // A template's sizes and positions as a page can hold them: a file may
@@ -139,9 +150,7 @@ TfrDataset* TfrPage::DefaultDataSet(const TfrBand* band) const {
 void TfrPage::RunScript(const TfrLines& script) {
     if (script.empty() || !EngineInterpreter) return;
     try {
-        TfrLines coded, errors;
-        EngineInterpreter->CompileScript(script, coded, errors);
-        EngineInterpreter->RunScript(coded);
+        EngineInterpreter->RunScript(compiled(script));
     } catch (const Exception& e) {
         RecordBuildError(e.Message);
     }
@@ -194,9 +203,7 @@ void TfrPage::runDialog() {
     // Errors of the script are shown and the dialog still comes up.
     if (!Script.empty() && EngineInterpreter) {
         try {
-            TfrLines coded, errors;
-            EngineInterpreter->CompileScript(Script, coded, errors);
-            EngineInterpreter->RunScript(coded);
+            EngineInterpreter->RunScript(compiled(Script));
         } catch (const Exception& e) {
             Application->MessageBox(e.Message, "错误", MB_OK | MB_ICONERROR);
         }
@@ -233,11 +240,7 @@ void TfrPage::PrepareObjects() {
         // does.
         try {
             collectAggregateCalls(v);
-            if (!v->Script.empty() && EngineInterpreter) {
-                TfrLines coded, errors;
-                EngineInterpreter->CompileScript(v->Script, coded, errors);
-                v->Script = coded;
-            }
+            if (!v->Script.empty() && EngineInterpreter) v->Script = compiled(v->Script);
         } catch (const Exception& e) {
             CurrentView = v;
             RecordBuildError(e.Message);

@@ -23,6 +23,7 @@
 #include "designkit/DesignMenus.h"
 #include "designkit/InspectorRows.h"
 #include "report2/io/FR_Stream.h"
+#include "report2/script/FR_Check.h"
 #include "report2/script/FR_Globals.h"
 #include "Screen.h"
 #include "Shell.h"
@@ -30,6 +31,18 @@
 #include "SysUtils.h"
 
 namespace {
+
+// The caret counts the edit's units: one per character and line break, two
+// for a character beyond the basic plane.
+int EditUnits(const std::string& utf8) {
+    int n = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const uint8_t c = uint8_t(utf8[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        n += c >= 0xF0 ? 2 : 1;
+    }
+    return n;
+}
 
 constexpr TColor kWhite = TColor(0xFFFFFF);
 constexpr TColor kGrey = TColor(0x808080);
@@ -150,7 +163,7 @@ TfrEditorForm::TfrEditorForm(TComponent* owner) : TForm(owner) {
     BtnVar = button("BtnVar", "表达式[&V]", "插入自定意的计算式", 8, 90);
     BtnField = button("BtnField", "字段[&F]", "插入字段...", 104, 90);
     BtnOK = button("BtnOK", "确定[O&K]", "", 290, 85);
-    BtnOK->SetModalResult(mrOk);
+    BtnOK->OnClick = [this](TObject*) { okClick(); };
     BtnCancel = button("BtnCancel", "取消[&x]", "取消所作的修改", 381, 85);
     BtnCancel->SetModalResult(mrCancel);
 
@@ -162,7 +175,7 @@ TfrEditorForm::TfrEditorForm(TComponent* owner) : TForm(owner) {
         if (!text.empty()) M1->SetSelText(text);
         if (M1->CanFocus()) M1->SetFocus();
     };
-    OkBtn->OnClick = [this](TObject*) { SetModalResult(mrOk); };
+    OkBtn->OnClick = [this](TObject*) { okClick(); };
     CancelBtn->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
     InsExprBtn->OnClick = [insert](TObject*) { insert(false); };
     BtnVar->OnClick = [insert](TObject*) { insert(false); };
@@ -193,12 +206,41 @@ TfrEditorForm::TfrEditorForm(TComponent* owner) : TForm(owner) {
             insert(true);
         } else if (key == VK_RETURN && shift.Contains(ssCtrl)) {
             key = 0;
-            SetModalResult(mrOk);
+            okClick();
         } else if (key == VK_ESCAPE) {
             key = 0;
             SetModalResult(mrCancel);
         }
     };
+}
+
+void TfrEditorForm::okClick() {
+    const std::string fault = Check && !M1->ReadOnly() ? Check(SplitLines(M1->GetText())) : std::string();
+    if (fault.empty()) {
+        SetModalResult(mrOk);
+        return;
+    }
+    Application->MessageBox(fault, "错误", MB_OK | MB_ICONERROR);
+    // The caret to the place the message starts with: the column counts
+    // characters, the caret the edit's units (two for a 𠮷).
+    int line = 1, column = 1;
+    if (!frReadPlace(fault, line, column)) line = column = 1;
+    const TfrLines lines = SplitLines(M1->GetText());
+    int pos = 0;
+    for (int l = 0; l + 1 < line && l < int(lines.size()); ++l) pos += EditUnits(lines[size_t(l)]) + 1;
+    if (line >= 1 && line <= int(lines.size())) {
+        const std::string& text = lines[size_t(line - 1)];
+        size_t at = 0;
+        for (int c = 1; c < column && at < text.size(); ++c) {
+            size_t next = at + 1;
+            while (next < text.size() && (uint8_t(text[next]) & 0xC0) == 0x80) ++next;
+            pos += EditUnits(text.substr(at, next - at));
+            at = next;
+        }
+    }
+    if (M1->CanFocus()) M1->SetFocus();
+    M1->SetSelStart(pos);
+    M1->SetSelLength(0);
 }
 
 void TfrEditorForm::showScriptPanel(bool show) {
@@ -1257,6 +1299,13 @@ void TfrDesignerForm::EditText(TfrView* view) {
     const bool readOnly = (view->Restrictions & restrictNoMemo) != 0;
     ApplyEditorFont(MemoEditor()->M1, view);
     const bool ordinary = !dynamic_cast<TfrBandView*>(view) && !dynamic_cast<TfrControl*>(view);
+    // A text's brackets are what a build computes; other objects' lines
+    // are not read as expressions here.
+    auto* memo = dynamic_cast<TfrMemoView*>(view);
+    if (memo && !(memo->Flags & flTextOnly))
+        MemoEditor()->Check = [this](const TfrLines& lines) { return frCheckText(report_, lines); };
+    else
+        MemoEditor()->Check = nullptr;
     if (MemoEditor()->Edit(view->Memo, readOnly, ordinary) != mrOk) return;
     // The step holds the object edited, whatever else is selected.
     History.RecordStep(ukChange, Surface.Page(), CurrentPageIndex, {view});

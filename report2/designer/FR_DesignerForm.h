@@ -68,7 +68,9 @@ protected:
 // below a splitter. A band or a dialog control gets the bottom bar alone.
 // Ctrl+Enter is OK, Esc Cancel. Read-only while the object forbids memo
 // edits. Made once per designer; the bottom bar's switch, the splitter's
-// place and word wrap carry over from one edit to the next.
+// place and word wrap carry over from one edit to the next. OK first runs
+// Check on the text: a fault is told under 错误 with its place, and the
+// editor stays open with the caret there.
 class TfrEditorForm : public TForm {
 public:
     explicit TfrEditorForm(TComponent* owner = nullptr);
@@ -77,6 +79,9 @@ public:
     // or a dialog control.
     int Edit(const TfrLines& lines, bool readOnly, bool ordinary = true);
     TfrLines Lines;
+    // "" or the fault of the text, starting "第 l 行第 c 列: "; none for a
+    // text no build expands.
+    std::function<std::string(const TfrLines&)> Check;
     // The window it opens over the middle of.
     TCustomForm* Over = nullptr;
     TPanel *Panel1 = nullptr, *MemoPanel = nullptr, *ScriptPanel = nullptr;
@@ -92,6 +97,7 @@ public:
 
 private:
     void showScriptPanel(bool show);
+    void okClick();
     bool ordinary_ = true;
 };
 

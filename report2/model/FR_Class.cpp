@@ -246,6 +246,16 @@ Variant TfrView::GetProperty(const std::string& name) {
     return Null();
 }
 
+namespace {
+bool listMethod(const std::string& n, const std::string& prefix) {
+    return n == prefix + ".ADD" || n == prefix + ".CLEAR" || n == prefix + ".DELETE" || n == prefix + ".INDEXOF";
+}
+} // namespace
+
+bool TfrView::KnowsMethod(const std::string& n) const {
+    return n == "HIDE" || n == "SHOW" || n == "SETINDEXPROPERTY" || n == "GETINDEXPROPERTY" || listMethod(n, "MEMO");
+}
+
 Variant TfrView::CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) {
     Variant r = CallListMethod(Memo, name, "MEMO", p1, p2, p3);
     if (name == "HIDE") SetProperty("Visible", false);
@@ -409,6 +419,8 @@ Variant TfrMemoView::GetProperty(const std::string& name) {
     return Null();
 }
 
+bool TfrMemoView::KnowsMethod(const std::string& n) const { return listMethod(n, "LINES") || TfrView::KnowsMethod(n); }
+
 Variant TfrMemoView::CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) {
     Variant r = TfrView::CallMethod(name, p1, p2, p3);
     Variant l = CallListMethod(Memo, name, "LINES", p1, p2, p3);
@@ -561,6 +573,10 @@ Variant TfrBandView::GetProperty(const std::string& name) {
     for (const FlagName& f : kBandFlags)
         if (n == f.Name) return (Flags & f.Bit) != 0;
     return TfrView::GetProperty(name);
+}
+
+bool TfrBandView::KnowsMethod(const std::string& n) const {
+    return n == "NEXT" || n == "PRIOR" || n == "FIRST" || TfrView::KnowsMethod(n);
 }
 
 Variant TfrBandView::CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) {

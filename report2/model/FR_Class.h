@@ -95,6 +95,9 @@ public:
     virtual Variant CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) {
         return Variant(Null());
     }
+    // Whether CallMethod serves the (upper-cased) method: a call of any
+    // other did nothing and printed "0", which hid a misspelt name.
+    virtual bool KnowsMethod(const std::string& upperName) const { return false; }
     virtual void BuildPropList() { ClearPropList(); }
 
     // FONT.NAME, FONT.SIZE (points), FONT.STYLE (the stored code),
@@ -185,6 +188,7 @@ public:
     void SetProperty(const std::string& name, const Variant& value) override;
     Variant GetProperty(const std::string& name) override;
     Variant CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) override;
+    bool KnowsMethod(const std::string& upperName) const override;
     void BuildPropList() override;
 
     // The record body after the type byte (and class name and end
@@ -349,6 +353,7 @@ public:
     void SetProperty(const std::string& name, const Variant& value) override;
     Variant GetProperty(const std::string& name) override;
     Variant CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) override;
+    bool KnowsMethod(const std::string& upperName) const override;
     void BuildPropList() override;
     void ReadFromStream(TStream& s) override;
     void WriteToStream(TStream& s) override;
@@ -395,6 +400,7 @@ public:
     Variant GetProperty(const std::string& name) override;
     // NEXT, PRIOR and FIRST move the run-time band's data source.
     Variant CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) override;
+    bool KnowsMethod(const std::string& upperName) const override;
     void BuildPropList() override;
     void ReadFromStream(TStream& s) override;
     void WriteToStream(TStream& s) override;
@@ -454,6 +460,7 @@ public:
     // names; a name of no file, or of a file that holds no picture,
     // empties it.
     Variant CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) override;
+    bool KnowsMethod(const std::string& upperName) const override;
     void BuildPropList() override;
     void ReadFromStream(TStream& s) override;
     void WriteToStream(TStream& s) override;

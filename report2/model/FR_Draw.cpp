@@ -827,6 +827,8 @@ void TfrPictureView::LoadFromBlob(TField* field) {
     takePictureBytes(m.Bytes());
 }
 
+bool TfrPictureView::KnowsMethod(const std::string& n) const { return n == "LOADFROMFILE" || TfrView::KnowsMethod(n); }
+
 Variant TfrPictureView::CallMethod(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3) {
     Variant r = TfrView::CallMethod(name, p1, p2, p3);
     if (name != "LOADFROMFILE") return r;

@@ -95,18 +95,20 @@ void TfrMemoView::ExpandMemo() {
 }
 
 // A highlight condition that holds gives this record the highlight's font
-// style, colours and fill; an error in the condition leaves the normal look.
+// style, colours and fill. A condition that cannot be computed stops the
+// build as any expression of the object does: swallowed, it printed every
+// record in the normal look without a word.
 void TfrMemoView::applyHighlight() {
     if (HighlightStr.empty() || !EngineParser) return;
-    try {
-        const Variant v = EngineParser->Evaluate(HighlightStr);
-        const bool holds = VarIsStr(v) ? Trim(v.AsString()) != "0" && !Trim(v.AsString()).empty() : v.AsDouble() != 0;
-        if (!holds) return;
-        Font.SetStyle(CodeToFontStyle(Highlight.FontStyle));
-        Font.SetColor(Highlight.FontColor);
-        FillColor = Highlight.FillColor;
-    } catch (const Exception&) {
-    }
+    const Variant v = EngineParser->Evaluate(HighlightStr);
+    // Null (a comparison with an empty field) holds nothing.
+    const bool holds = VarIsClear(v) ? false
+                       : VarIsStr(v) ? Trim(v.AsString()) != "0" && !Trim(v.AsString()).empty()
+                                     : v.AsDouble() != 0;
+    if (!holds) return;
+    Font.SetStyle(CodeToFontStyle(Highlight.FontStyle));
+    Font.SetColor(Highlight.FontColor);
+    FillColor = Highlight.FillColor;
 }
 
 int TfrMemoView::MeasureHeight() {

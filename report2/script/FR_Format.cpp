@@ -6,8 +6,10 @@
 #include <cmath>
 #include <optional>
 
+#include "ExpressionFaults.h"
 #include "SysUtils.h"
 #include "report2/model/FR_Report.h"
+#include "report2/script/FR_Parser.h"
 
 namespace {
 
@@ -114,6 +116,8 @@ void TfrReport::SubstituteValue(const std::string& source, std::string& text) {
             formatText = inline_;
         }
     }
+    // "[ ]" computes nothing: printed as 0 it looked like a value.
+    if (!QuietNames && Trim(expression).empty()) throw EParserError(ExpressionFaults::EmptyBrackets());
     CurrentValue = 0;
     GetVariableValue(expression, CurrentValue);
     if (CurrentView && (CurrentView->Flags & 0x40) && !VarIsStr(CurrentValue)) {

@@ -200,7 +200,8 @@ private:
 
     void factor() {
         skip();
-        if (pos_ >= buf_.size()) return;
+        // Nothing where an operand must stand ("x := ;") assigned 0.
+        if (pos_ >= buf_.size()) fail("缺少表达式");
         const char c = buf_[pos_];
         if (c == '(') {
             ++pos_;
@@ -240,6 +241,11 @@ private:
                 ++pos_;
             } else if (pos_ < buf_.size() && buf_[pos_] == '(') {
                 ++pos_;
+                // A call may have no arguments: "f()".
+                if (atChar(')')) {
+                    ++pos_;
+                    return;
+                }
                 for (;;) {
                     expression();
                     if (atChar(',')) {
@@ -253,6 +259,8 @@ private:
                     fail("缺少“,”或“)”");
                 }
             }
+        } else if (c == ';' || c == ')' || c == ']' || c == ',') {
+            fail("缺少表达式");
         }
     }
 
@@ -482,13 +490,18 @@ void TfrInterpretator::CompileScript(const TfrLines& source, TfrLines& coded, Tf
     }
     for (std::string& l : lines) {
         if (l.empty()) continue;
-        if (l[0] == kIf)
-            l = l.substr(0, 3) + parser_.CompileToPostfix(l.substr(3));
-        else if (l[0] == kCall)
-            l = l.substr(0, 1) + parser_.CompileToPostfix(l.substr(1));
-        else if (l[0] != kGoto) {
-            const size_t sp = l.find(' ');
-            l = l.substr(0, sp + 1) + parser_.CompileToPostfix(l.substr(sp + 1));
+        try {
+            if (l[0] == kIf)
+                l = l.substr(0, 3) + parser_.CompileToPostfix(l.substr(3));
+            else if (l[0] == kCall)
+                l = l.substr(0, 1) + parser_.CompileToPostfix(l.substr(1));
+            else if (l[0] != kGoto) {
+                const size_t sp = l.find(' ');
+                l = l.substr(0, sp + 1) + parser_.CompileToPostfix(l.substr(sp + 1));
+            }
+        } catch (const EParserError&) {
+            // The syntax error found first is the one to tell.
+            if (errors.empty()) throw;
         }
     }
     coded = std::move(lines);

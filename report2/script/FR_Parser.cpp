@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ExpressionFaults.h"
 #include "Gbk.h"
 #include "SysUtils.h"
 
@@ -32,9 +33,66 @@ int OperatorPriority(char code) {
     }
 }
 
-std::string UnknownFunctionMessage(const std::string& name) { return "表达式错误: 未知函数“" + name + "”"; }
+std::string UnknownFunctionMessage(const std::string& name) { return ExpressionFaults::UnknownFunction(name); }
 
 EUnknownFunction::EUnknownFunction(const std::string& name) : EParserError(UnknownFunctionMessage(name)) {}
+
+EUnknownMethod::EUnknownMethod(const std::string& object, const std::string& method)
+    : EParserError(ExpressionFaults::UnknownMethod(object, method)), Object(object) {}
+
+EUnknownName::EUnknownName(const std::string& name) : EParserError(ExpressionFaults::UnknownName(name)), Name(name) {}
+
+bool FunctionArity(const std::string& n, int& least, int& most) {
+    static const struct {
+        const char* Name;
+        int Least, Most;
+    } kArity[] = {
+        // The evaluator's own.
+        {"COPY", 3, 3},
+        {"IF", 3, 3},
+        {"STRTODATE", 1, 1},
+        {"STRTOTIME", 1, 1},
+        // The standard library's; a total takes its band and 1 for the
+        // hidden rows after the expression.
+        {"AVG", 1, 3},
+        {"COUNT", 0, 2},
+        {"MAX", 1, 3},
+        {"MIN", 1, 3},
+        {"SUM", 1, 3},
+        {"DAYOF", 1, 1},
+        {"MONTHOF", 1, 1},
+        {"YEAROF", 1, 1},
+        {"FORMATDATETIME", 2, 2},
+        {"FORMATFLOAT", 2, 2},
+        {"FORMATTEXT", 2, 2},
+        {"INPUT", 1, 2},
+        {"LENGTH", 1, 1},
+        {"LOWERCASE", 1, 1},
+        {"UPPERCASE", 1, 1},
+        {"NAMECASE", 1, 1},
+        {"TRIM", 1, 1},
+        {"MAXNUM", 2, 2},
+        {"MINNUM", 2, 2},
+        {"POS", 2, 2},
+        {"MESSAGEBOX", 1, 3},
+        // The report's, the procedures among them called with "0".
+        {"STOPREPORT", 0, 1},
+        {"NEWPAGE", 0, 1},
+        {"NEWCOLUMN", 0, 1},
+        {"SHOWBAND", 1, 1},
+        {"INC", 1, 1},
+        {"DEC", 1, 1},
+        {"SETARRAY", 3, 3},
+        {"GETARRAY", 2, 2},
+    };
+    for (const auto& a : kArity)
+        if (n == a.Name) {
+            least = a.Least;
+            most = a.Most;
+            return true;
+        }
+    return false;
+}
 
 namespace {
 
@@ -109,11 +167,11 @@ std::string ReadQuoted(const std::string& text, size_t& pos) {
     return text.substr(start);
 }
 
-void ReadArguments(const std::string& text, size_t& pos, std::string& a1, std::string& a2, std::string& a3) {
+int ReadArguments(const std::string& text, size_t& pos, std::string& a1, std::string& a2, std::string& a3) {
     std::string* args[3] = {&a1, &a2, &a3};
     for (auto* a : args) a->clear();
     int depth = 0, arg = 0;
-    bool quoted = false;
+    bool quoted = false, blank = true;
     for (; pos < text.size(); ++pos) {
         const char c = text[pos];
         if (c == '\'') quoted = !quoted;
@@ -123,13 +181,14 @@ void ReadArguments(const std::string& text, size_t& pos, std::string& a1, std::s
             } else if (c == ')') {
                 if (--depth == 0) {
                     ++pos;
-                    return;
+                    return arg == 0 && blank ? 0 : arg + 1;
                 }
             } else if (c == ',' && depth == 1) {
                 ++arg;
                 continue;
             }
         }
+        if (depth >= 1 && uint8_t(c) > ' ') blank = false;
         if (depth >= 1 && arg < 3) *args[arg] += c;
     }
     refuse("缺少“)”", text);
@@ -144,7 +203,10 @@ std::string TfrParser::CompileToPostfix(const std::string& s) {
     bool opened = false;
     auto pushOperator = [&](char op) {
         const int p = OperatorPriority(op);
-        while (!stack.empty() && p >= OperatorPriority(stack[0])) {
+        // NOT after an operator negates the operand that follows it; taken
+        // as an operator of its own it left AND or OR without their right
+        // operand.
+        while (!(op == opNot && !operand) && !stack.empty() && p >= OperatorPriority(stack[0])) {
             out += stack[0];
             stack.erase(0, 1);
         }
@@ -169,6 +231,7 @@ std::string TfrParser::CompileToPostfix(const std::string& s) {
         }
         if (c == ')') {
             if (opened) refuse("括号中缺少表达式", s);
+            if (stack.find('(') == std::string::npos) throw EParserError(ExpressionFaults::Surplus(s, i));
             while (!stack.empty() && stack[0] != '(') {
                 out += stack[0];
                 stack.erase(0, 1);
@@ -215,23 +278,30 @@ std::string TfrParser::CompileToPostfix(const std::string& s) {
                 ++i;
             }
         }
+        // Tabs and line feeds are blanks the loop does not skip.
+        if (word.empty() && prefix.empty()) {
+            if (i == start) ++i;
+            continue;
+        }
         const std::string upper = UpperCase(word);
         static const struct {
             const char* Name;
             char Code;
         } kKeywords[] = {{"INT", opInt}, {"FRAC", opFrac}, {"ROUND", opRound}, {"OR", opOr},
                          {"AND", opAnd}, {"NOT", opNot},   {"STR", opStr},     {"MOD", opMod}};
+        char keyword = 0;
+        if (!startsNumber(word) && prefix.empty())
+            for (auto& k : kKeywords)
+                if (upper == k.Name) keyword = k.Code;
+        if (keyword) {
+            pushOperator(keyword);
+            continue;
+        }
+        // Two operands in a row: the second was left on the stack and the
+        // first printed as if it were the whole.
+        if (operand) throw EParserError(ExpressionFaults::Surplus(s, start));
         if (startsNumber(word)) {
             out += prefix + word + " ";
-        } else if (prefix.empty() && [&] {
-                       for (auto& k : kKeywords)
-                           if (upper == k.Name) {
-                               pushOperator(k.Code);
-                               return true;
-                           }
-                       return false;
-                   }()) {
-            continue;
         } else if (i < n && s[i] == '(') {
             std::string a1, a2, a3;
             ReadArguments(s, i, a1, a2, a3);
@@ -318,6 +388,15 @@ double textToReal(const std::string& t) {
     return d;
 }
 
+// The operand the value type could not read as a number, for the message
+// that replaces its English one; Null when neither is such a text.
+Variant notANumber(const Variant& a, const Variant& b) {
+    double d;
+    for (const Variant* v : {&a, &b})
+        if (isText(*v) && !TryStrToFloat(v->AsString(), d)) return *v;
+    return Null();
+}
+
 std::string unquote(const std::string& lit) {
     std::string body = lit.substr(1);
     if (!body.empty() && body.back() == '\'') body.pop_back();
@@ -351,32 +430,50 @@ Variant TfrParser::EvaluatePostfix(const std::string& p) {
             if (c == opNot || c == opNeg) {
                 need(1);
                 Variant& v = st.back();
-                v = c == opNot ? Variant(isZero(v) ? 1 : 0) : narrow(sub(0, v));
+                try {
+                    v = c == opNot ? Variant(isZero(v) ? 1 : 0) : narrow(sub(0, v));
+                } catch (const EVariantError&) {
+                    if (!isText(v)) throw;
+                    throw EParserError(ExpressionFaults::NotANumber(v.AsString()));
+                }
                 continue;
             }
             need(2);
             const Variant b = st.back();
             st.pop_back();
             Variant& a = st.back();
-            switch (c) {
-            case opGE: a = VarCompareValue(a, b) >= 0 ? 1 : 0; break;
-            case opLE: a = VarCompareValue(a, b) <= 0 ? 1 : 0; break;
-            case opNE: a = VariantsEqual(a, b) ? 0 : 1; break;
-            case '<': a = VarCompareValue(a, b) < 0 ? 1 : 0; break;
-            case '>': a = VarCompareValue(a, b) > 0 ? 1 : 0; break;
-            case '=': a = VariantsEqual(a, b) ? 1 : 0; break;
-            case opOr:
-            case '+': a = narrow(add(a, b)); break;
-            case '-': a = narrow(sub(a, b)); break;
-            case opAnd:
-            case '*': a = narrow(mul(a, b)); break;
-            case '/': a = b.AsDouble() == 0 ? Variant(0) : Variant(a.AsDouble() / b.AsDouble()); break;
-            case opMod: {
-                const int64_t d = b.AsInt64();
-                if (d == 0) throw EDivByZero("Division by zero");
-                a = narrow(Variant((long long)(a.AsInt64() % d)));
-                break;
-            }
+            // The value type's English words for a text it cannot take as a
+            // number are no message for a person.
+            try {
+                switch (c) {
+                case opGE: a = VarCompareValue(a, b) >= 0 ? 1 : 0; break;
+                case opLE: a = VarCompareValue(a, b) <= 0 ? 1 : 0; break;
+                case opNE: a = VariantsEqual(a, b) ? 0 : 1; break;
+                case '<': a = VarCompareValue(a, b) < 0 ? 1 : 0; break;
+                case '>': a = VarCompareValue(a, b) > 0 ? 1 : 0; break;
+                case '=': a = VariantsEqual(a, b) ? 1 : 0; break;
+                case opOr:
+                case '+': a = narrow(add(a, b)); break;
+                case '-': a = narrow(sub(a, b)); break;
+                case opAnd:
+                case '*': a = narrow(mul(a, b)); break;
+                case '/': {
+                    const double d = b.AsDouble(), x = a.AsDouble();
+                    if (d == 0) throw EParserError(ExpressionFaults::DivisionByZero());
+                    a = x / d;
+                    break;
+                }
+                case opMod: {
+                    const int64_t x = a.AsInt64(), d = b.AsInt64();
+                    if (d == 0) throw EParserError(ExpressionFaults::DivisionByZero());
+                    a = narrow(Variant((long long)(x % d)));
+                    break;
+                }
+                }
+            } catch (const EVariantError&) {
+                const Variant text = notANumber(a, b);
+                if (text.IsNull()) throw;
+                throw EParserError(ExpressionFaults::NotANumber(text.AsString()));
             }
             continue;
         }
@@ -420,6 +517,19 @@ Variant TfrParser::EvaluatePostfix(const std::string& p) {
             st.push_back(upper == "TRUE");
             continue;
         }
+        // A fault about the word itself names it as the person wrote it.
+        auto asWritten = [&](const auto& call) {
+            try {
+                call();
+            } catch (const EUnknownName& e) {
+                if (e.Name != upper) throw;
+                throw EParserError(ExpressionFaults::UnknownName(word));
+            } catch (const EUnknownMethod& e) {
+                const size_t dot = word.find('.');
+                if (dot == std::string::npos || !SameText(word.substr(0, dot), e.Object)) throw;
+                throw EParserError(ExpressionFaults::UnknownMethod(e.Object, word.substr(dot + 1)));
+            }
+        };
         if (i < n && p[i] == '[') {
             const std::string index = ReadBracketed(p, i);
             ++i;
@@ -428,7 +538,10 @@ Variant TfrParser::EvaluatePostfix(const std::string& p) {
         }
         if (i < n && p[i] == '(') {
             std::string a1, a2, a3;
-            ReadArguments(p, i, a1, a2, a3);
+            const int count = ReadArguments(p, i, a1, a2, a3);
+            int least, most;
+            if (FunctionArity(upper, least, most) && (count < least || count > most))
+                throw EParserError(ExpressionFaults::ArgumentCount(word, least, most));
             if (upper == "COPY") {
                 // Positions count GBK bytes, as the first engine's COPY
                 // does; a character cut by either end is left out.
@@ -445,17 +558,21 @@ Variant TfrParser::EvaluatePostfix(const std::string& p) {
                 st.push_back(Variant(StrToTime(VarToStr(Evaluate(a1)))));
             } else {
                 Variant r = std::string("0");
-                try {
-                    if (OnFunction) OnFunction(upper, a1, a2, a3, r);
-                } catch (const EUnknownFunction&) {
-                    throw EParserError(UnknownFunctionMessage(word));
-                }
+                asWritten([&] {
+                    try {
+                        if (OnFunction) OnFunction(upper, a1, a2, a3, r);
+                    } catch (const EUnknownFunction&) {
+                        throw EParserError(UnknownFunctionMessage(word));
+                    }
+                });
                 st.push_back(r);
             }
             continue;
         }
         Variant v;
-        if (OnGetValue) OnGetValue(upper, v);
+        asWritten([&] {
+            if (OnGetValue) OnGetValue(upper, v);
+        });
         st.push_back(v);
     }
     return st.empty() ? Variant(0) : st.front();

@@ -19,7 +19,9 @@
 #include "Variants.h"
 
 // A malformed expression: an operator without its operands (x * -y), a
-// parenthesis or a text left open, or a name that refers back to itself.
+// parenthesis or a text left open, or a name that refers back to itself;
+// and an expression that cannot be computed (a division by zero, a text
+// that is no number, a call with the wrong number of arguments).
 class EParserError : public Exception {
 public:
     using Exception::Exception;
@@ -34,6 +36,29 @@ public:
 };
 // "表达式错误: 未知函数“name”".
 std::string UnknownFunctionMessage(const std::string& name);
+
+// A method an object that exists does not have ("Memo1.Foo"), raised by the
+// report's function dispatch with the object's name; the parser gives it on
+// with the method as it was written.
+class EUnknownMethod : public EParserError {
+public:
+    EUnknownMethod(const std::string& object, const std::string& method);
+    std::string Object;
+};
+
+// A name nothing knows, raised by the report's name resolution; the parser
+// gives it on with the name as it was written.
+class EUnknownName : public EParserError {
+public:
+    explicit EUnknownName(const std::string& name);
+    std::string Name;
+};
+
+// How many arguments a function the engine serves itself takes (the
+// evaluator's, the standard library's and the report's, by upper-cased
+// name); false for any other name. A procedure written without arguments
+// is called with one, "0".
+bool FunctionArity(const std::string& upperName, int& least, int& most);
 
 // Opcodes in postfix text.
 enum : char {
@@ -57,9 +82,11 @@ std::string ReadBracketed(const std::string& text, size_t& pos);
 // with its quotes, pos left after it.
 std::string ReadQuoted(const std::string& text, size_t& pos);
 // From the '(' at pos to its match: up to three argument texts cut at
-// depth-one commas outside quotes; pos left after the ')'. A call left
-// open raises EParserError saying the ")" is missing, with the text.
-void ReadArguments(const std::string& text, size_t& pos, std::string& a1, std::string& a2, std::string& a3);
+// depth-one commas outside quotes; pos left after the ')'. Returns how many
+// arguments there are (0 for blank parentheses), the ones past the third
+// too. A call left open raises EParserError saying the ")" is missing,
+// with the text.
+int ReadArguments(const std::string& text, size_t& pos, std::string& a1, std::string& a2, std::string& a3);
 
 class TfrParser {
 public:
@@ -73,10 +100,16 @@ public:
         OnFunction;
 
     Variant Evaluate(const std::string& expression);
-    // Raises EParserError for a parenthesis or a text left open and for
-    // parentheses with nothing inside.
+    // Raises EParserError for a parenthesis or a text left open, for
+    // parentheses with nothing inside, and for a ")" that closes nothing or
+    // an operand with no operator before it, which a value printed in place
+    // of the fault would hide. NOT right after AND or OR waits for its own
+    // operand, as the expression builder offers "x AND NOT y".
     std::string CompileToPostfix(const std::string& expression);
-    // Raises EParserError when an operator lacks operands, and for a call
-    // OnFunction refuses with EUnknownFunction.
+    // Raises EParserError when an operator lacks operands, for a call
+    // OnFunction refuses (EUnknownFunction, EUnknownMethod) or with the
+    // wrong number of arguments, for a name OnGetValue refuses
+    // (EUnknownName), for a division by zero and for arithmetic on a text
+    // that is no number; the messages are in Chinese.
     Variant EvaluatePostfix(const std::string& postfix);
 };

@@ -25,6 +25,17 @@ struct Resolving {
 };
 
 std::string text(const Variant& v) { return VarToStr(v); }
+
+// A name that is one word and nothing else: read again as an expression it
+// could only ask for itself.
+bool oneWord(const std::string& name) {
+    size_t at = 0;
+    const std::string word = ReadWord(name, at);
+    if (word.empty() || Trim(name.substr(at)) != "") return false;
+    const char c = word[0];
+    const std::string upper = UpperCase(word);
+    return !(isdigit(uint8_t(c)) || c == ',' || c == '.' || c == '\'' || upper == "TRUE" || upper == "FALSE");
+}
 } // namespace
 
 void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
@@ -78,6 +89,12 @@ void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
         if (EngineConstants && EngineConstants->IndexOf(name) >= 0) {
             value = EngineConstants->GetVariable(name);
             return;
+        }
+        // A name nothing knows prints as nothing no longer: the design
+        // names what is not there.
+        if (oneWord(name)) {
+            if (QuietNames) return;
+            throw EUnknownName(Trim(name));
         }
         // The name may be an expression written in brackets ([2*3]).
         if (std::find(resolving.begin(), resolving.end(), name) != resolving.end() ||
@@ -157,6 +174,13 @@ bool TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, c
         return false;
     const TfrObjectProperty op = ResolveObjectProperty(name);
     if (!op.Object) return false;
+    // A method the object does not have did nothing and printed "0".
+    if (!op.Object->KnowsMethod(UpperCase(op.Property))) {
+        auto* view = dynamic_cast<TfrView*>(op.Object);
+        auto* page = dynamic_cast<TfrPage*>(op.Object);
+        const std::string object = view ? view->Name : page ? page->Name : name.substr(0, name.find('.'));
+        throw EUnknownMethod(object, op.Property);
+    }
     Variant r = op.Object->CallMethod(UpperCase(op.Property), p1, p2, p3);
     if (!r.IsNull()) value = r;
     return true;

@@ -6,6 +6,7 @@
 
 #include "DialogSeam.h"
 #include "SysUtils.h"
+#include "report2/script/FR_Check.h"
 #include "report2/script/FR_Functions.h"
 #include "support/BadExpressions.h"
 
@@ -67,6 +68,61 @@ TEST_P(BadExpressionBuilt, stopsTheBuildSayingWhatIsWrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadExpressionBuilt, testing::ValuesIn(kBadExpressions), RowName());
+
+class BadHighlightBuilt : public Built, public testing::WithParamInterface<BadHighlightRow> {};
+
+TEST_P(BadHighlightBuilt, stopsTheBuildSayingWhatIsWrong) {
+    TfrMemoView* m = text("书名");
+    m->Name = "BadMemo";
+    m->HighlightStr = GetParam().condition;
+    const std::string box = failedBuildSays();
+    EXPECT_EQ(LastParagraph(box), GetParam().said) << box;
+    EXPECT_NE(box.find("对象: BadMemo"), std::string::npos) << box;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadHighlightBuilt, testing::ValuesIn(kBadHighlights), RowName());
+
+// A script that does not compile stopped nothing: the lines before its
+// fault ran, and the report printed.
+class BadScriptBuilt : public Built, public testing::WithParamInterface<BadScriptRow> {};
+
+TEST_P(BadScriptBuilt, stopsTheBuildSayingWhatIsWrongAndWhere) {
+    text("书名");
+    ASSERT_EQ(title->Name, "Band1");
+    title->Script = GetParam().script;
+    const std::string box = failedBuildSays();
+    EXPECT_EQ(LastParagraph(box), GetParam().said) << box;
+    EXPECT_NE(box.find("对象: Band1"), std::string::npos) << box;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadScriptBuilt, testing::ValuesIn(kBadScripts), RowName());
+
+// The designer's check of an object's text says what the first designer's
+// says of the same text.
+class TextCheck : public Built, public testing::WithParamInterface<TextCheckRow> {};
+
+TEST_P(TextCheck, namesTheFaultOfABracketAndItsPlace) {
+    EXPECT_EQ(frCheckText(report, GetParam().text), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TextCheck, testing::ValuesIn(kTextChecks), RowName());
+
+// A page's script is compiled as it runs, by a caller of its own.
+TEST_F(Built, aPageScriptThatDoesNotCompileStopsTheBuild) {
+    text("书名");
+    page->Script = {"begin", "  x := 5;", "  if x > 1 y := 2", "end"};
+    EXPECT_EQ(LastParagraph(failedBuildSays()), "第 3 行第 12 列: 缺少“then”");
+}
+
+// What the expression builder offers is taken: NOT after AND or OR.
+TEST_F(Built, notAfterAndOrOrIsTaken) {
+    text("[IF(1 and not 0, 'y', 'n')] [IF(TRUE and not FALSE, 'y', 'n')] [IF(0 or not 0, 'y', 'n')] "
+         "[IF(1 and not 1, 'y', 'n')]");
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    ASSERT_TRUE(report->BuildReport());
+    EXPECT_EQ(builtTexts(), (std::vector<std::string>{"y y y n"}));
+}
 
 // A band's script that calls what nothing serves stops the build too.
 TEST_F(Built, aScriptCallingAnUnknownFunctionStopsTheBuild) {

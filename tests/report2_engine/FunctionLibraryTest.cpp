@@ -144,11 +144,12 @@ TEST_F(Bound, namesThatLeadBackToThemselvesAreUndefinedSymbols) {
     } catch (const EParserError& e) {
         EXPECT_EQ(e.Message, "符号没定义 \"A\"");
     }
+    // A name nothing knows is named as it was written.
     try {
         eval("nosuchname + 1");
         ADD_FAILURE() << "no error";
     } catch (const EParserError& e) {
-        EXPECT_EQ(e.Message, "符号没定义 \"NOSUCHNAME\"");
+        EXPECT_EQ(e.Message, "表达式错误: 未知变量“nosuchname”");
     }
     QuietNames = true;
     EXPECT_EQ(eval("nosuchname + 1"), "1");

@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExprRow{"parentheses", "(2+3)*4", "20"}, ExprRow{"unaryMinus", "-2+3", "1"},
                     ExprRow{"negatedGroup", "-(2+3)", "-5"},
                     ExprRow{"andBindsTighterThanComparison", "1 > 0 AND 2 > 1", "0"},
-                    ExprRow{"groupedComparisons", "(1 > 0) AND (2 > 1)", "1"},
-                    ExprRow{"divisionByZeroIsZero", "10 / 0", "0"}, ExprRow{"realDivision", "7 / 2", "3.5"},
+                    ExprRow{"groupedComparisons", "(1 > 0) AND (2 > 1)", "1"}, ExprRow{"realDivision", "7 / 2", "3.5"},
                     ExprRow{"mod", "7 MOD 3", "1"}, ExprRow{"notZero", "NOT 0", "1"}, ExprRow{"notFive", "not 5", "0"},
                     ExprRow{"intSnaps", "INT(2.9999999999999)", "3"}, ExprRow{"intTruncates", "INT(-2.5)", "-2"},
                     ExprRow{"frac", "FRAC(3.25)", "0.25"}, ExprRow{"roundHalfDown", "ROUND(2.5)", "2"},
@@ -51,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ExprRow{"lessOrEqual", "y <= 2", "1"}, ExprRow{"textJoin", "'图' + '书'", "图书"},
                     ExprRow{"str", "STR(5) + 'x'", "5x"}, ExprRow{"trueIsBoolean", "TRUE", "True"},
                     ExprRow{"negatedParenthesised", "x * (-y)", "-12"},
+                    // What the expression builder offers: NOT after AND or OR.
+                    ExprRow{"andNot", "x AND NOT 0", "6"}, ExprRow{"orNot", "0 OR NOT 0", "1"},
+                    ExprRow{"andNotTrue", "TRUE AND NOT TRUE", "0"},
                     ExprRow{"deepNesting", "1+(2+(3+(4+(5+(6+(7+(8+(9+10))))))))", "55"},
                     ExprRow{"semicolonEnds", "1 + 1 ; garbage", "2"}),
     RowName());
@@ -106,14 +108,27 @@ TEST_P(ParserRefuses, missingOperands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ParserRefuses,
-                         testing::Values(BadRow{"timesNegative", "x * -y"}, BadRow{"andNot", "a AND NOT b"},
-                                         BadRow{"plusNegative", "a + -b"}, BadRow{"danglingOperator", "1 +"},
-                                         BadRow{"unclosedCall", "f(1, 2"}),
+                         testing::Values(BadRow{"timesNegative", "x * -y"}, BadRow{"plusNegative", "a + -b"},
+                                         BadRow{"danglingOperator", "1 +"}, BadRow{"unclosedCall", "f(1, 2"}),
                          RowName());
 
 TEST(Parser, modByZeroIsAnError) {
     TfrParser p;
     EXPECT_ANY_THROW(p.Evaluate("7 MOD 0"));
+}
+
+// A division by zero printed 0, as if it were the quotient; MOD by zero
+// said so in English.
+TEST(Parser, divisionByZeroIsAFaultInChinese) {
+    TfrParser p;
+    for (const char* e : {"10 / 0", "7 MOD 0", "1 + 5 / (2 - 2)"}) {
+        try {
+            p.Evaluate(e);
+            ADD_FAILURE() << e;
+        } catch (const EParserError& x) {
+            EXPECT_EQ(x.Message, "表达式错误: 除数为零") << e;
+        }
+    }
 }
 
 } // namespace

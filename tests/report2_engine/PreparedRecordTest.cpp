@@ -112,9 +112,16 @@ TEST_F(PreparedRecord, aHighlightThatHoldsChangesThisRecordOnly) {
     EXPECT_EQ(memo.FillColor, frClNone);
     ScriptVariables->SetVariable("AMOUNT", 50);
     EXPECT_EQ(write()[0]->FillColor, frClNone);
-    // A condition that cannot be evaluated leaves the normal look.
+    // A condition that cannot be computed is the build's error, as any
+    // expression of the object is: swallowed, it left the normal look on
+    // every record without a word.
     memo.HighlightStr = "[Amount] > (";
-    EXPECT_EQ(write()[0]->FillColor, frClNone);
+    try {
+        write();
+        ADD_FAILURE() << "no error";
+    } catch (const EParserError& e) {
+        EXPECT_EQ(e.Message, "表达式错误: 缺少“)”（[Amount] > (）");
+    }
 }
 
 TEST_F(PreparedRecord, theTagShowsItsValuesInTheRecordOnly) {

@@ -177,11 +177,76 @@ TEST_P(EditorFormCheck, refusesAnUnknownFunctionAndPutsTheCaretOnIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, EditorFormCheck,
-    testing::Values(CaretRow{"oneLine", {"x := foo(1)"}, "第 1 行第 6 列: 表达式错误: 未知函数“foo”（foo(1)）", 5, "行:1列:6"},
-                    CaretRow{"thirdLineAfterChinese",
-                             {"begin", "  s := '书名';", "  b := '书名' + bar(2)", "end"},
-                             "第 3 行第 15 列: 表达式错误: 未知函数“bar”（'书名' + bar(2)）",
-                             6 + 13 + 14, "行:3列:15"}),
+    testing::Values(
+        CaretRow{"oneLine", {"x := foo(1)"}, "第 1 行第 6 列: 表达式错误: 未知函数“foo”（foo(1)）", 5, "行:1列:6"},
+        CaretRow{"thirdLineAfterChinese",
+                 {"begin", "  s := '书名';", "  b := '书名' + bar(2)", "end"},
+                 "第 3 行第 15 列: 表达式错误: 未知函数“bar”（'书名' + bar(2)）",
+                 6 + 13 + 14,
+                 "行:3列:15"},
+        // The status bar counted the edit's units: two for each 𠮷.
+        CaretRow{"afterTwoCharactersBeyondTheBasicPlane",
+                 {"begin", "  s := '𠮷𠮷' + bar(2)", "end"},
+                 "第 2 行第 15 列: 表达式错误: 未知函数“bar”（'𠮷𠮷' + bar(2)）",
+                 6 + 16,
+                 "行:2列:15"},
+        // The index of an assignment was taken as it stood.
+        CaretRow{"callInTheIndexOfAnAssignment",
+                 {"a[foo(1)] := 2"},
+                 "第 1 行第 3 列: 表达式错误: 未知函数“foo”（foo(1)）",
+                 2,
+                 "行:1列:3"}),
     RowName());
+
+// The text pane was not checked: a bracket a build cannot compute was
+// taken on OK, and the build was the first to say. The text's place goes
+// to the text pane's caret and its status panel.
+class EditorFormTextCheck : public testing::TestWithParam<CaretRow> {};
+
+TEST_P(EditorFormTextCheck, refusesTheTextAndPutsTheCaretOnTheFault) {
+    const CaretRow& row = GetParam();
+    EditorRun r;
+    TRMMemoView m;
+    m.Memo = row.script;
+    r.script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        SendKey(e->M1, VK_RETURN, TShiftState{ssCtrl});
+        EXPECT_TRUE(f->Visible());
+        ASSERT_TRUE(e->ErrorPanel->Visible());
+        EXPECT_EQ(e->ErrorPanel->Caption(), std::string(" ") + row.said);
+        EXPECT_EQ(e->M1->SelStart(), row.selStart);
+        EXPECT_EQ(e->StatusBar->Panels()->Items(0)->Text(), row.status);
+        SendKey(e->M1, VK_ESCAPE);
+    });
+    EXPECT_EQ(r.editor.ShowEditor(&m), mrCancel);
+    EXPECT_EQ(m.Memo, row.script);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EditorFormTextCheck,
+    testing::Values(
+        CaretRow{"unknownFunction", {"[foo(1)]"}, "第 1 行第 2 列: 表达式错误: 未知函数“foo”（foo(1)）", 1, "行:1列:2"},
+        CaretRow{"afterTwoCharactersBeyondTheBasicPlane",
+                 {"书名", "𠮷𠮷[bar(2)]"},
+                 "第 2 行第 4 列: 表达式错误: 未知函数“bar”（bar(2)）",
+                 3 + 5,
+                 "行:2列:4"},
+        CaretRow{
+            "nothingInTheBrackets", {"价格 [ ] 元"}, "第 1 行第 5 列: 表达式错误: 方括号中缺少表达式", 4, "行:1列:5"}),
+    RowName());
+
+// A text that only prints as it stands is no expression to check.
+TEST(EditorForm, aTextOnlyObjectIsTakenAsItIs) {
+    EditorRun r;
+    TRMMemoView m;
+    m.Memo = {"[foo(1)]"};
+    m.Flags |= flTextOnly;
+    r.script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        SendClick(e->BtnOk);
+        EXPECT_FALSE(e->ErrorPanel->Visible()) << e->ErrorPanel->Caption();
+    });
+    EXPECT_EQ(r.editor.ShowEditor(&m), mrOk);
+}
 
 } // namespace

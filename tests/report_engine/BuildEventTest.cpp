@@ -137,18 +137,31 @@ TEST(ReportBuildErrors, stopTheBuildWithTheErrorBoxAndLeaveNoPages) {
     }
 }
 
-// A script that does not compile is listed, but the build goes on without
-// it and shows no box; the next good build forgets the error.
-TEST(ReportBuildErrors, aScriptThatDoesNotCompileIsListedAndTheBuildGoesOn) {
+// A script that does not compile was only listed, and the build went on
+// without it: a design that never met the designer's check printed as if
+// the script were not there. The build stops under the error box with the
+// place and the fault, and the next good build forgets the error.
+TEST(ReportBuildErrors, aScriptThatDoesNotCompileStopsTheBuildWithItsPlace) {
     Build f;
     f.data->OnBeforePrint = {"if 1 A := 2"};
+    const std::string band = f.data->Name;
+    {
+        TSeamScript script;
+        script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        script.ExpectMessage("第 1 行第 6 列: 缺少“then”", IDOK, "错误");
+        EXPECT_FALSE(f.report.PrepareReport());
+        EXPECT_TRUE(script.Unused().empty());
+        EXPECT_EQ(f.report.EMFPages.Count(), 0);
+        ASSERT_FALSE(f.report.BuildErrors.empty());
+        EXPECT_EQ(f.report.BuildErrors[0], "第 1 行第 6 列: 缺少“then”");
+    }
+    f.obj(band)->OnBeforePrint = {"if 1 then A := 2"};
     TSeamScript script;
     script.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
     ASSERT_TRUE(f.report.PrepareReport()) << f.errors();
     EXPECT_TRUE(script.Shown().empty());
     EXPECT_EQ(f.report.ErrorText, "");
-    ASSERT_FALSE(f.report.BuildErrors.empty());
-    EXPECT_TRUE(contains(f.report.BuildErrors[0], "then")) << f.report.BuildErrors[0];
+    EXPECT_TRUE(f.report.BuildErrors.empty()) << f.errors();
     EXPECT_EQ(f.texts(0), (std::vector<std::string>{"标题", "图书1", "图书2", "图书3"}));
 }
 

@@ -15,30 +15,81 @@ namespace {
 
 // ---------------------------------------------------------------- a build
 
+// A report with a title band (Band1) holding one text (BadMemo).
+struct TitleReport {
+    TComponent owner{nullptr};
+    TRMReport report{&owner};
+    TRMBandView* band = nullptr;
+    TRMMemoView* memo = nullptr;
+    explicit TitleReport(const std::string& text) {
+        report.ShowProgress = false;
+        report.SetName("BookReport");
+        TRMPage* page = report.Pages[0];
+        band = AddBand(report, page, bkTitle, 20, 30);
+        band->Name = "Band1";
+        memo = AddMemo(report, page, 0, 22, text, 200);
+        memo->Name = "BadMemo";
+    }
+    // The one box a failed build shows, answered; its text.
+    std::string failedBuildSays() {
+        TSeamScript seam;
+        seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        seam.ExpectMessage("计算时发生错误", IDOK, "错误");
+        EXPECT_FALSE(report.PrepareReport());
+        EXPECT_TRUE(seam.Unused().empty());
+        EXPECT_EQ(report.EMFPages.Count(), 0);
+        if (seam.Shown().size() != 1u) {
+            ADD_FAILURE() << seam.Shown().size() << " boxes";
+            return "";
+        }
+        EXPECT_EQ(seam.Shown()[0].Caption, "错误");
+        return seam.Shown()[0].Text;
+    }
+};
+
 class BadExpressionBuilt : public ::testing::TestWithParam<BadExpressionRow> {};
 
 TEST_P(BadExpressionBuilt, stopsTheBuildSayingWhatIsWrong) {
     const BadExpressionRow& row = GetParam();
-    TComponent owner{nullptr};
-    TRMReport report{&owner};
-    report.ShowProgress = false;
-    report.SetName("BookReport");
-    TRMPage* page = report.Pages[0];
-    AddBand(report, page, bkTitle, 20, 30);
-    AddMemo(report, page, 0, 22, row.text, 200);
-    if (row.variable) report.Dictionary.Variables = {{row.variable, row.expression}};
-    TSeamScript seam;
-    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    seam.ExpectMessage("计算时发生错误", IDOK, "错误");
-    EXPECT_FALSE(report.PrepareReport());
-    EXPECT_TRUE(seam.Unused().empty());
-    ASSERT_EQ(seam.Shown().size(), 1u);
-    EXPECT_EQ(seam.Shown()[0].Caption, "错误");
-    EXPECT_EQ(LastParagraph(seam.Shown()[0].Text), row.said) << seam.Shown()[0].Text;
-    EXPECT_EQ(report.EMFPages.Count(), 0);
+    TitleReport r(row.text);
+    if (row.variable) r.report.Dictionary.Variables = {{row.variable, row.expression}};
+    if (row.firstEnginePrints) {
+        TSeamScript seam;
+        seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        ASSERT_TRUE(r.report.PrepareReport());
+        EXPECT_EQ(PageTexts(r.report, 0), std::vector<std::string>{row.firstEnginePrints});
+        return;
+    }
+    const std::string box = r.failedBuildSays();
+    EXPECT_EQ(LastParagraph(box), row.said) << box;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadExpressionBuilt, ::testing::ValuesIn(kBadExpressions), RowName());
+
+class BadHighlightBuilt : public ::testing::TestWithParam<BadHighlightRow> {};
+
+TEST_P(BadHighlightBuilt, stopsTheBuildSayingWhatIsWrong) {
+    TitleReport r("书名");
+    r.memo->HighlightStr = GetParam().condition;
+    const std::string box = r.failedBuildSays();
+    EXPECT_EQ(LastParagraph(box), GetParam().said) << box;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadHighlightBuilt, ::testing::ValuesIn(kBadHighlights), RowName());
+
+// A design from elsewhere reaches the build without the designer's check:
+// the build says what the check would have.
+class BadScriptBuilt : public ::testing::TestWithParam<BadScriptRow> {};
+
+TEST_P(BadScriptBuilt, stopsTheBuildSayingWhatIsWrongAndWhere) {
+    TitleReport r("书名");
+    r.band->OnBeforePrint = GetParam().script;
+    const std::string box = r.failedBuildSays();
+    EXPECT_EQ(LastParagraph(box), GetParam().said) << box;
+    EXPECT_NE(box.find("对象: Band1"), std::string::npos) << box;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadScriptBuilt, ::testing::ValuesIn(kBadScripts), RowName());
 
 // ---------------------------------------------------------------- the check
 
@@ -98,12 +149,36 @@ INSTANTIATE_TEST_SUITE_P(
                   {"if 名称(1) > 2 then x := 1"},
                   "第 1 行第 4 列: 表达式错误: 未知函数“名称”（名称(1) > 2）"},
         ScriptRow{"unknownProcedure", {"begin", "  Stop;", "end"}, "第 2 行第 3 列: 未知函数“Stop”"},
+        // The index of an assignment was taken as it stood.
+        ScriptRow{
+            "unknownFunctionInAnIndex", {"a[foo(1)] := 2"}, "第 1 行第 3 列: 表达式错误: 未知函数“foo”（foo(1)）"},
+        ScriptRow{
+            "indexThatDoesNotParse", {"begin", "  a[(1] := 2", "end"}, "第 2 行第 5 列: 表达式错误: 缺少“)”（(1）"},
         ScriptRow{"knownOnes",
                   {"begin", "  NewPage; NewColumn; Inc(n); x := UpperCase(Copy('abc', 1, 2)) + Str(Sum([Price]));",
                    "  y := IF(x = '', CurrToBigNum(2), FormatFloat('0.00', 1)); z[2] := Memo1.GetText(1);",
                    "  ShowBand(Band1); exit", "end"},
                   ""}),
     RowName());
+
+// An object of the report knows its methods: one it does not have is named.
+TEST(ScriptCheckOfMethods, namesTheMethodTheObjectLacks) {
+    TRMReport report;
+    AddBand(report, report.Pages[0], bkTitle, 20, 30)->Name = "Band1";
+    EXPECT_EQ(RMCheckScript(&report, {"begin", "  Band1.Hide(0);", "  Band1.Foo(1)", "end"}),
+              "第 3 行第 3 列: 表达式错误: 对象“Band1”没有方法“Foo”（Band1.Foo(1)）");
+    EXPECT_EQ(RMCheckScript(&report, {"begin Band1.Next(0); Band1.Memo.Add('x') end"}), "");
+}
+
+// The designer's check of an object's text.
+class TextCheck : public ::testing::TestWithParam<TextCheckRow> {};
+
+TEST_P(TextCheck, namesTheFaultOfABracketAndItsPlace) {
+    TRMReport report;
+    EXPECT_EQ(RMCheckText(&report, GetParam().text), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TextCheck, ::testing::ValuesIn(kTextChecks), RowName());
 
 // The names the expression builder offers as calls are all served.
 TEST(ScriptCheckOfTheCatalogue, takesEveryCallTheBuilderOffers) {

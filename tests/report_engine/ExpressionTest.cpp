@@ -31,7 +31,6 @@ const ExprCase kExpr[] = {
     {"priorities", "1 + 2 * 3", "7"},
     {"parentheses", "(1 + 2) * 3", "9"},
     {"unaryMinusAfterTimes", "2 * -3", "-6"},
-    {"divisionByZeroIsZero", "5 / 0", "0"},
     {"divisionGivesFraction", "7 / 2", "3.5"},
     {"modulo", "7 mod 3", "1"},
     {"comparisonGivesOne", "3 > 2", "1"},
@@ -82,6 +81,19 @@ TEST(Expressions, variableThatNamesItselfGivesNullInsteadOfRecursing) {
     Variant v;
     EXPECT_NO_THROW(v = r.Calc("[A]"));
     EXPECT_FALSE(r.BuildErrors.empty());
+}
+
+// A division by zero printed 0, as if it were the quotient.
+TEST(Expressions, divisionByZeroIsAFault) {
+    TRMReport r;
+    for (const char* e : {"5 / 0", "7 mod 0", "1 + 5 / (2 - 2)"}) {
+        try {
+            r.Calc(e);
+            ADD_FAILURE() << e;
+        } catch (const ERMExpressionError& x) {
+            EXPECT_EQ(x.Message, "表达式错误: 除数为零") << e;
+        }
+    }
 }
 
 TEST(Expressions, unbalancedParenthesisSaysWhat) {

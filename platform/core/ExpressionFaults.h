@@ -1,0 +1,42 @@
+// The words both report engines stop a build with when an expression or a
+// script cannot be computed: the same Chinese from either engine, so that a
+// report moved from one to the other fails the same way. Only the words live
+// here; each engine decides where a fault is found.
+//
+// A fault in the writing of an expression carries the expression after the
+// reason, in brackets; a fault met while computing names what went wrong.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace ExpressionFaults {
+
+// 表达式错误: 未知函数“name”
+std::string UnknownFunction(const std::string& name);
+// 表达式错误: 对象“object”没有方法“method”
+std::string UnknownMethod(const std::string& object, const std::string& method);
+// 表达式错误: 未知变量“name”
+std::string UnknownName(const std::string& name);
+// 表达式错误: 函数“name”需要 3 个参数 (or "1 到 3 个参数").
+std::string ArgumentCount(const std::string& name, int least, int most);
+// 表达式错误: 除数为零
+std::string DivisionByZero();
+// 表达式错误: “text”不是数字; the text is cut to a few characters.
+std::string NotANumber(const std::string& text);
+// 表达式错误: 方括号中缺少表达式
+std::string EmptyBrackets();
+// 表达式错误: 多余的“near”（expression）: what follows a whole expression,
+// an operand with no operator before it or a ")" that closes nothing.
+std::string Surplus(const std::string& expression, size_t at);
+
+// At most ten bytes of text from at, never half a character: enough to find
+// the place in the person's own text.
+std::string Near(const std::string& text, size_t at);
+
+// How many characters a person sees in the first bytes of a UTF-8 line: a
+// character outside the basic plane (𠮷) is one, as a Chinese one is.
+// Script messages and the editors' status bars count columns this way.
+int Columns(const std::string& line, size_t bytes);
+
+} // namespace ExpressionFaults
