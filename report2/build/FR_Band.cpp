@@ -1,8 +1,12 @@
 #include "report2/build/FR_Band.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 
+#include "Application.h"
 #include "BuildCeilings.h"
+#include "Gbk.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report2/model/FR_DataSet.h"
@@ -360,10 +364,15 @@ void TfrBand::writeAt(TfrView* v, int dx, int dy) {
     // Alignment may move or size the object for its record: the design
     // comes back whole, not by taking the offset off again.
     const int left = v->Left, top = v->Top, width = v->Width, height = v->Height;
-    v->Left += dx;
-    v->Top += dy;
+    // What a page holds of a record stands within a page's reach: a text
+    // stretched over thousands of lines in a band that may not split
+    // prints cut at the page's end, and is not a box millions of pixels
+    // tall that every drawing of the page would scale.
+    constexpr int64_t far = BuildCeilings::FarthestPixels;
+    v->SetBounds(int(std::clamp(int64_t(left) + dx, -far, far)), int(std::clamp(int64_t(top) + dy, -far, far)),
+                 int(std::clamp<int64_t>(width, -far, far)), int(std::clamp<int64_t>(height, -far, far)));
     ScopeExit back([&] { v->SetBounds(left, top, width, height); });
-    TMemoryStream& s = *OutputReport->EMFPages[PageIndex].Stream;
+    TfrEMFPages& pages = OutputReport->EMFPages;
     // The record gathers apart and goes to the page whole. A script run
     // while the object writes itself may write others: each writing has a
     // buffer of its own.
@@ -372,12 +381,27 @@ void TfrBand::writeAt(TfrView* v, int dx, int dy) {
     if (records.size() <= depth) records.push_back(std::make_unique<TfrRecordStream>());
     TfrRecordStream& record = *records[depth++];
     ScopeExit up([] { --depth; });
-    record.Start(s.Size());
+    const int index = PageIndex;
+    record.Start(pages.OpenPage(index).Size());
     v->WritePrepared(record);
-    if (!record.Bytes().empty()) {
-        s.SetPosition(s.Size());
-        s.WriteBuffer(record.Bytes());
-    }
+    if (record.Bytes().empty() || index >= pages.Count()) return;
+    // Opened again: a script the object ran may have shown a band that
+    // started a page, and the build packs the pages it moves on from.
+    TMemoryStream& s = pages.OpenPage(index);
+    s.SetPosition(s.Size());
+    s.WriteBuffer(record.Bytes());
+    pages.CountWritten(int64_t(record.Bytes().size()));
+    CheckByteCeilings(pages, s.Size());
+}
+
+void CheckByteCeilings(const TfrEMFPages& pages, int64_t pageBytes) {
+    if (EngineErrorFlag) return;
+    if (pageBytes > BuildCeilings::MostPageBytes)
+        StopBuild(BuildCeilings::PageBytesMessage());
+    else if (pages.HeldBytes() > BuildCeilings::MostHeldBytes)
+        StopBuild(BuildCeilings::HeldBytesMessage());
+    else if (pages.WrittenBytes() > BuildCeilings::MostWrittenBytes)
+        StopBuild(BuildCeilings::WrittenBytesMessage());
 }
 
 bool TfrBand::DrawObjects() {

@@ -2,12 +2,17 @@
 // two passes (the first counts the pages for TOTALPAGES), dialog pages,
 // then every report page once per master record, and the progress the
 // build reports.
+#include <new>
+#include <stdexcept>
+
 #include "Application.h"
+#include "BuildCeilings.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
 #include "report2/model/FR_DataSet.h"
 #include "report2/model/FR_Report.h"
+#include "report2/model/FR_TextLayout.h"
 #include "report2/script/FR_Globals.h"
 #include "report2/script/FR_Parser.h"
 
@@ -66,6 +71,26 @@ bool continuesOnSheet(TfrReport* last, TfrReport* next) {
     }
     return first->PaperSize == size && first->Orientation == orientation &&
            (first->PaperSize != frCustomPaper || (first->PaperWidth == width && first->PaperHeight == height));
+}
+
+// One pass over the pages. Memory that runs out stops the build with its
+// message, as every ceiling does, instead of ending the program: the
+// pages go first, since the message needs memory too. An error no band
+// caught stops it under the same box as one a band caught.
+void buildPass(TfrReport* report) {
+    try {
+        report->BuildPages();
+    } catch (const Exception& e) {
+        RecordBuildError(e.Message);
+    } catch (const std::bad_alloc&) {
+        report->EMFPages.ClearAll();
+        EngineErrorFlag = false;
+        StopBuild(BuildCeilings::OutOfMemoryMessage());
+    } catch (const std::length_error&) {
+        report->EMFPages.ClearAll();
+        EngineErrorFlag = false;
+        StopBuild(BuildCeilings::OutOfMemoryMessage());
+    }
 }
 } // namespace
 
@@ -134,10 +159,12 @@ bool TfrReport::BuildReport() {
         EMFPages.Clear();
     }
     if (failed) {
-        Application->MessageBox(errorText, "错误", MB_OK | MB_ICONERROR);
         EMFPages.Clear();
+        Application->MessageBox(errorText, "错误", MB_OK | MB_ICONERROR);
         ok = false;
     }
+    // The last pages are finished too: the report keeps every page packed.
+    EMFPages.PackOpenPages();
     return ok && EMFPages.Count() > 0;
 }
 
@@ -160,7 +187,7 @@ bool TfrReport::prepare() {
         auto passes = [this, reset, close] {
             CountingPass = true;
             FinalPass = false;
-            BuildPages();
+            buildPass(this);
             TotalPages = EMFPages.Count();
             TwoPass = false;
             if (Terminated) {
@@ -169,7 +196,7 @@ bool TfrReport::prepare() {
                 reset();
                 ProgressPrefix = "正在处理页:";
                 TwoPass = true;
-                BuildPages();
+                buildPass(this);
             }
             TwoPass = true;
             close();
@@ -183,7 +210,7 @@ bool TfrReport::prepare() {
     }
     ProgressPrefix = "正在处理页:";
     auto pass = [this, close] {
-        BuildPages();
+        buildPass(this);
         close();
     };
     if (!window) {
