@@ -73,12 +73,39 @@ std::string AggregateKeyField(const std::string& key, int n) {
     return end == std::string::npos ? "" : key.substr(start, end - start);
 }
 
+namespace {
+// The object's text as the error box quotes it: a few hundred characters
+// and then "…", since a box of a text of megabytes takes minutes to show
+// and its button lies below any screen.
+std::string quotedText(const TfrLines& memo) {
+    constexpr size_t kMostCharacters = 300;
+    std::string t;
+    size_t characters = 0;
+    for (const std::string& l : memo) {
+        if (characters++ == kMostCharacters) return t + "…";
+        t += "\r";
+        for (size_t i = 0; i < l.size();) {
+            const size_t start = i;
+            Utf8Next(l, i);
+            if (characters++ == kMostCharacters) return t + "…";
+            t.append(l, start, i - start);
+        }
+    }
+    return t;
+}
+} // namespace
+
 void RecordBuildError(const std::string& message) {
+    // A ceiling met inside an expression or a script says only what it
+    // is, as the ceilings met between records do.
+    if (message == BuildCeilings::TextMessage() || message == BuildCeilings::TimeMessage()) {
+        StopBuild(message);
+        return;
+    }
     if (EngineErrorFlag) return;
     EngineErrorFlag = true;
     std::string t = "计算时发生错误";
-    if (CurrentView)
-        for (const std::string& l : CurrentView->Memo) t += "\r" + l;
+    if (CurrentView) t += quotedText(CurrentView->Memo);
     t += "\r\r报表: " + (CurrentReport ? CurrentReport->Name() : std::string()) + "\r";
     if (CurrentView) t += "对象: " + CurrentView->Name + "\r";
     t += "\r" + message;

@@ -23,7 +23,9 @@ void TfrView::ExpandVariables(std::string& text) {
         const std::string expression = ReadBracketed(text, end);
         std::string value;
         if (CurrentReport) CurrentReport->SubstituteValue(expression, value);
-        text.replace(i, std::min(end, text.size() - 1) - i + 1, value);
+        const size_t replaced = std::min(end, text.size() - 1) - i + 1;
+        CheckTextSize(double(text.size()) - double(replaced) + double(value.size()));
+        text.replace(i, replaced, value);
         i += value.size();
     }
 }
@@ -83,9 +85,14 @@ void TfrMemoView::LoadFromBlob(TField* field) {
 
 void TfrMemoView::ExpandMemo() {
     Memo1.clear();
+    // The text the object makes counts whole against the ceiling, not line
+    // by line: two hundred lines of one long value are one long text.
+    double made = 0;
     for (const std::string& line : Memo) {
         std::string s = line;
         if (!s.empty() && !(Flags & flTextOnly)) ExpandVariables(s);
+        made += double(s.size()) + 1;
+        CheckTextSize(made);
         if (std::none_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; })) {
             Memo1.push_back(std::move(s));
             continue;

@@ -35,6 +35,12 @@ public:
 // "表达式错误: 未知函数“name”".
 std::string UnknownFunctionMessage(const std::string& name);
 
+// Raises EParserError with BuildCeilings::TextMessage() when a text of
+// `bytes` would pass BuildCeilings::MostText: every way a script or an
+// expression makes a text longer asks first. A double, so that a count
+// times a length cannot wrap.
+void CheckTextSize(double bytes);
+
 // Opcodes in postfix text.
 enum : char {
     opGE = 1, opLE = 2, opNE = 3, opOr = 4, opAnd = 5, opInt = 6, opFrac = 7, opNeg = 9, opPlus = 10,

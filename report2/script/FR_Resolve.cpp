@@ -93,8 +93,14 @@ void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
 void TfrReport::DoFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
                            Variant& value) {
     value = std::string("0");
+    // A function may make a text far longer than its arguments (a date
+    // format of a few letters a date each): what it made counts against
+    // the ceiling like any other text.
+    auto bounded = [&value] {
+        if (VarIsStr(value)) CheckTextSize(double(value.AsString().size()));
+    };
     for (auto& lib : FunctionLibraries())
-        if (lib->OnFunction(name, p1, p2, p3, value)) return;
+        if (lib->OnFunction(name, p1, p2, p3, value)) return bounded();
     const bool served = DoInternalFunction(name, p1, p2, p3, value);
     // The program's handler may serve any name; without one, a call that
     // nothing served is a mistake in the report, not a "0" to print.
@@ -102,6 +108,7 @@ void TfrReport::DoFunction(const std::string& name, const Variant& p1, const Var
         OnUserFunction(name, p1, p2, p3, value);
     else if (!served)
         throw EUnknownFunction(name);
+    bounded();
 }
 
 bool TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
