@@ -49,6 +49,13 @@ Variant add(const Variant& a, const Variant& b) {
 
 int columnFooterHeight(TfrPage* page);
 
+// Sums of places and heights are formed in 64 bits and held here: a
+// script's heights, a stretched text of thousands of lines and the place
+// on the page then never add up past an int, and nothing lands above a
+// page's top by a sum that wrapped.
+constexpr int64_t kFarthestSum = int64_t(1) << 30;
+int heldSum(int64_t v) { return int(std::clamp(v, -kFarthestSum, kFarthestSum)); }
+
 } // namespace
 
 // Set while the report summary prints: the column footer's room is not kept
@@ -215,7 +222,7 @@ bool TfrBand::Show() {
     if (previous && previous != this && TfrPage::BandInUse(previous) && previous->ColumnCounter > 1) {
         // The unfinished row of band columns is closed once.
         Page->ColumnX = previous->ColumnStartX;
-        Page->CurY += previous->Height;
+        Page->CurY = heldSum(int64_t(Page->CurY) + previous->Height);
         previous->ColumnCounter = 1;
     }
 
@@ -256,7 +263,7 @@ bool TfrBand::Show() {
             // A band that does not fit an empty page prints there, cut at
             // its end: breaking would only make another empty page.
             if (!keepsPosition(BandType) && BandType != btColumnFooter && !Breaked &&
-                Page->CurY + CalcHeight() > Page->BottomY && !Page->AtFreshStart()) {
+                int64_t(Page->CurY) + CalcHeight() > Page->BottomY && !Page->AtFreshStart()) {
                 if (Page->IsSubReportPage) return true;
                 Page->NewColumn(this);
                 CurrentBand = this;
@@ -302,7 +309,7 @@ int TfrBand::StretchedHeight() {
             auto* s = dynamic_cast<TfrStretcheable*>(v);
             if (s && v->Stretched() && v->Height > 0) {
                 CurrentView = v;
-                h = std::max(h, v->Top + s->MeasureHeight());
+                h = std::max(h, heldSum(int64_t(v->Top) + s->MeasureHeight()));
             }
         }
         return h;
@@ -336,30 +343,30 @@ int TfrBand::StretchedHeight() {
 
 int TfrBand::CalcHeight() {
     if (isDataBand(BandType) && Next && !Next->DataSet) {
-        int h = 0;
+        int64_t h = 0;
         for (TfrBand* b = this; b; b = b->Next) {
             b->NeededHeight = b->Height;
             h += b->Stretched ? b->StretchedHeight() : b->Height;
         }
-        return h;
+        return heldSum(h);
     }
     if (!ChildBand) {
         NeededHeight = Height;
         return Stretched ? StretchedHeight() : Height;
     }
-    int h = 0;
+    int64_t h = 0;
     for (TfrBand* b = this; b; b = b->ChildBand) {
         if (!b->Visible) continue;
         b->NeededHeight = b->Height;
         h += b->Stretched ? b->StretchedHeight() : b->Height;
         if (b->ChildBand == this) break;
     }
-    return h;
+    return heldSum(h);
 }
 
 bool TfrBand::CheckRoom(int y, int height, bool allowBreak) {
     if (BandType == btColumnFooter) return false;
-    if (Page->BottomY >= y + height + columnFooterHeight(Page)) return false;
+    if (int64_t(Page->BottomY) >= int64_t(y) + height + columnFooterHeight(Page)) return false;
     if (allowBreak && !Page->AtFreshStart()) {
         Page->NewColumn(this);
         CurrentBand = this;
@@ -442,7 +449,8 @@ bool TfrBand::DrawObjects() {
             const int pages = OutputReport ? OutputReport->EMFPages.Count() : 0;
             startSubReports();
             runSubReports();
-            if (OutputReport && OutputReport->EMFPages.Count() == pages) Page->CurY = std::max(Page->CurY, startY + Height);
+            if (OutputReport && OutputReport->EMFPages.Count() == pages)
+                Page->CurY = std::max(Page->CurY, heldSum(int64_t(startY) + Height));
             return true;
         }
         WriteObject(v);
@@ -582,7 +590,7 @@ void TfrBand::Draw() {
         }
         for (auto [i, height] : savedHeights_) Views[size_t(i)]->Height = height;
         savedHeights_.clear();
-        if (!Breaked && !tookOver && !keepsPosition(BandType)) Page->CurY += h;
+        if (!Breaked && !tookOver && !keepsPosition(BandType)) Page->CurY = heldSum(int64_t(Page->CurY) + h);
     } else {
         if (!keepsPosition(BandType) && !Breaked) {
             CheckRoom(Top, Height, true);
@@ -594,7 +602,7 @@ void TfrBand::Draw() {
         } else {
             tookOver = DrawObjects();
             if (!tookOver && HasCrossObjects() && BandType != btPageFooter && !crossInProgress) DrawCrossColumns();
-            if (!keepsPosition(BandType) && !tookOver) Page->CurY += Height;
+            if (!keepsPosition(BandType) && !tookOver) Page->CurY = heldSum(int64_t(Page->CurY) + Height);
         }
         savedHeights_.clear();
     }
@@ -608,8 +616,8 @@ void TfrBand::Draw() {
             Page->ColumnX = ColumnStartX;
             ColumnCounter = 1;
         } else {
-            Page->ColumnX = (View->ColumnWidth + View->ColumnGap) * old + ColumnStartX;
-            Page->CurY -= NeededHeight < 0 ? Height : NeededHeight;
+            Page->ColumnX = heldSum(int64_t(View->ColumnWidth + View->ColumnGap) * old + ColumnStartX);
+            Page->CurY = heldSum(int64_t(Page->CurY) - (NeededHeight < 0 ? Height : NeededHeight));
         }
     }
     Top = oldTop;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "BuildCeilings.h"
 #include "Controls.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
@@ -89,6 +90,13 @@ std::function<void()> hook(TfrEditorHook TfrEditorHooks::*slot, TfrView* view) {
 } // namespace
 
 float frStoredFrameWidth(double width) { return decodeFrameWidth(encodeFrameWidth(float(width))); }
+
+int frHeldPixels(const Variant& value) {
+    const double v = value.AsDouble();
+    if (!(v == v)) return 0;
+    constexpr double far = BuildCeilings::FarthestPixels;
+    return int(Round(std::clamp(v, -far, far)));
+}
 
 // ------------------------------------------------------------------ TfrObject
 
@@ -222,13 +230,13 @@ void TfrView::SetProperty(const std::string& name, const Variant& v) {
     if (n == "NAME")
         Name = varText(v);
     else if (n == "LEFT")
-        Left = v.AsInteger();
+        Left = frHeldPixels(v);
     else if (n == "TOP")
-        Top = v.AsInteger();
+        Top = frHeldPixels(v);
     else if (n == "WIDTH")
-        Width = v.AsInteger();
+        Width = frHeldPixels(v);
     else if (n == "HEIGHT")
-        Height = v.AsInteger();
+        Height = frHeldPixels(v);
     else if (n == "FLAGS")
         Flags = uint16_t(v.AsInteger());
     else if (n == "FRAMETYP")
@@ -246,9 +254,9 @@ void TfrView::SetProperty(const std::string& name, const Variant& v) {
     else if (n == "MEMO" || n == "DATAFIELD")
         Memo = SplitLines(varText(v));
     else if (n == "GAPX")
-        GapX = v.AsInteger();
+        GapX = frHeldPixels(v);
     else if (n == "GAPY")
-        GapY = v.AsInteger();
+        GapY = frHeldPixels(v);
     else if (n == "STRETCHED")
         SetStretched(v.AsBoolean());
     else if (n == "BANDALIGN")
@@ -424,8 +432,8 @@ void TfrMemoView::SetProperty(const std::string& name, const Variant& v) {
     const std::string n = UpperCase(name);
     SetFontProperty(Font, n, v);
     if (n == "ALIGNMENT") Alignment = v.AsInteger();
-    if (n == "LINESPACING") LineSpacing = v.AsInteger();
-    if (n == "CHARSPACING") CharSpacing = v.AsInteger();
+    if (n == "LINESPACING") LineSpacing = frHeldPixels(v);
+    if (n == "CHARSPACING") CharSpacing = frHeldPixels(v);
     for (const FlagName& f : kMemoFlags)
         if (n == f.Name) Flags = v.AsBoolean() ? Flags | f.Bit : Flags & ~f.Bit;
 }
@@ -569,8 +577,8 @@ void TfrBandView::SetProperty(const std::string& name, const Variant& v) {
         if (n == "VISIBLE") run->Visible = Visible != 0;
     }
     if (n == "COLUMNS") Columns = v.AsInteger();
-    if (n == "COLUMNGAP") ColumnGap = v.AsInteger();
-    if (n == "COLUMNWIDTH") ColumnWidth = v.AsInteger();
+    if (n == "COLUMNGAP") ColumnGap = frHeldPixels(v);
+    if (n == "COLUMNWIDTH") ColumnWidth = frHeldPixels(v);
     if (n == "NEWCOLUMNAFTER") NewColumnAfter = v.AsInteger();
     for (const FlagName& f : kBandFlags)
         if (n == f.Name) Flags = v.AsBoolean() ? Flags | f.Bit : Flags & ~f.Bit;

@@ -117,6 +117,12 @@ void EnsurePropList(TfrObject* object);
 constexpr double frWidestFrame = frFarthest / 1000.0;
 float frStoredFrameWidth(double width);
 
+// A place or size a script sets, in pixels, held to
+// ±BuildCeilings::FarthestPixels: a script that asks for the largest int
+// gets the farthest a page reaches, and every sum a build forms of it
+// stays an int.
+int frHeldPixels(const Variant& value);
+
 // How ".ADD" and the other list methods evaluate their argument: the
 // parser installs itself here; without it the text is its own value.
 extern std::function<Variant(const std::string&)> EngineEvaluate;

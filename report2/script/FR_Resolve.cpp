@@ -191,7 +191,7 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
     }
     const std::string upper = UpperCase(name);
     if (upper == "CURY") {
-        if (CurrentPage) CurrentPage->CurY = value.AsInteger();
+        if (CurrentPage) CurrentPage->CurY = frHeldPixels(value);
         if (CurrentBand) CurrentBand->KeepCurY = true;
         return;
     }
