@@ -624,15 +624,29 @@ void TfrBand::Draw() {
     if (isDataBand(BandType)) AccumulateAggregates();
 }
 
+// A text splits between its lines: each page takes the whole lines its
+// room holds, in a box as tall as that room, and the rest goes on at the
+// top of the next page, so that every line prints once, in order, and no
+// box is less than its lines. Other objects split by pixels as before, or
+// move whole to the next page. An object below a text waits for the text
+// to end and keeps its distance from it.
 void TfrBand::DrawSplit() {
     struct Item {
         TfrView* View;
         int Top, Height;
+        // Where the object stands on the page being filled, from the
+        // band's top there; below 0 when part of it printed already.
+        int At;
         bool Pending = true;
+        // A text split by its lines, and whether a part of it printed.
+        TfrMemoView* Text = nullptr;
+        bool Started = false;
+        // The texts this object stands below, by index.
+        std::vector<size_t> Below;
     };
     std::vector<Item> items;
     for (TfrView* v : Views)
-        if (v->ParentBand == this && v->Typ != gtSubReport) items.push_back({v, v->Top, v->Height});
+        if (v->ParentBand == this && v->Typ != gtSubReport) items.push_back({v, v->Top, v->Height, v->Top});
 
     if (!CheckRoom(Top, DrawnHeight, false)) {
         DrawObjects();
@@ -640,16 +654,27 @@ void TfrBand::DrawSplit() {
         for (Item& it : items)
             if (auto* s = dynamic_cast<TfrStretcheable*>(it.View)) {
                 s->PrintedHeight = 0;
-                if (auto* m = dynamic_cast<TfrMemoView*>(s); m && m->DrawMode == 0) {
-                    CurrentView = m;
-                    it.View->Height = std::max(it.View->Height, m->MeasureHeight());
-                    it.Height = it.View->Height;
+                if (auto* m = dynamic_cast<TfrMemoView*>(s)) {
+                    // A text the band's height was worked out from is
+                    // measured already: its lines stand ready.
+                    if (m->DrawMode == 0) {
+                        CurrentView = m;
+                        it.View->Height = std::max(it.View->Height, m->MeasureHeight());
+                        it.Height = it.View->Height;
+                    }
+                    if (m->Visible && !m->Memo1.empty()) it.Text = m;
                 }
             }
-        int lowest = 0;
-        // On a page that holds nothing yet an object too tall for it
-        // prints cut there: moving it on would leave this page empty.
-        bool freshPage = Page->AtFreshStart(), broke = false;
+        for (Item& o : items)
+            for (size_t k = 0; k < items.size(); ++k) {
+                const Item& t = items[k];
+                if (&t != &o && t.Text && int64_t(o.Top) >= int64_t(t.Top) + t.Height &&
+                    o.View->Left >= t.View->Left && int64_t(o.View->Left) <= int64_t(t.View->Left) + t.View->Width)
+                    o.Below.push_back(k);
+            }
+        auto waits = [&](const Item& o) {
+            return std::any_of(o.Below.begin(), o.Below.end(), [&](size_t k) { return items[k].Pending; });
+        };
         auto write = [&](TfrView* v, int top, int height, bool part) {
             const int t = v->Top, h = v->Height;
             v->Top = top;
@@ -660,80 +685,144 @@ void TfrBand::DrawSplit() {
             v->Top = t;
             v->Height = h;
         };
+        // On a page that holds nothing yet an object too tall for it
+        // prints cut there: moving it on would leave this page empty.
+        bool freshPage = Page->AtFreshStart(), broke = false;
+        // The room of the last fresh page that could place nothing.
+        int64_t emptyRoom = INT64_MIN;
+        int lowest = 0;
         bool pending = true;
         while (pending && !(OutputReport && OutputReport->Terminated)) {
-            const int r = Page->BottomY - columnFooterHeight(Page) - Top - 2;
+            const int r = heldSum(int64_t(Page->BottomY) - columnFooterHeight(Page) - Top - 2);
+            if (broke) {
+                // A page that would hold only the band's blank room between
+                // two of its objects is left out: the rest starts at the
+                // top of this page.
+                int first = INT_MAX;
+                for (const Item& it : items)
+                    if (it.Pending && !waits(it) && !it.Started) first = std::min(first, it.At);
+                if (first != INT_MAX && first >= r && first > 0)
+                    for (Item& it : items)
+                        if (it.Pending && !waits(it) && !it.Started) it.At -= first;
+            }
             lowest = 0;
             bool progressed = false;
-            for (Item& it : items) {
-                if (!it.Pending) continue;
-                TfrView* v = it.View;
-                auto* s = dynamic_cast<TfrStretcheable*>(v);
-                const int y = v->Top, h = v->Height;
-                if (y >= 0 && y < r && y + h < r) {
-                    write(v, y, h, s && s->PrintedHeight > 0);
-                    lowest = std::max(lowest, y + h);
-                    it.Pending = false;
-                    progressed = true;
-                } else if (y >= 0 && y < r) {
-                    const int part = r - y + 1;
-                    if (s) {
-                        if (s->MinSplitHeight() < part || (freshPage && y == 0)) {
-                            s->PrintedHeight += part;
-                            write(v, y, part, true);
+            std::vector<bool> handled(items.size(), false);
+            // A text that ends here lets the objects below it go on at
+            // once: the page is gone over again until nothing changes.
+            for (bool again = true; again;) {
+                again = false;
+                for (size_t n = 0; n < items.size(); ++n) {
+                    Item& it = items[n];
+                    if (!it.Pending || handled[n] || waits(it)) continue;
+                    handled[n] = true;
+                    TfrView* v = it.View;
+                    const int y = it.At, h = it.Height;
+                    if (TfrMemoView* m = it.Text) {
+                        if (!it.Started && y >= r) continue;
+                        if (!it.Started && int64_t(y) + h < r) {
+                            write(v, y, h, false);
+                            lowest = std::max(lowest, y + h);
+                        } else {
+                            const int top = it.Started ? 0 : std::max(0, y);
+                            const int room = r - top + 1;
+                            const size_t left = m->Memo1.size();
+                            const size_t fits = room > 0 ? m->LinesFitting(room) : 0;
+                            if (fits == 0) {
+                                // Not a whole line here: on to the next page,
+                                // or, on a fresh one, see below.
+                                if (!it.Started) it.At = r;
+                                continue;
+                            }
+                            progressed = true;
+                            if (fits < left) {
+                                write(v, top, room, true);
+                                it.Started = true;
+                                lowest = std::max(lowest, top + room);
+                                continue;
+                            }
+                            const int height = int(std::min<int64_t>(
+                                room, std::max<int64_t>(m->PartHeight(left), int64_t(m->RestHeight()) + 2 * v->GapY + 1)));
+                            write(v, top, height, true);
+                            const int end = top + height;
+                            lowest = std::max(lowest, end);
+                            // What stood below the text keeps its distance
+                            // below where the text ended.
+                            for (Item& o : items)
+                                if (o.Pending && std::find(o.Below.begin(), o.Below.end(), n) != o.Below.end())
+                                    o.At = heldSum(int64_t(end) + o.Top - (int64_t(it.Top) + it.Height));
+                        }
+                        it.Pending = false;
+                        progressed = true;
+                        again = true;
+                        continue;
+                    }
+                    auto* s = dynamic_cast<TfrStretcheable*>(v);
+                    if (y >= 0 && y < r && int64_t(y) + h < r) {
+                        write(v, y, h, s && s->PrintedHeight > 0);
+                        lowest = std::max(lowest, y + h);
+                        it.Pending = false;
+                        progressed = true;
+                    } else if (y >= 0 && y < r) {
+                        const int part = r - y + 1;
+                        if (s) {
+                            if (s->MinSplitHeight() < part || (freshPage && y == 0)) {
+                                s->PrintedHeight = heldSum(int64_t(s->PrintedHeight) + part);
+                                write(v, y, part, true);
+                                progressed = true;
+                            }
+                        } else if (freshPage && y == 0) {
+                            // Taller than an empty page: it prints cut at the
+                            // page's end rather than opening pages without end.
+                            write(v, y, h, false);
+                            lowest = std::max(lowest, r);
+                            it.Pending = false;
+                            progressed = true;
+                        } else {
+                            it.At = r;
+                        }
+                    } else if (y < 0 && s && int64_t(y) + h >= 0 && r > 0) {
+                        if (int64_t(y) + h >= r) {
+                            s->PrintedHeight = heldSum(int64_t(s->PrintedHeight) + r);
+                            write(v, 0, r, true);
+                            progressed = true;
+                        } else {
+                            const int rest = heldSum(int64_t(s->RestHeight()) + 2 * v->GapY + 1);
+                            s->PrintedHeight = heldSum(int64_t(s->PrintedHeight) + rest - 1);
+                            write(v, 0, rest, true);
+                            lowest = std::max(lowest, rest);
+                            it.Pending = false;
                             progressed = true;
                         }
-                    } else if (freshPage && y == 0) {
-                        // Taller than an empty page: it prints cut at the page's
-                        // end rather than opening pages without end.
-                        write(v, y, h, false);
-                        lowest = std::max(lowest, r);
+                    } else if (y < 0 && freshPage && !s && int64_t(y) + h >= 0) {
                         it.Pending = false;
-                        progressed = true;
-                    } else {
-                        v->Top = r;
                     }
-                } else if (y < 0 && s && y + h >= 0) {
-                    if (y + h >= r) {
-                        s->PrintedHeight += r;
-                        write(v, 0, r, true);
-                        progressed = true;
-                    } else {
-                        const int rest = s->RestHeight() + 2 * v->GapY + 1;
-                        s->PrintedHeight += rest - 1;
-                        write(v, 0, rest, true);
-                        const int grow = s->PrintedHeight - it.Height;
-                        if (grow > 0)
-                            for (Item& o : items)
-                                if (&o != &it && o.Pending && o.Top >= it.Top + it.Height && o.View->Left >= v->Left &&
-                                    o.View->Left <= v->Left + v->Width)
-                                    o.View->Top += grow;
-                        lowest = std::max(lowest, rest);
-                        it.Pending = false;
-                        progressed = true;
-                    }
-                } else if (y < 0 && freshPage && !s && y + h >= 0) {
-                    it.Pending = false;
                 }
             }
-            for (Item& it : items) it.View->Top -= r;
+            for (Item& it : items)
+                if (it.Pending && !waits(it)) it.At = it.Started ? 0 : heldSum(int64_t(it.At) - r);
             pending = std::any_of(items.begin(), items.end(), [](const Item& it) { return it.Pending; });
-            if (pending) {
-                if (broke && !progressed) {
-                    // Nothing could move on an empty page: what is left is
-                    // dropped rather than breaking for ever.
+            if (!pending) break;
+            if (freshPage && !progressed) {
+                // A fresh page that placed nothing: when no page after it
+                // has more room (it has no more than the last such page),
+                // nothing of the band would ever print, and breaking again
+                // would only add empty pages.
+                if (r <= emptyRoom) {
+                    StopBuild("页面没有可打印的高度: " + Name);
                     break;
                 }
-                const int pages = OutputReport ? OutputReport->EMFPages.Count() : 0, column = Page->ColumnIndex;
-                Page->NewColumn(this);
-                CurrentBand = this;
-                CurrentView = View;
-                // A break refused (inside another) leaves the rest unprinted
-                // rather than writing it over what stands there.
-                if ((OutputReport ? OutputReport->EMFPages.Count() : 0) == pages && Page->ColumnIndex == column) break;
-                Top = Page->CurY;
-                freshPage = broke = true;
+                emptyRoom = r;
             }
+            const int pages = OutputReport ? OutputReport->EMFPages.Count() : 0, column = Page->ColumnIndex;
+            Page->NewColumn(this);
+            CurrentBand = this;
+            CurrentView = View;
+            // A break refused (inside another) leaves the rest unprinted
+            // rather than writing it over what stands there.
+            if ((OutputReport ? OutputReport->EMFPages.Count() : 0) == pages && Page->ColumnIndex == column) break;
+            Top = Page->CurY;
+            freshPage = broke = true;
         }
         DrawnHeight = lowest;
     }
@@ -742,7 +831,7 @@ void TfrBand::DrawSplit() {
         it.View->Height = it.Height;
         if (auto* s = dynamic_cast<TfrStretcheable*>(it.View)) s->DrawMode = 0;
     }
-    Page->CurY += DrawnHeight;
+    Page->CurY = heldSum(int64_t(Page->CurY) + DrawnHeight);
 }
 
 // ------------------------------------------------------------ cross columns

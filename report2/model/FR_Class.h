@@ -350,7 +350,12 @@ public:
     // pixels: the widest line, the frame, both gaps and 1.
     int CalcWidth(const TfrLines& lines, TCanvas* canvas);
     int MinSplitHeight() override { return LineHeight; }
-    int RestHeight() override { return int(Memo1.size()) * LineHeight; }
+    int RestHeight() override;
+    // The whole lines of Memo1 a part of the object `height` tall shows,
+    // as WritePrepared places them in a part; and the height a part needs
+    // to show `lines` of them.
+    size_t LinesFitting(int height);
+    int PartHeight(size_t lines);
 
     void SetProperty(const std::string& name, const Variant& value) override;
     Variant GetProperty(const std::string& name) override;
