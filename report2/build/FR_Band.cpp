@@ -129,6 +129,32 @@ void StopBuild(const std::string& message) {
     if (CurrentReport) CurrentReport->Terminated = true;
 }
 
+namespace {
+bool clockRunning = false;
+std::chrono::steady_clock::time_point clockStart;
+} // namespace
+
+void StartBuildClock() {
+    clockRunning = true;
+    clockStart = std::chrono::steady_clock::now();
+}
+
+void StopBuildClock() { clockRunning = false; }
+
+bool BuildOutOfTime() {
+    if (!clockRunning) return false;
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - clockStart;
+    if (spent.count() <= BuildCeilings::MostBuildSeconds) return false;
+    StopBuild(BuildCeilings::TimeMessage());
+    return true;
+}
+
+bool BuildInterrupted() {
+    Application->ProcessMessages();
+    BuildOutOfTime();
+    return (CurrentReport && CurrentReport->Terminated) || (OutputReport && OutputReport->Terminated);
+}
+
 bool PageLimitReached() {
     if (!OutputReport || OutputReport->EMFPages.Count() < BuildCeilings::MostPages) return false;
     StopBuild(BuildCeilings::PagesMessage());

@@ -101,7 +101,11 @@ bool TfrReport::BuildReport() {
     // However the build ends, an error thrown from an expression included,
     // nothing is left pointing into the pages it ran over: the next build
     // (or drawing) would take a band of this one as its own.
+    StartBuildClock();
+    frWrapBreak = [] { return BuildInterrupted(); };
     ScopeExit clean([printingMode] {
+        StopBuildClock();
+        frWrapBreak = nullptr;
         CountingPass = false;
         CurrentBand = nullptr;
         CurrentPage = nullptr;

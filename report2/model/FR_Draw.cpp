@@ -70,6 +70,14 @@ int fontPixels(int size) { return -roundEven(std::clamp(size, -10000, 10000) * 9
 const std::vector<std::string>& WrapOnMeasureCanvas(TCanvas* c, const std::string& line, int width, bool wordBreak,
                                                     int charExtra) {
     static std::unordered_map<std::string, std::vector<std::string>> kept;
+    // A line of megabytes, which a build makes, is wrapped each time: kept,
+    // it and its key would hold as much again for every width and font.
+    constexpr size_t kLongestKept = 1024;
+    if (line.size() > kLongestKept) {
+        static std::vector<std::string> once;
+        once = WrapLine(c, line, width, wordBreak, charExtra);
+        return once;
+    }
     std::string key = c->Font()->Name();
     for (long long n : {(long long)c->Font()->Style().Bits(), (long long)c->Font()->Height(), (long long)width,
                         (long long)wordBreak, (long long)charExtra})
@@ -78,7 +86,15 @@ const std::vector<std::string>& WrapOnMeasureCanvas(TCanvas* c, const std::strin
     auto found = kept.find(key);
     if (found != kept.end()) return found->second;
     if (kept.size() >= 20000) kept.clear();
-    return kept.emplace(std::move(key), WrapLine(c, line, width, wordBreak, charExtra)).first->second;
+    bool cut = false;
+    std::vector<std::string> lines = WrapLine(c, line, width, wordBreak, charExtra, &cut);
+    // A wrap a build's end cut short is not the text's.
+    if (cut) {
+        static std::vector<std::string> partial;
+        partial = std::move(lines);
+        return partial;
+    }
+    return kept.emplace(std::move(key), std::move(lines)).first->second;
 }
 
 } // namespace

@@ -213,8 +213,4 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
     ScriptVariables->SetVariable(name, value);
 }
 
-bool TInterpretator::Terminated() {
-    // Lets a Cancel press and the rest of the program through.
-    Application->ProcessMessages();
-    return CurrentReport && CurrentReport->Terminated;
-}
+bool TInterpretator::Terminated() { return BuildInterrupted(); }
