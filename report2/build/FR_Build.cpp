@@ -2,6 +2,7 @@
 // two passes (the first counts the pages for TOTALPAGES), dialog pages,
 // then every report page once per master record, and the progress the
 // build reports.
+#include <chrono>
 #include <new>
 #include <stdexcept>
 
@@ -37,6 +38,13 @@ void TfrReport::DoProgress(int n) {
     if (((TwoPass && FinalPass && !CountingPass) || ExportFilter) && TotalPages > 0)
         line += " 从 " + IntToStr(TotalPages);
     OutputHooks().ProgressLine(line);
+    // The window is painted and Cancel heard some fifty times a second: a
+    // list of fifty thousand pages spent most of its time painting a line
+    // no one could read at every page.
+    static std::chrono::steady_clock::time_point heard;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - heard < std::chrono::milliseconds(20)) return;
+    heard = now;
     Application->ProcessMessages();
 }
 
