@@ -230,13 +230,13 @@ void TfrView::SetProperty(const std::string& name, const Variant& v) {
     if (n == "NAME")
         Name = varText(v);
     else if (n == "LEFT")
-        Left = frHeldPixels(v);
+        Left = v.AsInteger();
     else if (n == "TOP")
-        Top = frHeldPixels(v);
+        Top = v.AsInteger();
     else if (n == "WIDTH")
-        Width = frHeldPixels(v);
+        Width = v.AsInteger();
     else if (n == "HEIGHT")
-        Height = frHeldPixels(v);
+        Height = v.AsInteger();
     else if (n == "FLAGS")
         Flags = uint16_t(v.AsInteger());
     else if (n == "FRAMETYP")
@@ -577,8 +577,8 @@ void TfrBandView::SetProperty(const std::string& name, const Variant& v) {
         if (n == "VISIBLE") run->Visible = Visible != 0;
     }
     if (n == "COLUMNS") Columns = v.AsInteger();
-    if (n == "COLUMNGAP") ColumnGap = frHeldPixels(v);
-    if (n == "COLUMNWIDTH") ColumnWidth = frHeldPixels(v);
+    if (n == "COLUMNGAP") ColumnGap = v.AsInteger();
+    if (n == "COLUMNWIDTH") ColumnWidth = v.AsInteger();
     if (n == "NEWCOLUMNAFTER") NewColumnAfter = v.AsInteger();
     for (const FlagName& f : kBandFlags)
         if (n == f.Name) Flags = v.AsBoolean() ? Flags | f.Bit : Flags & ~f.Bit;

@@ -206,8 +206,11 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
         return;
     }
     const TfrObjectProperty op = ResolveObjectProperty(name);
-    if (op.Object && op.Object->PropRecByName(op.Property)) {
-        op.Object->SetProperty(op.Property, value);
+    if (const TfrPropRec* rec = op.Object ? op.Object->PropRecByName(op.Property) : nullptr) {
+        // A place or size a script computes may be anything a number holds;
+        // the designer keeps what a person types to its own, wider rule.
+        const bool pixels = (rec->PropType & propUnits) && !(rec->PropType & propFloat);
+        op.Object->SetProperty(op.Property, pixels ? Variant(frHeldPixels(value)) : value);
         return;
     }
     ScriptVariables->SetVariable(name, value);
