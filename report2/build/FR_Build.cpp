@@ -121,63 +121,79 @@ bool TfrReport::BuildReport() {
         PageIndex = 0;
         PrintingMode = printingMode;
     });
-    BuildDate = Date();
-    BuildTime = Time();
-    Pages.PrepareAlignedObjects();
-    CurrentPage = nullptr;
-    CurrentBand = nullptr;
-    OutputReport = CurrentReport = this;
-    TwoPassRequested = TwoPass;
-    EngineParser->OnGetValue = [this](const std::string& n, Variant& v) { GetVariableValue(n, v); };
-    EngineParser->OnFunction = [this](const std::string& n, const Variant& p1, const Variant& p2, const Variant& p3,
-                                      Variant& v) { DoFunction(n, p1, p2, p3, v); };
+    // Memory may run out anywhere a build allocates, its own events and the
+    // copies of the design included, not only while it fills pages.
+    auto build = [&]() -> bool {
+        BuildDate = Date();
+        BuildTime = Time();
+        Pages.PrepareAlignedObjects();
+        CurrentPage = nullptr;
+        CurrentBand = nullptr;
+        OutputReport = CurrentReport = this;
+        TwoPassRequested = TwoPass;
+        EngineParser->OnGetValue = [this](const std::string& n, Variant& v) { GetVariableValue(n, v); };
+        EngineParser->OnFunction = [this](const std::string& n, const Variant& p1, const Variant& p2, const Variant& p3,
+                                          Variant& v) { DoFunction(n, p1, p2, p3, v); };
 
-    TMemoryStream design;
-    WriteReport(design);
-    auto* composite = dynamic_cast<TfrCompositeReport*>(this);
-    std::vector<std::unique_ptr<TMemoryStream>> parts;
-    if (composite)
-        for (TfrReport* r : composite->Reports) {
-            parts.push_back(std::make_unique<TMemoryStream>());
-            r->WriteReport(*parts.back());
-            if (r->OnBeginDoc) r->OnBeginDoc();
-        }
-    if (OnBeginDoc) OnBeginDoc();
-    // A build that throws still gives the design back as it was.
-    ScopeExit giveBack([&] {
+        TMemoryStream design;
+        WriteReport(design);
+        auto* composite = dynamic_cast<TfrCompositeReport*>(this);
+        std::vector<std::unique_ptr<TMemoryStream>> parts;
         if (composite)
-            for (size_t i = 0; i < parts.size(); ++i) restoreDesign(composite->Reports[i], *parts[i]);
+            for (TfrReport* r : composite->Reports) {
+                parts.push_back(std::make_unique<TMemoryStream>());
+                r->WriteReport(*parts.back());
+                if (r->OnBeginDoc) r->OnBeginDoc();
+            }
+        if (OnBeginDoc) OnBeginDoc();
+        // A build that throws still gives the design back as it was.
+        ScopeExit giveBack([&] {
+            if (composite)
+                for (size_t i = 0; i < parts.size(); ++i) restoreDesign(composite->Reports[i], *parts[i]);
+            restoreDesign(this, design);
+            CurrentReport = OutputReport = this;
+        });
+        bool ok = prepare();
+        if (OnEndDoc) OnEndDoc();
+        const bool failed = EngineErrorFlag;
+        const std::string errorText = EngineErrorText;
+
+        if (composite)
+            for (size_t i = 0; i < parts.size(); ++i) {
+                TfrReport* r = composite->Reports[i];
+                if (r->OnEndDoc) r->OnEndDoc();
+                restoreDesign(r, *parts[i]);
+            }
         restoreDesign(this, design);
         CurrentReport = OutputReport = this;
-    });
-    bool ok = prepare();
-    giveBack.Dismiss();
-    if (OnEndDoc) OnEndDoc();
-    const bool failed = EngineErrorFlag;
-    const std::string errorText = EngineErrorText;
+        giveBack.Dismiss();
 
-    if (composite)
-        for (size_t i = 0; i < parts.size(); ++i) {
-            TfrReport* r = composite->Reports[i];
-            if (r->OnEndDoc) r->OnEndDoc();
-            restoreDesign(r, *parts[i]);
+        FinalPass = false;
+        if (DialogCancelled) {
+            ok = false;
+            EMFPages.Clear();
         }
-    restoreDesign(this, design);
-    CurrentReport = OutputReport = this;
-
-    FinalPass = false;
-    if (DialogCancelled) {
-        ok = false;
-        EMFPages.Clear();
+        if (failed) {
+            EMFPages.Clear();
+            Application->MessageBox(errorText, "错误", MB_OK | MB_ICONERROR);
+            ok = false;
+        }
+        // The last pages are finished too: the report keeps every page packed.
+        EMFPages.PackOpenPages();
+        return ok && EMFPages.Count() > 0;
+    };
+    try {
+        return build();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {}
+    EMFPages.ClearAll();
+    EngineErrorFlag = false;
+    try {
+        Application->MessageBox(BuildCeilings::OutOfMemoryMessage(), "错误", MB_OK | MB_ICONERROR);
+    } catch (const std::bad_alloc&) {
+        // Not even the box could be shown; the build still says it failed.
     }
-    if (failed) {
-        EMFPages.Clear();
-        Application->MessageBox(errorText, "错误", MB_OK | MB_ICONERROR);
-        ok = false;
-    }
-    // The last pages are finished too: the report keeps every page packed.
-    EMFPages.PackOpenPages();
-    return ok && EMFPages.Count() > 0;
+    return false;
 }
 
 bool TfrReport::prepare() {
@@ -271,10 +287,9 @@ void TfrReport::BuildPages() {
                 }
                 if (page->Type != ptReport || page->IsSubReportPage) continue;
                 page->RunPage();
-                const bool onSameSheet =
-                    i >= lastBuilt ? NextInComposite && (!multiple || Dataset->AtEnd()) &&
-                                         continuesOnSheet(this, NextInComposite)
-                                   : i + 1 < Pages.Count() && Pages[i + 1]->PrintToPrevPage;
+                const bool onSameSheet = i >= lastBuilt ? NextInComposite && (!multiple || Dataset->AtEnd()) &&
+                                                              continuesOnSheet(this, NextInComposite)
+                                                        : i + 1 < Pages.Count() && Pages[i + 1]->PrintToPrevPage;
                 if (onSameSheet) {
                     --PageIndex;
                     AppendToPrevious = true;

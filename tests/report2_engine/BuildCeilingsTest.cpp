@@ -263,6 +263,50 @@ TEST_F(BuildCeilings2, theErrorBoxQuotesAFewHundredCharactersOfTheText) {
     EXPECT_EQ(LastParagraph(box), "表达式错误: 未知函数“foo”");
 }
 
+// Memory may run out wherever a build allocates, not only while it fills
+// pages: a handler of the report's own events stands for any of those
+// places. The build stops under the out-of-memory box with nothing kept,
+// and gives the design back whole for the next build.
+struct OutOfMemoryAt {
+    const char* name;
+    void (*arm)(TfrReport&);
+};
+void PrintTo(const OutOfMemoryAt& c, std::ostream* os) { *os << c.name; }
+class MemoryRunningOut : public BuildCeilings2, public testing::WithParamInterface<OutOfMemoryAt> {};
+
+TEST_P(MemoryRunningOut, stopsTheBuildWithItsMessageAndKeepsTheDesign) {
+    AddBand(page, btMasterData, 100, 20, "3");
+    text(0, 100, 300, {"行[LINE#]"});
+    GetParam().arm(*report);
+    bool built = true;
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectMessage(BuildCeilings::OutOfMemoryMessage(), IDOK, "错误");
+    EXPECT_NO_THROW(built = report->BuildReport());
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(seam.Unused().empty());
+    ASSERT_EQ(seam.Shown().size(), 1u);
+    EXPECT_EQ(seam.Shown()[0].Text, BuildCeilings::OutOfMemoryMessage());
+    EXPECT_EQ(report->EMFPages.Count(), 0);
+
+    report->OnBeginDoc = report->OnEndDoc = nullptr;
+    report->OnBeginPage = report->OnEndPage = nullptr;
+    ASSERT_TRUE(report->BuildReport());
+    const auto placed = PlacedObjects(*report);
+    ASSERT_EQ(placed.size(), 1u);
+    std::vector<std::string> texts;
+    for (const Placed& p : placed[0]) texts.push_back(p.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"行1", "行2", "行3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Report2, MemoryRunningOut,
+    testing::Values(
+        OutOfMemoryAt{"asTheBuildBegins", [](TfrReport& r) { r.OnBeginDoc = [] { throw std::bad_alloc(); }; }},
+        OutOfMemoryAt{"atAPageBeginning", [](TfrReport& r) { r.OnBeginPage = [](int) { throw std::bad_alloc(); }; }},
+        OutOfMemoryAt{"asTheBuildEnds", [](TfrReport& r) { r.OnEndDoc = [] { throw std::bad_alloc(); }; }}),
+    RowName());
+
 } // namespace
 
 // The designs the faults came with (from the fuzz target's seeds): each
