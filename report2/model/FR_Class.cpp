@@ -254,9 +254,9 @@ void TfrView::SetProperty(const std::string& name, const Variant& v) {
     else if (n == "MEMO" || n == "DATAFIELD")
         Memo = SplitLines(varText(v));
     else if (n == "GAPX")
-        GapX = frHeldPixels(v);
+        GapX = v.AsInteger();
     else if (n == "GAPY")
-        GapY = frHeldPixels(v);
+        GapY = v.AsInteger();
     else if (n == "STRETCHED")
         SetStretched(v.AsBoolean());
     else if (n == "BANDALIGN")
@@ -432,8 +432,8 @@ void TfrMemoView::SetProperty(const std::string& name, const Variant& v) {
     const std::string n = UpperCase(name);
     SetFontProperty(Font, n, v);
     if (n == "ALIGNMENT") Alignment = v.AsInteger();
-    if (n == "LINESPACING") LineSpacing = frHeldPixels(v);
-    if (n == "CHARSPACING") CharSpacing = frHeldPixels(v);
+    if (n == "LINESPACING") LineSpacing = v.AsInteger();
+    if (n == "CHARSPACING") CharSpacing = v.AsInteger();
     for (const FlagName& f : kMemoFlags)
         if (n == f.Name) Flags = v.AsBoolean() ? Flags | f.Bit : Flags & ~f.Bit;
 }

@@ -209,7 +209,9 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
     if (const TfrPropRec* rec = op.Object ? op.Object->PropRecByName(op.Property) : nullptr) {
         // A place or size a script computes may be anything a number holds;
         // the designer keeps what a person types to its own, wider rule.
-        const bool pixels = (rec->PropType & propUnits) && !(rec->PropType & propFloat);
+        const std::string n = UpperCase(op.Property);
+        const bool pixels = ((rec->PropType & propUnits) && !(rec->PropType & propFloat)) || n == "GAPX" ||
+                            n == "GAPY" || n == "LINESPACING" || n == "CHARSPACING";
         op.Object->SetProperty(op.Property, pixels ? Variant(frHeldPixels(value)) : value);
         return;
     }

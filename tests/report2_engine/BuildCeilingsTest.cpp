@@ -16,6 +16,8 @@
 #include "SysUtils.h"
 #include "report2/model/FR_ExportFilter.h"
 #include "report2/model/FR_TextLayout.h"
+#include "report2/script/FR_Globals.h"
+#include "report2/script/FR_Interp.h"
 #include "support/BadExpressions.h"
 #include "support/ReportOutput.h"
 
@@ -262,6 +264,40 @@ TEST_F(BuildCeilings2, theErrorBoxQuotesAFewHundredCharactersOfTheText) {
     EXPECT_NE(box.find("…\r\r报表: 边界报表\r对象: BadMemo\r"), std::string::npos) << box;
     EXPECT_EQ(LastParagraph(box), "表达式错误: 未知函数“foo”");
 }
+
+// A text's gaps and spacings are lengths like its places: what a script
+// sets is held to the same bound, so that a line's height and a text's
+// inner room stay within a page's reach.
+struct ScriptLength {
+    const char* name;
+    const char* value;
+    int held;
+};
+void PrintTo(const ScriptLength& c, std::ostream* os) { *os << c.name; }
+class ScriptLengths : public BuildCeilings2, public testing::WithParamInterface<ScriptLength> {};
+
+TEST_P(ScriptLengths, areHeldLikeThePlacesAScriptSets) {
+    TfrMemoView* m = text(0, 100, 200, {"书"});
+    CurrentReport = report;
+    for (const char* prop : {"GapX", "GapY", "LineSpacing", "CharSpacing"}) {
+        TfrLines coded, errors;
+        EngineInterpreter->CompileScript({std::string(prop) + " := " + GetParam().value}, coded, errors);
+        EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+        CurrentView = m;
+        EXPECT_NO_THROW(EngineInterpreter->RunScript(coded)) << prop;
+        EXPECT_EQ(m->GetProperty(prop).AsInteger(), GetParam().held) << prop;
+    }
+    CurrentView = nullptr;
+    CurrentReport = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Report2, ScriptLengths,
+                         testing::Values(ScriptLength{"two", "2", 2}, ScriptLength{"minusOne", "-1", -1},
+                                         ScriptLength{"tenMetres", "37795", 37795},
+                                         ScriptLength{"aPixelPastTenMetres", "37796", 37795},
+                                         ScriptLength{"theLargestInt", "2147483647", 37795},
+                                         ScriptLength{"theSmallestInt", "-2147483648", -37795}),
+                         RowName());
 
 // Memory may run out wherever a build allocates, not only while it fills
 // pages: a handler of the report's own events stands for any of those
