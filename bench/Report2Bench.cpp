@@ -1,6 +1,8 @@
 // The second report engine's hot paths: a list of 1,000 and 10,000 rows
 // built into pages (pages and rows per second) beside the same list built
-// by the first engine, the list printed to PDF (time and memory) beside
+// by the first engine, both engines' list of 50,000 pages under the
+// build's bounds (time a page, peak memory, the bytes the pages keep),
+// the list printed to PDF (time and memory) beside
 // the same pages drawn on a bare PDF writer, one expression evaluated
 // 1,000,000 times from its compiled form against the same arithmetic in
 // C++, a script loop that runs 1,000,000 coded lines through the report's
@@ -9,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -28,6 +31,9 @@
 // The same list built by the first engine (bench/side/FirstEngineList.cpp):
 // the pages it made.
 int FirstEngineBuildList(int rows, bool prepareOnly);
+// The same list of as many pages built once by the first engine, and the
+// bytes its pages kept.
+int FirstEngineBuildListOnce(int pages, double& heldMB);
 // The list's pages drawn straight onto a QPdfWriter (bench/side/BarePdf.cpp).
 int BarePdfList(const std::string& file, int rows, int rowsPerPage);
 
@@ -179,6 +185,66 @@ void BM_BarePdfWriterList(benchmark::State& state) {
     state.counters["peakKB"] = double(StatusKb("VmHWM:"));
 }
 BENCHMARK(BM_BarePdfWriterList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---------------------------------------------------------------- the long list under the build's bounds
+
+// Both engines' list of state.range(0) pages, each built once in a run of
+// its own: the time a page takes, the peak resident memory while it
+// builds (and how far it rose above what the program held before), and
+// the bytes its pages keep. Run them apart (--benchmark_filter), so that
+// neither peak stands on what the other's build left to the allocator.
+void BM_ListPagesMemory(benchmark::State& state) {
+    static Engine engine;
+    const int pages = int(state.range(0));
+    // As many rows as fill that many pages.
+    int perPage;
+    {
+        List2 probe(10000);
+        probe.report->BuildReport();
+        const int n = std::max(1, probe.report->EMFPages.Count());
+        perPage = (10000 + n - 1) / n;
+    }
+    List2 r(pages * perPage);
+    double peak = 0, rise = 0, held = 0;
+    int built = 0;
+    for (auto _ : state) {
+        r.report->EMFPages.Clear();
+        const long before = StatusKb("VmRSS:");
+        ResetPeak();
+        if (!r.report->BuildReport()) state.SkipWithError("the list did not build");
+        peak = StatusKb("VmHWM:") / 1024.0;
+        rise = peak - before / 1024.0;
+        held = r.report->EMFPages.HeldBytes() / double(1 << 20);
+        built += r.report->EMFPages.Count();
+    }
+    state.counters["pages"] = r.report->EMFPages.Count();
+    state.counters["peakMB"] = peak;
+    state.counters["riseMB"] = rise;
+    state.counters["heldMB"] = held;
+    state.counters["ms/page"] =
+        benchmark::Counter(built / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ListPagesMemory)->Arg(1000)->Arg(50000)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_FirstEngineListPagesMemory(benchmark::State& state) {
+    double peak = 0, rise = 0, held = 0;
+    int built = 0, pages = 0;
+    for (auto _ : state) {
+        const long before = StatusKb("VmRSS:");
+        ResetPeak();
+        pages = FirstEngineBuildListOnce(int(state.range(0)), held);
+        peak = StatusKb("VmHWM:") / 1024.0;
+        rise = peak - before / 1024.0;
+        built += pages;
+    }
+    state.counters["pages"] = pages;
+    state.counters["peakMB"] = peak;
+    state.counters["riseMB"] = rise;
+    state.counters["heldMB"] = held;
+    state.counters["ms/page"] =
+        benchmark::Counter(built / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FirstEngineListPagesMemory)->Arg(1000)->Arg(50000)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_ExpressionEvaluate1M(benchmark::State& state) {
     static Engine engine;

@@ -12,3 +12,15 @@ int FirstEngineBuildList(int rows, bool prepareOnly) {
     list->report.PrepareReport();
     return prepareOnly ? 0 : list->report.EMFPages.Count();
 }
+
+// The list of `pages` pages (48 rows a page), built once, then let go:
+// the pages it made, and the bytes they kept.
+int FirstEngineBuildListOnce(int pages, double& heldMB) {
+    auto list = std::make_unique<ListReport>(pages * 48);
+    list->report.ShowProgress = false;
+    list->report.PrepareReport();
+    double bytes = 0;
+    for (int i = 0; i < list->report.EMFPages.Count(); ++i) bytes += double(list->report.EMFPages[i].Stream.size());
+    heldMB = bytes / (1 << 20);
+    return list->report.EMFPages.Count();
+}

@@ -27,6 +27,12 @@ extern int64_t MostPageBytes;
 extern int64_t MostWrittenBytes;
 // The bytes one text a script or an expression makes may have.
 extern size_t MostText;
+// How far a place or size a script sets may reach either way, in pixels:
+// as far as the longest paper a template keeps (ten metres at 96 pixels an
+// inch). Nothing past it is on a page, and every sum of such places a
+// build forms stays an int. A constant: a template holds its own places to
+// the same figure where it is read.
+constexpr int FarthestPixels = 37795;
 // The seconds a build may run: ten minutes, several times what a list of
 // the most pages takes. It bounds what the byte ceilings cannot, work that
 // writes nothing (a script looping, a word wrapped letter by letter). An

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildCeilings.h"
 #include "Classes.h"
 #include "Graphics.h"
 
@@ -40,8 +41,8 @@ constexpr int RMLongestPaper = 10000000;
 // reaches (ten metres at 96 pixels an inch). Nothing past it is on a
 // page, a band or object that size builds and draws in bounded time, and
 // every sum and difference the engine forms stays an int.
-constexpr int RMFarthest = int(RMLongestPaper / 1000.0 / 25.4 * 96.0);
-static_assert(RMFarthest == 37795);
+constexpr int RMFarthest = BuildCeilings::FarthestPixels;
+static_assert(RMFarthest == int(RMLongestPaper / 1000.0 / 25.4 * 96.0));
 // And a centimetre at the least: a shorter side is no paper a printer
 // takes, and a page needs room on it for what it prints.
 constexpr int RMShortestPaper = 10000;

@@ -1,8 +1,12 @@
 #include "report2/build/FR_Band.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 
+#include "Application.h"
 #include "BuildCeilings.h"
+#include "Gbk.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report2/model/FR_DataSet.h"
@@ -45,6 +49,13 @@ Variant add(const Variant& a, const Variant& b) {
 
 int columnFooterHeight(TfrPage* page);
 
+// Sums of places and heights are formed in 64 bits and held here: a
+// script's heights, a stretched text of thousands of lines and the place
+// on the page then never add up past an int, and nothing lands above a
+// page's top by a sum that wrapped.
+constexpr int64_t kFarthestSum = int64_t(1) << 30;
+int heldSum(int64_t v) { return int(std::clamp(v, -kFarthestSum, kFarthestSum)); }
+
 } // namespace
 
 // Set while the report summary prints: the column footer's room is not kept
@@ -69,12 +80,39 @@ std::string AggregateKeyField(const std::string& key, int n) {
     return end == std::string::npos ? "" : key.substr(start, end - start);
 }
 
+namespace {
+// The object's text as the error box quotes it: a few hundred characters
+// and then "…", since a box of a text of megabytes takes minutes to show
+// and its button lies below any screen.
+std::string quotedText(const TfrLines& memo) {
+    constexpr size_t kMostCharacters = 300;
+    std::string t;
+    size_t characters = 0;
+    for (const std::string& l : memo) {
+        if (characters++ == kMostCharacters) return t + "…";
+        t += "\r";
+        for (size_t i = 0; i < l.size();) {
+            const size_t start = i;
+            Utf8Next(l, i);
+            if (characters++ == kMostCharacters) return t + "…";
+            t.append(l, start, i - start);
+        }
+    }
+    return t;
+}
+} // namespace
+
 void RecordBuildError(const std::string& message) {
+    // A ceiling met inside an expression or a script says only what it
+    // is, as the ceilings met between records do.
+    if (message == BuildCeilings::TextMessage() || message == BuildCeilings::TimeMessage()) {
+        StopBuild(message);
+        return;
+    }
     if (EngineErrorFlag) return;
     EngineErrorFlag = true;
     std::string t = "计算时发生错误";
-    if (CurrentView)
-        for (const std::string& l : CurrentView->Memo) t += "\r" + l;
+    if (CurrentView) t += quotedText(CurrentView->Memo);
     t += "\r\r报表: " + (CurrentReport ? CurrentReport->Name() : std::string()) + "\r";
     if (CurrentView) t += "对象: " + CurrentView->Name + "\r";
     t += "\r" + message;
@@ -89,6 +127,32 @@ void StopBuild(const std::string& message) {
     EngineErrorText = message;
     if (OutputReport) OutputReport->Terminated = true;
     if (CurrentReport) CurrentReport->Terminated = true;
+}
+
+namespace {
+bool clockRunning = false;
+std::chrono::steady_clock::time_point clockStart;
+} // namespace
+
+void StartBuildClock() {
+    clockRunning = true;
+    clockStart = std::chrono::steady_clock::now();
+}
+
+void StopBuildClock() { clockRunning = false; }
+
+bool BuildOutOfTime() {
+    if (!clockRunning) return false;
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - clockStart;
+    if (spent.count() <= BuildCeilings::MostBuildSeconds) return false;
+    StopBuild(BuildCeilings::TimeMessage());
+    return true;
+}
+
+bool BuildInterrupted() {
+    Application->ProcessMessages();
+    BuildOutOfTime();
+    return (CurrentReport && CurrentReport->Terminated) || (OutputReport && OutputReport->Terminated);
 }
 
 bool PageLimitReached() {
@@ -184,7 +248,7 @@ bool TfrBand::Show() {
     if (previous && previous != this && TfrPage::BandInUse(previous) && previous->ColumnCounter > 1) {
         // The unfinished row of band columns is closed once.
         Page->ColumnX = previous->ColumnStartX;
-        Page->CurY += previous->Height;
+        Page->CurY = heldSum(int64_t(Page->CurY) + previous->Height);
         previous->ColumnCounter = 1;
     }
 
@@ -225,7 +289,7 @@ bool TfrBand::Show() {
             // A band that does not fit an empty page prints there, cut at
             // its end: breaking would only make another empty page.
             if (!keepsPosition(BandType) && BandType != btColumnFooter && !Breaked &&
-                Page->CurY + CalcHeight() > Page->BottomY && !Page->AtFreshStart()) {
+                int64_t(Page->CurY) + CalcHeight() > Page->BottomY && !Page->AtFreshStart()) {
                 if (Page->IsSubReportPage) return true;
                 Page->NewColumn(this);
                 CurrentBand = this;
@@ -271,7 +335,7 @@ int TfrBand::StretchedHeight() {
             auto* s = dynamic_cast<TfrStretcheable*>(v);
             if (s && v->Stretched() && v->Height > 0) {
                 CurrentView = v;
-                h = std::max(h, v->Top + s->MeasureHeight());
+                h = std::max(h, heldSum(int64_t(v->Top) + s->MeasureHeight()));
             }
         }
         return h;
@@ -305,30 +369,30 @@ int TfrBand::StretchedHeight() {
 
 int TfrBand::CalcHeight() {
     if (isDataBand(BandType) && Next && !Next->DataSet) {
-        int h = 0;
+        int64_t h = 0;
         for (TfrBand* b = this; b; b = b->Next) {
             b->NeededHeight = b->Height;
             h += b->Stretched ? b->StretchedHeight() : b->Height;
         }
-        return h;
+        return heldSum(h);
     }
     if (!ChildBand) {
         NeededHeight = Height;
         return Stretched ? StretchedHeight() : Height;
     }
-    int h = 0;
+    int64_t h = 0;
     for (TfrBand* b = this; b; b = b->ChildBand) {
         if (!b->Visible) continue;
         b->NeededHeight = b->Height;
         h += b->Stretched ? b->StretchedHeight() : b->Height;
         if (b->ChildBand == this) break;
     }
-    return h;
+    return heldSum(h);
 }
 
 bool TfrBand::CheckRoom(int y, int height, bool allowBreak) {
     if (BandType == btColumnFooter) return false;
-    if (Page->BottomY >= y + height + columnFooterHeight(Page)) return false;
+    if (int64_t(Page->BottomY) >= int64_t(y) + height + columnFooterHeight(Page)) return false;
     if (allowBreak && !Page->AtFreshStart()) {
         Page->NewColumn(this);
         CurrentBand = this;
@@ -360,10 +424,15 @@ void TfrBand::writeAt(TfrView* v, int dx, int dy) {
     // Alignment may move or size the object for its record: the design
     // comes back whole, not by taking the offset off again.
     const int left = v->Left, top = v->Top, width = v->Width, height = v->Height;
-    v->Left += dx;
-    v->Top += dy;
+    // What a page holds of a record stands within a page's reach: a text
+    // stretched over thousands of lines in a band that may not split
+    // prints cut at the page's end, and is not a box millions of pixels
+    // tall that every drawing of the page would scale.
+    constexpr int64_t far = BuildCeilings::FarthestPixels;
+    v->SetBounds(int(std::clamp(int64_t(left) + dx, -far, far)), int(std::clamp(int64_t(top) + dy, -far, far)),
+                 int(std::clamp<int64_t>(width, -far, far)), int(std::clamp<int64_t>(height, -far, far)));
     ScopeExit back([&] { v->SetBounds(left, top, width, height); });
-    TMemoryStream& s = *OutputReport->EMFPages[PageIndex].Stream;
+    TfrEMFPages& pages = OutputReport->EMFPages;
     // The record gathers apart and goes to the page whole. A script run
     // while the object writes itself may write others: each writing has a
     // buffer of its own.
@@ -372,12 +441,27 @@ void TfrBand::writeAt(TfrView* v, int dx, int dy) {
     if (records.size() <= depth) records.push_back(std::make_unique<TfrRecordStream>());
     TfrRecordStream& record = *records[depth++];
     ScopeExit up([] { --depth; });
-    record.Start(s.Size());
+    const int index = PageIndex;
+    record.Start(pages.OpenPage(index).Size());
     v->WritePrepared(record);
-    if (!record.Bytes().empty()) {
-        s.SetPosition(s.Size());
-        s.WriteBuffer(record.Bytes());
-    }
+    if (record.Bytes().empty() || index >= pages.Count()) return;
+    // Opened again: a script the object ran may have shown a band that
+    // started a page, and the build packs the pages it moves on from.
+    TMemoryStream& s = pages.OpenPage(index);
+    s.SetPosition(s.Size());
+    s.WriteBuffer(record.Bytes());
+    pages.CountWritten(int64_t(record.Bytes().size()));
+    CheckByteCeilings(pages, s.Size());
+}
+
+void CheckByteCeilings(const TfrEMFPages& pages, int64_t pageBytes) {
+    if (EngineErrorFlag) return;
+    if (pageBytes > BuildCeilings::MostPageBytes)
+        StopBuild(BuildCeilings::PageBytesMessage());
+    else if (pages.HeldBytes() > BuildCeilings::MostHeldBytes)
+        StopBuild(BuildCeilings::HeldBytesMessage());
+    else if (pages.WrittenBytes() > BuildCeilings::MostWrittenBytes)
+        StopBuild(BuildCeilings::WrittenBytesMessage());
 }
 
 bool TfrBand::DrawObjects() {
@@ -391,7 +475,8 @@ bool TfrBand::DrawObjects() {
             const int pages = OutputReport ? OutputReport->EMFPages.Count() : 0;
             startSubReports();
             runSubReports();
-            if (OutputReport && OutputReport->EMFPages.Count() == pages) Page->CurY = std::max(Page->CurY, startY + Height);
+            if (OutputReport && OutputReport->EMFPages.Count() == pages)
+                Page->CurY = std::max(Page->CurY, heldSum(int64_t(startY) + Height));
             return true;
         }
         WriteObject(v);
@@ -531,7 +616,7 @@ void TfrBand::Draw() {
         }
         for (auto [i, height] : savedHeights_) Views[size_t(i)]->Height = height;
         savedHeights_.clear();
-        if (!Breaked && !tookOver && !keepsPosition(BandType)) Page->CurY += h;
+        if (!Breaked && !tookOver && !keepsPosition(BandType)) Page->CurY = heldSum(int64_t(Page->CurY) + h);
     } else {
         if (!keepsPosition(BandType) && !Breaked) {
             CheckRoom(Top, Height, true);
@@ -543,7 +628,7 @@ void TfrBand::Draw() {
         } else {
             tookOver = DrawObjects();
             if (!tookOver && HasCrossObjects() && BandType != btPageFooter && !crossInProgress) DrawCrossColumns();
-            if (!keepsPosition(BandType) && !tookOver) Page->CurY += Height;
+            if (!keepsPosition(BandType) && !tookOver) Page->CurY = heldSum(int64_t(Page->CurY) + Height);
         }
         savedHeights_.clear();
     }
@@ -557,23 +642,37 @@ void TfrBand::Draw() {
             Page->ColumnX = ColumnStartX;
             ColumnCounter = 1;
         } else {
-            Page->ColumnX = (View->ColumnWidth + View->ColumnGap) * old + ColumnStartX;
-            Page->CurY -= NeededHeight < 0 ? Height : NeededHeight;
+            Page->ColumnX = heldSum(int64_t(View->ColumnWidth + View->ColumnGap) * old + ColumnStartX);
+            Page->CurY = heldSum(int64_t(Page->CurY) - (NeededHeight < 0 ? Height : NeededHeight));
         }
     }
     Top = oldTop;
     if (isDataBand(BandType)) AccumulateAggregates();
 }
 
+// A text splits between its lines: each page takes the whole lines its
+// room holds, in a box as tall as that room, and the rest goes on at the
+// top of the next page, so that every line prints once, in order, and no
+// box is less than its lines. Other objects split by pixels as before, or
+// move whole to the next page. An object below a text waits for the text
+// to end and keeps its distance from it.
 void TfrBand::DrawSplit() {
     struct Item {
         TfrView* View;
         int Top, Height;
+        // Where the object stands on the page being filled, from the
+        // band's top there; below 0 when part of it printed already.
+        int At;
         bool Pending = true;
+        // A text split by its lines, and whether a part of it printed.
+        TfrMemoView* Text = nullptr;
+        bool Started = false;
+        // The texts this object stands below, by index.
+        std::vector<size_t> Below;
     };
     std::vector<Item> items;
     for (TfrView* v : Views)
-        if (v->ParentBand == this && v->Typ != gtSubReport) items.push_back({v, v->Top, v->Height});
+        if (v->ParentBand == this && v->Typ != gtSubReport) items.push_back({v, v->Top, v->Height, v->Top});
 
     if (!CheckRoom(Top, DrawnHeight, false)) {
         DrawObjects();
@@ -581,16 +680,27 @@ void TfrBand::DrawSplit() {
         for (Item& it : items)
             if (auto* s = dynamic_cast<TfrStretcheable*>(it.View)) {
                 s->PrintedHeight = 0;
-                if (auto* m = dynamic_cast<TfrMemoView*>(s); m && m->DrawMode == 0) {
-                    CurrentView = m;
-                    it.View->Height = std::max(it.View->Height, m->MeasureHeight());
-                    it.Height = it.View->Height;
+                if (auto* m = dynamic_cast<TfrMemoView*>(s)) {
+                    // A text the band's height was worked out from is
+                    // measured already: its lines stand ready.
+                    if (m->DrawMode == 0) {
+                        CurrentView = m;
+                        it.View->Height = std::max(it.View->Height, m->MeasureHeight());
+                        it.Height = it.View->Height;
+                    }
+                    if (m->Visible && !m->Memo1.empty()) it.Text = m;
                 }
             }
-        int lowest = 0;
-        // On a page that holds nothing yet an object too tall for it
-        // prints cut there: moving it on would leave this page empty.
-        bool freshPage = Page->AtFreshStart(), broke = false;
+        for (Item& o : items)
+            for (size_t k = 0; k < items.size(); ++k) {
+                const Item& t = items[k];
+                if (&t != &o && t.Text && int64_t(o.Top) >= int64_t(t.Top) + t.Height &&
+                    o.View->Left >= t.View->Left && int64_t(o.View->Left) <= int64_t(t.View->Left) + t.View->Width)
+                    o.Below.push_back(k);
+            }
+        auto waits = [&](const Item& o) {
+            return std::any_of(o.Below.begin(), o.Below.end(), [&](size_t k) { return items[k].Pending; });
+        };
         auto write = [&](TfrView* v, int top, int height, bool part) {
             const int t = v->Top, h = v->Height;
             v->Top = top;
@@ -601,80 +711,144 @@ void TfrBand::DrawSplit() {
             v->Top = t;
             v->Height = h;
         };
+        // On a page that holds nothing yet an object too tall for it
+        // prints cut there: moving it on would leave this page empty.
+        bool freshPage = Page->AtFreshStart(), broke = false;
+        // The room of the last fresh page that could place nothing.
+        int64_t emptyRoom = INT64_MIN;
+        int lowest = 0;
         bool pending = true;
         while (pending && !(OutputReport && OutputReport->Terminated)) {
-            const int r = Page->BottomY - columnFooterHeight(Page) - Top - 2;
+            const int r = heldSum(int64_t(Page->BottomY) - columnFooterHeight(Page) - Top - 2);
+            if (broke) {
+                // A page that would hold only the band's blank room between
+                // two of its objects is left out: the rest starts at the
+                // top of this page.
+                int first = INT_MAX;
+                for (const Item& it : items)
+                    if (it.Pending && !waits(it) && !it.Started) first = std::min(first, it.At);
+                if (first != INT_MAX && first >= r && first > 0)
+                    for (Item& it : items)
+                        if (it.Pending && !waits(it) && !it.Started) it.At -= first;
+            }
             lowest = 0;
             bool progressed = false;
-            for (Item& it : items) {
-                if (!it.Pending) continue;
-                TfrView* v = it.View;
-                auto* s = dynamic_cast<TfrStretcheable*>(v);
-                const int y = v->Top, h = v->Height;
-                if (y >= 0 && y < r && y + h < r) {
-                    write(v, y, h, s && s->PrintedHeight > 0);
-                    lowest = std::max(lowest, y + h);
-                    it.Pending = false;
-                    progressed = true;
-                } else if (y >= 0 && y < r) {
-                    const int part = r - y + 1;
-                    if (s) {
-                        if (s->MinSplitHeight() < part || (freshPage && y == 0)) {
-                            s->PrintedHeight += part;
-                            write(v, y, part, true);
+            std::vector<bool> handled(items.size(), false);
+            // A text that ends here lets the objects below it go on at
+            // once: the page is gone over again until nothing changes.
+            for (bool again = true; again;) {
+                again = false;
+                for (size_t n = 0; n < items.size(); ++n) {
+                    Item& it = items[n];
+                    if (!it.Pending || handled[n] || waits(it)) continue;
+                    handled[n] = true;
+                    TfrView* v = it.View;
+                    const int y = it.At, h = it.Height;
+                    if (TfrMemoView* m = it.Text) {
+                        if (!it.Started && y >= r) continue;
+                        if (!it.Started && int64_t(y) + h < r) {
+                            write(v, y, h, false);
+                            lowest = std::max(lowest, y + h);
+                        } else {
+                            const int top = it.Started ? 0 : std::max(0, y);
+                            const int room = r - top + 1;
+                            const size_t left = m->Memo1.size();
+                            const size_t fits = room > 0 ? m->LinesFitting(room) : 0;
+                            if (fits == 0) {
+                                // Not a whole line here: on to the next page,
+                                // or, on a fresh one, see below.
+                                if (!it.Started) it.At = r;
+                                continue;
+                            }
+                            progressed = true;
+                            if (fits < left) {
+                                write(v, top, room, true);
+                                it.Started = true;
+                                lowest = std::max(lowest, top + room);
+                                continue;
+                            }
+                            const int height = int(std::min<int64_t>(
+                                room, std::max<int64_t>(m->PartHeight(left), int64_t(m->RestHeight()) + 2 * v->GapY + 1)));
+                            write(v, top, height, true);
+                            const int end = top + height;
+                            lowest = std::max(lowest, end);
+                            // What stood below the text keeps its distance
+                            // below where the text ended.
+                            for (Item& o : items)
+                                if (o.Pending && std::find(o.Below.begin(), o.Below.end(), n) != o.Below.end())
+                                    o.At = heldSum(int64_t(end) + o.Top - (int64_t(it.Top) + it.Height));
+                        }
+                        it.Pending = false;
+                        progressed = true;
+                        again = true;
+                        continue;
+                    }
+                    auto* s = dynamic_cast<TfrStretcheable*>(v);
+                    if (y >= 0 && y < r && int64_t(y) + h < r) {
+                        write(v, y, h, s && s->PrintedHeight > 0);
+                        lowest = std::max(lowest, y + h);
+                        it.Pending = false;
+                        progressed = true;
+                    } else if (y >= 0 && y < r) {
+                        const int part = r - y + 1;
+                        if (s) {
+                            if (s->MinSplitHeight() < part || (freshPage && y == 0)) {
+                                s->PrintedHeight = heldSum(int64_t(s->PrintedHeight) + part);
+                                write(v, y, part, true);
+                                progressed = true;
+                            }
+                        } else if (freshPage && y == 0) {
+                            // Taller than an empty page: it prints cut at the
+                            // page's end rather than opening pages without end.
+                            write(v, y, h, false);
+                            lowest = std::max(lowest, r);
+                            it.Pending = false;
+                            progressed = true;
+                        } else {
+                            it.At = r;
+                        }
+                    } else if (y < 0 && s && int64_t(y) + h >= 0 && r > 0) {
+                        if (int64_t(y) + h >= r) {
+                            s->PrintedHeight = heldSum(int64_t(s->PrintedHeight) + r);
+                            write(v, 0, r, true);
+                            progressed = true;
+                        } else {
+                            const int rest = heldSum(int64_t(s->RestHeight()) + 2 * v->GapY + 1);
+                            s->PrintedHeight = heldSum(int64_t(s->PrintedHeight) + rest - 1);
+                            write(v, 0, rest, true);
+                            lowest = std::max(lowest, rest);
+                            it.Pending = false;
                             progressed = true;
                         }
-                    } else if (freshPage && y == 0) {
-                        // Taller than an empty page: it prints cut at the page's
-                        // end rather than opening pages without end.
-                        write(v, y, h, false);
-                        lowest = std::max(lowest, r);
+                    } else if (y < 0 && freshPage && !s && int64_t(y) + h >= 0) {
                         it.Pending = false;
-                        progressed = true;
-                    } else {
-                        v->Top = r;
                     }
-                } else if (y < 0 && s && y + h >= 0) {
-                    if (y + h >= r) {
-                        s->PrintedHeight += r;
-                        write(v, 0, r, true);
-                        progressed = true;
-                    } else {
-                        const int rest = s->RestHeight() + 2 * v->GapY + 1;
-                        s->PrintedHeight += rest - 1;
-                        write(v, 0, rest, true);
-                        const int grow = s->PrintedHeight - it.Height;
-                        if (grow > 0)
-                            for (Item& o : items)
-                                if (&o != &it && o.Pending && o.Top >= it.Top + it.Height && o.View->Left >= v->Left &&
-                                    o.View->Left <= v->Left + v->Width)
-                                    o.View->Top += grow;
-                        lowest = std::max(lowest, rest);
-                        it.Pending = false;
-                        progressed = true;
-                    }
-                } else if (y < 0 && freshPage && !s && y + h >= 0) {
-                    it.Pending = false;
                 }
             }
-            for (Item& it : items) it.View->Top -= r;
+            for (Item& it : items)
+                if (it.Pending && !waits(it)) it.At = it.Started ? 0 : heldSum(int64_t(it.At) - r);
             pending = std::any_of(items.begin(), items.end(), [](const Item& it) { return it.Pending; });
-            if (pending) {
-                if (broke && !progressed) {
-                    // Nothing could move on an empty page: what is left is
-                    // dropped rather than breaking for ever.
+            if (!pending) break;
+            if (freshPage && !progressed) {
+                // A fresh page that placed nothing: when no page after it
+                // has more room (it has no more than the last such page),
+                // nothing of the band would ever print, and breaking again
+                // would only add empty pages.
+                if (r <= emptyRoom) {
+                    StopBuild("页面没有可打印的高度: " + Name);
                     break;
                 }
-                const int pages = OutputReport ? OutputReport->EMFPages.Count() : 0, column = Page->ColumnIndex;
-                Page->NewColumn(this);
-                CurrentBand = this;
-                CurrentView = View;
-                // A break refused (inside another) leaves the rest unprinted
-                // rather than writing it over what stands there.
-                if ((OutputReport ? OutputReport->EMFPages.Count() : 0) == pages && Page->ColumnIndex == column) break;
-                Top = Page->CurY;
-                freshPage = broke = true;
+                emptyRoom = r;
             }
+            const int pages = OutputReport ? OutputReport->EMFPages.Count() : 0, column = Page->ColumnIndex;
+            Page->NewColumn(this);
+            CurrentBand = this;
+            CurrentView = View;
+            // A break refused (inside another) leaves the rest unprinted
+            // rather than writing it over what stands there.
+            if ((OutputReport ? OutputReport->EMFPages.Count() : 0) == pages && Page->ColumnIndex == column) break;
+            Top = Page->CurY;
+            freshPage = broke = true;
         }
         DrawnHeight = lowest;
     }
@@ -683,7 +857,7 @@ void TfrBand::DrawSplit() {
         it.View->Height = it.Height;
         if (auto* s = dynamic_cast<TfrStretcheable*>(it.View)) s->DrawMode = 0;
     }
-    Page->CurY += DrawnHeight;
+    Page->CurY = heldSum(int64_t(Page->CurY) + DrawnHeight);
 }
 
 // ------------------------------------------------------------ cross columns

@@ -20,6 +20,7 @@
 #include "report2/model/FR_Class.h"
 
 class TfrDataset;
+class TfrEMFPages;
 class TfrPage;
 class TfrReport;
 
@@ -173,6 +174,24 @@ void StopBuild(const std::string& message);
 // True (and the build stopped) when the report already has the most
 // prepared pages a build makes (BuildCeilings::MostPages).
 bool PageLimitReached();
+// Lets the progress window's Cancel through and looks at the build's
+// clock: true when the build is to end (cancelled, stopped, or running
+// past BuildCeilings::MostBuildSeconds, which stops it with its message).
+// Asked where a build may work long with no page to show for it: every
+// few thousand lines of a script and of a wrapped text.
+bool BuildInterrupted();
+// The clock BuildInterrupted and the page progress look at: started when
+// a build starts, stopped when it ends.
+void StartBuildClock();
+void StopBuildClock();
+// True (and the build stopped with its message) when the build has run
+// past BuildCeilings::MostBuildSeconds.
+bool BuildOutOfTime();
+// Stops the build with its message when a page (its bytes as written),
+// the pages as they keep their bytes, or the bytes written into them pass
+// their ceilings (BuildCeilings::MostPageBytes, MostHeldBytes,
+// MostWrittenBytes).
+void CheckByteCeilings(const TfrEMFPages& pages, int64_t pageBytes);
 
 extern TfrBand* CurrentBand;
 extern TfrBand* AggregateSourceBand;

@@ -2,12 +2,18 @@
 // two passes (the first counts the pages for TOTALPAGES), dialog pages,
 // then every report page once per master record, and the progress the
 // build reports.
+#include <chrono>
+#include <new>
+#include <stdexcept>
+
 #include "Application.h"
+#include "BuildCeilings.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
 #include "report2/model/FR_DataSet.h"
 #include "report2/model/FR_Report.h"
+#include "report2/model/FR_TextLayout.h"
 #include "report2/script/FR_Globals.h"
 #include "report2/script/FR_Parser.h"
 
@@ -32,6 +38,13 @@ void TfrReport::DoProgress(int n) {
     if (((TwoPass && FinalPass && !CountingPass) || ExportFilter) && TotalPages > 0)
         line += " 从 " + IntToStr(TotalPages);
     OutputHooks().ProgressLine(line);
+    // The window is painted and Cancel heard some fifty times a second: a
+    // list of fifty thousand pages spent most of its time painting a line
+    // no one could read at every page.
+    static std::chrono::steady_clock::time_point heard;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - heard < std::chrono::milliseconds(20)) return;
+    heard = now;
     Application->ProcessMessages();
 }
 
@@ -67,6 +80,26 @@ bool continuesOnSheet(TfrReport* last, TfrReport* next) {
     return first->PaperSize == size && first->Orientation == orientation &&
            (first->PaperSize != frCustomPaper || (first->PaperWidth == width && first->PaperHeight == height));
 }
+
+// One pass over the pages. Memory that runs out stops the build with its
+// message, as every ceiling does, instead of ending the program: the
+// pages go first, since the message needs memory too. An error no band
+// caught stops it under the same box as one a band caught.
+void buildPass(TfrReport* report) {
+    try {
+        report->BuildPages();
+    } catch (const Exception& e) {
+        RecordBuildError(e.Message);
+    } catch (const std::bad_alloc&) {
+        report->EMFPages.ClearAll();
+        EngineErrorFlag = false;
+        StopBuild(BuildCeilings::OutOfMemoryMessage());
+    } catch (const std::length_error&) {
+        report->EMFPages.ClearAll();
+        EngineErrorFlag = false;
+        StopBuild(BuildCeilings::OutOfMemoryMessage());
+    }
+}
 } // namespace
 
 bool TfrReport::BuildReport() {
@@ -76,7 +109,11 @@ bool TfrReport::BuildReport() {
     // However the build ends, an error thrown from an expression included,
     // nothing is left pointing into the pages it ran over: the next build
     // (or drawing) would take a band of this one as its own.
+    StartBuildClock();
+    frWrapBreak = [] { return BuildInterrupted(); };
     ScopeExit clean([printingMode] {
+        StopBuildClock();
+        frWrapBreak = nullptr;
         CountingPass = false;
         CurrentBand = nullptr;
         CurrentPage = nullptr;
@@ -84,61 +121,79 @@ bool TfrReport::BuildReport() {
         PageIndex = 0;
         PrintingMode = printingMode;
     });
-    BuildDate = Date();
-    BuildTime = Time();
-    Pages.PrepareAlignedObjects();
-    CurrentPage = nullptr;
-    CurrentBand = nullptr;
-    OutputReport = CurrentReport = this;
-    TwoPassRequested = TwoPass;
-    EngineParser->OnGetValue = [this](const std::string& n, Variant& v) { GetVariableValue(n, v); };
-    EngineParser->OnFunction = [this](const std::string& n, const Variant& p1, const Variant& p2, const Variant& p3,
-                                      Variant& v) { DoFunction(n, p1, p2, p3, v); };
+    // Memory may run out anywhere a build allocates, its own events and the
+    // copies of the design included, not only while it fills pages.
+    auto build = [&]() -> bool {
+        BuildDate = Date();
+        BuildTime = Time();
+        Pages.PrepareAlignedObjects();
+        CurrentPage = nullptr;
+        CurrentBand = nullptr;
+        OutputReport = CurrentReport = this;
+        TwoPassRequested = TwoPass;
+        EngineParser->OnGetValue = [this](const std::string& n, Variant& v) { GetVariableValue(n, v); };
+        EngineParser->OnFunction = [this](const std::string& n, const Variant& p1, const Variant& p2, const Variant& p3,
+                                          Variant& v) { DoFunction(n, p1, p2, p3, v); };
 
-    TMemoryStream design;
-    WriteReport(design);
-    auto* composite = dynamic_cast<TfrCompositeReport*>(this);
-    std::vector<std::unique_ptr<TMemoryStream>> parts;
-    if (composite)
-        for (TfrReport* r : composite->Reports) {
-            parts.push_back(std::make_unique<TMemoryStream>());
-            r->WriteReport(*parts.back());
-            if (r->OnBeginDoc) r->OnBeginDoc();
-        }
-    if (OnBeginDoc) OnBeginDoc();
-    // A build that throws still gives the design back as it was.
-    ScopeExit giveBack([&] {
+        TMemoryStream design;
+        WriteReport(design);
+        auto* composite = dynamic_cast<TfrCompositeReport*>(this);
+        std::vector<std::unique_ptr<TMemoryStream>> parts;
         if (composite)
-            for (size_t i = 0; i < parts.size(); ++i) restoreDesign(composite->Reports[i], *parts[i]);
+            for (TfrReport* r : composite->Reports) {
+                parts.push_back(std::make_unique<TMemoryStream>());
+                r->WriteReport(*parts.back());
+                if (r->OnBeginDoc) r->OnBeginDoc();
+            }
+        if (OnBeginDoc) OnBeginDoc();
+        // A build that throws still gives the design back as it was.
+        ScopeExit giveBack([&] {
+            if (composite)
+                for (size_t i = 0; i < parts.size(); ++i) restoreDesign(composite->Reports[i], *parts[i]);
+            restoreDesign(this, design);
+            CurrentReport = OutputReport = this;
+        });
+        bool ok = prepare();
+        if (OnEndDoc) OnEndDoc();
+        const bool failed = EngineErrorFlag;
+        const std::string errorText = EngineErrorText;
+
+        if (composite)
+            for (size_t i = 0; i < parts.size(); ++i) {
+                TfrReport* r = composite->Reports[i];
+                if (r->OnEndDoc) r->OnEndDoc();
+                restoreDesign(r, *parts[i]);
+            }
         restoreDesign(this, design);
         CurrentReport = OutputReport = this;
-    });
-    bool ok = prepare();
-    giveBack.Dismiss();
-    if (OnEndDoc) OnEndDoc();
-    const bool failed = EngineErrorFlag;
-    const std::string errorText = EngineErrorText;
+        giveBack.Dismiss();
 
-    if (composite)
-        for (size_t i = 0; i < parts.size(); ++i) {
-            TfrReport* r = composite->Reports[i];
-            if (r->OnEndDoc) r->OnEndDoc();
-            restoreDesign(r, *parts[i]);
+        FinalPass = false;
+        if (DialogCancelled) {
+            ok = false;
+            EMFPages.Clear();
         }
-    restoreDesign(this, design);
-    CurrentReport = OutputReport = this;
-
-    FinalPass = false;
-    if (DialogCancelled) {
-        ok = false;
-        EMFPages.Clear();
+        if (failed) {
+            EMFPages.Clear();
+            Application->MessageBox(errorText, "错误", MB_OK | MB_ICONERROR);
+            ok = false;
+        }
+        // The last pages are finished too: the report keeps every page packed.
+        EMFPages.PackOpenPages();
+        return ok && EMFPages.Count() > 0;
+    };
+    try {
+        return build();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {}
+    EMFPages.ClearAll();
+    EngineErrorFlag = false;
+    try {
+        Application->MessageBox(BuildCeilings::OutOfMemoryMessage(), "错误", MB_OK | MB_ICONERROR);
+    } catch (const std::bad_alloc&) {
+        // Not even the box could be shown; the build still says it failed.
     }
-    if (failed) {
-        Application->MessageBox(errorText, "错误", MB_OK | MB_ICONERROR);
-        EMFPages.Clear();
-        ok = false;
-    }
-    return ok && EMFPages.Count() > 0;
+    return false;
 }
 
 bool TfrReport::prepare() {
@@ -160,7 +215,7 @@ bool TfrReport::prepare() {
         auto passes = [this, reset, close] {
             CountingPass = true;
             FinalPass = false;
-            BuildPages();
+            buildPass(this);
             TotalPages = EMFPages.Count();
             TwoPass = false;
             if (Terminated) {
@@ -169,7 +224,7 @@ bool TfrReport::prepare() {
                 reset();
                 ProgressPrefix = "正在处理页:";
                 TwoPass = true;
-                BuildPages();
+                buildPass(this);
             }
             TwoPass = true;
             close();
@@ -183,7 +238,7 @@ bool TfrReport::prepare() {
     }
     ProgressPrefix = "正在处理页:";
     auto pass = [this, close] {
-        BuildPages();
+        buildPass(this);
         close();
     };
     if (!window) {
@@ -232,10 +287,9 @@ void TfrReport::BuildPages() {
                 }
                 if (page->Type != ptReport || page->IsSubReportPage) continue;
                 page->RunPage();
-                const bool onSameSheet =
-                    i >= lastBuilt ? NextInComposite && (!multiple || Dataset->AtEnd()) &&
-                                         continuesOnSheet(this, NextInComposite)
-                                   : i + 1 < Pages.Count() && Pages[i + 1]->PrintToPrevPage;
+                const bool onSameSheet = i >= lastBuilt ? NextInComposite && (!multiple || Dataset->AtEnd()) &&
+                                                              continuesOnSheet(this, NextInComposite)
+                                                        : i + 1 < Pages.Count() && Pages[i + 1]->PrintToPrevPage;
                 if (onSameSheet) {
                     --PageIndex;
                     AppendToPrevious = true;

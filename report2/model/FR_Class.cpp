@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "BuildCeilings.h"
 #include "Controls.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
@@ -12,6 +13,7 @@
 #include "report2/model/FR_Page.h"
 #include "report2/model/FR_Report.h"
 #include "report2/script/FR_Globals.h"
+#include "report2/script/FR_Parser.h"
 
 uint32_t NextObjectID = 0;
 bool EngineErrorFlag = false;
@@ -55,6 +57,29 @@ int32_t encodeFrameWidth(float w) {
 
 float decodeFrameWidth(int32_t v) { return v <= 10 ? float(v) : float(v / 1000.0); }
 
+// The text a list of lines comes to (each line and its line break), kept
+// for the list a script wrote last, so that a script adding a million
+// short lines does not count the whole list again at every line.
+struct CountedList {
+    const TfrLines* List = nullptr;
+    size_t Lines = 0, LastLine = 0;
+    double Bytes = 0;
+} counted;
+
+double listBytes(const TfrLines& list) {
+    const size_t last = list.empty() ? 0 : list.back().size();
+    if (counted.List != &list || counted.Lines != list.size() || counted.LastLine != last) {
+        double bytes = 0;
+        for (const std::string& l : list) bytes += double(l.size()) + 1;
+        counted = {&list, list.size(), last, bytes};
+    }
+    return counted.Bytes;
+}
+
+void keepCount(const TfrLines& list, double bytes) {
+    counted = {&list, list.size(), list.empty() ? 0 : list.back().size(), bytes};
+}
+
 // A property's editor: the designer's hook for it, on the object.
 std::function<void()> hook(TfrEditorHook TfrEditorHooks::*slot, TfrView* view) {
     return [slot, view] {
@@ -65,6 +90,13 @@ std::function<void()> hook(TfrEditorHook TfrEditorHooks::*slot, TfrView* view) {
 } // namespace
 
 float frStoredFrameWidth(double width) { return decodeFrameWidth(encodeFrameWidth(float(width))); }
+
+int frHeldPixels(const Variant& value) {
+    const double v = value.AsDouble();
+    if (!(v == v)) return 0;
+    constexpr double far = BuildCeilings::FarthestPixels;
+    return int(Round(std::clamp(v, -far, far)));
+}
 
 // ------------------------------------------------------------------ TfrObject
 
@@ -120,14 +152,26 @@ Variant TfrObject::GetFontProperty(const TFont& font, const std::string& n) {
 
 Variant TfrObject::CallListMethod(TfrLines& list, const std::string& method, const std::string& prefix,
                                   const Variant& p1, const Variant& p2, const Variant& p3) {
+    // Lines a script puts into a list count against the text ceiling with
+    // the lines already there: the list is one text.
     if (method == "SETINDEXPROPERTY") {
         int i = p2.AsInteger();
-        if (varText(p1) == prefix && i >= 0 && i < int(list.size())) list[size_t(i)] = varText(p3);
+        if (varText(p1) == prefix && i >= 0 && i < int(list.size())) {
+            std::string line = varText(p3);
+            const double bytes = listBytes(list) - double(list[size_t(i)].size()) + double(line.size());
+            CheckTextSize(bytes);
+            list[size_t(i)] = std::move(line);
+            keepCount(list, bytes);
+        }
     } else if (method == "GETINDEXPROPERTY") {
         int i = p2.AsInteger();
         if (varText(p1) == prefix && i >= 0 && i < int(list.size())) return list[size_t(i)];
     } else if (method == prefix + ".ADD") {
-        list.push_back(varText(evaluate(p1)));
+        std::string line = varText(evaluate(p1));
+        const double bytes = listBytes(list) + double(line.size()) + 1;
+        CheckTextSize(bytes);
+        list.push_back(std::move(line));
+        keepCount(list, bytes);
     } else if (method == prefix + ".CLEAR") {
         list.clear();
     } else if (method == prefix + ".DELETE") {

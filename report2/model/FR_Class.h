@@ -120,6 +120,12 @@ void EnsurePropList(TfrObject* object);
 constexpr double frWidestFrame = frFarthest / 1000.0;
 float frStoredFrameWidth(double width);
 
+// A place or size a script sets, in pixels, held to
+// ±BuildCeilings::FarthestPixels: a script that asks for the largest int
+// gets the farthest a page reaches, and every sum a build forms of it
+// stays an int.
+int frHeldPixels(const Variant& value);
+
 // How ".ADD" and the other list methods evaluate their argument: the
 // parser installs itself here; without it the text is its own value.
 extern std::function<Variant(const std::string&)> EngineEvaluate;
@@ -348,7 +354,12 @@ public:
     // pixels: the widest line, the frame, both gaps and 1.
     int CalcWidth(const TfrLines& lines, TCanvas* canvas);
     int MinSplitHeight() override { return LineHeight; }
-    int RestHeight() override { return int(Memo1.size()) * LineHeight; }
+    int RestHeight() override;
+    // The whole lines of Memo1 a part of the object `height` tall shows,
+    // as WritePrepared places them in a part; and the height a part needs
+    // to show `lines` of them.
+    size_t LinesFitting(int height);
+    int PartHeight(size_t lines);
 
     void SetProperty(const std::string& name, const Variant& value) override;
     Variant GetProperty(const std::string& name) override;

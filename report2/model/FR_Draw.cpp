@@ -70,6 +70,14 @@ int fontPixels(int size) { return -roundEven(std::clamp(size, -10000, 10000) * 9
 const std::vector<std::string>& WrapOnMeasureCanvas(TCanvas* c, const std::string& line, int width, bool wordBreak,
                                                     int charExtra) {
     static std::unordered_map<std::string, std::vector<std::string>> kept;
+    // A line of megabytes, which a build makes, is wrapped each time: kept,
+    // it and its key would hold as much again for every width and font.
+    constexpr size_t kLongestKept = 1024;
+    if (line.size() > kLongestKept) {
+        static std::vector<std::string> once;
+        once = WrapLine(c, line, width, wordBreak, charExtra);
+        return once;
+    }
     std::string key = c->Font()->Name();
     for (long long n : {(long long)c->Font()->Style().Bits(), (long long)c->Font()->Height(), (long long)width,
                         (long long)wordBreak, (long long)charExtra})
@@ -78,7 +86,15 @@ const std::vector<std::string>& WrapOnMeasureCanvas(TCanvas* c, const std::strin
     auto found = kept.find(key);
     if (found != kept.end()) return found->second;
     if (kept.size() >= 20000) kept.clear();
-    return kept.emplace(std::move(key), WrapLine(c, line, width, wordBreak, charExtra)).first->second;
+    bool cut = false;
+    std::vector<std::string> lines = WrapLine(c, line, width, wordBreak, charExtra, &cut);
+    // A wrap a build's end cut short is not the text's.
+    if (cut) {
+        static std::vector<std::string> partial;
+        partial = std::move(lines);
+        return partial;
+    }
+    return kept.emplace(std::move(key), std::move(lines)).first->second;
 }
 
 } // namespace
@@ -210,6 +226,16 @@ void TfrPages::PrepareAlignedObjects() {
     CurrentView = nullptr;
 }
 
+namespace {
+// A place on the target canvas. A page drawn into a rectangle far larger
+// than the page (a damaged file's page of a pixel, drawn on a sheet)
+// scales its objects past any canvas: they stop at a quarter of what an
+// int holds, so that the edges, sums and the pixel past an edge that
+// drawing forms from them never wrap.
+constexpr double kFarthestOnCanvas = double(1 << 29);
+int placed(double v) { return roundEven(std::clamp(v, -kFarthestOnCanvas, kFarthestOnCanvas)); }
+} // namespace
+
 void TfrView::ScaleBounds() {
     saved_ = {Left, Top, Width, Height, GapX, GapY, FrameWidth};
     if (!PrintingMode) {
@@ -217,17 +243,17 @@ void TfrView::ScaleBounds() {
         OffsX = OffsY = 0;
     }
     const double fw = saved_.FrameWidth;
-    Left = roundEven(saved_.Left * ScaleX) + OffsX;
-    Top = roundEven(saved_.Top * ScaleY) + OffsY;
-    Width = roundEven(ScaleX * saved_.Width);
-    Height = roundEven(ScaleY * saved_.Height);
-    const int a1 = roundEven((fw * ScaleX - 1) / 2), a2 = roundEven(fw * ScaleX / 2),
-              a3 = roundEven((fw * ScaleY - 1) / 2), a4 = roundEven(fw * ScaleY / 2);
+    Left = placed(saved_.Left * ScaleX) + OffsX;
+    Top = placed(saved_.Top * ScaleY) + OffsY;
+    Width = placed(ScaleX * saved_.Width);
+    Height = placed(ScaleY * saved_.Height);
+    const int a1 = placed((fw * ScaleX - 1) / 2), a2 = placed(fw * ScaleX / 2), a3 = placed((fw * ScaleY - 1) / 2),
+              a4 = placed(fw * ScaleY / 2);
     FrameWidth = float(fw * ScaleX);
-    GapX = roundEven(saved_.GapX * ScaleX) + a2;
-    GapY = roundEven(saved_.GapY * ScaleY) + a4 / 2;
-    int right = roundEven((saved_.Left + saved_.Width) * ScaleX + OffsX);
-    int bottom = roundEven((saved_.Top + saved_.Height) * ScaleY + OffsY);
+    GapX = placed(saved_.GapX * ScaleX) + a2;
+    GapY = placed(saved_.GapY * ScaleY) + a4 / 2;
+    int right = placed((double(saved_.Left) + saved_.Width) * ScaleX + OffsX);
+    int bottom = placed((double(saved_.Top) + saved_.Height) * ScaleY + OffsY);
     int left = Left, top = Top;
     if (FrameTyp & 1) right -= a2;
     if (FrameTyp & 2) bottom -= a4;
@@ -246,8 +272,8 @@ void TfrView::RestoreBounds() {
     FrameWidth = saved_.FrameWidth;
 }
 
-int TfrView::scaledRight() const { return roundEven((saved_.Left + saved_.Width) * ScaleX + OffsX); }
-int TfrView::scaledBottom() const { return roundEven((saved_.Top + saved_.Height) * ScaleY + OffsY); }
+int TfrView::scaledRight() const { return placed((double(saved_.Left) + saved_.Width) * ScaleX + OffsX); }
+int TfrView::scaledBottom() const { return placed((double(saved_.Top) + saved_.Height) * ScaleY + OffsY); }
 
 void TfrView::DrawBackground() {
     if (PrintingMode && FillColor == frClNone) return;
@@ -378,7 +404,10 @@ TfrLines TfrMemoView::MeasureText() {
         }
     }
     LineHeight = LineSpacing - fontPixels(Font.Size());
-    MeasuredTextHeight = int(out.size()) * LineHeight + 2 * (rotated ? GapX : GapY);
+    // Thousands of lines of a spaced font come to more than an int holds:
+    // the height is held where the build's sums of heights are held.
+    MeasuredTextHeight = int(std::clamp<int64_t>(int64_t(out.size()) * LineHeight + 2 * (rotated ? GapX : GapY),
+                                                 -(int64_t(1) << 30), int64_t(1) << 30));
     return out;
 }
 

@@ -1,5 +1,8 @@
 #include "report2/model/FR_EMFPages.h"
 
+#include <algorithm>
+
+#include "Deflate.h"
 #include "Metafile.h"
 #include "report2/model/FR_Report.h"
 
@@ -24,10 +27,22 @@ std::unique_ptr<TfrView> readPreparedObject(TStream& s) {
     v->StreamMode = 0;
     return v;
 }
+
+// A packed page's bytes as written. They were packed in memory by this
+// list, so they unpack; the check keeps a fault from reading as a page.
+std::string unpackedBytes(const TfrPageInfo& info) {
+    std::string bytes;
+    if (!InflateBytes(info.Packed, size_t(info.WrittenSize), bytes)) throw EReadError("读取数据出错");
+    return bytes;
+}
 } // namespace
 
 void TfrEMFPages::Delete(int index) {
-    if (index >= 0 && index < Count()) pages_.erase(pages_.begin() + index);
+    if (index < 0 || index >= Count()) return;
+    TfrPageInfo* p = pages_[size_t(index)].get();
+    open_.erase(std::remove(open_.begin(), open_.end(), p), open_.end());
+    packed_ -= int64_t(p->Packed.size());
+    pages_.erase(pages_.begin() + index);
 }
 
 void TfrEMFPages::Clear() {
@@ -37,6 +52,40 @@ void TfrEMFPages::Clear() {
             spare_.push_back(std::move(p->Stream));
         }
     pages_.clear();
+    open_.clear();
+    packed_ = written_ = 0;
+}
+
+void TfrEMFPages::ClearAll() {
+    Clear();
+    spare_.clear();
+    spare_.shrink_to_fit();
+}
+
+void TfrEMFPages::Swap(TfrEMFPages& other) {
+    pages_.swap(other.pages_);
+    spare_.swap(other.spare_);
+    open_.swap(other.open_);
+    std::swap(packed_, other.packed_);
+    std::swap(written_, other.written_);
+}
+
+std::unique_ptr<TMemoryStream> TfrEMFPages::takeStream() {
+    if (spare_.empty()) {
+        // A page holds about what the page before it held: its stream takes
+        // that room at once instead of being copied each time it outgrows
+        // its memory.
+        auto stream = std::make_unique<PageStream>();
+        if (!pages_.empty()) {
+            const TfrPageInfo& last = *pages_.back();
+            const int64_t size = last.Stream ? last.Stream->Size() : last.WrittenSize;
+            stream->Reserve(size_t(size + size / 8));
+        }
+        return stream;
+    }
+    std::unique_ptr<TMemoryStream> stream = std::move(spare_.back());
+    spare_.pop_back();
+    return stream;
 }
 
 void TfrEMFPages::Insert(int index, TfrPage* page) {
@@ -49,19 +98,9 @@ void TfrEMFPages::Insert(int index, TfrPage* page) {
     p->MarginsOn = page->MarginsOn ? 1 : 0;
     p->Margins = page->Margins;
     p->PrinterMetrics = page->PrinterMetrics;
-    if (spare_.empty()) {
-        // A page holds about what the page before it held: its stream takes
-        // that room at once instead of being copied each time it outgrows
-        // its memory.
-        auto stream = std::make_unique<PageStream>();
-        if (!pages_.empty() && pages_.back()->Stream)
-            stream->Reserve(size_t(pages_.back()->Stream->Size() + pages_.back()->Stream->Size() / 8));
-        p->Stream = std::move(stream);
-    } else {
-        p->Stream = std::move(spare_.back());
-        spare_.pop_back();
-    }
+    p->Stream = takeStream();
     StreamWriteByte(*p->Stream, frCurrentVersion);
+    open_.push_back(p.get());
     if (index >= Count())
         pages_.push_back(std::move(p));
     else
@@ -69,38 +108,87 @@ void TfrEMFPages::Insert(int index, TfrPage* page) {
 }
 
 void TfrEMFPages::Add(TfrPage* page) {
+    PackOpenPages();
     Insert(Count(), page);
     if (CurrentReport && CurrentReport->OnBeginPage) CurrentReport->OnBeginPage(PageIndex);
     if (OutputReport && OutputReport != CurrentReport && OutputReport->OnBeginPage)
         OutputReport->OnBeginPage(PageIndex);
 }
 
+void TfrEMFPages::pack(TfrPageInfo& info) {
+    if (!info.Stream) return;
+    info.Packed = DeflateBytes(info.Stream->Bytes());
+    info.WrittenSize = info.Stream->Size();
+    packed_ += int64_t(info.Packed.size());
+    info.Stream->Clear();
+    spare_.push_back(std::move(info.Stream));
+    open_.erase(std::remove(open_.begin(), open_.end(), &info), open_.end());
+}
+
+void TfrEMFPages::PackPage(int index) { pack(*pages_[size_t(index)]); }
+
+void TfrEMFPages::PackOpenPages() {
+    while (!open_.empty()) pack(*open_.back());
+}
+
+TMemoryStream& TfrEMFPages::OpenPage(int index) {
+    TfrPageInfo& info = *pages_[size_t(index)];
+    if (info.Stream) return *info.Stream;
+    const std::string bytes = unpackedBytes(info);
+    std::unique_ptr<TMemoryStream> stream = takeStream();
+    stream->WriteBuffer(bytes);
+    packed_ -= int64_t(info.Packed.size());
+    std::string().swap(info.Packed);
+    info.Stream = std::move(stream);
+    open_.push_back(&info);
+    return *info.Stream;
+}
+
+std::string TfrEMFPages::PageBytes(int index) {
+    TfrPageInfo& info = *pages_[size_t(index)];
+    return info.Stream ? info.Stream->Bytes() : unpackedBytes(info);
+}
+
+int64_t TfrEMFPages::HeldBytes() const {
+    int64_t held = packed_;
+    for (const TfrPageInfo* p : open_) held += p->Stream->Size();
+    return held;
+}
+
+TMemoryStream& TfrEMFPages::readable(TfrPageInfo& info, TMemoryStream& unpacked) {
+    if (info.Stream) return *info.Stream;
+    unpacked.WriteBuffer(unpackedBytes(info));
+    return unpacked;
+}
+
 // An empty page of the built page's paper and margins, current while its
 // objects are read; the stream stands after its version byte.
-std::unique_ptr<TfrPage> TfrEMFPages::openPageStream(TfrPageInfo& info) {
+std::unique_ptr<TfrPage> TfrEMFPages::openPageStream(TfrPageInfo& info, TMemoryStream& s) {
     auto page =
         std::make_unique<TfrPage>(info.PaperSize, info.PaperWidth, info.PaperHeight, info.Bin, info.Orientation);
     page->Margins = info.Margins;
     page->MarginsOn = info.MarginsOn != 0;
     CurrentPage = page.get();
-    info.Stream->SetPosition(0);
-    StreamVersion = StreamReadByte(*info.Stream);
+    s.SetPosition(0);
+    StreamVersion = StreamReadByte(s);
     return page;
 }
 
 void TfrEMFPages::ReadPageObjects(int index) {
     TfrPageInfo& info = *pages_[size_t(index)];
     info.Page.reset();
-    std::unique_ptr<TfrPage> page = openPageStream(info);
-    TMemoryStream& s = *info.Stream;
+    TMemoryStream unpacked;
+    TMemoryStream& s = readable(info, unpacked);
+    std::unique_ptr<TfrPage> page = openPageStream(info, s);
     while (s.Position() < s.Size()) page->Add(readPreparedObject(s));
     info.Page = std::move(page);
 }
 
 void TfrEMFPages::ExportPage(int index) {
     TfrPageInfo& info = *pages_[size_t(index)];
-    std::unique_ptr<TfrPage> page = openPageStream(info);
-    TMemoryStream& s = *info.Stream;
+    TMemoryStream unpacked;
+    TMemoryStream& s = readable(info, unpacked);
+    std::unique_ptr<TfrPage> page = openPageStream(info, s);
     while (s.Position() < s.Size()) readPreparedObject(s)->ExportObject();
     CurrentPage = nullptr;
 }
@@ -118,8 +206,11 @@ void TfrEMFPages::WritePageObjects(int index) {
         v->WriteToStream(fresh);
         v->StreamMode = 0;
     }
-    info.Stream->Clear();
-    info.Stream->WriteBuffer(fresh.Bytes());
+    const bool packed = !info.Stream;
+    TMemoryStream& s = OpenPage(index);
+    s.Clear();
+    s.WriteBuffer(fresh.Bytes());
+    if (packed) pack(info);
 }
 
 void TfrEMFPages::WriteToFile(TStream& s) {
@@ -140,7 +231,7 @@ void TfrEMFPages::WriteToFile(TStream& s) {
         StreamWriteInt(s, p->Margins.Top);
         StreamWriteInt(s, p->Margins.Right);
         StreamWriteInt(s, p->Margins.Bottom);
-        s.WriteBuffer(p->Stream->Bytes());
+        s.WriteBuffer(p->Stream ? p->Stream->Bytes() : unpackedBytes(*p));
         StreamPatchEnd(s, at);
     }
 }
@@ -179,15 +270,18 @@ void TfrEMFPages::ReadFromFile(TStream& s) {
         }
         if (end <= start || end < s.Position() || end > s.Size())
             throw EReadError("A page of the prepared-report file ends outside the file");
-        p->Stream = std::make_unique<TMemoryStream>();
-        p->Stream->WriteBuffer(StreamReadBytes(s, end - s.Position()));
+        const std::string bytes = StreamReadBytes(s, end - s.Position());
+        p->Packed = DeflateBytes(bytes);
+        p->WrittenSize = int64_t(bytes.size());
         EnginePrinter->SetPrinterInfo(p->PaperSize, p->PaperWidth, p->PaperHeight, p->Orientation,
                                       p->Bin == 0xFFFF ? frDefaultBin : p->Bin, false);
         p->PrinterMetrics = EnginePrinter->GetPrinterInfo();
         read.push_back(std::move(p));
     }
     report_->SelectPrinterByName(printer);
+    Clear();
     pages_ = std::move(read);
+    for (const auto& p : pages_) packed_ += int64_t(p->Packed.size());
 }
 
 void TfrEMFPages::DrawPage(int index, TCanvas* canvas, const TRect& rect, bool printing) {

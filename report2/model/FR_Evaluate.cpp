@@ -23,7 +23,9 @@ void TfrView::ExpandVariables(std::string& text) {
         const std::string expression = ReadBracketed(text, end);
         std::string value;
         if (CurrentReport) CurrentReport->SubstituteValue(expression, value);
-        text.replace(i, std::min(end, text.size() - 1) - i + 1, value);
+        const size_t replaced = std::min(end, text.size() - 1) - i + 1;
+        CheckTextSize(double(text.size()) - double(replaced) + double(value.size()));
+        text.replace(i, replaced, value);
         i += value.size();
     }
 }
@@ -83,9 +85,14 @@ void TfrMemoView::LoadFromBlob(TField* field) {
 
 void TfrMemoView::ExpandMemo() {
     Memo1.clear();
+    // The text the object makes counts whole against the ceiling, not line
+    // by line: two hundred lines of one long value are one long text.
+    double made = 0;
     for (const std::string& line : Memo) {
         std::string s = line;
         if (!s.empty() && !(Flags & flTextOnly)) ExpandVariables(s);
+        made += double(s.size()) + 1;
+        CheckTextSize(made);
         if (std::none_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; })) {
             Memo1.push_back(std::move(s));
             continue;
@@ -134,6 +141,36 @@ int TfrMemoView::MeasureHeight() {
     return height;
 }
 
+namespace {
+// Heights of lines are held where the build holds its sums of heights.
+constexpr int64_t kTallest = int64_t(1) << 30;
+} // namespace
+
+int TfrMemoView::RestHeight() {
+    return int(std::clamp<int64_t>(int64_t(Memo1.size()) * LineHeight, -kTallest, kTallest));
+}
+
+// A line fits where the drawing clips lines: it ends above the inner
+// rectangle's last row.
+size_t TfrMemoView::LinesFitting(int height) {
+    const int h = Height;
+    Height = height;
+    ScaleBounds();
+    const int64_t room = int64_t(DRect.Bottom) - 1 - (int64_t(Top) + GapY);
+    RestoreBounds();
+    Height = h;
+    if (LineHeight <= 0) return room >= 0 ? Memo1.size() : 0;
+    return room < 0 ? 0 : size_t(std::min<int64_t>(room / LineHeight, int64_t(Memo1.size())));
+}
+
+int TfrMemoView::PartHeight(size_t lines) {
+    ScaleBounds();
+    // What the frame and gap take above the first line and below the last.
+    const int64_t above = GapY, below = int64_t(Top) + Height - (int64_t(DRect.Bottom) - 1);
+    RestoreBounds();
+    return int(std::clamp<int64_t>(int64_t(lines) * std::max(LineHeight, 0) + above + below, 0, kTallest));
+}
+
 void TfrMemoView::WritePrepared(TStream& s) {
     BeginDraw(Canvas);
     ClipLines = true;
@@ -151,13 +188,7 @@ void TfrMemoView::WritePrepared(TStream& s) {
             // The lines that fit this part's height, as the drawing clips
             // them; a part that holds no whole line still takes one, so a
             // split always moves on.
-            ScaleBounds();
-            int y = Top + GapY;
-            while (drawn < Memo1.size() && y + LineHeight <= DRect.Bottom - 1) {
-                y += LineHeight;
-                ++drawn;
-            }
-            RestoreBounds();
+            drawn = LinesFitting(Height);
             if (drawn == 0 && !Memo1.empty()) drawn = 1;
             LinesDrawn = int(drawn);
             all = Memo1;

@@ -19,15 +19,6 @@ std::vector<std::string> charsOf(const std::string& s) {
     return out;
 }
 
-// Characters first..last (0-based, inclusive) joined.
-std::string join(const std::vector<std::string>& c, size_t first, size_t last) {
-    std::string r;
-    for (size_t i = first; i <= last && i < c.size(); ++i) r += c[i];
-    return r;
-}
-
-bool isLineEnd(const std::string& c) { return c == "\r" || c == "\n"; }
-
 // The upper-case Cyrillic vowels Ё А Е И О У Ы Э Ю Я, and Ъ Ь.
 bool isVowel(const std::string& c) {
     static const char* const v[] = {"Ё", "А", "Е", "И", "О", "У", "Ы", "Э", "Ю", "Я"};
@@ -64,69 +55,115 @@ std::vector<int> HyphenPositions(const std::string& word) {
     return out;
 }
 
+std::function<bool()> frWrapBreak;
+
 std::vector<std::string> WrapLine(TCanvas* canvas, const std::string& source, int width, bool wordBreak,
-                                  int charExtra) {
+                                  int charExtra, bool* cut) {
+    if (cut) *cut = false;
     std::vector<std::string> out;
-    const std::vector<std::string> s = charsOf(source);
-    const size_t n = s.size();
-    const bool hasLineEnd = std::any_of(s.begin(), s.end(), isLineEnd);
-    auto widthOf = [&](size_t first, size_t last) { return TextWidthSpaced(canvas, join(s, first, last), charExtra); };
+    // Where each character starts in source (and, last, its end): a text
+    // of megabytes is not copied into a string a character.
+    std::vector<uint32_t> at;
+    at.reserve(source.size() + 1);
+    for (size_t i = 0; i < source.size();) {
+        at.push_back(uint32_t(i));
+        Utf8Next(source, i);
+    }
+    const size_t n = at.size();
+    at.push_back(uint32_t(source.size()));
+    auto is = [&](size_t i, char c) { return at[i + 1] - at[i] == 1 && source[at[i]] == c; };
+    auto isLineEnd = [&](size_t i) { return is(i, '\r') || is(i, '\n'); };
+    auto join = [&](size_t first, size_t last) { return source.substr(at[first], at[last + 1] - at[first]); };
+    bool hasLineEnd = false;
+    for (size_t i = 0; i < n && !hasLineEnd; ++i) hasLineEnd = isLineEnd(i);
+    auto widthOf = [&](size_t first, size_t last) { return TextWidthSpaced(canvas, join(first, last), charExtra); };
     if (!hasLineEnd && (n <= 1 || widthOf(0, n - 1) <= width)) {
         out.push_back(source + frParagraphMark);
         return out;
     }
+    // The end of the paragraph the wrap is in, found once a paragraph.
+    size_t paragraphEnd = 0;
+    bool paragraphFound = false;
+    auto endOfParagraph = [&](size_t i) {
+        if (!paragraphFound || paragraphEnd < i) {
+            paragraphEnd = i;
+            while (paragraphEnd < n && !isLineEnd(paragraphEnd)) ++paragraphEnd;
+            paragraphFound = true;
+        }
+        return paragraphEnd;
+    };
     // The characters before the line's overflow cannot break it, so they
     // are passed in one leap: a line grows wider with every character, and
-    // the overflow is the first character whose line measures too wide,
-    // found by halving instead of measuring each longer line in turn.
+    // the overflow is the first character whose line measures too wide.
+    // It is found among lines twice as long each time, then by halving, so
+    // a long word costs what its lines cost, not its length a line.
     auto leap = [&](size_t lineStart, size_t& i, size_t& breakPos) {
-        size_t end = i;
-        while (end < n && !isLineEnd(s[end])) ++end;
-        size_t lo = std::max(i, lineStart + 1);
+        const size_t end = endOfParagraph(i);
+        const size_t lo = std::max(i, lineStart + 1);
         if (lo + 2 >= end) return;
-        size_t hi = end - 1;
-        if (widthOf(lineStart, hi) <= width) {
-            hi = end;
-        } else {
-            while (lo < hi) {
-                const size_t mid = lo + (hi - lo) / 2;
-                if (widthOf(lineStart, mid) > width)
-                    hi = mid;
-                else
-                    lo = mid + 1;
+        size_t fine = lo, wide = end;
+        for (size_t step = 1;; step *= 2) {
+            const size_t probe = std::min(fine + step - 1, end - 1);
+            if (widthOf(lineStart, probe) > width) {
+                wide = probe;
+                break;
             }
+            fine = probe + 1;
+            if (fine >= end) break;
         }
-        for (; i < hi; ++i)
-            if (s[i] == " ") breakPos = i;
+        size_t a = fine, b = wide;
+        while (a < b) {
+            const size_t mid = a + (b - a) / 2;
+            if (widthOf(lineStart, mid) > width)
+                b = mid;
+            else
+                a = mid + 1;
+        }
+        for (; i < a; ++i)
+            if (is(i, ' ')) breakPos = i;
     };
+    // A Cancel pressed while a text of thousands of lines wraps is heard.
+    size_t untilAsked = 1024;
     // 0-based: lineStart, breakPos and i index characters.
     size_t lineStart = 0, breakPos = 0, i = 0;
     while (i < n) {
-        if (!isLineEnd(s[i])) leap(lineStart, i, breakPos);
+        if (out.size() >= untilAsked) {
+            untilAsked = out.size() + 1024;
+            if (frWrapBreak && frWrapBreak()) {
+                if (cut) *cut = true;
+                return out;
+            }
+        }
+        if (!isLineEnd(i)) leap(lineStart, i, breakPos);
         if (i >= n) break;
-        if (isLineEnd(s[i])) {
-            out.push_back((i > lineStart ? join(s, lineStart, i - 1) : std::string()) + frParagraphMark);
-            while (i + 1 < n && isLineEnd(s[i])) ++i;
+        if (isLineEnd(i)) {
+            out.push_back((i > lineStart ? join(lineStart, i - 1) : std::string()) + frParagraphMark);
+            while (i + 1 < n && isLineEnd(i)) ++i;
             lineStart = breakPos = i;
-            if (isLineEnd(s[i])) return out;
+            if (isLineEnd(i)) return out;
             continue;
         }
-        if (s[i] != " " && i > lineStart && widthOf(lineStart, i) > width) {
+        if (!is(i, ' ') && i > lineStart && widthOf(lineStart, i) > width) {
             bool broken = false;
             if (wordBreak) {
                 // The word after breakPos (its first character left out at
-                // a line start) up to the next " ", ",", "-" or ".".
+                // a line start) up to the next " ", ",", "-" or ".". Only
+                // its part about this line can break it, read from the
+                // character before the line to two past the overflow, which
+                // the hyphenation rule looks at around a place.
                 const size_t wordStart = breakPos + 1;
                 size_t wordEnd = i;
-                while (wordEnd < n && s[wordEnd] != " " && s[wordEnd] != "," && s[wordEnd] != "-" && s[wordEnd] != ".")
+                while (wordEnd < n && wordEnd < i + 2 && !is(wordEnd, ' ') && !is(wordEnd, ',') &&
+                       !is(wordEnd, '-') && !is(wordEnd, '.'))
                     ++wordEnd;
-                if (wordStart < wordEnd) {
-                    const std::vector<int> positions = HyphenPositions(join(s, wordStart, wordEnd - 1));
+                const size_t from = std::max(wordStart, lineStart > 0 ? lineStart - 1 : 0);
+                if (from < wordEnd) {
+                    const std::vector<int> positions = HyphenPositions(join(from, wordEnd - 1));
                     for (auto p = positions.rbegin(); p != positions.rend(); ++p) {
-                        const size_t last = wordStart + size_t(*p) - 1;
+                        const size_t last = from + size_t(*p) - 1;
                         if (last < lineStart) continue;
-                        if (TextWidthSpaced(canvas, join(s, lineStart, last) + "-", charExtra) <= width) {
-                            out.push_back(join(s, lineStart, last) + "-");
+                        if (TextWidthSpaced(canvas, join(lineStart, last) + "-", charExtra) <= width) {
+                            out.push_back(join(lineStart, last) + "-");
                             lineStart = breakPos = last + 1;
                             broken = true;
                             break;
@@ -135,20 +172,20 @@ std::vector<std::string> WrapLine(TCanvas* canvas, const std::string& source, in
                 }
             }
             if (!broken) {
-                if (breakPos > lineStart && s[breakPos] == " ") {
-                    out.push_back(join(s, lineStart, breakPos - 1));
+                if (breakPos > lineStart && is(breakPos, ' ')) {
+                    out.push_back(join(lineStart, breakPos - 1));
                     lineStart = breakPos + 1;
                 } else {
-                    out.push_back(join(s, lineStart, i - 1));
+                    out.push_back(join(lineStart, i - 1));
                     lineStart = i;
                 }
                 breakPos = lineStart;
             }
             continue;
         }
-        if (s[i] == " ") breakPos = i;
+        if (is(i, ' ')) breakPos = i;
         ++i;
     }
-    if (lineStart < n) out.push_back(join(s, lineStart, n - 1) + frParagraphMark);
+    if (lineStart < n) out.push_back(join(lineStart, n - 1) + frParagraphMark);
     return out;
 }

@@ -6,6 +6,7 @@
 // only and leaves every other script to plain wrapping.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ TCanvas* frMeasureCanvas();
 std::vector<int> HyphenPositions(const std::string& word);
 
 // The lines source becomes at width pixels of canvas's font, each
-// character followed by charExtra pixels.
+// character followed by charExtra pixels. Every thousand lines or so it
+// asks frWrapBreak, when set; true ends the wrap there, with the lines so
+// far and *cut set.
 std::vector<std::string> WrapLine(TCanvas* canvas, const std::string& source, int width, bool wordBreak,
-                                  int charExtra = 0);
+                                  int charExtra = 0, bool* cut = nullptr);
+// Set while a report is built: lets the progress window's Cancel through
+// and says whether the build is to end.
+extern std::function<bool()> frWrapBreak;

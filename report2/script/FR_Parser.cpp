@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BuildCeilings.h"
 #include "ExpressionFaults.h"
 #include "Gbk.h"
 #include "SysUtils.h"
@@ -92,6 +93,10 @@ bool FunctionArity(const std::string& n, int& least, int& most) {
             return true;
         }
     return false;
+}
+
+void CheckTextSize(double bytes) {
+    if (bytes > double(BuildCeilings::MostText)) throw EParserError(BuildCeilings::TextMessage());
 }
 
 namespace {
@@ -339,7 +344,13 @@ bool isText(const Variant& v) { return VarIsStr(v); }
 // whole numbers stay whole, anything else is a real; Null spreads.
 Variant add(const Variant& a, const Variant& b) {
     if (a.IsNull() || b.IsNull()) return Null();
-    if (isText(a) && isText(b)) return a.AsString() + b.AsString();
+    if (isText(a) && isText(b)) {
+        std::string x = a.AsString();
+        const std::string y = b.AsString();
+        CheckTextSize(double(x.size()) + double(y.size()));
+        x += y;
+        return x;
+    }
     if (isIntegral(a) && isIntegral(b)) return Variant((long long)(a.AsInt64() + b.AsInt64()));
     return a.AsDouble() + b.AsDouble();
 }

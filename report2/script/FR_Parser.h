@@ -60,6 +60,12 @@ public:
 // is called with one, "0".
 bool FunctionArity(const std::string& upperName, int& least, int& most);
 
+// Raises EParserError with BuildCeilings::TextMessage() when a text of
+// `bytes` would pass BuildCeilings::MostText: every way a script or an
+// expression makes a text longer asks first. A double, so that a count
+// times a length cannot wrap.
+void CheckTextSize(double bytes);
+
 // Opcodes in postfix text.
 enum : char {
     opGE = 1, opLE = 2, opNE = 3, opOr = 4, opAnd = 5, opInt = 6, opFrac = 7, opNeg = 9, opPlus = 10,

@@ -110,8 +110,14 @@ void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
 void TfrReport::DoFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
                            Variant& value) {
     value = std::string("0");
+    // A function may make a text far longer than its arguments (a date
+    // format of a few letters a date each): what it made counts against
+    // the ceiling like any other text.
+    auto bounded = [&value] {
+        if (VarIsStr(value)) CheckTextSize(double(value.AsString().size()));
+    };
     for (auto& lib : FunctionLibraries())
-        if (lib->OnFunction(name, p1, p2, p3, value)) return;
+        if (lib->OnFunction(name, p1, p2, p3, value)) return bounded();
     const bool served = DoInternalFunction(name, p1, p2, p3, value);
     // The program's handler may serve any name; without one, a call that
     // nothing served is a mistake in the report, not a "0" to print.
@@ -119,6 +125,7 @@ void TfrReport::DoFunction(const std::string& name, const Variant& p1, const Var
         OnUserFunction(name, p1, p2, p3, value);
     else if (!served)
         throw EUnknownFunction(name);
+    bounded();
 }
 
 bool TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, const Variant& p2, const Variant& p3,
@@ -208,7 +215,7 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
     }
     const std::string upper = UpperCase(name);
     if (upper == "CURY") {
-        if (CurrentPage) CurrentPage->CurY = value.AsInteger();
+        if (CurrentPage) CurrentPage->CurY = frHeldPixels(value);
         if (CurrentBand) CurrentBand->KeepCurY = true;
         return;
     }
@@ -223,15 +230,16 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
         return;
     }
     const TfrObjectProperty op = ResolveObjectProperty(name);
-    if (op.Object && op.Object->PropRecByName(op.Property)) {
-        op.Object->SetProperty(op.Property, value);
+    if (const TfrPropRec* rec = op.Object ? op.Object->PropRecByName(op.Property) : nullptr) {
+        // A place or size a script computes may be anything a number holds;
+        // the designer keeps what a person types to its own, wider rule.
+        const std::string n = UpperCase(op.Property);
+        const bool pixels = ((rec->PropType & propUnits) && !(rec->PropType & propFloat)) || n == "GAPX" ||
+                            n == "GAPY" || n == "LINESPACING" || n == "CHARSPACING";
+        op.Object->SetProperty(op.Property, pixels ? Variant(frHeldPixels(value)) : value);
         return;
     }
     ScriptVariables->SetVariable(name, value);
 }
 
-bool TInterpretator::Terminated() {
-    // Lets a Cancel press and the rest of the program through.
-    Application->ProcessMessages();
-    return CurrentReport && CurrentReport->Terminated;
-}
+bool TInterpretator::Terminated() { return BuildInterrupted(); }

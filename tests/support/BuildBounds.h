@@ -1,0 +1,169 @@
+// Designs that press on what bounds a report build, and what either report
+// engine's build does with each: the same outcome from both, and where the
+// build stops, the same words under its 错误 box. The engines' objects,
+// scripts and measures differ, their bounds do not: a row says what its
+// design is in words and in the few figures an engine's test turns into a
+// design of its own (a line's height is the engine's own line of the text).
+#pragma once
+
+#include <cstdint>
+
+#include "support/TestNames.h"
+
+enum class BoundDesign {
+    // A data band of one record that may split and stretch, holding a text
+    // of `Lines` lines "第1行", "第2行", ... that stretches with it, below
+    // a page header (shown on the first page too) that leaves `Room`
+    // pixels under it on every page, counted from what `RoomLines` lines
+    // of the text need (the engine's own measure). With `ThinPage` that room is
+    // the one of that page only, and every other page has the whole page
+    // below a header of 20 pixels.
+    //   Builds: every line prints once, in order, each part of the text
+    //   in a box no shorter than its lines and inside its page.
+    SplitText,
+    // A script sets Left, Top, Width and Height of a data band and of a
+    // text, each to `Value` as the script writes it.
+    //   Each reads back as `Held`.
+    ScriptSize,
+    // A list of `Rows` records in a band 30 pixels tall, whose script is
+    // `BandScript`; each record a text `Text` (lines parted by '\n') 200
+    // pixels wide, whose own script is `TextScript` (where TEXTNAME stands
+    // for the text's name); after the list a footer with the text "完".
+    //   Builds: the texts print in the order `Printed` gives (parted by
+    //   '|'), each standing on its page and reaching no farther than a
+    //   script may set a size.
+    ScriptedList,
+    // A list of `Rows` records in a band `BandHeight` pixels tall, each a
+    // text of `Letters` letters "x" and the record's number, 600 pixels
+    // wide; each record on a page of its own with `PageEachRecord`.
+    LongTextList,
+};
+
+// The ceiling a row lowers while it builds, to `To` (pages, or bytes).
+enum class LoweredCeiling { None, Pages, HeldBytes, WrittenBytes, Text };
+
+struct BuildBoundRow {
+    const char* name;
+    BoundDesign Design;
+    // SplitText.
+    int Room = 0;
+    int RoomLines = 0;
+    int Lines = 40;
+    int ThinPage = 0;
+    // ScriptSize.
+    const char* Value = nullptr;
+    int Held = 0;
+    // ScriptedList and LongTextList.
+    int Rows = 0;
+    const char* BandScript = nullptr;
+    const char* Text = nullptr;
+    const char* TextScript = nullptr;
+    const char* Printed = nullptr;
+    int Letters = 0;
+    int BandHeight = 20;
+    bool PageEachRecord = false;
+    // The engine's end-of-page event finds the memory gone (throws
+    // std::bad_alloc).
+    bool MemoryRunsOut = false;
+    LoweredCeiling Lowered = LoweredCeiling::None;
+    int64_t To = 0;
+    // Where the build stops: the box's last paragraph (the whole text of
+    // a box that names a bound), no page kept, and no more than
+    // `PagesBegun` pages begun on the way when that is set. Where it
+    // builds: nullptr.
+    const char* Said = nullptr;
+    int PagesBegun = 0;
+};
+
+// A megabyte: the text ceiling as rows lower it, so that a script reaches
+// it in a few steps.
+constexpr int64_t kLoweredText = int64_t(1) << 20;
+
+inline const BuildBoundRow kBuildBounds[] = {
+    // ---- room for a text split over pages
+    {.name = "noRoom", .Design = BoundDesign::SplitText, .Room = 0, .Said = "页面没有可打印的高度"},
+    {.name = "onePixel", .Design = BoundDesign::SplitText, .Room = 1, .Said = "页面没有可打印的高度"},
+    {.name = "aPixelLessThanALine", .Design = BoundDesign::SplitText, .Room = -1, .RoomLines = 1,
+     .Said = "页面没有可打印的高度"},
+    {.name = "oneLine", .Design = BoundDesign::SplitText, .Room = 0, .RoomLines = 1},
+    {.name = "aPixelMoreThanALine", .Design = BoundDesign::SplitText, .Room = 1, .RoomLines = 1},
+    // The second engine lost every line past the 1,102nd of 20,000.
+    {.name = "twentyThousandLinesTenAPage", .Design = BoundDesign::SplitText, .Room = 0, .RoomLines = 10,
+     .Lines = 20000},
+    // Page 2 alone has less room than a line: the pages after it hold the
+    // rest.
+    {.name = "onlyPageTwoThinnerThanALine", .Design = BoundDesign::SplitText, .Room = -1, .RoomLines = 1,
+     .Lines = 200, .ThinPage = 2},
+
+    // ---- places and sizes a script sets
+    {.name = "zero", .Design = BoundDesign::ScriptSize, .Value = "0", .Held = 0},
+    {.name = "one", .Design = BoundDesign::ScriptSize, .Value = "1", .Held = 1},
+    {.name = "minusOne", .Design = BoundDesign::ScriptSize, .Value = "-1", .Held = -1},
+    {.name = "tenMetres", .Design = BoundDesign::ScriptSize, .Value = "37795", .Held = 37795},
+    {.name = "aPixelPastTenMetres", .Design = BoundDesign::ScriptSize, .Value = "37796", .Held = 37795},
+    {.name = "theLargestInt", .Design = BoundDesign::ScriptSize, .Value = "2147483647", .Held = 37795},
+    {.name = "theSmallestInt", .Design = BoundDesign::ScriptSize, .Value = "-2147483648", .Held = -37795},
+    // A band as high as an int: each record on a page of its own, cut at
+    // its end; nothing lands above a page's top (the second engine put
+    // the second record and the footer at -1,000,000).
+    {.name = "aBandAsHighAsAnInt", .Design = BoundDesign::ScriptedList, .Rows = 2,
+     .BandScript = "begin Height := 2147483647 end", .Text = "行[LINE#]", .Printed = "行1|行2|完"},
+    // A text as high as an int is as high as a script may set a size (the
+    // second engine made it 1,000,000 pixels).
+    {.name = "aTextAsHighAsAnInt", .Design = BoundDesign::ScriptedList, .Rows = 2, .Text = "行[LINE#]",
+     .TextScript = "begin Height := 2147483647 end", .Printed = "行1|行2|完"},
+
+    // ---- texts a script or a text makes, under a ceiling of a megabyte
+    {.name = "doubledNoTime", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'ab'; i := 0; while i < 0 do begin S := S + S; i := i + 1 end end",
+     .Text = "[LENGTH(S)]", .Printed = "2|完", .Lowered = LoweredCeiling::Text, .To = kLoweredText},
+    {.name = "doubledOnce", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'ab'; i := 0; while i < 1 do begin S := S + S; i := i + 1 end end",
+     .Text = "[LENGTH(S)]", .Printed = "4|完", .Lowered = LoweredCeiling::Text, .To = kLoweredText},
+    // 2 to the 20th letters: the ceiling itself.
+    {.name = "doubledToTheCeiling", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 20 do begin S := S + S; i := i + 1 end end",
+     .Text = "[LENGTH(S)]", .Printed = "1048576|完", .Lowered = LoweredCeiling::Text, .To = kLoweredText},
+    {.name = "aByteJoinedPastTheCeiling", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 20 do begin S := S + S; i := i + 1 end end",
+     .Text = "[LENGTH(S + 'b')]", .Lowered = LoweredCeiling::Text, .To = kLoweredText,
+     .Said = "文本超过 1 MB, 已停止生成."},
+    // Doubled as often as an int counts: it stops at the ceiling, at once
+    // (the second engine was still doubling at 120 s and 1.8 GB).
+    {.name = "doubledTheLargestNumberOfTimes", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'ab'; i := 0; while i < 2147483647 do begin S := S + S; i := i + 1 end end",
+     .Text = "[LENGTH(S)]", .Lowered = LoweredCeiling::Text, .To = kLoweredText, .Said = "文本超过 1 MB, 已停止生成."},
+    // A date format of 131,072 letters, each a date of ten.
+    {.name = "aDateFormatPastTheCeiling", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin F := 'c'; i := 0; while i < 17 do begin F := F + F; i := i + 1 end end",
+     .Text = "[LENGTH(FormatDateTime(F, 0))]", .Lowered = LoweredCeiling::Text, .To = kLoweredText,
+     .Said = "文本超过 1 MB, 已停止生成."},
+    // A text of twenty lines, each the same value of 64 KB.
+    {.name = "aTextsOwnLinesPastTheCeiling", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 16 do begin S := S + S; i := i + 1 end end",
+     .Text = "[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]\n[S]",
+     .Lowered = LoweredCeiling::Text, .To = kLoweredText, .Said = "文本超过 1 MB, 已停止生成."},
+    // Lines of 64 KB added to a text by its own script, twenty times.
+    {.name = "linesAddedPastTheCeiling", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 16 do begin S := S + S; i := i + 1 end end",
+     .Text = "行", .TextScript = "begin i := 0; while i < 20 do begin TEXTNAME.Memo.Add(S); i := i + 1 end end",
+     .Lowered = LoweredCeiling::Text, .To = kLoweredText, .Said = "文本超过 1 MB, 已停止生成."},
+
+    // ---- pages dense with long texts, and the bytes and pages a build keeps
+    // One-pixel rows of 10,000 letters: one page would hold more than a
+    // page may (the second engine ran out of memory at 3.4 GB).
+    {.name = "densePage", .Design = BoundDesign::LongTextList, .Rows = 100000, .Letters = 10000, .BandHeight = 1,
+     .Said = "报表一页的内容超过 8 MB, 已停止生成.", .PagesBegun = 2},
+    {.name = "pastThePages", .Design = BoundDesign::LongTextList, .Rows = 100, .Letters = 10, .PageEachRecord = true,
+     .Lowered = LoweredCeiling::Pages, .To = 20, .Said = "报表超过 20 页, 已停止生成.", .PagesBegun = 21},
+    {.name = "pastTheHeldBytes", .Design = BoundDesign::LongTextList, .Rows = 100000, .Letters = 3000,
+     .Lowered = LoweredCeiling::HeldBytes, .To = int64_t(1) << 20, .Said = "报表占用内存超过 1 MB, 已停止生成.",
+     .PagesBegun = 2000},
+    // Rows of like texts pack to little: what the pages come to as written
+    // stops the build.
+    {.name = "pastTheWrittenBytes", .Design = BoundDesign::LongTextList, .Rows = 100000, .Letters = 3000,
+     .Lowered = LoweredCeiling::WrittenBytes, .To = int64_t(4) << 20, .Said = "报表内容超过 4 MB, 已停止生成.",
+     .PagesBegun = 2000},
+    {.name = "memoryRunningOut", .Design = BoundDesign::LongTextList, .Rows = 200, .Letters = 10,
+     .MemoryRunsOut = true, .Said = "内存不足, 已停止生成报表."},
+};
