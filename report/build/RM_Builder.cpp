@@ -612,6 +612,13 @@ public:
             r = 0;
             return true;
         }
+        // A total of a band the page lacks (a name that did not follow a
+        // rename, say) would print as if it had counted nothing.
+        if (const std::string named = Trim(bandName); !named.empty() && !bandNamed(named)) {
+            fail("表达式错误: 没有名为“" + named + "”的数据带区");
+            r = 0;
+            return true;
+        }
         Aggregate* a = findAgg(curBand, f, expr, Trim(flag) == "1");
         if (!a) {
             r = 0;

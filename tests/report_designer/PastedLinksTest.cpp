@@ -9,9 +9,12 @@
 // of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "report/designer/RM_DesignerForm.h"
 #include "report/model/RM_Report.h"
 #include "report_designer/Designing.h"
+#include "support/BadExpressions.h"
 
 namespace {
 
@@ -376,5 +380,145 @@ TEST_F(PastedLinks, deletingAPageTakesThePagesOnlyItsSubReportsShowed) {
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_EQ(RowFault(built(), 1, true), "");
 }
+
+// ---------------------------------------------------------------- links by kind
+
+TRMCalcMemoView* AddCount(TRMPage* page, const std::string& name, int top, const std::string& band) {
+    auto* c = static_cast<TRMCalcMemoView*>(page->Add(std::make_unique<TRMCalcMemoView>()));
+    c->Name = name;
+    c->SetBounds(100, top, 120, 18);
+    c->DBCalcType = rmdcCount;
+    c->DataBand = band;
+    c->Memo = {"计"};
+    return c;
+}
+
+// The list a copy comes from, on a page of its own: the group header Grp
+// (Master Rows) prints "组" over the three records of Rows ("内" and the
+// record's number, ChildBand RowChild, whose child band prints "子"), and
+// the footer Foot counts Rows in the total Total ("计" and the count).
+void WriteList(const std::string& file) {
+    TRMReport made;
+    TRMPage* list = made.Pages[0];
+    AddBand(list, "Grp", bkGroupHeader, 20, 20, "[LINE#]")->Master = "Rows";
+    AddText(list, "GrpText", 100, 20, "组");
+    AddBand(list, "Rows", bkMasterData, 60, 20, "3")->ChildBand = "RowChild";
+    AddText(list, "RowText", 100, 60, "内[LINE#]");
+    AddBand(list, "RowChild", bkChild, 100, 20, "");
+    AddText(list, "ChildText", 100, 100, "子");
+    AddBand(list, "Foot", bkMasterFooter, 140, 20, "");
+    AddCount(list, "Total", 140, "Rows");
+    made.SaveToFile(file);
+}
+
+// The report pasted into: its one-record data band is named RowChild and
+// prints "外"; a child band named Rows stands on the page too, so that a
+// pasted child band is left out.
+void WriteHost(const std::string& file) {
+    TRMReport made;
+    TRMPage* page = made.Pages[0];
+    AddBand(page, "RowChild", bkMasterData, 300, 20, "1");
+    AddText(page, "Outer", 100, 300, "外");
+    AddBand(page, "Rows", bkChild, 400, 20, "");
+    made.SaveToFile(file);
+}
+
+// The list's bands and texts pasted, with the keys a person uses, above
+// the band of the report whose own data band has the child band's name:
+// the child band is left out, and said so, as the page has one already.
+// Rows' link to it then stays on nothing rather than on the data band of
+// that name. The pasted rows, now the page's first data band (the one this
+// engine runs), print without a child row, and the data band named
+// RowChild nowhere; the group header and the total follow the renamed Rows.
+// The child band's text, left without its band, prints once where it lies.
+TEST_F(PastedLinks, aChildBandLinkNeverStaysOnADataBandOfItsName) {
+    WriteList(file);
+    ASSERT_TRUE(report.LoadFromFile(file));
+    script.design(report, [&](TRMDesignerForm* d) {
+        Ctrl(d, 'A');
+        Ctrl(d, 'C');
+    });
+    const std::string host = file + ".host.rmf";
+    WriteHost(host);
+    TRMReport into;
+    into.ShowProgress = false;
+    ASSERT_TRUE(into.LoadFromFile(host));
+    const auto judge = [](const std::vector<std::string>& texts) {
+        EXPECT_EQ(Count(texts, "外"), 0);
+        for (const char* row : {"内1", "内2", "内3", "计3"}) EXPECT_EQ(Count(texts, row), 1) << row;
+        EXPECT_EQ(Count(texts, "子"), 1);
+        EXPECT_EQ(Count(texts, "组"), 3);
+    };
+    script.design(into, [&](TRMDesignerForm* d) {
+        script.ExpectMessage("此页已有子带区, 没有粘贴: RowChild", IDOK, "错误");
+        PasteAt(d, 100, 20);
+        TRMBandView* rows = nullptr;
+        for (auto& o : into.Pages[0]->Objects)
+            if (auto* b = dynamic_cast<TRMBandView*>(o.get()); b && o->Selected && b->BandType() == bkMasterData)
+                rows = b;
+        ASSERT_TRUE(rows);
+        EXPECT_NE(rows->Name, "Rows");
+        EXPECT_EQ(rows->ChildBand, "");
+        std::vector<std::string> texts;
+        script.ExpectForm("TRMPreviewForm", mrCancel, {}, [&](TCustomForm*) { texts = BuiltTexts(into); });
+        Ctrl(d, 'P');
+        judge(texts);
+        Ctrl(d, 'S');
+    });
+    EXPECT_TRUE(script.Unused().empty());
+    TRMReport again;
+    again.ShowProgress = false;
+    ASSERT_TRUE(again.LoadFromFile(host));
+    ASSERT_TRUE(again.PrepareReport());
+    judge(BuiltTexts(again));
+    std::filesystem::remove(host);
+}
+
+struct KindCase {
+    const char* name;
+    // The object copied alone from the list, and its link.
+    const char* copied;
+    std::string (*link)(TRMView*);
+};
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkByKind : public PastedLinks, public testing::WithParamInterface<KindCase> {};
+
+// Pasted alone into the report whose Rows is a child band: a group
+// header's master and a total's data band name a data band or nothing.
+TEST_P(LinkByKind, staysOnlyOnADataBand) {
+    const KindCase& c = GetParam();
+    WriteList(file);
+    ASSERT_TRUE(report.LoadFromFile(file));
+    script.design(report, [&](TRMDesignerForm* d) {
+        TRMView* v = report.FindObject(c.copied);
+        ASSERT_TRUE(v);
+        SendClick(d->Page1, v->Left + 5, v->Top + v->Height / 2);
+        ASSERT_TRUE(v->Selected);
+        Ctrl(d, 'C');
+    });
+    const std::string host = file + ".host.rmf";
+    WriteHost(host);
+    TRMReport into;
+    ASSERT_TRUE(into.LoadFromFile(host));
+    script.design(into, [&](TRMDesignerForm* d) {
+        PasteAt(d, 100, 20);
+        TRMView* pasted = nullptr;
+        for (auto& o : into.Pages[0]->Objects)
+            if (o->Selected) pasted = o.get();
+        ASSERT_TRUE(pasted);
+        EXPECT_EQ(c.link(pasted), "");
+        script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+    std::filesystem::remove(host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PastedLinks, LinkByKind,
+    testing::Values(KindCase{"groupMaster", "Grp", [](TRMView* v) { return static_cast<TRMBandView*>(v)->Master; }},
+                    KindCase{"totalDataBand", "Total",
+                             [](TRMView* v) { return static_cast<TRMCalcMemoView*>(v)->DataBand; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
