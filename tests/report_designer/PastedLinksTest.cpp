@@ -521,4 +521,112 @@ INSTANTIATE_TEST_SUITE_P(
                              [](TRMView* v) { return static_cast<TRMCalcMemoView*>(v)->DataBand; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- totals
+
+// The list page of makeReport, with Foot under Rows: a total counting Rows
+// ("计" and the count) and texts naming Rows in their totals ("合" and
+// [COUNT(Rows)], "和" and [SUM([LINE#], Rows)]); rows records in Rows.
+void AddFoot(TRMReport& r, int rows) {
+    TRMPage* list = r.Pages[1];
+    static_cast<TRMBandView*>(list->FindObject("Rows"))->SetDataSet(std::to_string(rows));
+    AddBand(list, "Foot", bkMasterFooter, 140, 20, "");
+    AddCount(list, "Total", 140, "Rows");
+    AddText(list, "Counted", 260, 140, "合[COUNT(Rows)]");
+    AddText(list, "Summed", 400, 140, "和[SUM([LINE#], Rows)]");
+}
+
+struct TotalCase {
+    const char* name;
+    int rows;
+    // Keys from the first page with nothing selected; the last is a paste
+    // that leaves two sub-reports showing the list or a copy of it.
+    void (*keys)(TRMDesignerForm*);
+};
+void PrintTo(const TotalCase& c, std::ostream* os) { *os << c.name; }
+
+class PastedTotals : public PastedLinks, public testing::WithParamInterface<TotalCase> {
+protected:
+    // Each total as printed, in the order printed.
+    static std::vector<std::string> totals(const std::vector<std::string>& texts) {
+        std::vector<std::string> out;
+        for (const std::string& t : texts)
+            if (t.rfind("计", 0) == 0 || t.rfind("合", 0) == 0 || t.rfind("和", 0) == 0) out.push_back(t);
+        return out;
+    }
+};
+
+// Two sub-reports show the list, or the list and a copy with its bands
+// renamed: each run of the list counts its own rows, whatever way its
+// totals name Rows, in the preview and built from the saved file.
+TEST_P(PastedTotals, eachRunCountsItsOwnRows) {
+    const TotalCase& c = GetParam();
+    makeReport(false);
+    AddFoot(report, c.rows);
+    report.SaveToFile(file);
+    ASSERT_TRUE(report.LoadFromFile(file));
+    const std::string n = std::to_string(c.rows), sum = std::to_string(c.rows * (c.rows + 1) / 2);
+    const std::vector<std::string> each{"计" + n, "合" + n, "和" + sum};
+    std::vector<std::string> expected = each;
+    expected.insert(expected.end(), each.begin(), each.end());
+    std::sort(expected.begin(), expected.end());
+    const auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    script.design(report, [&](TRMDesignerForm* d) {
+        c.keys(d);
+        EXPECT_EQ(sorted(totals(previewed(d))), expected) << "previewed";
+        Ctrl(d, 'S');
+    });
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(sorted(totals(built())), expected) << "built from the saved file";
+}
+
+INSTANTIATE_TEST_SUITE_P(PastedLinks, PastedTotals,
+                         testing::Values(
+                             // The paste shows the list itself: it runs once per sub-report.
+                             TotalCase{"bothShowTheList", 3,
+                                       [](TRMDesignerForm* d) {
+                                           CopySub(d);
+                                           PasteAt(d, 300, 100);
+                                       }},
+                             // Runs longer than a page take turns page by page.
+                             TotalCase{"bothShowTheListOverPages", 80,
+                                       [](TRMDesignerForm* d) {
+                                           CopySub(d);
+                                           PasteAt(d, 300, 100);
+                                       }},
+                             // The second paste brings a copy of the list with Rows renamed.
+                             TotalCase{"aCopyWithRowsRenamed", 3,
+                                       [](TRMDesignerForm* d) {
+                                           SendClick(d->Page1, 110, 70);
+                                           Ctrl(d, 'X');
+                                           PasteAt(d, 100, 60);
+                                           PasteAt(d, 300, 100);
+                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A text whose total names a band the page lacks, pasted alone onto a
+// page without it: the build stops naming that band.
+TEST_F(PastedLinks, aTotalOfABandThePageLacksIsNamed) {
+    makeReport(false);
+    AddFoot(report, 3);
+    report.SaveToFile(file);
+    ASSERT_TRUE(report.LoadFromFile(file));
+    script.design(report, [&](TRMDesignerForm* d) {
+        ShowTab(d, 1);
+        SendClick(d->Page1, 270, 148);
+        ASSERT_TRUE(report.FindObject("Counted")->Selected);
+        Ctrl(d, 'C');
+        ShowTab(d, 2);
+        PasteAt(d, 100, 310);
+        // No preview follows a build that stopped.
+        script.ExpectMessage("计算时发生错误", IDOK, "错误");
+        Ctrl(d, 'P');
+        ASSERT_FALSE(script.Shown().empty());
+        EXPECT_EQ(LastParagraph(script.Shown().back().Text), "表达式错误: 没有名为“Rows”的数据带区");
+        script.ExpectMessage("?", IDNO);
+    });
+}
+
 } // namespace
