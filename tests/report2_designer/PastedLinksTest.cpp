@@ -552,4 +552,144 @@ TEST_F(PastedLinks, aTotalOfABandThePageLacksIsNamed) {
     frDesignReport(report.get());
 }
 
+// ---------------------------------------------------------------- 删除页
+
+// 删除页 on the first page while a sub-report on another page shows the
+// list: the list stays, shown by that sub-report, and the page left first
+// is one no sub-report shows, so the list prints once, inside it.
+TEST_F(PastedLinks, deletingTheFirstPageLeavesItToAPageOfTheReportsOwn) {
+    report = std::make_unique<TfrReport>(nullptr);
+    CurrentReport = report.get();
+    TfrPage* firstPage = report->Pages[report->Pages.Add()];
+    AddBand(firstPage, "First", btMasterData, 0, 40, "1");
+    AddText(firstPage, "FirstText", 100, 0, "首");
+    TfrPage* listPage = report->Pages[report->Pages.Add()];
+    AddBand(listPage, "Grp", btGroupHeader, 0, 20, "[LINE#]")->Master = "Rows";
+    AddText(listPage, "GrpText", 100, 0, "组");
+    AddBand(listPage, "Rows", btMasterData, 40, 20, "3")->ChildBand = "RowChild";
+    AddText(listPage, "RowText", 100, 40, "内[LINE#]");
+    AddBand(listPage, "RowChild", btChild, 80, 20, "");
+    AddText(listPage, "ChildText", 100, 80, "子");
+    TfrPage* otherPage = report->Pages[report->Pages.Add()];
+    AddBand(otherPage, "OtherHost", btMasterData, 0, 60, "1");
+    AddSub(otherPage, "SubReport1", 100, 10, 1);
+    report->WriteReportFile(file);
+    report = std::make_unique<TfrReport>(nullptr);
+    CurrentReport = report.get();
+    ASSERT_TRUE(report->ReadReportFile(file));
+    report->ShowProgress = false;
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = Designer(f);
+        TfrPage *list = report->Pages[1], *other = report->Pages[2];
+        script.ExpectMessage("删除该页吗?", IDYES);
+        SendClick(d->PgB2);
+        ASSERT_EQ(report->Pages.Count(), 2);
+        EXPECT_EQ(report->Pages[0], other);
+        EXPECT_EQ(report->Pages[1], list);
+        EXPECT_EQ(static_cast<TfrSubReportView*>(report->ObjectByName("SubReport1"))->SubPage, 1);
+        EXPECT_EQ(RowFault(previewed(d), 1, false), "");
+        Ctrl(d, 'S');
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(RowFault(built(), 1, false), "");
+}
+
+// Random clicks, selections, cuts, copies, pastes, deletions, undos, redos,
+// page changes and 删除页 from a fixed seed: after every step no
+// sub-report shows the report's first page, and a tab stands for each page.
+class RandomWalk : public PastedLinks, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(RandomWalk, neverLeavesASubReportShowingTheFirstPage) {
+    makeReport(true);
+    std::mt19937 random(GetParam());
+    std::ostringstream walk;
+    // A child band pasted where one stands is left out, and said so.
+    TSeamAnswer refused;
+    refused.Caption = "错误";
+    refused.Text = "此页已有子带区";
+    refused.Result = IDOK;
+    refused.Repeat = true;
+    script.Expect(refused);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = Designer(f);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        for (int step = 0; step < 120; ++step) {
+            switch (pick(11)) {
+            case 0:
+            case 1: {
+                TfrPage* page = report->Pages[d->CurrentPageIndex];
+                if (page->Views.empty()) break;
+                TfrView* v = page->Views[size_t(pick(int(page->Views.size())))].get();
+                walk << " click " << v->Name;
+                if (v->Typ == gtBand)
+                    ClickBand(d, v);
+                else
+                    ClickOn(d, v);
+                break;
+            }
+            case 2:
+                walk << " ^A";
+                Ctrl(d, 'A');
+                break;
+            case 3:
+                walk << " ^C";
+                Ctrl(d, 'C');
+                break;
+            case 4:
+                walk << " ^X";
+                Ctrl(d, 'X');
+                break;
+            case 5:
+                walk << " Del";
+                SendKey(d->PageBox, VK_DELETE);
+                break;
+            case 6:
+                walk << " ^V";
+                Ctrl(d, 'V');
+                break;
+            case 7:
+                walk << " ^Z";
+                Ctrl(d, 'Z');
+                break;
+            case 8:
+                walk << " ^Y";
+                Ctrl(d, 'Y');
+                break;
+            case 9: {
+                std::vector<int> seen;
+                for (int i = 0; i < d->Tab1->TabCount(); ++i)
+                    if (d->Tab1->TabRect(i).Right <= d->Tab1->Width()) seen.push_back(i);
+                if (seen.empty()) break;
+                const int tab = seen[size_t(pick(int(seen.size())))];
+                walk << " tab" << tab;
+                ShowTab(d, tab);
+                break;
+            }
+            case 10: {
+                if (!d->PgB2->Enabled()) break;
+                walk << " 删除页";
+                script.ExpectMessage("删除该页吗?", IDYES);
+                SendClick(d->PgB2);
+                break;
+            }
+            }
+            const auto at = [&] { return "after step " + std::to_string(step) + ":" + walk.str(); };
+            for (int p = 0; p < report->Pages.Count(); ++p)
+                for (auto& o : report->Pages[p]->Views)
+                    if (o->Typ == gtSubReport) {
+                        ASSERT_NE(static_cast<TfrSubReportView*>(o.get())->SubPage, 0)
+                            << o->Name << " on page " << p << " " << at();
+                    }
+            ASSERT_EQ(d->Tab1->TabCount(), report->Pages.Count()) << at();
+        }
+        if (d->IsReportModified()) script.ExpectMessage("?", IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalk, testing::Values(20261215u, 7u, 65u),
+                         [](const auto& info) { return "seed" + std::to_string(info.param); });
+
 } // namespace

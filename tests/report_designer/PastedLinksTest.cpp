@@ -629,4 +629,136 @@ TEST_F(PastedLinks, aTotalOfABandThePageLacksIsNamed) {
     });
 }
 
+// ---------------------------------------------------------------- 删除页
+
+// 删除页 on the first page while a sub-report on another page shows the
+// list: the list stays, shown by that sub-report, and the page left first
+// is one no sub-report shows, so the list prints once, inside it.
+TEST_F(PastedLinks, deletingTheFirstPageLeavesItToAPageOfTheReportsOwn) {
+    {
+        TRMReport made;
+        for (int i = 0; i < 2; ++i) made.Pages.Add();
+        AddBand(made.Pages[0], "First", bkMasterData, 20, 40, "1");
+        AddText(made.Pages[0], "FirstText", 100, 20, "首");
+        TRMPage* list = made.Pages[1];
+        AddBand(list, "Grp", bkGroupHeader, 20, 20, "[LINE#]")->Master = "Rows";
+        AddText(list, "GrpText", 100, 20, "组");
+        AddBand(list, "Rows", bkMasterData, 60, 20, "3")->ChildBand = "RowChild";
+        AddText(list, "RowText", 100, 60, "内[LINE#]");
+        AddBand(list, "RowChild", bkChild, 100, 20, "");
+        AddText(list, "ChildText", 100, 100, "子");
+        AddBand(made.Pages[2], "OtherHost", bkMasterData, 20, 160, "1");
+        AddSubReport(made.Pages[2], "SubReport1", 1, 60);
+        made.SaveToFile(file);
+    }
+    ASSERT_TRUE(report.LoadFromFile(file));
+    report.ShowProgress = false;
+    TRMPage *list = report.Pages[1], *other = report.Pages[2];
+    script.design(report, [&](TRMDesignerForm* d) {
+        script.ExpectMessage("删除该页吗?", IDYES);
+        SendClick(d->ToolButton("btnDeletePage"));
+        ASSERT_EQ(report.Pages.Count(), 2);
+        EXPECT_EQ(report.Pages[0], other);
+        EXPECT_EQ(report.Pages[1], list);
+        EXPECT_EQ(static_cast<TRMSubReportView*>(report.FindObject("SubReport1"))->SubPage, 1);
+        EXPECT_EQ(RowFault(previewed(d), 1, false), "");
+        Ctrl(d, 'S');
+    });
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(RowFault(built(), 1, false), "");
+}
+
+// Random clicks, selections, cuts, copies, pastes, deletions, undos, redos,
+// page changes and 删除页 from a fixed seed: after every step no
+// sub-report shows the report's first page, and a tab stands for each page.
+class RandomWalk : public PastedLinks, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(RandomWalk, neverLeavesASubReportShowingTheFirstPage) {
+    makeReport(true);
+    std::mt19937 random(GetParam());
+    std::ostringstream walk;
+    // A child band pasted where one stands is left out, and said so.
+    TSeamAnswer refused;
+    refused.Caption = "错误";
+    refused.Text = "此页已有子带区";
+    refused.Result = IDOK;
+    refused.Repeat = true;
+    script.Expect(refused);
+    script.design(report, [&](TRMDesignerForm* d) {
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        for (int step = 0; step < 120; ++step) {
+            switch (pick(11)) {
+            case 0:
+            case 1: {
+                TRMPage* page = d->Surface.Page();
+                if (!page || page->Objects.empty()) break;
+                TRMView* v = page->Objects[size_t(pick(int(page->Objects.size())))].get();
+                walk << " click " << v->Name;
+                SendClick(d->Page1, v->Left + std::min(v->Width, 10) / 2, v->Top + std::min(v->Height, 10) / 2);
+                break;
+            }
+            case 2:
+                walk << " ^A";
+                Ctrl(d, 'A');
+                break;
+            case 3:
+                walk << " ^C";
+                Ctrl(d, 'C');
+                break;
+            case 4:
+                walk << " ^X";
+                Ctrl(d, 'X');
+                break;
+            case 5:
+                walk << " Del";
+                SendKey(d->Page1, VK_DELETE);
+                break;
+            case 6:
+                walk << " ^V";
+                PasteAt(d, 20 + pick(400), 20 + pick(300));
+                break;
+            case 7:
+                walk << " ^Z";
+                Ctrl(d, 'Z');
+                break;
+            case 8:
+                walk << " ^Y";
+                Ctrl(d, 'Y');
+                break;
+            case 9: {
+                std::vector<int> seen;
+                for (int i = 0; i < int(d->Tab1->Tabs().size()); ++i)
+                    if (d->Tab1->TabRect(i).Right <= d->Tab1->Width()) seen.push_back(i);
+                if (seen.empty()) break;
+                const int tab = seen[size_t(pick(int(seen.size())))];
+                walk << " tab" << tab;
+                ShowTab(d, tab);
+                break;
+            }
+            case 10: {
+                // Asked only while there is a page to keep.
+                TToolbarButton97* button = d->ToolButton("btnDeletePage");
+                if (!button->Enabled() || report.Pages.Count() < 2) break;
+                walk << " 删除页";
+                script.ExpectMessage("删除该页吗?", IDYES);
+                SendClick(button);
+                break;
+            }
+            }
+            const auto at = [&] { return "after step " + std::to_string(step) + ":" + walk.str(); };
+            for (int p = 0; p < report.Pages.Count(); ++p)
+                for (auto& o : report.Pages[p]->Objects)
+                    if (auto* sub = dynamic_cast<TRMSubReportView*>(o.get())) {
+                        ASSERT_NE(sub->SubPage, 0) << sub->Name << " on page " << p << " " << at();
+                    }
+            ASSERT_EQ(int(d->Tab1->Tabs().size()), report.Pages.Count()) << at();
+        }
+        if (d->IsReportModified()) script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalk, testing::Values(20261215u, 7u, 65u),
+                         [](const auto& info) { return "seed" + std::to_string(info.param); });
+
 } // namespace
