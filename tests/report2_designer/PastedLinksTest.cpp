@@ -615,12 +615,20 @@ TEST_P(RandomWalk, neverLeavesASubReportShowingTheFirstPage) {
         TfrDesignerForm* d = Designer(f);
         const auto pick = [&](int n) { return int(random() % unsigned(n)); };
         for (int step = 0; step < 120; ++step) {
-            switch (pick(11)) {
+            switch (pick(12)) {
             case 0:
-            case 1: {
+            case 1:
+            case 11: {
+                // A click lands on an object a person can see; on odd steps
+                // on a sub-report, which carries pages from page to page.
                 TfrPage* page = report->Pages[d->CurrentPageIndex];
-                if (page->Views.empty()) break;
-                TfrView* v = page->Views[size_t(pick(int(page->Views.size())))].get();
+                std::vector<TfrView*> seen;
+                for (auto& o : page->Views)
+                    if (o->Left >= 0 && o->Top >= 0 && o->Left + o->Width / 2 < d->PageBox->Width() &&
+                        o->Top + o->Height / 2 < d->PageBox->Height() && (step % 2 == 0 || o->Typ == gtSubReport))
+                        seen.push_back(o.get());
+                if (seen.empty()) break;
+                TfrView* v = seen[size_t(pick(int(seen.size())))];
                 walk << " click " << v->Name;
                 if (v->Typ == gtBand)
                     ClickBand(d, v);
@@ -667,8 +675,10 @@ TEST_P(RandomWalk, neverLeavesASubReportShowingTheFirstPage) {
                 break;
             }
             case 10: {
+                // The first page's tab, then 删除页.
                 if (!d->PgB2->Enabled()) break;
-                walk << " 删除页";
+                walk << " tab0 删除页";
+                ShowTab(d, 0);
                 script.ExpectMessage("删除该页吗?", IDYES);
                 SendClick(d->PgB2);
                 break;

@@ -687,14 +687,23 @@ TEST_P(RandomWalk, neverLeavesASubReportShowingTheFirstPage) {
     script.design(report, [&](TRMDesignerForm* d) {
         const auto pick = [&](int n) { return int(random() % unsigned(n)); };
         for (int step = 0; step < 120; ++step) {
-            switch (pick(11)) {
+            // A click lands on an object a person can see; on odd steps on a
+            // sub-report, which carries pages from page to page.
+            switch (pick(12)) {
             case 0:
-            case 1: {
+            case 1:
+            case 11: {
                 TRMPage* page = d->Surface.Page();
-                if (!page || page->Objects.empty()) break;
-                TRMView* v = page->Objects[size_t(pick(int(page->Objects.size())))].get();
+                if (!page) break;
+                std::vector<TRMView*> seen;
+                for (auto& o : page->Objects)
+                    if (o->Left >= 0 && o->Top >= 0 && o->Left + 4 < d->Page1->Width() &&
+                        o->Top + 4 < d->Page1->Height() && (step % 2 == 0 || dynamic_cast<TRMSubReportView*>(o.get())))
+                        seen.push_back(o.get());
+                if (seen.empty()) break;
+                TRMView* v = seen[size_t(pick(int(seen.size())))];
                 walk << " click " << v->Name;
-                SendClick(d->Page1, v->Left + std::min(v->Width, 10) / 2, v->Top + std::min(v->Height, 10) / 2);
+                SendClick(d->Page1, v->Left + std::min(v->Width, 8) / 2, v->Top + std::min(v->Height, 8) / 2);
                 break;
             }
             case 2:
@@ -736,10 +745,12 @@ TEST_P(RandomWalk, neverLeavesASubReportShowingTheFirstPage) {
                 break;
             }
             case 10: {
-                // Asked only while there is a page to keep.
+                // The first page's tab, then 删除页, asked only while there
+                // is a page to keep.
                 TToolbarButton97* button = d->ToolButton("btnDeletePage");
                 if (!button->Enabled() || report.Pages.Count() < 2) break;
-                walk << " 删除页";
+                walk << " tab0 删除页";
+                ShowTab(d, 0);
                 script.ExpectMessage("删除该页吗?", IDYES);
                 SendClick(button);
                 break;
