@@ -2,10 +2,10 @@
 // the shared table as a person types it: taken as typed when it is a plain
 // number within what the box holds, kept after a save and a load (or in
 // the settings), and otherwise refused in Chinese under 错误 with nothing
-// changed. The boxes: 页面设置's column gap, custom paper width and
-// column count, the tool bar's frame width and font size, the frame
-// dialog's width, the designer options' editor font sizes, the display
-// format's decimals and the page's Columns row in the inspector.
+// changed. The boxes: 页面设置's left margin, column gap, custom paper
+// width and column count, the tool bar's frame width and font size, the
+// frame dialog's width, the designer options' editor font sizes, the
+// display format's decimals and the page's Columns row in the inspector.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,6 +150,23 @@ const NumberBox kBoxes[] = {
          throughPageSetup(d, s, &TRMPageSetupForm::edtColGap, &TRMPageSetupForm::TabSheet3, t, said);
      },
      refusal},
+    // On A4 with the right margin at 1.5 cm, 19.5 cm are left across: a
+    // whole number of centimetres up to 19 leaves a column to print on.
+    // Past that and within the longest paper the page has no room; past
+    // the longest paper the number is none a margin takes.
+    {"pageSetupLeftMargin",
+     {0, 19, true, 2.5},
+     nothing,
+     [](TRMReport& r) { return r.Pages[0]->MarginLeft / 10000.0; },
+     false,
+     [](TRMDesignerForm* d, DesignerScript& s, const std::string& t, const std::string* said) {
+         throughPageSetup(d, s, &TRMPageSetupForm::edtLeft, &TRMPageSetupForm::TabSheet2, t, said);
+     },
+     [](const std::string& typed) {
+         const bool digits = !typed.empty() && typed.find_first_not_of("0123456789") == std::string::npos;
+         if (digits && std::stod(typed) > 19.5 && std::stod(typed) <= 1000) return std::string("页边距超出纸张大小。");
+         return refusal(typed);
+     }},
     // A custom paper of 20 x 25 cm without margins: a side from a
     // centimetre to the longest paper.
     {"pageSetupPaperWidth",
