@@ -60,6 +60,7 @@ inline const std::vector<TypedSpelling>& TypedSpellings() {
         {"lowEnd", [](const TypedRange& r) { return Spelt(r.low); },
          [](const TypedRange& r) { return std::optional<double>(r.low); }},
         {"pastTheLowEnd", [](const TypedRange& r) { return Spelt(r.low - 1); }, Refused},
+        {"negative", [](const TypedRange& r) { return "-" + Spelt(r.typical); }, Refused},
         {"highEnd", [](const TypedRange& r) { return Spelt(r.high); },
          [](const TypedRange& r) { return std::optional<double>(r.high); }},
         {"pastTheHighEnd", [](const TypedRange& r) { return Spelt(r.high + 1); }, Refused},
