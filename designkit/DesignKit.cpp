@@ -176,6 +176,29 @@ int TypedWhole(const std::string& text, int low, int high) {
     return int(typed);
 }
 
+bool TypedNumber(const std::string& text, bool fraction, double low, double high, double& v) {
+    if (!PlainNumber(text, fraction)) return false;
+    std::string t = Trim(text);
+    std::replace(t.begin(), t.end(), ',', '.');
+    TFormatSettings fs = FormatSettings;
+    fs.DecimalSeparator = '.';
+    double typed = 0;
+    if (!TryStrToFloat(t, typed, fs) || !std::isfinite(typed) || typed < low || typed > high) return false;
+    v = typed;
+    return true;
+}
+
+std::string WholeRangeText(const std::string& what, int low, int high) {
+    return what + "必须是 " + std::to_string(low) + " 到 " + std::to_string(high) + " 之间的整数.";
+}
+
+bool EditorFontPoints(const std::string& text, int& points) {
+    double typed = 0;
+    if (!TypedNumber(text, false, kLeastEditorFont, kLargestEditorFont, typed)) return false;
+    points = int(typed);
+    return true;
+}
+
 std::string PlainDigits(double v, int decimals) {
     std::string s = FloatToStrF(v, ffFixed, 15, decimals);
     const size_t point = s.find(FormatSettings.DecimalSeparator);

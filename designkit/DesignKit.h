@@ -316,6 +316,23 @@ double TypedPixels(const std::string& row, const std::string& text, const std::f
 // a length out of reach does.
 int TypedWhole(const std::string& text, int low, int high);
 
+// A number typed into a box that holds low to high, as PlainNumber reads
+// it (either decimal separator where fraction is allowed): false, and v
+// as it was, for text that is no plain number and for a number outside the
+// range however many digits it has. No box of the designers reads a
+// number any other way: nothing is completed, clamped or guessed.
+bool TypedNumber(const std::string& text, bool fraction, double low, double high, double& v);
+
+// What a box that holds a whole number from low to high says, under "错误",
+// of anything else typed into it: "<what>必须是 <low> 到 <high> 之间的整数.".
+std::string WholeRangeText(const std::string& what, int low, int high);
+
+// The text and script editors' font sizes in the designer options: whole
+// points from 4 to 96. Whether text (a box's, or the settings') is such a
+// size as typed; points takes it.
+inline constexpr int kLeastEditorFont = 4, kLargestEditorFont = 96;
+bool EditorFontPoints(const std::string& text, int& points);
+
 // A number as a box shows it: plain digits with at most `decimals` after
 // the point and no trailing zeros, never an exponent (300 shows as 300,
 // not 3E02).

@@ -5,6 +5,7 @@
 
 #include "Dialogs.h"
 #include "SysUtils.h"
+#include "designkit/DesignKit.h"
 
 namespace designkit {
 
@@ -266,6 +267,10 @@ Variant TInspector::GetRowValue(int i) const {
     const TInspRow& r = Row(i);
     const uint16_t t = r.Type;
     if ((t & inspString) || ((t & inspEnum) && r.EnumValues.empty())) return r.Text;
+    // A number is read as typed: hex, "$", "+", an exponent or letters
+    // read as 0 are none a person means.
+    if ((t & (inspInteger | inspFloat)) && !PlainNumber(r.Text, (t & inspFloat) != 0))
+        throw EConvertError(RefusedValueText(r.Text));
     if (t & inspInteger) return StrToInt(r.Text);
     if (t & inspFloat) return readFloat(r.Text);
     if (t & inspBoolean) {

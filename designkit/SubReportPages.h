@@ -162,9 +162,32 @@ std::vector<typename S::Page*> PagesGoingWithPage(typename S::Pages& pages, type
     return going;
 }
 
+// The report's first page is its own: an engine builds it as the report,
+// and a page a sub-report shows only inside that sub-report, so a first
+// page some sub-report shows would leave the report without its own. The
+// first page no sub-report shows comes to the front (the pages before it
+// print only through sub-reports, so what prints keeps its order), every
+// sub-report showing what it showed; where every page is shown, those
+// showing the first page show none.
+template <class S> void KeepFirstPageOwn(typename S::Pages& pages) {
+    using namespace subreport_detail;
+    if (S::Count(pages) == 0 || !ShownByAny<S>(pages, 0)) return;
+    for (int i = 1; i < S::Count(pages); ++i)
+        if (!ShownByAny<S>(pages, i)) {
+            const auto shown = ShownPages<S>(pages);
+            S::InsertPage(pages, 0, S::TakePage(pages, i));
+            ShowAgain<S>(pages, shown);
+            return;
+        }
+    for (int p = 0; p < S::Count(pages); ++p)
+        for (auto& o : S::Objects(S::At(pages, p)))
+            if (int* at = S::SubPage(o.get()); at && *at == 0) *at = -1;
+}
+
 // Deletes the pages from the report for good: a sub-report left on another
 // page that showed one of them goes too (nothing is left for it to show),
-// and every other shows what it showed, at its new index.
+// and every other shows what it showed, at its new index. The first page
+// left is the report's own (KeepFirstPageOwn).
 template <class S> void DeleteReportPages(typename S::Pages& pages, const std::vector<typename S::Page*>& going) {
     using namespace subreport_detail;
     const auto isGoing = [&](const typename S::Page* p) {
@@ -188,6 +211,7 @@ template <class S> void DeleteReportPages(typename S::Pages& pages, const std::v
     for (typename S::Page* p : going)
         if (int i = IndexIn<S>(pages, p); i >= 0) S::TakePage(pages, i);
     ShowAgain<S>(pages, staying);
+    KeepFirstPageOwn<S>(pages);
 }
 
 // Takes the pages out of page's report; every sub-report that stays shows

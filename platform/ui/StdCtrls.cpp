@@ -24,6 +24,7 @@
 #include <QChildEvent>
 #include <QStyleOptionComboBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -456,6 +457,11 @@ public:
     bool filling = false;
     int maxLength = 0;
     int itemHeight = 16;
+    bool autoComplete = true;
+    // The toolkit gives every new text field of the box a completer.
+    void applyAutoComplete() {
+        if (!autoComplete && combo()->lineEdit()) combo()->setCompleter(nullptr);
+    }
 };
 
 class ListPrivate;
@@ -1181,6 +1187,21 @@ void TComboBox::SetStyle(TComboBoxStyle v) {
     if (d->combo()->lineEdit()) {
         d->bridge(d->combo()->lineEdit());
         SetCharLimit(d->combo()->lineEdit(), d->maxLength);
+        d->applyAutoComplete();
+    }
+}
+bool TComboBox::AutoComplete() const { return CD(this)->autoComplete; }
+void TComboBox::SetAutoComplete(bool v) {
+    auto* d = CD(this);
+    d->autoComplete = v;
+    if (!v)
+        d->applyAutoComplete();
+    else if (d->combo()->lineEdit() && !d->combo()->completer()) {
+        // As the toolkit completes an editable box of its own.
+        auto* c = new QCompleter(d->combo()->model(), d->combo()->lineEdit());
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+        c->setCompletionMode(QCompleter::InlineCompletion);
+        d->combo()->setCompleter(c);
     }
 }
 int TComboBox::DropDownCount() const { return CD(this)->combo()->maxVisibleItems(); }

@@ -192,6 +192,10 @@ public:
     void SetDropDownCount(int v);
     int MaxLength() const;
     void SetMaxLength(int v);
+    // Whether typing into the box completes the text from its items (on by
+    // default); a box that takes a number as typed turns it off.
+    bool AutoComplete() const;
+    void SetAutoComplete(bool v);
     bool Sorted() const;
     void SetSorted(bool v);
     bool DroppedDown() const;

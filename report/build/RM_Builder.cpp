@@ -612,6 +612,13 @@ public:
             r = 0;
             return true;
         }
+        // A total of a band the page lacks (a name that did not follow a
+        // rename, say) would print as if it had counted nothing.
+        if (const std::string named = Trim(bandName); !named.empty() && !bandNamed(named)) {
+            fail("表达式错误: 没有名为“" + named + "”的数据带区");
+            r = 0;
+            return true;
+        }
         Aggregate* a = findAgg(curBand, f, expr, Trim(flag) == "1");
         if (!a) {
             r = 0;
@@ -637,7 +644,9 @@ public:
         for (auto& o : page->Objects) {
             auto* c = dynamic_cast<TRMCalcMemoView*>(o.get());
             if (!c) continue;
-            calcMemos.push_back(c);
+            // A page two sub-reports show is prepared for each: listed
+            // twice, its memos would count every row twice.
+            if (std::find(calcMemos.begin(), calcMemos.end(), c) == calcMemos.end()) calcMemos.push_back(c);
             // The first pass of a build starts the saved values afresh; the
             // final pass reads them from the start.
             if (!R->FinalPass || !R->DoublePass) c->SavedValues.clear();
@@ -1256,6 +1265,20 @@ public:
     std::vector<Op>* recording = nullptr;
     bool holdBreaks = false;
     struct SubRun;
+    // What a lane's totals have counted. Lanes showing one page share its
+    // total memos and its bands' totals, and their runs take turns page by
+    // page: each lane keeps its own counts here while another runs, so that
+    // a total counts its own run. A grand total (TotalCalc) counts them all.
+    struct LaneTotals {
+        struct Memo {
+            TRMCalcMemoView* c;
+            double value, avgTotal;
+            int avgCount;
+            bool started;
+        };
+        std::vector<Memo> memos;
+        std::vector<std::pair<TRMBandView*, std::vector<Aggregate>>> bands;
+    };
     struct Lane {
         TRMSubReportView* sr = nullptr;
         TRMPage* page = nullptr;
@@ -1264,7 +1287,30 @@ public:
         int y = 0, dx = 0;
         bool done = false;
         std::unique_ptr<SubRun> pending; // a band of the lane whose own sub-reports go on
+        LaneTotals totals;
     };
+    // The totals of page p as they stand.
+    LaneTotals totalsOf(TRMPage* p) {
+        LaneTotals t;
+        for (auto& o : p->Objects)
+            if (auto* c = dynamic_cast<TRMCalcMemoView*>(o.get()); c && !c->TotalCalc())
+                t.memos.push_back({c, c->CalcValue, c->AvgTotal, c->AvgCount, c->Started});
+        for (auto& [b, list] : aggs)
+            if (b->Parent == p) t.bands.emplace_back(b, list);
+        return t;
+    }
+    // Trades what the totals hold for what t kept: a lane's counts in
+    // before it runs, and out again after.
+    void tradeTotals(LaneTotals& t) {
+        for (auto& m : t.memos) {
+            std::swap(m.value, m.c->CalcValue);
+            std::swap(m.avgTotal, m.c->AvgTotal);
+            std::swap(m.avgCount, m.c->AvgCount);
+            std::swap(m.started, m.c->Started);
+        }
+        for (auto& [b, list] : t.bands)
+            if (auto it = aggs.find(b); it != aggs.end()) std::swap(it->second, list);
+    }
     struct SubRun {
         std::vector<Lane> lanes;
         int bottom = 0; // lowest lane end on the page where the run ended
@@ -1368,6 +1414,7 @@ public:
                 if (TRMBandView* md = band(bkMasterData))
                     runLevel(md, band(bkMasterHeader), band(bkMasterFooter), bkDetailData);
             }
+            lane.totals = totalsOf(lane.page);
             run->lanes.push_back(std::move(lane));
         }
         return run;
@@ -1379,6 +1426,8 @@ public:
         for (Lane& lane : run.lanes) {
             if (lane.done) continue;
             LaneState keep(*this);
+            tradeTotals(lane.totals);
+            ScopeExit own([&] { tradeTotals(lane.totals); });
             page = lane.page;
             subDx = lane.dx;
             curY = lane.y;

@@ -1,9 +1,11 @@
 #include "report/designer/RM_DesOptions.h"
 
+#include "Application.h"
 #include "Build.h"
 #include "Registry.h"
 #include "Screen.h"
 #include "SysUtils.h"
+#include "designkit/DesignKit.h"
 #include "report/model/RM_Utils.h"
 #include "report/toolkit/RM_Common.h"
 
@@ -95,6 +97,9 @@ TRMDesOptionsForm::TRMDesOptionsForm() : TForm(nullptr) {
     }
     for (TComboBox* c : {TextFontSize, ScriptFontSize}) {
         for (const char* s : {"8", "9", "10", "11", "12", "14"}) c->Items()->Add(s);
+        // A size is taken as typed, not completed to the first item it
+        // begins.
+        c->SetAutoComplete(false);
         c->OnChange = [this](TObject*) { samples(); };
     }
     RBDefaultFont->OnClick = [this](TObject*) { radioState(); };
@@ -106,6 +111,23 @@ TRMDesOptionsForm::TRMDesOptionsForm() : TForm(nullptr) {
     BtnCancel = TBuild(this).Add<TButton>("BtnCancel").At(284, 318, 75, 25).Caption(RMLoadStr(47001));
     BtnCancel->SetModalResult(mrCancel);
     BtnCancel->SetCancel(true);
+    // The editors take the sizes as stored: OK waits for sizes they can
+    // use rather than keeping hex, a plus sign or a size no font has.
+    OnCloseQuery = [this](TObject*, bool& canClose) {
+        if (ModalResult() != mrOk) return;
+        for (TComboBox* box : {TextFontSize, ScriptFontSize}) {
+            int points = 0;
+            if (designkit::EditorFontPoints(box->Text(), points)) continue;
+            Application->MessageBox(
+                designkit::WholeRangeText("字体大小", designkit::kLeastEditorFont, designkit::kLargestEditorFont),
+                "错误", MB_OK | MB_ICONERROR);
+            PageControl1->SetActivePage(Tab2);
+            if (box->CanFocus()) box->SetFocus();
+            box->SelectAll();
+            canClose = false;
+            return;
+        }
+    };
 
     PageControl1->SetActivePage(Tab1);
     TRegIniFile ini(RMRegRootKey);
@@ -125,9 +147,9 @@ int TRMDesOptionsForm::Run() {
     if (r == mrOk) {
         TRegIniFile ini(RMRegRootKey);
         ini.WriteString(kEditorSection, "TextFontName", TextFontName->Text());
-        ini.WriteString(kEditorSection, "TextFontSize", TextFontSize->Text());
+        ini.WriteString(kEditorSection, "TextFontSize", Trim(TextFontSize->Text()));
         ini.WriteString(kEditorSection, "ScriptFontName", ScriptFontName->Text());
-        ini.WriteString(kEditorSection, "ScriptFontSize", ScriptFontSize->Text());
+        ini.WriteString(kEditorSection, "ScriptFontSize", Trim(ScriptFontSize->Text()));
         ini.WriteBool(kEditorSection, "UseDefaultFont", RBDefaultFont->Checked());
     }
     return r;
@@ -142,7 +164,8 @@ void TRMDesOptionsForm::radioState() {
 void TRMDesOptionsForm::samples() {
     auto apply = [](TPanel* p, TComboBox* name, TComboBox* size) {
         p->Font()->SetName(name->Text());
-        p->Font()->SetSize(StrToIntDef(size->Text(), 10));
+        // A size being typed shows once it is one.
+        if (int points = 0; designkit::EditorFontPoints(size->Text(), points)) p->Font()->SetSize(points);
     };
     apply(TextSample, TextFontName, TextFontSize);
     apply(ScriptSample, ScriptFontName, ScriptFontSize);

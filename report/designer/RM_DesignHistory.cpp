@@ -38,14 +38,27 @@ std::string* TRMHistoryAdapter::ChildLink(TRMView* v) {
     return b ? &b->ChildBand : nullptr;
 }
 
+bool TRMHistoryAdapter::IsDataBand(const TRMView* v) {
+    auto* b = dynamic_cast<const TRMBandView*>(v);
+    if (!b) return false;
+    const TRMBandKind k = b->BandType();
+    return k == bkMasterData || k == bkDetailData || k == bkSubDetailData;
+}
+
+// An object of another kind under the name would print in the link's
+// place, or count what it does not mean: a data band as a child row prints
+// its own records there.
 std::vector<designkit::TDesignNameLink<TRMView>> TRMHistoryAdapter::NameLinks(TRMView* v) {
-    const auto band = [](const TRMView* o) { return dynamic_cast<const TRMBandView*>(o) != nullptr; };
     const auto text = [](const TRMView* o) { return dynamic_cast<const TRMMemoView*>(o) != nullptr; };
     std::vector<designkit::TDesignNameLink<TRMView>> links;
-    if (auto* b = dynamic_cast<TRMBandView*>(v)) links = {{&b->ChildBand, band}, {&b->Master, band}};
+    if (auto* b = dynamic_cast<TRMBandView*>(v)) links = {{&b->ChildBand, &IsChildBand}, {&b->Master, &IsDataBand}};
     if (auto* m = dynamic_cast<TRMMemoView*>(v)) links.push_back({&m->MasterMemoView, text});
-    if (auto* c = dynamic_cast<TRMCalcMemoView*>(v)) links.push_back({&c->DataBand, band});
+    if (auto* c = dynamic_cast<TRMCalcMemoView*>(v)) links.push_back({&c->DataBand, &IsDataBand});
     return links;
+}
+
+std::vector<designkit::TDesignExpressionLines> TRMHistoryAdapter::ExpressionLines(TRMView* v) {
+    return {{&v->Memo, true}, {&v->OnBeforePrint, false}, {&v->OnAfterPrint, false}};
 }
 
 TRMHistoryAdapter::PageState TRMHistoryAdapter::TakePageState(TRMPage* page) {
@@ -178,12 +191,18 @@ std::vector<TRMView*> RMPasteClipboard(TRMDesignSurface& surface, int pageIndex,
     const int g = surface.GridSize;
     TRMReport* report = page->Report;
     std::vector<designkit::TPastedName<TRMView>> named;
+    // A child band left out is said, as the other designer says it: the
+    // band it follows would print without it.
+    std::vector<std::string> refused;
     auto pasted = PasteDesignStreams<TRMView>(
         c.Streams, ReadStream, [&] { surface.UnselectAll(); },
         [&](TRMView* v) {
             if (v->ObjectType == rmgtBand) {
                 const TRMBandKind k = static_cast<TRMBandView*>(v)->BandType();
-                if (DesignBandStandsOncePerPage(k) && surface.BandTypeExists(k)) return false;
+                if (DesignBandStandsOncePerPage(k) && surface.BandTypeExists(k)) {
+                    if (k == bkChild) refused.push_back(v->Name);
+                    return false;
+                }
             }
             named.emplace_back(v, v->Name);
             if (report ? report->FindObject(v->Name) != nullptr : page->FindObject(v->Name) != nullptr)
@@ -204,5 +223,10 @@ std::vector<TRMView*> RMPasteClipboard(TRMDesignSurface& surface, int pageIndex,
     designkit::FollowPastedNames<TRMHistoryAdapter>(page, named);
     surface.ArrangeBands();
     surface.CalcSelectionBounds();
+    if (!refused.empty() && surface.OnError) {
+        std::string names;
+        for (const std::string& n : refused) names += (names.empty() ? "" : ", ") + n;
+        surface.OnError("此页已有子带区, 没有粘贴: " + names, "错误");
+    }
     return pasted;
 }

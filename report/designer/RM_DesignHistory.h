@@ -37,6 +37,10 @@ struct TRMHistoryAdapter {
     // A band's child band and data band, a text's master text and a total's
     // data band.
     static std::vector<designkit::TDesignNameLink<TRMView>> NameLinks(TRMView* v);
+    static bool IsDataBand(const TRMView* v);
+    // A text's lines (any object's, which expand the same way) and its
+    // scripts.
+    static std::vector<designkit::TDesignExpressionLines> ExpressionLines(TRMView* v);
     static PageState TakePageState(TRMPage* page);
     static void PutPageState(TRMPage* page, PageState&& state);
     // A sub-report's page goes with the sub-report (designkit/SubReportPages.h).

@@ -783,7 +783,12 @@ std::optional<Variant> TRMDesignerForm::pageRowValue(TRMPage* page, const TRMIns
         if (!held) throw EConvertError(designkit::RefusedValueText(row.Text));
         return v;
     }
-    return Inspector->GetRowValue(index);
+    const Variant v = Inspector->GetRowValue(index);
+    // The page would hold a count past its columns to the most it keeps,
+    // without a word.
+    if (SameText(row.Name, "Columns") && (v.AsInteger() < 1 || v.AsInteger() > RMMostColumns))
+        throw EConvertError(designkit::RefusedValueText(row.Text));
+    return v;
 }
 
 designkit::TRowValue TRMDesignerForm::objectRowValue(TRMView* top, const TRMInspRow& row, int index) {

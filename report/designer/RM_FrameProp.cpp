@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Application.h"
 #include "Build.h"
+#include "designkit/DesignKit.h"
 
 namespace {
 
@@ -69,6 +71,20 @@ TRMFormFrameProp::TRMFormFrameProp() : TForm(nullptr) {
     BtnOk = ok;
     BtnCancel = cancel;
     BtnOk->SetDefault(true);
+    // A width is taken as typed or refused aloud: the arrows' own reading
+    // would keep what they held for a word, and hold a larger width to 10.
+    OnCloseQuery = [this](TObject*, bool& canClose) {
+        if (ModalResult() != mrOk) return;
+        for (Side& s : Sides) {
+            double typed = 0;
+            if (designkit::TypedNumber(s.WidthEdit->Text(), false, 0, 10, typed)) continue;
+            Application->MessageBox(designkit::WholeRangeText("边框宽度", 0, 10), "错误", MB_OK | MB_ICONERROR);
+            if (s.WidthEdit->CanFocus()) s.WidthEdit->SetFocus();
+            s.WidthEdit->SelectAll();
+            canClose = false;
+            return;
+        }
+    };
 }
 
 void TRMFormFrameProp::ShowFrame(const TRMView* v) {
@@ -89,7 +105,8 @@ void TRMFormFrameProp::StoreFrame(TRMView* v) const {
         const Side& s = Sides[size_t(i)];
         l.Visible = s.Visible->Checked();
         l.Style = uint8_t(std::max(0, s.Style->ItemIndex()));
-        l.Width = s.Width->Position();
+        double typed = 0;
+        l.Width = designkit::TypedNumber(s.WidthEdit->Text(), false, 0, 10, typed) ? typed : s.Width->Position();
     }
     int kind = 0;
     for (int i = 0; i < 6; ++i)

@@ -89,6 +89,9 @@ void TRMDesignerForm::buildPropertyToolbars() {
     FontSizeBox->SetTag(8);
     FontSizeBox->SetDropDownCount(12);
     for (const std::string& s : FontSizeItems()) FontSizeBox->Items()->Add(s);
+    // A size is taken as typed: "1" and Return is 1 point, not the first
+    // item it begins.
+    FontSizeBox->SetAutoComplete(false);
     FontSizeBox->OnSelect = [this](TObject*) { DoClick(FontSizeBox); };
     FontSizeBox->OnKeyDown = [this](TObject*, Word& key, TShiftState) {
         if (key != VK_RETURN) return;
@@ -133,6 +136,7 @@ void TRMDesignerForm::buildPropertyToolbars() {
     FrameWidthEdit->SetName("edtFrameWidth");
     FrameWidthEdit->SetParent(ToolbarBorder);
     FrameWidthEdit->SetValueType(rmvtFloat);
+    FrameWidthEdit->KeepsEveryKey = true;
     FrameWidthEdit->Increment = 0.5;
     FrameWidthEdit->MaxValue = RMWidestFrame;
     FrameWidthEdit->SetBounds(0, 0, 50, 21);

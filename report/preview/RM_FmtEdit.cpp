@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Application.h"
 #include "Build.h"
 #include "SysUtils.h"
+#include "designkit/DesignKit.h"
 #include "report/model/RM_Utils.h"
 
 namespace {
@@ -109,13 +111,18 @@ void TRMFmtForm::updateFields() {
 
 void TRMFmtForm::okClick() {
     int cat = std::max(0, lstCat->ItemIndex()), form = std::max(0, lstType->ItemIndex());
-    int dec = 0;
-    if (!TryStrToInt(Trim(edtDec->Text()), dec)) dec = 0;
-    // The decimals have one byte of the code: more would spill into the form.
-    dec = std::clamp(dec, 0, 255);
+    // The decimals have one byte of the code: more would spill into the
+    // form. A count that is none is refused rather than read as 0.
+    double dec = 0;
+    if (edtDec->Enabled() && !designkit::TypedNumber(edtDec->Text(), false, 0, 255, dec)) {
+        Application->MessageBox(designkit::WholeRangeText("小数位", 0, 255), "错误", MB_OK | MB_ICONERROR);
+        if (edtDec->CanFocus()) edtDec->SetFocus();
+        edtDec->SelectAll();
+        return;
+    }
     std::string sep = edtSpl->Text();
     unsigned char s = sep.empty() ? ',' : uint8_t(sep[0]);
-    FormatCode = (cat << 24) | (form << 16) | (dec << 8) | s;
+    FormatCode = (cat << 24) | (form << 16) | (int(dec) << 8) | s;
     if (edtForamt->Enabled()) FormatText = edtForamt->Text();
     SetModalResult(mrOk);
 }

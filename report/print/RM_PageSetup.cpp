@@ -89,17 +89,38 @@ TLabel* label(TForm* f, TWinControl* parent, const char* name, const char* capti
     x->SetBounds(l, t + 3, 110, 16);
     return x;
 }
+// The lengths a page keeps, in centimetres: a side of its paper from
+// RMShortestPaper to RMLongestPaper, and margins and the gap within the
+// longest paper (past it, thousandths of a millimetre would spill out of
+// the 32 bits a file keeps them in).
+constexpr double kShortestPaperCm = RMShortestPaper / 10000.0, kLongestPaperCm = RMLongestPaper / 10000.0;
 // A margin or the gap as typed, in millimetres: false for what every
 // typed box of the designers refuses, text that is no plain number and a
-// negative length.
+// length no page keeps.
 bool typedLength(const TRMSpinEdit* e, double& mm) {
-    if (!designkit::PlainNumber(e->Text(), true)) return false;
-    mm = e->Value() * 10;
-    return mm >= 0;
+    double cm = 0;
+    if (!designkit::TypedNumber(e->Text(), true, 0, kLongestPaperCm, cm)) return false;
+    mm = cm * 10;
+    return true;
+}
+// A side of the custom paper as typed, in tenths of a millimetre.
+bool typedPaperSide(const TRMSpinEdit* e, int& tenths) {
+    double cm = 0;
+    if (!designkit::TypedNumber(e->Text(), true, kShortestPaperCm, kLongestPaperCm, cm)) return false;
+    tenths = int(std::lround(cm * 100));
+    return true;
+}
+bool typedColumns(const TRMSpinEdit* e, int& n) {
+    double typed = 0;
+    if (!designkit::TypedNumber(e->Text(), false, 1, RMMostColumns, typed)) return false;
+    n = int(typed);
+    return true;
 }
 TRMSpinEdit* spin(TForm* f, TWinControl* parent, const char* name, int l, int t, int w, TRMValueType type, double min,
                   double inc) {
     auto* e = new TRMSpinEdit(f);
+    // What is typed is read as typed, and refused aloud when no number.
+    e->KeepsEveryKey = true;
     e->SetName(name);
     e->SetParent(parent);
     e->SetBounds(l, t, w, 21);
@@ -287,6 +308,10 @@ TRMPageSetupForm::TRMPageSetupForm(TComponent* owner, TRMReport* report) : TForm
     for (auto* e : {edtWidth, edtHeight}) {
         auto read = [this](TObject*) {
             if (showing_ || cancelling()) return;
+            // A side no paper has stays as typed, for OK to refuse aloud,
+            // rather than being shown over with the paper's own.
+            int tenths = 0;
+            if (!typedPaperSide(edtWidth, tenths) || !typedPaperSide(edtHeight, tenths)) return;
             ReadPaperSize();
             ShowSetting();
         };
@@ -425,8 +450,9 @@ void TRMPageSetupForm::ShowSetting() {
 }
 
 void TRMPageSetupForm::ReadPaperSize() {
-    Setting.PaperWidth = int(std::lround(edtWidth->Value() * 100));
-    Setting.PaperHeight = int(std::lround(edtHeight->Value() * 100));
+    int tenths = 0;
+    if (typedPaperSide(edtWidth, tenths)) Setting.PaperWidth = tenths;
+    if (typedPaperSide(edtHeight, tenths)) Setting.PaperHeight = tenths;
 }
 
 void TRMPageSetupForm::ReadMargins() {
@@ -435,35 +461,46 @@ void TRMPageSetupForm::ReadMargins() {
         double mm = 0;
         if (typedLength(lengths[k], mm)) Setting.SetMargin(k, mm);
     }
-    Setting.SetColCount(edtColCount->AsInteger());
+    if (int n = 0; typedColumns(edtColCount, n)) Setting.SetColCount(n);
     if (!showing_) PageImage->DrawPage();
 }
 
 bool TRMPageSetupForm::lengthsOk() {
+    const auto refuse = [this](TRMSpinEdit* box, const std::string& said, double held, TTabSheet* sheet) {
+        Application->MessageBox(said, "错误", MB_OK | MB_ICONERROR);
+        showing_ = true;
+        box->SetValue(held);
+        showing_ = false;
+        PageControl1->SetActivePage(sheet);
+        if (box->CanFocus()) box->SetFocus();
+        box->SelectAll();
+        return false;
+    };
+    int tenths = 0;
+    for (TRMSpinEdit* side : {edtWidth, edtHeight})
+        if (side->Enabled() && !typedPaperSide(side, tenths))
+            return refuse(side, designkit::RefusedValueText(side->Text()),
+                          (side == edtWidth ? Setting.PaperWidth : Setting.PaperHeight) / 100.0, TabSheet1);
     TRMSpinEdit* const lengths[5] = {edtLeft, edtTop, edtRight, edtBottom, edtColGap};
     const double held[5] = {Setting.MarginLeft, Setting.MarginTop, Setting.MarginRight, Setting.MarginBottom,
                             Setting.ColGap};
     for (int k = 0; k < 5; ++k) {
         double mm = 0;
         if (!lengths[k]->Enabled() || typedLength(lengths[k], mm)) continue;
-        designkit::ShowRefusedValue(lengths[k]->Text());
-        showing_ = true;
-        lengths[k]->SetValue(held[k] / 10);
-        showing_ = false;
-        PageControl1->SetActivePage(k < 4 ? TabSheet2 : TabSheet3);
-        if (lengths[k]->CanFocus()) lengths[k]->SetFocus();
-        lengths[k]->SelectAll();
-        return false;
+        return refuse(lengths[k], designkit::RefusedValueText(lengths[k]->Text()), held[k] / 10,
+                      k < 4 ? TabSheet2 : TabSheet3);
     }
+    if (int n = 0; edtColCount->Enabled() && !typedColumns(edtColCount, n))
+        return refuse(edtColCount, designkit::WholeRangeText("栏数", 1, RMMostColumns), Setting.ColCount, TabSheet3);
     return true;
 }
 
 void TRMPageSetupForm::okClick() {
+    // A side, a margin or a column count the setting would drop or hold
+    // without a word is refused aloud, the setting kept as it was.
+    if (!lengthsOk()) return;
     // What is still typed in an edit counts, as leaving it would store it.
     if (edtWidth->Enabled()) ReadPaperSize();
-    // A margin the setting would drop without a word is refused aloud, the
-    // margins kept as they were.
-    if (!lengthsOk()) return;
     ReadMargins();
     Setting.Title = edtTitle->Text();
     Setting.SetOrientation(rdbLandscape->Checked() ? 1 : 0);

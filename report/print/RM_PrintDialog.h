@@ -186,9 +186,10 @@ private:
     bool cancelling() const;
     const TRMPrinterInfo& chosenInfo() const;
     void fill();
-    // Each margin and the gap holds a plain number of no less than 0: the
-    // first that does not is refused in Chinese under 错误, shows what the
-    // setting holds again and takes the focus.
+    // Each side of a custom paper, margin and the gap holds a plain number
+    // of a length a page keeps, and the column count a whole one a page
+    // keeps: the first box that does not is refused in Chinese under 错误,
+    // shows what the setting holds again and takes the focus.
     bool lengthsOk();
     void okClick();
     void applyToReport();

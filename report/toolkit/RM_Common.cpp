@@ -406,7 +406,7 @@ void TRMSpinEdit::KeyDown(Word& key, TShiftState s) {
 }
 
 void TRMSpinEdit::KeyPress(char32_t& key) {
-    bool refused = !IsValidChar(key) || (!EditorEnabled && (key >= 32 || key == 8));
+    bool refused = (!KeepsEveryKey && !IsValidChar(key)) || (!EditorEnabled && (key >= 32 || key == 8));
     if (refused) {
         key = 0;
         MessageBeep(0);

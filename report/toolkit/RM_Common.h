@@ -87,6 +87,10 @@ public:
     double MinValue = 0;
     bool ArrowKeys = true;
     bool EditorEnabled = true;
+    // Whether every character typed goes into the text, for a box whose
+    // reader refuses aloud what is no plain number: dropping the x of
+    // "0x10" would turn it into a number nobody typed.
+    bool KeepsEveryKey = false;
 
     // The text as a number held to the limits (with MinValue equal to
     // MaxValue there are none); text that is no number gives MinValue.

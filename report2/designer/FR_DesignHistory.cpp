@@ -11,11 +11,25 @@ std::string* TfrHistoryAdapter::ChildLink(TfrView* v) {
     return v->Typ == gtBand ? &static_cast<TfrBandView*>(v)->ChildBand : nullptr;
 }
 
+bool TfrHistoryAdapter::IsDataBand(const TfrView* v) {
+    if (v->Typ != gtBand) return false;
+    const int t = static_cast<const TfrBandView*>(v)->GetBandType();
+    return t == btMasterData || t == btDetailData || t == btSubDetailData;
+}
+
+// A band of another kind under the name would print in the link's place:
+// a data band as a child row prints its own records there.
 std::vector<designkit::TDesignNameLink<TfrView>> TfrHistoryAdapter::NameLinks(TfrView* v) {
     if (v->Typ != gtBand) return {};
     auto* b = static_cast<TfrBandView*>(v);
-    const auto band = [](const TfrView* o) { return o->Typ == gtBand; };
-    return {{&b->ChildBand, band}, {&b->Master, band}};
+    return {{&b->ChildBand, &IsChildBand}, {&b->Master, &IsDataBand}};
+}
+
+std::vector<designkit::TDesignExpressionLines> TfrHistoryAdapter::ExpressionLines(TfrView* v) {
+    std::vector<designkit::TDesignExpressionLines> lines;
+    if (dynamic_cast<TfrMemoView*>(v)) lines.push_back({&v->Memo, true});
+    lines.push_back({&v->Script, false});
+    return lines;
 }
 
 // ------------------------------------------------------------ clipboard

@@ -30,6 +30,9 @@ struct TfrHistoryAdapter {
     static std::string* ChildLink(TfrView* v);
     // A band's child band and a group header's data band.
     static std::vector<designkit::TDesignNameLink<TfrView>> NameLinks(TfrView* v);
+    static bool IsDataBand(const TfrView* v);
+    // A text's lines and every object's script.
+    static std::vector<designkit::TDesignExpressionLines> ExpressionLines(TfrView* v);
 
     // Sub-report pages, over the report being designed (CurrentReport).
     using Pages = TfrPages;

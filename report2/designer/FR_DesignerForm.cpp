@@ -909,7 +909,14 @@ std::optional<Variant> TfrDesignerForm::pageRowValue(TfrPage* page, const design
     page->BuildPropList();
     const TfrPropRec* r = page->PropRecByName(row.Name);
     if (!r) return std::nullopt;
-    if (!(r->PropType & propUnits) || page->Type != ptReport) return Inspector->GetRowValue(index);
+    if (!(r->PropType & propUnits) || page->Type != ptReport) {
+        const Variant v = Inspector->GetRowValue(index);
+        // A count past the columns a template keeps would be drawn, edge
+        // by edge, before any build held it.
+        if (SameText(row.Name, "Columns") && (v.AsInteger() < 1 || v.AsInteger() > frMostColumns))
+            throw EConvertError(designkit::RefusedValueText(row.Text));
+        return v;
+    }
     const Variant v(int(typedPixels(row.Name, row.Text, true, true)));
     // Margins or paper that leave the page no room to print on are refused
     // as out of reach: the row is tried as it would be set.

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "SysUtils.h"
+#include "designkit/DesignKit.h"
 #include "report2/designer/FR_Expr.h"
 #include "report2/designer/FR_ExprSource.h"
 #include "report2/designer/FR_FrameToolbar.h"
@@ -132,11 +133,9 @@ bool TfrFmtForm::takeBoxes() {
     };
     // Decimals and separator have 8 bits each: a larger number or a wider
     // character would spill into the row and the category.
-    int decimals = 0;
-    if (!TryStrToInt(Trim(DecEdit->Text()), decimals))
-        decimals = 0;
-    else if (decimals < 0 || decimals > 255)
-        return refuse(DecEdit, "小数位必须在 0 到 255 之间.");
+    double decimals = 0;
+    if (DecEdit->Enabled() && !designkit::TypedNumber(DecEdit->Text(), false, 0, 255, decimals))
+        return refuse(DecEdit, designkit::WholeRangeText("小数位", 0, 255));
     int separator = ',';
     const std::string s = SplEdit->Text();
     if (!s.empty()) {

@@ -42,6 +42,9 @@ TComboBox* TfrPropertyToolbar::AddBox(const char* name, const std::string& hint,
     box->SetTag(tag);
     Place(box, width);
     for (const std::string& item : items) box->Items()->Add(item);
+    // A number is taken as typed: "1" and Return is 1, not the first item
+    // it begins.
+    box->SetAutoComplete(false);
     // The handler gives the keyboard back to the page, and a box left with
     // a text that names one of its items reports that item as chosen: that
     // report comes while the box's own text is being applied, and is no

@@ -1,5 +1,6 @@
 #include "report2/designer/FR_OptionsDialogs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Application.h"
@@ -16,6 +17,12 @@
 #include "report2/print/FR_Printer.h"
 
 namespace {
+
+// A side of a custom paper as typed, in millimetres: from a centimetre to
+// the longest paper a template keeps.
+bool typedPaperSide(const std::string& text, double& mm) {
+    return designkit::TypedNumber(text, true, 10, frLongestPaper / 10.0, mm);
+}
 
 bool readNumber(const std::string& text, double& v) {
     try {
@@ -132,10 +139,11 @@ TfrPgoptForm::TfrPgoptForm() : TForm(nullptr) {
     l7->SetFocusControl(Edit1);
     l8->SetFocusControl(E7);
     auto step = [this](int by) {
-        int n = 1;
-        if (!TryStrToInt(Trim(Edit1->Text()), n)) n = 1;
-        // No page has fewer than one column.
-        Edit1->SetText(IntToStr(std::max(1, n + by)));
+        // A count that is none steps from one; the buttons stay within the
+        // columns a page keeps.
+        double n = 1;
+        if (!designkit::TypedNumber(Edit1->Text(), false, 1, frMostColumns, n)) n = 1;
+        Edit1->SetText(IntToStr(std::clamp(int(n) + by, 1, frMostColumns)));
     };
     SB1->OnClick = [step](TObject*) { step(1); };
     SB2->OnClick = [step](TObject*) { step(-1); };
@@ -149,7 +157,7 @@ TfrPgoptForm::TfrPgoptForm() : TForm(nullptr) {
     RB1->OnClick = [this](TObject*) { orientationRule(); };
     RB2->OnClick = [this](TObject*) { orientationRule(); };
     OnCloseQuery = [this](TObject*, bool& canClose) {
-        if (ModalResult() == mrOk) canClose = columnsOk() && lengthsOk();
+        if (ModalResult() == mrOk) canClose = paperOk() && columnsOk() && lengthsOk();
     };
     PageControl1->SetActivePageIndex(0);
 }
@@ -172,10 +180,24 @@ void TfrPgoptForm::orientationRule() {
     imgLandScape->SetVisible(RB2->Checked());
 }
 
+bool TfrPgoptForm::paperOk() {
+    if (!E1->Enabled()) return true;
+    for (TEdit* side : {E1, E2}) {
+        double mm = 0;
+        if (typedPaperSide(side->Text(), mm)) continue;
+        designkit::ShowRefusedValue(side->Text());
+        PageControl1->SetActivePageIndex(0);
+        if (side->CanFocus()) side->SetFocus();
+        side->SelectAll();
+        return false;
+    }
+    return true;
+}
+
 bool TfrPgoptForm::columnsOk() {
-    int n = 0;
-    if (TryStrToInt(Trim(Edit1->Text()), n) && n >= 1) return true;
-    Application->MessageBox("栏数必须是大于 0 的整数.", "错误", MB_OK | MB_ICONERROR);
+    double n = 0;
+    if (designkit::TypedNumber(Edit1->Text(), false, 1, frMostColumns, n)) return true;
+    Application->MessageBox(designkit::WholeRangeText("栏数", 1, frMostColumns), "错误", MB_OK | MB_ICONERROR);
     PageControl1->SetActivePageIndex(3);
     if (Edit1->CanFocus()) Edit1->SetFocus();
     Edit1->SelectAll();
@@ -257,11 +279,9 @@ void TfrPgoptForm::ApplyTo(TfrPage* page, bool& unlimitedHeight) const {
     int width = page->PaperWidth, height = page->PaperHeight;
     if (code == frCustomPaper) {
         double w = 0, h = 0;
-        if (readNumber(E1->Text(), w) && readNumber(E2->Text(), h)) {
+        if (typedPaperSide(E1->Text(), w) && typedPaperSide(E2->Text(), h)) {
             width = designkit::RoundEven(w * 10);
             height = designkit::RoundEven(h * 10);
-        } else {
-            code = 9;
         }
     }
     int px[5] = {};
@@ -272,7 +292,9 @@ void TfrPgoptForm::ApplyTo(TfrPage* page, bool& unlimitedHeight) const {
         if (!MillimetresAsPixels(lengths[k]->Text(), px[k])) px[k] = held[k];
     page->Margins = TRect(px[0], px[1], px[2], px[3]);
     page->ColumnGap = px[4];
-    page->Columns = std::max(1, StrToIntDef(Trim(Edit1->Text()), 1));
+    double columns = page->Columns;
+    designkit::TypedNumber(Edit1->Text(), false, 1, frMostColumns, columns);
+    page->Columns = int(columns);
     int bin = page->Bin;
     const int j = BinList->ItemIndex();
     if (EnginePrinter && j >= 0 && j < int(EnginePrinter->BinCodes.size())) bin = EnginePrinter->BinCodes[size_t(j)];
@@ -333,8 +355,7 @@ std::string EditorFontSection() { return "Form\\TfrDesignerForm"; }
 
 int EditorFontSize(TRegIniFile& ini, const std::string& section, const std::string& name) {
     int size = 0;
-    if (!TryStrToInt(Trim(ini.ReadString(section, name, "10")), size) || size < 4 || size > 96) return 10;
-    return size;
+    return designkit::EditorFontPoints(ini.ReadString(section, name, "10"), size) ? size : 10;
 }
 
 void ApplyEditorFont(TControl* editor, const TfrView* view) {
@@ -411,8 +432,12 @@ TfrDesOptionsForm::TfrDesOptionsForm() : TForm(nullptr) {
         TStrings* fonts = Screen->Fonts();
         for (int i = 0; i < fonts->Count(); ++i) c->Items()->Add(fonts->Strings(i));
     }
-    for (TComboBox* c : {TextFontSizeCB, ScriptFontSizeCB})
+    for (TComboBox* c : {TextFontSizeCB, ScriptFontSizeCB}) {
         for (const char* s : {"8", "9", "10", "11", "12", "14"}) c->Items()->Add(s);
+        // A size is taken as typed, not completed to the first item it
+        // begins.
+        c->SetAutoComplete(false);
+    }
 
     TRegIniFile ini(RegistryKeyRoot());
     const std::string section = EditorFontSection();
@@ -455,8 +480,8 @@ void TfrDesOptionsForm::fontRule() {
 
 void TfrDesOptionsForm::updateSample(TPanel* sample, TComboBox* name, TComboBox* size) {
     int points = 0;
-    // A size being typed shows once it is a whole number.
-    if (!TryStrToInt(Trim(size->GetText()), points) || points < 4 || points > 96) return;
+    // A size being typed shows once it is one.
+    if (!designkit::EditorFontPoints(size->GetText(), points)) return;
     TFont f;
     f.Assign(sample->Font());
     f.SetName(name->GetText());
@@ -468,8 +493,10 @@ void TfrDesOptionsForm::updateSample(TPanel* sample, TComboBox* name, TComboBox*
 bool TfrDesOptionsForm::sizesOk() {
     for (TComboBox* box : {TextFontSizeCB, ScriptFontSizeCB}) {
         int points = 0;
-        if (TryStrToInt(Trim(box->GetText()), points) && points >= 4 && points <= 96) continue;
-        Application->MessageBox("字体大小必须是 4 到 96 之间的整数.", "错误", MB_OK | MB_ICONERROR);
+        if (designkit::EditorFontPoints(box->GetText(), points)) continue;
+        Application->MessageBox(
+            designkit::WholeRangeText("字体大小", designkit::kLeastEditorFont, designkit::kLargestEditorFont), "错误",
+            MB_OK | MB_ICONERROR);
         PageControl1->SetActivePageIndex(1);
         if (box->CanFocus()) box->SetFocus();
         box->SelectAll();

@@ -34,9 +34,8 @@ public:
     // page is tried with the boxes when OK is pressed.
     void ReadPage(TfrPage* page, bool unlimitedHeight);
     // Everything into the page at once (the paper applied last): a custom
-    // size that is no number gives paper 9, a margin or the gap that is
-    // no number keeps the page's own. Only called once OK was accepted,
-    // which refuses such a margin or gap.
+    // size, a margin, the gap or a column count that is none keeps the
+    // page's own. Only called once OK was accepted, which refuses them.
     void ApplyTo(TfrPage* page, bool& unlimitedHeight) const;
 
     TPageControl* PageControl1 = nullptr;
@@ -59,7 +58,11 @@ protected:
 private:
     void paperRule();
     void orientationRule();
-    // A column count is a whole number of at least 1: OK waits for one.
+    // A custom paper's sides are plain numbers of millimetres from 10 to
+    // the longest paper a template keeps, and a column count a plain whole
+    // number from 1 to the most columns it keeps: OK refuses anything else
+    // in Chinese and waits.
+    bool paperOk();
     bool columnsOk();
     // Margins and the gap are plain numbers, no negative lengths and none
     // out of reach, and the margins leave the chosen paper room to print

@@ -205,6 +205,16 @@ void aggregate(int fn, const std::string& a1, const std::string& a2, const std::
         if (CurrentBand->BandType != btCrossFooter && CurrentBand->HasCrossObjects()) prefix = std::string("0") + '\1';
         return prefix + showing + '\1' + std::string(1, code) + '\1' + a1 + '\1' + flag + '\1';
     };
+    // A total of a band the page lacks (a name that did not follow a
+    // rename, say) would print as if it had counted nothing.
+    TfrPage* page = CurrentBand->Page ? CurrentBand->Page : CurrentPage;
+    if (const std::string named = Trim(bandName); !named.empty() && page) {
+        bool stands = false;
+        for (int t : {btMasterData, btDetailData, btSubDetailData, btCrossData})
+            for (TfrBand* b = page->Bands[t]; b && !stands; b = b->Next)
+                stands = b->View && SameText(b->View->Name, named);
+        if (!stands) throw EParserError("表达式错误: 没有名为“" + named + "”的数据带区");
+    }
     if (QuietNames && AggregateSourceBand) {
         if (Trim(bandName).empty()) {
             int dataType = -1;

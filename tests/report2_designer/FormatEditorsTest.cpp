@@ -91,12 +91,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatCode,
                                             SendClick(f->BtnOk);
                                         },
                                         16843310, ""},
-                             FormatCase{"lettersForDecimalsAreNone", (1 << 24) | (3 << 8) | '.', "",
+                             // Letters are no count of decimals: OK says so and
+                             // waits, rather than reading them as none.
+                             FormatCase{"lettersForDecimalsAreRefused", (1 << 24) | (3 << 8) | '.', "",
                                         [](TfrFmtForm* f) {
                                             EXPECT_EQ(f->DecEdit->Text(), "3");
                                             EXPECT_EQ(f->SplEdit->Text(), ".");
                                             typeOver(f->DecEdit, "ab");
                                             typeOver(f->SplEdit, "");
+                                            TSeamAnswer refused;
+                                            refused.Caption = "错误";
+                                            refused.Text = "小数位必须是 0 到 255 之间的整数";
+                                            refused.Result = IDOK;
+                                            TDialogSeam::Instance().Expect(refused);
+                                            SendClick(f->BtnOk);
+                                            EXPECT_TRUE(f->Visible());
+                                            typeOver(f->DecEdit, "0");
                                             SendClick(f->BtnOk);
                                         },
                                         (1 << 24) | ',', ""},
@@ -126,12 +136,12 @@ TEST_F(FormatDialogs, decimalsPast255AndASeparatorOfTwoBytesAreRefused) {
     f.FormatCode = (1 << 24) | (2 << 8) | '.';
     script.ExpectForm("TfrFmtForm", mrCancel, {}, [&](TCustomForm* form) {
         typeOver(f.DecEdit, "300");
-        script.ExpectMessage("小数位必须在 0 到 255 之间", IDOK);
+        script.ExpectMessage("小数位必须是 0 到 255 之间的整数", IDOK);
         SendClick(f.BtnOk);
         EXPECT_TRUE(form->Visible());
         EXPECT_TRUE(f.DecEdit->Focused());
         typeOver(f.DecEdit, "-1");
-        script.ExpectMessage("小数位必须在 0 到 255 之间", IDOK);
+        script.ExpectMessage("小数位必须是 0 到 255 之间的整数", IDOK);
         SendClick(f.BtnOk);
         typeOver(f.DecEdit, "255");
         typeOver(f.SplEdit, "，");

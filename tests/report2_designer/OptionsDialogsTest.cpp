@@ -72,7 +72,7 @@ TEST_F(DesignerWindow, pageOptionsShowMillimetresAndOkTakesMarginsPaperAndColumn
             SendClick(p->SB2);
             EXPECT_EQ(p->Edit1->Text(), "1") << "no page has fewer than one column";
             typeOver(p->Edit1, "2x");
-            script.ExpectMessage("栏数必须是大于 0 的整数", IDOK);
+            script.ExpectMessage("栏数必须是 1 到 100 之间的整数", IDOK);
             SendClick(p->BtnOk);
             EXPECT_TRUE(e->Visible());
             EXPECT_EQ(report->Pages[0]->Margins.Left, 36) << "nothing is taken before the columns are right";

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "report2/model/FR_TextLayout.h"
 #include "report2/preview/FR_Preview.h"
 #include "report2_designer/DesignerWindowFixture.h"
+#include "support/BadExpressions.h"
 #include "support/Report2Start.h"
 
 namespace {
@@ -371,5 +374,332 @@ TEST_F(PastedLinks, deletingAPageTakesThePagesOnlyItsSubReportsShowed) {
     frDesignReport(report.get());
     EXPECT_EQ(RowFault(built(), 1, true), "");
 }
+
+// ---------------------------------------------------------------- links by kind
+
+// The list a copy comes from, alone on a report's one page: the group
+// header Grp (Master Rows) prints "组" over the three records of Rows ("内"
+// and the record's number, ChildBand RowChild, whose child band prints
+// "子").
+void WriteList(const std::string& file) {
+    TfrReport made(nullptr);
+    CurrentReport = &made;
+    TfrPage* list = made.Pages[made.Pages.Add()];
+    AddBand(list, "Grp", btGroupHeader, 0, 20, "[LINE#]")->Master = "Rows";
+    AddText(list, "GrpText", 100, 0, "组");
+    AddBand(list, "Rows", btMasterData, 40, 20, "3")->ChildBand = "RowChild";
+    AddText(list, "RowText", 100, 40, "内[LINE#]");
+    AddBand(list, "RowChild", btChild, 80, 20, "");
+    AddText(list, "ChildText", 100, 80, "子");
+    made.WriteReportFile(file);
+    CurrentReport = nullptr;
+}
+
+// The report pasted into: its one-record data band is named RowChild and
+// prints "外"; a child band named Rows stands on the page too, so that a
+// pasted child band is left out.
+void WriteHost(const std::string& file) {
+    TfrReport made(nullptr);
+    CurrentReport = &made;
+    TfrPage* page = made.Pages[made.Pages.Add()];
+    AddBand(page, "RowChild", btMasterData, 300, 20, "1");
+    AddText(page, "Outer", 100, 300, "外");
+    AddBand(page, "Rows", btChild, 400, 20, "");
+    made.WriteReportFile(file);
+    CurrentReport = nullptr;
+}
+
+class LinksByKind : public PastedLinks {
+protected:
+    void copyFromList(const std::function<void(TfrDesignerForm*)>& choose) {
+        WriteList(file);
+        report = std::make_unique<TfrReport>(nullptr);
+        CurrentReport = report.get();
+        ASSERT_TRUE(report->ReadReportFile(file));
+        script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+            choose(Designer(f));
+            Ctrl(Designer(f), 'C');
+        });
+        frDesignReport(report.get());
+        WriteHost(file);
+        report = std::make_unique<TfrReport>(nullptr);
+        CurrentReport = report.get();
+        ASSERT_TRUE(report->ReadReportFile(file));
+        report->ShowProgress = false;
+    }
+    // The selected band pasted onto the host's page.
+    TfrBandView* pasted(int type) {
+        for (auto& o : report->Pages[0]->Views)
+            if (o->Typ == gtBand && o->Selected && static_cast<TfrBandView*>(o.get())->GetBandType() == type)
+                return static_cast<TfrBandView*>(o.get());
+        return nullptr;
+    }
+};
+
+// The list's bands and texts pasted, with the keys a person uses, into the
+// report whose own data band has the child band's name: the child band is
+// left out, and said so, as the page has one already. Rows' link to it
+// then stays on nothing rather than on the data band of that name, whose
+// one record prints once; the pasted rows print without a child row. The
+// child band's text, left without its band, prints once where it lies.
+TEST_F(LinksByKind, aChildBandLinkNeverStaysOnADataBandOfItsName) {
+    copyFromList([](TfrDesignerForm* d) { Ctrl(d, 'A'); });
+    const auto judge = [](const std::vector<std::string>& texts) {
+        EXPECT_EQ(Count(texts, "外"), 1);
+        for (const char* row : {"内1", "内2", "内3"}) EXPECT_EQ(Count(texts, row), 1) << row;
+        EXPECT_EQ(Count(texts, "子"), 1);
+    };
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = Designer(f);
+        script.ExpectMessage("此页已有子带区, 没有粘贴: RowChild", IDOK, "错误");
+        Ctrl(d, 'V');
+        TfrBandView* rows = pasted(btMasterData);
+        ASSERT_TRUE(rows);
+        EXPECT_NE(rows->Name, "Rows");
+        EXPECT_EQ(rows->ChildBand, "");
+        judge(previewed(d));
+        Ctrl(d, 'S');
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+    judge(built());
+}
+
+// The group header pasted alone into that report, whose Rows is a child
+// band: its master names a data band or nothing.
+TEST_F(LinksByKind, aGroupsMasterNeverStaysOnABandThatIsNoDataBand) {
+    copyFromList([](TfrDesignerForm* d) { ClickBand(d, CurrentReport->ObjectByName("Grp")); });
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        Ctrl(Designer(f), 'V');
+        TfrBandView* grp = pasted(btGroupHeader);
+        ASSERT_TRUE(grp);
+        EXPECT_EQ(grp->Master, "");
+        script.ExpectMessage("?", IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+// ---------------------------------------------------------------- totals
+
+// Foot under Rows on the list page of makeReport, with texts naming Rows
+// in their totals: "合" and [COUNT(Rows)], "和" and [SUM([LINE#], Rows)].
+void AddFoot(TfrReport& r) {
+    TfrPage* list = r.Pages[1];
+    AddBand(list, "Foot", btMasterFooter, 120, 20, "");
+    AddText(list, "Counted", 100, 120, "合[COUNT(Rows)]");
+    AddText(list, "Summed", 300, 120, "和[SUM([LINE#], Rows)]");
+}
+
+// Each total as printed.
+std::vector<std::string> Totals(const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    for (const std::string& t : texts)
+        if (t.rfind("合", 0) == 0 || t.rfind("和", 0) == 0) out.push_back(t);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A copy of the list pasted beside it, its bands renamed: the copy's totals
+// follow Rows' new name and count their own rows, in the preview and built
+// from the saved file.
+TEST_F(PastedLinks, aTotalNamingItsBandInItsTextFollowsTheRename) {
+    makeReport(false);
+    AddFoot(*report);
+    report->WriteReportFile(file);
+    report = std::make_unique<TfrReport>(nullptr);
+    CurrentReport = report.get();
+    ASSERT_TRUE(report->ReadReportFile(file));
+    report->ShowProgress = false;
+    const std::vector<std::string> expected{"合3", "合3", "和6", "和6"};
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = Designer(f);
+        CopySub(d, *report);
+        Ctrl(d, 'V');
+        EXPECT_EQ(Totals(previewed(d)), expected);
+        Ctrl(d, 'S');
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(Totals(built()), expected);
+}
+
+// A text whose total names a band the page lacks, pasted alone onto a
+// page without it: the build stops naming that band.
+TEST_F(PastedLinks, aTotalOfABandThePageLacksIsNamed) {
+    makeReport(false);
+    AddFoot(*report);
+    report->WriteReportFile(file);
+    report = std::make_unique<TfrReport>(nullptr);
+    CurrentReport = report.get();
+    ASSERT_TRUE(report->ReadReportFile(file));
+    report->ShowProgress = false;
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = Designer(f);
+        ShowTab(d, 1);
+        ClickOn(d, report->ObjectByName("Counted"));
+        Ctrl(d, 'C');
+        ShowTab(d, 2);
+        ClickBand(d, report->ObjectByName("OtherHost"));
+        Ctrl(d, 'V');
+        // No preview follows a build that stopped.
+        script.ExpectMessage("计算时发生错误", IDOK, "错误");
+        Ctrl(d, 'P');
+        ASSERT_FALSE(script.Shown().empty());
+        EXPECT_EQ(LastParagraph(script.Shown().back().Text), "表达式错误: 没有名为“Rows”的数据带区");
+        script.ExpectMessage("?", IDNO);
+    });
+    frDesignReport(report.get());
+}
+
+// ---------------------------------------------------------------- 删除页
+
+// 删除页 on the first page while a sub-report on another page shows the
+// list: the list stays, shown by that sub-report, and the page left first
+// is one no sub-report shows, so the list prints once, inside it.
+TEST_F(PastedLinks, deletingTheFirstPageLeavesItToAPageOfTheReportsOwn) {
+    report = std::make_unique<TfrReport>(nullptr);
+    CurrentReport = report.get();
+    TfrPage* firstPage = report->Pages[report->Pages.Add()];
+    AddBand(firstPage, "First", btMasterData, 0, 40, "1");
+    AddText(firstPage, "FirstText", 100, 0, "首");
+    TfrPage* listPage = report->Pages[report->Pages.Add()];
+    AddBand(listPage, "Grp", btGroupHeader, 0, 20, "[LINE#]")->Master = "Rows";
+    AddText(listPage, "GrpText", 100, 0, "组");
+    AddBand(listPage, "Rows", btMasterData, 40, 20, "3")->ChildBand = "RowChild";
+    AddText(listPage, "RowText", 100, 40, "内[LINE#]");
+    AddBand(listPage, "RowChild", btChild, 80, 20, "");
+    AddText(listPage, "ChildText", 100, 80, "子");
+    TfrPage* otherPage = report->Pages[report->Pages.Add()];
+    AddBand(otherPage, "OtherHost", btMasterData, 0, 60, "1");
+    AddSub(otherPage, "SubReport1", 100, 10, 1);
+    report->WriteReportFile(file);
+    report = std::make_unique<TfrReport>(nullptr);
+    CurrentReport = report.get();
+    ASSERT_TRUE(report->ReadReportFile(file));
+    report->ShowProgress = false;
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = Designer(f);
+        TfrPage *list = report->Pages[1], *other = report->Pages[2];
+        script.ExpectMessage("删除该页吗?", IDYES);
+        SendClick(d->PgB2);
+        ASSERT_EQ(report->Pages.Count(), 2);
+        EXPECT_EQ(report->Pages[0], other);
+        EXPECT_EQ(report->Pages[1], list);
+        EXPECT_EQ(static_cast<TfrSubReportView*>(report->ObjectByName("SubReport1"))->SubPage, 1);
+        EXPECT_EQ(RowFault(previewed(d), 1, false), "");
+        Ctrl(d, 'S');
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(RowFault(built(), 1, false), "");
+}
+
+// Random clicks, selections, cuts, copies, pastes, deletions, undos, redos,
+// page changes and 删除页 from a fixed seed: after every step no
+// sub-report shows the report's first page, and a tab stands for each page.
+class RandomWalk : public PastedLinks, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(RandomWalk, neverLeavesASubReportShowingTheFirstPage) {
+    makeReport(true);
+    std::mt19937 random(GetParam());
+    std::ostringstream walk;
+    // A child band pasted where one stands is left out, and said so.
+    TSeamAnswer refused;
+    refused.Caption = "错误";
+    refused.Text = "此页已有子带区";
+    refused.Result = IDOK;
+    refused.Repeat = true;
+    script.Expect(refused);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = Designer(f);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        for (int step = 0; step < 120; ++step) {
+            switch (pick(12)) {
+            case 0:
+            case 1:
+            case 11: {
+                // A click lands on an object a person can see; on odd steps
+                // on a sub-report, which carries pages from page to page.
+                TfrPage* page = report->Pages[d->CurrentPageIndex];
+                std::vector<TfrView*> seen;
+                for (auto& o : page->Views)
+                    if (o->Left >= 0 && o->Top >= 0 && o->Left + o->Width / 2 < d->PageBox->Width() &&
+                        o->Top + o->Height / 2 < d->PageBox->Height() && (step % 2 == 0 || o->Typ == gtSubReport))
+                        seen.push_back(o.get());
+                if (seen.empty()) break;
+                TfrView* v = seen[size_t(pick(int(seen.size())))];
+                walk << " click " << v->Name;
+                if (v->Typ == gtBand)
+                    ClickBand(d, v);
+                else
+                    ClickOn(d, v);
+                break;
+            }
+            case 2:
+                walk << " ^A";
+                Ctrl(d, 'A');
+                break;
+            case 3:
+                walk << " ^C";
+                Ctrl(d, 'C');
+                break;
+            case 4:
+                walk << " ^X";
+                Ctrl(d, 'X');
+                break;
+            case 5:
+                walk << " Del";
+                SendKey(d->PageBox, VK_DELETE);
+                break;
+            case 6:
+                walk << " ^V";
+                Ctrl(d, 'V');
+                break;
+            case 7:
+                walk << " ^Z";
+                Ctrl(d, 'Z');
+                break;
+            case 8:
+                walk << " ^Y";
+                Ctrl(d, 'Y');
+                break;
+            case 9: {
+                std::vector<int> seen;
+                for (int i = 0; i < d->Tab1->TabCount(); ++i)
+                    if (d->Tab1->TabRect(i).Right <= d->Tab1->Width()) seen.push_back(i);
+                if (seen.empty()) break;
+                const int tab = seen[size_t(pick(int(seen.size())))];
+                walk << " tab" << tab;
+                ShowTab(d, tab);
+                break;
+            }
+            case 10: {
+                // The first page's tab, then 删除页.
+                if (!d->PgB2->Enabled()) break;
+                walk << " tab0 删除页";
+                ShowTab(d, 0);
+                script.ExpectMessage("删除该页吗?", IDYES);
+                SendClick(d->PgB2);
+                break;
+            }
+            }
+            const auto at = [&] { return "after step " + std::to_string(step) + ":" + walk.str(); };
+            for (int p = 0; p < report->Pages.Count(); ++p)
+                for (auto& o : report->Pages[p]->Views)
+                    if (o->Typ == gtSubReport) {
+                        ASSERT_NE(static_cast<TfrSubReportView*>(o.get())->SubPage, 0)
+                            << o->Name << " on page " << p << " " << at();
+                    }
+            ASSERT_EQ(d->Tab1->TabCount(), report->Pages.Count()) << at();
+        }
+        if (d->IsReportModified()) script.ExpectMessage("?", IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalk, testing::Values(20261215u, 7u, 65u),
+                         [](const auto& info) { return "seed" + std::to_string(info.param); });
 
 } // namespace

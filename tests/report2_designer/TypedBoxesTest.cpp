@@ -90,8 +90,7 @@ TEST_P(TypedIntoABox, isTakenAsTheTemplateGivesItBackOrRefusedInChinese) {
         } else {
             EXPECT_EQ(box->GetText(), c.box == Box::FontSize ? "10" : "1");
             typeOver(box, c.typed);
-            // The box completes "1" to its item "10"; the rest goes.
-            if (box->GetText() != c.typed) SendKey(box, VK_DELETE);
+            // Nothing completed from the list.
             ASSERT_EQ(box->GetText(), c.typed);
         }
         if (!c.taken) script.ExpectMessage("不是有效的数值", IDOK, "错误");

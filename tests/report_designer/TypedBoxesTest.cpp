@@ -71,8 +71,7 @@ TEST_P(TypedIntoABox, isTakenAsTheFileGivesItBackOrRefusedInChinese) {
         SendKey(box, 'A', TShiftState{ssCtrl});
         SendKey(box, VK_DELETE);
         SendText(box, c.typed);
-        // The size box completes "1" to its item "10"; the rest goes.
-        if (text() != c.typed) SendKey(box, VK_DELETE);
+        // Nothing completed from the list, nothing dropped.
         ASSERT_EQ(text(), c.typed);
         if (!c.taken) script.ExpectMessage("不是有效的数值", IDOK, "错误");
         SendKey(box, VK_RETURN);
@@ -100,10 +99,9 @@ TEST_P(TypedIntoABox, isTakenAsTheFileGivesItBackOrRefusedInChinese) {
 }
 
 // A file keeps a font size up to 2000 points, and a frame width up to a
-// thousand pixels in thousandths of a pixel. The width box lets no letter
-// and no blank in. Blanks around a number are no part of it; any other
-// spelling a conversion might read (hex, a plus sign, an exponent,
-// full-width digits) is no number a person means.
+// thousand pixels in thousandths of a pixel. Blanks around a number are no
+// part of it; any other spelling a conversion might read (hex, a plus
+// sign, an exponent, full-width digits) is no number a person means.
 INSTANTIATE_TEST_SUITE_P(
     Typed, TypedIntoABox,
     ::testing::Values(TypedCase{"sizeZero", Box::FontSize, "0", false, 0, "10"},
@@ -145,14 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"widthWithPlus", Box::FrameWidth, "+10", false, 0, "1"},
                       TypedCase{"widthThreeHundred", Box::FrameWidth, "300", true, 300, "300"},
                       TypedCase{"widthLargestKept", Box::FrameWidth, "999.999", true, 999.999, "999.999"},
-                      TypedCase{"widthInTenThousandths", Box::FrameWidth, "12.3456", true, 12.346, "12.346"}),
+                      TypedCase{"widthInTenThousandths", Box::FrameWidth, "12.3456", true, 12.346, "12.346"},
+                      TypedCase{"widthWord", Box::FrameWidth, "abc", false, 0, "1"},
+                      TypedCase{"widthInFullWidthDigits", Box::FrameWidth, "１２", false, 0, "1"},
+                      TypedCase{"widthInHex", Box::FrameWidth, "0x10", false, 0, "1"},
+                      TypedCase{"widthInDollarHex", Box::FrameWidth, "$10", false, 0, "1"},
+                      TypedCase{"widthWithBlanksAround", Box::FrameWidth, " 10 ", true, 10, "10"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MarginCase {
     const char* name;
     const char* typed;
-    // What the box holds once the keys are in: it lets no letter, no
-    // blank and no character of another script in.
+    // What the box holds once the keys are in: every key typed.
     const char* held;
     bool taken;
     // The page's left margin in thousandths of a millimetre once taken,
@@ -243,19 +245,25 @@ TEST_P(TypedPageMargin, isTakenAsTheFileGivesItBackOrRefusedInChinese) {
 
 // A4 is 210 mm, 794 pixels, across; a right margin of 10 mm is 38 of
 // them: a left margin of 199.8 mm (755 pixels) leaves a pixel to print
-// on, one of 199.9 mm (756) none, which a file would not keep.
+// on, one of 199.9 mm (756) none, which a file would not keep. No margin
+// of a page is longer than the longest paper, ten metres: past it the
+// thousandths of a millimetre would spill out of the 32 bits a file keeps
+// them in, and 2147483648 cm came back as -1 cm.
 INSTANTIATE_TEST_SUITE_P(
     Typed, TypedPageMargin,
     ::testing::Values(MarginCase{"zero", "0", "0", true, 0}, MarginCase{"one", "1", "1", true, 10000},
                       MarginCase{"largestKept", "19.98", "19.98", true, 199800},
                       MarginCase{"leavingNoRoom", "19.99", "19.99", false, 0, "页边距超出纸张大小。"},
-                      MarginCase{"minusOne", "-1", "-1", false, 0}, MarginCase{"word", "abc", "", false, 0},
-                      MarginCase{"empty", "", "", false, 0}, MarginCase{"byName", "小五", "", false, 0},
-                      MarginCase{"inFullWidthDigits", "１２", "", false, 0},
-                      MarginCase{"inHex", "0x10", "010", true, 100000},
-                      MarginCase{"inDollarHex", "$10", "10", true, 100000},
+                      MarginCase{"theLongestPaper", "1000", "1000", false, 0, "页边距超出纸张大小。"},
+                      MarginCase{"pastTheLongestPaper", "1000.01", "1000.01", false, 0},
+                      MarginCase{"largestInteger", "2147483647", "2147483647", false, 0},
+                      MarginCase{"pastTheIntegers", "2147483648", "2147483648", false, 0},
+                      MarginCase{"minusOne", "-1", "-1", false, 0}, MarginCase{"word", "abc", "abc", false, 0},
+                      MarginCase{"empty", "", "", false, 0}, MarginCase{"byName", "小五", "小五", false, 0},
+                      MarginCase{"inFullWidthDigits", "１２", "１２", false, 0},
+                      MarginCase{"inHex", "0x10", "0x10", false, 0}, MarginCase{"inDollarHex", "$10", "$10", false, 0},
                       MarginCase{"withPlus", "+10", "+10", false, 0},
-                      MarginCase{"withBlanksAround", " 10 ", "10", true, 100000},
+                      MarginCase{"withBlanksAround", " 10 ", " 10 ", true, 100000},
                       MarginCase{"withSmallExponent", "1e1", "1e1", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogSeam.h"
 #include "SysUtils.h"
 #include "TestKit.h"
 #include "report/preview/RM_FmtEdit.h"
@@ -24,9 +25,17 @@ TEST(RMFmtForm, numberCodeShowsItsFormDecimalsAndSeparator) {
     std::string screens = std::string(BUILD_DIR) + "/test-output/screens/";
     ForceDirectories(screens);
     EXPECT_TRUE(SaveFormPng(&f, screens + "report-format-dialog.png"));
-    // An empty separator is a comma; too many decimals stay in their byte.
+    // An empty separator is a comma; decimals past their byte are refused
+    // rather than held to it, and the dialog waits.
     f.edtSpl->SetText("");
     f.edtDec->SetText("300");
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectMessage("小数位必须是 0 到 255 之间的整数.", IDOK, "错误");
+    SendClick(f.btnOK);
+    EXPECT_TRUE(seam.Unused().empty());
+    EXPECT_NE(f.ModalResult(), mrOk);
+    f.edtDec->SetText("255");
     SendClick(f.btnOK);
     EXPECT_EQ(f.ModalResult(), mrOk);
     EXPECT_EQ(f.FormatCode, (1 << 24) | (1 << 16) | (255 << 8) | ',');
