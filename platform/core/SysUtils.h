@@ -252,6 +252,11 @@ TDateTime Time();
 // match without regard to case, so "yyyy-MM-dd" is a date pattern.
 std::string FormatDateTime(const std::string& format, TDateTime dt);
 std::string FormatDateTime(const std::string& format, TDateTime dt, const TFormatSettings& fs);
+// As above, but the text stops growing once it is longer than `most` bytes
+// (it may end up to one pattern's text past it): a caller that holds texts
+// to a ceiling need not let a format of millions of letters, each standing
+// for a date, make a text many times its size first.
+std::string FormatDateTime(const std::string& format, TDateTime dt, const TFormatSettings& fs, size_t most);
 // "yyyy-MM-dd" by the process settings.
 std::string DateToStr(TDateTime date);
 std::string DateToStr(TDateTime date, const TFormatSettings& fs);
