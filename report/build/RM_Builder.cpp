@@ -180,7 +180,8 @@ public:
         const bool handled = ownLines(o, out);
         if (!handled) out = o->Memo;
         if (o->ExpandOwnLines(*R, out) || handled) return out;
-        for (auto& l : out) l = R->ExpandVariables(l, o);
+        TextTotal total;
+        for (auto& l : out) total.add(l = R->ExpandVariables(l, o));
         return out;
     }
 
@@ -871,9 +872,23 @@ public:
             linked.push_back("[" + f + "]");
             text = &linked;
         }
-        for (auto& line : *text) addLines(out, R->ExpandVariables(line, o));
+        TextTotal total;
+        for (auto& line : *text) {
+            std::string t = R->ExpandVariables(line, o);
+            total.add(t);
+            addLines(out, std::move(t));
+        }
         return out;
     }
+    // The lines of one object are one text: each may be up to the ceiling,
+    // and together they may not pass it either ("[S]" on line after line).
+    struct TextTotal {
+        double bytes = 0;
+        void add(const std::string& line) {
+            RMCheckTextSize(bytes + double(line.size()));
+            bytes += double(line.size()) + 2;
+        }
+    };
     // An expanded text's lines: one with no line break, as most are, moves
     // in whole.
     static void addLines(TRMLines& out, std::string&& t) {
@@ -2606,6 +2621,27 @@ TDataSet* RMGetBandDataSet(TRMReport* report) {
     return db ? db->DataSet() : nullptr;
 }
 
+namespace {
+constexpr size_t kQuotedCharacters = 300, kQuotedLines = 20;
+// The start of a text for a box, at most `most` characters and `lines`
+// lines, "……" where it was cut: a box that quoted a text of megabytes
+// took minutes to appear, with its button far below the screen.
+std::string quotedStart(const TRMLines& text, size_t most, size_t lines) {
+    std::string out;
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == lines) return out + "\r……";
+        const std::string& l = text[i];
+        out += "\r";
+        for (size_t k = 0; k < l.size(); k += RMUtf8CharLen(uint8_t(l[k]))) {
+            if (chars++ == most) return out + "……";
+            out.append(l, k, std::min(RMUtf8CharLen(uint8_t(l[k])), l.size() - k));
+        }
+    }
+    return out;
+}
+} // namespace
+
 void RMDataSetError(TRMReport* r, const std::string& message, TRMView* view) {
     r->BuildErrors.push_back(message);
     // Outside a build, and while the totals are looked for in the texts
@@ -2614,11 +2650,11 @@ void RMDataSetError(TRMReport* r, const std::string& message, TRMView* view) {
     r->Terminated = true;
     if (!r->ErrorText.empty()) return;
     std::string t = RMLoadStr(47200);
-    if (view)
-        for (auto& l : view->Memo) t += "\r" + l;
+    if (view) t += quotedStart(view->Memo, kQuotedCharacters, kQuotedLines);
     t += "\r\r" + RMLoadStr(47201) + " " + r->Name() + "\r";
     if (view) t += RMLoadStr(47202) + " " + view->Name + "\r";
-    r->ErrorText = t + "\r" + message;
+    // A message may quote the text that failed.
+    r->ErrorText = t + quotedStart({message}, 4 * kQuotedCharacters, kQuotedLines);
     RMErrorFlag = true;
     RMErrorText = r->ErrorText;
 }

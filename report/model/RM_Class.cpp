@@ -2873,14 +2873,24 @@ bool RMDoStringsMethod(TRMLines& list, const std::string& method, Variant& resul
                        const std::string& propName, const std::function<Variant(const std::string&)>& calc) {
     auto text = [&](size_t i) { return i < params.size() ? VarToStr(params[i]) : std::string(); };
     auto value = [&](size_t i) { return calc(text(i)); };
+    // The list is one text, its lines joined: a line added or put in its
+    // place counts against the text ceiling with every other line, or a
+    // script adding a long line in a loop fills the memory.
+    auto checkedInto = [&](size_t line, std::string t) {
+        double bytes = double(t.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            if (i != line) bytes += double(list[i].size()) + 2;
+        RMCheckTextSize(bytes);
+        if (line < list.size())
+            list[line] = std::move(t);
+        else
+            list.push_back(std::move(t));
+    };
     std::string m = UpperCase(method);
     if ((m == "SETINDEXPROPERTY" || m == "GETINDEXPROPERTY") && SameText(Trim(text(0)), propName)) {
         int line = int(RMToNumber(value(1)));
         if (m == "SETINDEXPROPERTY") {
-            if (line >= 0 && line < int(list.size()))
-                list[size_t(line)] = VarToStr(value(2));
-            else if (line == int(list.size()))
-                list.push_back(VarToStr(value(2)));
+            if (line >= 0 && line <= int(list.size())) checkedInto(size_t(line), VarToStr(value(2)));
             result = Null();
         } else {
             result = line >= 0 && line < int(list.size()) ? Variant(list[size_t(line)]) : Variant(std::string());
@@ -2888,7 +2898,7 @@ bool RMDoStringsMethod(TRMLines& list, const std::string& method, Variant& resul
         return true;
     }
     if (m == propName + ".ADD") {
-        list.push_back(VarToStr(value(0)));
+        checkedInto(list.size(), VarToStr(value(0)));
         result = Null();
         return true;
     }

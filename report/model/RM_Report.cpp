@@ -399,10 +399,16 @@ std::string TRMReport::ExpandVariables(const std::string& text, TRMView* view) {
     ScopeExit done([] { --expanding; });
     std::string out;
     static const std::string noFormat;
+    // A value repeated in the text ("[S][S]...") grows it past what any
+    // one value may be: the text as it grows counts against the ceiling.
+    auto append = [&out](const std::string& t) {
+        RMCheckTextSize(double(out.size()) + double(t.size()));
+        out += t;
+    };
     for (size_t k = 0; k < kept.size(); ++k) {
         const TRMTextPiece& p = kept[k];
         if (!p.IsExpr) {
-            out += p.Text;
+            append(p.Text);
             continue;
         }
         Variant v;
@@ -416,7 +422,7 @@ std::string TRMReport::ExpandVariables(const std::string& text, TRMView* view) {
         if (view && (view->Flags & flHideZeros) && RMIsNumber(v) && v.AsDouble() == 0) continue;
         const int code = p.SetsCode ? p.Code : view ? view->FormatCode : 0;
         const std::string& ftext = p.HasSuffix ? p.FormatText : view ? view->FormatText : noFormat;
-        out += RMFormatValue(v, code, ftext);
+        append(RMFormatValue(v, code, ftext));
     }
     return out;
 }
@@ -1209,6 +1215,11 @@ Variant TRMReport::calcWidth() {
     ++depth;
     ScopeExit leave([] { --depth; });
     TRMLines lines;
-    for (auto& l : m->Memo) lines.push_back(ExpandVariables(l, m));
+    double bytes = 0;
+    for (auto& l : m->Memo) {
+        lines.push_back(ExpandVariables(l, m));
+        RMCheckTextSize(bytes + double(lines.back().size()));
+        bytes += double(lines.back().size()) + 2;
+    }
     return m->CalcTextWidth(lines);
 }

@@ -1107,8 +1107,11 @@ std::string RMCurrToBigNum(double x) {
 }
 
 std::string RMSmallToBig(const std::string& s) {
+    const std::string t = Trim(s);
+    // Every character it takes becomes one of three bytes.
+    RMCheckTextSize(3.0 * double(t.size()));
     std::string out;
-    for (char c : Trim(s)) {
+    for (char c : t) {
         if (c >= '0' && c <= '9')
             out += kBig[c - '0'];
         else if (c == '.')
@@ -1249,15 +1252,24 @@ bool RMStdFunction(const TRMFuncCall& c, Variant& r) {
             r = std::string();
             return true;
         }
-        r = FormatDateTime(VarToStr(f), VarIsStr(v) ? StrToDateTime(VarToStr(v)) : VarToDateTime(v));
+        // A letter of the format may stand for a whole date and time: the
+        // text stops growing once it is past the ceiling.
+        std::string t = FormatDateTime(VarToStr(f), VarIsStr(v) ? StrToDateTime(VarToStr(v)) : VarToDateTime(v),
+                                       FormatSettings, BuildCeilings::MostText + 1);
+        RMCheckTextSize(double(t.size()));
+        r = std::move(t);
         return true;
     }
     if (n == "FORMATTEXT") {
-        r = RMFormatMaskText(s(0) + ";0; ", s(1));
+        std::string t = RMFormatMaskText(s(0) + ";0; ", s(1));
+        RMCheckTextSize(double(t.size()));
+        r = std::move(t);
         return true;
     }
     if (n == "FORMATFLOAT") {
-        r = FormatFloat(s(0), d(1));
+        std::string t = FormatFloat(s(0), d(1));
+        RMCheckTextSize(double(t.size()));
+        r = std::move(t);
         return true;
     }
     return false;
