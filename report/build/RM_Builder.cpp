@@ -9,6 +9,8 @@
 // first and last only when their flags say so. Totals (SUM, COUNT, AVG, MAX,
 // MIN) found in footer texts accumulate over the data band they name.
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <string_view>
 #include <cmath>
 #include <functional>
@@ -130,6 +132,26 @@ public:
     // The object being printed, named by the error that stops the build.
     TRMView*& curView = CurView;
     void fail(const std::string& message) { RMDataSetError(R, message, curView); }
+
+    // ---- time
+    // Both passes of a build count from its start.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    Clock::time_point lookedAt = started;
+    bool stopping() {
+        const Clock::time_point now = Clock::now();
+        // Input is handed on at the pace a person presses a button: the
+        // clock is read at every step, the window far less often.
+        if (now - lookedAt < std::chrono::milliseconds(30)) return R->Terminated;
+        lookedAt = now;
+        if (R->OnLetInputThrough) {
+            ++RMInputLetThrough;
+            R->OnLetInputThrough();
+        }
+        if (!R->Terminated && std::chrono::duration<double>(now - started).count() > BuildCeilings::MostBuildSeconds)
+            RMDataSetError(R, BuildCeilings::TimeMessage(), nullptr);
+        return R->Terminated;
+    }
 
     // The first pass of a two-pass build lays the bands out and counts the
     // pages, but of the objects only runs their scripts (and lets the
@@ -1013,6 +1035,7 @@ public:
         if (R->OnEndPage) R->OnEndPage(curPageIdx);
         R->PageNo = R->EMFPages.Count();
         if (R->OnProgress) R->OnProgress(R->PageNo);
+        stopping();
     }
     // The bytes the finished pages keep, packed; with the page being
     // built, what a build holds (BuildCeilings::MostHeldBytes).
@@ -2125,7 +2148,9 @@ public:
         startRun(data, groups);
         for (size_t g = 0; g < groups.size(); ++g) show(groups[g]);
         int rowsOnPage = 0;
-        while (!ds->Eof() && !R->Terminated) {
+        // Rows that print nothing (an invisible band, a script that only
+        // adds up) add no page, where Cancel would otherwise go through.
+        while (!ds->Eof() && !stopping()) {
             ++lineNo;
             ++lineThrough;
             ++recordCount;
@@ -2579,7 +2604,7 @@ void TRMReport::RunScript(const TRMLines& script, TRMView* view) {
         in.RunScript(
             it->second, Parser,
             [this](const std::string& name, const Variant& v) { RMInterpreter().SetValue(this, name, v); },
-            [this] { return Terminated; });
+            [this] { return Stopping(); });
     } catch (const Exception& e) {
         // A script that fails while it runs stops the build; one that does
         // not compile was only listed above and does nothing.
@@ -2847,6 +2872,12 @@ bool TRMReport::getValue(const std::string& name, bool bracketed, Variant& v) {
     }
     return false;
 }
+
+unsigned RMInputLetThrough = 0;
+
+bool TRMReport::Stopping() { return builder_ ? builder_->stopping() : Terminated; }
+
+bool RMBuildStopping() { return CurReport && CurReport->builder_ && CurReport->Stopping(); }
 
 bool TRMReport::PrepareReport() {
     SelectPrinter(PrinterName);

@@ -399,6 +399,17 @@ public:
     // A script's "PROGRESS := text": the progress window shows the text
     // (set by the window while it runs a build).
     std::function<void(const std::string& text)> OnProgressText;
+    // Hands the input waiting to the progress window (its Cancel) without
+    // changing its line: set by the window while it runs a build, for the
+    // work between pages (scripts, text wrapping, rows that print nothing).
+    std::function<void()> OnLetInputThrough;
+    // While this report builds: lets the input through, at most every few
+    // hundredths of a second, and stops the build under its message once
+    // it has run longer than BuildCeilings::MostBuildSeconds. True when
+    // the build is to stop (Terminated). Work that can take long (a
+    // script's loop, a long word wrapped) asks between its steps; asking
+    // costs a reading of the clock.
+    bool Stopping();
     // Replaces the data levels and the summary of every report page: the
     // handler prints bands itself through the page's ShowBand and NewPage.
     std::function<void(TRMPage* page)> OnManualBuild;
@@ -578,6 +589,7 @@ private:
     TRMView* scriptView_ = nullptr;
     class TRMBuilder* builder_ = nullptr;
     friend void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view);
+    friend bool RMBuildStopping();
     friend TDataSet* RMGetBandDataSet(TRMReport* report);
     friend class TInterpretator;
     bool getValue(const std::string& name, bool bracketed, Variant& v);
@@ -639,6 +651,13 @@ extern TDateTime RMReportDate, RMReportTime, RMReportDateTime;
 // the report shows it and keeps no built page. Outside a build it is only
 // listed in BuildErrors.
 void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view = nullptr);
+// Whether the report being built (CurReport) is to stop: its Stopping().
+// False outside a build, as while a page is drawn.
+bool RMBuildStopping();
+// Counts the times a build let input through. What that input ran may have
+// drawn memos, on the canvas a memo measures its text on: work that
+// measures across an RMBuildStopping sets its font again when this moved.
+extern unsigned RMInputLetThrough;
 
 // The interpreter of report scripts. A script reads names and calls
 // functions through its report's Parser; what it assigns goes to the

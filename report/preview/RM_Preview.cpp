@@ -834,11 +834,20 @@ TRMProgressRunner RMProgressRunner = [](TRMReport* report, const std::string& ca
         paintIfDue();
         Application->ProcessMessages();
     };
+    // Between pages too: a script's loop or a long word wrapped may keep
+    // a page from ending for minutes.
+    auto beforeInput = report->OnLetInputThrough;
+    report->OnLetInputThrough = [&] {
+        if (beforeInput) beforeInput();
+        paintIfDue();
+        Application->ProcessMessages();
+    };
     f.OnWork = [&](TRMProgressForm*) { work(); };
     ScopeExit restore([&] {
         report->OnProgress = before;
         report->OnBeginPage = beforePage;
         report->OnProgressText = beforeText;
+        report->OnLetInputThrough = beforeInput;
     });
     f.Execute(report);
 };
