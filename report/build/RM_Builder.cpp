@@ -992,7 +992,10 @@ public:
         if (auto* ph = band(bkPageHeader))
             if (!first || (ph->Flags & bfOnFirstPage)) printHeadBand(ph);
         if (auto* ch = band(bkColumnHeader)) printHeadBand(ch);
+        mostTopRoom = std::max(mostTopRoom, bottom - curY);
     }
+    // The most room any page of the build had below its headers.
+    int mostTopRoom = INT_MIN;
     // The bands that open a page or column print whatever room they find:
     // one taller than an empty page is cut at the page's end, since moving
     // it to a new page would open that page with it again, without end.
@@ -1562,11 +1565,24 @@ public:
             fail("页面没有可打印的高度: " + b->Name);
         };
         bool afterBreak = false;
+        // A page after the break may leave less room than a line: another
+        // page's headers may take less of it (a header a script makes tall
+        // on one page). The split goes on to the next page while some page
+        // had more room and the pages it is stuck on grow; it stops when no
+        // page had more room than this one, or this one has no more than
+        // the last it was stuck on.
+        int stuckRoom = INT_MIN;
+        auto noLaterRoom = [&](int room) { return room <= stuckRoom || mostTopRoom <= room; };
         while (!pending.empty() && !R->Terminated) {
             int room = bottom - curY;
             if (afterBreak && room <= 0) {
-                noRoom();
-                break;
+                if (noLaterRoom(room)) {
+                    noRoom();
+                    break;
+                }
+                stuckRoom = room;
+                newPage();
+                continue;
             }
             if (afterBreak) {
                 // A page that would hold only the band's blank room between
@@ -1612,10 +1628,8 @@ public:
                         used = room;
                         continue;
                     } else if (afterBreak && pc.top == 0) {
-                        // Not one line fits a page's room: every page
-                        // after would be alike.
+                        // Not one line fits the room at this page's top.
                         stuck = true;
-                        break;
                     } else {
                         pc.top = 0;
                     }
@@ -1628,10 +1642,11 @@ public:
                     later.push_back(std::move(pc));
                 }
             }
-            if (stuck) {
+            if (stuck && noLaterRoom(room)) {
                 noRoom();
                 break;
             }
+            stuckRoom = stuck ? room : INT_MIN;
             pending = std::move(later);
             if (pending.empty()) {
                 curY += used;
