@@ -318,6 +318,10 @@ int RemoveLeftoverTempFiles(const std::string& dir);
 void AtomicWriteFile(const std::string& fileName, std::string_view bytes);
 // The whole file as bytes; raises EFOpenError "无法打开文件 \"%s\"".
 std::string ReadFileBytes(const std::string& fileName);
+// The whole file into bytes and true; false with why it cannot be read, in
+// words for the person who chose it: "文件不存在。", "没有读取这个文件的权限。",
+// "这是一个文件夹，不是文件。", or "读取文件时出错。" for anything else.
+bool TryReadFileBytes(const std::string& fileName, std::string& bytes, std::string& whyNot);
 // Modification time as a TDateTime, -1 when the file is missing.
 TDateTime FileAge(const std::string& fileName);
 // Bytes, -1 when the file is missing.

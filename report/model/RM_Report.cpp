@@ -739,14 +739,45 @@ bool TRMReport::LoadTemplate(const std::string& fileName, TRMLines* description,
     }
 }
 
-bool TRMReport::LoadPreparedReport(const std::string& fileName) {
+bool TRMReport::LoadPreparedReport(const std::string& fileName, bool keepOnRefusal) {
     LastError.clear();
-    if (!FileExists(fileName)) return false;
+    TRMEMFPages read(this);
+    auto refuse = [&](const std::string& why) {
+        if (!why.empty()) {
+            LastError = "不能打开文件：" + fileName + "\r" + why;
+            Application->MessageBox(LastError, RMLoadStr(47206), MB_OK | MB_ICONERROR);
+        }
+        if (!keepOnRefusal) EMFPages.Clear();
+        return false;
+    };
+    std::string bytes, whyNot;
+    if (!TryReadFileBytes(fileName, bytes, whyNot)) return refuse(whyNot);
     TMemoryStream m;
-    m.LoadFromFile(fileName);
-    bool ok = EMFPages.LoadFromStream(m);
-    if (ok) CanRebuild = false;
-    return ok;
+    m.WriteBuffer(bytes);
+    bytes = {};
+    m.SetPosition(0);
+    // A file of another kind has said so.
+    if (!read.LoadFromStream(m)) return refuse(LastError.empty() ? "文件已损坏。" : "");
+    // Each page is read through once: a page damaged past the file's
+    // header would otherwise open and show an object type in English
+    // where its objects should be.
+    const bool wasFlagged = RMErrorFlag;
+    const std::string wasText = RMErrorText;
+    ScopeExit restoreErrors([&] {
+        RMErrorFlag = wasFlagged;
+        RMErrorText = wasText;
+    });
+    for (int i = 0; i < read.Count(); ++i) {
+        try {
+            read.UnpackPage(i);
+            read.FreeUnpacked(i);
+        } catch (const Exception&) {
+            return refuse("文件已损坏：第 " + std::to_string(i + 1) + " 页不能读出。");
+        }
+    }
+    EMFPages.Swap(read);
+    CanRebuild = false;
+    return true;
 }
 
 void TRMReport::SavePreparedReport(const std::string& fileName) {
@@ -806,6 +837,14 @@ bool TRMReport::EditPreparedPage(int index) {
 void TRMEMFPages::Clear() {
     pages_.clear();
     bk_.clear();
+}
+
+void TRMEMFPages::Swap(TRMEMFPages& other) {
+    std::swap(pages_, other.pages_);
+    std::swap(bk_, other.bk_);
+    std::swap(PrinterName, other.PrinterName);
+    std::swap(PrintVisibleDefault, other.PrintVisibleDefault);
+    std::swap(CurPageNo, other.CurPageNo);
 }
 
 namespace {

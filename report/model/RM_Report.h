@@ -234,6 +234,9 @@ public:
     // page. Export and page editing unpack pages themselves and do not
     // depend on the byte.
     void Draw(int i, TCanvas* canvas, const TRect& r);
+    // Trades pages, pictures and printer with another list of the same
+    // report.
+    void Swap(TRMEMFPages& other);
     // The prepared-report file.
     void SaveToStream(TStream& s);
     // False (pages cleared) for a foreign or compressed file.
@@ -473,7 +476,12 @@ public:
     void SaveToStream(TStream& s);
     void SaveTemplate(const std::string& fileName, const TRMLines& description, const std::string& bmpBytes = {});
     bool LoadTemplate(const std::string& fileName, TRMLines* description, std::string* bmpBytes, bool loadReport);
-    bool LoadPreparedReport(const std::string& fileName);
+    // Replaces the built pages by a prepared-report file's. A file that
+    // cannot be read, is not a prepared report or has a page that cannot
+    // be read back is refused under 错误 with the reason, and false comes
+    // back; the pages then are cleared, or with keepOnRefusal kept as they
+    // were (the preview keeps showing them).
+    bool LoadPreparedReport(const std::string& fileName, bool keepOnRefusal = false);
     void SavePreparedReport(const std::string& fileName);
 
     // Builds the pages; false when cancelled or when nothing was built

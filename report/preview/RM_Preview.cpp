@@ -517,8 +517,8 @@ void TRMPreviewForm::open() {
     d.SetInitialDir(Preview->InitialDir);
     if (!d.Execute()) return;
     std::vector<std::string> files{d.FileName()};
-    Preview->LoadFromFiles(files);
-    SetCaption(RMLoadStr(47207) + " - " + ExtractFileName(files[0]));
+    // A refused file leaves the report on show, and its name.
+    if (Preview->LoadFromFiles(files)) SetCaption(RMLoadStr(47207) + " - " + ExtractFileName(files[0]));
 }
 
 TRMExportFilter* TRMPreviewForm::spreadsheetFilter() const {
