@@ -2908,11 +2908,25 @@ bool TRMReport::PrepareReport() {
     RMReportDateTime = Now();
     RMReportDate = std::floor(RMReportDateTime.Val);
     RMReportTime = RMReportDateTime.Val - RMReportDate.Val;
-    // The design is kept and restored whole, whatever the build changes.
+    // The design is kept and restored whole, whatever the build changes
+    // (a script may set any property, a page's script hide its page).
+    // It is read back into the same pages and objects: the designer, the
+    // program and its tests hold them across a build.
     TMemoryStream design;
     SaveToStream(design);
+    struct KeptPage {
+        TRMPage* Page;
+        std::vector<TRMView*> Objects;
+        bool Visible, ShowBackPicture, SubReportTarget, IsSubReportPage;
+    };
+    std::vector<KeptPage> kept;
+    for (int i = 0; i < Pages.Count(); ++i) {
+        TRMPage* p = Pages[i];
+        kept.push_back({p, {}, p->Visible, p->ShowBackPicture, p->SubReportTarget, p->IsSubReportPage});
+        for (auto& o : p->Objects) kept.back().Objects.push_back(o.get());
+    }
     Pages.AlignAll();
-    Pages.RemoveRegions();
+    std::vector<TRMPages::TTaken> regions = Pages.TakeRegions();
     TRMBuilder b(this);
     builder_ = &b;
     bool ok = true;
@@ -2965,13 +2979,36 @@ bool TRMReport::PrepareReport() {
         EMFPages.Clear();
         ok = false;
     }
+    for (auto& r : regions) {
+        auto& list = r.Page->Objects;
+        list.insert(list.begin() + ptrdiff_t(std::min(r.Index, list.size())), std::move(r.View));
+    }
+    bool same = Pages.Count() == int(kept.size());
+    for (int i = 0; same && i < Pages.Count(); ++i) {
+        const KeptPage& k = kept[size_t(i)];
+        same = Pages[i] == k.Page && Pages[i]->Objects.size() == k.Objects.size();
+        for (size_t j = 0; same && j < k.Objects.size(); ++j) same = Pages[i]->Objects[j].get() == k.Objects[j];
+    }
+    if (same)
+        for (const KeptPage& k : kept) {
+            k.Page->Visible = k.Visible;
+            k.Page->ShowBackPicture = k.ShowBackPicture;
+            k.Page->SubReportTarget = k.SubReportTarget;
+            k.Page->IsSubReportPage = k.IsSubReportPage;
+        }
     design.SetPosition(0);
     std::string err = LastError;
     {
         // The design read back is the one saved above: what it cannot
         // make was named when the report was loaded, not at every build.
-        ScopeExit loud([this] { quietLoad_ = false; });
+        // A page or object the build added or took away (none does now)
+        // would not match the stream: the design is then made anew.
+        ScopeExit loud([this] {
+            quietLoad_ = false;
+            keepObjects_ = false;
+        });
         quietLoad_ = true;
+        keepObjects_ = same;
         LoadFromStream(design);
     }
     LastError = err;

@@ -231,6 +231,16 @@ bool RMSplitFormatSuffix(std::string& expr, int& code, std::string& text) {
 TRMView::TRMView() : ID(++RMObjectIDCounter) { FormatCode = uint8_t(FormatSettings.DecimalSeparator) + 0x200; }
 TRMView::~TRMView() = default;
 
+void TRMView::ForgetBuild() {
+    Memo1.clear();
+    PreparedForm = false;
+    ParentBand = nullptr;
+    Canvas = nullptr;
+    IsPrinting = false;
+    ScaleX = ScaleY = 1.0;
+    OffsetX = OffsetY = 0;
+}
+
 void TRMView::SetFrameAll(bool visible, double width, TColor color) {
     for (TRMFrameLine* f : {&LeftFrame, &TopFrame, &RightFrame, &BottomFrame}) {
         f->Visible = visible;
@@ -1294,6 +1304,12 @@ void TRMMemoView::DefinePopupMenu(TPopupMenu* popup) {
     check(47434, flSuppress);
     check(47438, flHideZeros);
     check(47441, flUnderlines);
+}
+
+void TRMMemoView::ForgetBuild() {
+    TRMView::ForgetBuild();
+    LastValue.clear();
+    ValueChanged = false;
 }
 
 void TRMMemoView::LoadFromStream(TStream& s) {
@@ -2592,6 +2608,16 @@ Variant TRMCalcMemoView::DoMethod(const std::string& name, const std::vector<Var
         return Null();
     }
     return TRMMemoView::DoMethod(name, params);
+}
+
+void TRMCalcMemoView::ForgetBuild() {
+    TRMMemoView::ForgetBuild();
+    CalcValue = 0;
+    Started = false;
+    AvgTotal = 0;
+    AvgCount = 0;
+    SavedValues.clear();
+    SavedIndex = 0;
 }
 
 void TRMCalcMemoView::LoadFromStream(TStream& s) {

@@ -504,7 +504,12 @@ static int32_t readObjectEnd(TStream& s) {
 void TRMReport::readBody(TStream& s) {
     const int V = RMStreamVersion;
     const int R = loadRevision_;
-    Pages.Clear();
+    // Read into the pages and objects there are, in their order: they are
+    // the ones the stream was written from.
+    const bool into = keepObjects_;
+    int nextPage = 0;
+    std::vector<size_t> nextObject(size_t(Pages.Count()), 0);
+    if (!into) Pages.Clear();
     Dictionary.Clear();
     ReportInfo = {};
     DoublePass = false;
@@ -524,6 +529,11 @@ void TRMReport::readBody(TStream& s) {
     while (s.Position() < s.Size()) {
         uint8_t b = RMReadByte(s);
         if (b == 255) {
+            if (into) {
+                if (nextPage >= Pages.Count()) throw EReadError("读取数据出错");
+                Pages[nextPage++]->LoadFromStream(s, SubVersion2);
+                continue;
+            }
             Pages.Add()->LoadFromStream(s, SubVersion2);
             TRMPage* p = Pages[Pages.Count() - 1];
             if (V <= 23) {
@@ -556,6 +566,16 @@ void TRMReport::readBody(TStream& s) {
                 uint8_t pageNo = RMReadByte(s);
                 if (V > 28) end = readObjectEnd(s);
                 if (pageNo >= Pages.Count()) throw EReadError("读取数据出错");
+                if (into) {
+                    auto& list = Pages[pageNo]->Objects;
+                    size_t& k = nextObject[pageNo];
+                    if (k >= list.size() || list[k]->ObjectType != b) throw EReadError("读取数据出错");
+                    TRMView* o = list[k++].get();
+                    o->LoadFromStream(s);
+                    o->ForgetBuild();
+                    if (end) s.SetPosition(end);
+                    continue;
+                }
                 auto o = RMCreateObject(b, cls);
                 o->Parent = Pages[pageNo];
                 o->LoadFromStream(s);

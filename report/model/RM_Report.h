@@ -592,6 +592,9 @@ private:
     int loadRevision_ = kWrittenRevision;
     // Set while a build reads its own saved design back.
     bool quietLoad_ = false;
+    // Set while that design is read into the pages and objects it was
+    // written from, rather than new ones.
+    bool keepObjects_ = false;
     TRMDataset* dataset_ = nullptr;
     std::map<std::string, TRMCode> scripts_;
     TRMView* scriptView_ = nullptr;
