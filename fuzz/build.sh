@@ -67,8 +67,9 @@ for engine in report report2; do
     [ -z "$NEWEST_HEADER" ] && [ "$obj" -nt "$src" ] || echo "$src $obj"
   done
 done | CXX="$CXX" RFLAGS="$RFLAGS" xargs -r -n 2 -P "${JOBS:-4}" sh -c '$CXX $RFLAGS -c "$0" -o "$1"'
+# Built pages are kept packed (zlib).
 ELIBS="$BUILD/libdesignkit.a $BUILD/libplatform_ui.a $BUILD/libplatform_db.a $BUILD/libplatform_core.a \
-  $(pkg-config --libs Qt6Widgets) -lxlsxwriter -ljpeg -lsqlite3 -lxcb -lpthread"
+  $(pkg-config --libs Qt6Widgets) -lxlsxwriter -ljpeg -lsqlite3 -lxcb -lz -lpthread"
 for t in RMReportFuzz:report RMTemplateFuzz:report RMDictionaryFuzz:report RMPreparedFuzz:report RMBuildFuzz:report \
          Report2FileFuzz:report2 Report2BuildFuzz:report2; do
   name=${t%%:*}
