@@ -140,16 +140,18 @@ public:
     Clock::time_point lookedAt = started;
     bool stopping() {
         const Clock::time_point now = Clock::now();
+        // The ceiling is held at every step, so a build stops at the first
+        // step past it however fast its steps are.
+        if (!R->Terminated && std::chrono::duration<double>(now - started).count() > BuildCeilings::MostBuildSeconds)
+            RMDataSetError(R, BuildCeilings::TimeMessage(), nullptr);
         // Input is handed on at the pace a person presses a button: the
         // clock is read at every step, the window far less often.
-        if (now - lookedAt < std::chrono::milliseconds(30)) return R->Terminated;
+        if (R->Terminated || now - lookedAt < std::chrono::milliseconds(30)) return R->Terminated;
         lookedAt = now;
         if (R->OnLetInputThrough) {
             ++RMInputLetThrough;
             R->OnLetInputThrough();
         }
-        if (!R->Terminated && std::chrono::duration<double>(now - started).count() > BuildCeilings::MostBuildSeconds)
-            RMDataSetError(R, BuildCeilings::TimeMessage(), nullptr);
         return R->Terminated;
     }
 
