@@ -73,7 +73,10 @@ void BM_BandScriptGrowsATextOverItsRows(benchmark::State& state) {
     for (auto _ : state) {
         report.Variables.SetVariable("S", std::string());
         resetPeak();
-        if (!report.PrepareReport()) state.SkipWithError("the report did not build");
+        if (!report.PrepareReport()) {
+            const std::string why = seam.Texts().empty() ? "the report did not build" : seam.Texts().back();
+            state.SkipWithError(why.c_str());
+        }
         peak = peakMB();
     }
     state.counters["peakMB"] = peak;

@@ -697,19 +697,22 @@ int compared(char op, int cmp) {
     return r ? 1 : 0;
 }
 
+// Texts are joined before either is read as a number: a text grown a piece
+// at a time ("S := S + 'x'" over a band's rows) was copied and trimmed
+// whole, twice, only to find it was no number.
 Variant binaryOp(char op, const Variant& a, const Variant& b) {
+    if (op == '+' && (VarIsStr(a) || VarIsStr(b)) && !(RMIsNumber(a) && RMIsNumber(b))) {
+        std::string t = VarToStr(a);
+        const std::string u = VarToStr(b);
+        RMCheckTextSize(double(t.size()) + double(u.size()));
+        t += u;
+        return Variant(std::move(t));
+    }
     double x = 0, y = 0;
     bool nx = numericText(a, x), ny = numericText(b, y);
     bool whole = isWhole(a) && isWhole(b);
     switch (op) {
-    case '+':
-        if ((VarIsStr(a) || VarIsStr(b)) && !(RMIsNumber(a) && RMIsNumber(b))) {
-            std::string t = VarToStr(a);
-            const std::string u = VarToStr(b);
-            RMCheckTextSize(double(t.size()) + double(u.size()));
-            return t += u;
-        }
-        return num(x + y, whole);
+    case '+': return num(x + y, whole);
     case rmpOr: return num(x + y, true);
     case '-': return num(x - y, whole);
     case '*': return num(x * y, whole);
@@ -784,6 +787,12 @@ struct TRMSlot {
         if (V) return *V;
         return Whole ? Variant(int(D)) : Variant(D);
     }
+    // Get, for a slot that is done with: a text of megabytes is handed on,
+    // not copied.
+    Variant Take() {
+        if (V) return std::move(*V);
+        return Whole ? Variant(int(D)) : Variant(D);
+    }
 };
 
 // The binary operators on two plain numbers, by the rules of binaryOp.
@@ -845,7 +854,7 @@ Variant TRMParser::run(const TRMPostfixProgram& p) {
                 if (!a.V && !b.V)
                     numberOp(st.Op, a, b);
                 else
-                    a.Set(binaryOp(st.Op, a.Get(), b.Get()));
+                    a.Set(binaryOp(st.Op, a.Take(), b.Take()));
                 b.V.reset();
                 --n;
             }
@@ -880,7 +889,7 @@ Variant TRMParser::run(const TRMPostfixProgram& p) {
         }
         }
     }
-    return n > 0 ? stack[0].Get() : Variant(0);
+    return n > 0 ? stack[0].Take() : Variant(0);
 }
 
 Variant TRMParser::EvaluatePostfix(const std::string& postfix) { return run(*program(postfix)); }
