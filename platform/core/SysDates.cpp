@@ -170,7 +170,8 @@ bool uses12Hour(const std::string& f) {
     return false;
 }
 
-void formatInto(std::string& out, const std::string& f, TDateTime dt, const TFormatSettings& fs, int depth) {
+void formatInto(std::string& out, const std::string& f, TDateTime dt, const TFormatSettings& fs, int depth,
+                size_t most = std::string::npos) {
     if (depth > 2) return;
     Word y, mo, d, h, mi, s, ms;
     DecodeDate(dt, y, mo, d);
@@ -178,16 +179,19 @@ void formatInto(std::string& out, const std::string& f, TDateTime dt, const TFor
     bool twelve = uses12Hour(f);
     char lastToken = 0;
     size_t i = 0;
-    while (i < f.size()) {
+    while (i < f.size() && out.size() <= most) {
         char c = f[i];
         char token = upper(c);
         if (token >= 'A' && token <= 'Z') {
             if (token == 'M' && lastToken == 'H') token = 'N';
             lastToken = token;
         }
-        auto count = [&](char letter) {
+        // A pattern of a few letters looks no further than it can take: a
+        // run of a million h's is read two at a time, not counted whole
+        // at each pair.
+        auto count = [&](char letter, size_t takes = std::string::npos) {
             size_t n = 0;
-            while (i + n < f.size() && upper(f[i + n]) == letter) ++n;
+            while (n < takes && i + n < f.size() && upper(f[i + n]) == letter) ++n;
             return int(n);
         };
         switch (token) {
@@ -237,7 +241,7 @@ void formatInto(std::string& out, const std::string& f, TDateTime dt, const TFor
             continue;
         }
         case 'H': {
-            int n = count('H');
+            int n = count('H', 2);
             int hh = h;
             if (twelve) {
                 hh %= 12;
@@ -248,25 +252,25 @@ void formatInto(std::string& out, const std::string& f, TDateTime dt, const TFor
             continue;
         }
         case 'N': {
-            int n = count(upper(c));
+            int n = count(upper(c), 2);
             out += n == 1 ? std::to_string(mi) : pad(mi, 2);
             i += size_t(std::min(n, 2));
             continue;
         }
         case 'S': {
-            int n = count('S');
+            int n = count('S', 2);
             out += n == 1 ? std::to_string(s) : pad(s, 2);
             i += size_t(std::min(n, 2));
             continue;
         }
         case 'Z': {
-            int n = count('Z');
+            int n = count('Z', 3);
             out += n < 3 ? std::to_string(ms) : pad(ms, 3);
             i += size_t(std::min(n, 3));
             continue;
         }
         case 'T': {
-            int n = count('T');
+            int n = count('T', 2);
             formatInto(out, n == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, dt, fs, depth + 1);
             i += size_t(std::min(n, 2));
             continue;
@@ -324,6 +328,12 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
 std::string FormatDateTime(const std::string& format, TDateTime dt, const TFormatSettings& fs) {
     std::string out;
     formatInto(out, format.empty() ? "c" : format, dt, fs, 0);
+    return out;
+}
+
+std::string FormatDateTime(const std::string& format, TDateTime dt, const TFormatSettings& fs, size_t most) {
+    std::string out;
+    formatInto(out, format.empty() ? "c" : format, dt, fs, 0, most);
     return out;
 }
 

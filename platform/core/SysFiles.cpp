@@ -288,6 +288,38 @@ std::string ReadFileBytes(const std::string& fileName) {
     return out;
 }
 
+bool TryReadFileBytes(const std::string& fileName, std::string& bytes, std::string& whyNot) {
+    auto fail = [&](int error) {
+        whyNot = error == ENOENT || error == ENOTDIR ? "文件不存在。"
+                 : error == EACCES || error == EPERM ? "没有读取这个文件的权限。"
+                 : error == EISDIR                   ? "这是一个文件夹，不是文件。"
+                                                     : "读取文件时出错。";
+        return false;
+    };
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (fstat(fd, &st) != 0) return fail(errno);
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    std::string out;
+    out.reserve(size_t(std::max<off_t>(st.st_size, 0)));
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t r = read(fd, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return fail(errno == EISDIR ? EISDIR : EIO);
+        if (r == 0) break;
+        out.append(buf, size_t(r));
+    }
+    bytes = std::move(out);
+    whyNot.clear();
+    return true;
+}
+
 TDateTime FileAge(const std::string& fileName) {
     struct stat st;
     if (stat(fileName.c_str(), &st) != 0) return TDateTime(-1);

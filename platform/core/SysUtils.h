@@ -252,6 +252,11 @@ TDateTime Time();
 // match without regard to case, so "yyyy-MM-dd" is a date pattern.
 std::string FormatDateTime(const std::string& format, TDateTime dt);
 std::string FormatDateTime(const std::string& format, TDateTime dt, const TFormatSettings& fs);
+// As above, but the text stops growing once it is longer than `most` bytes
+// (it may end up to one pattern's text past it): a caller that holds texts
+// to a ceiling need not let a format of millions of letters, each standing
+// for a date, make a text many times its size first.
+std::string FormatDateTime(const std::string& format, TDateTime dt, const TFormatSettings& fs, size_t most);
 // "yyyy-MM-dd" by the process settings.
 std::string DateToStr(TDateTime date);
 std::string DateToStr(TDateTime date, const TFormatSettings& fs);
@@ -313,6 +318,10 @@ int RemoveLeftoverTempFiles(const std::string& dir);
 void AtomicWriteFile(const std::string& fileName, std::string_view bytes);
 // The whole file as bytes; raises EFOpenError "无法打开文件 \"%s\"".
 std::string ReadFileBytes(const std::string& fileName);
+// The whole file into bytes and true; false with why it cannot be read, in
+// words for the person who chose it: "文件不存在。", "没有读取这个文件的权限。",
+// "这是一个文件夹，不是文件。", or "读取文件时出错。" for anything else.
+bool TryReadFileBytes(const std::string& fileName, std::string& bytes, std::string& whyNot);
 // Modification time as a TDateTime, -1 when the file is missing.
 TDateTime FileAge(const std::string& fileName);
 // Bytes, -1 when the file is missing.

@@ -9,6 +9,8 @@
 // first and last only when their flags say so. Totals (SUM, COUNT, AVG, MAX,
 // MIN) found in footer texts accumulate over the data band they name.
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <string_view>
 #include <cmath>
 #include <functional>
@@ -131,6 +133,28 @@ public:
     TRMView*& curView = CurView;
     void fail(const std::string& message) { RMDataSetError(R, message, curView); }
 
+    // ---- time
+    // Both passes of a build count from its start.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    Clock::time_point lookedAt = started;
+    bool stopping() {
+        const Clock::time_point now = Clock::now();
+        // The ceiling is held at every step, so a build stops at the first
+        // step past it however fast its steps are.
+        if (!R->Terminated && std::chrono::duration<double>(now - started).count() > BuildCeilings::MostBuildSeconds)
+            RMDataSetError(R, BuildCeilings::TimeMessage(), nullptr);
+        // Input is handed on at the pace a person presses a button: the
+        // clock is read at every step, the window far less often.
+        if (R->Terminated || now - lookedAt < std::chrono::milliseconds(30)) return R->Terminated;
+        lookedAt = now;
+        if (R->OnLetInputThrough) {
+            ++RMInputLetThrough;
+            R->OnLetInputThrough();
+        }
+        return R->Terminated;
+    }
+
     // The first pass of a two-pass build lays the bands out and counts the
     // pages, but of the objects only runs their scripts (and lets the
     // aggregate memos keep their values): no text is filled in, so a text
@@ -180,7 +204,8 @@ public:
         const bool handled = ownLines(o, out);
         if (!handled) out = o->Memo;
         if (o->ExpandOwnLines(*R, out) || handled) return out;
-        for (auto& l : out) l = R->ExpandVariables(l, o);
+        TextTotal total;
+        for (auto& l : out) total.add(l = R->ExpandVariables(l, o));
         return out;
     }
 
@@ -880,9 +905,23 @@ public:
             linked.push_back("[" + f + "]");
             text = &linked;
         }
-        for (auto& line : *text) addLines(out, R->ExpandVariables(line, o));
+        TextTotal total;
+        for (auto& line : *text) {
+            std::string t = R->ExpandVariables(line, o);
+            total.add(t);
+            addLines(out, std::move(t));
+        }
         return out;
     }
+    // The lines of one object are one text: each may be up to the ceiling,
+    // and together they may not pass it either ("[S]" on line after line).
+    struct TextTotal {
+        double bytes = 0;
+        void add(const std::string& line) {
+            RMCheckTextSize(bytes + double(line.size()));
+            bytes += double(line.size()) + 2;
+        }
+    };
     // An expanded text's lines: one with no line break, as most are, moves
     // in whole.
     static void addLines(TRMLines& out, std::string&& t) {
@@ -964,7 +1003,10 @@ public:
         if (auto* ph = band(bkPageHeader))
             if (!first || (ph->Flags & bfOnFirstPage)) printHeadBand(ph);
         if (auto* ch = band(bkColumnHeader)) printHeadBand(ch);
+        mostTopRoom = std::max(mostTopRoom, bottom - curY);
     }
+    // The most room any page of the build had below its headers.
+    int mostTopRoom = INT_MIN;
     // The bands that open a page or column print whatever room they find:
     // one taller than an empty page is cut at the page's end, since moving
     // it to a new page would open that page with it again, without end.
@@ -1007,6 +1049,7 @@ public:
         if (R->OnEndPage) R->OnEndPage(curPageIdx);
         R->PageNo = R->EMFPages.Count();
         if (R->OnProgress) R->OnProgress(R->PageNo);
+        stopping();
     }
     // The bytes the finished pages keep, packed; with the page being
     // built, what a build holds (BuildCeilings::MostHeldBytes).
@@ -1573,11 +1616,24 @@ public:
             fail("页面没有可打印的高度: " + b->Name);
         };
         bool afterBreak = false;
+        // A page after the break may leave less room than a line: another
+        // page's headers may take less of it (a header a script makes tall
+        // on one page). The split goes on to the next page while some page
+        // had more room and the pages it is stuck on grow; it stops when no
+        // page had more room than this one, or this one has no more than
+        // the last it was stuck on.
+        int stuckRoom = INT_MIN;
+        auto noLaterRoom = [&](int room) { return room <= stuckRoom || mostTopRoom <= room; };
         while (!pending.empty() && !R->Terminated) {
             int room = bottom - curY;
             if (afterBreak && room <= 0) {
-                noRoom();
-                break;
+                if (noLaterRoom(room)) {
+                    noRoom();
+                    break;
+                }
+                stuckRoom = room;
+                newPage();
+                continue;
             }
             if (afterBreak) {
                 // A page that would hold only the band's blank room between
@@ -1623,10 +1679,8 @@ public:
                         used = room;
                         continue;
                     } else if (afterBreak && pc.top == 0) {
-                        // Not one line fits a page's room: every page
-                        // after would be alike.
+                        // Not one line fits the room at this page's top.
                         stuck = true;
-                        break;
                     } else {
                         pc.top = 0;
                     }
@@ -1639,10 +1693,11 @@ public:
                     later.push_back(std::move(pc));
                 }
             }
-            if (stuck) {
+            if (stuck && noLaterRoom(room)) {
                 noRoom();
                 break;
             }
+            stuckRoom = stuck ? room : INT_MIN;
             pending = std::move(later);
             if (pending.empty()) {
                 curY += used;
@@ -2159,7 +2214,9 @@ public:
         startRun(data, groups);
         for (size_t g = 0; g < groups.size(); ++g) show(groups[g]);
         int rowsOnPage = 0;
-        while (!ds->Eof() && !R->Terminated) {
+        // Rows that print nothing (an invisible band, a script that only
+        // adds up) add no page, where Cancel would otherwise go through.
+        while (!ds->Eof() && !stopping()) {
             ++lineNo;
             ++lineThrough;
             ++recordCount;
@@ -2624,7 +2681,7 @@ void TRMReport::RunScript(const TRMLines& script, TRMView* view) {
         in.RunScript(
             it->second.Code, Parser,
             [this](const std::string& name, const Variant& v) { RMInterpreter().SetValue(this, name, v); },
-            [this] { return Terminated; });
+            [this] { return Stopping(); });
     } catch (const Exception& e) {
         // A script that fails while it runs stops the build.
         ScriptError = e.Message;
@@ -2664,6 +2721,27 @@ TDataSet* RMGetBandDataSet(TRMReport* report) {
     return db ? db->DataSet() : nullptr;
 }
 
+namespace {
+constexpr size_t kQuotedCharacters = 300, kQuotedLines = 20;
+// The start of a text for a box, at most `most` characters and `lines`
+// lines, "……" where it was cut: a box that quoted a text of megabytes
+// took minutes to appear, with its button far below the screen.
+std::string quotedStart(const TRMLines& text, size_t most, size_t lines) {
+    std::string out;
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == lines) return out + "\r……";
+        const std::string& l = text[i];
+        out += "\r";
+        for (size_t k = 0; k < l.size(); k += RMUtf8CharLen(uint8_t(l[k]))) {
+            if (chars++ == most) return out + "……";
+            out.append(l, k, std::min(RMUtf8CharLen(uint8_t(l[k])), l.size() - k));
+        }
+    }
+    return out;
+}
+} // namespace
+
 void RMDataSetError(TRMReport* r, const std::string& message, TRMView* view) {
     r->BuildErrors.push_back(message);
     // Outside a build, and while the totals are looked for in the texts
@@ -2672,11 +2750,11 @@ void RMDataSetError(TRMReport* r, const std::string& message, TRMView* view) {
     r->Terminated = true;
     if (!r->ErrorText.empty()) return;
     std::string t = RMLoadStr(47200);
-    if (view)
-        for (auto& l : view->Memo) t += "\r" + l;
+    if (view) t += quotedStart(view->Memo, kQuotedCharacters, kQuotedLines);
     t += "\r\r" + RMLoadStr(47201) + " " + r->Name() + "\r";
     if (view) t += RMLoadStr(47202) + " " + view->Name + "\r";
-    r->ErrorText = t + "\r" + message;
+    // A message may quote the text that failed.
+    r->ErrorText = t + quotedStart({message}, 4 * kQuotedCharacters, kQuotedLines);
     RMErrorFlag = true;
     RMErrorText = r->ErrorText;
 }
@@ -2870,6 +2948,12 @@ bool TRMReport::getValue(const std::string& name, bool bracketed, Variant& v) {
     return false;
 }
 
+unsigned RMInputLetThrough = 0;
+
+bool TRMReport::Stopping() { return builder_ ? builder_->stopping() : Terminated; }
+
+bool RMBuildStopping() { return CurReport && CurReport->builder_ && CurReport->Stopping(); }
+
 bool TRMReport::PrepareReport() {
     SelectPrinter(PrinterName);
     CanRebuild = true;
@@ -2884,11 +2968,25 @@ bool TRMReport::PrepareReport() {
     RMReportDateTime = Now();
     RMReportDate = std::floor(RMReportDateTime.Val);
     RMReportTime = RMReportDateTime.Val - RMReportDate.Val;
-    // The design is kept and restored whole, whatever the build changes.
+    // The design is kept and restored whole, whatever the build changes
+    // (a script may set any property, a page's script hide its page).
+    // It is read back into the same pages and objects: the designer, the
+    // program and its tests hold them across a build.
     TMemoryStream design;
     SaveToStream(design);
+    struct KeptPage {
+        TRMPage* Page;
+        std::vector<TRMView*> Objects;
+        bool Visible, ShowBackPicture, SubReportTarget, IsSubReportPage;
+    };
+    std::vector<KeptPage> kept;
+    for (int i = 0; i < Pages.Count(); ++i) {
+        TRMPage* p = Pages[i];
+        kept.push_back({p, {}, p->Visible, p->ShowBackPicture, p->SubReportTarget, p->IsSubReportPage});
+        for (auto& o : p->Objects) kept.back().Objects.push_back(o.get());
+    }
     Pages.AlignAll();
-    Pages.RemoveRegions();
+    std::vector<TRMPages::TTaken> regions = Pages.TakeRegions();
     TRMBuilder b(this);
     builder_ = &b;
     bool ok = true;
@@ -2941,13 +3039,36 @@ bool TRMReport::PrepareReport() {
         EMFPages.Clear();
         ok = false;
     }
+    for (auto& r : regions) {
+        auto& list = r.Page->Objects;
+        list.insert(list.begin() + ptrdiff_t(std::min(r.Index, list.size())), std::move(r.View));
+    }
+    bool same = Pages.Count() == int(kept.size());
+    for (int i = 0; same && i < Pages.Count(); ++i) {
+        const KeptPage& k = kept[size_t(i)];
+        same = Pages[i] == k.Page && Pages[i]->Objects.size() == k.Objects.size();
+        for (size_t j = 0; same && j < k.Objects.size(); ++j) same = Pages[i]->Objects[j].get() == k.Objects[j];
+    }
+    if (same)
+        for (const KeptPage& k : kept) {
+            k.Page->Visible = k.Visible;
+            k.Page->ShowBackPicture = k.ShowBackPicture;
+            k.Page->SubReportTarget = k.SubReportTarget;
+            k.Page->IsSubReportPage = k.IsSubReportPage;
+        }
     design.SetPosition(0);
     std::string err = LastError;
     {
         // The design read back is the one saved above: what it cannot
         // make was named when the report was loaded, not at every build.
-        ScopeExit loud([this] { quietLoad_ = false; });
+        // A page or object the build added or took away (none does now)
+        // would not match the stream: the design is then made anew.
+        ScopeExit loud([this] {
+            quietLoad_ = false;
+            keepObjects_ = false;
+        });
         quietLoad_ = true;
+        keepObjects_ = same;
         LoadFromStream(design);
     }
     LastError = err;

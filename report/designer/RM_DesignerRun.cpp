@@ -30,8 +30,9 @@ void TRMDesignerForm::runBuilt(const std::function<void()>& run) {
     const int page = curPage_;
     report_->ModalPreview = true;
     Inspector->SetVisible(false);
-    // The page the surface shows is replaced by the build's copy of the
-    // design: nothing may reach the old one meanwhile.
+    // The build works on the design's own objects (scripts set their
+    // properties, regions are taken out) until it reads the design back
+    // into them: the surface shows none of that meanwhile.
     Surface.SetPage(nullptr);
     Page = nullptr;
     ScopeExit back([&] {

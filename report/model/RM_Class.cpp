@@ -231,6 +231,16 @@ bool RMSplitFormatSuffix(std::string& expr, int& code, std::string& text) {
 TRMView::TRMView() : ID(++RMObjectIDCounter) { FormatCode = uint8_t(FormatSettings.DecimalSeparator) + 0x200; }
 TRMView::~TRMView() = default;
 
+void TRMView::ForgetBuild() {
+    Memo1.clear();
+    PreparedForm = false;
+    ParentBand = nullptr;
+    Canvas = nullptr;
+    IsPrinting = false;
+    ScaleX = ScaleY = 1.0;
+    OffsetX = OffsetY = 0;
+}
+
 void TRMView::SetFrameAll(bool visible, double width, TColor color) {
     for (TRMFrameLine* f : {&LeftFrame, &TopFrame, &RightFrame, &BottomFrame}) {
         f->Visible = visible;
@@ -1296,6 +1306,12 @@ void TRMMemoView::DefinePopupMenu(TPopupMenu* popup) {
     check(47441, flUnderlines);
 }
 
+void TRMMemoView::ForgetBuild() {
+    TRMView::ForgetBuild();
+    LastValue.clear();
+    ValueChanged = false;
+}
+
 void TRMMemoView::LoadFromStream(TStream& s) {
     ReadViewRecord(s);
     ReadMemoFields(s);
@@ -1370,43 +1386,84 @@ TRMLines TRMMemoView::WrapLines(const TRMLines& text, int widthPx, bool marked) 
         std::string line;
         auto fits = [&](const std::string& t) { return c->TextWidth(t) <= widthPx; };
         // A break of the wrapping's own: the blanks before it do not print.
+        // A build that is to stop (Cancel, or past its time) stops here too:
+        // a word of many thousand letters makes thousands of lines.
+        bool stop = false;
         auto endLine = [&] {
             size_t printed = line.size();
             while (printed > 0 && line[printed - 1] == ' ') --printed;
             out.push_back(marked ? line + RMWrapMark : line.substr(0, printed));
             line.clear();
+            const unsigned let = RMInputLetThrough;
+            stop = RMBuildStopping();
+            if (RMInputLetThrough != let) {
+                c = scratchCanvas();
+                Font.ApplyTo(c->Font(), 1.0);
+            }
+        };
+        // How many of the characters starting at `from` (byte offsets in
+        // `at`, one past the last too) a line of their own holds, at least
+        // one: the widths of the starts of 2, 4, 8 ... characters are
+        // measured until one does not fit, then the step is halved between
+        // the last that fits and the first that does not. A start is never
+        // narrower than a shorter one, so this finds what adding the
+        // characters one by one finds, without measuring the whole rest of
+        // the word for every line.
+        auto fittingStart = [&](const std::string& u, const std::vector<size_t>& at, size_t from) {
+            const size_t n = at.size() - 1 - from;
+            auto startFits = [&](size_t k) { return fits(u.substr(at[from], at[from + k] - at[from])); };
+            size_t good = 1, bad = n + 1;
+            for (size_t k = 2; k <= n; k *= 2) {
+                if (!startFits(k)) {
+                    bad = k;
+                    break;
+                }
+                good = k;
+            }
+            if (bad == n + 1 && good < n) {
+                if (startFits(n)) return n;
+                bad = n;
+            }
+            while (bad - good > 1) {
+                const size_t mid = good + (bad - good) / 2;
+                (startFits(mid) ? good : bad) = mid;
+            }
+            return good;
         };
         // A word that does not fit after the text before it starts the next
         // line; only a word wider than a line of its own is cut, between
         // characters, and its rest goes on the lines below.
-        auto addWord = [&](std::string u) {
-            while (!u.empty()) {
-                if (fits(line + u)) {
+        auto addWord = [&](const std::string& u) {
+            if (fits(line + u)) {
+                line += u;
+                return;
+            }
+            if (!line.empty()) {
+                if (u == " ") {
+                    // A blank that would start the next line stays at the
+                    // end of this one.
                     line += u;
+                    endLine();
                     return;
                 }
-                if (!line.empty()) {
-                    if (u == " ") {
-                        // A blank that would start the next line stays at
-                        // the end of this one.
-                        line += u;
-                        endLine();
-                        return;
-                    }
-                    endLine();
-                    continue;
-                }
-                const std::vector<std::string> chars = utf8Chars(u);
-                size_t k = 0;
-                do
-                    line += chars[k++];
-                while (k < chars.size() && fits(line + chars[k]));
                 endLine();
-                u.clear();
-                for (; k < chars.size(); ++k) u += chars[k];
+                if (fits(u)) {
+                    line = u;
+                    return;
+                }
+            }
+            std::vector<size_t> at;
+            for (size_t i = 0; i < u.size(); i += std::min(utf8Len(uint8_t(u[i])), u.size() - i)) at.push_back(i);
+            at.push_back(u.size());
+            for (size_t from = 0; from + 1 < at.size() && !stop;) {
+                const size_t k = fittingStart(u, at, from);
+                line = u.substr(at[from], at[from + k] - at[from]);
+                from += k;
+                // The word's last piece stays open for what follows it.
+                if (from + 1 < at.size()) endLine();
             }
         };
-        for (size_t k = 0; k < units.size(); ++k) {
+        for (size_t k = 0; k < units.size() && !stop; ++k) {
             const std::string& u = units[k];
             // With WordBreak a no-line-start mark that does not fit pulls
             // the character before it down to the next line.
@@ -1424,6 +1481,7 @@ TRMLines TRMMemoView::WrapLines(const TRMLines& text, int widthPx, bool marked) 
             }
             addWord(u);
         }
+        if (stop) return out;
         endPara(line);
     }
     return out;
@@ -2560,6 +2618,16 @@ Variant TRMCalcMemoView::DoMethod(const std::string& name, const std::vector<Var
     return TRMMemoView::DoMethod(name, params);
 }
 
+void TRMCalcMemoView::ForgetBuild() {
+    TRMMemoView::ForgetBuild();
+    CalcValue = 0;
+    Started = false;
+    AvgTotal = 0;
+    AvgCount = 0;
+    SavedValues.clear();
+    SavedIndex = 0;
+}
+
 void TRMCalcMemoView::LoadFromStream(TStream& s) {
     TRMMemoView::LoadFromStream(s);
     const int Q = RMStreamVersion * 100 + ObjectVersion * 10 + ClassVersion;
@@ -2881,14 +2949,24 @@ bool RMDoStringsMethod(TRMLines& list, const std::string& method, Variant& resul
                        const std::string& propName, const std::function<Variant(const std::string&)>& calc) {
     auto text = [&](size_t i) { return i < params.size() ? VarToStr(params[i]) : std::string(); };
     auto value = [&](size_t i) { return calc(text(i)); };
+    // The list is one text, its lines joined: a line added or put in its
+    // place counts against the text ceiling with every other line, or a
+    // script adding a long line in a loop fills the memory.
+    auto checkedInto = [&](size_t line, std::string t) {
+        double bytes = double(t.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            if (i != line) bytes += double(list[i].size()) + 2;
+        RMCheckTextSize(bytes);
+        if (line < list.size())
+            list[line] = std::move(t);
+        else
+            list.push_back(std::move(t));
+    };
     std::string m = UpperCase(method);
     if ((m == "SETINDEXPROPERTY" || m == "GETINDEXPROPERTY") && SameText(Trim(text(0)), propName)) {
         int line = int(RMToNumber(value(1)));
         if (m == "SETINDEXPROPERTY") {
-            if (line >= 0 && line < int(list.size()))
-                list[size_t(line)] = VarToStr(value(2));
-            else if (line == int(list.size()))
-                list.push_back(VarToStr(value(2)));
+            if (line >= 0 && line <= int(list.size())) checkedInto(size_t(line), VarToStr(value(2)));
             result = Null();
         } else {
             result = line >= 0 && line < int(list.size()) ? Variant(list[size_t(line)]) : Variant(std::string());
@@ -2896,7 +2974,7 @@ bool RMDoStringsMethod(TRMLines& list, const std::string& method, Variant& resul
         return true;
     }
     if (m == propName + ".ADD") {
-        list.push_back(VarToStr(value(0)));
+        checkedInto(list.size(), VarToStr(value(0)));
         result = Null();
         return true;
     }

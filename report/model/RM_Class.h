@@ -289,6 +289,10 @@ public:
     virtual void LoadFromStream(TStream& s);
     virtual void SaveToStream(TStream& s);
     virtual void AfterLoad() {}
+    // What a build leaves on the object beyond its record (the text it
+    // printed, links into the build's bands, totals) is dropped, as a
+    // build puts the design back the way its file has it.
+    virtual void ForgetBuild();
     // Runs when the object's page is being left in the designer (the
     // designer's leave-page hook).
     virtual void OnLeavePage() {}
@@ -430,6 +434,7 @@ public:
     void ExportData(class TRMExportFilter* filter) override;
     void LoadFromStream(TStream& s) override;
     void SaveToStream(TStream& s) override;
+    void ForgetBuild() override;
 
     // The lines of text as they would print at this width: wrapped at
     // spaces for Latin text and anywhere for Chinese, no mark of
@@ -691,6 +696,7 @@ public:
     bool KnowsMethod(const std::string& upperName) const override;
     void LoadFromStream(TStream& s) override;
     void SaveToStream(TStream& s) override;
+    void ForgetBuild() override;
 };
 
 // An amount in a row of digit cells, as vouchers print it: one digit per

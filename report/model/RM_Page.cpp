@@ -471,13 +471,21 @@ void TRMPages::Move(int from, int to) {
     pages_.erase(pages_.begin() + from);
     pages_.insert(pages_.begin() + to, std::move(p));
 }
-void TRMPages::RemoveRegions() {
+std::vector<TRMPages::TTaken> TRMPages::TakeRegions() {
+    std::vector<TTaken> taken;
     for (auto& p : pages_) {
         auto& o = p->Objects;
         for (auto& v : o)
             if (v->ObjectType == rmgtRegion) v->BeforeRegionRemoval();
-        o.erase(std::remove_if(o.begin(), o.end(), [](auto& v) { return v->ObjectType == rmgtRegion; }), o.end());
+        std::vector<std::unique_ptr<TRMView>> kept;
+        for (size_t i = 0; i < o.size(); ++i)
+            if (o[i]->ObjectType == rmgtRegion)
+                taken.push_back({p.get(), i, std::move(o[i])});
+            else
+                kept.push_back(std::move(o[i]));
+        o = std::move(kept);
     }
+    return taken;
 }
 
 void TRMPages::AlignAll() {

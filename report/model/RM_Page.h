@@ -134,8 +134,15 @@ public:
     std::unique_ptr<TRMPage> Take(int i);
     void Insert(int i, std::unique_ptr<TRMPage> page);
     void Clear() { pages_.clear(); }
-    // Every region is told (BeforeRegionRemoval) and taken out of its page.
-    void RemoveRegions();
+    // An object taken out of a page, with where it stood in the page's list.
+    struct TTaken {
+        TRMPage* Page;
+        size_t Index;
+        std::unique_ptr<TRMView> View;
+    };
+    // Every region is told (BeforeRegionRemoval) and taken out of its page;
+    // put back in the order given, each stands where it stood.
+    std::vector<TTaken> TakeRegions();
     // Every object with a band alignment places itself by it on its page,
     // as the design surface would show it.
     void AlignAll();

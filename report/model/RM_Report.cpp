@@ -401,10 +401,16 @@ std::string TRMReport::ExpandVariables(const std::string& text, TRMView* view) {
     ScopeExit done([] { --expanding; });
     std::string out;
     static const std::string noFormat;
+    // A value repeated in the text ("[S][S]...") grows it past what any
+    // one value may be: the text as it grows counts against the ceiling.
+    auto append = [&out](const std::string& t) {
+        RMCheckTextSize(double(out.size()) + double(t.size()));
+        out += t;
+    };
     for (size_t k = 0; k < kept.size(); ++k) {
         const TRMTextPiece& p = kept[k];
         if (!p.IsExpr) {
-            out += p.Text;
+            append(p.Text);
             continue;
         }
         Variant v;
@@ -423,7 +429,7 @@ std::string TRMReport::ExpandVariables(const std::string& text, TRMView* view) {
         if (view && (view->Flags & flHideZeros) && RMIsNumber(v) && v.AsDouble() == 0) continue;
         const int code = p.SetsCode ? p.Code : view ? view->FormatCode : 0;
         const std::string& ftext = p.HasSuffix ? p.FormatText : view ? view->FormatText : noFormat;
-        out += RMFormatValue(v, code, ftext);
+        append(RMFormatValue(v, code, ftext));
     }
     return out;
 }
@@ -505,7 +511,12 @@ static int32_t readObjectEnd(TStream& s) {
 void TRMReport::readBody(TStream& s) {
     const int V = RMStreamVersion;
     const int R = loadRevision_;
-    Pages.Clear();
+    // Read into the pages and objects there are, in their order: they are
+    // the ones the stream was written from.
+    const bool into = keepObjects_;
+    int nextPage = 0;
+    std::vector<size_t> nextObject(size_t(Pages.Count()), 0);
+    if (!into) Pages.Clear();
     Dictionary.Clear();
     ReportInfo = {};
     DoublePass = false;
@@ -525,6 +536,11 @@ void TRMReport::readBody(TStream& s) {
     while (s.Position() < s.Size()) {
         uint8_t b = RMReadByte(s);
         if (b == 255) {
+            if (into) {
+                if (nextPage >= Pages.Count()) throw EReadError("读取数据出错");
+                Pages[nextPage++]->LoadFromStream(s, SubVersion2);
+                continue;
+            }
             Pages.Add()->LoadFromStream(s, SubVersion2);
             TRMPage* p = Pages[Pages.Count() - 1];
             if (V <= 23) {
@@ -557,6 +573,16 @@ void TRMReport::readBody(TStream& s) {
                 uint8_t pageNo = RMReadByte(s);
                 if (V > 28) end = readObjectEnd(s);
                 if (pageNo >= Pages.Count()) throw EReadError("读取数据出错");
+                if (into) {
+                    auto& list = Pages[pageNo]->Objects;
+                    size_t& k = nextObject[pageNo];
+                    if (k >= list.size() || list[k]->ObjectType != b) throw EReadError("读取数据出错");
+                    TRMView* o = list[k++].get();
+                    o->LoadFromStream(s);
+                    o->ForgetBuild();
+                    if (end) s.SetPosition(end);
+                    continue;
+                }
                 auto o = RMCreateObject(b, cls);
                 o->Parent = Pages[pageNo];
                 o->LoadFromStream(s);
@@ -740,14 +766,45 @@ bool TRMReport::LoadTemplate(const std::string& fileName, TRMLines* description,
     }
 }
 
-bool TRMReport::LoadPreparedReport(const std::string& fileName) {
+bool TRMReport::LoadPreparedReport(const std::string& fileName, bool keepOnRefusal) {
     LastError.clear();
-    if (!FileExists(fileName)) return false;
+    TRMEMFPages read(this);
+    auto refuse = [&](const std::string& why) {
+        if (!why.empty()) {
+            LastError = "不能打开文件：" + fileName + "\r" + why;
+            Application->MessageBox(LastError, RMLoadStr(47206), MB_OK | MB_ICONERROR);
+        }
+        if (!keepOnRefusal) EMFPages.Clear();
+        return false;
+    };
+    std::string bytes, whyNot;
+    if (!TryReadFileBytes(fileName, bytes, whyNot)) return refuse(whyNot);
     TMemoryStream m;
-    m.LoadFromFile(fileName);
-    bool ok = EMFPages.LoadFromStream(m);
-    if (ok) CanRebuild = false;
-    return ok;
+    m.WriteBuffer(bytes);
+    bytes = {};
+    m.SetPosition(0);
+    // A file of another kind has said so.
+    if (!read.LoadFromStream(m)) return refuse(LastError.empty() ? "文件已损坏。" : "");
+    // Each page is read through once: a page damaged past the file's
+    // header would otherwise open and show an object type in English
+    // where its objects should be.
+    const bool wasFlagged = RMErrorFlag;
+    const std::string wasText = RMErrorText;
+    ScopeExit restoreErrors([&] {
+        RMErrorFlag = wasFlagged;
+        RMErrorText = wasText;
+    });
+    for (int i = 0; i < read.Count(); ++i) {
+        try {
+            read.UnpackPage(i);
+            read.FreeUnpacked(i);
+        } catch (const Exception&) {
+            return refuse("文件已损坏：第 " + std::to_string(i + 1) + " 页不能读出。");
+        }
+    }
+    EMFPages.Swap(read);
+    CanRebuild = false;
+    return true;
 }
 
 void TRMReport::SavePreparedReport(const std::string& fileName) {
@@ -807,6 +864,14 @@ bool TRMReport::EditPreparedPage(int index) {
 void TRMEMFPages::Clear() {
     pages_.clear();
     bk_.clear();
+}
+
+void TRMEMFPages::Swap(TRMEMFPages& other) {
+    std::swap(pages_, other.pages_);
+    std::swap(bk_, other.bk_);
+    std::swap(PrinterName, other.PrinterName);
+    std::swap(PrintVisibleDefault, other.PrintVisibleDefault);
+    std::swap(CurPageNo, other.CurPageNo);
 }
 
 namespace {
@@ -1269,6 +1334,11 @@ Variant TRMReport::calcWidth() {
     ++depth;
     ScopeExit leave([] { --depth; });
     TRMLines lines;
-    for (auto& l : m->Memo) lines.push_back(ExpandVariables(l, m));
+    double bytes = 0;
+    for (auto& l : m->Memo) {
+        lines.push_back(ExpandVariables(l, m));
+        RMCheckTextSize(bytes + double(lines.back().size()));
+        bytes += double(lines.back().size()) + 2;
+    }
     return m->CalcTextWidth(lines);
 }

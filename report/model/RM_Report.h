@@ -234,6 +234,9 @@ public:
     // page. Export and page editing unpack pages themselves and do not
     // depend on the byte.
     void Draw(int i, TCanvas* canvas, const TRect& r);
+    // Trades pages, pictures and printer with another list of the same
+    // report.
+    void Swap(TRMEMFPages& other);
     // The prepared-report file.
     void SaveToStream(TStream& s);
     // False (pages cleared) for a foreign or compressed file.
@@ -399,6 +402,17 @@ public:
     // A script's "PROGRESS := text": the progress window shows the text
     // (set by the window while it runs a build).
     std::function<void(const std::string& text)> OnProgressText;
+    // Hands the input waiting to the progress window (its Cancel) without
+    // changing its line: set by the window while it runs a build, for the
+    // work between pages (scripts, text wrapping, rows that print nothing).
+    std::function<void()> OnLetInputThrough;
+    // While this report builds: lets the input through, at most every few
+    // hundredths of a second, and stops the build under its message once
+    // it has run longer than BuildCeilings::MostBuildSeconds. True when
+    // the build is to stop (Terminated). Work that can take long (a
+    // script's loop, a long word wrapped) asks between its steps; asking
+    // costs a reading of the clock.
+    bool Stopping();
     // Replaces the data levels and the summary of every report page: the
     // handler prints bands itself through the page's ShowBand and NewPage.
     std::function<void(TRMPage* page)> OnManualBuild;
@@ -462,7 +476,12 @@ public:
     void SaveToStream(TStream& s);
     void SaveTemplate(const std::string& fileName, const TRMLines& description, const std::string& bmpBytes = {});
     bool LoadTemplate(const std::string& fileName, TRMLines* description, std::string* bmpBytes, bool loadReport);
-    bool LoadPreparedReport(const std::string& fileName);
+    // Replaces the built pages by a prepared-report file's. A file that
+    // cannot be read, is not a prepared report or has a page that cannot
+    // be read back is refused under 错误 with the reason, and false comes
+    // back; the pages then are cleared, or with keepOnRefusal kept as they
+    // were (the preview keeps showing them).
+    bool LoadPreparedReport(const std::string& fileName, bool keepOnRefusal = false);
     void SavePreparedReport(const std::string& fileName);
 
     // Builds the pages; false when cancelled or when nothing was built
@@ -573,6 +592,9 @@ private:
     int loadRevision_ = kWrittenRevision;
     // Set while a build reads its own saved design back.
     bool quietLoad_ = false;
+    // Set while that design is read into the pages and objects it was
+    // written from, rather than new ones.
+    bool keepObjects_ = false;
     TRMDataset* dataset_ = nullptr;
     // A script compiled once per text, with the fault that stopped its
     // compiling ("" when none).
@@ -584,6 +606,7 @@ private:
     TRMView* scriptView_ = nullptr;
     class TRMBuilder* builder_ = nullptr;
     friend void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view);
+    friend bool RMBuildStopping();
     friend TDataSet* RMGetBandDataSet(TRMReport* report);
     friend class TInterpretator;
     bool getValue(const std::string& name, bool bracketed, Variant& v);
@@ -648,6 +671,13 @@ extern TDateTime RMReportDate, RMReportTime, RMReportDateTime;
 // the report shows it and keeps no built page. Outside a build it is only
 // listed in BuildErrors.
 void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view = nullptr);
+// Whether the report being built (CurReport) is to stop: its Stopping().
+// False outside a build, as while a page is drawn.
+bool RMBuildStopping();
+// Counts the times a build let input through. What that input ran may have
+// drawn memos, on the canvas a memo measures its text on: work that
+// measures across an RMBuildStopping sets its font again when this moved.
+extern unsigned RMInputLetThrough;
 
 // The interpreter of report scripts. A script reads names and calls
 // functions through its report's Parser; what it assigns goes to the

@@ -517,8 +517,8 @@ void TRMPreviewForm::open() {
     d.SetInitialDir(Preview->InitialDir);
     if (!d.Execute()) return;
     std::vector<std::string> files{d.FileName()};
-    Preview->LoadFromFiles(files);
-    SetCaption(RMLoadStr(47207) + " - " + ExtractFileName(files[0]));
+    // A refused file leaves the report on show, and its name.
+    if (Preview->LoadFromFiles(files)) SetCaption(RMLoadStr(47207) + " - " + ExtractFileName(files[0]));
 }
 
 TRMExportFilter* TRMPreviewForm::spreadsheetFilter() const {
@@ -834,11 +834,20 @@ TRMProgressRunner RMProgressRunner = [](TRMReport* report, const std::string& ca
         paintIfDue();
         Application->ProcessMessages();
     };
+    // Between pages too: a script's loop or a long word wrapped may keep
+    // a page from ending for minutes.
+    auto beforeInput = report->OnLetInputThrough;
+    report->OnLetInputThrough = [&] {
+        if (beforeInput) beforeInput();
+        paintIfDue();
+        Application->ProcessMessages();
+    };
     f.OnWork = [&](TRMProgressForm*) { work(); };
     ScopeExit restore([&] {
         report->OnProgress = before;
         report->OnBeginPage = beforePage;
         report->OnProgressText = beforeText;
+        report->OnLetInputThrough = beforeInput;
     });
     f.Execute(report);
 };

@@ -594,11 +594,9 @@ void TRMPreview::PageSetup() {
     RedrawPages(true);
 }
 
-void TRMPreview::LoadFromFiles(const std::vector<std::string>& files) {
-    if (!report_ || files.empty()) return;
-    // A file that is not a prepared report has already said so.
-    if (!report_->LoadPreparedReport(files[0]) && report_->LastError.empty())
-        ShowMessage("不能打开文件：" + files[0]);
+bool TRMPreview::LoadFromFiles(const std::vector<std::string>& files) {
+    if (!report_ || files.empty()) return false;
+    if (!report_->LoadPreparedReport(files[0], true)) return false;
     // Further files are appended page by page.
     for (size_t i = 1; i < files.size(); ++i) {
         if (!FileExists(files[i])) continue;
@@ -629,6 +627,7 @@ void TRMPreview::LoadFromFiles(const std::vector<std::string>& files) {
     markPage_ = -1;
     found_ = false;
     RedrawPages(true);
+    return true;
 }
 
 void TRMPreview::SaveToFile(const std::string& fileName, int filterIndex) {

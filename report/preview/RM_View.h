@@ -96,7 +96,10 @@ public:
     const std::string& SearchText() const { return findText_; }
     void ContinueFromCurrentPage();
     void PageSetup();
-    void LoadFromFiles(const std::vector<std::string>& files);
+    // The first file's pages take the place of those on show, and the
+    // others' follow them. When the first is refused (the report says why)
+    // the pages on show stay, and false comes back.
+    bool LoadFromFiles(const std::vector<std::string>& files);
     // Filter index 1 writes a prepared report (".rmp"), 2 and on the
     // registered export filters in order.
     void SaveToFile(const std::string& fileName, int filterIndex);

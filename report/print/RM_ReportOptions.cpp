@@ -357,9 +357,11 @@ bool TRMCompositeReport::PrepareReport() {
     struct Saved {
         bool progress;
         std::function<void(int)> onProgress, onBeginPage;
+        std::function<void()> onLetInputThrough;
     };
     std::vector<Saved> saved;
-    for (TRMReport* m : Reports) saved.push_back({m->ShowProgress, m->OnProgress, m->OnBeginPage});
+    for (TRMReport* m : Reports)
+        saved.push_back({m->ShowProgress, m->OnProgress, m->OnBeginPage, m->OnLetInputThrough});
     ScopeExit restore([&] {
         for (size_t i = 0; i < Reports.size(); ++i) {
             Reports[i]->PageNoBase = 0;
@@ -367,6 +369,7 @@ bool TRMCompositeReport::PrepareReport() {
             Reports[i]->ShowProgress = saved[i].progress;
             Reports[i]->OnProgress = saved[i].onProgress;
             Reports[i]->OnBeginPage = saved[i].onBeginPage;
+            Reports[i]->OnLetInputThrough = saved[i].onLetInputThrough;
             Reports[i]->ContinueFrom = {};
         }
     });
@@ -401,6 +404,11 @@ bool TRMCompositeReport::PrepareReport() {
             m->OnProgress = [this, m, i, &saved](int pageNo) {
                 if (saved[i].onProgress) saved[i].onProgress(pageNo);
                 if (OnProgress && m->FinalPass) OnProgress(m->PageNoBase + pageNo);
+                if (Terminated) m->Terminated = true;
+            };
+            m->OnLetInputThrough = [this, m, i, &saved] {
+                if (saved[i].onLetInputThrough) saved[i].onLetInputThrough();
+                if (OnLetInputThrough) OnLetInputThrough();
                 if (Terminated) m->Terminated = true;
             };
             ok = m->PrepareReport() && ok;

@@ -792,7 +792,17 @@ void needNumber(bool numeric, const Variant& v) {
         throw ERMExpressionError(ExpressionFaults::NotANumber(VarToStr(v)));
 }
 
+// Texts are joined before either is read as a number: a text grown a piece
+// at a time ("S := S + 'x'" over a band's rows) was copied and trimmed
+// whole, twice, only to find it was no number.
 Variant binaryOp(char op, const Variant& a, const Variant& b) {
+    if (op == '+' && (VarIsStr(a) || VarIsStr(b)) && !(RMIsNumber(a) && RMIsNumber(b))) {
+        std::string t = VarToStr(a);
+        const std::string u = VarToStr(b);
+        RMCheckTextSize(double(t.size()) + double(u.size()));
+        t += u;
+        return Variant(std::move(t));
+    }
     double x = 0, y = 0;
     bool nx = numericText(a, x), ny = numericText(b, y);
     bool whole = isWhole(a) && isWhole(b);
@@ -801,14 +811,7 @@ Variant binaryOp(char op, const Variant& a, const Variant& b) {
         needNumber(ny, b);
     }
     switch (op) {
-    case '+':
-        if ((VarIsStr(a) || VarIsStr(b)) && !(RMIsNumber(a) && RMIsNumber(b))) {
-            std::string t = VarToStr(a);
-            const std::string u = VarToStr(b);
-            RMCheckTextSize(double(t.size()) + double(u.size()));
-            return t += u;
-        }
-        return num(x + y, whole);
+    case '+': return num(x + y, whole);
     case rmpOr: return num(x + y, true);
     case '-': return num(x - y, whole);
     case '*': return num(x * y, whole);
@@ -887,6 +890,12 @@ struct TRMSlot {
         if (V) return *V;
         return Whole ? Variant(int(D)) : Variant(D);
     }
+    // Get, for a slot that is done with: a text of megabytes is handed on,
+    // not copied.
+    Variant Take() {
+        if (V) return std::move(*V);
+        return Whole ? Variant(int(D)) : Variant(D);
+    }
 };
 
 // The binary operators on two plain numbers, by the rules of binaryOp.
@@ -949,7 +958,7 @@ Variant TRMParser::run(const TRMPostfixProgram& p) {
                 if (!a.V && !b.V)
                     numberOp(st.Op, a, b);
                 else
-                    a.Set(binaryOp(st.Op, a.Get(), b.Get()));
+                    a.Set(binaryOp(st.Op, a.Take(), b.Take()));
                 b.V.reset();
                 --n;
             }
@@ -993,7 +1002,7 @@ Variant TRMParser::run(const TRMPostfixProgram& p) {
         }
         }
     }
-    return n > 0 ? stack[0].Get() : Variant(0);
+    return n > 0 ? stack[0].Take() : Variant(0);
 }
 
 Variant TRMParser::EvaluatePostfix(const std::string& postfix) { return run(*program(postfix)); }
@@ -1220,8 +1229,11 @@ std::string RMCurrToBigNum(double x) {
 }
 
 std::string RMSmallToBig(const std::string& s) {
+    const std::string t = Trim(s);
+    // Every character it takes becomes one of three bytes.
+    RMCheckTextSize(3.0 * double(t.size()));
     std::string out;
-    for (char c : Trim(s)) {
+    for (char c : t) {
         if (c >= '0' && c <= '9')
             out += kBig[c - '0'];
         else if (c == '.')
@@ -1362,15 +1374,24 @@ bool RMStdFunction(const TRMFuncCall& c, Variant& r) {
             r = std::string();
             return true;
         }
-        r = FormatDateTime(VarToStr(f), VarIsStr(v) ? StrToDateTime(VarToStr(v)) : VarToDateTime(v));
+        // A letter of the format may stand for a whole date and time: the
+        // text stops growing once it is past the ceiling.
+        std::string t = FormatDateTime(VarToStr(f), VarIsStr(v) ? StrToDateTime(VarToStr(v)) : VarToDateTime(v),
+                                       FormatSettings, BuildCeilings::MostText + 1);
+        RMCheckTextSize(double(t.size()));
+        r = std::move(t);
         return true;
     }
     if (n == "FORMATTEXT") {
-        r = RMFormatMaskText(s(0) + ";0; ", s(1));
+        std::string t = RMFormatMaskText(s(0) + ";0; ", s(1));
+        RMCheckTextSize(double(t.size()));
+        r = std::move(t);
         return true;
     }
     if (n == "FORMATFLOAT") {
-        r = FormatFloat(s(0), d(1));
+        std::string t = FormatFloat(s(0), d(1));
+        RMCheckTextSize(double(t.size()));
+        r = std::move(t);
         return true;
     }
     return false;

@@ -559,7 +559,7 @@ TEST(ReportProgress, buildRunsUnderTheWindowAndCancelStopsIt) {
 }
 
 // The preview's 打开 on a file that is not a prepared report: the
-// report's message says so, and the preview shows no page of it.
+// report's message says so, and the preview keeps the report it showed.
 TEST(ReportPreview, openingAFileThatIsNoPreparedReportSaysSo) {
     TwoPageList f;
     const std::string file = std::string(BUILD_DIR) + "/test-tmp-preview-not-prepared.rmp";
@@ -574,8 +574,9 @@ TEST(ReportPreview, openingAFileThatIsNoPreparedReportSaysSo) {
     f.seam.ExpectMessage("不是VodidiVerovev报表文件!", IDOK, "错误");
     SendClick(w.btnOpen);
     EXPECT_TRUE(f.seam.Unused().empty());
-    EXPECT_EQ(f.report.EMFPages.Count(), 0);
-    EXPECT_EQ(w.Preview->PageCount(), 0);
+    EXPECT_EQ(f.report.EMFPages.Count(), 2);
+    EXPECT_EQ(w.Preview->PageCount(), 2);
+    EXPECT_EQ(w.Caption(), "预览 - 图书清单");
     remove(file.c_str());
 }
 
