@@ -93,6 +93,17 @@ void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
         // A name nothing knows prints as nothing no longer: the design
         // names what is not there.
         if (oneWord(name)) {
+            // Bracketed, a name keeps the case it was written in, and the
+            // engine's own names are in capitals: "[Page#]" is PAGE#, as the
+            // same word is bare inside an expression.
+            const std::string upper = UpperCase(Trim(name));
+            if (upper != name) {
+                try {
+                    GetVariableValue(upper, value);
+                    return;
+                } catch (const EUnknownName&) {
+                }
+            }
             if (QuietNames) return;
             throw EUnknownName(Trim(name));
         }

@@ -69,6 +69,36 @@ TEST_P(BadExpressionBuilt, stopsTheBuildSayingWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadExpressionBuilt, testing::ValuesIn(kBadExpressions), RowName());
 
+// The engine's own names in brackets, in whatever case a design from
+// elsewhere writes them, are the names and no fault.
+struct OwnName {
+    const char* name;
+    const char* text;
+    const char* printed;
+};
+
+class OwnNameBuilt : public Built, public testing::WithParamInterface<OwnName> {};
+
+TEST_P(OwnNameBuilt, printsItsValue) {
+    text(GetParam().text);
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    ASSERT_TRUE(report->BuildReport());
+    EXPECT_EQ(builtTexts(), std::vector<std::string>{GetParam().printed});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OwnNameBuilt,
+                         testing::Values(OwnName{"capitals", "第 [PAGE#] 页", "第 1 页"},
+                                         OwnName{"asWrittenElsewhere", "第 [Page#] 页", "第 1 页"},
+                                         OwnName{"smallLetters", "第 [page#] 页", "第 1 页"},
+                                         OwnName{"mixedCase", "第 [pAgE#] 页", "第 1 页"}),
+                         RowName());
+
+TEST_F(Built, aNameNothingKnowsInSmallLettersIsNamedAsWritten) {
+    text("[noSuchVar]")->Name = "BadMemo";
+    EXPECT_EQ(LastParagraph(failedBuildSays()), "表达式错误: 未知变量“noSuchVar”");
+}
+
 class BadHighlightBuilt : public Built, public testing::WithParamInterface<BadHighlightRow> {};
 
 TEST_P(BadHighlightBuilt, stopsTheBuildSayingWhatIsWrong) {
