@@ -477,6 +477,12 @@ void TfrMemoView::drawUnderlines() {
     }
 }
 
+namespace {
+// A place a canvas can still be asked to draw at, with room to spare for
+// the width or height of what is drawn there.
+bool reachable(long long at) { return at > INT_MIN / 2 && at < INT_MAX / 2; }
+} // namespace
+
 void TfrMemoView::drawText(const TfrLines& lines) {
     setDrawFont(Canvas);
     const int charExtra = roundEven(CharSpacing * ScaleX);
@@ -491,9 +497,13 @@ void TfrMemoView::drawText(const TfrLines& lines) {
         if (vertical == frtaMiddle) top += (DRect.Height() - textHeight) / 2;
         else if (vertical == frtaDown) top = DRect.Bottom - textHeight - 1;
         const int step = roundEven(LineSpacing * ScaleY) - fontHeight;
-        int y = top + GapY;
+        // Lines go on in 64 bits and stop where no canvas reaches: a text
+        // of many lines drawn at a large scale (a page one pixel high put on
+        // a sheet) ran its place past the integer limit.
+        long long y = (long long)top + GapY;
         for (const std::string& raw : lines) {
             if (ClipLines && y + step > DRect.Bottom - 1) break;
+            if (!reachable(y)) break;
             std::string text = raw;
             const bool paragraphEnd = text.empty() || text.back() == frParagraphMark;
             if (!text.empty() && text.back() == frParagraphMark) text.pop_back();
@@ -513,12 +523,12 @@ void TfrMemoView::drawText(const TfrLines& lines) {
                     if (&raw != &lines.front()) sides &= ~8;
                     if (&raw != &lines.back()) sides &= ~2;
                 }
-                if (CurrentReport) CurrentReport->ExportText(DRect, x, y, this, sides, text);
+                if (CurrentReport) CurrentReport->ExportText(DRect, x, int(y), this, sides, text);
             } else {
                 // Right-to-left reading: the line is one embedded
                 // right-to-left run, so its neutral characters (stops,
                 // brackets) take the side a right-to-left reader expects.
-                TextOutSpaced(Canvas, x, y, (Flags & flRTLReading) ? "\u202B" + text + "\u202C" : text, charExtra,
+                TextOutSpaced(Canvas, x, int(y), (Flags & flRTLReading) ? "\u202B" + text + "\u202C" : text, charExtra,
                               spare);
             }
             ++LinesDrawn;
@@ -532,8 +542,9 @@ void TfrMemoView::drawText(const TfrLines& lines) {
     if (vertical == frtaMiddle) left += (DRect.Width() - textHeight) / 2;
     else if (vertical == frtaDown) left = DRect.Right - textHeight;
     const int step = roundEven(LineSpacing * ScaleX) - fontHeight;
-    int x = left + GapX;
+    long long x = (long long)left + GapX;
     for (const std::string& raw : lines) {
+        if (!reachable(x)) break;
         std::string text = raw;
         const bool paragraphEnd = text.empty() || text.back() == frParagraphMark;
         if (!text.empty() && text.back() == frParagraphMark) text.pop_back();
@@ -545,9 +556,9 @@ void TfrMemoView::drawText(const TfrLines& lines) {
         else if (horizontal == frtaJustify && !paragraphEnd && CountBlanks(text) > 0 && !Exporting)
             spare = std::max(0, height - 2 * GapY - w());
         if (Exporting) {
-            if (CurrentReport) CurrentReport->ExportText(DRect, x, y, this, 0, text);
+            if (CurrentReport) CurrentReport->ExportText(DRect, int(x), y, this, 0, text);
         } else {
-            TextOutSpaced(Canvas, x, y, text, charExtra, spare);
+            TextOutSpaced(Canvas, int(x), y, text, charExtra, spare);
         }
         ++LinesDrawn;
         x += step;
