@@ -2940,11 +2940,7 @@ bool TRMReport::getValue(const std::string& name, bool bracketed, Variant& v) {
         if (!VarIsNull(pv)) return v = pv, true;
     }
     if (const Variant* c = RMGetConstants().Find(n)) return v = *c, true;
-    if (bracketed) {
-        // Fields of any data set in use.
-        if (builder_)
-            for (auto& d : builder_->ownedDs) (void)d;
-    }
+    if (TRMDataset::IsFieldOfOwned(n, Owner())) return v = std::string(), true;
     return false;
 }
 

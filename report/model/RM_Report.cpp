@@ -65,6 +65,16 @@ TRMDataset* TRMDataset::Find(const std::string& name, TComponent* owner) {
     return nullptr;
 }
 
+bool TRMDataset::IsFieldOfOwned(const std::string& field, TComponent* owner) {
+    const std::string f = RMRemoveQuotes(Trim(field));
+    if (!owner) return false;
+    for (TRMDataset* d : datasets())
+        if (d->Owner() == owner)
+            for (const std::string& name : d->FieldNames())
+                if (SameText(name, f)) return true;
+    return false;
+}
+
 TRMDataset* RMFindDataSet(const std::string& name, TComponent* owner, std::unique_ptr<TRMDataset>& created) {
     std::string n = Trim(name);
     int count;

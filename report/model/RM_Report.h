@@ -68,6 +68,10 @@ public:
     // Data sets known by name, for bands and [DataSet."Field"]; one owned
     // by `owner` (the report's window) wins over others of that name.
     static TRMDataset* Find(const std::string& name, TComponent* owner = nullptr);
+    // Whether a data set of `owner` (the report's window) has a field of
+    // that name: a band moved to another source leaves texts naming fields
+    // of the one it read before, which print empty and are no fault.
+    static bool IsFieldOfOwned(const std::string& field, TComponent* owner);
 
 protected:
     int recNo_ = 0;

@@ -7,6 +7,7 @@
 
 #include "DialogSeam.h"
 #include "DesignPage.h"
+#include "db/ListDataSet.h"
 #include "report/model/RM_Report.h"
 #include "report/script/RM_FuncLib.h"
 #include "support/BadExpressions.h"
@@ -65,6 +66,51 @@ TEST_P(BadExpressionBuilt, stopsTheBuildSayingWhatIsWrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadExpressionBuilt, ::testing::ValuesIn(kBadExpressions), RowName());
+
+// A data band moved from the window's books to a count of blank records
+// (虚拟数据集) keeps texts naming the books' fields: they print empty, as
+// they always did, while a name no data set of the window has still stops
+// the build.
+struct MovedBand {
+    const char* name;
+    const char* text;
+    const char* said; // nullptr when each record prints the text empty
+};
+
+class BandMovedToACount : public ::testing::TestWithParam<MovedBand> {};
+
+TEST_P(BandMovedToACount, printsTheWindowsFieldsEmptyAndNamesAnyOther) {
+    TComponent owner{nullptr};
+    TListDataSet books{nullptr};
+    books.FieldDefs().Add("Code", ftString, 10);
+    books.AddRow({std::string("B001")});
+    books.Open();
+    auto* rm = new TRMDBDataSet(&owner);
+    rm->SetName("RMBooks");
+    rm->SetDataSet(&books);
+    TRMReport report{&owner};
+    report.ShowProgress = false;
+    TRMPage* page = report.Pages[0];
+    AddBand(report, page, bkMasterData, 40, 20, "3");
+    AddMemo(report, page, 0, 40, GetParam().text, 200)->Name = "CodeMemo";
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    if (!GetParam().said) {
+        ASSERT_TRUE(report.PrepareReport());
+        EXPECT_EQ(PageTexts(report, 0), (std::vector<std::string>{"号", "号", "号"}));
+        return;
+    }
+    seam.ExpectMessage("计算时发生错误", IDOK, "错误");
+    EXPECT_FALSE(report.PrepareReport());
+    ASSERT_EQ(seam.Shown().size(), 1u);
+    EXPECT_EQ(LastParagraph(seam.Shown()[0].Text), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BandMovedToACount,
+                         ::testing::Values(MovedBand{"fieldOfTheWindow", "[Code]号", nullptr},
+                                           MovedBand{"fieldInSmallLetters", "[code]号", nullptr},
+                                           MovedBand{"nameNoDataSetHas", "[Cod]号", "表达式错误: 未知变量“Cod”"}),
+                         RowName());
 
 class BadHighlightBuilt : public ::testing::TestWithParam<BadHighlightRow> {};
 
