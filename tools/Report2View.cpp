@@ -14,7 +14,8 @@
 // opened. With a database (an SQLite file) and a table, the report's
 // bands (in the designer, those of its preview) run over that table: its data set carries the table's name (fields are
 // [TABLE.FIELD]) and the data source a band names is the table's name
-// followed by "DS".
+// followed by "DS". The report knows the variables the program's templates
+// print (馆名); a database of the program's gives them their values.
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,8 @@
 #include "Forms.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
+#include "app/core/ReportVariables.h"
+#include "app/core/uGlobal.h"
 #include "report2/model/FR_DataSet.h"
 #include "report2/model/FR_Report.h"
 #include "report2/designer/FR_DesignerForm.h"
@@ -45,6 +48,19 @@ std::string quotedIdentifier(const std::string& name) {
     std::string q = "\"";
     for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
     return q + "\"";
+}
+
+// The library's name from the settings row of a database of the program's;
+// another database leaves it empty.
+void takeLibraryName(TADOConnection* connection) {
+    TStringList tables;
+    connection->GetTableNames(&tables);
+    if (tables.IndexOf("AcctInfo") < 0) return;
+    TADOQuery q;
+    q.SetConnection(connection);
+    q.SQL()->SetText("select CorpName from AcctInfo");
+    q.Open();
+    if (!q.IsEmpty()) CorpName = q.Fields().Fields(0)->AsString();
 }
 
 } // namespace
@@ -70,6 +86,7 @@ int main(int argc, char** argv) {
     TfrReport report(&owner);
     report.SetName("Report");
     report.PreviewButtons |= 1 << pbPageSetup;
+    GiveReportVariables(report);
     if (argc == at + 3) {
         const std::string table = argv[at + 2];
         auto* connection = new TADOConnection(&owner);
@@ -83,6 +100,7 @@ int main(int argc, char** argv) {
             query->SQL()->SetText("select * from " + quotedIdentifier(table));
             source->SetName(table + "DS");
             source->SetDataSet(query);
+            takeLibraryName(connection);
         } catch (const Exception& e) {
             Application->MessageBox(e.Message, "错误", MB_OK | MB_ICONERROR);
             return 1;

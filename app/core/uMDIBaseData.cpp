@@ -15,6 +15,7 @@
 #include "report/preview/RM_Preview.h"
 #include "app/core/uDMData.h"
 #include "app/core/HelpCommand.h"
+#include "app/core/ReportVariables.h"
 #include "app/core/uGlobal.h"
 #include "app/core/uGridLayout.h"
 #include "app/core/uMDIBase.h"
@@ -372,7 +373,7 @@ void FollowPrintableWidth(TRMReport& r) {
 
 void TMDIBaseData::showReport(bool print) {
     TRMReport r(this);
-    r.Variables[UpperCase("馆名")] = Variant(CorpName);
+    GiveReportVariables(r);
     if (!r.LoadFromFile(reportPath())) {
         if (!FileExists(r.FileName)) ShowMessage("报表文件不存在：" + r.FileName);
         return;
@@ -390,6 +391,7 @@ void TMDIBaseData::N3Click(TObject*) { showReport(true); }
 
 void TMDIBaseData::N5Click(TObject*) {
     TRMReport report(this);
+    GiveReportVariables(report);
     report.LoadFromFile(reportPath());
     report.DesignReport();
 }

@@ -13,6 +13,7 @@
 #include "report/barcode/RM_BarCodeView.h"
 #include "report/model/RM_Report.h"
 #include "app/labels/uBarHelp.h"
+#include "app/core/ReportVariables.h"
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
 #include "vq/VqMemTable.h"
@@ -522,7 +523,7 @@ std::vector<std::string> TFrmPrintBar::labelCodes() {
 }
 
 bool TFrmPrintBar::load() {
-    RMReport1->Variables["馆名"] = CorpName;
+    GiveReportVariables(*RMReport1);
     if (RMReport1->LoadFromFile(ExeDir() + "report/" + ReportFile)) return true;
     ShowInfoBox(RMReport1->LastError.empty() ? "报表文件不存在：" + ExeDir() + "report/" + ReportFile
                                              : RMReport1->LastError);

@@ -8,6 +8,7 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "report/model/RM_Report.h"
+#include "app/core/ReportVariables.h"
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
 
@@ -58,7 +59,7 @@ bool TFrmPrintReaderCard::load() {
     // The back template reads the stored text: what the box shows is stored
     // first, or an edit would print only after the dialog closed.
     storeBackText();
-    RMReport1->Variables["馆名"] = CorpName;
+    GiveReportVariables(*RMReport1);
     if (RMReport1->LoadFromFile(ExeDir() + "report/" + CardTemplate)) return true;
     ShowInfoBox(RMReport1->LastError.empty() ? "报表文件不存在：" + ExeDir() + "report/" + CardTemplate
                                              : RMReport1->LastError);
