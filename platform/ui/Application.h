@@ -121,3 +121,14 @@ private:
 };
 
 extern TGlobalRef<TApplication> Application;
+
+// What the window system's toolkit cannot recover from, which otherwise
+// ends the process by a signal or leaves it waiting for ever: a fatal
+// error (no display to reach, no platform plugin to load), or a thread it
+// could not start (no room for its stack), which some of its parts wait on.
+enum class TToolkitFailure { Fatal, NoThread };
+// While a handler is set, such a failure goes to it with the toolkit's own
+// text; the handler must not return. Null gives the failures back to the
+// toolkit. Callable before Application is first used, which is when the
+// toolkit starts.
+void SetToolkitFailureHandler(void (*handler)(TToolkitFailure failure, const char* text));
