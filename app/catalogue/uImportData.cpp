@@ -591,6 +591,13 @@ TFrmImportData::TFrmImportData(TComponent* AOwner) : TFrmDlgBase(AOwner) {
     SetClientWidth(620);
     SetClientHeight(440);
     OnShow = [this](TObject* s) { FormShow(s); };
+    // Closing while a file is read asks the reading to stop; the window
+    // closes once it has.
+    OnCloseQuery = [this](TObject*, bool& canClose) {
+        if (!reading_) return;
+        cancelled_ = closeWanted_ = true;
+        canClose = false;
+    };
 
     TBuild b(this);
     auto* bottom = b.Add<TPanel>("PnlBottom").Align(alBottom).Height(44).Caption("").Get();
@@ -731,7 +738,7 @@ void TFrmImportData::EdtFileButtonClick(TObject*) {
 bool TFrmImportData::loadOwnExport(const std::string& file) {
     int rows = 0, columns = 0;
     try {
-        const TVqSheet sheet = ReadSheet(file);
+        const TVqSheet sheet = ReadSheet(file, {}, readProgress());
         rows = std::max(0, sheet.RowCount() - 1);
         // The export packs its columns from the first: the last caption
         // ends them.
@@ -743,6 +750,8 @@ bool TFrmImportData::loadOwnExport(const std::string& file) {
                 blanks = 0;
             }
         }
+    } catch (const EVqSheetCancelled&) {
+        return false;
     } catch (const EVqSheetRefused& e) {
         // A workbook, but one the reader will not take: say why.
         ShowInfoBox(SheetRefusedMessage(e.Message));
@@ -755,7 +764,8 @@ bool TFrmImportData::loadOwnExport(const std::string& file) {
         return false;
     }
     // A refused sheet leaves the table closed: nothing of it is mapped.
-    if (!ExcelToMemTable(file, 1, 1, columns - 1, rows, tblImportData) || !tblImportData->Active()) return false;
+    if (!ExcelToMemTable(file, 1, 1, columns - 1, rows, tblImportData, readProgress()) || !tblImportData->Active())
+        return false;
     tblSetFields->CheckBrowseMode();
     tblSetFields->DisableControls();
     for (tblSetFields->First(); !tblSetFields->Eof(); tblSetFields->Next()) {
@@ -786,7 +796,8 @@ bool TFrmImportData::loadSource() {
         // The reader has said why it read nothing: the page stays, so the
         // person can pick another file or other numbers.
         if (!ExcelToMemTable(file, StrToIntDef(EdtFirstRow->Text(), 1), StrToIntDef(EdtFirstCol->Text(), 1),
-                             StrToIntDef(EdtCols->Text(), 20), StrToIntDef(EdtRows->Text(), 30), tblImportData))
+                             StrToIntDef(EdtCols->Text(), 20), StrToIntDef(EdtRows->Text(), 30), tblImportData,
+                             readProgress()))
             return false;
     } else if (RbBtndbf->Checked()) {
         try {
@@ -817,9 +828,22 @@ void TFrmImportData::BtnNextClick(TObject*) {
     if (page == kImportType) {
         const std::string file = Trim(EdtFile->Text());
         if (file.empty() || !FileExists(file)) return;
-        Screen->SetCursor(crHourGlass);
-        const bool loaded = loadSource();
-        Screen->SetCursor(crDefault);
+        bool loaded = false;
+        {
+            TReading reading(this);
+            loaded = loadSource();
+        }
+        // 取消 pressed after the reader last asked: the person still asked
+        // for nothing to be read.
+        if (cancelled_ && loaded) {
+            tblImportData->Close();
+            tblImportData->FieldDefs().Clear();
+            loaded = false;
+        }
+        if (closeWanted_) {
+            Close();
+            return;
+        }
         if (loaded) Notebook->SetActivePage(kPreData);
     } else if (page == kPreData) {
         Notebook->SetActivePage(kSetField);
@@ -858,7 +882,52 @@ void TFrmImportData::BtnDeleteClick(TObject*) {
     LoadImportTemplate();
 }
 
-void TFrmImportData::BtnCancelClick(TObject*) { Close(); }
+void TFrmImportData::BtnCancelClick(TObject*) {
+    if (reading_) {
+        cancelled_ = true;
+        return;
+    }
+    Close();
+}
+
+// While a file is read the wizard takes only 取消: another 下一步 or a
+// page changed would start on a table half made.
+TFrmImportData::TReading::TReading(TFrmImportData* w) : w_(w), held_{w->Notebook, w->BtnPre, w->BtnNext} {
+    w_->reading_ = true;
+    w_->cancelled_ = w_->closeWanted_ = false;
+    w_->shownAt_ = {};
+    for (size_t i = 0; i < held_.size(); ++i) {
+        enabled_[i] = held_[i]->Enabled();
+        held_[i]->SetEnabled(false);
+    }
+    w_->Process->SetPosition(0);
+    Screen->SetCursor(crHourGlass);
+}
+
+TFrmImportData::TReading::~TReading() {
+    Screen->SetCursor(crDefault);
+    for (size_t i = 0; i < held_.size(); ++i) held_[i]->SetEnabled(enabled_[i]);
+    w_->Process->SetPosition(0);
+    w_->reading_ = false;
+}
+
+// The bar moves and the window answers a few times a second: letting input
+// through at every step would cost more than the step.
+TVqReadProgress TFrmImportData::readProgress() {
+    return [this](int64_t done, int64_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - shownAt_ >= std::chrono::milliseconds(100)) {
+            shownAt_ = now;
+            Process->SetMax(1000);
+            Process->SetPosition(total > 0 ? int(1000 * std::clamp<int64_t>(done, 0, total) / total) : 0);
+            Application->ProcessMessages();
+        }
+        // Esc or the close box asked the modal wizard to close: it does once
+        // the reading has stopped.
+        if (ModalResult() != mrNone) cancelled_ = closeWanted_ = true;
+        return !cancelled_;
+    };
+}
 
 bool TFrmImportData::ImportToTable() {
     tblSetFields->CheckBrowseMode();

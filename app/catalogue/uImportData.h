@@ -12,7 +12,9 @@
 
 #include "app/catalogue/BookRules.h"
 #include "vq/controls/VqBase.h"
+#include "vq/data/VqTableCopy.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -22,6 +24,7 @@
 class TADOConnection;
 class TDataSet;
 class TDataSource;
+class TControl;
 class TLabel;
 class TNotebook;
 class TProgressBar;
@@ -142,6 +145,8 @@ public:
     void BtnPreClick(TObject* Sender);
     void BtnSaveClick(TObject* Sender);
     void BtnDeleteClick(TObject* Sender);
+    // Closes the wizard; while a file is read, stops the reading, and the
+    // source page stays with nothing read.
     void BtnCancelClick(TObject* Sender);
     // Runs the import on the mapping, says what it did, and reads the
     // calling grid's data set again. False when nothing could be imported
@@ -196,4 +201,25 @@ private:
     // cell, and each mapping row still without a source takes the column
     // of its own caption.
     bool loadOwnExport(const std::string& file);
+    // A file being read (by 下一步 on the source page), 取消 or the close
+    // box pressed meanwhile, and the close box (or Esc) among them.
+    bool reading_ = false, cancelled_ = false, closeWanted_ = false;
+    std::chrono::steady_clock::time_point shownAt_;
+    // For the readers: moves the bar, lets input through, and says to stop
+    // once 取消 was pressed.
+    TVqReadProgress readProgress();
+    // The wizard while a file is read: only 取消 and the close box take
+    // input, and the bar shows how far the reading has come.
+    class TReading {
+    public:
+        explicit TReading(TFrmImportData* wizard);
+        ~TReading();
+        TReading(const TReading&) = delete;
+        TReading& operator=(const TReading&) = delete;
+
+    private:
+        TFrmImportData* w_;
+        std::array<TControl*, 3> held_;
+        std::array<bool, 3> enabled_{};
+    };
 };
