@@ -1056,7 +1056,8 @@ void TFrmImportData::BtnCancelClick(TObject*) {
 
 // While a file is read the wizard takes only 取消: another 下一步 or a
 // page changed would start on a table half made.
-TFrmImportData::TReading::TReading(TFrmImportData* w) : w_(w), held_{w->Notebook, w->BtnPre, w->BtnNext} {
+TFrmImportData::TReading::TReading(TFrmImportData* w)
+    : w_(w), held_{w->Notebook, w->BtnPre, w->BtnNext}, focused_(w->ActiveControl()) {
     w_->reading_ = true;
     w_->cancelled_ = w_->closeWanted_ = false;
     w_->shownAt_ = {};
@@ -1071,6 +1072,9 @@ TFrmImportData::TReading::TReading(TFrmImportData* w) : w_(w), held_{w->Notebook
 TFrmImportData::TReading::~TReading() {
     Screen->SetCursor(crDefault);
     for (size_t i = 0; i < held_.size(); ++i) held_[i]->SetEnabled(enabled_[i]);
+    // The keyboard goes back where it was, 下一步 as a rule: disabled, it
+    // had passed on to 取消, which a second Space would have pressed.
+    if (focused_ && focused_->CanFocus()) focused_->SetFocus();
     w_->Process->SetPosition(0);
     w_->reading_ = false;
 }

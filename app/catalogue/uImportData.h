@@ -36,6 +36,7 @@ class TVQBitBtn;
 class TVQDBGrid;
 class TVQEdit;
 class TVQLabel;
+class TWinControl;
 class TVqMemTable;
 class TOpenDialog;
 
@@ -259,5 +260,6 @@ private:
         TFrmImportData* w_;
         std::array<TControl*, 3> held_;
         std::array<bool, 3> enabled_{};
+        TWinControl* focused_;
     };
 };

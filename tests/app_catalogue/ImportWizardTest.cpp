@@ -414,6 +414,27 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoppedWizard,
                                            StoppedWizardRow{"escapeKey", StoppedWizardRow::EscapeKey, true}),
                          RowName());
 
+// 下一步 pressed by Space reads the file and keeps the keyboard, so that
+// Space again goes on to the mapping: while the file was read the button
+// was disabled and the keyboard passed on to 取消, which the second Space
+// pressed, closing the wizard.
+TEST_F(ImportWizardTest, nextPressedBySpaceKeepsTheKeyboardThroughTheReading) {
+    const std::string file = xlsx("two.xlsx", "[['条码', '书名'], ['B1', '红楼梦']]");
+    openBooks();
+    runWizard(books->BtExcel, [&](TFrmImportData* w) {
+        SendText(w->EdtFile, file);
+        w->BtnNext->SetFocus();
+        SendKeyToFocus(w, VK_SPACE);
+        ASSERT_EQ(w->Notebook->ActivePage(), "PreData");
+        EXPECT_TRUE(w->BtnNext->Focused());
+        SendKeyToFocus(w, VK_SPACE);
+        EXPECT_EQ(w->Notebook->ActivePage(), "SetField");
+        EXPECT_EQ(w->ModalResult(), mrNone);
+        SendClick(w->BtnCancel);
+    });
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"数据导入"});
+}
+
 // A dBase table refused after a workbook had been read left the
 // workbook's rows in the import table, and the wizard went on to show
 // them as the table's and to import them.
