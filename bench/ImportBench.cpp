@@ -8,7 +8,9 @@
 // libxlsxwriter writes one (9.4 MB; its sheet inflates 7.5 times, its
 // shared strings 12.7 times): the reader's bounds on inflating and on
 // what a sheet holds cost it nothing it would notice. A workbook damaged
-// after its first row, which the reader refuses at the damage.
+// after its first row, which the reader refuses at the damage. Captions
+// alike, as many as the import table holds and as many as a sheet does,
+// and a text shared by a million cells, refused for its copies.
 // And the catalogue's size: 10,000 copies with ISBNs and call numbers
 // imported into the generated large library and into an empty catalogue,
 // side by side (a row should cost about the same in both), and 新增 of one
@@ -23,11 +25,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ADODB.h"
 #include "BenchDatabase.h"
+#include "DialogSeam.h"
 #include "SysUtils.h"
 #include "app/catalogue/BookRules.h"
 #include "app/catalogue/uImportData.h"
@@ -162,6 +167,66 @@ void BM_RefuseDamagedWorkbook(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefuseDamagedWorkbook)->Unit(benchmark::kMillisecond);
+
+// One caption over every column of a workbook, then rows of one cell a
+// column: 256 alike (the most the import table holds) over 1,000 rows,
+// read into the import table, and 16,384 alike (a sheet's widest), which
+// the import refuses for their count. The captions were numbered apart in
+// time cubic in their count: 16,384 took more than two minutes before the
+// table refused them, in English, said as no workbook at all.
+const std::string& alikeCaptionsWorkbook(int captions, int rows) {
+    static std::map<std::pair<int, int>, std::string> made;
+    std::string& path = made[{captions, rows}];
+    if (!path.empty()) return path;
+    path = GetTempFileName() + "_alike" + std::to_string(captions) + ".xlsx";
+    lxw_workbook* wb = workbook_new(path.c_str());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    for (int c = 0; c < captions; ++c) {
+        worksheet_write_string(ws, 0, lxw_col_t(c), "书名", nullptr);
+        for (int r = 1; r <= rows; ++r) worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), "红楼梦", nullptr);
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR) std::abort();
+    return path;
+}
+
+void BM_ImportTableOf256AlikeCaptions(benchmark::State& state) {
+    const std::string& file = alikeCaptionsWorkbook(256, 1000);
+    for (auto _ : state) {
+        TVqMemTable source(nullptr);
+        ExcelToMemTable(file, 1, 1, 255, 1000, &source);
+        if (source.FieldCount() != 256 || source.RecordCount() != 1000) state.SkipWithError("the sheet was not read");
+    }
+}
+BENCHMARK(BM_ImportTableOf256AlikeCaptions)->Unit(benchmark::kMillisecond);
+
+// Each refusal's box is answered through the seam.
+bool refusedWithABox(const std::string& file, int cols, int rows) {
+    TSeamScript seam;
+    TSeamAnswer box;
+    box.Kind = TSeamKind::MessageBox;
+    box.Result = IDOK;
+    seam.Expect(box);
+    TVqMemTable source(nullptr);
+    return !ExcelToMemTable(file, 1, 1, cols, rows, &source) && seam.Unused().empty();
+}
+
+void BM_RefuseSheetOf16384AlikeCaptions(benchmark::State& state) {
+    const std::string& file = alikeCaptionsWorkbook(XlsxMaxCols, 0);
+    for (auto _ : state)
+        if (!refusedWithABox(file, XlsxMaxCols - 1, 0)) state.SkipWithError("the captions were taken");
+}
+BENCHMARK(BM_RefuseSheetOf16384AlikeCaptions)->Unit(benchmark::kMillisecond);
+
+// A text of 1 MB that 50,000 rows of 20 cells share, a workbook of 249 KB:
+// each cell was measured to the widest field's width before the copies
+// were counted against the sheet's ceiling, more than 348 s before the
+// wizard said a word. The copies count as they are measured now.
+void BM_RefuseSharedTextOfAMegabyteInAMillionCells(benchmark::State& state) {
+    const std::string file = BENCH_SOURCE_DIR "/tests/vq_data/fixtures/sheet-shared-text-1mb-in-1000000-cells.xlsx";
+    for (auto _ : state)
+        if (!refusedWithABox(file, 19, 50000)) state.SkipWithError("the copies were taken");
+}
+BENCHMARK(BM_RefuseSharedTextOfAMegabyteInAMillionCells)->Unit(benchmark::kMillisecond);
 
 void mapping(TVqMemTable& m) {
     for (const char* f : {"FieldName", "CFieldName", "PreValue", "SFieldName", "DefaultValue"})

@@ -180,7 +180,8 @@ void TVQCustomMemTable::StoreOpen() {
             Fail("Fielddef " + d.Name + " (" + d.Name + ") Datatype " + std::to_string(int(d.DataType)) +
                  " not supported.)");
     }
-    if (FieldDefs().Count() > 256) Fail("A table holds at most 256 fields.");
+    if (FieldDefs().Count() > MemTableFieldLimit)
+        Fail("A table holds at most " + std::to_string(MemTableFieldLimit) + " fields.");
     FreeAllRecords();
     indexes_.resize(1);
     current_ = 0;

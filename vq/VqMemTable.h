@@ -14,6 +14,9 @@
 #include "vq/VqMemTableError.h"
 #include "vq/VqMemTableFormat.h"
 
+// The most fields a table holds; opening one with more raises EMemTableError.
+inline constexpr int MemTableFieldLimit = 256;
+
 enum TVqMemTableCompareOption { mtcoDescending = 1, mtcoCaseInsensitive = 2, mtcoPartialKey = 4 };
 using TVqMemTableCompareOptions = unsigned;
 

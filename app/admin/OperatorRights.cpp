@@ -78,3 +78,26 @@ void WriteRights(TADOConnection* c, const std::string& code, const TRights& righ
         c->Execute("insert into UserModule(Usecode,ModuleId,Ifcheck) values(?,?,?)",
                    {code, id, rights[size_t(id)] ? 1 : 0});
 }
+
+bool MayGrantRights(TADOConnection* c, const std::string& writer) { return ReadRights(c, writer)[RightsModule]; }
+
+std::string RightToGrantGoneMessage(const std::string& writer) {
+    return "用户(" + writer + ")已没有操作员权限，本次存盘已取消！";
+}
+
+std::optional<TOperatorIdentity> OperatorIdentity(TADOConnection* c, const std::string& code) {
+    TRowLookup row(c, "select rowid as OperatorRow, * from SystemUser where UseCode=? collate binary", {code});
+    if (row.Empty()) return std::nullopt;
+    TOperatorIdentity id{row["OperatorRow"]->AsLargeInt(), std::nullopt};
+    if (TField* stamp = row.Query().FindField("Stamp"); stamp && !stamp->IsNull()) id.Stamp = stamp->AsLargeInt();
+    return id;
+}
+
+void StampNewOperator(TADOConnection* c, const std::string& code) {
+    if (TRowLookup(c, "select 1 from pragma_table_info('SystemUser') where name='Stamp' collate nocase").Empty())
+        c->Execute("alter table SystemUser add column Stamp integer");
+    // 64 random bits, not the next number after the highest: that is what
+    // the deleted last operator had. A later operator drawing an earlier
+    // one's bits is no real prospect.
+    c->Execute("update SystemUser set Stamp=random() where UseCode=? collate binary", {code});
+}

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,3 +54,34 @@ TRightsHolders RightsHolders(TADOConnection* c);
 // rule has it). Runs inside the caller's transaction; raises
 // EDatabaseError on failure.
 void WriteRights(TADOConnection* c, const std::string& code, const TRights& rights);
+
+// Whether writer may write operators and rights now: he holds the right to
+// grant rights by the rule above, as the file holds it at this moment, not
+// as it stood when his window opened (another desk may have taken it
+// since). Call it inside the write's transaction, which holds the write
+// lock, so that nobody takes the right between the check and the write.
+// Raises EDatabaseError when the read fails.
+bool MayGrantRights(TADOConnection* c, const std::string& writer);
+// What a write refused by MayGrantRights says.
+std::string RightToGrantGoneMessage(const std::string& writer);
+
+// The operator row a window read, told apart from any row that later takes
+// its code: a code freed by a delete may be taken by a new operator, and
+// the file gives a new row the number a deleted last row had, so neither
+// the code nor the row number is enough. A new operator's row gets a
+// stamp (StampNewOperator) that no other row of the file had; a row
+// stored before operators were stamped has none.
+struct TOperatorIdentity {
+    int64_t RowId = 0;
+    std::optional<int64_t> Stamp;
+    bool operator==(const TOperatorIdentity&) const = default;
+};
+// The identity of the operator whose code is code, byte for byte (a code
+// changed in letter case is another row's as far as a window is
+// concerned); none when no operator has it. Raises EDatabaseError when
+// the read fails.
+std::optional<TOperatorIdentity> OperatorIdentity(TADOConnection* c, const std::string& code);
+// Stamps the operator just inserted under code, inside the caller's
+// transaction; a file made before operators were stamped gets the column
+// first. Raises EDatabaseError on failure.
+void StampNewOperator(TADOConnection* c, const std::string& code);

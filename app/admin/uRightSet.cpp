@@ -170,9 +170,11 @@ void TFrmRightSet::loadRights() {
     TADOQuery* users = DMData->AdoQueryUser;
     RightFlags.fill(false);
     shownCode_.clear();
+    shownIdentity_.reset();
     if (users->Active() && !users->IsEmpty()) {
         shownCode_ = users->FieldByName("UseCode")->AsString();
         RightFlags = ReadRights(ADOQuery1->Connection(), shownCode_);
+        shownIdentity_ = OperatorIdentity(ADOQuery1->Connection(), shownCode_);
     }
     for (int id = 0; id < ModuleCount; ++id)
         if (TCheckBox* b = boxes_[size_t(id)]) b->SetChecked(RightFlags[size_t(id)]);
@@ -199,15 +201,8 @@ void TFrmRightSet::ToolButton4Click(TObject*) {
         // Checked under the write lock the transaction takes, so that no
         // other desk changes what was checked before the rows are written.
         TTransaction tx(conn);
-        // Renamed or deleted at another desk since the list was read: rows
-        // under this code would grant nobody, and the operator, under his
-        // new code, would keep the old rights while the person thought
-        // them changed.
-        gone = TRowLookup(conn, "select 1 from SystemUser where UseCode=? collate binary", {shownCode_}).Empty();
-        if (gone) {
-            refusal = "用户(" + shownCode_ + ")已在别处修改，本次存盘已取消！";
-            return;
-        }
+        refusal = refusalAtWrite(conn, gone);
+        if (!refusal.empty()) return;
         if (!RightFlags[RightsModule] && withholdsTheLastRightToGrant(conn)) {
             refusal = "不能取消用户(" + shownCode_ + ")的操作员权限，否则没有用户可以授权！";
             return;
@@ -219,7 +214,24 @@ void TFrmRightSet::ToolButton4Click(TObject*) {
     });
     // Said once the transaction is over: the file is never locked while a
     // box waits for the person.
-    if (!wrote || refusal.empty()) return;
+    if (wrote) sayRefusal(refusal, gone);
+}
+
+std::string TFrmRightSet::refusalAtWrite(TADOConnection* conn, bool& gone) const {
+    gone = false;
+    // Taken at another desk while this window stayed open: the window is
+    // no way round the right that governs it.
+    if (!MayGrantRights(conn, OperatorCode)) return RightToGrantGoneMessage(OperatorCode);
+    // Renamed or deleted at another desk since the list was read, its code
+    // perhaps taken by a new operator: rows under this code would grant
+    // nobody or the wrong operator, and the one shown, under his new code,
+    // would keep the old rights while the person thought them changed.
+    gone = !shownIdentity_ || OperatorIdentity(conn, shownCode_) != shownIdentity_;
+    return gone ? "用户(" + shownCode_ + ")已在别处修改，本次存盘已取消！" : "";
+}
+
+void TFrmRightSet::sayRefusal(const std::string& refusal, bool gone) {
+    if (refusal.empty()) return;
     ShowInfoBox(refusal);
     if (!gone) return;
     requeryUsers();
@@ -273,6 +285,7 @@ void TFrmRightSet::ToolButton2Click(TObject*) {
     {
         std::unique_ptr<TFrmUseradd> editor(new TFrmUseradd(Application));
         editor->SetCaption("用户修改");
+        editor->Edited = shownIdentity_;
         editor->ShowModal();
     }
     requeryUsers();
@@ -290,13 +303,21 @@ void TFrmRightSet::ToolButton3Click(TObject*) {
         return;
     }
     TADOConnection* conn = DMData->ADOConnection1;
+    std::string refusal;
+    bool gone = false;
     if (!saveOrSay([&] {
             TTransaction tx(conn);
+            refusal = refusalAtWrite(conn, gone);
+            if (!refusal.empty()) return;
             conn->Execute("delete  from  UserModule  where UseCode=?", {code});
             conn->Execute("delete  from  SystemUser  where UseCode=?", {code});
             tx.Commit();
         }))
         return;
+    if (!refusal.empty()) {
+        sayRefusal(refusal, gone);
+        return;
+    }
     requeryUsers();
     showSystemPage();
     loadRights();

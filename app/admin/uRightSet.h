@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,12 @@ public:
     // Writes the boxes as the operator's 35 rows (ids 8 and 11 as loaded):
     // the delete and the inserts in one transaction, rolled back on error,
     // which a box then tells as "存盘失败！". Refused, writing nothing,
-    // when the operator was renamed or deleted at another desk since the
-    // list was read (said as 修改 says it; the list is then read again),
-    // and when it would withhold the right to grant rights from the last
-    // operator who holds it.
+    // when the logged-in operator no longer holds the right to grant
+    // rights, when the operator shown was renamed or deleted at another
+    // desk since his boxes were read, his code perhaps taken by a new
+    // operator (said as 修改 says it; the list is then read again), and
+    // when it would withhold the right to grant rights from the last
+    // operator who holds it. 删除 is refused alike for the first two.
     void ToolButton4Click(TObject* Sender);
     void ToolButton5Click(TObject* Sender);
 
@@ -88,10 +91,17 @@ private:
     void requeryUsers();
     void showSystemPage();
     bool withholdsTheLastRightToGrant(TADOConnection* conn) const;
+    // Inside a write's transaction: why the write must not go on ("" when
+    // it may), gone telling that the operator shown is not the one read.
+    std::string refusalAtWrite(TADOConnection* conn, bool& gone) const;
+    // Says a refusal, if any, and reads the list again when the operator
+    // shown is gone.
+    void sayRefusal(const std::string& refusal, bool gone);
     // Runs a write; a failed one (another desk holds the file) is said as
     // "存盘失败！" and has written nothing. Whether it wrote.
     bool saveOrSay(const std::function<void()>& write);
     std::array<TCheckBox*, ModuleCount> boxes_{};
     std::vector<TTabSheet*> sheets_;
     std::string shownCode_;
+    std::optional<TOperatorIdentity> shownIdentity_;
 };

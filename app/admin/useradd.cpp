@@ -154,6 +154,7 @@ void TFrmUseradd::BitBtn1Click(TObject*) {
         ShowInfoBox("用户编码重复，请重新输入");
         if (EditCode->CanFocus()) EditCode->SetFocus();
     };
+    std::string refusal;
     try {
         if (UserEditMode == 0) {
             ADOQuery1->SetStatement({"select * from SystemUser where Usecode=? order by UseCode", {code}});
@@ -164,10 +165,9 @@ void TFrmUseradd::BitBtn1Click(TObject*) {
                 codeTaken();
                 return;
             }
-            saveNew({code, name, duty, password});
-        } else if (!saveEdit({code, name, duty, password})) {
-            ShowInfoBox("用户(" + read_.Code + ")已在别处修改，本次存盘已取消！");
-            return;
+            refusal = saveNew({code, name, duty, password});
+        } else {
+            refusal = saveEdit({code, name, duty, password});
         }
     } catch (const EKeyViolation&) {
         // Another desk stored the code after the check above.
@@ -177,14 +177,21 @@ void TFrmUseradd::BitBtn1Click(TObject*) {
         ShowInfoBox("存盘失败！");
         return;
     }
+    // Said once the transaction is over: the file is never locked while a
+    // box waits for the person.
+    if (!refusal.empty()) {
+        ShowInfoBox(refusal);
+        return;
+    }
     SavedCode = code;
     SetModalResult(mrOk);
     Close();
 }
 
-void TFrmUseradd::saveNew(const TOperatorRow& typed) {
+std::string TFrmUseradd::saveNew(const TOperatorRow& typed) {
     TADOConnection* conn = DMData->ADOConnection1;
     TTransaction tx(conn);
+    if (!MayGrantRights(conn, OperatorCode)) return RightToGrantGoneMessage(OperatorCode);
     ADOCommand1->SetCommandText("insert into SystemUser(UseCode,UseName,Duty,Passwords) "
                                 "values(:UseCode,:UseName,:Duty,:Passwords)");
     TParameters* p = ADOCommand1->Parameters();
@@ -197,15 +204,22 @@ void TFrmUseradd::saveNew(const TOperatorRow& typed) {
     // the same code, deleted elsewhere, left behind: beside them the new
     // rows would leave the code two rows for each module.
     WriteRights(conn, typed.Code, TRights{});
+    StampNewOperator(conn, typed.Code);
     tx.Commit();
+    return {};
 }
 
-bool TFrmUseradd::saveEdit(const TOperatorRow& typed) {
+std::string TFrmUseradd::saveEdit(const TOperatorRow& typed) {
     const TBoundSql sql = OperatorEditSql(read_, typed);
-    if (sql.Text.empty()) return true;
+    if (sql.Text.empty()) return {};
     TADOConnection* conn = DMData->ADOConnection1;
     TTransaction tx(conn);
-    if (conn->Execute(sql) != 1) return false;
+    if (!MayGrantRights(conn, OperatorCode)) return RightToGrantGoneMessage(OperatorCode);
+    const std::string changed = "用户(" + read_.Code + ")已在别处修改，本次存盘已取消！";
+    // The row read may have been deleted and its code taken by a new
+    // operator holding the very values read.
+    if (Edited && OperatorIdentity(conn, read_.Code) != Edited) return changed;
+    if (conn->Execute(sql) != 1) return changed;
     if (typed.Code != read_.Code) {
         // Rows left under the new code belong to no operator (one holding
         // it would have stopped the update above at the key); beside the
@@ -216,7 +230,7 @@ bool TFrmUseradd::saveEdit(const TOperatorRow& typed) {
         conn->Execute("Update UserModule set Usecode=? where Usecode=?", {typed.Code, read_.Code});
     }
     tx.Commit();
-    return true;
+    return {};
 }
 
 void TFrmUseradd::BitBtn2Click(TObject*) {

@@ -8,15 +8,20 @@
 // An edit writes only the columns the person changed, and only while the
 // row still holds what the editor read: a change made elsewhere since
 // then (a password changed at another desk) is said and kept, never
-// written over. A new operator is stored with its 35 rights rows, all
-// false, in one transaction: never an operator without rights rows, and
-// none with rows an earlier operator of its code left behind. A
-// code another operator holds is said as such, whether the check before
-// the save finds it or the insert does (another desk stored it between).
+// written over. Every save is refused, writing nothing, when the logged-in
+// operator no longer holds the right to grant rights (taken at another
+// desk while the editor was open). A new operator is stored with its 35
+// rights rows, all false, in one transaction: never an operator without
+// rights rows, and none with rows an earlier operator of its code left
+// behind. A code another operator holds is said as such, whether the
+// check before the save finds it or the insert does (another desk stored
+// it between).
 #pragma once
 
 #include "Forms.h"
+#include "app/admin/OperatorRights.h"
 
+#include <optional>
 #include <string>
 
 class TPanel;
@@ -61,16 +66,23 @@ public:
 
     // The code saved; empty when the editor was cancelled.
     std::string SavedCode;
+    // In edit mode, the operator row the rights window showed, when it
+    // says: an edit of another row under that code is refused.
+    std::optional<TOperatorIdentity> Edited;
 
 private:
-    // The new operator and its rights rows, in one transaction. Raises
-    // EKeyViolation when the code is taken, EDatabaseError when a
-    // statement fails; then nothing is written.
-    void saveNew(const TOperatorRow& typed);
+    // The new operator, stamped, and its rights rows, in one transaction.
+    // Raises EKeyViolation when the code is taken, EDatabaseError when a
+    // statement fails; then nothing is written. The refusal when the
+    // logged-in operator no longer holds the right to grant rights, then
+    // writing nothing; "" when saved.
+    std::string saveNew(const TOperatorRow& typed);
     // The edit of the row read, the rights rows following a new code, in
-    // one transaction; false, writing nothing, when the row no longer holds
-    // what was read. Raises EDatabaseError when a statement fails.
-    bool saveEdit(const TOperatorRow& typed);
+    // one transaction; the refusal, writing nothing, when the logged-in
+    // operator no longer holds the right to grant rights or the row is
+    // not the one read or no longer holds what was read ("" when saved).
+    // Raises EDatabaseError when a statement fails.
+    std::string saveEdit(const TOperatorRow& typed);
     TOperatorRow read_;
     bool activated_ = false;
 };

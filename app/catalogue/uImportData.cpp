@@ -34,10 +34,17 @@
 #include "vq/grid/VQDBGrid.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <thread>
+
+// The process and the computer an import runs in, to tell an import still
+// running at another program from one whose program has ended.
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,16 +178,29 @@ bool wholeRecordBlank(TDataSet* source) {
     return true;
 }
 
+// The tables the lists import into: the key column a row is found by, and
+// the window the list is, as a person knows it.
+struct ImportTarget {
+    const char* table;
+    const char* key;
+    const char* caption;
+};
+
+const ImportTarget* importTarget(const std::string& table) {
+    static const ImportTarget targets[] = {
+        {"BookInfo", "Code", "图书编目"},  {"BookInfoPre", "Name", "图书预编"}, {"ReaderInfo", "Code", "读者管理"},
+        {"MagzInfo", "Code", "期刊编目"}, {"Bookshort", "Code", "图书征订"},   {"MagzOrder", "Code", "期刊征订"},
+    };
+    for (const ImportTarget& t : targets)
+        if (AnsiSameText(table, t.table)) return &t;
+    return nullptr;
+}
+
 } // namespace
 
 std::string ImportKeyColumn(const std::string& targetTable) {
-    static const std::pair<const char*, const char*> keys[] = {
-        {"BookInfo", "Code"}, {"BookInfoPre", "Name"}, {"ReaderInfo", "Code"},
-        {"MagzInfo", "Code"}, {"Bookshort", "Code"},   {"MagzOrder", "Code"},
-    };
-    for (const auto& [table, key] : keys)
-        if (AnsiSameText(targetTable, table)) return key;
-    return "";
+    const ImportTarget* t = importTarget(targetTable);
+    return t ? t->key : "";
 }
 
 namespace {
@@ -191,11 +211,17 @@ std::string rowNumbers(const std::vector<int>& rows) {
     for (size_t i = 0; i < rows.size() && i < 20; ++i) text += (i ? "," : "") + IntToStr(rows[i]);
     return text + (rows.size() > 20 ? ",... 条)" : " 条)");
 }
+
+std::string unfinishedText(const TUnfinishedImport& u) {
+    return "只导入了前 " + IntToStr(u.Reached) + " 条(共 " + IntToStr(u.Total) + " 条)";
+}
 } // namespace
 
 std::string ImportResultMessage(const TImportResult& r) {
     std::string text = std::string(r.StoppedAt ? "导入未完成" : "导入完成") + ": 新增 " + IntToStr(r.Inserted) +
                        " 条, 更新 " + IntToStr(r.Updated) + " 条。";
+    // What an import that did not finish wrote is what this one found there.
+    if (r.Earlier) text += "\n上次导入该文件时程序中断," + unfinishedText(*r.Earlier) + "。";
     if (r.SkippedExisting)
         text += "\n跳过 " + IntToStr(r.SkippedExisting) + " 条关键字段重复的记录(已存在,未选择覆盖)。";
     if (r.SkippedBlankKey)
@@ -222,9 +248,135 @@ std::string ImportResultMessage(const TImportResult& r) {
     return text;
 }
 
+// ---------------------------------------------- imports that did not finish
+
+namespace {
+
+std::string thisComputer() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+// The records of the imports this program is running now: its own process
+// number may be one an ended program had.
+std::set<int64_t>& runningHere() {
+    static std::set<int64_t> running;
+    return running;
+}
+
+bool journalKept(TADOConnection* c) {
+    return !TRowLookup(c, "select 1 from sqlite_master where type='table' and name='ImportJournal'").Empty();
+}
+
+// An import another program of this computer is running, or this one. Of
+// another computer's nothing can be known; the caller decides.
+bool stillRunning(TADOQuery& row, const std::string& computer) {
+    if (row.FieldByName("Host")->AsString() != computer) return false;
+    const int64_t pid = row.FieldByName("Pid")->AsLargeInt();
+    if (pid == getpid()) return runningHere().count(row.FieldByName("Id")->AsLargeInt()) > 0;
+    return pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+TUnfinishedImport unfinishedAt(TADOQuery& row) {
+    return {row.FieldByName("Id")->AsLargeInt(),        row.FieldByName("FileName")->AsString(),
+            row.FieldByName("TargetTable")->AsString(), row.FieldByName("Started")->AsDateTime(),
+            row.FieldByName("Reached")->AsInteger(),    row.FieldByName("Total")->AsInteger()};
+}
+
+// The record of one import while it runs, written inside its portions'
+// transactions.
+class ImportJournal {
+public:
+    ImportJournal(TADOConnection* c, std::string sheet, std::string table, int total)
+        : c_(c), sheet_(std::move(sheet)), table_(std::move(table)), total_(total) {}
+    ~ImportJournal() {
+        if (id_) runningHere().erase(id_);
+    }
+    ImportJournal(const ImportJournal&) = delete;
+    ImportJournal& operator=(const ImportJournal&) = delete;
+
+    // In the first portion: takes over the records an earlier import of
+    // the sheet into the table left (the latest into earlier) and begins
+    // this one's.
+    void Begin(std::optional<TUnfinishedImport>& earlier) {
+        if (sheet_.empty()) return;
+        c_->Execute("create table if not exists ImportJournal (Id integer primary key autoincrement, "
+                    "FileName text, TargetTable text, Operator text, Host text, Pid integer, Started datetime, "
+                    "Reached integer, Total integer, Told integer default 0)");
+        const std::string computer = thisComputer();
+        std::vector<int64_t> ended;
+        {
+            TRowLookup rows(c_,
+                            "select * from ImportJournal where FileName=? collate binary and TargetTable=? "
+                            "order by Id",
+                            {sheet_, table_});
+            TADOQuery& q = rows.Query();
+            for (q.First(); !q.Eof(); q.Next()) {
+                if (stillRunning(q, computer)) continue;
+                earlier = unfinishedAt(q);
+                ended.push_back(q.FieldByName("Id")->AsLargeInt());
+            }
+        }
+        for (int64_t id : ended) c_->Execute("delete from ImportJournal where Id=?", {Variant(id)});
+        c_->Execute("insert into ImportJournal (FileName, TargetTable, Operator, Host, Pid, Started, Reached, Total) "
+                    "values (?,?,?,?,?,?,0,?)",
+                    {sheet_, table_, OperatorCode, computer, Variant(int64_t(getpid())), Variant(Now()), total_});
+        id_ = c_->LastInsertRowId();
+        runningHere().insert(id_);
+    }
+    // Before a portion commits: the rows up to reached are in with it.
+    void Reached(int reached) {
+        if (id_) c_->Execute("update ImportJournal set Reached=? where Id=?", {reached, Variant(id_)});
+    }
+    // Before the last portion commits, or, outside any transaction, once
+    // the person has been told where the import stopped.
+    void End() {
+        if (id_) c_->Execute("delete from ImportJournal where Id=?", {Variant(id_)});
+    }
+
+private:
+    TADOConnection* c_;
+    std::string sheet_, table_;
+    int total_;
+    int64_t id_ = 0;
+};
+
+} // namespace
+
+std::vector<TUnfinishedImport> UnfinishedImports(TADOConnection* c) {
+    std::vector<TUnfinishedImport> found;
+    if (!journalKept(c)) return found;
+    const std::string computer = thisComputer();
+    TRowLookup rows(c, "select * from ImportJournal where Told=0 and Host=? collate binary order by Id", {computer});
+    TADOQuery& q = rows.Query();
+    for (q.First(); !q.Eof(); q.Next())
+        if (!stillRunning(q, computer)) found.push_back(unfinishedAt(q));
+    return found;
+}
+
+void SayUnfinishedImports(TADOConnection* c) {
+    std::vector<TUnfinishedImport> found;
+    try {
+        found = UnfinishedImports(c);
+        if (found.empty()) return;
+        // Told once: the next import of the sheet says it again.
+        for (const TUnfinishedImport& u : found)
+            c->Execute("update ImportJournal set Told=1 where Id=?", {Variant(u.Id)});
+    } catch (const Exception&) {
+        if (found.empty()) return;
+    }
+    std::string text = "以下数据导入没有完成,程序在导入时中断:";
+    for (const TUnfinishedImport& u : found)
+        text += "\n" + u.FileName + " 导入" +
+                (importTarget(u.TargetTable) ? importTarget(u.TargetTable)->caption : u.TargetTable) + "(" +
+                FormatDateTime("yyyy-mm-dd hh:nn", u.Started) + " 开始): " + unfinishedText(u) + "。";
+    ShowInfoBox(text + "\n请再次导入这些文件,导入其余的记录。");
+}
+
 TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std::string& key, TDataSet* source,
                           TDataSet* mapping, bool overwrite, const std::function<void(int, int)>& progress,
-                          TDateTime registered, const TImportPortion& portion) {
+                          TDateTime registered, const TImportPortion& portion, const std::string& sheet) {
     TImportResult result;
     // The table name goes into the statements as it is, so only the
     // wizard's own targets are taken.
@@ -344,14 +496,20 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         open = true;
         portionStart = std::chrono::steady_clock::now();
     };
-    auto commit = [&] {
+    int done = 0;
+    ImportJournal journal(c, sheet, table, total);
+    auto commit = [&](bool last) {
+        if (last)
+            journal.End();
+        else
+            journal.Reached(done);
         c->CommitTrans();
         open = false;
         asWritten = result;
         anyWritten = true;
     };
     begin();
-    int done = 0;
+    journal.Begin(result.Earlier);
     int portionFirstRow = 1;
     auto fail = [&] {
         ++result.Failed;
@@ -369,7 +527,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
     try {
         for (; source->Active() && !source->Eof(); source->Next()) {
             if (std::chrono::steady_clock::now() - portionStart >= portion.Hold) {
-                commit();
+                commit(false);
                 std::this_thread::sleep_for(portion.Pause);
                 portionFirstRow = done + 1;
                 begin();
@@ -565,7 +723,7 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
                 fail();
             }
         }
-        commit();
+        commit(true);
     } catch (const EDatabaseError& e) {
         // Nothing written yet: the import did nothing, and says so as before.
         if (!anyWritten) throw;
@@ -578,6 +736,11 @@ TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std
         result = asWritten;
         result.StoppedAt = portionFirstRow;
         result.StoppedText = ErrorText(e);
+        // The closing message says where it stopped; a record the file
+        // will not let go now says it again at the next start.
+        try {
+            journal.End();
+        } catch (const Exception&) {}
     }
     return result;
 }
@@ -591,6 +754,13 @@ TFrmImportData::TFrmImportData(TComponent* AOwner) : TFrmDlgBase(AOwner) {
     SetClientWidth(620);
     SetClientHeight(440);
     OnShow = [this](TObject* s) { FormShow(s); };
+    // Closing while a file is read asks the reading to stop; the window
+    // closes once it has.
+    OnCloseQuery = [this](TObject*, bool& canClose) {
+        if (!reading_) return;
+        cancelled_ = closeWanted_ = true;
+        canClose = false;
+    };
 
     TBuild b(this);
     auto* bottom = b.Add<TPanel>("PnlBottom").Align(alBottom).Height(44).Caption("").Get();
@@ -731,7 +901,7 @@ void TFrmImportData::EdtFileButtonClick(TObject*) {
 bool TFrmImportData::loadOwnExport(const std::string& file) {
     int rows = 0, columns = 0;
     try {
-        const TVqSheet sheet = ReadSheet(file);
+        const TVqSheet sheet = ReadSheet(file, {}, readProgress());
         rows = std::max(0, sheet.RowCount() - 1);
         // The export packs its columns from the first: the last caption
         // ends them.
@@ -743,6 +913,8 @@ bool TFrmImportData::loadOwnExport(const std::string& file) {
                 blanks = 0;
             }
         }
+    } catch (const EVqSheetCancelled&) {
+        return false;
     } catch (const EVqSheetRefused& e) {
         // A workbook, but one the reader will not take: say why.
         ShowInfoBox(SheetRefusedMessage(e.Message));
@@ -755,7 +927,8 @@ bool TFrmImportData::loadOwnExport(const std::string& file) {
         return false;
     }
     // A refused sheet leaves the table closed: nothing of it is mapped.
-    if (!ExcelToMemTable(file, 1, 1, columns - 1, rows, tblImportData) || !tblImportData->Active()) return false;
+    if (!ExcelToMemTable(file, 1, 1, columns - 1, rows, tblImportData, readProgress()) || !tblImportData->Active())
+        return false;
     tblSetFields->CheckBrowseMode();
     tblSetFields->DisableControls();
     for (tblSetFields->First(); !tblSetFields->Eof(); tblSetFields->Next()) {
@@ -786,7 +959,8 @@ bool TFrmImportData::loadSource() {
         // The reader has said why it read nothing: the page stays, so the
         // person can pick another file or other numbers.
         if (!ExcelToMemTable(file, StrToIntDef(EdtFirstRow->Text(), 1), StrToIntDef(EdtFirstCol->Text(), 1),
-                             StrToIntDef(EdtCols->Text(), 20), StrToIntDef(EdtRows->Text(), 30), tblImportData))
+                             StrToIntDef(EdtCols->Text(), 20), StrToIntDef(EdtRows->Text(), 30), tblImportData,
+                             readProgress()))
             return false;
     } else if (RbBtndbf->Checked()) {
         try {
@@ -799,6 +973,7 @@ bool TFrmImportData::loadSource() {
             return false;
         }
     }
+    loadedFile_ = ExpandFileName(file);
     // The preview starts at the sheet's first rows, not where the reading
     // stopped.
     if (tblImportData->Active()) tblImportData->First();
@@ -817,9 +992,22 @@ void TFrmImportData::BtnNextClick(TObject*) {
     if (page == kImportType) {
         const std::string file = Trim(EdtFile->Text());
         if (file.empty() || !FileExists(file)) return;
-        Screen->SetCursor(crHourGlass);
-        const bool loaded = loadSource();
-        Screen->SetCursor(crDefault);
+        bool loaded = false;
+        {
+            TReading reading(this);
+            loaded = loadSource();
+        }
+        // 取消 pressed after the reader last asked: the person still asked
+        // for nothing to be read.
+        if (cancelled_ && loaded) {
+            tblImportData->Close();
+            tblImportData->FieldDefs().Clear();
+            loaded = false;
+        }
+        if (closeWanted_) {
+            Close();
+            return;
+        }
         if (loaded) Notebook->SetActivePage(kPreData);
     } else if (page == kPreData) {
         Notebook->SetActivePage(kSetField);
@@ -858,7 +1046,56 @@ void TFrmImportData::BtnDeleteClick(TObject*) {
     LoadImportTemplate();
 }
 
-void TFrmImportData::BtnCancelClick(TObject*) { Close(); }
+void TFrmImportData::BtnCancelClick(TObject*) {
+    if (reading_) {
+        cancelled_ = true;
+        return;
+    }
+    Close();
+}
+
+// While a file is read the wizard takes only 取消: another 下一步 or a
+// page changed would start on a table half made.
+TFrmImportData::TReading::TReading(TFrmImportData* w)
+    : w_(w), held_{w->Notebook, w->BtnPre, w->BtnNext}, focused_(w->ActiveControl()) {
+    w_->reading_ = true;
+    w_->cancelled_ = w_->closeWanted_ = false;
+    w_->shownAt_ = {};
+    for (size_t i = 0; i < held_.size(); ++i) {
+        enabled_[i] = held_[i]->Enabled();
+        held_[i]->SetEnabled(false);
+    }
+    w_->Process->SetPosition(0);
+    Screen->SetCursor(crHourGlass);
+}
+
+TFrmImportData::TReading::~TReading() {
+    Screen->SetCursor(crDefault);
+    for (size_t i = 0; i < held_.size(); ++i) held_[i]->SetEnabled(enabled_[i]);
+    // The keyboard goes back where it was, 下一步 as a rule: disabled, it
+    // had passed on to 取消, which a second Space would have pressed.
+    if (focused_ && focused_->CanFocus()) focused_->SetFocus();
+    w_->Process->SetPosition(0);
+    w_->reading_ = false;
+}
+
+// The bar moves and the window answers a few times a second: letting input
+// through at every step would cost more than the step.
+TVqReadProgress TFrmImportData::readProgress() {
+    return [this](int64_t done, int64_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - shownAt_ >= std::chrono::milliseconds(100)) {
+            shownAt_ = now;
+            Process->SetMax(1000);
+            Process->SetPosition(total > 0 ? int(1000 * std::clamp<int64_t>(done, 0, total) / total) : 0);
+            Application->ProcessMessages();
+        }
+        // Esc or the close box asked the modal wizard to close: it does once
+        // the reading has stopped.
+        if (ModalResult() != mrNone) cancelled_ = closeWanted_ = true;
+        return !cancelled_;
+    };
+}
 
 bool TFrmImportData::ImportToTable() {
     tblSetFields->CheckBrowseMode();
@@ -880,7 +1117,7 @@ bool TFrmImportData::ImportToTable() {
                                  Process->SetPosition(done);
                                  Process->Repaint();
                              },
-                             BusinessDate);
+                             BusinessDate, {}, loadedFile_);
     } catch (const Exception& e) {
         Screen->SetCursor(crDefault);
         ShowInfoBox("导入失败,没有写入任何数据: " + ErrorText(e));

@@ -12,9 +12,13 @@
 
 #include "app/catalogue/BookRules.h"
 #include "vq/controls/VqBase.h"
+#include "vq/data/VqTableCopy.h"
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +26,7 @@
 class TADOConnection;
 class TDataSet;
 class TDataSource;
+class TControl;
 class TLabel;
 class TNotebook;
 class TProgressBar;
@@ -31,6 +36,7 @@ class TVQBitBtn;
 class TVQDBGrid;
 class TVQEdit;
 class TVQLabel;
+class TWinControl;
 class TVqMemTable;
 class TOpenDialog;
 
@@ -45,6 +51,21 @@ void OpenImportWizard(TVQDBGrid* grid, const std::string& mode, const std::strin
 // The key column the rows of a target are found by ("Code", or "Name" for
 // the pre-catalogue); "" for a table the wizard does not import into.
 std::string ImportKeyColumn(const std::string& targetTable);
+
+// An import of a sheet that never came to its end: the program ended (was
+// killed, lost its power) while it ran. Every portion an import commits
+// records in the same transaction how far it has come (in the table
+// ImportJournal, made by the first import), and the import's end removes
+// the record, so a record left behind is one such import and says exactly
+// which rows went in: the first Reached of Total.
+struct TUnfinishedImport {
+    int64_t Id = 0; // the record's
+    std::string FileName;
+    std::string TargetTable;
+    TDateTime Started;
+    int Reached = 0;
+    int Total = 0;
+};
 
 // What an import did with the source's rows.
 struct TImportResult {
@@ -90,11 +111,25 @@ struct TImportResult {
     // before it, and the reason is the database's.
     int StoppedAt = 0;
     std::string StoppedText;
+    // An earlier import of the same sheet into the same table that did not
+    // finish: the rows it wrote are the ones this import finds there.
+    std::optional<TUnfinishedImport> Earlier;
 };
 
 // The closing message, for example "导入完成: 新增 3 条, 更新 1 条。" and a
 // line for each kind of row skipped and for the rows cut.
 std::string ImportResultMessage(const TImportResult& r);
+
+// The unfinished imports of this computer's programs that are no longer
+// running and that SayUnfinishedImports has not told yet; none when no
+// import was ever recorded. Raises EDatabaseError when the read fails.
+std::vector<TUnfinishedImport> UnfinishedImports(TADOConnection* c);
+
+// Said once at start-up, through the dialog seam, after the login: the
+// imports UnfinishedImports finds, and that the rows after Reached are
+// not in. Never raises: a file it cannot read or mark says nothing, or
+// says it again at the next start.
+void SayUnfinishedImports(TADOConnection* c);
 
 // The import itself, on a connection:
 // for each record of `source`, the values of the mapping rows of `mapping`
@@ -114,7 +149,11 @@ std::string ImportResultMessage(const TImportResult& r);
 // The rows are written in portions of at most portion.Hold, each row
 // whole and each portion in a transaction of its own, and the file is let
 // go for portion.Pause between them, so that a desk saving meanwhile gets
-// its write within its wait.
+// its write within its wait. With a sheet (the file the source was read
+// from), each portion records how far the import has come, and the end
+// removes the record (see TUnfinishedImport); an earlier import of the
+// sheet into the table that left its record is then given in Earlier, and
+// its record goes.
 // Raises EDatabaseError, writing nothing, when the first portion cannot be
 // had or committed or the table is unknown; a later portion that cannot
 // be written stops the import there (StoppedAt), keeping the ones before.
@@ -124,7 +163,8 @@ struct TImportPortion {
 };
 TImportResult UpsertByKey(TADOConnection* c, const std::string& table, const std::string& key, TDataSet* source,
                           TDataSet* mapping, bool overwrite, const std::function<void(int, int)>& progress = {},
-                          TDateTime registered = TDateTime(), const TImportPortion& portion = {});
+                          TDateTime registered = TDateTime(), const TImportPortion& portion = {},
+                          const std::string& sheet = {});
 
 class TFrmImportData : public TFrmDlgBase {
 public:
@@ -142,6 +182,8 @@ public:
     void BtnPreClick(TObject* Sender);
     void BtnSaveClick(TObject* Sender);
     void BtnDeleteClick(TObject* Sender);
+    // Closes the wizard; while a file is read, stops the reading, and the
+    // source page stays with nothing read.
     void BtnCancelClick(TObject* Sender);
     // Runs the import on the mapping, says what it did, and reads the
     // calling grid's data set again. False when nothing could be imported
@@ -196,4 +238,28 @@ private:
     // cell, and each mapping row still without a source takes the column
     // of its own caption.
     bool loadOwnExport(const std::string& file);
+    // The file the import table was read from, as its full name.
+    std::string loadedFile_;
+    // A file being read (by 下一步 on the source page), 取消 or the close
+    // box pressed meanwhile, and the close box (or Esc) among them.
+    bool reading_ = false, cancelled_ = false, closeWanted_ = false;
+    std::chrono::steady_clock::time_point shownAt_;
+    // For the readers: moves the bar, lets input through, and says to stop
+    // once 取消 was pressed.
+    TVqReadProgress readProgress();
+    // The wizard while a file is read: only 取消 and the close box take
+    // input, and the bar shows how far the reading has come.
+    class TReading {
+    public:
+        explicit TReading(TFrmImportData* wizard);
+        ~TReading();
+        TReading(const TReading&) = delete;
+        TReading& operator=(const TReading&) = delete;
+
+    private:
+        TFrmImportData* w_;
+        std::array<TControl*, 3> held_;
+        std::array<bool, 3> enabled_{};
+        TWinControl* focused_;
+    };
 };

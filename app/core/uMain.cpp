@@ -27,6 +27,7 @@
 #include "app/core/uDMData.h"
 #include "app/admin/uDataMaint.h"
 #include "app/catalogue/uFirstData.h"
+#include "app/catalogue/uImportData.h"
 #include "app/core/HelpCommand.h"
 #include "app/core/uGlobal.h"
 #include "app/core/uLogin.h"
@@ -506,6 +507,7 @@ void TFrmMain::InitForm() {
     SetCaption(CorpName);
     openNavigationPage();
     ApplyUserRights();
+    SayUnfinishedImports(AdoqTemp->Connection());
     if (IfExcced) openOverdueLists();
     StatusBar1->Panels()->Items(0)->SetText(AppTitle);
     StatusBar1->Panels()->Items(1)->SetText("管理员：" + OperatorName);

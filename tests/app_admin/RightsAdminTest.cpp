@@ -2,8 +2,11 @@
 // operator's 35 rows, "全选" then "授权(&R)", the boxes following the current
 // operator by keyboard, renaming that carries the rights rows, quotes in
 // typed values, the protected Admin, an operator's row changed at another
-// desk while it is edited, and the password change, also two at once.
+// desk while it is edited, the window left open while another desk takes
+// the right to grant rights or gives an operator's code to a new one, and
+// the password change, also two at once.
 #include "AdminFixture.h"
+#include "support/OtherProgram.h"
 
 #include "ADODB.h"
 #include "Buttons.h"
@@ -585,6 +588,9 @@ TEST_P(WithholdingTheRightToGrant, isRefusedFromTheLastWhoHoldsIt) {
     insertOperator("clerk", 0);
     for (const std::string& sql : c.seed) Exec(sql);
     const std::string cleared = c.cleared;
+    // He clears his own box: one who does not hold the right may write no
+    // rights at all.
+    OperatorCode = cleared;
     if (c.refused) script.ExpectMessage("不能取消用户(" + cleared + ")的操作员权限，否则没有用户可以授权！", IDOK);
     open();
     for (int i = 0; i < 3 && form->ShownOperator() != cleared; ++i) SendKey(form->DBGrid1, VK_DOWN);
@@ -619,6 +625,195 @@ INSTANTIATE_TEST_SUITE_P(
                                  false,
                                  {"Admin|0", "clerk|1"}}),
     RowName());
+
+// ------------------------------------------- rights windows left open
+
+// 操作员及权限 left open while another desk (another program on the file)
+// changes who may do what: every write the window makes is checked against
+// the file as it is at that moment, not as it was when the window read it.
+
+class RightsLeftOpen;
+
+// What the person does in the window left open.
+struct LeftOpenAction {
+    const char* name;
+    std::function<void(RightsLeftOpen*)> run;
+};
+
+class RightsLeftOpen : public RightsAdminTest {
+public:
+    using RightsAdminTest::form;
+    // Moves the list down to the operator, as a person does with the keys.
+    void select(const std::string& code) {
+        for (int i = 0; i < 5 && form->ShownOperator() != code; ++i) SendKey(form->DBGrid1, VK_DOWN);
+        ASSERT_EQ(form->ShownOperator(), code);
+    }
+    // Rows and the rights granted among them, as "35/33".
+    std::string rightsOf(const std::string& code) {
+        return Scalar("select count(*) || '/' || ifnull(sum(iif(Ifcheck, 1, 0)), 0) from UserModule where Usecode=" +
+                      QuotedStr(code));
+    }
+    std::string state() {
+        return Scalar("select group_concat(x, ';') from (select UseCode||'/'||UseName||'/'||Duty||'/'||"
+                      "ifnull(Passwords,'') as x from SystemUser union all select Usecode||'/'||ModuleId||'/'||"
+                      "iif(Ifcheck,1,0) from UserModule)");
+    }
+    // The boxes the person was shown, apart from the confirmations asked.
+    std::vector<std::string> said() {
+        std::vector<std::string> texts;
+        for (const TSeamRecord& shown : script.Shown())
+            if (shown.Kind == TSeamKind::MessageBox && shown.Text.rfind("是否确定", 0) != 0)
+                texts.push_back(shown.Text);
+        return texts;
+    }
+
+    // The actions, each through the buttons and the operator editor.
+    void authorise(const std::string& code) {
+        select(code);
+        SendClick(form->Btall);
+        SendClick(form->ToolButton4);
+    }
+    // The editor saves: refused, it stays open and is cancelled.
+    void editorSaves(TToolButton* button, const std::function<void(TFrmUseradd*)>& fill) {
+        script.ExpectMessage("是否确定完成!", IDYES);
+        script.ExpectForm("TFrmUseradd", mrNone, {}, [fill](TCustomForm* f) {
+            auto* e = static_cast<TFrmUseradd*>(f);
+            fill(e);
+            SendClick(e->BitBtn1);
+            if (e->ModalResult() == mrNone) SendClick(e->BitBtn2);
+        });
+        SendClick(button);
+    }
+    void add(const std::string& code) {
+        editorSaves(form->ToolButton1, [code](TFrmUseradd* e) {
+            SendText(e->EditCode, code);
+            SendText(e->Editname, code + "名");
+            SendKey(e->ComboBox1, VK_DOWN);
+            SendText(e->Editpassword, "pw");
+            SendText(e->EditPassword1, "pw");
+        });
+    }
+    void rename(const std::string& code, const std::string& name) {
+        select(code);
+        editorSaves(form->ToolButton2, [name](TFrmUseradd* e) {
+            SendClick(e->Editname);
+            e->Editname->SelectAll();
+            SendText(e->Editname, name);
+            SendText(e->EditPassword1, e->Editpassword->Text());
+        });
+    }
+    void remove(const std::string& code) {
+        select(code);
+        script.ExpectMessage("是否确定删除!", IDYES);
+        SendClick(form->ToolButton3);
+    }
+
+    // Another desk (another program on the file) runs the statements
+    // meanwhile, then the person does `action` in the window left open:
+    // refused, saying refusal, and the file stays as the other desk left
+    // it.
+    void refusedAfterAnotherDesk(const std::vector<std::string>& meanwhile, const std::string& refusal,
+                                 const LeftOpenAction& action) {
+        TOtherProgram other(ConnectionStringFor(dbFile_));
+        ASSERT_TRUE(other.Opened()) << other.Status();
+        for (const std::string& sql : meanwhile) ASSERT_EQ(other.Run(sql), "ok") << sql;
+        const std::string before = state();
+        script.ExpectMessage(refusal, IDOK);
+        action.run(this);
+        EXPECT_TRUE(script.Unused().empty());
+        EXPECT_EQ(said(), std::vector<std::string>{refusal});
+        EXPECT_EQ(state(), before);
+        EXPECT_FALSE(DMData->ADOConnection1->InTransaction());
+    }
+};
+
+// ------------------------------------------------- the writer's own right
+
+// clerk, logged in, holds every right and opened 操作员及权限; at another
+// desk Admin then took all his rights. In the window he had left open he
+// gave himself 33 of 35 back, 操作员权限 among them, and could add, change
+// and delete operators, without a word. Now each write finds he no longer
+// holds the right to grant rights, says so and writes nothing.
+class RightToGrantTakenElsewhere : public RightsLeftOpen, public ::testing::WithParamInterface<LeftOpenAction> {};
+
+TEST_P(RightToGrantTakenElsewhere, refusesEveryWriteOfTheWindowLeftOpen) {
+    insertOperator("bob", 0);
+    insertOperator("clerk", 1);
+    OperatorCode = "clerk";
+    open();
+    refusedAfterAnotherDesk({"update UserModule set Ifcheck=0 where Usecode='clerk'"},
+                            "用户(clerk)已没有操作员权限，本次存盘已取消！", GetParam());
+    EXPECT_EQ(rightsOf("clerk"), "35/0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RightToGrantTakenElsewhere,
+    ::testing::Values(LeftOpenAction{"authoriseHimselfEverything", [](RightsLeftOpen* t) { t->authorise("clerk"); }},
+                      LeftOpenAction{"authoriseAnother", [](RightsLeftOpen* t) { t->authorise("bob"); }},
+                      LeftOpenAction{"addAnOperator", [](RightsLeftOpen* t) { t->add("amy"); }},
+                      LeftOpenAction{"renameAnOperator", [](RightsLeftOpen* t) { t->rename("bob", "鲍勃"); }},
+                      LeftOpenAction{"deleteAnOperator", [](RightsLeftOpen* t) { t->remove("bob"); }}),
+    RowName());
+
+// Another of his rights taken leaves him the right to grant rights: his
+// 授权 is written, and the right the other desk took is his again.
+TEST_F(RightsLeftOpen, anotherRightTakenElsewhereLeavesTheWindowItsWrites) {
+    insertOperator("clerk", 1);
+    OperatorCode = "clerk";
+    open();
+    TOtherProgram other(ConnectionStringFor(dbFile_));
+    ASSERT_TRUE(other.Opened()) << other.Status();
+    ASSERT_EQ(other.Run("update UserModule set Ifcheck=0 where Usecode='clerk' and ModuleId=9"), "ok");
+    authorise("clerk");
+    EXPECT_EQ(said(), std::vector<std::string>{});
+    EXPECT_EQ(rightsOf("clerk"), "35/35");
+}
+
+// -------------------------------------- a code taken by a new operator
+
+// bob, added in this window, is shown; at another desk he is deleted and
+// a new operator stored under his code, with his name, duty and password,
+// in the row number the file gives again. 授权, 删除 and 修改 in the window
+// left open went to the new operator, since only the code was compared.
+// Now each finds the operator shown is gone, says so as for one renamed or
+// deleted, writes nothing, and the list is read again.
+class CodeTakenByANewOperator : public RightsLeftOpen, public ::testing::WithParamInterface<LeftOpenAction> {};
+
+TEST_P(CodeTakenByANewOperator, isNotTheOperatorTheWindowShows) {
+    open();
+    add("bob");
+    ASSERT_TRUE(script.Unused().empty());
+    ASSERT_EQ(form->ShownOperator(), "bob");
+    const std::string rowBefore = Scalar("select rowid from SystemUser where UseCode='bob'");
+    refusedAfterAnotherDesk(
+        {"delete from UserModule where Usecode='bob'", "delete from SystemUser where UseCode='bob'",
+         "insert into SystemUser (UseCode, UseName, Duty, Passwords) values ('bob', 'bob名', '操作员', 'pw')",
+         "with recursive m(id) as (select 0 union all select id + 1 from m where id < 34) "
+         "insert into UserModule (Usecode, ModuleId, Ifcheck) select 'bob', id, 0 from m"},
+        "用户(bob)已在别处修改，本次存盘已取消！", GetParam());
+    // The new operator's row has the number the deleted one had.
+    EXPECT_EQ(Scalar("select rowid from SystemUser where UseCode='bob'"), rowBefore);
+    EXPECT_EQ(rightsOf("bob"), "35/0");
+    EXPECT_EQ(form->ShownOperator(), "Admin");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CodeTakenByANewOperator,
+                         ::testing::Values(LeftOpenAction{"authorise", [](RightsLeftOpen* t) { t->authorise("bob"); }},
+                                           LeftOpenAction{"delete", [](RightsLeftOpen* t) { t->remove("bob"); }},
+                                           LeftOpenAction{"rename",
+                                                          [](RightsLeftOpen* t) { t->rename("bob", "鲍勃"); }}),
+                         RowName());
+
+// The operator added in this window and changed by nobody takes 授权 as
+// before.
+TEST_F(RightsLeftOpen, operatorNobodyChangedTakesTheRights) {
+    open();
+    add("bob");
+    authorise("bob");
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(said(), std::vector<std::string>{});
+    EXPECT_EQ(rightsOf("bob"), "35/33");
+}
 
 // ------------------------------------------------------------ password change
 

@@ -6,7 +6,7 @@
 // repeated codes and blank codes skipped and counted. The import's rules
 // (prefix, default, blank values, dates, widths, types) over a table of
 // cases without the window.
-#include "CatalogueFixture.h"
+#include "ImportWizardFixture.h"
 
 #include "ADODB.h"
 #include "Buttons.h"
@@ -40,112 +40,6 @@
 #include <new>
 
 namespace {
-
-// Debian's openpyxl, whatever python3 comes first on the PATH.
-constexpr const char* kPython = "/usr/bin/python3";
-
-class ImportWizardTest : public CatalogueFixture {
-protected:
-    void SetUp() override {
-        CatalogueFixture::SetUp();
-        // Rows the sheet gives no 登记日期 are registered on this day.
-        BusinessDate = EncodeDate(2024, 5, 6);
-        Exec("delete from Bookinfo; delete from Readerinfo; delete from Magzinfo");
-        WriteInputDictionary(dir_, {{"红", 'x', 'n', 'h'}, {"楼", 's', 'h', 'l'}, {"梦", 's', 'h', 'm'},
-                                    {"围", 'l', 's', 'w'}, {"城", 'f', 'h', 'c'}});
-    }
-    void TearDown() override {
-        books.reset();
-        readers.reset();
-        magz.reset();
-        CatalogueFixture::TearDown();
-    }
-
-    // An .xlsx whose first sheet holds rows (a Python literal).
-    std::string xlsx(const std::string& name, const std::string& rowsLiteral) {
-        const std::string path = dir_ + name;
-        const std::string py = dir_ + "make_xlsx.py";
-        std::ofstream(py) << "import openpyxl, datetime\n"
-                             "wb = openpyxl.Workbook(); ws = wb.active\n"
-                             "for row in " +
-                                 rowsLiteral +
-                                 ":\n"
-                                 "    ws.append(row)\n"
-                                 "wb.save('" +
-                                 path + "')\n";
-        EXPECT_EQ(std::system((std::string(kPython) + " " + py).c_str()), 0) << "openpyxl could not write " << path;
-        return path;
-    }
-    // An .xls (BIFF8) whose sheet holds rows (JSON; {"date": "yyyy-mm-dd"}
-    // for a date cell).
-    std::string xls(const std::string& name, const std::string& rowsJson) {
-        const std::string path = dir_ + name;
-        AtomicWriteFile(dir_ + "rows.json", rowsJson);
-        const std::string cmd = std::string(kPython) + " " SOURCE_DIR "/tests/app_catalogue/fixtures/make_xls.py " +
-                                path + " < " + dir_ + "rows.json";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << "could not write " << path;
-        return path;
-    }
-
-    void openBooks() {
-        books.reset(new TFrmBookData(nullptr));
-        ShowAndActivate(books.get());
-        ProcessEvents();
-    }
-    void openReaders() {
-        readers.reset(new TFrmReaderData(nullptr));
-        ShowAndActivate(readers.get());
-        ProcessEvents();
-    }
-
-    // Presses button (a list's import button); steps drive the wizard while
-    // it is shown.
-    void runWizard(TControl* button, std::function<void(TFrmImportData*)> steps) {
-        script.ExpectForm("TFrmImportData", mrNone, {},
-                          [steps](TCustomForm* f) { steps(static_cast<TFrmImportData*>(f)); });
-        SendClick(button);
-        ProcessEvents();
-    }
-
-    // The source page: the file typed into the file box, Excel or DBF, then
-    // 下一步 twice to the mapping page.
-    static void toMapping(TFrmImportData* w, const std::string& file, bool dbf = false, const std::string& rows = "") {
-        SendText(w->EdtFile, file);
-        if (dbf) SendClick(w->RbBtndbf);
-        if (!rows.empty()) {
-            SendKey(w->EdtRows, VK_END);
-            for (int i = 0; i < 4; ++i) SendKey(w->EdtRows, VK_BACK);
-            SendText(w->EdtRows, rows);
-        }
-        SendClick(w->BtnNext);
-        ASSERT_EQ(w->Notebook->ActivePage(), "PreData");
-        SendClick(w->BtnNext);
-        ASSERT_EQ(w->Notebook->ActivePage(), "SetField");
-    }
-
-    // Types text into the mapping cell of the target column `field`:
-    // column 1 前导码, 2 导入字段, 3 默认值 (字段描述 is the first shown).
-    static void mapCell(TFrmImportData* w, const std::string& field, int column, const std::string& text) {
-        int row = -1, i = 0;
-        for (w->tblSetFields->First(); !w->tblSetFields->Eof(); w->tblSetFields->Next(), ++i)
-            if (w->tblSetFields->FieldByName("FieldName")->AsString() == field) row = i;
-        ASSERT_GE(row, 0) << field << " has no mapping row";
-        TVQDBGrid* g = w->dbgSetFields;
-        SendKey(g, VK_HOME, TShiftState() << ssCtrl);
-        for (int r = 0; r < row; ++r) SendKey(g, VK_DOWN);
-        SendKey(g, VK_HOME);
-        for (int c = 0; c < column; ++c) SendKey(g, VK_RIGHT);
-        SendTextToFocus(g, text);
-        SendKeyToFocus(g, VK_RETURN);
-    }
-    static void mapSource(TFrmImportData* w, const std::string& field, const std::string& source) {
-        mapCell(w, field, 2, source);
-    }
-
-    std::unique_ptr<TFrmBookData> books;
-    std::unique_ptr<TFrmReaderData> readers;
-    std::unique_ptr<TFrmMagzData> magz;
-};
 
 // ------------------------------------------------------------- the window
 
@@ -463,6 +357,83 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedWorkbookRow{"memoryRunningOutAsASpreadsheet", false, RefusedWorkbookRow::MemoryRunningOut, "3",
                            "该Excel文件无法导入：内存不足，表格无法读取"}),
     RowName());
+
+// The wizard reading a workbook took no input until it had read the
+// whole: 取消 and the close box waited, and a shared text in a million
+// cells kept it busy for minutes. Pressed while it reads (here as its
+// 100th record is made), the reading stops: 取消 leaves the source page
+// with nothing read, the close box and Esc close the wizard. Nothing is
+// said, and 下一步 takes no click meanwhile.
+struct StoppedWizardRow {
+    const char* name;
+    enum How { CancelButton, CloseBox, EscapeKey } how;
+    bool closes;
+};
+
+class StoppedWizard : public ImportWizardTest, public ::testing::WithParamInterface<StoppedWizardRow> {};
+
+TEST_P(StoppedWizard, stopsTheReadingAndSaysNothing) {
+    const StoppedWizardRow& row = GetParam();
+    const std::string file =
+        xlsx("many.xlsx", "[['条码', '书名']] + [['B%04d' % i, '书%d' % i] for i in range(3000)]");
+    openBooks();
+    runWizard(books->BtExcel, [&](TFrmImportData* w) {
+        SendText(w->EdtFile, file);
+        SendKey(w->EdtRows, VK_END);
+        for (int i = 0; i < 4; ++i) SendKey(w->EdtRows, VK_BACK);
+        SendText(w->EdtRows, "3000");
+        int made = 0;
+        bool nextTookClicks = true;
+        w->tblImportData->AfterPost = [&](TDataSet*) {
+            if (++made != 100) return;
+            nextTookClicks = w->BtnNext->Enabled();
+            switch (row.how) {
+            case StoppedWizardRow::CancelButton: SendClick(w->BtnCancel); break;
+            case StoppedWizardRow::CloseBox: SendCloseBox(w); break;
+            case StoppedWizardRow::EscapeKey: SendKeyToFocus(w, VK_ESCAPE); break;
+            }
+        };
+        SendClick(w->BtnNext);
+        w->tblImportData->AfterPost = nullptr;
+        EXPECT_FALSE(nextTookClicks);
+        EXPECT_LT(made, 3000) << "the reading went on to the end";
+        EXPECT_FALSE(w->tblImportData->Active());
+        EXPECT_EQ(w->ModalResult() != mrNone, row.closes);
+        if (row.closes) return;
+        EXPECT_EQ(w->Notebook->ActivePage(), "ImportType");
+        EXPECT_TRUE(w->BtnNext->Enabled());
+        SendClick(w->BtnCancel);
+    });
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"数据导入"});
+    EXPECT_EQ(Scalar("select count(*) from Bookinfo"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoppedWizard,
+                         ::testing::Values(StoppedWizardRow{"cancelButton", StoppedWizardRow::CancelButton, false},
+                                           StoppedWizardRow{"closeBox", StoppedWizardRow::CloseBox, true},
+                                           StoppedWizardRow{"escapeKey", StoppedWizardRow::EscapeKey, true}),
+                         RowName());
+
+// 下一步 pressed by Space reads the file and keeps the keyboard, so that
+// Space again goes on to the mapping: while the file was read the button
+// was disabled and the keyboard passed on to 取消, which the second Space
+// pressed, closing the wizard.
+TEST_F(ImportWizardTest, nextPressedBySpaceKeepsTheKeyboardThroughTheReading) {
+    const std::string file = xlsx("two.xlsx", "[['条码', '书名'], ['B1', '红楼梦']]");
+    openBooks();
+    runWizard(books->BtExcel, [&](TFrmImportData* w) {
+        SendText(w->EdtFile, file);
+        w->BtnNext->SetFocus();
+        SendKeyToFocus(w, VK_SPACE);
+        ASSERT_EQ(w->Notebook->ActivePage(), "PreData");
+        EXPECT_TRUE(w->BtnNext->Focused());
+        SendKeyToFocus(w, VK_SPACE);
+        EXPECT_EQ(w->Notebook->ActivePage(), "SetField");
+        EXPECT_EQ(w->ModalResult(), mrNone);
+        SendClick(w->BtnCancel);
+    });
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"数据导入"});
+}
 
 // A dBase table refused after a workbook had been read left the
 // workbook's rows in the import table, and the wizard went on to show

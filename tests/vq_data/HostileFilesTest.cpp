@@ -358,6 +358,25 @@ TEST_F(HostileFiles, dbfWhoseHeaderRunsPastTheFileIsRefused) {
     }
 }
 
+// A table of more fields than the import table holds was refused by the
+// table in English, which the wizard showed as it stood.
+TEST_F(HostileFiles, dbfWithMoreFieldsThanTheImportTableHoldsIsRefusedWithTheirCount) {
+    const std::string path = dir_ + "wide.dbf";
+    DBFHandle h = DBFCreateEx(path.c_str(), "LDID/77");
+    ASSERT_NE(h, nullptr);
+    for (int i = 1; i <= 257; ++i)
+        ASSERT_GE(DBFAddNativeFieldType(h, ("F" + std::to_string(i)).c_str(), 'C', 1, 0), 0) << i;
+    DBFWriteStringAttribute(h, 0, 0, "x");
+    DBFClose(h);
+    try {
+        CopyTableToMemTable(path, table_.get());
+        ADD_FAILURE() << "the table was read";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()), "dBase 表有 257 个字段，超过 256 个，不予读取: " + path);
+    }
+    EXPECT_FALSE(table_->Active());
+}
+
 // A damaged header naming two fields alike (or one not at all) made two
 // columns share one store: reading them escaped as std::bad_variant_access.
 struct DbfNameRow {
@@ -706,9 +725,25 @@ INSTANTIATE_TEST_SUITE_P(
 // names its cause; every refusal read "没有发现Excel,或是设置有误!", which
 // blames a missing spreadsheet program. That message stays for a file
 // that is no workbook at all.
+//
+// The import table holds 256 fields: a sheet with more captions was
+// refused by the table in English, which the import swallowed into the
+// message for a file that is no workbook, after numbering its captions in
+// time cubic in their count when they were alike (16,384 took more than
+// two minutes). A text of 1 MB shown in a million cells (a workbook of
+// 249 KB) was measured cell by cell to the widest field's width before the
+// copies were counted: more than 348 s before a word.
 struct ImportMessageRow {
     const char* name;
-    enum Kind { PlainText, ZipWithoutWorkbook, CellsPastTheCeiling, TextPastTheCeiling } kind;
+    enum Kind {
+        PlainText,
+        ZipWithoutWorkbook,
+        CellsPastTheCeiling,
+        TextPastTheCeiling,
+        CaptionsPastTheTable,
+        AlikeCaptionsPastTheTable,
+        TextInAMillionCells
+    } kind;
     int cols, rows; // the wizard's numbers
     int roomMiB;    // of address space: less than what is refused would take
     const char* shown;
@@ -744,6 +779,18 @@ TEST_P(ImportMessages, sayWhyTheWorkbookIsRefused) {
         // of copies.
         path = sharedTextWorkbook("copies.xlsx", std::string(size_t(SheetFieldWidthLimit), 'k'), 100, 21);
         break;
+    case ImportMessageRow::CaptionsPastTheTable:
+        path = SOURCE_DIR "/tests/vq_data/fixtures/sheet-257-captions.xlsx";
+        break;
+    case ImportMessageRow::AlikeCaptionsPastTheTable: {
+        std::string row = "<row r=\"1\">";
+        for (int c = 0; c < XlsxMaxCols; ++c) row += "<c t=\"inlineStr\"><is><t>书名</t></is></c>";
+        path = workbook("alike.xlsx", row + "</row>");
+        break;
+    }
+    case ImportMessageRow::TextInAMillionCells:
+        path = SOURCE_DIR "/tests/vq_data/fixtures/sheet-shared-text-1mb-in-1000000-cells.xlsx";
+        break;
     }
     AddressSpaceLimit limit(size_t(row.roomMiB) << 20);
     script.ExpectMessage(row.shown, IDOK);
@@ -761,6 +808,12 @@ INSTANTIATE_TEST_SUITE_P(
         ImportMessageRow{"cellsPastTheCeiling", ImportMessageRow::CellsPastTheCeiling, 16383, 3003, 384,
                          "该Excel文件无法导入：工作表的单元格超过 16777216 个，不予读取"},
         ImportMessageRow{"copiedTextPastTheCeiling", ImportMessageRow::TextPastTheCeiling, 20, 100, 128,
+                         "该Excel文件无法导入：表格的单元格合计文字超过 256 MB，不予读取"},
+        ImportMessageRow{"captionsPastTheTable", ImportMessageRow::CaptionsPastTheTable, 256, 2, 64,
+                         "该Excel文件无法导入：表格的标题行有 257 列，超过 256 列，不予读取"},
+        ImportMessageRow{"sixteenThousandAlikeCaptions", ImportMessageRow::AlikeCaptionsPastTheTable, 16383, 0, 64,
+                         "该Excel文件无法导入：表格的标题行有 16384 列，超过 256 列，不予读取"},
+        ImportMessageRow{"textOfAMegabyteInAMillionCells", ImportMessageRow::TextInAMillionCells, 19, 50000, 256,
                          "该Excel文件无法导入：表格的单元格合计文字超过 256 MB，不予读取"}),
     RowName());
 

@@ -14,8 +14,10 @@
 #include <shapefil.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -241,6 +243,98 @@ TEST_F(SheetImport, twoHundredThousandRowsOfBooksImportWhole) {
     EXPECT_EQ(table_->FieldByName("出版社")->AsString(), "出版社199");
     EXPECT_EQ(table_->FieldByName("定价")->AsString(), "29.5");
 }
+
+// A repeated caption takes the first numbered name no field has yet,
+// letter case aside, whatever the other captions are; as many alike as
+// the table holds still make one.
+struct CaptionNamesRow {
+    const char* name;
+    std::vector<std::string> captions;
+    std::vector<std::string> fields;
+};
+
+std::vector<std::string> alike(const std::string& caption, int n, bool numbered) {
+    std::vector<std::string> v{caption};
+    for (int i = 1; i < n; ++i) v.push_back(numbered ? caption + std::to_string(i) : caption);
+    return v;
+}
+
+class CaptionNames : public SheetImport, public ::testing::WithParamInterface<CaptionNamesRow> {};
+
+TEST_P(CaptionNames, areTheFirstNumberedNamesNotTaken) {
+    const CaptionNamesRow& row = GetParam();
+    std::string header, cells;
+    for (const std::string& c : row.captions) {
+        header += "'" + c + "', ";
+        cells += "'x', ";
+    }
+    ExcelToMemTable(xlsx("captions.xlsx", "[[" + header + "], [" + cells + "]]"), 1, 1, int(row.captions.size()) - 1, 1,
+                    table_.get());
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(fieldNames(), row.fields);
+    EXPECT_EQ(table_->RecordCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CaptionNames,
+    ::testing::Values(CaptionNamesRow{"threeAlike", {"书名", "书名", "书名"}, {"书名", "书名1", "书名2"}},
+                      CaptionNamesRow{"aNumberedNameTakenByACaption", {"A", "A1", "A", "A"}, {"A", "A1", "A2", "A3"}},
+                      CaptionNamesRow{"aNumberedNameTakenLater", {"A", "A", "A1"}, {"A", "A1", "A11"}},
+                      CaptionNamesRow{"letterCaseAside", {"isbn", "ISBN", "Isbn1"}, {"isbn", "ISBN1", "Isbn11"}},
+                      CaptionNamesRow{"asManyAlikeAsATableHolds", alike("书名", MemTableFieldLimit, false),
+                                      alike("书名", MemTableFieldLimit, true)}),
+    RowName());
+
+// 取消 while a workbook is read, heard through the reading's progress: the
+// reading stops at its next step, the table is left closed as after a
+// refusal, and nothing is said. Read to its end, the progress comes to
+// the whole, never going back.
+struct StoppedReadingRow {
+    const char* name;
+    bool xls;
+    // Stop is said once the progress passes this many thousandths (-1: at
+    // once); none: never.
+    std::optional<int64_t> stopPast;
+};
+
+class StoppedReading : public SheetImport, public ::testing::WithParamInterface<StoppedReadingRow> {};
+
+TEST_P(StoppedReading, leavesTheTableClosedAndSaysNothing) {
+    const StoppedReadingRow& row = GetParam();
+    const std::string path = row.xls ? std::string(SOURCE_DIR "/tests/vq_data/fixtures/books.xls")
+                                     : xlsx("many.xlsx", "[['书名', '作者']] + [['书%d' % i, '作者%d' % i] for i "
+                                                         "in range(3000)]");
+    const int rows = row.xls ? 2 : 3000;
+    std::vector<int64_t> heard;
+    const bool read = ExcelToMemTable(path, 1, 1, 1, rows, table_.get(), [&](int64_t done, int64_t total) {
+        EXPECT_EQ(total, 1000);
+        heard.push_back(done);
+        return !row.stopPast || done <= *row.stopPast;
+    });
+    EXPECT_TRUE(script.Shown().empty());
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    if (!row.stopPast) {
+        EXPECT_TRUE(read);
+        EXPECT_EQ(heard.back(), 1000);
+        EXPECT_EQ(table_->RecordCount(), rows);
+        return;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_GT(heard.back(), *row.stopPast);
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [&](int64_t d) { return d > *row.stopPast; }), 1)
+        << "the reading went on after it was told to stop";
+    EXPECT_FALSE(table_->Active());
+    EXPECT_EQ(table_->FieldDefs().Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoppedReading,
+                         ::testing::Values(StoppedReadingRow{"whileTheWorkbookIsRead", false, -1},
+                                           StoppedReadingRow{"whileAnXlsIsRead", true, -1},
+                                           StoppedReadingRow{"whileTheRecordsAreMade", false, 700},
+                                           StoppedReadingRow{"readToTheEnd", false, std::nullopt},
+                                           StoppedReadingRow{"anXlsReadToTheEnd", true, std::nullopt}),
+                         RowName());
 
 // ----------------------------------------------------------------- dBase
 

@@ -31,6 +31,8 @@
 #include <set>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 // ------------------------------------------------------------------ sheet
 
@@ -188,6 +190,9 @@ public:
     }
     PartStream(const PartStream&) = delete;
     PartStream& operator=(const PartStream&) = delete;
+
+    // The part's stored bytes read so far.
+    uint64_t Consumed() const { return compressed_; }
 
     // Up to size bytes of the part into out; 0 only at its end.
     size_t Read(char* out, size_t size) {
@@ -370,6 +375,21 @@ std::string activeSheetPart(zip_t* archive) {
     throw EVqSheetError("工作簿中找不到工作表");
 }
 
+// How far a reading of a workbook has come: the stored bytes of the parts
+// it streams, as they are taken in.
+struct ReadSteps {
+    const TVqReadProgress* progress = nullptr;
+    int64_t total = 0;
+    int64_t before = 0; // the bytes of the parts read whole already
+    bool cancelled = false;
+    // Whether to go on, the current part having given up `consumed`.
+    bool Go(uint64_t consumed) {
+        if (!progress || !*progress) return true;
+        cancelled = !(*progress)(std::min(before + int64_t(consumed), total), total);
+        return !cancelled;
+    }
+};
+
 // The two big parts (shared strings and the sheet) go through libxml2's
 // SAX parser: no node objects and no strings per element, which is what
 // makes a large sheet read in a few times the time of its CSV. Callbacks
@@ -426,14 +446,15 @@ const xmlChar* AttrValue(int count, const xmlChar** attrs, const char* local, si
 // into the parser, which searches each piece for complete tags first.)
 // False when the archive has no such part.
 template <class State>
-bool RunSax(zip_t* archive, const std::string& name, State& state, xmlSAXHandler& h) {
+bool RunSax(zip_t* archive, const std::string& name, State& state, xmlSAXHandler& h, ReadSteps& steps) {
     zip_stat_t st;
     if (zip_stat(archive, name.c_str(), 0, &st) != 0) return false;
     struct Source {
         PartStream part;
         const SaxRun* run;
+        ReadSteps* steps;
         std::string fault;
-    } src{{archive, st, name}, &state, {}};
+    } src{{archive, st, name}, &state, &steps, {}};
     h.initialized = XML_SAX2_MAGIC;
     // A damaged part is refused at its first error. Left to itself the
     // parser goes on to the part's end, raising (and, without a handler,
@@ -448,7 +469,7 @@ bool RunSax(zip_t* archive, const std::string& name, State& state, xmlSAXHandler
     };
     auto read = [](void* ctx, char* buffer, int len) -> int {
         auto* s = static_cast<Source*>(ctx);
-        if (!s->run->fault.empty()) return 0;
+        if (!s->run->fault.empty() || !s->steps->Go(s->part.Consumed())) return 0;
         try {
             return int(s->part.Read(buffer, size_t(std::max(0, len))));
         } catch (const Exception& e) {
@@ -463,6 +484,8 @@ bool RunSax(zip_t* archive, const std::string& name, State& state, xmlSAXHandler
     const int rc = xmlParseDocument(state.ctxt);
     const bool wellFormed = state.ctxt->wellFormed != 0;
     state.ctxt = nullptr;
+    if (steps.cancelled) throw EVqSheetCancelled("表格的读取已取消");
+    steps.before += int64_t(src.part.Consumed());
     // Every fault found while streaming is the workbook's damage or one of
     // the ceilings.
     if (!src.fault.empty()) throw EVqSheetRefused(src.fault);
@@ -479,7 +502,7 @@ struct StringsSax : SaxRun {
 
 // The shared strings go straight into the sheet, once each; cells then
 // refer to them by number.
-void sharedStrings(zip_t* archive, TVqSheet& sheet) {
+void sharedStrings(zip_t* archive, TVqSheet& sheet, ReadSteps& steps) {
     StringsSax st;
     st.sheet = &sheet;
     xmlSAXHandler h{};
@@ -516,7 +539,7 @@ void sharedStrings(zip_t* archive, TVqSheet& sheet) {
         if (s.inT && s.fault.empty()) s.Gather(s.text, ch, len);
     };
     h.cdataBlock = h.characters;
-    RunSax(archive, "xl/sharedStrings.xml", st, h);
+    RunSax(archive, "xl/sharedStrings.xml", st, h, steps);
 }
 
 // "BC12" -> column 55, row 12. False for anything that is not a cell of
@@ -566,13 +589,23 @@ struct SheetSax : SaxRun {
     std::string value;
 };
 
-TVqSheet readXlsx(const std::string& fileName, const TVqSheetBlock& block) {
+// The stored bytes of a part, 0 when the archive has none or does not say.
+int64_t storedSize(zip_t* archive, const std::string& name) {
+    zip_stat_t st;
+    if (zip_stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_COMP_SIZE)) return 0;
+    return int64_t(std::min<zip_uint64_t>(st.comp_size, INT64_MAX / 2));
+}
+
+TVqSheet readXlsx(const std::string& fileName, const TVqSheetBlock& block, const TVqReadProgress& progress) {
     int error = 0;
     std::unique_ptr<zip_t, void (*)(zip_t*)> archive(zip_open(fileName.c_str(), ZIP_RDONLY, &error), zip_discard);
     if (!archive) throw EVqSheetError("文件不是 Excel 工作簿: " + fileName);
     const std::string part = activeSheetPart(archive.get());
+    ReadSteps steps;
+    steps.progress = &progress;
+    steps.total = storedSize(archive.get(), "xl/sharedStrings.xml") + storedSize(archive.get(), part);
     TVqSheet sheet(block);
-    sharedStrings(archive.get(), sheet);
+    sharedStrings(archive.get(), sheet, steps);
     SheetSax sax;
     sax.sheet = &sheet;
     xmlSAXHandler h{};
@@ -677,7 +710,7 @@ TVqSheet readXlsx(const std::string& fileName, const TVqSheetBlock& block) {
         if ((s.inV || s.inT) && s.fault.empty()) s.Gather(s.value, ch, len);
     };
     h.cdataBlock = h.characters;
-    if (!RunSax(archive.get(), part, sax, h)) throw EVqSheetError("工作簿中找不到工作表 " + part);
+    if (!RunSax(archive.get(), part, sax, h, steps)) throw EVqSheetError("工作簿中找不到工作表 " + part);
     return sheet;
 }
 
@@ -696,7 +729,7 @@ TDateTime isoDate(const std::string& text) {
 // are opened or their sheet selected, before any cell is read, so every
 // step here stops at the first refusal. Only the cells of the block are
 // asked for.
-TVqSheet readXls(const std::string& fileName, const TVqSheetBlock& block) {
+TVqSheet readXls(const std::string& fileName, const TVqSheetBlock& block, const TVqReadProgress& progress) {
     const void* handle = nullptr;
     if (freexl_open(fileName.c_str(), &handle) != FREEXL_OK) {
         if (handle) freexl_close(handle);
@@ -711,7 +744,10 @@ TVqSheet readXls(const std::string& fileName, const TVqSheetBlock& block) {
     TVqSheet sheet(block);
     const unsigned lastRow = std::min(rows, unsigned(std::max(0, block.LastRow)));
     const unsigned lastCol = std::min(unsigned(cols), unsigned(std::max(0, block.LastCol)));
-    for (unsigned r = unsigned(std::max(1, block.FirstRow)) - 1; r < lastRow; ++r) {
+    const unsigned firstRow = unsigned(std::max(1, block.FirstRow)) - 1;
+    for (unsigned r = firstRow; r < lastRow; ++r) {
+        if (progress && !progress(int64_t(r - firstRow), int64_t(lastRow - firstRow)))
+            throw EVqSheetCancelled("表格的读取已取消");
         for (unsigned c = unsigned(std::max(1, block.FirstCol)) - 1; c < lastCol; ++c) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
@@ -738,7 +774,7 @@ TVqSheet readXls(const std::string& fileName, const TVqSheetBlock& block) {
 
 } // namespace
 
-TVqSheet ReadSheet(const std::string& fileName, const TVqSheetBlock& block) {
+TVqSheet ReadSheet(const std::string& fileName, const TVqSheetBlock& block, const TVqReadProgress& progress) {
     if (!FileExists(fileName)) throw EVqSheetError("文件不存在: " + fileName);
     std::string head(8, '\0');
     {
@@ -746,8 +782,8 @@ TVqSheet ReadSheet(const std::string& fileName, const TVqSheetBlock& block) {
         f.read(head.data(), 8);
         head.resize(size_t(f.gcount()));
     }
-    if (head.compare(0, 2, "PK") == 0) return readXlsx(fileName, block);
-    if (head == std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return readXls(fileName, block);
+    if (head.compare(0, 2, "PK") == 0) return readXlsx(fileName, block, progress);
+    if (head == std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return readXls(fileName, block, progress);
     throw EVqSheetError("文件不是 Excel 工作簿: " + fileName);
 }
 
@@ -760,8 +796,69 @@ std::string_view SheetTextForField(std::string_view text, int width) {
     return text.substr(0, GbkLeftBytes(text, width).size());
 }
 
+namespace {
+
+// One field the import table takes from a column of the sheet.
+struct SheetColumn {
+    int col;
+    std::string name;
+    int width = 100;
+};
+
+// A repeated caption takes the first of its name with 1, 2, ... appended
+// that no field has yet, names compared as the table compares them
+// (letter case aside). Each caption's numbering goes on from where it
+// stopped before, since the names only ever grow: thousands of one
+// caption cost no more than thousands of different ones.
+void nameApart(std::vector<SheetColumn>& columns) {
+    std::unordered_set<std::string> taken;
+    std::unordered_map<std::string, int> numbered;
+    for (SheetColumn& c : columns) {
+        const std::string header = c.name;
+        if (taken.insert(AnsiUpperCase(header)).second) continue;
+        int& n = numbered[AnsiUpperCase(header)];
+        do {
+            c.name = header + std::to_string(++n);
+        } while (!taken.insert(AnsiUpperCase(c.name)).second);
+    }
+}
+
+// A reading's progress in thousandths: the sheet's reading takes the first
+// half, the measuring a tenth and the records the rest.
+constexpr int64_t kWhole = 1000;
+
+// The part [from, from + span) of the whole that one step of a reading
+// stands for; raises EVqSheetCancelled when the whole says to stop.
+class ProgressShare {
+public:
+    ProgressShare(const TVqReadProgress& whole, int64_t from, int64_t span) : whole_(whole), from_(from), span_(span) {}
+    void operator()(int64_t done, int64_t total) const {
+        if (!whole_) return;
+        const int64_t part = total > 0 ? span_ * std::clamp<int64_t>(done, 0, total) / total : span_;
+        if (!whole_(from_ + part, kWhole)) throw EVqSheetCancelled("表格的读取已取消");
+    }
+    // For a reader that asks rather than raises.
+    TVqReadProgress Asking() const {
+        if (!whole_) return {};
+        return [this](int64_t done, int64_t total) {
+            try {
+                (*this)(done, total);
+                return true;
+            } catch (const EVqSheetCancelled&) {
+                return false;
+            }
+        };
+    }
+
+private:
+    const TVqReadProgress& whole_;
+    int64_t from_, span_;
+};
+
+} // namespace
+
 bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, int colCount, int rowCount,
-                     TVQCustomMemTable* table) {
+                     TVQCustomMemTable* table, const TVqReadProgress& progress) {
     table->Close();
     table->FieldDefs().Clear();
     // The block the wizard asks for, cut at the largest sheet there is: its
@@ -781,28 +878,24 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
             table->Close();
         }
         table->FieldDefs().Clear();
-        ShowMessage(message);
+        if (!message.empty()) ShowMessage(message);
         return false;
     };
+    const ProgressShare reading(progress, 0, kWhole / 2), measuring(progress, kWhole / 2, kWhole / 10),
+        making(progress, kWhole / 2 + kWhole / 10, kWhole - kWhole / 2 - kWhole / 10);
     try {
-        const TVqSheet sheet = ReadSheet(fileName, {std::max(1, firstRow), lastRow, first, lastCol});
-        struct Column {
-            int col;
-            std::string name;
-            int width = 100;
-        };
-        std::vector<Column> columns;
-        auto taken = [&](const std::string& n) {
-            return std::any_of(columns.begin(), columns.end(),
-                               [&](const Column& c) { return AnsiSameText(c.name, n); });
-        };
+        const TVqSheet sheet = ReadSheet(fileName, {std::max(1, firstRow), lastRow, first, lastCol}, reading.Asking());
+        std::vector<SheetColumn> columns;
         for (int col = first; col <= lastCol; ++col) {
-            const std::string header(SheetTextForField(sheet.Cell(firstRow, col).text, SheetFieldWidthLimit));
-            if (Trim(header).empty()) continue;
-            std::string name = header;
-            for (int n = 1; taken(name); ++n) name = header + std::to_string(n);
-            columns.push_back({col, name});
+            std::string header(SheetTextForField(sheet.Cell(firstRow, col).text, SheetFieldWidthLimit));
+            if (!Trim(header).empty()) columns.push_back({col, std::move(header)});
         }
+        // Said here, with its count: the table's own refusal is in English
+        // and says nothing of the sheet.
+        if (columns.size() > size_t(MemTableFieldLimit))
+            throw EVqSheetRefused("表格的标题行有 " + std::to_string(columns.size()) + " 列，超过 " +
+                                  std::to_string(MemTableFieldLimit) + " 列，不予读取");
+        nameApart(columns);
         // Every record holds a cell for every field, filled or not: a few
         // captions over a block reaching the sheet's last row make a table
         // of gigabytes from a file of a few hundred bytes.
@@ -813,34 +906,41 @@ bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, in
                                   std::to_string(SheetCellLimit) + " 个，不予读取");
         // Wide enough for the longest cell, so that no text a spreadsheet
         // program wrote is cut; measured on the head a field could hold,
-        // so a text of megabytes is walked no further than that.
-        for (Column& c : columns)
-            for (int i = 1; i <= records; ++i)
-                c.width = std::max(c.width, GbkByteLength(SheetTextForField(sheet.Cell(rowOf(i), c.col).text,
-                                                                            SheetFieldWidthLimit)));
-        // A text the sheet keeps once becomes a copy in every record that
-        // shows it: the copies count against the sheet's ceiling before
-        // any is made.
+        // so a text of megabytes is walked no further than that. A text the
+        // sheet keeps once becomes a copy in every record that shows it:
+        // the copies count against the sheet's ceiling as they are
+        // measured, so a text shown a million times is walked only until
+        // the ceiling is passed. The head measured is the text each cell
+        // takes, since its field is at least as wide.
         size_t tableText = 0;
-        for (int i = 1; i <= records; ++i)
-            for (const Column& c : columns) {
-                tableText += SheetTextForField(sheet.Cell(rowOf(i), c.col).text, c.width).size();
+        for (int i = 1; i <= records; ++i) {
+            for (SheetColumn& c : columns) {
+                const std::string_view head = SheetTextForField(sheet.Cell(rowOf(i), c.col).text, SheetFieldWidthLimit);
+                tableText += head.size();
                 if (tableText > SheetTextLimit)
                     throw EVqSheetRefused("表格的单元格合计文字超过 " + std::to_string(SheetTextLimit >> 20) +
                                           " MB，不予读取");
+                c.width = std::max(c.width, GbkByteLength(head));
             }
-        for (const Column& c : columns) table->FieldDefs().Add(c.name, ftString, c.width, false);
+            if (i % 4096 == 0) measuring(i, records);
+        }
+        for (const SheetColumn& c : columns) table->FieldDefs().Add(c.name, ftString, c.width, false);
         if (columns.empty()) return true;
         table->CreateTable();
         table->Open();
+        std::vector<TField*> fields;
+        for (const SheetColumn& c : columns) fields.push_back(table->FieldByName(c.name));
         for (int i = 1; i <= records; ++i) {
             table->Append();
             for (size_t k = 0; k < columns.size(); ++k) {
                 const std::string text(SheetTextForField(sheet.Cell(rowOf(i), columns[k].col).text, columns[k].width));
-                if (!Trim(text).empty()) table->FieldByName(columns[k].name)->SetValue(text);
+                if (!Trim(text).empty()) fields[k]->SetValue(text);
             }
             table->Post();
+            if (i % 256 == 0 || i == records) making(i, records);
         }
+    } catch (const EVqSheetCancelled&) {
+        return abandon("");
     } catch (const EVqSheetRefused& e) {
         return abandon(SheetRefusedMessage(e.Message));
     } catch (const Exception&) {
@@ -875,6 +975,11 @@ bool CopyTableToMemTable(const std::string& fileName, TVQCustomMemTable* table) 
         if (Trim(utf8).empty() || !names.insert(AnsiUpperCase(utf8)).second)
             throw EDatabaseError("dBase 表已损坏: " + fileName);
     }
+    // Said here, with its count: the table's own refusal is in English and
+    // says nothing of the file.
+    if (DBFGetFieldCount(dbf) > MemTableFieldLimit)
+        throw EDatabaseError("dBase 表有 " + std::to_string(DBFGetFieldCount(dbf)) + " 个字段，超过 " +
+                             std::to_string(MemTableFieldLimit) + " 个，不予读取: " + fileName);
     table->Close();
     table->FieldDefs().Clear();
     struct Source {

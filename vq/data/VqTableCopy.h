@@ -8,6 +8,7 @@
 #include "Variants.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -114,7 +115,20 @@ class EVqSheetRefused : public EVqSheetError {
 public:
     using EVqSheetError::EVqSheetError;
 };
-TVqSheet ReadSheet(const std::string& fileName, const TVqSheetBlock& block = {});
+// A reading stopped because its progress said so (the person's 取消).
+class EVqSheetCancelled : public EVqSheetError {
+public:
+    using EVqSheetError::EVqSheetError;
+};
+// Hears how far a reading has come, done of total (steps of the reader's
+// choosing; total stays the same through one call), and answers whether
+// to go on: false stops the reading at its next step. It is heard often,
+// at least every few thousand cells, so a listener that paints or lets
+// input through chooses for itself how often it does.
+using TVqReadProgress = std::function<bool(int64_t done, int64_t total)>;
+// With progress, the reading raises EVqSheetCancelled as soon as it says
+// to stop.
+TVqSheet ReadSheet(const std::string& fileName, const TVqSheetBlock& block = {}, const TVqReadProgress& progress = {});
 
 // The message the import shows when the file is no spreadsheet, or the
 // wizard's numbers cannot be used.
@@ -136,32 +150,36 @@ std::string_view SheetTextForField(std::string_view text, int width);
 // Loads a block of the sheet into table, which it redefines: row firstRow
 // gives the field names (columns firstCol .. firstCol + colCount: one more
 // than colCount, as the wizard has always read), a blank header skips its
-// column, a repeated name gets 1, 2, ... appended; each field is text, as
-// wide in GBK bytes as the longest cell of its column but at least 100 and
-// at most SheetFieldWidthLimit, and each cell is cut to its field's width
-// before it is copied. The next rowCount rows become records; an empty
-// cell stays null. Before the first record is made, the records times
-// the fields count against SheetCellLimit, and the texts the records would
-// hold against SheetTextLimit, as the sheet's own do (a text the sheet
-// keeps once may show in every cell): past either no record is made. A
+// column, a repeated name gets 1, 2, ... appended (the first number not
+// taken); more names than a table holds (MemTableFieldLimit) are refused, with
+// their count; each field is text, as wide in GBK bytes as the longest cell of
+// its column but at least 100 and at most SheetFieldWidthLimit, and each cell
+// is cut to its field's width before it is copied. The next rowCount rows
+// become records; an empty cell stays null. Before the first record is made,
+// the records times the fields count against SheetCellLimit, and the texts the
+// records would hold against SheetTextLimit, as the sheet's own do (a text the
+// sheet keeps once may show in every cell): past either no record is made. A
 // workbook refused (EVqSheetRefused, one of those ceilings, memory running
-// out) shows SheetRefusedMessage with its reason; any other failure to
-// read the file or fill the table shows SheetFailedMessage. After either
-// message the table is closed and has no field definitions, so no caller
-// goes on with part of a sheet. Only the block is read, and it ends at the
-// format's last row and column. False when a message was shown, true
-// otherwise (also when the header row names no field: the table then
-// stays closed).
+// out) shows SheetRefusedMessage with its reason; any other failure to read
+// the file or fill the table shows SheetFailedMessage. After either message
+// the table is closed and has no field definitions, so no caller goes on with
+// part of a sheet. Only the block is read, and it ends at the format's last
+// row and column. progress hears the reading, the measuring and the records
+// made, as one count; when it says to stop, the table is left closed as after
+// a refusal, and nothing is said. False when a message was shown or the
+// reading stopped, true otherwise (also when the header row names no field:
+// the table then stays closed).
 bool ExcelToMemTable(const std::string& fileName, int firstRow, int firstCol, int colCount, int rowCount,
-                     TVQCustomMemTable* table);
+                     TVQCustomMemTable* table, const TVqReadProgress& progress = {});
 
-// Loads a dBase table (text in GBK) into table, which it redefines:
-// character fields become strings of their width, numbers with decimals
-// Currency (fixed-point, as the table's BCD), whole numbers integers, logical
-// fields Booleans, dates dates. The records are those the file really
-// holds, whatever count its header declares. Failures (no such file, not
-// a dBase file, a header that does not fit the file) raise EDatabaseError
-// for the caller. Always returns false.
+// Loads a dBase table (text in GBK) into table, which it redefines (more
+// fields than a table holds are refused, with their count): character fields
+// become strings of their width, numbers with decimals Currency (fixed-point,
+// as the table's BCD), whole numbers integers, logical fields Booleans, dates
+// dates. The records are those the file really holds, whatever count its
+// header declares. Failures (no such file, not a dBase file, a header that
+// does not fit the file) raise EDatabaseError for the caller. Always returns
+// false.
 bool CopyTableToMemTable(const std::string& fileName, TVQCustomMemTable* table);
 
 // Would copy the table into the shared data module's business database;
