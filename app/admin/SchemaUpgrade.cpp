@@ -18,6 +18,11 @@ std::string indexOf(const std::string& table) { return table + "_Code"; }
 
 std::string caption(const std::string& table) { return SameText(table, "Magzinfo") ? "期刊编号" : "图书编号"; }
 
+bool hasTable(TADOConnection* c, const std::string& name) {
+    return !TRowLookup(c, "select 1 from sqlite_master where type='table' and name=? collate nocase", {Variant(name)})
+                .Empty();
+}
+
 void createCodeIndex(TADOConnection* c, const std::string& table, bool unique) {
     c->Execute("drop index if exists " + indexOf(table));
     c->Execute(std::string(unique ? "create unique index " : "create index ") + indexOf(table) + " on " + table +
@@ -53,14 +58,24 @@ TDuplicateCodes DuplicateCodes(TADOConnection* c, const std::string& table) {
 std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c) {
     for (const char* table : {"Bookinfo", "BookinfoPre", "Magzinfo"})
         c->Execute(std::string("create index if not exists ") + table + "_BookIsbn on " + table + " (BookIsbn)");
+    const bool keyed = hasTable(c, "BookinfoKeys") && hasTable(c, "BookinfoPreKeys");
     for (const std::string& index : CallNumberIndexStatements()) c->Execute(index);
     // The file's version says whether its call numbers are stored as the
-    // spine reads them: a look-up by the number finds only those.
+    // spine reads them: a look-up by the number finds only those. A file
+    // before it, or one whose rows came from another file, has its keys
+    // made anew. The keys another tool's writes left unknown are written.
     // Left for the next opening when it cannot be written now.
     try {
-        if (TRowLookup(c, "pragma user_version")["user_version"]->AsInteger() < kSpineFormVersion) {
-            SpineFormStoredCallNumbers(c);
-            c->Execute("pragma user_version=" + std::to_string(kSpineFormVersion));
+        const bool older = TRowLookup(c, "pragma user_version")["user_version"]->AsInteger() < kSpineFormVersion;
+        if (!keyed || older || BookKeysUnknown(c)) {
+            TTransaction transaction(c);
+            if (!keyed || older) ForgetBookKeys(c);
+            FillBookKeys(c);
+            if (older) {
+                SpineFormStoredCallNumbers(c);
+                c->Execute("pragma user_version=" + std::to_string(kSpineFormVersion));
+            }
+            transaction.Commit();
         }
     } catch (const EDatabaseError&) {}
     std::vector<TDuplicateCodes> kept;

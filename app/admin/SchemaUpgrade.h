@@ -2,9 +2,10 @@
 // as it opens: the unique index on the item codes (Bookinfo.Code,
 // Magzinfo.Code), which circulation relies on to find one copy by its code,
 // and the ISBN / ISSN indexes that copy cataloguing looks copies up by;
-// the indexes the call-number rule looks up (BookRules.h), and the call
-// numbers stored as the spine reads them, once for a file written before
-// they were; and rights granted as -1, which become 1.
+// the indexes and the tables of keys the call-number rule looks up
+// (BookRules.h), and the call numbers stored as the spine reads them, once
+// for a file written before they were; and rights granted as -1, which
+// become 1.
 // A file whose items already share codes keeps its data and its plain
 // index, and the duplicates are reported each time it opens, until they
 // are mended; then the next opening makes the index unique.
@@ -33,8 +34,8 @@ bool CodeIsUnique(TADOConnection* c, const std::string& table);
 TDuplicateCodes DuplicateCodes(TADOConnection* c, const std::string& table);
 
 // Makes each item table's code index unique where it is not yet and the
-// rows allow it, the call-number rule's indexes and stored forms as above;
-// returns the tables whose duplicates kept it plain. Each
+// rows allow it, the call-number rule's indexes, keys and stored forms as
+// above; returns the tables whose duplicates kept it plain. Each
 // table changes in a transaction of its own: a failure leaves its index as
 // it was. Raises EDatabaseError only when the file cannot be read at all.
 std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c);

@@ -83,32 +83,6 @@ bool BookCodeTaken(TADOConnection* c, const std::string& code, int64_t selfId) {
 
 namespace {
 
-// An ISBN column as the index <table>_IsbnDigits holds it: the number
-// without the label, hyphens, blanks and colons an ISBN is written with,
-// full-width forms folded, in upper case. The text must be the one
-// db/schema.sql and the upgrade give the index, or the engine cannot use it.
-std::string isbnDigitsOf(const std::string& column) {
-    static const std::pair<const char*, const char*> folds[] = {
-        {"ISBN", ""}, {"-", ""},   {" ", ""},   {":", ""},   {"－", ""},  {"：", ""},  {"　", ""},
-        {"０", "0"},  {"１", "1"}, {"２", "2"}, {"３", "3"}, {"４", "4"}, {"５", "5"}, {"６", "6"},
-        {"７", "7"},  {"８", "8"}, {"９", "9"}, {"Ｘ", "X"}, {"ｘ", "X"}};
-    std::string e = "upper(" + column + ")";
-    for (const auto& [from, to] : folds) e = "replace(" + e + ",'" + from + "','" + to + "')";
-    return e;
-}
-
-// Rows whose `column`, without the blanks around it, may be value
-// (trimmed, non-empty): ranges the column's index serves, which the caller
-// narrows. A blank typed before or after a title is no part of it.
-TBoundSql trimmedEquals(const std::string& column, const std::string& value) {
-    const std::string blank = "\xE3\x80\x80", afterBlank = "\xE3\x80\x81";
-    TBoundSql s;
-    s.Text = "((" + column + ">=? and " + column + "<?) or (" + column + ">=? and " + column + "<?) or (" + column +
-             ">'' and " + column + "<'!') or (" + column + ">=? and " + column + "<?))";
-    s.Values = {value, value + "!", value + blank, value + afterBlank, blank, afterBlank};
-    return s;
-}
-
 // A title without the blanks around it: those below "!" and U+3000.
 std::string trimmedTitle(const std::string& name) {
     static const std::string blank = "\xE3\x80\x80";
@@ -136,14 +110,7 @@ bool sameTitle(const std::string& nameA, const std::string& isbnA, const std::st
                const std::string& isbnB) {
     const std::string a = IsbnKey(isbnA), b = IsbnKey(isbnB);
     if (!a.empty() && !b.empty()) return a == b;
-    return SameText(trimmedTitle(nameA), trimmedTitle(nameB));
-}
-
-// The digits after `prefix` (digits) in the order the index holds them:
-// the first text past every one that begins with prefix.
-std::string pastPrefix(std::string prefix) {
-    prefix.back() = char(prefix.back() + 1);
-    return prefix;
+    return TitleKey(nameA) == TitleKey(nameB);
 }
 
 // Walks the rows of a statement.
@@ -176,13 +143,13 @@ std::vector<TTitleCopy> titleCopies(TADOConnection* c, const std::string& name, 
                                     int64_t selfId) {
     std::vector<TTitleCopy> copies;
     const std::string key = IsbnKey(isbn);
-    const std::string title = trimmedTitle(name);
+    const std::string title = TitleKey(name);
     if (key.empty() && title.empty()) return copies;
-    const TBoundSql statement = key.empty() ? NameCopiesSql(title, selfId) : IsbnCopiesSql("Bookinfo", key, selfId);
+    const TBoundSql statement = key.empty() ? NameCopiesSql(name, selfId) : IsbnCopiesSql("Bookinfo", key, selfId);
     eachRow(c, statement, [&](TADOQuery& q) {
-        const std::string otherIsbn = q.FieldByName("BookIsbn")->AsString();
-        if (key.empty() ? !sameTitle(q.FieldByName("Name")->AsString(), otherIsbn, title, "")
-                        : IsbnKey(otherIsbn) != key)
+        // A row whose keys are not written yet comes too: its own decide.
+        if (key.empty() ? TitleKey(q.FieldByName("Name")->AsString()) != title
+                        : IsbnKey(q.FieldByName("BookIsbn")->AsString()) != key)
             return;
         if (auto mark = storedMark(q.FieldByName("SortCode")->AsString(), q.FieldByName("Scode")->AsString()))
             copies.push_back({q.FieldByName("Id")->AsLargeInt(), *mark});
@@ -197,38 +164,25 @@ TBoundSql CallNumberCopiesSql(const std::string& scode, int64_t selfId) {
     return {"select Id, Name, BookIsbn from Bookinfo where Scode=? and Id<>?", {scode, Variant(selfId)}};
 }
 
+namespace {
+
+// The rows of table (Bookinfo, BookinfoPre) other than selfId whose key
+// column of the table's keys is key, or not written yet.
+TBoundSql keyedCopiesSql(const std::string& table, const char* keyColumn, const std::string& key, int64_t selfId) {
+    const std::string keys = table + "Keys";
+    return {"select b.Id, b.Name, b.BookIsbn, b.SortCode, b.SortNum, b.Scode from " + keys + " k join " + table +
+                " b on b.Id=k.Id where (k." + keyColumn + "=? or k." + keyColumn + " is null) and k.Id<>?",
+            {key, Variant(selfId)}};
+}
+
+} // namespace
+
 TBoundSql IsbnCopiesSql(const std::string& table, const std::string& key, int64_t selfId) {
-    const std::string digits = isbnDigitsOf("BookIsbn");
-    // The ISBN without its check digit, and the ISBN-10 of a 978 book
-    // without its own: what every spelling of the book begins with, whatever
-    // check it ends with. A key too short for an ISBN is looked for as it is.
-    std::vector<std::pair<std::string, std::string>> ranges;
-    if (key.size() < 10) {
-        ranges.emplace_back(key, key + "\x01");
-    } else {
-        const std::string unchecked = key.substr(0, key.size() - 1);
-        ranges.emplace_back(unchecked, pastPrefix(unchecked));
-        if (key.size() == 13 && key.compare(0, 3, "978") == 0) {
-            const std::string ten = key.substr(3, 9);
-            ranges.emplace_back(ten, pastPrefix(ten));
-        }
-    }
-    TBoundSql s{"select Id, Name, BookIsbn, SortCode, SortNum, Scode from " + table + " where (", {}};
-    for (size_t i = 0; i < ranges.size(); ++i) {
-        s.Text += (i ? " or (" : "(") + digits + ">=? and " + digits + "<?)";
-        s.Values.emplace_back(ranges[i].first);
-        s.Values.emplace_back(ranges[i].second);
-    }
-    s.Text += ") and Id<>?";
-    s.Values.emplace_back(Variant(selfId));
-    return s;
+    return keyedCopiesSql(table, "IsbnKey", key, selfId);
 }
 
 TBoundSql NameCopiesSql(const std::string& name, int64_t selfId) {
-    TBoundSql s = trimmedEquals("Name", name);
-    s.Text = "select Id, Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo where " + s.Text + " and Id<>?";
-    s.Values.emplace_back(Variant(selfId));
-    return s;
+    return keyedCopiesSql("Bookinfo", "TitleKey", TitleKey(name), selfId);
 }
 
 TBoundSql LargestRunningNumberSql(const std::string& sortCode, int64_t selfId) {
@@ -241,40 +195,77 @@ TBoundSql LargestRunningNumberSql(const std::string& sortCode, int64_t selfId) {
 }
 
 const std::vector<std::string>& CallNumberIndexStatements() {
-    static const std::vector<std::string> statements = {
-        "create index if not exists Bookinfo_Name on Bookinfo (Name)",
-        "create index if not exists Bookinfo_SortNumber on Bookinfo (SortCode, length(SortNum), SortNum)",
-        "create index if not exists Bookinfo_IsbnDigits on Bookinfo (" + isbnDigitsOf("BookIsbn") + ")",
-        "create index if not exists BookinfoPre_IsbnDigits on BookinfoPre (" + isbnDigitsOf("BookIsbn") + ")"};
+    static const std::vector<std::string> statements = [] {
+        std::vector<std::string> all = {
+            "create index if not exists Bookinfo_Name on Bookinfo (Name)",
+            "create index if not exists Bookinfo_SortNumber on Bookinfo (SortCode, length(SortNum), SortNum)"};
+        // As db/schema.sql makes them; the digits an older release indexed
+        // by an expression of their own are read through the keys now.
+        for (const std::string t : {"Bookinfo", "BookinfoPre"}) {
+            const std::string keys = t + "Keys";
+            for (const std::string& statement : {
+                     "create table if not exists " + keys + " (Id INTEGER PRIMARY KEY, IsbnKey TEXT, TitleKey TEXT)",
+                     "create index if not exists " + keys + "_IsbnKey on " + keys + " (IsbnKey)",
+                     "create index if not exists " + keys + "_TitleKey on " + keys + " (TitleKey)",
+                     "create trigger if not exists " + t + "_KeysAdded after insert on " + t +
+                         " begin insert or replace into " + keys + " (Id) values (new.Id); end",
+                     "create trigger if not exists " + t + "_KeysChanged after update of Id, BookIsbn, Name on " +
+                         t +
+                         " when new.Id is not old.Id or new.BookIsbn is not old.BookIsbn or new.Name is not "
+                         "old.Name begin delete from " +
+                         keys + " where Id=old.Id; insert or replace into " + keys + " (Id) values (new.Id); end",
+                     "create trigger if not exists " + t + "_KeysRemoved after delete on " + t + " begin delete from " +
+                         keys + " where Id=old.Id; end",
+                     "drop index if exists " + t + "_IsbnDigits"})
+                all.push_back(statement);
+        }
+        return all;
+    }();
     return statements;
 }
 
-int SpineFormStoredCallNumbers(TADOConnection* c) {
-    TTransaction transaction(c);
-    std::vector<std::pair<int64_t, TShelfMark>> changed;
-    eachRow(c, {"select Id, SortCode, SortNum, Scode from Bookinfo", {}}, [&](TADOQuery& q) {
-        const TShelfMark stored{q.FieldByName("SortCode")->AsString(), q.FieldByName("SortNum")->AsString(),
-                                q.FieldByName("Scode")->AsString()};
-        TShelfMark spine{SpineText(stored.SortCode), stored.SortNum, stored.Scode};
-        const std::optional<TSpineNumber> number = SpineNumber(stored.Scode);
-        // The running number alone, read as a number of some class.
-        const std::optional<TSpineNumber> running = SpineNumber("0/" + stored.SortNum);
-        if (number && (spine.SortCode.empty() || SameText(number->Class, spine.SortCode)) &&
-            size_t(Utf8Length(number->Scode())) <= CallNumberWidth) {
-            if (spine.SortCode.empty()) spine.SortCode = number->Class;
-            spine.SortNum = number->Number;
-            spine.Scode = spine.SortCode + "/" + number->Number;
-        } else {
-            if (number) spine.Scode = SpineText(stored.Scode);
-            if (running) spine.SortNum = running->Number;
-        }
-        if (spine != stored) changed.emplace_back(q.FieldByName("Id")->AsLargeInt(), spine);
-    });
-    for (const auto& [id, mark] : changed)
-        c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
-                   {mark.SortCode, mark.SortNum, mark.Scode, Variant(static_cast<long long>(id))});
-    transaction.Commit();
-    return int(changed.size());
+namespace {
+
+const char* const keyedTables[] = {"Bookinfo", "BookinfoPre"};
+
+} // namespace
+
+bool BookKeysUnknown(TADOConnection* c) {
+    for (const std::string table : keyedTables)
+        if (!TRowLookup(c, "select 1 from " + table + "Keys where IsbnKey is null limit 1").Empty()) return true;
+    return false;
+}
+
+void ForgetBookKeys(TADOConnection* c) {
+    for (const std::string table : keyedTables) {
+        c->Execute("delete from " + table + "Keys");
+        c->Execute("insert into " + table + "Keys (Id) select Id from " + table);
+    }
+}
+
+int FillBookKeys(TADOConnection* c) {
+    int filled = 0;
+    for (const std::string table : keyedTables) {
+        const std::string keys = table + "Keys";
+        struct TUnknown {
+            int64_t Id;
+            std::string Name, Isbn;
+        };
+        std::vector<TUnknown> unknown;
+        eachRow(c,
+                {"select k.Id, b.Name, b.BookIsbn from " + keys + " k join " + table +
+                     " b on b.Id=k.Id where k.IsbnKey is null",
+                 {}},
+                [&](TADOQuery& q) {
+                    unknown.push_back({q.FieldByName("Id")->AsLargeInt(), q.FieldByName("Name")->AsString(),
+                                       q.FieldByName("BookIsbn")->AsString()});
+                });
+        for (const TUnknown& row : unknown)
+            c->Execute("update " + keys + " set IsbnKey=?, TitleKey=? where Id=?",
+                       {IsbnKey(row.Isbn), TitleKey(row.Name), Variant(static_cast<long long>(row.Id))});
+        filled += int(unknown.size());
+    }
+    return filled;
 }
 
 TBoundSql SameIsbnWhere(TADOConnection* c, const std::string& table, const std::string& isbn) {
@@ -414,6 +405,9 @@ std::string CallNumberNoteText(const TCallNumberNote& note) {
 
 TShelfMark DueCallNumber(TADOConnection* c, const TShelfMark& held, const std::string& name, const std::string& isbn,
                          int64_t selfId, const TSettling& settling, std::optional<TCallNumberNote>* note) {
+    // The rows written before this one in the writer's transaction are
+    // keyed, so a run of writes looks each up on the index alone.
+    FillBookKeys(c);
     TShelfMark brought = held;
     // Moved to another class by a write that brought no number: the number
     // it held was the old class's.
@@ -510,4 +504,43 @@ void WriteOffSideUpdates(TADOConnection* c, const std::string& code, const std::
 void DeleteWriteOffs(TADOConnection* c, const std::string& code) {
     RestoreCopyState(c, code);
     c->Execute("delete from BookReject where Code=?", {code});
+}
+
+namespace {
+
+// The number a copy stores as the spine reads it: the class taken from the
+// number where the copy had none, SortNum the number's running number; a
+// number that is no call number of the copy's class only read as the spine
+// reads it, and a bare running number without its leading zeros.
+TShelfMark spineFormOf(const TShelfMark& stored) {
+    TShelfMark spine{SpineText(stored.SortCode), stored.SortNum, stored.Scode};
+    const std::optional<TSpineNumber> number = SpineNumber(stored.Scode);
+    // The running number alone, read as a number of some class.
+    const std::optional<TSpineNumber> running = SpineNumber("0/" + stored.SortNum);
+    if (number && (spine.SortCode.empty() || SameText(number->Class, spine.SortCode)) &&
+        characters(number->Scode()) <= CallNumberWidth) {
+        if (spine.SortCode.empty()) spine.SortCode = number->Class;
+        spine.SortNum = number->Number;
+        spine.Scode = spine.SortCode + "/" + number->Number;
+    } else {
+        if (number) spine.Scode = SpineText(stored.Scode);
+        if (running) spine.SortNum = running->Number;
+    }
+    return spine;
+}
+
+} // namespace
+
+int SpineFormStoredCallNumbers(TADOConnection* c) {
+    std::vector<std::pair<int64_t, TShelfMark>> changed;
+    eachRow(c, {"select Id, SortCode, SortNum, Scode from Bookinfo", {}}, [&](TADOQuery& q) {
+        const TShelfMark stored{q.FieldByName("SortCode")->AsString(), q.FieldByName("SortNum")->AsString(),
+                                q.FieldByName("Scode")->AsString()};
+        const TShelfMark spine = spineFormOf(stored);
+        if (spine != stored) changed.emplace_back(q.FieldByName("Id")->AsLargeInt(), spine);
+    });
+    for (const auto& [id, mark] : changed)
+        c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
+                   {mark.SortCode, mark.SortNum, mark.Scode, Variant(static_cast<long long>(id))});
+    return int(changed.size());
 }
