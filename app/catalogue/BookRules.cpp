@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -342,6 +343,24 @@ TShelfMark spineMark(const TShelfMark& brought, bool held = false) {
     return {sort, n->Number, filed};
 }
 
+// Step 3 of CatalogueCallNumber: one more than the largest running number
+// of class sortCode among the copies other than selfId, passing over any
+// that another title than (name, isbn) or `kept` holds.
+TShelfMark freshCallNumber(TADOConnection* c, const std::string& sortCode, const std::string& name,
+                           const std::string& isbn, int64_t selfId, const TKeptNumbers* kept) {
+    TRowLookup largest(c, LargestRunningNumberSql(sortCode, selfId));
+    std::string number = NextRunningNumber(largest.Empty() ? std::string("0") : largest.Text("SortNum"));
+    // Each turn passes over a number another title or a later row holds,
+    // and the numbers run out at the column's width: the loop ends.
+    for (;;) {
+        const std::string scode = sortCode + "/" + number;
+        if (characters(scode) > CallNumberWidth) throw ECallNumberExhausted(sortCode);
+        if (!(kept && kept->Holds(scode)) && !CallNumberOfAnotherTitle(c, scode, name, isbn, selfId))
+            return {sortCode, number, scode};
+        number = NextRunningNumber(number);
+    }
+}
+
 // Step 1 of CatalogueCallNumber: the number the title has in the
 // catalogue, brought itself when it is one of the title's.
 std::optional<TShelfMark> titleCallNumber(TADOConnection* c, const TShelfMark& brought, bool inClass,
@@ -368,19 +387,9 @@ TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& broughtAsGiv
                                const TKeptNumbers* kept, bool held) {
     const TShelfMark brought = spineMark(broughtAsGiven, held);
     if (auto held = titleCallNumber(c, brought, inClass, name, isbn, selfId)) return *held;
-    auto unheld = [&](const std::string& scode) { return !CallNumberOfAnotherTitle(c, scode, name, isbn, selfId); };
-    if (!brought.Scode.empty() && unheld(brought.Scode)) return brought;
+    if (!brought.Scode.empty() && !CallNumberOfAnotherTitle(c, brought.Scode, name, isbn, selfId)) return brought;
     if (brought.SortCode.empty()) return {"", "", ""};
-    TRowLookup largest(c, LargestRunningNumberSql(brought.SortCode, selfId));
-    std::string number = NextRunningNumber(largest.Empty() ? std::string("0") : largest.Text("SortNum"));
-    // Each turn passes over a number another title or a later row holds,
-    // and the numbers run out at the column's width: the loop ends.
-    for (;;) {
-        const std::string scode = brought.SortCode + "/" + number;
-        if (characters(scode) > CallNumberWidth) throw ECallNumberExhausted(brought.SortCode);
-        if (!(kept && kept->Holds(scode)) && unheld(scode)) return {brought.SortCode, number, scode};
-        number = NextRunningNumber(number);
-    }
+    return freshCallNumber(c, brought.SortCode, name, isbn, selfId, kept);
 }
 
 std::optional<TCallNumberNote> CallNumberGaveWay(TADOConnection* c, const TShelfMark& brought,
@@ -508,6 +517,13 @@ void DeleteWriteOffs(TADOConnection* c, const std::string& code) {
 
 namespace {
 
+// A copy as SpineFormStoredCallNumbers reads and files it.
+struct TStoredCopy {
+    int64_t Id = 0;
+    std::string Code, Name, Isbn;
+    TShelfMark Stored, Spine;
+};
+
 // The number a copy stores as the spine reads it: the class taken from the
 // number where the copy had none, SortNum the number's running number; a
 // number that is no call number of the copy's class only read as the spine
@@ -529,18 +545,87 @@ TShelfMark spineFormOf(const TShelfMark& stored) {
     return spine;
 }
 
+// The copies of one spine number that must give it up: every copy of
+// another title than the one that keeps it. The title keeps it whose copy
+// already stores exactly the spine form, the earliest such; else the
+// title of the earliest copy. copies are in the order of their Id.
+std::vector<size_t> givingWay(const std::vector<TStoredCopy>& all, const std::vector<size_t>& copies) {
+    size_t keeper = copies.front();
+    for (size_t i : copies)
+        if (all[i].Stored.Scode == all[i].Spine.Scode) {
+            keeper = i;
+            break;
+        }
+    std::vector<size_t> out;
+    for (size_t i : copies)
+        if (!sameTitle(all[i].Name, all[i].Isbn, all[keeper].Name, all[keeper].Isbn)) out.push_back(i);
+    return out;
+}
+
 } // namespace
 
-int SpineFormStoredCallNumbers(TADOConnection* c) {
-    std::vector<std::pair<int64_t, TShelfMark>> changed;
-    eachRow(c, {"select Id, SortCode, SortNum, Scode from Bookinfo", {}}, [&](TADOQuery& q) {
-        const TShelfMark stored{q.FieldByName("SortCode")->AsString(), q.FieldByName("SortNum")->AsString(),
-                                q.FieldByName("Scode")->AsString()};
-        const TShelfMark spine = spineFormOf(stored);
-        if (spine != stored) changed.emplace_back(q.FieldByName("Id")->AsLargeInt(), spine);
-    });
-    for (const auto& [id, mark] : changed)
+int SpineFormStoredCallNumbers(TADOConnection* c, std::vector<TRenumberedCopy>* renumbered) {
+    std::vector<TStoredCopy> all;
+    eachRow(c, {"select Id, Code, Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo order by Id", {}},
+            [&](TADOQuery& q) {
+                TStoredCopy copy;
+                copy.Id = q.FieldByName("Id")->AsLargeInt();
+                copy.Code = q.FieldByName("Code")->AsString();
+                copy.Name = q.FieldByName("Name")->AsString();
+                copy.Isbn = q.FieldByName("BookIsbn")->AsString();
+                copy.Stored = {q.FieldByName("SortCode")->AsString(), q.FieldByName("SortNum")->AsString(),
+                               q.FieldByName("Scode")->AsString()};
+                copy.Spine = spineFormOf(copy.Stored);
+                all.push_back(std::move(copy));
+            });
+    // Spellings that read as one number on the spine, K2/1, K2/01 and
+    // "K2 / 1", become one number: of one title still.
+    std::unordered_map<std::string, std::vector<size_t>> byNumber; // upper case, as the column compares
+    for (size_t i = 0; i < all.size(); ++i)
+        if (SpineNumber(all[i].Spine.Scode)) byNumber[UpperCase(all[i].Spine.Scode)].push_back(i);
+    std::vector<bool> gives(all.size(), false);
+    std::vector<size_t> giving;
+    for (const auto& [number, copies] : byNumber) {
+        if (copies.size() < 2) continue;
+        for (size_t i : givingWay(all, copies)) {
+            gives[i] = true;
+            giving.push_back(i);
+        }
+    }
+    int changed = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const TStoredCopy& copy = all[i];
+        if (gives[i] || copy.Spine == copy.Stored) continue;
         c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
-                   {mark.SortCode, mark.SortNum, mark.Scode, Variant(static_cast<long long>(id))});
-    return int(changed.size());
+                   {copy.Spine.SortCode, copy.Spine.SortNum, copy.Spine.Scode, Variant(static_cast<long long>(copy.Id))});
+        ++changed;
+    }
+    // A fresh number of the class for each title that gives way, earliest
+    // first, once all other numbers stand: copies of one title that gave
+    // way together share theirs.
+    std::sort(giving.begin(), giving.end());
+    std::vector<std::pair<size_t, TShelfMark>> given;
+    for (size_t i : giving) {
+        const TStoredCopy& copy = all[i];
+        std::optional<TShelfMark> mark;
+        for (const auto& [other, theirs] : given)
+            if (UpperCase(all[other].Spine.Scode) == UpperCase(copy.Spine.Scode) &&
+                sameTitle(all[other].Name, all[other].Isbn, copy.Name, copy.Isbn)) {
+                mark = theirs;
+                break;
+            }
+        try {
+            if (!mark) mark = freshCallNumber(c, copy.Spine.SortCode, copy.Name, copy.Isbn, copy.Id, nullptr);
+        } catch (const ECallNumberExhausted&) {
+            // A class that cannot go on keeps the copy's number as it was
+            // stored, for its next save to settle.
+            continue;
+        }
+        given.emplace_back(i, *mark);
+        c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
+                   {mark->SortCode, mark->SortNum, mark->Scode, Variant(static_cast<long long>(copy.Id))});
+        ++changed;
+        if (renumbered) renumbered->push_back({copy.Code, copy.Name, copy.Stored.Scode, mark->Scode});
+    }
+    return changed;
 }

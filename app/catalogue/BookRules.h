@@ -104,15 +104,29 @@ void ForgetBookKeys(TADOConnection* c);
 // its ISBN and title and the write of their keys.
 int FillBookKeys(TADOConnection* c);
 
+// A copy that gave up a call number it shared with another title, read as
+// the spine reads it: its code and title, the number as it was stored and
+// the one it was given.
+struct TRenumberedCopy {
+    std::string Code, Name, Stored, Given;
+};
+
 // Brings the call numbers the catalogue holds to the form the rule stores
 // (CatalogueCallNumber): as the spine reads them, the class taken from the
 // number where the copy had none, SortNum the number's running number, so
 // that one look-up of a number finds every copy holding it. For a file
 // whose copies were numbered before numbers were stored so; numbers that
 // are no call number of the copy's class are read as the spine reads
-// them and otherwise kept for the copy's next save to settle. Inside the
+// them and otherwise kept for the copy's next save to settle.
+// Spellings of one number on several titles ("K2/1", "K2/01", "K2 / 1")
+// would make them share it: the title keeps it whose copy stores exactly
+// the spine form (the earliest such by Id), else the title of the
+// earliest copy; the copies of each other title get one fresh number of
+// their class, as a new title would (CatalogueCallNumber, step 3), and
+// renumbered, when given, hears of them in the order of their Id. A class
+// that cannot go on leaves its copy's number as it was stored. Inside the
 // caller's transaction; returns the copies changed.
-int SpineFormStoredCallNumbers(TADOConnection* c);
+int SpineFormStoredCallNumbers(TADOConnection* c, std::vector<TRenumberedCopy>* renumbered = nullptr);
 
 // A copy's call number as the catalogue files it: the class, the running
 // number within the class and the text on the spine ("K2/3").
