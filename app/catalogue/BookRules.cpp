@@ -168,12 +168,15 @@ TBoundSql CallNumberCopiesSql(const std::string& scode, int64_t selfId) {
 namespace {
 
 // The rows of table (Bookinfo, BookinfoPre) other than selfId whose key
-// column of the table's keys is key, or not written yet.
+// column of the table's keys is key, or not written yet. Two searches of
+// the key's index, not one with "or": the engine reads the statistics a
+// file may hold from before its keys were written (every key alike), and
+// would then read the whole index for the "or".
 TBoundSql keyedCopiesSql(const std::string& table, const char* keyColumn, const std::string& key, int64_t selfId) {
-    const std::string keys = table + "Keys";
-    return {"select b.Id, b.Name, b.BookIsbn, b.SortCode, b.SortNum, b.Scode from " + keys + " k join " + table +
-                " b on b.Id=k.Id where (k." + keyColumn + "=? or k." + keyColumn + " is null) and k.Id<>?",
-            {key, Variant(selfId)}};
+    const std::string rows = "select b.Id, b.Name, b.BookIsbn, b.SortCode, b.SortNum, b.Scode from " + table +
+                             "Keys k join " + table + " b on b.Id=k.Id where k." + keyColumn;
+    return {rows + "=? and k.Id<>? union all " + rows + " is null and k.Id<>?",
+            {key, Variant(selfId), Variant(selfId)}};
 }
 
 } // namespace

@@ -92,6 +92,22 @@ TEST_P(CallNumberLookup, standsOnAnIndexInAnOlderFileOnceOpened) {
     expectIndexed();
 }
 
+// Statistics the file took while its copies' keys were not written yet
+// (every key alike, as the generated large library's are): the engine read
+// the whole index of keys for every look-up.
+TEST_P(CallNumberLookup, standsOnAnIndexWhateverTheFileStatisticsSay) {
+    for (int i = 0; i < 50; ++i) {
+        const std::string n = std::to_string(i);
+        Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values ('S" + n + "','书" + n +
+             "','7-5000-" + n + "','K2','" + n + "','K2/" + n + "')");
+    }
+    Exec("insert into BookinfoPre (Name, BookIsbn) select Name, BookIsbn from Bookinfo");
+    Exec("analyze");
+    UpgradeSchema(connection());
+    ASSERT_FALSE(BookKeysUnknown(connection()));
+    expectIndexed();
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, CallNumberLookup, ::testing::ValuesIn(lookupRows), RowName());
 
 // The next number of a class read from its copies by one query: one more
@@ -185,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, OlderFileSpelling,
                          ::testing::Values(StoredSpellingRow{"dots", "978.7.5000.2222.0"},
                                            StoredSpellingRow{"noBreakSpace", "978-7-5000\xC2\xA0" "2222-0"},
                                            StoredSpellingRow{"lineBreak", "978-7-5000-\n2222-0"},
-                                           StoredSpellingRow{"tab", "978-7-5000-2222\t0"},
+                                           StoredSpellingRow{"tabs", "978\t7\t5000\t2222\t0"},
                                            StoredSpellingRow{"fullWidthLabel",
                                                              "\xEF\xBC\xA9\xEF\xBC\xB3\xEF\xBC\xA2\xEF\xBC\xAE"
                                                              "7-5000-2222-0"},
