@@ -109,6 +109,32 @@ protected:
         SendTextToFocus(e, isbn);
         SendKeyToFocus(e, VK_RETURN);
     }
+    // A new copy of 新书丁 (978-7-5000-2222-0, K2/7) typed by hand, its ISBN
+    // typed and entered: the box shows what the save keeps, and the copy
+    // takes the book's number.
+    void typedIsbnKeepsItsBook(const std::string& typed, const std::string& kept) {
+        Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+             "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
+        auto* list = openList<TFrmBookData>("NBookSet");
+        ASSERT_NE(list, nullptr);
+        script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+            auto* e = static_cast<TFrmBookDataEdit*>(f);
+            SendClick(e->ChkSet);
+            SendText(e->EditCode, "S1");
+            SendClick(e->EditSort);
+            SendTextToFocus(e, "K2");
+            SendClick(e->EditName);
+            SendTextToFocus(e, "新书丁");
+            enterIsbn(e, typed);
+            EXPECT_EQ(e->EditISBN->Text(), kept);
+            EXPECT_EQ(shown(e), "K2|7|K2/7");
+            SendClick(e->BtSaveExit);
+        });
+        SendClick(list->BtAdd);
+        EXPECT_TRUE(script.Unused().empty());
+        EXPECT_EQ(Rows("select BookIsbn, SortNum, Scode from Bookinfo where Code='S1'"),
+                  (std::vector<std::string>{kept + "|7|K2/7"}));
+    }
 };
 
 // A pre-catalogue record, and the call number its copy gets in the
@@ -652,54 +678,28 @@ INSTANTIATE_TEST_SUITE_P(Rows, IsbnSpelling, ::testing::ValuesIn(spellingRows), 
 // box takes it whole, and the ISBN is kept without what is no part of the
 // number; one no column can hold is refused in words.
 TEST_F(CallNumberTest, isbnPastItsColumnKeepsItsBook) {
-    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
-         "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
-    auto* list = openList<TFrmBookData>("NBookSet");
-    ASSERT_NE(list, nullptr);
-    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
-        auto* e = static_cast<TFrmBookDataEdit*>(f);
-        SendClick(e->ChkSet);
-        SendText(e->EditCode, "S1");
-        SendClick(e->EditSort);
-        SendTextToFocus(e, "K2");
-        SendClick(e->EditName);
-        SendTextToFocus(e, "新书丁");
-        enterIsbn(e, "ISBN 978-7-5000-2222-0");
-        EXPECT_EQ(e->EditISBN->Text(), "978-7-5000-2222-0");
-        EXPECT_EQ(shown(e), "K2|7|K2/7");
-        SendClick(e->BtSaveExit);
-    });
-    SendClick(list->BtAdd);
-    EXPECT_TRUE(script.Unused().empty());
-    EXPECT_EQ(Rows("select BookIsbn, SortNum, Scode from Bookinfo where Code='S1'"),
-              (std::vector<std::string>{"978-7-5000-2222-0|7|K2/7"}));
+    typedIsbnKeepsItsBook("ISBN 978-7-5000-2222-0", "978-7-5000-2222-0");
 }
 
-// The line a CIP block gives, typed whole: its class after the number
-// joined the digits (978750002222012), and the copy became another title.
-TEST_F(CallNumberTest, isbnTypedWithItsCipClassKeepsItsBook) {
-    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
-         "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
-    auto* list = openList<TFrmBookData>("NBookSet");
-    ASSERT_NE(list, nullptr);
-    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
-        auto* e = static_cast<TFrmBookDataEdit*>(f);
-        SendClick(e->ChkSet);
-        SendText(e->EditCode, "S1");
-        SendClick(e->EditSort);
-        SendTextToFocus(e, "K2");
-        SendClick(e->EditName);
-        SendTextToFocus(e, "新书丁");
-        enterIsbn(e, "ISBN 978-7-5000-2222-0/K\xC2\xB7" "12");
-        EXPECT_EQ(e->EditISBN->Text(), "9787500022220");
-        EXPECT_EQ(shown(e), "K2|7|K2/7");
-        SendClick(e->BtSaveExit);
-    });
-    SendClick(list->BtAdd);
-    EXPECT_TRUE(script.Unused().empty());
-    EXPECT_EQ(Rows("select BookIsbn, SortNum, Scode from Bookinfo where Code='S1'"),
-              (std::vector<std::string>{"9787500022220|7|K2/7"}));
-}
+// Text around the number, typed whole: the line a CIP block gives (its
+// class after the number joined the digits, 978750002222012), the label's
+// 13, a price. The copy became another title.
+struct TypedIsbnRow {
+    const char* name;
+    const char* typed;
+    const char* kept;
+};
+
+class TypedIsbn : public CallNumberTest, public ::testing::WithParamInterface<TypedIsbnRow> {};
+
+TEST_P(TypedIsbn, keepsItsBook) { typedIsbnKeepsItsBook(GetParam().typed, GetParam().kept); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TypedIsbn,
+    ::testing::Values(TypedIsbnRow{"cipLine", "ISBN 978-7-5000-2222-0/K\xC2\xB7" "12", "9787500022220"},
+                      TypedIsbnRow{"labelledIsbn13", "ISBN-13: 978-7-5000-2222-0", "978-7-5000-2222-0"},
+                      TypedIsbnRow{"priceAfterAnIsbn10", "ISBN 7-5000-2222-0 25.00", "7500022220"}),
+    RowName());
 
 TEST_F(CallNumberTest, isbnNoColumnCanHoldIsRefusedNotCut) {
     const std::string isbn = "1234567890123456789012345";
