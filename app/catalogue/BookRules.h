@@ -213,7 +213,9 @@ struct TSettling {
 
 // The call number SettleCallNumber gives a copy of the title (name, isbn)
 // that holds `held`, without reading or writing the copy: for a row about
-// to be written (selfId 0 for one the catalogue does not hold yet).
+// to be written (selfId 0 for one the catalogue does not hold yet). Writes
+// the keys not written yet first (FillBookKeys), so it runs inside the
+// writer's transaction.
 TShelfMark DueCallNumber(TADOConnection* c, const TShelfMark& held, const std::string& name, const std::string& isbn,
                          int64_t selfId, const TSettling& settling = {},
                          std::optional<TCallNumberNote>* note = nullptr);
