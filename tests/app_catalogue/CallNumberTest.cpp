@@ -109,12 +109,10 @@ protected:
         SendTextToFocus(e, isbn);
         SendKeyToFocus(e, VK_RETURN);
     }
-    // A new copy of 新书丁 (978-7-5000-2222-0, K2/7) typed by hand, its ISBN
-    // typed and entered: the box shows what the save keeps, and the copy
-    // takes the book's number.
-    void typedIsbnKeepsItsBook(const std::string& typed, const std::string& kept) {
-        Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
-             "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
+    // A new copy S1 of 新书丁 (K2/7 in the catalogue) typed by hand, its
+    // ISBN typed and entered: the box shows what the save keeps, and the
+    // copy takes the book's number.
+    void copyOfTheBookTypedByHand(const std::string& typed, const std::string& kept) {
         auto* list = openList<TFrmBookData>("NBookSet");
         ASSERT_NE(list, nullptr);
         script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
@@ -134,6 +132,12 @@ protected:
         EXPECT_TRUE(script.Unused().empty());
         EXPECT_EQ(Rows("select BookIsbn, SortNum, Scode from Bookinfo where Code='S1'"),
                   (std::vector<std::string>{kept + "|7|K2/7"}));
+    }
+    // The same, the catalogue's copy of 新书丁 spelt 978-7-5000-2222-0.
+    void typedIsbnKeepsItsBook(const std::string& typed, const std::string& kept) {
+        Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+             "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
+        copyOfTheBookTypedByHand(typed, kept);
     }
 };
 
@@ -641,23 +645,7 @@ TEST_P(IsbnSpelling, copyCataloguingFromThePreCatalogueFindsTheRecord) {
 }
 
 TEST_P(IsbnSpelling, copyTypedByHandTakesTheBooksNumber) {
-    auto* list = openList<TFrmBookData>("NBookSet");
-    ASSERT_NE(list, nullptr);
-    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
-        auto* e = static_cast<TFrmBookDataEdit*>(f);
-        SendClick(e->ChkSet);
-        SendText(e->EditCode, "S1");
-        SendClick(e->EditSort);
-        SendTextToFocus(e, "K2");
-        SendClick(e->EditName);
-        SendTextToFocus(e, "新书丁");
-        enterIsbn(e, GetParam().isbn);
-        EXPECT_EQ(shown(e), "K2|7|K2/7");
-        SendClick(e->BtSaveExit);
-    });
-    SendClick(list->BtAdd);
-    EXPECT_TRUE(script.Unused().empty());
-    EXPECT_EQ(filed("S1"), "K2|7|K2/7");
+    copyOfTheBookTypedByHand(GetParam().isbn, GetParam().isbn);
 }
 
 TEST_P(IsbnSpelling, transferredRecordTakesTheBooksNumber) {
