@@ -9,6 +9,7 @@
 
 #include "ADODB.h"
 #include "SysUtils.h"
+#include "app/catalogue/BookRules.h"
 #include "app/core/uDMData.h"
 #include "tools/LargeLibrary.h"
 
@@ -41,11 +42,20 @@ inline std::string MakeLargeLibrary(const std::string& name, const std::string& 
 }
 
 // The generated library of tools/LargeLibrary.h, made unless an earlier run
-// left it. Returns its path.
+// left it, its copies keyed as the program keys a file it opens (the
+// generator writes its rows by the engine itself). Returns its path.
 inline std::string GeneratedLargeLibrary() {
     const std::string script = ShippedDatabaseScript();
     const std::string dbPath = LargeLibraryFile(BenchDataDir(), script, BENCH_SOURCE_DIR);
     GenerateLargeLibrary(dbPath, script);
+    TADOConnection c;
+    c.SetConnectionString(ConnectionStringFor(dbPath));
+    c.Open();
+    if (BookKeysUnknown(&c)) {
+        TTransaction keying(&c);
+        FillBookKeys(&c);
+        keying.Commit();
+    }
     return dbPath;
 }
 

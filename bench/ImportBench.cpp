@@ -13,8 +13,10 @@
 // and a text shared by a million cells, refused for its copies.
 // And the catalogue's size: 10,000 copies with ISBNs and call numbers
 // imported into the generated large library and into an empty catalogue,
-// side by side (a row should cost about the same in both), and 新增 of one
-// copy in the large library's largest class.
+// side by side (a row should cost about the same in both), 新增 of one
+// copy in the large library's largest class, and the look-ups of a title
+// the library holds there: by its ISBN spelt otherwise (套录, a new copy)
+// and, without an ISBN, by its name.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -492,6 +494,46 @@ void BM_NewCopyInTheLargestClass(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_NewCopyInTheLargestClass)->Unit(benchmark::kMillisecond);
+
+// The look-ups read only: the generated library itself, not a copy.
+TADOConnection& largeLibrary() {
+    static TADOConnection c;
+    if (!c.Connected()) {
+        c.SetConnectionString(ConnectionStringFor(GeneratedLargeLibrary()));
+        c.Open();
+    }
+    return c;
+}
+
+// 套录 by a title's ISBN typed as its thirteen digits, where its copies
+// spell it hyphenated or as its ISBN-10: the two copies found.
+void BM_CopyCataloguingLookupInTheLargeLibrary(benchmark::State& state) {
+    TADOConnection* c = &largeLibrary();
+    int title = 0;
+    for (auto _ : state) {
+        title = (title + 7919) % 100000;
+        if (title % 50 == 49) ++title;
+        const TBoundSql same = SameIsbnWhere(c, "Bookinfo", LargeLibraryIsbn(title, 1));
+        if (same.Values.size() != 2) state.SkipWithError("the title's copies were not both found");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CopyCataloguingLookupInTheLargeLibrary)->Unit(benchmark::kMicrosecond);
+
+// The call number of a new copy of a title without an ISBN, found by the
+// title's name among the large library's copies.
+void BM_TitleWithoutIsbnLookupInTheLargeLibrary(benchmark::State& state) {
+    TADOConnection* c = &largeLibrary();
+    int title = 49;
+    for (auto _ : state) {
+        title = (title + 50 * 37) % 100000;
+        const TShelfMark given =
+            CatalogueCallNumber(c, {LargeLibraryClass(title), "", ""}, true, "图书名称" + std::to_string(title), "", 0);
+        if (given.Scode.empty()) state.SkipWithError("no number");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TitleWithoutIsbnLookupInTheLargeLibrary)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

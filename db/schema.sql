@@ -129,12 +129,37 @@ CREATE INDEX Bookinfo_Wb ON Bookinfo (Wb);
 CREATE INDEX Bookinfo_Wbh ON Bookinfo (Wbh);
 CREATE INDEX Bookinfo_BookIsbn ON Bookinfo (BookIsbn);
 -- The call-number rule's look-ups (app/catalogue/BookRules.cpp, which
--- makes these in an older file too): a title by its name, the largest
--- running number of a class, and a book by the digits of its ISBN however
--- it is spelt. The expression must stay the one BookRules.cpp writes.
+-- makes these in an older file too): the largest running number of a
+-- class, and a copy by its ISBN or its title as the catalogue compares
+-- them (BookinfoKeys).
 CREATE INDEX Bookinfo_Name ON Bookinfo (Name);
 CREATE INDEX Bookinfo_SortNumber ON Bookinfo (SortCode, length(SortNum), SortNum);
-CREATE INDEX Bookinfo_IsbnDigits ON Bookinfo (replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(upper(BookIsbn),'ISBN',''),'-',''),' ',''),':',''),'－',''),'：',''),'　',''),'０','0'),'１','1'),'２','2'),'３','3'),'４','4'),'５','5'),'６','6'),'７','7'),'８','8'),'９','9'),'Ｘ','X'),'ｘ','X'));
+-- A copy's ISBN and title as the catalogue compares them (IsbnKey and
+-- TitleKey of app/catalogue/Catalogue.h, which alone say what is the same
+-- book), one row for each row of Bookinfo by its Id, for the look-ups to
+-- find every spelling of a book on an index. The triggers keep a row's
+-- keys unknown (NULL) from the moment the row is added or its ISBN or
+-- title changes, by this program or by any other tool, until the program
+-- writes them: a look-up reads a row whose keys are unknown as it stands,
+-- so no key is ever stale. The program's writes and its start fill them.
+CREATE TABLE BookinfoKeys (
+  Id       INTEGER PRIMARY KEY,
+  IsbnKey  TEXT,
+  TitleKey TEXT
+);
+CREATE INDEX BookinfoKeys_IsbnKey ON BookinfoKeys (IsbnKey);
+CREATE INDEX BookinfoKeys_TitleKey ON BookinfoKeys (TitleKey);
+CREATE TRIGGER Bookinfo_KeysAdded AFTER INSERT ON Bookinfo BEGIN
+  INSERT OR REPLACE INTO BookinfoKeys (Id) VALUES (new.Id);
+END;
+CREATE TRIGGER Bookinfo_KeysChanged AFTER UPDATE OF Id, BookIsbn, Name ON Bookinfo
+  WHEN new.Id IS NOT old.Id OR new.BookIsbn IS NOT old.BookIsbn OR new.Name IS NOT old.Name BEGIN
+  DELETE FROM BookinfoKeys WHERE Id = old.Id;
+  INSERT OR REPLACE INTO BookinfoKeys (Id) VALUES (new.Id);
+END;
+CREATE TRIGGER Bookinfo_KeysRemoved AFTER DELETE ON Bookinfo BEGIN
+  DELETE FROM BookinfoKeys WHERE Id = old.Id;
+END;
 
 -- Pre-catalogued books: the bibliographic columns of Bookinfo.
 CREATE TABLE BookinfoPre (
@@ -171,7 +196,25 @@ CREATE TABLE BookinfoPre (
 );
 CREATE INDEX BookinfoPre_Name ON BookinfoPre (Name);
 CREATE INDEX BookinfoPre_BookIsbn ON BookinfoPre (BookIsbn);
-CREATE INDEX BookinfoPre_IsbnDigits ON BookinfoPre (replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(upper(BookIsbn),'ISBN',''),'-',''),' ',''),':',''),'－',''),'：',''),'　',''),'０','0'),'１','1'),'２','2'),'３','3'),'４','4'),'５','5'),'６','6'),'７','7'),'８','8'),'９','9'),'Ｘ','X'),'ｘ','X'));
+-- The keys BookinfoPre's copies are compared by (see BookinfoKeys).
+CREATE TABLE BookinfoPreKeys (
+  Id       INTEGER PRIMARY KEY,
+  IsbnKey  TEXT,
+  TitleKey TEXT
+);
+CREATE INDEX BookinfoPreKeys_IsbnKey ON BookinfoPreKeys (IsbnKey);
+CREATE INDEX BookinfoPreKeys_TitleKey ON BookinfoPreKeys (TitleKey);
+CREATE TRIGGER BookinfoPre_KeysAdded AFTER INSERT ON BookinfoPre BEGIN
+  INSERT OR REPLACE INTO BookinfoPreKeys (Id) VALUES (new.Id);
+END;
+CREATE TRIGGER BookinfoPre_KeysChanged AFTER UPDATE OF Id, BookIsbn, Name ON BookinfoPre
+  WHEN new.Id IS NOT old.Id OR new.BookIsbn IS NOT old.BookIsbn OR new.Name IS NOT old.Name BEGIN
+  DELETE FROM BookinfoPreKeys WHERE Id = old.Id;
+  INSERT OR REPLACE INTO BookinfoPreKeys (Id) VALUES (new.Id);
+END;
+CREATE TRIGGER BookinfoPre_KeysRemoved AFTER DELETE ON BookinfoPre BEGIN
+  DELETE FROM BookinfoPreKeys WHERE Id = old.Id;
+END;
 
 -- Periodical copies; Code is unique as in Bookinfo.
 CREATE TABLE Magzinfo (

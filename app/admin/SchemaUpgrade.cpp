@@ -2,6 +2,7 @@
 #include "app/admin/SchemaUpgrade.h"
 
 #include "ADODB.h"
+#include "Gbk.h"
 #include "SysUtils.h"
 #include "app/catalogue/BookRules.h"
 #include "app/core/uGlobal.h"
@@ -17,6 +18,36 @@ constexpr int kSpineFormVersion = 1;
 std::string indexOf(const std::string& table) { return table + "_Code"; }
 
 std::string caption(const std::string& table) { return SameText(table, "Magzinfo") ? "期刊编号" : "图书编号"; }
+
+bool hasTable(TADOConnection* c, const std::string& name) {
+    return !TRowLookup(c, "select 1 from sqlite_master where type='table' and name=? collate nocase", {Variant(name)})
+                .Empty();
+}
+
+// A stored number on one line: a line break a cell left in it would cut
+// the line it is told on.
+std::string oneLine(std::string text) {
+    for (char& ch : text)
+        if (static_cast<unsigned char>(ch) < ' ') ch = ' ';
+    return text;
+}
+
+std::string renumberedLine(const TRenumberedCopy& copy) {
+    return "图书编号 " + copy.Code + "《" + copy.Name + "》: " + oneLine(copy.Stored) + " 改为 " + copy.Given;
+}
+
+// Adds the copies renumbered to the record beside the database, which the
+// person keeps (GB18030, as every text the program writes); returns its
+// path. Raises what writing the file raises.
+std::string recordRenumbered(TADOConnection* c, const std::vector<TRenumberedCopy>& renumbered) {
+    const std::string file = ExtractFilePath(c->DatabasePath()) + RenumberedRecordName;
+    std::string text = FormatDateTime("yyyy-mm-dd hh:nn", Now()) + " 升级数据库 " + c->DatabasePath() +
+                       " 时,以下图书的索书号与其他书目的索书号相同,已重新编号:\r\n";
+    for (const TRenumberedCopy& copy : renumbered) text += renumberedLine(copy) + "\r\n";
+    text += "\r\n";
+    AtomicWriteFile(file, (FileExists(file) ? ReadFileBytes(file) : std::string()) + Utf8ToGbk(text));
+    return file;
+}
 
 void createCodeIndex(TADOConnection* c, const std::string& table, bool unique) {
     c->Execute("drop index if exists " + indexOf(table));
@@ -50,19 +81,34 @@ TDuplicateCodes DuplicateCodes(TADOConnection* c, const std::string& table) {
     return found;
 }
 
-std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c) {
+std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c, std::string* renumberedNote) {
     for (const char* table : {"Bookinfo", "BookinfoPre", "Magzinfo"})
         c->Execute(std::string("create index if not exists ") + table + "_BookIsbn on " + table + " (BookIsbn)");
+    const bool keyed = hasTable(c, "BookinfoKeys") && hasTable(c, "BookinfoPreKeys");
     for (const std::string& index : CallNumberIndexStatements()) c->Execute(index);
     // The file's version says whether its call numbers are stored as the
-    // spine reads them: a look-up by the number finds only those.
-    // Left for the next opening when it cannot be written now.
+    // spine reads them: a look-up by the number finds only those. A file
+    // before it, or one whose rows came from another file, has its keys
+    // made anew. The keys another tool's writes left unknown are written.
+    // Left for the next opening when it cannot be written now, the record
+    // of renumbered copies included: nothing is renumbered without it.
     try {
-        if (TRowLookup(c, "pragma user_version")["user_version"]->AsInteger() < kSpineFormVersion) {
-            SpineFormStoredCallNumbers(c);
-            c->Execute("pragma user_version=" + std::to_string(kSpineFormVersion));
+        const bool older = TRowLookup(c, "pragma user_version")["user_version"]->AsInteger() < kSpineFormVersion;
+        if (!keyed || older || BookKeysUnknown(c)) {
+            TTransaction transaction(c);
+            if (!keyed || older) ForgetBookKeys(c);
+            FillBookKeys(c);
+            std::vector<TRenumberedCopy> renumbered;
+            std::string record;
+            if (older) {
+                SpineFormStoredCallNumbers(c, &renumbered);
+                if (!renumbered.empty()) record = recordRenumbered(c, renumbered);
+                c->Execute("pragma user_version=" + std::to_string(kSpineFormVersion));
+            }
+            transaction.Commit();
+            if (renumberedNote) *renumberedNote = RenumberedCopiesMessage(renumbered, record);
         }
-    } catch (const EDatabaseError&) {}
+    } catch (const Exception&) {}
     std::vector<TDuplicateCodes> kept;
     for (const std::string& table : UniqueCodeTables()) {
         if (CodeIsUnique(c, table)) continue;
@@ -103,15 +149,26 @@ std::string DuplicateCodesMessage(const std::vector<TDuplicateCodes>& found) {
     return text.empty() ? text : "数据库中有重复的编号,请修改后重新进入系统:" + text;
 }
 
+std::string RenumberedCopiesMessage(const std::vector<TRenumberedCopy>& renumbered, const std::string& record) {
+    if (renumbered.empty()) return "";
+    std::string text = "升级数据库时,有 " + IntToStr(int(renumbered.size())) +
+                       " 册图书的索书号与其他书目的索书号相同,已重新编号:";
+    for (size_t i = 0; i < renumbered.size() && i < kCodesShown; ++i) text += "\n" + renumberedLine(renumbered[i]);
+    if (renumbered.size() > kCodesShown) text += "\n等" + IntToStr(int(renumbered.size())) + "册";
+    return text + "\n变更记录已保存在文件 " + record + " 中。";
+}
+
 void UpgradeOpenedDatabase(TADOConnection* c) {
     std::vector<TDuplicateCodes> kept;
+    std::string renumbered;
     try {
-        kept = UpgradeSchema(c);
+        kept = UpgradeSchema(c, &renumbered);
     } catch (const Exception&) {
         // A file this release cannot change (read-only share, older
         // layout) still opens: its saves keep the codes unique.
         return;
     }
+    if (!renumbered.empty()) ShowInfoBox(renumbered);
     const std::string message = DuplicateCodesMessage(kept);
     if (!message.empty()) ShowInfoBox(message);
 }

@@ -2,9 +2,11 @@
 // as it opens: the unique index on the item codes (Bookinfo.Code,
 // Magzinfo.Code), which circulation relies on to find one copy by its code,
 // and the ISBN / ISSN indexes that copy cataloguing looks copies up by;
-// the indexes the call-number rule looks up (BookRules.h), and the call
-// numbers stored as the spine reads them, once for a file written before
-// they were; and rights granted as -1, which become 1.
+// the indexes and the tables of keys the call-number rule looks up
+// (BookRules.h), and the call numbers stored as the spine reads them, once
+// for a file written before they were, the copies that gave up a number
+// another title keeps recorded beside the database; and rights granted as
+// -1, which become 1.
 // A file whose items already share codes keeps its data and its plain
 // index, and the duplicates are reported each time it opens, until they
 // are mended; then the next opening makes the index unique.
@@ -15,6 +17,10 @@
 #include <vector>
 
 class TADOConnection;
+struct TRenumberedCopy;
+
+// The record of renumbered copies, written beside the database.
+inline constexpr const char* RenumberedRecordName = "索书号变更记录.txt";
 
 // The codes one table holds more than once (compared as the column
 // compares: without regard to case), each with its number of rows.
@@ -33,11 +39,14 @@ bool CodeIsUnique(TADOConnection* c, const std::string& table);
 TDuplicateCodes DuplicateCodes(TADOConnection* c, const std::string& table);
 
 // Makes each item table's code index unique where it is not yet and the
-// rows allow it, the call-number rule's indexes and stored forms as above;
-// returns the tables whose duplicates kept it plain. Each
+// rows allow it, the call-number rule's indexes, keys and stored forms as
+// above; returns the tables whose duplicates kept it plain. Each
 // table changes in a transaction of its own: a failure leaves its index as
 // it was. Raises EDatabaseError only when the file cannot be read at all.
-std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c);
+// renumberedNote, when given, receives what the person is told of copies
+// the rewrite of stored forms renumbered (RenumberedCopiesMessage), once:
+// "" when none were, or when the file was upgraded before.
+std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c, std::string* renumberedNote = nullptr);
 
 // Marks the file's call numbers as not yet in the form the rule stores,
 // for the next UpgradeSchema: rows copied from an older file keep theirs.
@@ -51,7 +60,12 @@ void RelaxCodeIndex(TADOConnection* c, const std::string& table);
 // most ten of each; "" when there are none.
 std::string DuplicateCodesMessage(const std::vector<TDuplicateCodes>& found);
 
-// Runs UpgradeSchema on the shared connection and shows its report, if
+// What the person is told of the copies renumbered (at most ten of them,
+// then their number) and of the record file that lists them all; "" when
+// none were.
+std::string RenumberedCopiesMessage(const std::vector<TRenumberedCopy>& renumbered, const std::string& record);
+
+// Runs UpgradeSchema on the shared connection and shows its reports, if
 // any, through the dialog seam. Never raises: a file the upgrade cannot
 // touch opens as it is.
 void UpgradeOpenedDatabase(TADOConnection* c);

@@ -235,7 +235,7 @@ TUpgradeResult UpgradeData(TADOConnection* current, TADOConnection* older, const
         }
     }
     CallNumbersToSettle(current);
-    result.Duplicates = UpgradeSchema(current);
+    result.Duplicates = UpgradeSchema(current, &result.Renumbered);
     if (progress) progress(int(tables.size()), int(tables.size()));
     return result;
 }
@@ -460,6 +460,7 @@ void TFrmParameter::BitBtn1Click(TObject*) {
         for (const std::string& t : result.Failed) failed += (failed.empty() ? "" : ",") + t;
         ShowInfoBox("以下数据表升级不成功,保持原样: " + failed);
     }
+    if (!result.Renumbered.empty()) ShowInfoBox(result.Renumbered);
     if (const std::string duplicates = DuplicateCodesMessage(result.Duplicates); !duplicates.empty())
         ShowInfoBox(duplicates);
 }

@@ -56,12 +56,13 @@ int RegenerateInputCodes(TADOConnection* c, TInputCodeKinds kinds, const TProgre
 std::vector<std::string> UpgradeTables(TADOConnection* current, TADOConnection* older);
 
 // The outcome of an upgrade: the tables replaced, those left as they
-// were because their copy failed, and the item codes the copied rows share
-// (SchemaUpgrade.h).
+// were because their copy failed, the item codes the copied rows share
+// and what the person is told of copies renumbered (SchemaUpgrade.h).
 struct TUpgradeResult {
     std::vector<std::string> Copied;
     std::vector<std::string> Failed;
     std::vector<TDuplicateCodes> Duplicates;
+    std::string Renumbered;
 };
 // For each table of UpgradeTables, in one transaction: deletes the
 // current rows and copies every older row's columns that the current

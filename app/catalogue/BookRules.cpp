@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -83,32 +84,6 @@ bool BookCodeTaken(TADOConnection* c, const std::string& code, int64_t selfId) {
 
 namespace {
 
-// An ISBN column as the index <table>_IsbnDigits holds it: the number
-// without the label, hyphens, blanks and colons an ISBN is written with,
-// full-width forms folded, in upper case. The text must be the one
-// db/schema.sql and the upgrade give the index, or the engine cannot use it.
-std::string isbnDigitsOf(const std::string& column) {
-    static const std::pair<const char*, const char*> folds[] = {
-        {"ISBN", ""}, {"-", ""},   {" ", ""},   {":", ""},   {"－", ""},  {"：", ""},  {"　", ""},
-        {"０", "0"},  {"１", "1"}, {"２", "2"}, {"３", "3"}, {"４", "4"}, {"５", "5"}, {"６", "6"},
-        {"７", "7"},  {"８", "8"}, {"９", "9"}, {"Ｘ", "X"}, {"ｘ", "X"}};
-    std::string e = "upper(" + column + ")";
-    for (const auto& [from, to] : folds) e = "replace(" + e + ",'" + from + "','" + to + "')";
-    return e;
-}
-
-// Rows whose `column`, without the blanks around it, may be value
-// (trimmed, non-empty): ranges the column's index serves, which the caller
-// narrows. A blank typed before or after a title is no part of it.
-TBoundSql trimmedEquals(const std::string& column, const std::string& value) {
-    const std::string blank = "\xE3\x80\x80", afterBlank = "\xE3\x80\x81";
-    TBoundSql s;
-    s.Text = "((" + column + ">=? and " + column + "<?) or (" + column + ">=? and " + column + "<?) or (" + column +
-             ">'' and " + column + "<'!') or (" + column + ">=? and " + column + "<?))";
-    s.Values = {value, value + "!", value + blank, value + afterBlank, blank, afterBlank};
-    return s;
-}
-
 // A title without the blanks around it: those below "!" and U+3000.
 std::string trimmedTitle(const std::string& name) {
     static const std::string blank = "\xE3\x80\x80";
@@ -136,14 +111,7 @@ bool sameTitle(const std::string& nameA, const std::string& isbnA, const std::st
                const std::string& isbnB) {
     const std::string a = IsbnKey(isbnA), b = IsbnKey(isbnB);
     if (!a.empty() && !b.empty()) return a == b;
-    return SameText(trimmedTitle(nameA), trimmedTitle(nameB));
-}
-
-// The digits after `prefix` (digits) in the order the index holds them:
-// the first text past every one that begins with prefix.
-std::string pastPrefix(std::string prefix) {
-    prefix.back() = char(prefix.back() + 1);
-    return prefix;
+    return TitleKey(nameA) == TitleKey(nameB);
 }
 
 // Walks the rows of a statement.
@@ -176,13 +144,13 @@ std::vector<TTitleCopy> titleCopies(TADOConnection* c, const std::string& name, 
                                     int64_t selfId) {
     std::vector<TTitleCopy> copies;
     const std::string key = IsbnKey(isbn);
-    const std::string title = trimmedTitle(name);
+    const std::string title = TitleKey(name);
     if (key.empty() && title.empty()) return copies;
-    const TBoundSql statement = key.empty() ? NameCopiesSql(title, selfId) : IsbnCopiesSql("Bookinfo", key, selfId);
+    const TBoundSql statement = key.empty() ? NameCopiesSql(name, selfId) : IsbnCopiesSql("Bookinfo", key, selfId);
     eachRow(c, statement, [&](TADOQuery& q) {
-        const std::string otherIsbn = q.FieldByName("BookIsbn")->AsString();
-        if (key.empty() ? !sameTitle(q.FieldByName("Name")->AsString(), otherIsbn, title, "")
-                        : IsbnKey(otherIsbn) != key)
+        // A row whose keys are not written yet comes too: its own decide.
+        if (key.empty() ? TitleKey(q.FieldByName("Name")->AsString()) != title
+                        : IsbnKey(q.FieldByName("BookIsbn")->AsString()) != key)
             return;
         if (auto mark = storedMark(q.FieldByName("SortCode")->AsString(), q.FieldByName("Scode")->AsString()))
             copies.push_back({q.FieldByName("Id")->AsLargeInt(), *mark});
@@ -197,38 +165,28 @@ TBoundSql CallNumberCopiesSql(const std::string& scode, int64_t selfId) {
     return {"select Id, Name, BookIsbn from Bookinfo where Scode=? and Id<>?", {scode, Variant(selfId)}};
 }
 
+namespace {
+
+// The rows of table (Bookinfo, BookinfoPre) other than selfId whose key
+// column of the table's keys is key, or not written yet. Two searches of
+// the key's index, not one with "or": the engine reads the statistics a
+// file may hold from before its keys were written (every key alike), and
+// would then read the whole index for the "or".
+TBoundSql keyedCopiesSql(const std::string& table, const char* keyColumn, const std::string& key, int64_t selfId) {
+    const std::string rows = "select b.Id, b.Name, b.BookIsbn, b.SortCode, b.SortNum, b.Scode from " + table +
+                             "Keys k join " + table + " b on b.Id=k.Id where k." + keyColumn;
+    return {rows + "=? and k.Id<>? union all " + rows + " is null and k.Id<>?",
+            {key, Variant(selfId), Variant(selfId)}};
+}
+
+} // namespace
+
 TBoundSql IsbnCopiesSql(const std::string& table, const std::string& key, int64_t selfId) {
-    const std::string digits = isbnDigitsOf("BookIsbn");
-    // The ISBN without its check digit, and the ISBN-10 of a 978 book
-    // without its own: what every spelling of the book begins with, whatever
-    // check it ends with. A key too short for an ISBN is looked for as it is.
-    std::vector<std::pair<std::string, std::string>> ranges;
-    if (key.size() < 10) {
-        ranges.emplace_back(key, key + "\x01");
-    } else {
-        const std::string unchecked = key.substr(0, key.size() - 1);
-        ranges.emplace_back(unchecked, pastPrefix(unchecked));
-        if (key.size() == 13 && key.compare(0, 3, "978") == 0) {
-            const std::string ten = key.substr(3, 9);
-            ranges.emplace_back(ten, pastPrefix(ten));
-        }
-    }
-    TBoundSql s{"select Id, Name, BookIsbn, SortCode, SortNum, Scode from " + table + " where (", {}};
-    for (size_t i = 0; i < ranges.size(); ++i) {
-        s.Text += (i ? " or (" : "(") + digits + ">=? and " + digits + "<?)";
-        s.Values.emplace_back(ranges[i].first);
-        s.Values.emplace_back(ranges[i].second);
-    }
-    s.Text += ") and Id<>?";
-    s.Values.emplace_back(Variant(selfId));
-    return s;
+    return keyedCopiesSql(table, "IsbnKey", key, selfId);
 }
 
 TBoundSql NameCopiesSql(const std::string& name, int64_t selfId) {
-    TBoundSql s = trimmedEquals("Name", name);
-    s.Text = "select Id, Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo where " + s.Text + " and Id<>?";
-    s.Values.emplace_back(Variant(selfId));
-    return s;
+    return keyedCopiesSql("Bookinfo", "TitleKey", TitleKey(name), selfId);
 }
 
 TBoundSql LargestRunningNumberSql(const std::string& sortCode, int64_t selfId) {
@@ -241,40 +199,77 @@ TBoundSql LargestRunningNumberSql(const std::string& sortCode, int64_t selfId) {
 }
 
 const std::vector<std::string>& CallNumberIndexStatements() {
-    static const std::vector<std::string> statements = {
-        "create index if not exists Bookinfo_Name on Bookinfo (Name)",
-        "create index if not exists Bookinfo_SortNumber on Bookinfo (SortCode, length(SortNum), SortNum)",
-        "create index if not exists Bookinfo_IsbnDigits on Bookinfo (" + isbnDigitsOf("BookIsbn") + ")",
-        "create index if not exists BookinfoPre_IsbnDigits on BookinfoPre (" + isbnDigitsOf("BookIsbn") + ")"};
+    static const std::vector<std::string> statements = [] {
+        std::vector<std::string> all = {
+            "create index if not exists Bookinfo_Name on Bookinfo (Name)",
+            "create index if not exists Bookinfo_SortNumber on Bookinfo (SortCode, length(SortNum), SortNum)"};
+        // As db/schema.sql makes them; the digits an older release indexed
+        // by an expression of their own are read through the keys now.
+        for (const std::string t : {"Bookinfo", "BookinfoPre"}) {
+            const std::string keys = t + "Keys";
+            for (const std::string& statement : {
+                     "create table if not exists " + keys + " (Id INTEGER PRIMARY KEY, IsbnKey TEXT, TitleKey TEXT)",
+                     "create index if not exists " + keys + "_IsbnKey on " + keys + " (IsbnKey)",
+                     "create index if not exists " + keys + "_TitleKey on " + keys + " (TitleKey)",
+                     "create trigger if not exists " + t + "_KeysAdded after insert on " + t +
+                         " begin insert or replace into " + keys + " (Id) values (new.Id); end",
+                     "create trigger if not exists " + t + "_KeysChanged after update of Id, BookIsbn, Name on " +
+                         t +
+                         " when new.Id is not old.Id or new.BookIsbn is not old.BookIsbn or new.Name is not "
+                         "old.Name begin delete from " +
+                         keys + " where Id=old.Id; insert or replace into " + keys + " (Id) values (new.Id); end",
+                     "create trigger if not exists " + t + "_KeysRemoved after delete on " + t + " begin delete from " +
+                         keys + " where Id=old.Id; end",
+                     "drop index if exists " + t + "_IsbnDigits"})
+                all.push_back(statement);
+        }
+        return all;
+    }();
     return statements;
 }
 
-int SpineFormStoredCallNumbers(TADOConnection* c) {
-    TTransaction transaction(c);
-    std::vector<std::pair<int64_t, TShelfMark>> changed;
-    eachRow(c, {"select Id, SortCode, SortNum, Scode from Bookinfo", {}}, [&](TADOQuery& q) {
-        const TShelfMark stored{q.FieldByName("SortCode")->AsString(), q.FieldByName("SortNum")->AsString(),
-                                q.FieldByName("Scode")->AsString()};
-        TShelfMark spine{SpineText(stored.SortCode), stored.SortNum, stored.Scode};
-        const std::optional<TSpineNumber> number = SpineNumber(stored.Scode);
-        // The running number alone, read as a number of some class.
-        const std::optional<TSpineNumber> running = SpineNumber("0/" + stored.SortNum);
-        if (number && (spine.SortCode.empty() || SameText(number->Class, spine.SortCode)) &&
-            size_t(Utf8Length(number->Scode())) <= CallNumberWidth) {
-            if (spine.SortCode.empty()) spine.SortCode = number->Class;
-            spine.SortNum = number->Number;
-            spine.Scode = spine.SortCode + "/" + number->Number;
-        } else {
-            if (number) spine.Scode = SpineText(stored.Scode);
-            if (running) spine.SortNum = running->Number;
-        }
-        if (spine != stored) changed.emplace_back(q.FieldByName("Id")->AsLargeInt(), spine);
-    });
-    for (const auto& [id, mark] : changed)
-        c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
-                   {mark.SortCode, mark.SortNum, mark.Scode, Variant(static_cast<long long>(id))});
-    transaction.Commit();
-    return int(changed.size());
+namespace {
+
+const char* const keyedTables[] = {"Bookinfo", "BookinfoPre"};
+
+} // namespace
+
+bool BookKeysUnknown(TADOConnection* c) {
+    for (const std::string table : keyedTables)
+        if (!TRowLookup(c, "select 1 from " + table + "Keys where IsbnKey is null limit 1").Empty()) return true;
+    return false;
+}
+
+void ForgetBookKeys(TADOConnection* c) {
+    for (const std::string table : keyedTables) {
+        c->Execute("delete from " + table + "Keys");
+        c->Execute("insert into " + table + "Keys (Id) select Id from " + table);
+    }
+}
+
+int FillBookKeys(TADOConnection* c) {
+    int filled = 0;
+    for (const std::string table : keyedTables) {
+        const std::string keys = table + "Keys";
+        struct TUnknown {
+            int64_t Id;
+            std::string Name, Isbn;
+        };
+        std::vector<TUnknown> unknown;
+        eachRow(c,
+                {"select k.Id, b.Name, b.BookIsbn from " + keys + " k join " + table +
+                     " b on b.Id=k.Id where k.IsbnKey is null",
+                 {}},
+                [&](TADOQuery& q) {
+                    unknown.push_back({q.FieldByName("Id")->AsLargeInt(), q.FieldByName("Name")->AsString(),
+                                       q.FieldByName("BookIsbn")->AsString()});
+                });
+        for (const TUnknown& row : unknown)
+            c->Execute("update " + keys + " set IsbnKey=?, TitleKey=? where Id=?",
+                       {IsbnKey(row.Isbn), TitleKey(row.Name), Variant(static_cast<long long>(row.Id))});
+        filled += int(unknown.size());
+    }
+    return filled;
 }
 
 TBoundSql SameIsbnWhere(TADOConnection* c, const std::string& table, const std::string& isbn) {
@@ -351,6 +346,24 @@ TShelfMark spineMark(const TShelfMark& brought, bool held = false) {
     return {sort, n->Number, filed};
 }
 
+// Step 3 of CatalogueCallNumber: one more than the largest running number
+// of class sortCode among the copies other than selfId, passing over any
+// that another title than (name, isbn) or `kept` holds.
+TShelfMark freshCallNumber(TADOConnection* c, const std::string& sortCode, const std::string& name,
+                           const std::string& isbn, int64_t selfId, const TKeptNumbers* kept) {
+    TRowLookup largest(c, LargestRunningNumberSql(sortCode, selfId));
+    std::string number = NextRunningNumber(largest.Empty() ? std::string("0") : largest.Text("SortNum"));
+    // Each turn passes over a number another title or a later row holds,
+    // and the numbers run out at the column's width: the loop ends.
+    for (;;) {
+        const std::string scode = sortCode + "/" + number;
+        if (characters(scode) > CallNumberWidth) throw ECallNumberExhausted(sortCode);
+        if (!(kept && kept->Holds(scode)) && !CallNumberOfAnotherTitle(c, scode, name, isbn, selfId))
+            return {sortCode, number, scode};
+        number = NextRunningNumber(number);
+    }
+}
+
 // Step 1 of CatalogueCallNumber: the number the title has in the
 // catalogue, brought itself when it is one of the title's.
 std::optional<TShelfMark> titleCallNumber(TADOConnection* c, const TShelfMark& brought, bool inClass,
@@ -377,19 +390,9 @@ TShelfMark CatalogueCallNumber(TADOConnection* c, const TShelfMark& broughtAsGiv
                                const TKeptNumbers* kept, bool held) {
     const TShelfMark brought = spineMark(broughtAsGiven, held);
     if (auto held = titleCallNumber(c, brought, inClass, name, isbn, selfId)) return *held;
-    auto unheld = [&](const std::string& scode) { return !CallNumberOfAnotherTitle(c, scode, name, isbn, selfId); };
-    if (!brought.Scode.empty() && unheld(brought.Scode)) return brought;
+    if (!brought.Scode.empty() && !CallNumberOfAnotherTitle(c, brought.Scode, name, isbn, selfId)) return brought;
     if (brought.SortCode.empty()) return {"", "", ""};
-    TRowLookup largest(c, LargestRunningNumberSql(brought.SortCode, selfId));
-    std::string number = NextRunningNumber(largest.Empty() ? std::string("0") : largest.Text("SortNum"));
-    // Each turn passes over a number another title or a later row holds,
-    // and the numbers run out at the column's width: the loop ends.
-    for (;;) {
-        const std::string scode = brought.SortCode + "/" + number;
-        if (characters(scode) > CallNumberWidth) throw ECallNumberExhausted(brought.SortCode);
-        if (!(kept && kept->Holds(scode)) && unheld(scode)) return {brought.SortCode, number, scode};
-        number = NextRunningNumber(number);
-    }
+    return freshCallNumber(c, brought.SortCode, name, isbn, selfId, kept);
 }
 
 std::optional<TCallNumberNote> CallNumberGaveWay(TADOConnection* c, const TShelfMark& brought,
@@ -414,6 +417,9 @@ std::string CallNumberNoteText(const TCallNumberNote& note) {
 
 TShelfMark DueCallNumber(TADOConnection* c, const TShelfMark& held, const std::string& name, const std::string& isbn,
                          int64_t selfId, const TSettling& settling, std::optional<TCallNumberNote>* note) {
+    // The rows written before this one in the writer's transaction are
+    // keyed, so a run of writes looks each up on the index alone.
+    FillBookKeys(c);
     TShelfMark brought = held;
     // Moved to another class by a write that brought no number: the number
     // it held was the old class's.
@@ -510,4 +516,119 @@ void WriteOffSideUpdates(TADOConnection* c, const std::string& code, const std::
 void DeleteWriteOffs(TADOConnection* c, const std::string& code) {
     RestoreCopyState(c, code);
     c->Execute("delete from BookReject where Code=?", {code});
+}
+
+namespace {
+
+// A copy as SpineFormStoredCallNumbers reads and files it.
+struct TStoredCopy {
+    int64_t Id = 0;
+    std::string Code, Name, Isbn;
+    TShelfMark Stored, Spine;
+};
+
+// The number a copy stores as the spine reads it: the class taken from the
+// number where the copy had none, SortNum the number's running number; a
+// number that is no call number of the copy's class only read as the spine
+// reads it, and a bare running number without its leading zeros.
+TShelfMark spineFormOf(const TShelfMark& stored) {
+    TShelfMark spine{SpineText(stored.SortCode), stored.SortNum, stored.Scode};
+    const std::optional<TSpineNumber> number = SpineNumber(stored.Scode);
+    // The running number alone, read as a number of some class.
+    const std::optional<TSpineNumber> running = SpineNumber("0/" + stored.SortNum);
+    if (number && (spine.SortCode.empty() || SameText(number->Class, spine.SortCode)) &&
+        characters(number->Scode()) <= CallNumberWidth) {
+        if (spine.SortCode.empty()) spine.SortCode = number->Class;
+        spine.SortNum = number->Number;
+        spine.Scode = spine.SortCode + "/" + number->Number;
+    } else {
+        if (number) spine.Scode = SpineText(stored.Scode);
+        if (running) spine.SortNum = running->Number;
+    }
+    return spine;
+}
+
+// The copies of one spine number that must give it up: every copy of
+// another title than the one that keeps it. The title keeps it whose copy
+// already stores exactly the spine form, the earliest such; else the
+// title of the earliest copy. copies are in the order of their Id.
+std::vector<size_t> givingWay(const std::vector<TStoredCopy>& all, const std::vector<size_t>& copies) {
+    size_t keeper = copies.front();
+    for (size_t i : copies)
+        if (all[i].Stored.Scode == all[i].Spine.Scode) {
+            keeper = i;
+            break;
+        }
+    std::vector<size_t> out;
+    for (size_t i : copies)
+        if (!sameTitle(all[i].Name, all[i].Isbn, all[keeper].Name, all[keeper].Isbn)) out.push_back(i);
+    return out;
+}
+
+} // namespace
+
+int SpineFormStoredCallNumbers(TADOConnection* c, std::vector<TRenumberedCopy>* renumbered) {
+    std::vector<TStoredCopy> all;
+    eachRow(c, {"select Id, Code, Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo order by Id", {}},
+            [&](TADOQuery& q) {
+                TStoredCopy copy;
+                copy.Id = q.FieldByName("Id")->AsLargeInt();
+                copy.Code = q.FieldByName("Code")->AsString();
+                copy.Name = q.FieldByName("Name")->AsString();
+                copy.Isbn = q.FieldByName("BookIsbn")->AsString();
+                copy.Stored = {q.FieldByName("SortCode")->AsString(), q.FieldByName("SortNum")->AsString(),
+                               q.FieldByName("Scode")->AsString()};
+                copy.Spine = spineFormOf(copy.Stored);
+                all.push_back(std::move(copy));
+            });
+    // Spellings that read as one number on the spine, K2/1, K2/01 and
+    // "K2 / 1", become one number: of one title still.
+    std::unordered_map<std::string, std::vector<size_t>> byNumber; // upper case, as the column compares
+    for (size_t i = 0; i < all.size(); ++i)
+        if (SpineNumber(all[i].Spine.Scode)) byNumber[UpperCase(all[i].Spine.Scode)].push_back(i);
+    std::vector<bool> gives(all.size(), false);
+    std::vector<size_t> giving;
+    for (const auto& [number, copies] : byNumber) {
+        if (copies.size() < 2) continue;
+        for (size_t i : givingWay(all, copies)) {
+            gives[i] = true;
+            giving.push_back(i);
+        }
+    }
+    int changed = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const TStoredCopy& copy = all[i];
+        if (gives[i] || copy.Spine == copy.Stored) continue;
+        c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
+                   {copy.Spine.SortCode, copy.Spine.SortNum, copy.Spine.Scode, Variant(static_cast<long long>(copy.Id))});
+        ++changed;
+    }
+    // A fresh number of the class for each title that gives way, earliest
+    // first, once all other numbers stand: copies of one title that gave
+    // way together share theirs.
+    std::sort(giving.begin(), giving.end());
+    std::vector<std::pair<size_t, TShelfMark>> given;
+    for (size_t i : giving) {
+        const TStoredCopy& copy = all[i];
+        std::optional<TShelfMark> mark;
+        for (const auto& [other, theirs] : given)
+            if (UpperCase(all[other].Spine.Scode) == UpperCase(copy.Spine.Scode) &&
+                sameTitle(all[other].Name, all[other].Isbn, copy.Name, copy.Isbn)) {
+                mark = theirs;
+                break;
+            }
+        try {
+            if (!mark) mark = freshCallNumber(c, copy.Spine.SortCode, copy.Name, copy.Isbn, copy.Id, nullptr);
+        } catch (const ECallNumberExhausted&) {
+            // A class that cannot go on keeps the copy's number as it was
+            // stored, for its next save to settle.
+            continue;
+        }
+        given.emplace_back(i, *mark);
+        c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
+                   {mark->SortCode, mark->SortNum, mark->Scode, Variant(static_cast<long long>(copy.Id))});
+        ++changed;
+        if (renumbered) renumbered->push_back({copy.Code, copy.Name, copy.Stored.Scode, mark->Scode});
+    }
+    return changed;
 }

@@ -52,8 +52,8 @@ bool BookCodeTaken(TADOConnection* c, const std::string& code, int64_t selfId);
 // holds the call number scode (as the spine reads it, SpineText) for
 // another title than the one of name and isbn; nullopt when none does.
 // Copies are of one title when both have an ISBN and it is the same book
-// (IsbnKey), or, when either has none, their titles are the same (blanks
-// around them and letter case aside). An empty number is nobody's.
+// (IsbnKey), or, when either has none, their titles are the same
+// (TitleKey). An empty number is nobody's.
 // The catalogue stores call numbers as the spine reads them, so one
 // look-up of the number's index finds every copy that holds it.
 std::optional<std::string> CallNumberHolder(TADOConnection* c, const std::string& scode, const std::string& name,
@@ -74,19 +74,42 @@ bool CallNumberOfAnotherTitle(TADOConnection* c, const std::string& scode, const
 // the copies other than selfId that hold scode (spine form);
 TBoundSql CallNumberCopiesSql(const std::string& scode, int64_t selfId);
 // the rows of table (Bookinfo, BookinfoPre) other than selfId whose ISBN
-// may be the book of key (IsbnKey, non-empty): the ISBN's digits, read
-// through the index on them, narrow the rows, and IsbnKey decides;
+// may be the book of key (IsbnKey, non-empty): those whose key the table's
+// keys hold (db/schema.sql) is key, and those whose keys are not written
+// yet, which the caller reads with IsbnKey;
 TBoundSql IsbnCopiesSql(const std::string& table, const std::string& key, int64_t selfId);
-// the copies other than selfId whose title, blanks around it aside, may be
-// name (the caller compares the titles);
+// the copies other than selfId whose title may be name: those whose
+// TitleKey the keys hold is name's, and those whose keys are not written
+// yet (the caller compares the titles);
 TBoundSql NameCopiesSql(const std::string& name, int64_t selfId);
 // the largest running number among the copies of class sortCode other
 // than selfId: one row (SortNum), none when the class has no number yet.
 TBoundSql LargestRunningNumberSql(const std::string& sortCode, int64_t selfId);
 
-// The indexes the look-ups above stand on, as statements that make each
+// The indexes the look-ups above stand on, and the tables of keys with the
+// triggers that keep them (db/schema.sql), as statements that make each
 // one unless the file has it (the shipped schema makes them too).
 const std::vector<std::string>& CallNumberIndexStatements();
+
+// Whether a row of Bookinfo or BookinfoPre has keys not written yet.
+bool BookKeysUnknown(TADOConnection* c);
+// Gives every row of Bookinfo and BookinfoPre a row of keys, unknown, in
+// place of those the tables of keys held: for a file whose keys were made
+// before the rows came (rows copied from another file take new Ids), or
+// that had no keys. Inside the caller's transaction.
+void ForgetBookKeys(TADOConnection* c);
+// Writes the keys (IsbnKey, TitleKey) of every row of Bookinfo and
+// BookinfoPre whose keys are unknown; returns how many. Inside the
+// caller's write transaction, so that no row changes between the read of
+// its ISBN and title and the write of their keys.
+int FillBookKeys(TADOConnection* c);
+
+// A copy that gave up a call number it shared with another title, read as
+// the spine reads it: its code and title, the number as it was stored and
+// the one it was given.
+struct TRenumberedCopy {
+    std::string Code, Name, Stored, Given;
+};
 
 // Brings the call numbers the catalogue holds to the form the rule stores
 // (CatalogueCallNumber): as the spine reads them, the class taken from the
@@ -94,9 +117,16 @@ const std::vector<std::string>& CallNumberIndexStatements();
 // that one look-up of a number finds every copy holding it. For a file
 // whose copies were numbered before numbers were stored so; numbers that
 // are no call number of the copy's class are read as the spine reads
-// them and otherwise kept for the copy's next save to settle. In one
-// transaction; returns the copies changed.
-int SpineFormStoredCallNumbers(TADOConnection* c);
+// them and otherwise kept for the copy's next save to settle.
+// Spellings of one number on several titles ("K2/1", "K2/01", "K2 / 1")
+// would make them share it: the title keeps it whose copy stores exactly
+// the spine form (the earliest such by Id), else the title of the
+// earliest copy; the copies of each other title get one fresh number of
+// their class, as a new title would (CatalogueCallNumber, step 3), and
+// renumbered, when given, hears of them in the order of their Id. A class
+// that cannot go on leaves its copy's number as it was stored. Inside the
+// caller's transaction; returns the copies changed.
+int SpineFormStoredCallNumbers(TADOConnection* c, std::vector<TRenumberedCopy>* renumbered = nullptr);
 
 // A copy's call number as the catalogue files it: the class, the running
 // number within the class and the text on the spine ("K2/3").
@@ -183,7 +213,9 @@ struct TSettling {
 
 // The call number SettleCallNumber gives a copy of the title (name, isbn)
 // that holds `held`, without reading or writing the copy: for a row about
-// to be written (selfId 0 for one the catalogue does not hold yet).
+// to be written (selfId 0 for one the catalogue does not hold yet). Writes
+// the keys not written yet first (FillBookKeys), so it runs inside the
+// writer's transaction.
 TShelfMark DueCallNumber(TADOConnection* c, const TShelfMark& held, const std::string& name, const std::string& isbn,
                          int64_t selfId, const TSettling& settling = {},
                          std::optional<TCallNumberNote>* note = nullptr);

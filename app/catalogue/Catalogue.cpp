@@ -4,7 +4,9 @@
 #include "Gbk.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -49,12 +51,30 @@ std::optional<std::string> NextClassKey(TADOConnection* c, const std::string& pa
 
 namespace {
 
-// Blanks a spine does not show: White_Space of Unicode, and the zero-width
-// space and byte-order mark that pasted text carries.
+// Blanks a spine shows as a gap and nothing more: White_Space of Unicode.
 bool unseenBlank(char32_t cp) {
     return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-           (cp >= 0x2000 && cp <= 0x200B) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-           cp == 0x3000 || cp == 0xFEFF;
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000;
+}
+
+// Characters nothing shows at all, which pasted text carries (the
+// Default_Ignorable marks of Unicode that occur in it): the soft hyphen,
+// zero-width spaces and joiners, direction marks, the word joiner and its
+// kin, the byte-order mark.
+bool unseenMark(char32_t cp) {
+    return cp == 0xAD || cp == 0x34F || cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF;
+}
+
+// A character as the catalogue compares it: 0 for a mark nothing shows, a
+// space for any blank, the ASCII twin of a full-width form (what a Chinese
+// input method types), else itself.
+char32_t compared(char32_t cp) {
+    if (unseenMark(cp)) return 0;
+    if (unseenBlank(cp)) return ' ';
+    if (cp >= 0xFF01 && cp <= 0xFF5E) return cp - 0xFEE0;
+    return cp;
 }
 
 } // namespace
@@ -65,13 +85,35 @@ std::string SpineText(const std::string& s) {
     for (size_t pos = 0; pos < s.size();) {
         const size_t at = pos;
         const char32_t cp = Utf8Next(s, pos);
-        if (unseenBlank(cp)) continue;
-        if (cp >= 0xFF01 && cp <= 0xFF5E)
-            out += char(cp - 0xFEE0);
+        const char32_t c = compared(cp);
+        if (c == 0 || c == ' ') continue;
+        if (c != cp)
+            out += char(c);
         else
             out.append(s, at, pos - at); // a malformed byte stays as it was
     }
     return out;
+}
+
+std::string TitleKey(const std::string& name) {
+    std::string key;
+    key.reserve(name.size());
+    for (size_t pos = 0; pos < name.size();) {
+        const size_t at = pos;
+        const char32_t cp = Utf8Next(name, pos);
+        char32_t c = compared(cp);
+        if (c == 0) continue;
+        // A control character in a title is a blank that came with a cell.
+        if (c < 0x20 || c == 0x7F) c = ' ';
+        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+        if (c == ' ' && key.empty()) continue; // blanks before the title
+        if (c != cp || c < 0x80)
+            Utf8Append(key, c);
+        else
+            key.append(name, at, pos - at);
+    }
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    return key;
 }
 
 std::optional<TSpineNumber> SpineNumber(const std::string& scode) {
@@ -85,16 +127,95 @@ std::optional<TSpineNumber> SpineNumber(const std::string& scode) {
     return TSpineNumber{s.substr(0, slash), number};
 }
 
+namespace {
+
+// What joins the groups of an ISBN's digits as people write them.
+bool isbnSeparator(char32_t c) {
+    return c == ' ' || c == '-' || c == '.' || (c >= 0x2010 && c <= 0x2015) || c == 0x2212 || c == 0xFE58 ||
+           c == 0xFE63;
+}
+
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// An ISBN text read as the catalogue reads it: where its number begins in
+// the text (a byte offset) and the number's digits with the X that checks
+// an ISBN-10.
+struct TIsbnNumber {
+    size_t Begin = std::string::npos;
+    std::string Digits;
+};
+
+// The number is the first run of digits after the "ISBN" label, when the
+// text has one, and after the "-13" or "-10" that may follow the label
+// before a colon or a blank; else the text's first run of digits. A run
+// goes on across the separators its groups are written with, and ends at
+// anything else (a CIP class "/K·12", a price in words), at a separator
+// once it holds a whole ISBN (a price "25.00" after a blank), and after
+// the X of an ISBN-10. Everything is read as compared(): full-width
+// forms folded, blanks of any kind one, marks nothing shows dropped.
+TIsbnNumber readIsbnNumber(const std::string& text) {
+    std::vector<std::pair<char32_t, size_t>> chars; // compared character, byte offset
+    chars.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t at = pos;
+        char32_t c = compared(Utf8Next(text, pos));
+        if (c == 0) continue;
+        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+        chars.emplace_back(c, at);
+    }
+    const size_t n = chars.size();
+    auto at = [&](size_t i) { return i < n ? chars[i].first : char32_t(0); };
+    auto skip = [&](size_t i, std::initializer_list<char32_t> over) {
+        while (i < n && std::find(over.begin(), over.end(), at(i)) != over.end()) ++i;
+        return i;
+    };
+    auto firstDigit = [&](size_t i) {
+        while (i < n && !isDigit(at(i))) ++i;
+        return i;
+    };
+    size_t from = firstDigit(0);
+    for (size_t i = 0; i + 3 < n; ++i) {
+        if (at(i) != 'I' || at(i + 1) != 'S' || at(i + 2) != 'B' || at(i + 3) != 'N') continue;
+        size_t label = skip(i + 4, {' ', '-', ':'});
+        const bool tagged = at(label) == '1' && (at(label + 1) == '3' || at(label + 1) == '0') &&
+                            (at(label + 2) == ':' || at(label + 2) == ' ');
+        if (tagged) label = skip(label + 2, {' ', ':'});
+        // A label with no number after it names the one before it.
+        if (firstDigit(label) < n) from = firstDigit(label);
+        break;
+    }
+    TIsbnNumber number;
+    if (from == n) return number;
+    number.Begin = chars[from].second;
+    auto whole = [&number] {
+        const std::string& d = number.Digits;
+        const bool bookland = d.compare(0, 3, "978") == 0 || d.compare(0, 3, "979") == 0;
+        return d.size() == 13 || (d.size() == 10 && !bookland);
+    };
+    for (size_t i = from; i < n;) {
+        if (isDigit(at(i))) {
+            number.Digits += char(at(i++));
+            continue;
+        }
+        // Past the separators here, if any: the number goes on with a
+        // digit, or ends with the X of an ISBN-10.
+        size_t after = i;
+        if (!whole())
+            while (after < n && isbnSeparator(at(after))) ++after;
+        if (at(after) == 'X' && number.Digits.size() == 9) {
+            number.Digits += 'X';
+            break;
+        }
+        if (after == i || !isDigit(at(after))) break;
+        i = after;
+    }
+    return number;
+}
+
+} // namespace
+
 std::string IsbnKey(const std::string& typed) {
-    const std::string isbn = SpineText(typed);
-    std::string key;
-    for (char ch : isbn)
-        if (ch >= '0' && ch <= '9') key += ch;
-    if (key.empty()) return key;
-    // An X counts only as the check character, after every digit.
-    const size_t lastDigit = isbn.find_last_of("0123456789");
-    const size_t x = isbn.find_first_of("xX", lastDigit);
-    if (x != std::string::npos) key += 'X';
+    std::string key = readIsbnNumber(typed).Digits;
     if (key.size() != 10) return key;
     std::string thirteen = "978" + key.substr(0, 9);
     int sum = 0;
@@ -106,19 +227,13 @@ std::string IsbnKey(const std::string& typed) {
 std::optional<std::string> IsbnWithinColumn(const std::string& isbn, size_t width) {
     auto fits = [width](const std::string& s) { return size_t(Utf8Length(s)) <= width; };
     if (fits(isbn)) return isbn;
-    std::string number = SpineText(isbn);
-    if (number.size() >= 4 && SameText(number.substr(0, 4), "ISBN")) {
-        number.erase(0, 4);
-        if (!number.empty() && number[0] == ':') number.erase(0, 1);
-    }
-    if (fits(number)) return number;
-    // Its digits and the X that checks them, as IsbnKey reads them.
-    std::string digits;
-    for (char ch : number)
-        if (ch >= '0' && ch <= '9') digits += ch;
-    const size_t lastDigit = number.find_last_of("0123456789");
-    if (lastDigit != std::string::npos && number.find_first_of("xX", lastDigit) != std::string::npos) digits += 'X';
-    if (!digits.empty() && fits(digits)) return digits;
+    const TIsbnNumber number = readIsbnNumber(isbn);
+    if (number.Digits.empty()) return std::nullopt;
+    // From the number on, without its label and the blanks nobody sees,
+    // while that is still read as the same book.
+    const std::string rest = SpineText(isbn.substr(number.Begin));
+    if (fits(rest) && IsbnKey(rest) == IsbnKey(isbn)) return rest;
+    if (fits(number.Digits)) return number.Digits;
     return std::nullopt;
 }
 

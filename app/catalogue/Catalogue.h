@@ -37,9 +37,17 @@ struct TCallNumber {
 // form the catalogue compares and stores: without the blanks nobody sees
 // there, wherever they stand (spaces, tabs, line breaks such as Alt+Enter
 // leaves in a spreadsheet cell, no-break spaces, U+3000 and the other
-// Unicode blanks), and with full-width forms folded to their ASCII twins
-// (what a Chinese input method types: "Ｋ２／１" is "K2/1").
+// Unicode blanks), without the marks that show nothing at all (zero-width
+// spaces and joiners, the word joiner, the soft hyphen, direction marks),
+// and with full-width forms folded to their ASCII twins (what a Chinese
+// input method types: "Ｋ２／１" is "K2/1").
 std::string SpineText(const std::string& s);
+
+// A title as two copies' titles compare (copies of a title without an ISBN
+// are one title by their names): without the blanks before and after it,
+// of any kind, and the marks that show nothing; a blank inside it of any
+// kind is a space; full-width forms folded and ASCII letters in upper case.
+std::string TitleKey(const std::string& name);
 
 // A call number split as the spine reads it: the class before the last
 // "/", and the running number after it, decimal digits without leading
@@ -53,21 +61,30 @@ struct TSpineNumber {
 // not class "/" digits.
 std::optional<TSpineNumber> SpineNumber(const std::string& scode);
 
-// An ISBN as two spellings of one book compare: its digits and a final X
-// (upper case) only, read after folding full-width forms, and an ISBN-10
-// as its ISBN-13 (978 before its first nine digits, the check digit
-// computed again). "" when it has no digit. The catalogue stores the ISBN
-// as typed and compares it through this.
+// An ISBN as two spellings of one book compare: the digits of its number
+// and the X that checks an ISBN-10 (upper case), and an ISBN-10 as its
+// ISBN-13 (978 before its first nine digits, the check digit computed
+// again). "" when it has no digit. Read after folding full-width forms,
+// with blanks of any kind and the marks that show nothing as SpineText
+// has them. The number is the text's first run of digits, or the first
+// after an "ISBN" label (with its "-13" or "-10" and colon:
+// "ISBN-13: 978-…"); its groups may be joined by hyphens, dashes, dots or
+// blanks; it ends at any other character ("/K·12", the class a CIP line
+// gives after it), at a blank or other separator once it holds a whole
+// ISBN (13 digits, or 10 not beginning 978 or 979: a price after it), and
+// after the X of an ISBN-10. The catalogue stores the ISBN as typed and
+// compares it through this, and through nothing else.
 std::string IsbnKey(const std::string& isbn);
 
 // The widest ISBN the catalogue stores (the column's characters).
 inline constexpr size_t IsbnWidth = 20;
 
 // The ISBN text as it can be stored in `width` characters without losing
-// its key (IsbnKey): as typed when it fits; else without its blanks and
-// the "ISBN" label before the number (full-width forms folded), which are
-// no part of the number; else its digits and final X alone. nullopt when
-// even those do not fit: it is no ISBN the column can hold.
+// its key (IsbnKey): as typed when it fits; else from its number on, as
+// SpineText has it (without the label, the blanks and what stood before
+// the number), when that is still the same book; else the digits and the
+// X of its number alone. nullopt when even those do not fit: it is no ISBN
+// the column can hold.
 std::optional<std::string> IsbnWithinColumn(const std::string& isbn, size_t width = IsbnWidth);
 
 // A call number the catalogue cannot file. Nothing is written then.

@@ -15,7 +15,8 @@ constexpr size_t LeaderBytes = 24;
 constexpr size_t EntryBytes = 12;
 
 // Which subfield of which tag fills which column, and the column's width
-// in GBK bytes (0: a memo, no limit).
+// in GBK bytes (0: a memo, no limit; or the ISBN, which the import keeps
+// within its column whole, since a cut one would name another book).
 struct TMapRow {
     std::string_view Tag;
     char Code;
@@ -23,7 +24,7 @@ struct TMapRow {
     int Width;
 };
 const TMapRow fieldMap[] = {
-    {"010", 'a', "BookIsbn", 20},   {"010", 'b', "Grade", 20},      {"101", 'a', "language", 20},
+    {"010", 'a', "BookIsbn", 0},   {"010", 'b', "Grade", 20},      {"101", 'a', "language", 20},
     {"200", 'a', "Name", 100},      {"200", 'e', "YName", 100},     {"200", 'f', "Writer", 30},
     {"200", 'g', "Translator", 50}, {"210", 'c', "Publisher", 100}, {"210", 'd', "PubDate", 20},
     {"215", 'a', "BookPage", 20},   {"215", 'd', "Size", 20},       {"215", 'e', "Attach", 20},

@@ -60,8 +60,10 @@ private:
 };
 
 // The columns of BookinfoPre one record fills, in UTF-8, cut to the
-// columns' widths in GBK bytes at a character boundary; a subfield the
-// record does not have is absent. Price is separate: see MarcPrice.
+// columns' widths in GBK bytes at a character boundary, but for BookIsbn,
+// which is left whole for the import to keep within its column as the
+// catalogue keeps an ISBN (IsbnWithinColumn); a subfield the record does
+// not have is absent. Price is separate: see MarcPrice.
 struct TMarcBook {
     std::vector<std::pair<std::string, std::string>> Columns; // column -> value
     std::optional<Currency> Price;

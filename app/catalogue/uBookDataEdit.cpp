@@ -211,7 +211,7 @@ void TFrmBookDataEdit::FormShow(TObject* Sender) {
     // The ISBN box takes what is typed whole: the save keeps an ISBN within
     // its column by leaving out what is no part of the number
     // (IsbnWithinColumn), never by cutting off its last digits.
-    if (TField* isbn = AdoqEdit->FindField("BookIsbn"); isbn && SameText(Table, "Bookinfo")) {
+    if (TField* isbn = AdoqEdit->FindField("BookIsbn")) {
         isbn->SetSize(0);
         EditISBN->SetMaxLength(0);
     }
@@ -435,13 +435,7 @@ bool TFrmBookDataEdit::ValidateRecord() {
         ShowInfoBox(DuplicateCode);
         return false;
     }
-    TField* isbnField = AdoqEdit->FieldByName("BookIsbn");
-    const std::optional<std::string> isbn = IsbnWithinColumn(isbnField->AsString());
-    if (!isbn) {
-        ShowInfoBox(IsbnTooLong);
-        return false;
-    }
-    if (*isbn != isbnField->AsString()) isbnField->SetAsString(*isbn);
+    if (!isbnWithinColumn()) return false;
     // Nor an unknown class past the check on leaving the class box; the
     // call number is settled in the save itself (BeforePost).
     const std::string sort = SpineText(text("SortCode"));
@@ -459,6 +453,17 @@ bool TFrmBookDataEdit::ValidateRecord() {
         ShowInfoBox(e.Message);
         return false;
     }
+    return true;
+}
+
+bool TFrmBookDataEdit::isbnWithinColumn() {
+    TField* isbnField = AdoqEdit->FieldByName("BookIsbn");
+    const std::optional<std::string> isbn = IsbnWithinColumn(isbnField->AsString());
+    if (!isbn) {
+        ShowInfoBox(IsbnTooLong);
+        return false;
+    }
+    if (*isbn != isbnField->AsString()) isbnField->SetAsString(*isbn);
     return true;
 }
 
@@ -488,7 +493,9 @@ void TFrmBookDataEdit::SaveRecord() {
 void TFrmBookDataEdit::BeforePost() {
     // Again inside the save's transaction: another desk may have given the
     // number to another title since the form showed it, or the person typed
-    // one. A saved copy that is changed follows the same rule.
+    // one. A saved copy that is changed follows the same rule. The rows
+    // saved before are keyed first, so the look-ups stand on the index.
+    FillBookKeys(AdoqEdit->Connection());
     savedNote_ = settleCallNumber();
     auto text = [this](const char* f) { return AdoqEdit->FieldByName(f)->AsString(); };
     BookSaveSideUpdates(AdoqEdit->Connection(), EditMode == 1, OldCode, text("Code"), text("Name"), text("BookIsbn"));

@@ -121,6 +121,9 @@ protected:
     // Copies the copied columns of the current row of source into the
     // edited row, leaving out those in skip.
     void copyFrom(TDataSet* source, const std::vector<std::string>& skip);
+    // Keeps the row's ISBN within its column as IsbnWithinColumn does;
+    // false, the person told, when no column can hold it.
+    bool isbnWithinColumn();
 
     const std::string Table;
     // Whether the class was typed or picked since the row was filled (a new

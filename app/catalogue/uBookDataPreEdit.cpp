@@ -2,6 +2,7 @@
 #include "app/catalogue/uBookDataPreEdit.h"
 
 #include "ADODB.h"
+#include "app/catalogue/BookRules.h"
 #include "app/catalogue/Catalogue.h"
 #include "DBCtrls.h"
 #include "ExtCtrls.h"
@@ -61,12 +62,15 @@ bool TFrmBookPreDataEdit::ValidateRecord() {
         ShowInfoBox("图书编号、中文名称和类别必须填写！");
         return false;
     }
+    if (!isbnWithinColumn()) return false;
     // A class typed and saved by its key (Alt+S) never left the box.
     if (EditMode == 1 && classEdited_.Edited()) numberInClass(AdoqEdit->FieldByName("SortCode")->AsString());
     return true;
 }
 
-void TFrmBookPreDataEdit::BeforePost() {}
+// Copy cataloguing looks records up by their keys: those saved before are
+// keyed inside this save.
+void TFrmBookPreDataEdit::BeforePost() { FillBookKeys(AdoqEdit->Connection()); }
 
 void TFrmBookPreDataEdit::BtSaveAddClick(TObject* Sender) {
     TFrmBookDataEdit::BtSaveAddClick(Sender);

@@ -6,6 +6,8 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Gbk.h"
+#include "app/catalogue/BookRules.h"
+#include "app/catalogue/Catalogue.h"
 #include "app/catalogue/Marc.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -20,13 +22,24 @@ constexpr int MaxListedLines = 20;
 // The width of the input-code columns.
 constexpr int InputCodeBytes = 50;
 
+// The ISBN column's width, the bytes a value no ISBN is cut to.
+constexpr int IsbnBytes = 20;
+
+// The ISBN as the catalogue keeps it within its column: its number whole
+// (IsbnWithinColumn); a text even whose digits do not fit is cut as every
+// other value is.
+std::string storedIsbn(const std::string& isbn) {
+    if (auto kept = IsbnWithinColumn(isbn)) return *kept;
+    return GbkLeftBytes(isbn, IsbnBytes);
+}
+
 void insertBook(TADOConnection* c, const TMarcBook& book, TDateTime regDate, const TInputCodeDictionary& codes) {
     std::string columns = "RegDate", marks = "?";
     std::vector<Variant> values{regDate};
     for (const auto& [column, value] : book.Columns) {
         columns += "," + column;
         marks += ",?";
-        values.emplace_back(value);
+        values.emplace_back(column == "BookIsbn" ? storedIsbn(value) : value);
         // The title's input codes, as the editors' saves make them, so that
         // imported books are found by pinyin and wubi like typed ones.
         if (column == "Name" && !value.empty()) {
@@ -121,6 +134,8 @@ TMarcImportResult ImportMarc(TADOConnection* c, TMarcReader& records, TDateTime 
     if (!check.Gbk()) return refused;
     // Numbers count lines only where there are lines to count.
     result.ByLine = records.SawLineBreak();
+    // Copy cataloguing finds the records by their keys from now on.
+    FillBookKeys(c);
     transaction.Commit();
     return result;
 }

@@ -44,14 +44,26 @@ struct LookupRow {
 
 const LookupRow lookupRows[] = {
     {"copiesHoldingANumber", [] { return CallNumberCopiesSql("K2/1", 7); }, "Bookinfo_Scode"},
-    {"copiesOfAnIsbn13", [] { return IsbnCopiesSql("Bookinfo", "9787500022220", 7); }, "Bookinfo_IsbnDigits"},
+    {"copiesOfAnIsbn13", [] { return IsbnCopiesSql("Bookinfo", "9787500022220", 7); }, "BookinfoKeys_IsbnKey"},
     {"copiesOfAnIsbnOutsideTheBookland", [] { return IsbnCopiesSql("Bookinfo", "9791234567896", 7); },
-     "Bookinfo_IsbnDigits"},
-    {"copiesOfAShortIsbn", [] { return IsbnCopiesSql("Bookinfo", "75000", 7); }, "Bookinfo_IsbnDigits"},
-    {"recordsOfAnIsbn", [] { return IsbnCopiesSql("BookinfoPre", "9787500022220", 0); }, "BookinfoPre_IsbnDigits"},
-    {"copiesOfATitleByName", [] { return NameCopiesSql("无号书", 7); }, "Bookinfo_Name"},
+     "BookinfoKeys_IsbnKey"},
+    {"copiesOfAShortIsbn", [] { return IsbnCopiesSql("Bookinfo", "75000", 7); }, "BookinfoKeys_IsbnKey"},
+    {"recordsOfAnIsbn", [] { return IsbnCopiesSql("BookinfoPre", "9787500022220", 0); }, "BookinfoPreKeys_IsbnKey"},
+    {"copiesOfATitleByName", [] { return NameCopiesSql("无号书", 7); }, "BookinfoKeys_TitleKey"},
     {"largestNumberOfAClass", [] { return LargestRunningNumberSql("K2", 7); }, "Bookinfo_SortNumber"},
 };
+
+// What a file of an older release lacks: the indexes of the look-ups, and
+// the tables of keys with their triggers (it had indexes of ISBN digits).
+void makeOlder(const std::function<void(const std::string&)>& exec) {
+    for (const char* index : {"Bookinfo_Name", "Bookinfo_SortNumber"}) exec(std::string("drop index ") + index);
+    for (const std::string table : {"Bookinfo", "BookinfoPre"}) {
+        for (const char* trigger : {"_KeysAdded", "_KeysChanged", "_KeysRemoved"})
+            exec("drop trigger " + table + trigger);
+        exec("drop table " + table + "Keys");
+        exec("create index " + table + "_IsbnDigits on " + table + " (replace(upper(BookIsbn),'-',''))");
+    }
+}
 
 class CallNumberLookup : public CallNumberLookups, public ::testing::WithParamInterface<LookupRow> {
 protected:
@@ -75,9 +87,24 @@ TEST_P(CallNumberLookup, standsOnAnIndexInTheShippedSchema) { expectIndexed(); }
 
 // A file made before these indexes: the program makes them as it opens it.
 TEST_P(CallNumberLookup, standsOnAnIndexInAnOlderFileOnceOpened) {
-    for (const char* index : {"Bookinfo_Name", "Bookinfo_SortNumber", "Bookinfo_IsbnDigits", "BookinfoPre_IsbnDigits"})
-        Exec(std::string("drop index ") + index);
+    makeOlder([this](const std::string& sql) { Exec(sql); });
     UpgradeSchema(connection());
+    expectIndexed();
+}
+
+// Statistics the file took while its copies' keys were not written yet
+// (every key alike, as the generated large library's are): the engine read
+// the whole index of keys for every look-up.
+TEST_P(CallNumberLookup, standsOnAnIndexWhateverTheFileStatisticsSay) {
+    for (int i = 0; i < 50; ++i) {
+        const std::string n = std::to_string(i);
+        Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values ('S" + n + "','书" + n +
+             "','7-5000-" + n + "','K2','" + n + "','K2/" + n + "')");
+    }
+    Exec("insert into BookinfoPre (Name, BookIsbn) select Name, BookIsbn from Bookinfo");
+    Exec("analyze");
+    UpgradeSchema(connection());
+    ASSERT_FALSE(BookKeysUnknown(connection()));
     expectIndexed();
 }
 
@@ -143,5 +170,87 @@ TEST_F(CallNumberLookups, numbersStoredInOtherSpellingsAreReadAsTheSpineReadsThe
     EXPECT_EQ(CallNumberHolder(connection(), "K2/1", "新书", "", 0), std::optional<std::string>("甲书"));
     EXPECT_EQ(Scalar("pragma user_version"), "1");
 }
+
+// Spellings of one book an older file holds, which the look-up by the
+// ISBN's digits missed: opened, the file has every copy keyed, and a new
+// copy of the book, spelt plainly, finds each of them.
+struct StoredSpellingRow {
+    const char* name;
+    const char* stored;
+};
+
+class OlderFileSpelling : public CallNumberLookups, public ::testing::WithParamInterface<StoredSpellingRow> {};
+
+TEST_P(OlderFileSpelling, isFoundByItsKeyOnceOpened) {
+    dm.reset();
+    DMData = nullptr;
+    makeOlder([this](const std::string& sql) { Exec(sql); });
+    Exec(std::string("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+                     "('K006','新书甲','978-7-5000-1111-3','K2','6','K2/6'), ('K007','新书丁','") +
+         GetParam().stored + "','K2','7','K2/7')");
+    Exec(std::string("insert into BookinfoPre (Name, BookIsbn) values ('新书丁','") + GetParam().stored + "')");
+    dm.reset(new TDMData(nullptr));
+    ASSERT_TRUE(dm->Opened());
+    EXPECT_FALSE(BookKeysUnknown(connection()));
+    const TShelfMark given = CatalogueCallNumber(connection(), {"K2", "", ""}, true, "新书丁", "9787500022220", 0);
+    EXPECT_EQ(given, (TShelfMark{"K2", "7", "K2/7"}));
+    EXPECT_EQ(SameIsbnWhere(connection(), "BookinfoPre", "9787500022220").Values.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OlderFileSpelling,
+                         ::testing::Values(StoredSpellingRow{"dots", "978.7.5000.2222.0"},
+                                           StoredSpellingRow{"noBreakSpace", "978-7-5000\xC2\xA0" "2222-0"},
+                                           StoredSpellingRow{"lineBreak", "978-7-5000-\n2222-0"},
+                                           StoredSpellingRow{"tabs", "978\t7\t5000\t2222\t0"},
+                                           StoredSpellingRow{"fullWidthLabel",
+                                                             "\xEF\xBC\xA9\xEF\xBC\xB3\xEF\xBC\xA2\xEF\xBC\xAE"
+                                                             "7-5000-2222-0"},
+                                           StoredSpellingRow{"isbn13Label", "ISBN-13: 978-7-5000-2222-0"},
+                                           StoredSpellingRow{"cipClass", "7-5000-2222-0/K\xC2\xB7" "12"}),
+                         RowName());
+
+// Another tool writes the catalogue while the program runs (a copy added,
+// its ISBN or its title changed): its keys are unknown until the program
+// writes them, and a look-up finds the copy as it now stands, never by what
+// it was.
+struct OtherToolRow {
+    const char* name;
+    const char* write; // on the copy K007 of 新书丁, ISBN 978-7-5000-2222-0, keyed
+    const char* isbn;  // the new copy's
+    const char* title; // the new copy's
+    const char* given; // the new copy's number: K2/9 is the next of the class
+};
+
+class WrittenByAnotherTool : public CallNumberLookups, public ::testing::WithParamInterface<OtherToolRow> {};
+
+TEST_P(WrittenByAnotherTool, isFoundAsItNowStands) {
+    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+         "('K006','新书甲','978-7-5000-1111-3','K2','6','K2/6'), ('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7'), "
+         "('K008','无号书','','K2','8','K2/8')");
+    UpgradeSchema(connection());
+    ASSERT_FALSE(BookKeysUnknown(connection()));
+    Exec(GetParam().write);
+    const TShelfMark given =
+        CatalogueCallNumber(connection(), {"K2", "", ""}, true, GetParam().title, GetParam().isbn, 0);
+    EXPECT_EQ(given.Scode, GetParam().given);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WrittenByAnotherTool,
+    ::testing::Values(
+        OtherToolRow{"isbnChangedIsNotFoundByTheFormerOne",
+                     "update Bookinfo set BookIsbn='7-5000-3333-X' where Code='K007'", "9787500022220", "新书丁",
+                     "K2/9"},
+        OtherToolRow{"isbnChangedIsFoundByTheNewOne", "update Bookinfo set BookIsbn='7-5000-3333-X' where Code='K007'",
+                     "978-7-5000-3333-2", "新书丁", "K2/7"},
+        OtherToolRow{"titleChangedIsFoundByTheNewOne",
+                     "update Bookinfo set BookIsbn='', Name='另一书\xC2\xA0' where Code='K007'", "", "另一书", "K2/7"},
+        OtherToolRow{"titleChangedIsNotFoundByTheFormerOne",
+                     "update Bookinfo set BookIsbn='', Name='另一书' where Code='K007'", "", "新书丁", "K2/9"},
+        OtherToolRow{"copyAddedIsFound",
+                     "insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+                     "('K110','新书庚','978.7.5000.4444.4','K2','10','K2/10')",
+                     "9787500044444", "新书庚", "K2/10"}),
+    RowName());
 
 } // namespace

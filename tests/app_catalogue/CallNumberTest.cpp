@@ -11,6 +11,7 @@
 #include "DBCtrls.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "app/admin/SchemaUpgrade.h"
 #include "app/catalogue/uBookData.h"
 #include "app/catalogue/uBookDataEdit.h"
 #include "app/catalogue/uBookPreData.h"
@@ -107,6 +108,36 @@ protected:
         SendClick(e->EditISBN);
         SendTextToFocus(e, isbn);
         SendKeyToFocus(e, VK_RETURN);
+    }
+    // A new copy S1 of 新书丁 (K2/7 in the catalogue) typed by hand, its
+    // ISBN typed and entered: the box shows what the save keeps, and the
+    // copy takes the book's number.
+    void copyOfTheBookTypedByHand(const std::string& typed, const std::string& kept) {
+        auto* list = openList<TFrmBookData>("NBookSet");
+        ASSERT_NE(list, nullptr);
+        script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+            auto* e = static_cast<TFrmBookDataEdit*>(f);
+            SendClick(e->ChkSet);
+            SendText(e->EditCode, "S1");
+            SendClick(e->EditSort);
+            SendTextToFocus(e, "K2");
+            SendClick(e->EditName);
+            SendTextToFocus(e, "新书丁");
+            enterIsbn(e, typed);
+            EXPECT_EQ(e->EditISBN->Text(), kept);
+            EXPECT_EQ(shown(e), "K2|7|K2/7");
+            SendClick(e->BtSaveExit);
+        });
+        SendClick(list->BtAdd);
+        EXPECT_TRUE(script.Unused().empty());
+        EXPECT_EQ(Rows("select BookIsbn, SortNum, Scode from Bookinfo where Code='S1'"),
+                  (std::vector<std::string>{kept + "|7|K2/7"}));
+    }
+    // The same, the catalogue's copy of 新书丁 spelt 978-7-5000-2222-0.
+    void typedIsbnKeepsItsBook(const std::string& typed, const std::string& kept) {
+        Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
+             "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
+        copyOfTheBookTypedByHand(typed, kept);
     }
 };
 
@@ -321,6 +352,16 @@ const TypedRow typedRows[] = {
      "1",
      "K2/6", "目录测试书"},
     {"fullWidthClassAndNumber", "\xEF\xBC\xAB\xEF\xBC\x92/\xEF\xBC\x95", "K2/6", "新书甲"},
+    // Marks that show nothing were no blanks: the number was refused as none.
+    {"zeroWidthJoiner",
+     "K2/\xE2\x80\x8D"
+     "1",
+     "K2/6", "目录测试书"},
+    {"wordJoiner", "K2\xE2\x81\xA0/2", "K2/6", "新书乙"},
+    {"softHyphen",
+     "K2/\xC2\xAD"
+     "5",
+     "K2/6", "新书甲"},
     {"freeNumberWithoutItsZeros", "K2/009", "K2/9", nullptr},
     {"zeroIsANumberToo", "K2/0", "K2/0", nullptr},
     {"largestTheColumnHolds", "K2/99999999999999999", "K2/99999999999999999", nullptr},
@@ -527,6 +568,9 @@ struct SpellingRow {
     const char* name;
     const char* isbn;                         // typed or transferred
     const char* stored = "978-7-5000-2222-0"; // the catalogue's copy's
+    // What a copy made from the stored one keeps, within its column;
+    // nullptr: the stored spelling.
+    const char* kept = nullptr;
 };
 
 const SpellingRow spellingRows[] = {
@@ -541,6 +585,18 @@ const SpellingRow spellingRows[] = {
      "\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x8D\xEF\xBC\x97\xEF\xBC\x8D\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90\xEF"
      "\xBC\x90\xEF\xBC\x8D\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x8D\xEF\xBC\x90"},
     {"storedAsIsbn10WithALabel", "9787500022220", "ISBN 7-5000-2222-0"},
+    // Stored spellings the look-up by the ISBN's digits missed: a new copy
+    // got a second number (K2/6 beside K2/7) and 套录 found nothing.
+    {"storedWithDots", "9787500022220", "978.7.5000.2222.0"},
+    {"storedWithANoBreakSpace", "9787500022220", "978-7-5000\xC2\xA0" "2222-0"},
+    {"storedWithALineBreak", "9787500022220", "978-7-5000-\n2222-0"},
+    {"storedWithTabs", "9787500022220", "978\t7\t5000\t2222\t0"},
+    {"storedWithAFullWidthLabel", "9787500022220", "\xEF\xBC\xA9\xEF\xBC\xB3\xEF\xBC\xA2\xEF\xBC\xAE 7-5000-2222-0"},
+    // Text around the number joined its digits: another title.
+    {"storedWithTheIsbn13Label", "9787500022220", "ISBN-13: 978-7-5000-2222-0", "978-7-5000-2222-0"},
+    {"storedWithTheIsbn10Label", "9787500022220", "ISBN-10: 7500022220"},
+    {"storedWithACipClass", "9787500022220", "7-5000-2222-0/K\xC2\xB7" "12"},
+    {"storedWithAPrice", "9787500022220", "7-5000-2222-0 25.00"},
 };
 
 class IsbnSpelling : public CallNumberTest, public ::testing::WithParamInterface<SpellingRow> {
@@ -550,46 +606,46 @@ protected:
         Exec(std::string("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
                          "('K007','新书丁','") +
              GetParam().stored + "','K2','7','K2/7')");
+        keyTheLibrary();
+    }
+    // The rows written here by another connection, as the program keys
+    // them when it opens the file: the look-ups find them by their keys.
+    void keyTheLibrary() { UpgradeSchema(DMData->ADOConnection1); }
+    std::string kept() const { return GetParam().kept ? GetParam().kept : GetParam().stored; }
+    // 套录 of the book, its ISBN typed as the row gives it, into a new copy
+    // S1, from 图书库 or from 预编库: the form shows and the save stores the
+    // book's number, and the copied columns include its ISBN as it was spelt.
+    void copyCatalogue(bool fromTheCatalogue) {
+        auto* list = openList<TFrmBookData>("NBookSet");
+        ASSERT_NE(list, nullptr);
+        script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+            auto* e = static_cast<TFrmBookDataEdit*>(f);
+            TRadioButton* source = fromTheCatalogue ? e->Rb1 : e->Rb2;
+            SendClick(source);
+            ASSERT_TRUE(source->Checked());
+            SendText(e->EditCode, "S1");
+            enterIsbn(e, GetParam().isbn);
+            EXPECT_EQ(shown(e), "K2|7|K2/7");
+            SendClick(e->BtSaveExit);
+        });
+        SendClick(list->BtAdd);
+        EXPECT_TRUE(script.Unused().empty());
+        EXPECT_EQ(Rows("select Name, BookIsbn, Scode from Bookinfo where Code='S1'"),
+                  (std::vector<std::string>{"新书丁|" + kept() + "|K2/7"}));
     }
 };
 
-TEST_P(IsbnSpelling, copyCataloguingFromTheCatalogueFindsTheBook) {
-    auto* list = openList<TFrmBookData>("NBookSet");
-    ASSERT_NE(list, nullptr);
-    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
-        auto* e = static_cast<TFrmBookDataEdit*>(f);
-        SendClick(e->Rb1);
-        ASSERT_TRUE(e->Rb1->Checked());
-        SendText(e->EditCode, "S1");
-        enterIsbn(e, GetParam().isbn);
-        EXPECT_EQ(shown(e), "K2|7|K2/7");
-        SendClick(e->BtSaveExit);
-    });
-    SendClick(list->BtAdd);
-    EXPECT_TRUE(script.Unused().empty());
-    // The copied columns include the record's ISBN as it was spelt.
-    EXPECT_EQ(Rows("select Name, BookIsbn, Scode from Bookinfo where Code='S1'"),
-              (std::vector<std::string>{std::string("新书丁|") + GetParam().stored + "|K2/7"}));
+TEST_P(IsbnSpelling, copyCataloguingFromTheCatalogueFindsTheBook) { copyCatalogue(true); }
+
+// 套录 with 预编库: a record of the book, spelt as the copy is.
+TEST_P(IsbnSpelling, copyCataloguingFromThePreCatalogueFindsTheRecord) {
+    addPreRecord("新书丁", GetParam().stored, "K2|3|K2/3");
+    keyTheLibrary();
+    copyCatalogue(false);
 }
 
 TEST_P(IsbnSpelling, copyTypedByHandTakesTheBooksNumber) {
-    auto* list = openList<TFrmBookData>("NBookSet");
-    ASSERT_NE(list, nullptr);
-    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
-        auto* e = static_cast<TFrmBookDataEdit*>(f);
-        SendClick(e->ChkSet);
-        SendText(e->EditCode, "S1");
-        SendClick(e->EditSort);
-        SendTextToFocus(e, "K2");
-        SendClick(e->EditName);
-        SendTextToFocus(e, "新书丁");
-        enterIsbn(e, GetParam().isbn);
-        EXPECT_EQ(shown(e), "K2|7|K2/7");
-        SendClick(e->BtSaveExit);
-    });
-    SendClick(list->BtAdd);
-    EXPECT_TRUE(script.Unused().empty());
-    EXPECT_EQ(filed("S1"), "K2|7|K2/7");
+    copyOfTheBookTypedByHand(GetParam().isbn, GetParam().isbn);
 }
 
 TEST_P(IsbnSpelling, transferredRecordTakesTheBooksNumber) {
@@ -610,28 +666,28 @@ INSTANTIATE_TEST_SUITE_P(Rows, IsbnSpelling, ::testing::ValuesIn(spellingRows), 
 // box takes it whole, and the ISBN is kept without what is no part of the
 // number; one no column can hold is refused in words.
 TEST_F(CallNumberTest, isbnPastItsColumnKeepsItsBook) {
-    Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values "
-         "('K007','新书丁','978-7-5000-2222-0','K2','7','K2/7')");
-    auto* list = openList<TFrmBookData>("NBookSet");
-    ASSERT_NE(list, nullptr);
-    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
-        auto* e = static_cast<TFrmBookDataEdit*>(f);
-        SendClick(e->ChkSet);
-        SendText(e->EditCode, "S1");
-        SendClick(e->EditSort);
-        SendTextToFocus(e, "K2");
-        SendClick(e->EditName);
-        SendTextToFocus(e, "新书丁");
-        enterIsbn(e, "ISBN 978-7-5000-2222-0");
-        EXPECT_EQ(e->EditISBN->Text(), "978-7-5000-2222-0");
-        EXPECT_EQ(shown(e), "K2|7|K2/7");
-        SendClick(e->BtSaveExit);
-    });
-    SendClick(list->BtAdd);
-    EXPECT_TRUE(script.Unused().empty());
-    EXPECT_EQ(Rows("select BookIsbn, SortNum, Scode from Bookinfo where Code='S1'"),
-              (std::vector<std::string>{"978-7-5000-2222-0|7|K2/7"}));
+    typedIsbnKeepsItsBook("ISBN 978-7-5000-2222-0", "978-7-5000-2222-0");
 }
+
+// Text around the number, typed whole: the line a CIP block gives (its
+// class after the number joined the digits, 978750002222012), the label's
+// 13, a price. The copy became another title.
+struct TypedIsbnRow {
+    const char* name;
+    const char* typed;
+    const char* kept;
+};
+
+class TypedIsbn : public CallNumberTest, public ::testing::WithParamInterface<TypedIsbnRow> {};
+
+TEST_P(TypedIsbn, keepsItsBook) { typedIsbnKeepsItsBook(GetParam().typed, GetParam().kept); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TypedIsbn,
+    ::testing::Values(TypedIsbnRow{"cipLine", "ISBN 978-7-5000-2222-0/K\xC2\xB7" "12", "9787500022220"},
+                      TypedIsbnRow{"labelledIsbn13", "ISBN-13: 978-7-5000-2222-0", "978-7-5000-2222-0"},
+                      TypedIsbnRow{"priceAfterAnIsbn10", "ISBN 7-5000-2222-0 25.00", "7500022220"}),
+    RowName());
 
 TEST_F(CallNumberTest, isbnNoColumnCanHoldIsRefusedNotCut) {
     const std::string isbn = "1234567890123456789012345";
@@ -683,6 +739,65 @@ TEST_F(CallNumberTest, copiesOfATitleWithoutAnIsbnTypedInTurnShareANumber) {
     EXPECT_EQ(Rows("select Code, SortCode, SortNum, Scode from Bookinfo where Name='无号书' order by Code"),
               (std::vector<std::string>{"N1|K2|6|K2/6", "N2|K2|6|K2/6"}));
 }
+
+// A title without an ISBN stored with a no-break space after it, or with
+// its letters full-width, was not found by the name typed plainly (nor the
+// other way round): its new copy got a number of its own.
+struct TitleSpellingRow {
+    const char* name;
+    const char* stored; // the catalogue's copy's title
+    const char* typed;  // the new copy's
+};
+
+const TitleSpellingRow titleSpellingRows[] = {
+    {"storedWithATrailingNoBreakSpace", "无号书\xC2\xA0", "无号书"},
+    {"typedWithATrailingNoBreakSpace", "无号书", "无号书\xC2\xA0"},
+    {"storedInFullWidthLetters", "\xEF\xBC\xB3\xEF\xBC\xB1\xEF\xBC\xAC入门", "SQL入门"},
+    {"typedInFullWidthLetters", "SQL入门", "\xEF\xBC\xB3\xEF\xBC\xB1\xEF\xBC\xAC入门"},
+};
+
+class TitleSpelling : public CallNumberTest, public ::testing::WithParamInterface<TitleSpellingRow> {
+protected:
+    void SetUp() override {
+        CallNumberTest::SetUp();
+        Exec(std::string("insert into Bookinfo (Code, Name, SortCode, SortNum, Scode) values ('W007','") +
+             GetParam().stored + "','K2','7','K2/7')");
+        // As the program keys the rows when it opens the file.
+        UpgradeSchema(DMData->ADOConnection1);
+    }
+};
+
+TEST_P(TitleSpelling, copyTypedByHandTakesTheTitlesNumber) {
+    auto* list = openList<TFrmBookData>("NBookSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookDataEdit*>(f);
+        SendClick(e->ChkSet);
+        SendText(e->EditCode, "N1");
+        SendClick(e->EditName);
+        SendTextToFocus(e, GetParam().typed);
+        SendClick(e->EditSort);
+        SendTextToFocus(e, "K2");
+        SendClick(e->EditYName);
+        EXPECT_EQ(shown(e), "K2|7|K2/7");
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(filed("N1"), "K2|7|K2/7");
+}
+
+TEST_P(TitleSpelling, transferredRecordTakesTheTitlesNumber) {
+    addPreRecord(GetParam().typed, "", "K2||");
+    auto* list = openList<TFrmBookPreData>("NBookPreSet");
+    ASSERT_NE(list, nullptr);
+    script.ExpectInput(AskBarcode, "K100");
+    SendClick(list->Btzk);
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(filed("K100"), "K2|7|K2/7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TitleSpelling, ::testing::ValuesIn(titleSpellingRows), RowName());
 
 // Three records of one title without an ISBN, transferred in turn, gave it
 // three numbers: the one another title's K2/1 made fresh, then each

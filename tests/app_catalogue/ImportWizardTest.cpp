@@ -1067,6 +1067,13 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ImportedIsbn,
     ::testing::Values(ImportedIsbnRow{"labelPastTheColumn", "ISBN 978-7-5000-2222-0", "978-7-5000-2222-0"},
                       ImportedIsbnRow{"labelAndTenPastTheColumn", "ISBN: 7 - 5000 - 2222 - 0", "7-5000-2222-0"},
+                      // Text around the number joined its digits: another title.
+                      ImportedIsbnRow{"labelledIsbn13PastTheColumn", "ISBN-13: 978-7-5000-2222-0", "978-7-5000-2222-0"},
+                      ImportedIsbnRow{"cipLinePastTheColumn", "ISBN 978-7-5000-2222-0/K\xC2\xB7" "12", "9787500022220"},
+                      ImportedIsbnRow{"cipClassWithinTheColumn", "7-5000-2222-0/K\xC2\xB7" "12",
+                                      "7-5000-2222-0/K\xC2\xB7" "12"},
+                      ImportedIsbnRow{"priceAfterTheNumber", "7-5000-2222-0 25.00", "7-5000-2222-0 25.00"},
+                      ImportedIsbnRow{"dots", "978.7.5000.2222.0", "978.7.5000.2222.0"},
                       ImportedIsbnRow{"fullWidth13",
                                       "\xEF\xBC\x99\xEF\xBC\x97\xEF\xBC\x98\xEF\xBC\x97\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC"
                                       "\x90\xEF\xBC\x90\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x90",

@@ -51,6 +51,24 @@ TEST_F(MarcInCatalogueTest, importsGoodRecordsAndNamesTheLinesItSkipped) {
     EXPECT_FALSE(form->Visible());
 }
 
+// 010 $a was cut to its column's 20 bytes: "ISBN 978-7-5000-2222-0" lost its
+// check digit, and the record its book. The number is kept whole, and
+// what is no part of it goes first.
+TEST_F(MarcInCatalogueTest, isbnPastItsColumnKeepsItsNumber) {
+    const std::string file = dir_ + "isbns.iso";
+    auto book = [](const std::string& isbn, const std::string& name) {
+        return MarcRecord({{"010", {{'a', isbn}}}, {"200", {{'a', name}}}, {"690", {{'a', "K2"}}}});
+    };
+    AtomicWriteFile(file, book("ISBN 978-7-5000-2222-0", "甲") + "\r\n" +
+                              book("ISBN 978-7-5000-2222-0/K\xC2\xB7" "12", "乙") + "\r\n" +
+                              book("7-5000-2222-0", "丙") + "\r\n");
+    SendText(form->EditFile, file);
+    script.ExpectMessage("共导入 3 条记录。", IDOK);
+    SendClick(form->BtConfirm);
+    EXPECT_EQ(Rows("select Name, BookIsbn from BookinfoPre order by Id"),
+              (std::vector<std::string>{"甲|978-7-5000-2222-0", "乙|9787500022220", "丙|7-5000-2222-0"}));
+}
+
 TEST_F(MarcInCatalogueTest, emptyFileNameIsSaidAndTheDialogStays) {
     script.ExpectMessage("请选择要导入的Marc文件!", IDOK);
     SendClick(form->BtConfirm);

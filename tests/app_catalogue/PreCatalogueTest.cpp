@@ -98,6 +98,24 @@ TEST_F(PreCatalogueTest, addedRecordIsNumberedAmongPreCatalogueRecordsWithoutACl
     EXPECT_EQ(list->EditQty->Value().AsInteger(), 4);
 }
 
+// The ISBN box stopped at the column's 20 characters: the line a CIP block
+// gives was kept as "ISBN 978-7-5000-2222", without its check digit, and
+// 套录 by the book's ISBN missed the record.
+TEST_F(PreCatalogueTest, isbnTypedWithItsCipLineIsKeptAsItsNumber) {
+    openList();
+    script.ExpectForm("TFrmBookPreDataEdit", mrNone, {}, [](TCustomForm* f) {
+        auto* e = static_cast<TFrmBookPreDataEdit*>(f);
+        SendText(e->EditISBN, "ISBN 978-7-5000-2222-0/K\xC2\xB7" "12");
+        SendClick(e->EditSort);
+        SendText(e->EditSort, "K2");
+        SendClick(e->EditName);
+        SendText(e->EditName, "新书丁");
+        SendClick(e->BtSaveExit);
+    });
+    SendClick(list->BtAdd);
+    EXPECT_EQ(Rows("select Name, BookIsbn from BookinfoPre"), (std::vector<std::string>{"新书丁|9787500022220"}));
+}
+
 TEST_F(PreCatalogueTest, titleAndClassAreRequiredAndTheNextRecordCarriesTheSavedOne) {
     openList();
     script.ExpectForm("TFrmBookPreDataEdit", mrNone, {}, [this](TCustomForm* f) {

@@ -152,7 +152,20 @@ INSTANTIATE_TEST_SUITE_P(
                               "TP311\xEF\xBC\x8E"
                               "13/5",
                               "TP311.13/5"},
-                      TrimRow{"chineseKept", "中国史/1", "中国史/1"}),
+                      TrimRow{"chineseKept", "中国史/1", "中国史/1"},
+                      // Marks that show nothing at all read as nothing, as a
+                      // zero-width space does: a pasted number kept one and
+                      // was refused as no call number.
+                      TrimRow{"zeroWidthJoiner",
+                              "K2/\xE2\x80\x8D"
+                              "1",
+                              "K2/1"},
+                      TrimRow{"wordJoiner", "K2\xE2\x81\xA0/1", "K2/1"},
+                      TrimRow{"softHyphen",
+                              "K2/\xC2\xAD"
+                              "1",
+                              "K2/1"},
+                      TrimRow{"directionMark", "\xE2\x80\x8FK2/1", "K2/1"}),
     RowName());
 
 // A call number split into its class and running number, the running
@@ -224,7 +237,56 @@ INSTANTIATE_TEST_SUITE_P(
                               "\xEF\xBC\x90\xEF\xBC\x8D\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92"
                               "\xEF\xBC\x92\xEF\xBC\x8D\xEF\xBC\x90",
                               "9787500022220"},
-                      IsbnRow{"fullWidthX", "7-302-02314-\xEF\xBC\xB8", "9787302023142"}),
+                      IsbnRow{"fullWidthX", "7-302-02314-\xEF\xBC\xB8", "9787302023142"},
+                      // Spellings a library stores, each one book.
+                      IsbnRow{"dots", "978.7.5000.2222.0", "9787500022220"},
+                      IsbnRow{"noBreakSpace", "978-7-5000\xC2\xA0" "2222-0", "9787500022220"},
+                      IsbnRow{"lineBreak", "978-7-5000-\n2222-0", "9787500022220"},
+                      IsbnRow{"tabs", "978\t7\t5000\t2222\t0", "9787500022220"},
+                      IsbnRow{"fullWidthLabel", "\xEF\xBC\xA9\xEF\xBC\xB3\xEF\xBC\xA2\xEF\xBC\xAE 7-5000-2222-0",
+                              "9787500022220"},
+                      IsbnRow{"softHyphen", "978-7-5000\xC2\xAD" "2222-0", "9787500022220"},
+                      IsbnRow{"zeroWidthJoiner", "978-7-5000-2222\xE2\x80\x8D-0", "9787500022220"},
+                      // Text around the number is no part of it: the label's
+                      // 13 or 10, the class a CIP line gives after it, a
+                      // price behind it.
+                      IsbnRow{"labelledIsbn13", "ISBN-13: 978-7-5000-2222-0", "9787500022220"},
+                      IsbnRow{"labelledIsbn10", "ISBN-10: 7-5000-2222-0", "9787500022220"},
+                      IsbnRow{"labelledWithoutAColon", "ISBN13 9787500022220", "9787500022220"},
+                      IsbnRow{"cipLine", "ISBN 978-7-5000-2222-0/K\xC2\xB7" "12", "9787500022220"},
+                      IsbnRow{"cipLineOfAnIsbn10", "7-5000-2222-0/K\xC2\xB7" "12", "9787500022220"},
+                      IsbnRow{"priceAfterAnIsbn13", "978-7-5000-2222-0 25.00", "9787500022220"},
+                      IsbnRow{"priceAfterAnIsbn10", "ISBN 7-5000-2222-0 25.00元", "9787500022220"},
+                      IsbnRow{"priceAfterAnXInWords", "7-302-02314-X 定价:25元", "9787302023142"},
+                      IsbnRow{"labelAfterTheNumber", "9787500022220(ISBN)", "9787500022220"}),
+    RowName());
+
+// Titles without an ISBN compare by their names as the person reads them:
+// a no-break space after one, or its letters typed full-width, made it
+// another title, whose copy got a number of its own.
+struct TitleRow {
+    const char* name;
+    std::string a, b;
+    bool same;
+};
+
+class TitleSpellings : public ::testing::TestWithParam<TitleRow> {};
+
+TEST_P(TitleSpellings, compareAsThePersonReadsThem) {
+    EXPECT_EQ(TitleKey(GetParam().a) == TitleKey(GetParam().b), GetParam().same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TitleSpellings,
+    ::testing::Values(TitleRow{"asTyped", "数据结构", "数据结构", true},
+                      TitleRow{"trailingNoBreakSpace", "数据结构\xC2\xA0", "数据结构", true},
+                      TitleRow{"blanksAroundOfAnyKind", "\xE3\x80\x80\t数据结构 \xE2\x80\xAF", "数据结构", true},
+                      TitleRow{"fullWidthLetters", "\xEF\xBC\xB3\xEF\xBC\xB1\xEF\xBC\xAC入门", "SQL入门", true},
+                      TitleRow{"letterCase", "sql入门", "SQL入门", true},
+                      TitleRow{"zeroWidthSpaceInside", "数据\xE2\x80\x8B结构", "数据结构", true},
+                      TitleRow{"blankInsideOfAnyKind", "数据\xE3\x80\x80结构", "数据 结构", true},
+                      TitleRow{"blankInsideIsNotNothing", "数据 结构", "数据结构", false},
+                      TitleRow{"anotherTitle", "数据结构", "数据结构习题", false}),
     RowName());
 
 // An ISBN wider than its column (20 characters) lost its check digit when
@@ -262,6 +324,11 @@ INSTANTIATE_TEST_SUITE_P(
         IsbnColumnRow{"digitsWhenTheRestStillDoesNotFit", "ISBN 978-7-5000-2222-0 定价二十五元整 精装本",
                       "9787500022220"},
         IsbnColumnRow{"tenKeepsItsX", "ISBN 7-302-02314-X 平装本(第二版)印刷", "730202314X"},
+        // The CIP line's class joined the digits: 978750002222012.
+        IsbnColumnRow{"cipLineKeepsItsNumber", "ISBN 978-7-5000-2222-0/K\xC2\xB7" "12", "9787500022220"},
+        IsbnColumnRow{"labelledIsbn13", "ISBN-13: 978-7-5000-2222-0", "978-7-5000-2222-0"},
+        // Without its blanks a price would join the number.
+        IsbnColumnRow{"priceAfterTheNumber", "ISBN 7-5000-2222-0 25.00", "7500022220"},
         IsbnColumnRow{"noIsbnTheColumnCanHold", "1234567890123456789012345", std::nullopt}),
     RowName());
 

@@ -1,0 +1,194 @@
+// An older file's call numbers brought to the form the spine reads, once,
+// as the program opens it: spellings of one number on several titles
+// (K2/1, K2/01, "K2 / 1") all became K2/1 without a word, and a later save
+// of one of them moved it, whichever was saved first. One title keeps the
+// number, every other gets a fresh one, and the person is told which, in a
+// box and in a record beside the database that lists every one.
+#include "CatalogueFixture.h"
+
+#include "ADODB.h"
+#include "Buttons.h"
+#include "DBCtrls.h"
+#include "Gbk.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+#include "app/admin/SchemaUpgrade.h"
+#include "app/catalogue/uBookData.h"
+#include "app/catalogue/uBookDataEdit.h"
+#include "app/core/uDMData.h"
+#include "app/core/uMain.h"
+#include "gridlib/edits/DBCtrlsEh.h"
+#include "support/MainWindowStart.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CallNumberUpgrade : public CatalogueFixture {
+protected:
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        // K2 runs to 24 in the catalogue: a fresh number there is K2/25.
+        Exec("insert into Bookinfo (Code, Name, SortCode, SortNum, Scode) values ('K024','其他书','K2','24','K2/24')");
+    }
+    void TearDown() override {
+        delete main;
+        ProcessEvents();
+        CatalogueFixture::TearDown();
+    }
+    // A copy as an older release stored it: "Code|Name|ISBN|SortCode|SortNum|Scode".
+    void store(const std::string& copy) {
+        std::vector<std::string> f;
+        for (size_t from = 0;;) {
+            const size_t bar = copy.find('|', from);
+            f.push_back(copy.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+            if (bar == std::string::npos) break;
+            from = bar + 1;
+        }
+        Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values ('" + f[0] + "','" + f[1] +
+             "','" + f[2] + "','" + f[3] + "','" + f[4] + "','" + f[5] + "')");
+    }
+    // The file as a release before the spine form left it, opened again as
+    // the program opens it at start.
+    void openAsOlderFile() {
+        Exec("pragma user_version=0");
+        reopen();
+    }
+    void reopen() {
+        dm.reset();
+        DMData = nullptr;
+        dm.reset(new TDMData(nullptr));
+        ASSERT_TRUE(dm->Opened());
+    }
+    std::vector<std::string> filed() {
+        return Rows("select Code, SortCode, SortNum, Scode from Bookinfo where Code<>'K024' order by Code");
+    }
+    std::string recordFile() const { return dir_ + "Data/" + RenumberedRecordName; }
+    // The record's lines after its heading, without the blank line ending it.
+    std::vector<std::string> recorded() {
+        const std::string text = GbkToUtf8(ReadFileBytes(recordFile()));
+        std::vector<std::string> lines;
+        for (size_t from = 0; from < text.size();) {
+            const size_t end = text.find("\r\n", from);
+            lines.push_back(text.substr(from, end - from));
+            from = end == std::string::npos ? text.size() : end + 2;
+        }
+        EXPECT_GE(lines.size(), 2u);
+        if (lines.size() < 2) return {};
+        EXPECT_NE(lines.front().find("以下图书的索书号与其他书目的索书号相同,已重新编号:"), std::string::npos)
+            << lines.front();
+        EXPECT_EQ(lines.back(), "");
+        return {lines.begin() + 1, lines.end() - 1};
+    }
+    TFrmMain* main = nullptr;
+};
+
+struct TwinRow {
+    const char* name;
+    std::vector<std::string> stored; // in the order of their Id
+    std::vector<std::string> filed;  // "Code|SortCode|SortNum|Scode", by code
+    std::vector<std::string> told;   // each copy renumbered, in the order of its Id
+};
+
+const TwinRow twinRows[] = {
+    {"spineSpellingKeepsItOverAnEarlierCopy",
+     {"B1|乙书||K2|01|K2/01", "B2|甲书||K2|1|K2/1", "B3|丙书||K2|1|K2 / 1"},
+     {"B1|K2|25|K2/25", "B2|K2|1|K2/1", "B3|K2|26|K2/26"},
+     {"图书编号 B1《乙书》: K2/01 改为 K2/25", "图书编号 B3《丙书》: K2 / 1 改为 K2/26"}},
+    {"runningNumberWithAZeroBeforeIt",
+     {"C1|丁书||I247.5|010|I247.5/010", "C2|戊书||I247.5|10|I247.5/10"},
+     {"C1|I247.5|11|I247.5/11", "C2|I247.5|10|I247.5/10"},
+     {"图书编号 C1《丁书》: I247.5/010 改为 I247.5/11"}},
+    {"noSpineSpellingTheEarliestKeepsIt",
+     {"B1|乙书||K2|01|K2/01", "B3|丙书||K2|1|K2 / 1"},
+     {"B1|K2|1|K2/1", "B3|K2|25|K2/25"},
+     {"图书编号 B3《丙书》: K2 / 1 改为 K2/25"}},
+    {"sameNumberAlreadyTheEarliestKeepsIt",
+     {"B1|乙书||K2|1|K2/1", "B2|甲书||K2|1|K2/1"},
+     {"B1|K2|1|K2/1", "B2|K2|25|K2/25"},
+     {"图书编号 B2《甲书》: K2/1 改为 K2/25"}},
+    {"fullWidthAndALineBreak",
+     {"B1|乙书||K2|1|\xEF\xBC\xAB\xEF\xBC\x92\xEF\xBC\x8F\xEF\xBC\x91", "B2|甲书||K2|1|K2/\n1"},
+     {"B1|K2|1|K2/1", "B2|K2|25|K2/25"},
+     {"图书编号 B2《甲书》: K2/ 1 改为 K2/25"}},
+    // The copies of a title share the fresh number; copies of one title, by
+    // ISBN or by name, are no twins at all.
+    {"copiesOfATitleShareTheirFreshNumber",
+     {"B1|乙书|978-7-5000-0009-9|K2|01|K2/01", "B2|甲书||K2|1|K2/1", "B3|乙书|7-5000-0009-X|K2|1|K2 / 1"},
+     {"B1|K2|25|K2/25", "B2|K2|1|K2/1", "B3|K2|25|K2/25"},
+     {"图书编号 B1《乙书》: K2/01 改为 K2/25", "图书编号 B3《乙书》: K2 / 1 改为 K2/25"}},
+    {"copiesOfOneTitleAreNoTwins",
+     {"B1|乙书||K2|01|K2/01", "B2|乙书\xC2\xA0||K2|1|K2 / 1", "B3|丙书|978-7-5000-0009-9|K2|1|K2/ 1",
+      "B4|丁书|7-5000-0009-X|K2|01|K2/01"},
+     {"B1|K2|1|K2/1", "B2|K2|1|K2/1", "B3|K2|25|K2/25", "B4|K2|25|K2/25"},
+     {"图书编号 B3《丙书》: K2/ 1 改为 K2/25", "图书编号 B4《丁书》: K2/01 改为 K2/25"}},
+};
+
+class OlderFileTwins : public CallNumberUpgrade, public ::testing::WithParamInterface<TwinRow> {};
+
+TEST_P(OlderFileTwins, giveUpTheNumberOneTitleKeepsAndThePersonIsToldOnce) {
+    const TwinRow& r = GetParam();
+    for (const std::string& copy : r.stored) store(copy);
+    std::string box = "升级数据库时,有 " + std::to_string(r.told.size()) +
+                      " 册图书的索书号与其他书目的索书号相同,已重新编号:";
+    for (const std::string& line : r.told) box += "\n" + line;
+    box += "\n变更记录已保存在文件 " + recordFile() + " 中。";
+    script.ExpectMessage(box, IDOK);
+    openAsOlderFile();
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(filed(), r.filed);
+    EXPECT_EQ(recorded(), r.told);
+    EXPECT_EQ(Scalar("pragma user_version"), "1");
+
+    // Told once: the next start says nothing and moves nothing.
+    reopen();
+    EXPECT_EQ(filed(), r.filed);
+    EXPECT_EQ(recorded(), r.told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OlderFileTwins, ::testing::ValuesIn(twinRows), RowName());
+
+// Spellings of one title's number are no twins: nothing to tell, and no
+// record is written.
+TEST_F(CallNumberUpgrade, oneTitlesSpellingsAreFiledWithoutAWord) {
+    store("B1|乙书||K2|01|K2/01");
+    store("B2|乙书||K2|1|K2 / 1");
+    openAsOlderFile();
+    EXPECT_EQ(filed(), (std::vector<std::string>{"B1|K2|1|K2/1", "B2|K2|1|K2/1"}));
+    EXPECT_FALSE(FileExists(recordFile()));
+}
+
+// After the upgrade the title that held the exact text K2/1 was moved to
+// K2/25 by a price change in 修改, while a twin kept K2/1.
+TEST_F(CallNumberUpgrade, laterPriceChangeKeepsEveryNumber) {
+    for (const char* copy : {"B1|乙书||K2|01|K2/01", "B2|甲书||K2|1|K2/1", "B3|丙书||K2|1|K2 / 1"}) store(copy);
+    script.ExpectMessage("已重新编号", IDOK);
+    openAsOlderFile();
+    const std::vector<std::string> upgraded = filed();
+    ASSERT_EQ(upgraded, (std::vector<std::string>{"B1|K2|25|K2/25", "B2|K2|1|K2/1", "B3|K2|26|K2/26"}));
+    ASSERT_TRUE(StartMainWindow(script, main, "Admin", EncodeDate(2025, 3, 10)));
+    ChooseMenuItem(main, main->Item("NBookSet"));
+    auto* list = dynamic_cast<TFrmBookData*>(main->ActiveMDIChild());
+    ASSERT_NE(list, nullptr);
+    for (const char* code : {"B2", "B1", "B3"}) {
+        SendClick(list->Editcode);
+        SendKey(list->Editcode, 'A', TShiftState() << ssCtrl);
+        SendTextToFocus(list, code);
+        SendKeyToFocus(list, VK_RETURN);
+        ASSERT_EQ(list->ADOqData->RecordCount(), 1) << code;
+        script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
+            auto* e = static_cast<TFrmBookDataEdit*>(f);
+            SendClick(e->EditPrice);
+            SendKey(e->EditPrice, 'A', TShiftState() << ssCtrl);
+            SendText(e->EditPrice, "30");
+            SendClick(e->BtSaveExit);
+        });
+        SendClick(list->BtEdit);
+        EXPECT_TRUE(script.Unused().empty()) << code;
+        EXPECT_EQ(Scalar("select BookPrice=30 from Bookinfo where Code='" + std::string(code) + "'"), "1") << code;
+        EXPECT_EQ(filed(), upgraded) << "after saving " << code;
+    }
+}
+
+} // namespace
