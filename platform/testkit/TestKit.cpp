@@ -39,6 +39,12 @@
 
 namespace {
 
+// How long a driver waits for the window system. Generous, because a wait
+// that holds returns at once and only one that never would uses it all,
+// while a loaded machine and its X server take seconds over what a quiet
+// one does at once.
+constexpr int kWindowSystemDeadlineMs = 60000;
+
 std::string Describe(const QWidget* w) {
     if (!w) return "(none)";
     std::string s = w->metaObject()->className();
@@ -94,11 +100,11 @@ QWindow* ReachableWindow(QWidget* w, const std::string& what) {
     return win;
 }
 
-// Waits (briefly: the window system reports activation asynchronously on a
-// real display) until win is the focus window.
+// Waits until win is the focus window: a real display reports activation
+// late.
 bool BecomesFocusWindow(QWindow* win) {
     if (QGuiApplication::focusWindow() == win) return true;
-    return QTest::qWaitFor([win] { return QGuiApplication::focusWindow() == win; }, 3000);
+    return QTest::qWaitFor([win] { return QGuiApplication::focusWindow() == win; }, kWindowSystemDeadlineMs);
 }
 
 QWindow* KeyWindow(QWidget* w, const std::string& what) {
@@ -160,7 +166,7 @@ void PressKey(QWindow* win, Word vk, TShiftState shift) {
                 return !b || !b->isDown();
             });
         },
-        10000);
+        kWindowSystemDeadlineMs);
     if (!up) ADD_FAILURE() << "a button the key pressed never came up: its click never came";
 }
 
@@ -268,14 +274,36 @@ void ProcessEvents() {
     }
 }
 
+::testing::AssertionResult WaitUntil(const std::function<bool()>& done, const std::string& what) {
+    Application.get();
+    if (QTest::qWaitFor(done, kWindowSystemDeadlineMs)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << kWindowSystemDeadlineMs / 1000 << " s in vain for " << what;
+}
+
+namespace {
+
+// Whether the window system has shown the widget's window and painted it
+// once; a hidden window never will.
+bool Exposed(QWidget* w) {
+    QWidget* top = w->window();
+    QWindow* win = top->windowHandle();
+    return win && top->isVisible() && win->isExposed() && top->testAttribute(Qt::WA_Mapped);
+}
+
+} // namespace
+
 void ShowAndActivate(TCustomForm* form) {
     form->Show();
     QWidget* top = WidgetOf(form)->window();
     ActivateTopLevel(top);
     QWindow* win = top->windowHandle();
     ProcessEvents();
-    if (!win || !QTest::qWaitForWindowActive(win, 5000))
+    if (!win || !QTest::qWaitForWindowActive(win, kWindowSystemDeadlineMs))
         ADD_FAILURE() << "form " << Describe(form) << ": its window " << Describe(top) << " never became active";
+    // The keyboard can reach a window before its first paint has: the
+    // tests' own Repaint paints nothing until then.
+    else if (!QTest::qWaitFor([top] { return Exposed(top); }, kWindowSystemDeadlineMs))
+        ADD_FAILURE() << "form " << Describe(form) << ": its window " << Describe(top) << " was never exposed";
 }
 
 void SendKey(TWinControl* target, Word vk, TShiftState shift) {
@@ -371,7 +399,7 @@ void SendApplicationDeactivate() {
     elsewhere->setGeometry(0, 0, 1, 1);
     elsewhere->show();
     elsewhere->requestActivate();
-    if (!QTest::qWaitForWindowActive(elsewhere, 5000)) ADD_FAILURE() << "no window outside the program took the keyboard";
+    if (!QTest::qWaitForWindowActive(elsewhere, kWindowSystemDeadlineMs)) ADD_FAILURE() << "no window outside the program took the keyboard";
     delete elsewhere;
     ProcessEvents();
 }
@@ -402,7 +430,7 @@ void SendWindowGeometry(TCustomForm* form, const TRect& rect) {
     const QRect wanted(rect.Left, rect.Top, rect.Width(), rect.Height());
     win->setGeometry(wanted);
     // A real window system answers later: wait until the window has heard.
-    if (!QTest::qWaitFor([&] { return top->geometry() == wanted; }, 10000))
+    if (!QTest::qWaitFor([&] { return top->geometry() == wanted; }, kWindowSystemDeadlineMs))
         ADD_FAILURE() << Describe(form) << ": the window system never gave it the geometry asked for";
     ProcessEvents();
 }
@@ -421,7 +449,7 @@ namespace {
 // The box's widget while its list is open; null (test failed) otherwise.
 QComboBox* WithOpenList(TComboBox* box) {
     auto* combo = qobject_cast<QComboBox*>(WidgetOf(box));
-    if (!combo || !QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 1000)) {
+    if (!combo || !QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, kWindowSystemDeadlineMs)) {
         ADD_FAILURE() << Describe(box) << ": its list is not open";
         return nullptr;
     }
@@ -472,7 +500,7 @@ namespace {
 QMenu* OpenMenu() {
     auto open = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
     // A menu that never opens is told by each caller, with what it wanted.
-    if (!open()) (void)QTest::qWaitFor([&] { return open() != nullptr; }, 10000);
+    if (!open()) (void)QTest::qWaitFor([&] { return open() != nullptr; }, kWindowSystemDeadlineMs);
     return open();
 }
 
@@ -506,7 +534,7 @@ void SendKeyToMenu(Word vk) {
     }
     // The window system hands a popup's owner the keyboard on its own time.
     if (!QGuiApplication::focusWindow())
-        (void)QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 2000);
+        (void)QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, kWindowSystemDeadlineMs);
     QWindow* win = QGuiApplication::focusWindow();
     if (!win) {
         ADD_FAILURE() << "no window takes keys";
@@ -615,8 +643,7 @@ bool GrabShown(TControl* target, TBitmap* into) {
     if (!screen) return false;
     // A busy X server exposes a new window late, and grabbing before its
     // first paint has reached the server reads black.
-    if (QWindow* win = top->windowHandle(); win && top->isVisible() && !win->isExposed())
-        (void)QTest::qWaitForWindowExposed(win, 5000);
+    if (top->isVisible() && !QTest::qWaitFor([top] { return Exposed(top); }, kWindowSystemDeadlineMs)) return false;
     top->repaint();
     const QPoint at = w->mapTo(top, QPoint(0, 0));
     const QPixmap shown = screen->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height());

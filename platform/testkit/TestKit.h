@@ -21,9 +21,12 @@
 #include "Forms.h"
 #include "Graphics.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 class QPoint;
 class QWidget;
@@ -32,9 +35,16 @@ class TMenuItem;
 
 // Handles pending events (posted deletes, layouts, paints) and returns.
 void ProcessEvents();
+// Handles events until done() holds, for as long as a loaded machine and
+// its X server may take (a minute); the failure names what was awaited.
+// What the window system decides (a window mapped, exposed or made active,
+// a paint, a geometry) comes when it comes: a test waits for it here
+// instead of taking one call to have brought it.
+//   ASSERT_TRUE(WaitUntil([&] { return draws > 0; }, "the list paints its rows"));
+[[nodiscard]] ::testing::AssertionResult WaitUntil(const std::function<bool()>& done, const std::string& what);
 // Shows the form and makes its window the active one, waiting until the
-// window system says it is; fails the test when it never becomes active
-// (for example because a modal window blocks it).
+// window system says it is and has exposed it; fails the test when it never
+// becomes active (for example because a modal window blocks it).
 void ShowAndActivate(TCustomForm* form);
 
 // Focuses target as the program would (SetFocus) and presses and releases vk
@@ -52,7 +62,7 @@ void SendTextToFocus(TControl* in, const std::string& text);
 // Types text (UTF-8) into target, one key press per character.
 void SendText(TWinControl* target, const std::string& text);
 // Whether the window that holds `in` is shown and has the keyboard, waiting
-// briefly: a real display reports activation asynchronously.
+// for it as WaitUntil does: a real display reports activation late.
 bool TakesKeys(TControl* in);
 // A press and release at (x, y) of the control (its centre by default).
 void SendClick(TControl* target, int x = -1, int y = -1, TMouseButton button = mbLeft);
@@ -101,12 +111,12 @@ void SendKeypadEnterToOpenList(TComboBox* box);
 
 // The popup menu open now: the captions of the items a person sees on it
 // (separators and hidden items left out); empty when no menu opens within
-// a second.
+// WaitUntil's time.
 std::vector<std::string> OpenMenuCaptions();
 // Whether a popup menu is open at this moment (no waiting).
 bool MenuOpen();
 // Where the open popup menu lies on the screen; empty when none opens
-// within a second.
+// within WaitUntil's time.
 TRect OpenMenuRect();
 // A key while a popup menu is open, to the window the platform gives keys
 // to then (the menu's own, or the one under it that passes them on).

@@ -160,8 +160,8 @@ TEST_F(FrameKeys, mainWindowStartsFillingTheScreen) {
     EXPECT_EQ(main->WindowState(), wsMaximized);
     QWidget* top = WidgetOf(main)->window();
     const QRect avail = top->screen()->availableGeometry();
-    // A real display sizes the frame after it is shown; the size it reached is told below.
-    (void)QTest::qWaitFor([&] { return top->frameGeometry().size() == avail.size(); }, 10000);
+    // A real display sizes the frame after it is shown.
+    EXPECT_TRUE(WaitUntil([&] { return top->frameGeometry().size() == avail.size(); }, "the frame to fill the screen"));
     EXPECT_EQ(top->frameGeometry().size(), avail.size());
 }
 

@@ -4,9 +4,6 @@
 // through the window system, and selection.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "support/TestNames.h"
 
 #include "Clipbrd.h"
@@ -720,13 +717,7 @@ TEST(DBGridEhIncSearch, theSearchTimerFollowsTheTimeoutOfTheWayItBegan) {
     EXPECT_TRUE(f.grid->IncSearching());
 
     // A timeout of nothing ends the search at the next chance.
-    const auto ended = [&f] {
-        for (int i = 0; i < 400 && f.grid->IncSearching(); ++i) {
-            ProcessEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return !f.grid->IncSearching();
-    };
+    const auto ended = [&f] { return WaitUntil([&f] { return !f.grid->IncSearching(); }, "the search to end"); };
     // (The typing itself may already let it end.)
     f.grid->SetIncSearchTimeout(0);
     SendText(f.grid, "5");

@@ -84,10 +84,7 @@ TEST(GridAutoScroll, aRectangleDraggedPastTheRightEdgeTakesTheNextColumnAndKeeps
     EXPECT_EQ(f.grid->SelectedIndex(), 1); // one column on at once
     EXPECT_EQ(f.grid->AutoScrollInterval(), 200 - 15 * 5);
     // The timer takes further columns while the pointer stays out there.
-    for (int i = 0; i < 50 && f.grid->SelectedIndex() < 3; ++i) {
-        ProcessEvents();
-        Sleep(20);
-    }
+    EXPECT_TRUE(WaitUntil([&] { return f.grid->SelectedIndex() >= 3; }, "the timer to take two more columns"));
     EXPECT_EQ(f.grid->SelectedIndex(), 3);
     SendMouseUp(f.grid, area.Right + 5, start.Top + 3);
     TBookmark top, bottom;
@@ -116,11 +113,7 @@ TEST(GridAutoScroll, recordsDraggedOverTheIndicatorAreSelectedAndBelowTheCellsTh
     EXPECT_EQ(f.grid->SelectedRows()->Count(), 9);
     EXPECT_TRUE(f.grid->AutoScrollTimerOn());
     EXPECT_EQ(f.grid->AutoScrollInterval(), 10);
-    for (int i = 0; i < 50 && f.ds->RecNo() < 20; ++i) {
-        ProcessEvents();
-        Sleep(20);
-    }
-    EXPECT_GE(f.ds->RecNo(), 20);
+    EXPECT_TRUE(WaitUntil([&] { return f.ds->RecNo() >= 20; }, "the grid to go on to record 20"));
     SendMouseMove(f.grid, fourth.Left + 4, fourth.Top + 3, TShiftState{ssLeft});
     EXPECT_FALSE(f.grid->AutoScrollTimerOn());
     SendMouseUp(f.grid, fourth.Left + 4, fourth.Top + 3);

@@ -173,10 +173,7 @@ TEST(GridTitleDrag, pastTheRightEdgeTheTitlesScrollOneColumnAStepSoonerTheFurthe
     EXPECT_GT(reached, 3);
     // Further out, shorter pauses; the timer takes the rest of the columns.
     f.drag({area.Right + 15, f.strip(2).Y});
-    for (int i = 0; i < 100 && f.grid->AutoScrollInterval() == 150; ++i) {
-        ProcessEvents();
-        Sleep(20);
-    }
+    EXPECT_TRUE(WaitUntil([&] { return f.grid->AutoScrollInterval() != 150; }, "a shorter pause further out"));
     // 50 ms at 15 pixels out. Once the last column is in view the cells'
     // right edge moves in, and a busy machine may already have taken the
     // next step, timed from there (never under 10 ms).

@@ -3,10 +3,9 @@
 // none, a title's own hint shows its short part, and a press hides it.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "support/TestNames.h"
 
+#include "ExtCtrls.h"
 #include "GridFixture.h"
 #include "TestKit.h"
 
@@ -90,24 +89,18 @@ TEST_F(GridTooltipTest, aTitlesOwnHintWaitsTheHintPauseWhileCutOffTextsShowAtOnc
         int ms;
         ~Restore() { Application->SetHintPause(ms); }
     } restore{saved};
-    Application->SetHintPause(150);
+    // Long enough that no stall of a loaded machine between the move and
+    // the look after it outlasts it.
+    Application->SetHintPause(500);
     name->Title()->SetToolTips(true);
     code->Title()->SetHint("编号|图书的条码");
     const TRect codeTitle = f.grid->CellRect(f.grid->IndicatorOffset(), 0);
     const TRect nameTitle = f.grid->CellRect(f.grid->IndicatorOffset() + 1, 0);
-    auto waitFor = [&](int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            ProcessEvents();
-            Sleep(10);
-        }
-    };
     SendMouseMove(f.grid, codeTitle.Left + 5, codeTitle.Top + 4);
     EXPECT_FALSE(tipShown());
-    waitFor(60);
     SendMouseMove(f.grid, codeTitle.Left + 7, codeTitle.Top + 4); // resting on it does not start again
-    waitFor(250);
-    ASSERT_TRUE(tipShown());
+    EXPECT_FALSE(tipShown());
+    ASSERT_TRUE(WaitUntil([&] { return tipShown(); }, "the title's hint after the pause"));
     EXPECT_EQ(f.grid->TooltipWindow()->GetText(), "编号");
     // The cut-off caption next to it comes at once.
     SendMouseMove(f.grid, nameTitle.Left + 5, nameTitle.Top + 4);
@@ -118,7 +111,13 @@ TEST_F(GridTooltipTest, aTitlesOwnHintWaitsTheHintPauseWhileCutOffTextsShowAtOnc
     EXPECT_FALSE(tipShown());
     const TPoint data = cellMiddle(0, 1);
     SendMouseMove(f.grid, data.X, data.Y);
-    waitFor(250);
+    // A timer due after the pause fires after any hint the pause was to
+    // bring: once it has, a hint that was coming would be showing.
+    TTimer later(nullptr);
+    bool pauseOver = false;
+    later.OnTimer = [&](TObject*) { pauseOver = true; };
+    later.SetInterval(2 * Application->HintPause());
+    ASSERT_TRUE(WaitUntil([&] { return pauseOver; }, "twice the hint pause"));
     EXPECT_FALSE(tipShown());
 }
 

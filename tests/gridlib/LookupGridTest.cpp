@@ -499,10 +499,8 @@ TEST_F(PopupDataGridTest, theColumnsDropDownBoxEventsComeFromItsDroppedGrid) {
     SendKeyToFocus(&form, VK_DOWN, TShiftState{ssAlt});
     TPopupDataGridEh* popup = books->DroppedDataGrid();
     ASSERT_EQ(popup, pubName->DropDownGrid());
-    ProcessEvents();
-    popup->Repaint();
-    EXPECT_GT(params, 0);
-    EXPECT_GT(draws, 0);
+    // The dropped grid paints once the window system has shown it.
+    EXPECT_TRUE(WaitUntil([&] { return params > 0 && draws > 0; }, "the dropped grid to paint its cells"));
     const TRect title = popup->CellRect(popup->IndicatorOffset(), 0);
     SendClick(popup, title.Left + 5, title.Top + 3);
     EXPECT_EQ(checks, 1);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "ComCtrls.h"
 #include "Screen.h"
@@ -16,13 +15,6 @@
 #include "gridlib/print/PrnDbgeh.h"
 
 namespace {
-
-// Handles events until done() holds or five seconds have passed.
-bool EventsUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < end) ProcessEvents();
-    return done();
-}
 
 struct PreviewWindow : ::testing::Test {
     std::unique_ptr<GridForm> f;
@@ -86,7 +78,7 @@ TEST_F(PreviewWindow, aHeldPageButtonRepeatsAndItsReleaseAddsNoPage) {
         EXPECT_EQ(box->PageNumber(), 2) << "a short click turns one page";
         const int x = pf->tbtNextPage->Width() / 2, y = pf->tbtNextPage->Height() / 2;
         SendMouseDown(pf->tbtNextPage, x, y);
-        EXPECT_TRUE(EventsUntil([&] { return box->PageNumber() >= 5; })) << "held, the button repeats";
+        EXPECT_TRUE(WaitUntil([&] { return box->PageNumber() >= 5; }, "the held button to repeat"));
         SendMouseUp(pf->tbtNextPage, x, y);
         const int held = box->PageNumber();
         ProcessEvents();
@@ -226,7 +218,7 @@ TEST_F(PreviewWindow, theHandTurnsBackIntoTheMagnifierWhenTheMouseIsTakenAway) {
         SendMouseMove(box, x - 30, y - 40, {ssLeft});
         ASSERT_EQ(box->Cursor(), crHandEh());
         pf->tbtNextPage->SetMouseCapture(true);
-        EXPECT_TRUE(EventsUntil([&] { return box->Cursor() == crMagnifierEh(); }));
+        EXPECT_TRUE(WaitUntil([&] { return box->Cursor() == crMagnifierEh(); }, "the magnifier cursor"));
         pf->tbtNextPage->SetMouseCapture(false);
     });
 }

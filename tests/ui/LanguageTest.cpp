@@ -92,6 +92,7 @@ TEST_F(ToolkitLanguage, saveDialogSpeaksChineseAndOverwritesWithoutAsking) {
     dialog.SetFileName("Bck20250310.RKB");
     bool executed = false;
     bool askedToReplace = false;
+    bool looked = false;
     WhileShown<QFileDialog>(
         [&] { executed = dialog.Execute(); },
         [&](QFileDialog* fd) {
@@ -106,13 +107,12 @@ TEST_F(ToolkitLanguage, saveDialogSpeaksChineseAndOverwritesWithoutAsking) {
             const QString name = QStringLiteral("Bck20250310.RKB");
             QModelIndex row;
             // The folder is read in the background; a file never listed is told below.
-            (void)QTest::qWaitFor([&] {
+            ASSERT_TRUE(WaitUntil([&] {
                 for (int r = 0; r < files->rowCount(view->rootIndex()); ++r)
                     if (files->index(r, 0, view->rootIndex()).data().toString() == name)
                         row = files->index(r, 3, view->rootIndex());
                 return row.isValid();
-            }, 10000);
-            ASSERT_TRUE(row.isValid()) << "the backup is not listed";
+            }, "the backup to be listed"));
             const QDateTime modified = QFileInfo(QString::fromStdString(target)).lastModified();
             EXPECT_EQ(row.data().toString().toStdString(),
                       QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat).toStdString());
@@ -127,10 +127,11 @@ TEST_F(ToolkitLanguage, saveDialogSpeaksChineseAndOverwritesWithoutAsking) {
                     askedToReplace = true;
                     box->reject();
                 }
+                looked = true;
             });
             SendKeyToWidget(fd, VK_RETURN);
         });
-    QTest::qWait(400);
+    ASSERT_TRUE(WaitUntil([&] { return looked; }, "the look for a question"));
     EXPECT_FALSE(askedToReplace);
     EXPECT_TRUE(executed);
     EXPECT_EQ(dialog.FileName(), target);
@@ -211,10 +212,10 @@ TEST_F(ToolkitLanguage, fileDialogListsFolderTypeSizeAndMenuInChinese) {
                 return files->index(rowOf(name), column, view->rootIndex()).data().toString().toStdString();
             };
             // The types come in after the names, from the toolkit's own thread.
-            ASSERT_TRUE(QTest::qWaitFor([&] {
+            ASSERT_TRUE(WaitUntil([&] {
                 return rowOf("子目录") >= 0 && rowOf("Bck20250310.RKB") >= 0 && rowOf("说明.txt") >= 0 &&
                        rowOf("旧备份.RKB") >= 0 && !cell("Bck20250310.RKB", 2).empty() && !cell("子目录", 2).empty();
-            }));
+            }, "the files listed with their types"));
             EXPECT_EQ(cell("子目录", 2), "文件夹");
             EXPECT_EQ(cell("子目录", 1), "");
             EXPECT_EQ(cell("说明.txt", 1), "1 字节");
@@ -238,13 +239,15 @@ TEST_F(ToolkitLanguage, fileDialogListsFolderTypeSizeAndMenuInChinese) {
                 QString::fromStdString(std::string(BUILD_DIR) + "/test-output/screens/file-dialog-types.png"));
             // The list's own menu, on the folder.
             std::vector<std::string> menu;
+            bool read = false;
             QTimer::singleShot(300, [&] {
                 menu = OpenMenuCaptions();
                 if (MenuOpen()) SendKeyToMenu(VK_ESCAPE);
+                read = true;
             });
             const QModelIndex folder = files->index(rowOf("子目录"), 0, view->rootIndex());
             SendClickToWidget(view->viewport(), view->visualRect(folder).center(), mbRight);
-            QTest::qWait(400);
+            ASSERT_TRUE(WaitUntil([&] { return read; }, "the menu on the folder to be read"));
             EXPECT_FALSE(menu.empty()) << "no menu on the folder";
             for (const std::string& item : menu) check("menu", QString::fromStdString(item));
             EXPECT_EQ(english, std::vector<std::string>{});
@@ -267,19 +270,19 @@ TEST_F(ToolkitLanguage, fileDialogShowsAWholeSizeInChineseUnits) {
             ASSERT_NE(view, nullptr);
             QAbstractItemModel* files = view->model();
             QModelIndex size;
-            ASSERT_TRUE(QTest::qWaitFor([&] {
+            ASSERT_TRUE(WaitUntil([&] {
                 for (int r = 0; r < files->rowCount(view->rootIndex()); ++r)
                     if (files->index(r, 0, view->rootIndex()).data().toString() == QString::fromUtf8("旧备份.RKB"))
                         size = files->index(r, 1, view->rootIndex());
                 return size.isValid() && !size.data().toString().isEmpty();
-            }));
+            }, "the file listed with its size"));
             const QString text = size.data().toString();
             EXPECT_EQ(text.toStdString(), "5.90 千字节");
             const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
             // The list lays itself out after its rows come in.
             const int needed = std::max(QFontMetrics(view->font()).horizontalAdvance(text) + margins,
                                         static_cast<QAbstractItemView*>(view)->sizeHintForColumn(1));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return view->columnWidth(1) >= needed; }, 5000));
+            EXPECT_TRUE(WaitUntil([&] { return view->columnWidth(1) >= needed; }, "the size column to widen"));
             EXPECT_GE(view->columnWidth(1), QFontMetrics(view->font()).horizontalAdvance(text) + margins);
             EXPECT_GE(view->columnWidth(1), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(1));
             EXPECT_GE(view->visualRect(size).width(), QFontMetrics(view->font()).horizontalAdvance(text) + margins);

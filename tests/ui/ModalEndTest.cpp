@@ -209,7 +209,7 @@ TEST_F(ModalEnd, keyboardComesBackWhereTheServerGaveItUnnoticed) {
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
         xcb_flush(c);
-        ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 3000));
+        ASSERT_TRUE(WaitUntil([] { return QGuiApplication::focusWindow() == nullptr; }, "the keyboard to leave"));
         xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(focus->focus, id) << "the server has given the opener the keyboard";

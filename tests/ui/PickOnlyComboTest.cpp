@@ -260,7 +260,7 @@ TEST_P(TypedCode, choosesTheCodeTypedWholeOrTheFirstItemItBeginsWithOrNobody) {
     EXPECT_EQ(box->ItemIndex(), box->Items()->IndexOf(c.chosen));
     slowClickOnOk();
     if (view) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 2000));
+        EXPECT_TRUE(WaitUntil([&] { return !view->isVisible(); }, "the list to close"));
     }
     EXPECT_EQ(clicks, std::vector<std::string>{c.chosen});
 }
