@@ -37,7 +37,15 @@ std::string NotANumber(const std::string& text) {
 std::string EmptyBrackets() { return kHead + std::string("方括号中缺少表达式"); }
 
 std::string Surplus(const std::string& expression, size_t at) {
-    return kHead + ("多余的“" + Near(expression, at) + "”（" + expression + "）");
+    return Writing("多余的“" + Near(expression, at) + "”", expression);
+}
+
+std::string Writing(const std::string& reason, const std::string& expression) {
+    return kHead + (reason + "（" + expression + "）");
+}
+
+std::string Negative(const std::string& name, const std::string& value) {
+    return "“" + name + "”不能是负数（" + value + "）";
 }
 
 std::string Near(const std::string& text, size_t at) {

@@ -29,6 +29,13 @@ std::string EmptyBrackets();
 // 表达式错误: 多余的“near”（expression）: what follows a whole expression,
 // an operand with no operator before it or a ")" that closes nothing.
 std::string Surplus(const std::string& expression, size_t at);
+// 表达式错误: reason（expression）: any other fault of the writing.
+std::string Writing(const std::string& reason, const std::string& expression);
+
+// “name”不能是负数（value）: a script set a size, or the place the next
+// band prints at, below 0, the name and the value as it wrote them. No
+// page has such a size or place: what followed printed above the page.
+std::string Negative(const std::string& name, const std::string& value);
 
 // At most ten bytes of text from at, never half a character: enough to find
 // the place in the person's own text.

@@ -25,6 +25,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "BuildCeilings.h"
+#include "ExpressionFaults.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
 #include "report/model/RM_Control.h"
@@ -2609,6 +2610,16 @@ TInterpretator& RMInterpreter() {
     return interpreter;
 }
 
+namespace {
+// A size below 0 stands nowhere on a page: what followed the object
+// printed above it. The name and value as the script wrote them.
+void refuseNegativeSize(TRMObject* o, const std::string& property, const std::string& name, const Variant& value) {
+    const std::string p = UpperCase(Trim(property));
+    if ((p == "WIDTH" || p == "HEIGHT") && dynamic_cast<TRMView*>(o) && RMToNumber(value) < 0)
+        throw ERMExpressionError(ExpressionFaults::Negative(name, VarToStr(value)));
+}
+} // namespace
+
 void TInterpretator::SetValue(TRMReport* r, const std::string& name, const Variant& value) {
     std::string u = UpperCase(name);
     // Report variables first, then the dictionary's, then the
@@ -2632,11 +2643,14 @@ void TInterpretator::SetValue(TRMReport* r, const std::string& name, const Varia
         return;
     }
     if (u == "CURY" && r->builder_) {
-        // Held as any place a script sets (RMHeldInt).
+        // Past the page's end the next page takes the band; above its top
+        // nothing prints. Held as any place a script sets (RMHeldInt).
+        if (RMToNumber(value) < 0) throw ERMExpressionError(ExpressionFaults::Negative(name, VarToStr(value)));
         r->builder_->scriptSetCurY(int(std::lround(RMHeld(RMToNumber(value), -RMFarthest, RMFarthest, 0))));
         return;
     }
     if (r->scriptView_ && !VarIsNull(r->scriptView_->GetPropValue(name))) {
+        refuseNegativeSize(r->scriptView_, name, name, value);
         r->scriptView_->SetPropValue(name, value);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Forms.h"
+#include "ExpressionFaults.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
 #include "report2/model/FR_TextLayout.h"
@@ -225,7 +226,14 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
         return;
     }
     const std::string upper = UpperCase(name);
+    // A number below 0 puts a size or the next band's place above the page,
+    // where nothing prints.
+    auto refuseNegative = [&] {
+        if (!VarIsClear(value) && !VarIsStr(value) && value.AsDouble() < 0)
+            throw EParserError(ExpressionFaults::Negative(name, VarToStr(value)));
+    };
     if (upper == "CURY") {
+        refuseNegative();
         if (CurrentPage) CurrentPage->CurY = frHeldPixels(value);
         if (CurrentBand) CurrentBand->KeepCurY = true;
         return;
@@ -245,6 +253,7 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
         // A place or size a script computes may be anything a number holds;
         // the designer keeps what a person types to its own, wider rule.
         const std::string n = UpperCase(op.Property);
+        if ((n == "WIDTH" || n == "HEIGHT") && dynamic_cast<TfrView*>(op.Object)) refuseNegative();
         const bool pixels = ((rec->PropType & propUnits) && !(rec->PropType & propFloat)) || n == "GAPX" ||
                             n == "GAPY" || n == "LINESPACING" || n == "CHARSPACING";
         op.Object->SetProperty(op.Property, pixels ? Variant(frHeldPixels(value)) : value);
