@@ -1,7 +1,8 @@
 // The words both report engines stop a build with when an expression or a
 // script cannot be computed: the same Chinese from either engine, so that a
 // report moved from one to the other fails the same way. Only the words live
-// here; each engine decides where a fault is found.
+// here; where a fault of the writing is found, ScriptSyntax decides for
+// both, and each engine where its names and calls fail.
 //
 // A fault in the writing of an expression carries the expression after the
 // reason, in brackets; a fault met while computing names what went wrong.
@@ -18,12 +19,20 @@ std::string UnknownFunction(const std::string& name);
 std::string UnknownMethod(const std::string& object, const std::string& method);
 // 表达式错误: 未知变量“name”
 std::string UnknownName(const std::string& name);
+// 表达式错误: 对象“object”没有属性“property”: a name that starts with an
+// object's ("BadMemo.NoSuchProp", the object's name ending at the first
+// dot) and goes on with what the object does not have.
+std::string UnknownProperty(const std::string& name);
 // 表达式错误: 函数“name”需要 3 个参数 (or "1 到 3 个参数").
 std::string ArgumentCount(const std::string& name, int least, int most);
+// 表达式错误: 方法“Memo.Add”需要 1 个参数, the call as written.
+std::string MethodArgumentCount(const std::string& name, int least, int most);
 // 表达式错误: 除数为零
 std::string DivisionByZero();
 // 表达式错误: “text”不是数字; the text is cut to a few characters.
 std::string NotANumber(const std::string& text);
+// “text”不是数字, as a reason for Writing: a number written wrong.
+std::string NotANumberReason(const std::string& text);
 // 表达式错误: 方括号中缺少表达式
 std::string EmptyBrackets();
 // 表达式错误: 多余的“near”（expression）: what follows a whole expression,

@@ -694,19 +694,7 @@ public:
     // The closing bracket of the outermost bracket opening at a (npos when
     // unclosed); quoted texts inside do not count.
     static size_t bracketEnd(const std::string& t, size_t a) {
-        if (a == std::string::npos) return a;
-        int depth = 0;
-        bool q = false;
-        for (size_t j = a; j < t.size(); ++j) {
-            char d = t[j];
-            if (d == '\'') q = !q;
-            if (q) continue;
-            if (d == '[')
-                ++depth;
-            else if (d == ']' && --depth == 0)
-                return j;
-        }
-        return std::string::npos;
+        return a == std::string::npos ? a : RMClosingBracket(t, a);
     }
     void accumulateCalc(TRMBandView* dataBand, bool visible) {
         for (TRMCalcMemoView* c : calcMemos) {
@@ -1194,6 +1182,10 @@ public:
         TColor fill = clNone;
         if (m && !Trim(m->HighlightStr).empty()) {
             try {
+                // Its names must exist, as a text's must: one nothing knows
+                // made the condition false without a word.
+                ++R->strictNames_;
+                ScopeExit lenient([this] { --R->strictNames_; });
                 lit = RMToNumber(R->Calc(m->HighlightStr)) != 0;
             } catch (const Exception& e) {
                 fail(e.Message);
@@ -2657,7 +2649,12 @@ void TInterpretator::SetValue(TRMReport* r, const std::string& name, const Varia
     size_t dot = name.find('.'); // "Memo1.Font.Size": the object ends at the first dot
     if (dot != std::string::npos)
         if (TRMObject* o = r->FindPropertyOwner(name.substr(0, dot))) {
-            o->SetPropValue(name.substr(dot + 1), value);
+            // A property the object does not have was set nowhere, without
+            // a word.
+            const std::string property = name.substr(dot + 1);
+            if (!o->HasProperty(property)) throw ERMUnknownProperty(name);
+            refuseNegativeSize(o, property, name, value);
+            o->SetPropValue(property, value);
             return;
         }
     r->Variables.SetVariable(name, value);
@@ -2921,6 +2918,8 @@ bool TRMReport::getValue(const std::string& name, bool bracketed, Variant& v) {
         size_t first = n.find('.');
         if (TRMObject* o = FindPropertyOwner(n.substr(0, first))) {
             v = o->GetPropValue(n.substr(first + 1));
+            // One it does not have printed empty.
+            if (VarIsNull(v) && !o->HasProperty(n.substr(first + 1))) throw ERMUnknownProperty(n);
             return true;
         }
     }

@@ -87,6 +87,12 @@ void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
             value = op.Object->GetProperty(op.Property);
             return;
         }
+        // One the object does not have was no variable either.
+        if (op.Object && name.find('.') != std::string::npos && oneWord(name) &&
+            !(EngineConstants && EngineConstants->IndexOf(name) >= 0)) {
+            if (QuietNames) return;
+            throw EUnknownProperty(Trim(name));
+        }
         if (EngineConstants && EngineConstants->IndexOf(name) >= 0) {
             value = EngineConstants->GetVariable(name);
             return;
@@ -193,14 +199,11 @@ bool TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, c
         return false;
     const TfrObjectProperty op = ResolveObjectProperty(name);
     if (!op.Object) return false;
-    // A method the object does not have did nothing and printed "0".
-    if (!op.Object->KnowsMethod(UpperCase(op.Property))) {
-        auto* view = dynamic_cast<TfrView*>(op.Object);
-        auto* page = dynamic_cast<TfrPage*>(op.Object);
-        const std::string object = view ? view->Name : page ? page->Name : name.substr(0, name.find('.'));
-        throw EUnknownMethod(object, op.Property);
-    }
-    Variant r = op.Object->CallMethod(UpperCase(op.Property), p1, p2, p3);
+    // A method the object does not have did nothing and printed "0". The
+    // object is named as the call names it: a page has no name of its own.
+    const std::string method = UpperCase(op.Property);
+    if (!op.Object->KnowsMethod(method)) throw EUnknownMethod(name.substr(0, name.find('.')), op.Property);
+    Variant r = op.Object->CallMethod(method, p1, p2, p3);
     if (!r.IsNull()) value = r;
     return true;
 }
@@ -259,6 +262,9 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
         op.Object->SetProperty(op.Property, pixels ? Variant(frHeldPixels(value)) : value);
         return;
     }
+    // A name that starts with an object's must go on with one of its
+    // properties: any other became a script variable and set nothing.
+    if (op.Object && name.find('.') != std::string::npos) throw EUnknownProperty(name);
     ScriptVariables->SetVariable(name, value);
 }
 
