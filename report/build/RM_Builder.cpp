@@ -25,6 +25,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "BuildCeilings.h"
+#include "ExpressionFaults.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
 #include "report/model/RM_Control.h"
@@ -693,19 +694,7 @@ public:
     // The closing bracket of the outermost bracket opening at a (npos when
     // unclosed); quoted texts inside do not count.
     static size_t bracketEnd(const std::string& t, size_t a) {
-        if (a == std::string::npos) return a;
-        int depth = 0;
-        bool q = false;
-        for (size_t j = a; j < t.size(); ++j) {
-            char d = t[j];
-            if (d == '\'') q = !q;
-            if (q) continue;
-            if (d == '[')
-                ++depth;
-            else if (d == ']' && --depth == 0)
-                return j;
-        }
-        return std::string::npos;
+        return a == std::string::npos ? a : RMClosingBracket(t, a);
     }
     void accumulateCalc(TRMBandView* dataBand, bool visible) {
         for (TRMCalcMemoView* c : calcMemos) {
@@ -1193,6 +1182,10 @@ public:
         TColor fill = clNone;
         if (m && !Trim(m->HighlightStr).empty()) {
             try {
+                // Its names must exist, as a text's must: one nothing knows
+                // made the condition false without a word.
+                ++R->strictNames_;
+                ScopeExit lenient([this] { --R->strictNames_; });
                 lit = RMToNumber(R->Calc(m->HighlightStr)) != 0;
             } catch (const Exception& e) {
                 fail(e.Message);
@@ -2609,6 +2602,16 @@ TInterpretator& RMInterpreter() {
     return interpreter;
 }
 
+namespace {
+// A size below 0 stands nowhere on a page: what followed the object
+// printed above it. The name and value as the script wrote them.
+void refuseNegativeSize(TRMObject* o, const std::string& property, const std::string& name, const Variant& value) {
+    const std::string p = UpperCase(Trim(property));
+    if ((p == "WIDTH" || p == "HEIGHT") && dynamic_cast<TRMView*>(o) && RMToNumber(value) < 0)
+        throw ERMExpressionError(ExpressionFaults::Negative(name, VarToStr(value)));
+}
+} // namespace
+
 void TInterpretator::SetValue(TRMReport* r, const std::string& name, const Variant& value) {
     std::string u = UpperCase(name);
     // Report variables first, then the dictionary's, then the
@@ -2632,18 +2635,26 @@ void TInterpretator::SetValue(TRMReport* r, const std::string& name, const Varia
         return;
     }
     if (u == "CURY" && r->builder_) {
-        // Held as any place a script sets (RMHeldInt).
+        // Past the page's end the next page takes the band; above its top
+        // nothing prints. Held as any place a script sets (RMHeldInt).
+        if (RMToNumber(value) < 0) throw ERMExpressionError(ExpressionFaults::Negative(name, VarToStr(value)));
         r->builder_->scriptSetCurY(int(std::lround(RMHeld(RMToNumber(value), -RMFarthest, RMFarthest, 0))));
         return;
     }
     if (r->scriptView_ && !VarIsNull(r->scriptView_->GetPropValue(name))) {
+        refuseNegativeSize(r->scriptView_, name, name, value);
         r->scriptView_->SetPropValue(name, value);
         return;
     }
     size_t dot = name.find('.'); // "Memo1.Font.Size": the object ends at the first dot
     if (dot != std::string::npos)
         if (TRMObject* o = r->FindPropertyOwner(name.substr(0, dot))) {
-            o->SetPropValue(name.substr(dot + 1), value);
+            // A property the object does not have was set nowhere, without
+            // a word.
+            const std::string property = name.substr(dot + 1);
+            if (!o->HasProperty(property)) throw ERMUnknownProperty(name);
+            refuseNegativeSize(o, property, name, value);
+            o->SetPropValue(property, value);
             return;
         }
     r->Variables.SetVariable(name, value);
@@ -2907,6 +2918,8 @@ bool TRMReport::getValue(const std::string& name, bool bracketed, Variant& v) {
         size_t first = n.find('.');
         if (TRMObject* o = FindPropertyOwner(n.substr(0, first))) {
             v = o->GetPropValue(n.substr(first + 1));
+            // One it does not have printed empty.
+            if (VarIsNull(v) && !o->HasProperty(n.substr(first + 1))) throw ERMUnknownProperty(n);
             return true;
         }
     }

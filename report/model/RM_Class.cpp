@@ -112,6 +112,11 @@ const TRMPropRec* TRMObject::FindProperty(const std::string& name) const {
     return nullptr;
 }
 
+bool TRMObject::HasProperty(const std::string& name) {
+    EnsureProperties();
+    return FindProperty(name) || !VarIsNull(GetPropValue(name));
+}
+
 // ---------------------------------------------------------------- fonts
 
 uint16_t RMFontStyleToInt(TFontStyles s) {

@@ -120,6 +120,9 @@ public:
     void DelProperty(const std::string& name);
     void ClearProperties() { props_.clear(); }
     const TRMPropRec* FindProperty(const std::string& name) const;
+    // Whether a script may name the property: the inspector lists it, or
+    // GetPropValue reads it.
+    bool HasProperty(const std::string& name);
     const std::vector<TRMPropRec>& Properties() const { return props_; }
     // The property list, made by DefineProperties when it is empty.
     void EnsureProperties() {

@@ -9,6 +9,7 @@
 #include "Deflate.h"
 #include "Dialogs.h"
 #include "ExpressionFaults.h"
+#include "ScriptSyntax.h"
 #include "Forms.h"
 #include "Printers.h"
 #include "ScopeExit.h"
@@ -329,6 +330,7 @@ namespace {
 struct TRMTextPiece {
     std::string Text;       // the plain run, or the expression
     bool IsExpr = false;
+    bool Open = false;      // an expression whose "[" never closes
     bool HasSuffix = false; // a " #..." suffix gives the format text
     bool SetsCode = false;  // ... and its letter the format kind
     int Code = 0;
@@ -356,27 +358,14 @@ TRMTextPieces splitText(const std::string& text) {
             ++i;
             continue;
         }
-        // The outermost bracket, nested ones and quoted texts inside.
-        int depth = 0;
-        bool q = false;
-        size_t j = i;
-        for (; j < text.size(); ++j) {
-            char d = text[j];
-            if (d == '\'') q = !q;
-            if (q) continue;
-            if (d == '[')
-                ++depth;
-            else if (d == ']' && --depth == 0)
-                break;
-        }
-        if (j >= text.size()) {
-            plain += text.substr(i);
-            break;
-        }
+        const size_t j = std::min(RMClosingBracket(text, i), text.size());
         endPlain();
         TRMTextPiece e;
         e.IsExpr = true;
-        e.Text = text.substr(i + 1, j - i - 1);
+        // A "[" that never closes printed as the text it is, an
+        // expression in it no one saw computed.
+        e.Open = j >= text.size();
+        e.Text = text.substr(i + 1, e.Open ? std::string::npos : j - i - 1);
         const int none = 0;
         e.Code = none;
         e.HasSuffix = RMSplitFormatSuffix(e.Text, e.Code, e.FormatText);
@@ -426,6 +415,7 @@ std::string TRMReport::ExpandVariables(const std::string& text, TRMView* view) {
         Variant v;
         try {
             // "[ ]" computes nothing: printed as 0 it looked like a value.
+            if (p.Open) throw ERMExpressionError(ScriptSyntax::UnclosedBracket(p.Text, {RMFunctionArity, {}, {}, false}));
             if (std::all_of(p.Text.begin(), p.Text.end(), [](char c) { return uint8_t(c) <= ' '; }))
                 throw ERMExpressionError(ExpressionFaults::EmptyBrackets());
             ++strictNames_;
@@ -1283,14 +1273,39 @@ bool RMKnowsFunction(const TRMReport* report, const std::string& name) {
     return false;
 }
 
+size_t RMClosingBracket(const std::string& text, size_t i) {
+    int depth = 0;
+    bool q = false;
+    for (size_t j = i; j < text.size(); ++j) {
+        const char d = text[j];
+        if (d == '\'') q = !q;
+        if (q) continue;
+        if (d == '[')
+            ++depth;
+        else if (d == ']' && --depth == 0)
+            return j;
+    }
+    return std::string::npos;
+}
+
+std::string RMNameFault(const TRMReport* report, const std::string& name) {
+    const size_t dot = name.find('.');
+    if (!report || dot == std::string::npos || report->Dictionary.IsVariable(name)) return {};
+    TRMObject* o = report->FindPropertyOwner(name.substr(0, dot));
+    if (!o || o->HasProperty(name.substr(dot + 1))) return {};
+    return ExpressionFaults::UnknownProperty(name);
+}
+
 std::string RMCheckScript(const TRMReport* report, const TRMLines& script) {
     TRMCode code;
-    return TRMInterpreter().CompileScript(script, code,
-                                          [report](const std::string& n) { return RMKnowsFunction(report, n); });
+    return TRMInterpreter().CompileScript(
+        script, code, [report](const std::string& n) { return RMKnowsFunction(report, n); },
+        [report](const std::string& n) { return RMNameFault(report, n); });
 }
 
 std::string RMCheckText(const TRMReport* report, const TRMLines& text) {
-    const TRMFunctionKnown known = [report](const std::string& n) { return RMKnowsFunction(report, n); };
+    const ScriptSyntax::Calls calls{RMFunctionArity, [report](const std::string& n) { return RMKnowsFunction(report, n); },
+                                    [report](const std::string& n) { return RMNameFault(report, n); }, true};
     for (size_t l = 0; l < text.size(); ++l) {
         const std::string& line = text[l];
         // The brackets as splitText finds them.
@@ -1300,32 +1315,25 @@ std::string RMCheckText(const TRMReport* report, const TRMLines& text) {
                 continue;
             }
             if (line[i] != '[') continue;
-            int depth = 0;
-            bool q = false;
-            size_t j = i;
-            for (; j < line.size(); ++j) {
-                if (line[j] == '\'') q = !q;
-                if (q) continue;
-                if (line[j] == '[')
-                    ++depth;
-                else if (line[j] == ']' && --depth == 0)
-                    break;
-            }
-            if (j >= line.size()) break; // an open bracket prints as it is
-            std::string expr = line.substr(i + 1, j - i - 1);
+            const size_t j = std::min(RMClosingBracket(line, i), line.size());
+            const bool open = j >= line.size();
+            std::string expr = line.substr(i + 1, open ? std::string::npos : j - i - 1);
             int code = 0;
             std::string format;
             RMSplitFormatSuffix(expr, code, format);
             size_t at = 0;
             std::string fault;
-            if (std::all_of(expr.begin(), expr.end(), [](char c) { return uint8_t(c) <= ' '; }))
+            if (open)
+                fault = ScriptSyntax::UnclosedBracket(expr, calls);
+            else if (std::all_of(expr.begin(), expr.end(), [](char c) { return uint8_t(c) <= ' '; }))
                 fault = ExpressionFaults::EmptyBrackets();
             else
-                fault = TRMParser().Check(expr, known, &at);
+                fault = ScriptSyntax::CheckExpression(expr, calls, &at);
             if (!fault.empty()) {
                 const size_t place = i + 1 + at;
                 return RMScriptPlace(int(l) + 1, ExpressionFaults::Columns(line, place) + 1) + fault;
             }
+            if (open) break;
             i = j;
         }
     }

@@ -705,13 +705,22 @@ TInterpretator& RMInterpreter();
 // be the program's, and an Object.Method call is left to the build,
 // whose objects may come and go; report may be null.
 bool RMKnowsFunction(const TRMReport* report, const std::string& upperName);
+// The "]" that closes the "[" at i of a text as a build reads it (brackets
+// nest; a text in single quotes may hold any): its index, npos when none
+// does.
+size_t RMClosingBracket(const std::string& text, size_t i);
+// "" or what is wrong with a name of an expression: a property that the
+// object the name starts with does not have ("BadMemo.NoSuchProp"), as a
+// build finds it. report may be null.
+std::string RMNameFault(const TRMReport* report, const std::string& name);
 // The designer's check of a script: "" or the first error, its place
-// first, a call of a function the report does not serve included.
+// first, a call of a function the report does not serve and a property no
+// object has included; the same compiling as a build's.
 std::string RMCheckScript(const TRMReport* report, const TRMLines& script);
 // The same check of an object's text: each [expression] as a build reads
-// it (its " #format" left off, "\[" no bracket). "" or the first fault,
-// with the place of its expression (of the call's name when the call is
-// what nothing serves) in the same words.
+// it (its " #format" left off, "\[" no bracket, a "[" that never closes a
+// fault). "" or the first fault, with the place of its expression (of the
+// call's or the name's when that is what is wrong) in the same words.
 std::string RMCheckText(const TRMReport* report, const TRMLines& text);
 
 // The data set behind the data source that serves the band being printed

@@ -1,9 +1,10 @@
-// The script language of pages, bands and objects: one statement (as a rule
-// a BEGIN ... END block) of IF/THEN/ELSE, WHILE/DO, REPEAT/UNTIL,
-// FOR := TO DO, GOTO with numeric labels, assignments and procedure calls.
-// Compiled into coded lines (a condition with a target, a jump, a call, an
-// assignment) and run against the report: names and functions through the
-// parser, assignments through SetValue.
+// The script language of pages, bands and objects: statements parted by
+// ";" (BEGIN ... END blocks, IF/THEN/ELSE, WHILE/DO, REPEAT/UNTIL,
+// FOR := TO DO, GOTO with numeric labels, assignments and procedure calls),
+// read as the second engine reads them (ScriptSyntax). Compiled into coded
+// lines (a condition with a target, a jump, a call, an assignment) and run
+// against the report: names and functions through the parser, assignments
+// through SetValue.
 #pragma once
 
 #include <functional>
@@ -17,7 +18,7 @@
 struct TRMCodeLine {
     enum Op { Assign = 0, CondJump = 1, Jump = 2, Call = 3 } Kind = Assign;
     int Target = 0;
-    std::string Name; // assignment target; the label of a jump before resolving
+    std::string Name; // assignment target
     std::string Expr; // condition, call or assigned expression
     // Expr compiled (TRMParser::CompileToPostfix), as the line runs it.
     std::string Postfix;
@@ -33,9 +34,12 @@ bool RMReadScriptPlace(const std::string& message, int& line, int& column);
 class TRMInterpreter {
 public:
     // Compiles; returns "" or the first error, its place and then what is
-    // wrong. With known, a call of a function it does not know is an
-    // error too (EXIT always is known).
-    std::string CompileScript(const TRMLines& source, TRMCode& code, const TRMFunctionKnown& known = {});
+    // wrong; a call with a number of arguments its function does not take
+    // is one. With known, a call of a function it does not know is an
+    // error too (EXIT always is known), and with names, a name read or
+    // assigned to that names says is wrong.
+    std::string CompileScript(const TRMLines& source, TRMCode& code, const TRMFunctionKnown& known = {},
+                              const std::function<std::string(const std::string&)>& names = {});
     // Runs code; stops at EXIT, at the end, when cancelled() turns true, or
     // after MaxSteps lines (a runaway loop), which raises.
     void RunScript(const TRMCode& code, TRMParser& parser,

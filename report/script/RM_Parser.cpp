@@ -10,6 +10,7 @@
 #include "ExpressionFaults.h"
 #include "Gbk.h"
 #include "ScopeExit.h"
+#include "ScriptSyntax.h"
 #include "SysUtils.h"
 #include "report/model/RM_Utils.h"
 #include "report/script/RM_FuncLib.h"
@@ -18,305 +19,6 @@ Variant TRMFuncCall::Arg(size_t i) const {
     if (i >= ArgTexts.size()) return Null();
     return Parser->Calc(ArgTexts[i]);
 }
-
-namespace {
-
-// The syntax checker's reading of an expression (scripts are checked
-// before they are compiled); values come from the postfix text only. Every
-// node is owned from the moment it is made: a part that does not parse
-// throws out of the middle of its parent.
-enum TRMNodeKind { nkConst, nkName, nkBracket, nkFunc, nkUnary, nkBinary };
-
-struct TRMNode {
-    TRMNodeKind Kind = nkConst;
-    Variant Value;
-    std::string Name; // names, functions; the operator for unary/binary
-    std::vector<std::unique_ptr<TRMNode>> Kids;
-    std::vector<std::string> ArgTexts;
-};
-using TRMNodePtr = std::unique_ptr<TRMNode>;
-
-TRMNodePtr node(TRMNodeKind kind, const std::string& name = {}) {
-    auto n = std::make_unique<TRMNode>();
-    n->Kind = kind;
-    n->Name = name;
-    return n;
-}
-
-bool isNameStop(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '(' || c == ')' || c == '*' || c == '+' ||
-           c == '-' || c == '/' || c == '<' || c == '=' || c == '>' || c == '[' || c == ';' || c == ',' || c == '\'';
-}
-
-class Compiler {
-public:
-    explicit Compiler(const std::string& s, const TRMFunctionKnown* known = nullptr, size_t* at = nullptr)
-        : Compiler(s, s, 0, known, at) {}
-    TRMNodePtr Parse() {
-        TRMNodePtr n = parseCompare();
-        skip();
-        if (p_ < s_.size() && s_[p_] != ';') fail("多余的“" + near(p_) + "”");
-        return n;
-    }
-
-private:
-    // A part of whole (a bracket's or an argument's text) that starts at
-    // base in it.
-    Compiler(const std::string& s, const std::string& whole, size_t base, const TRMFunctionKnown* known, size_t* at)
-        : s_(s), whole_(whole), base_(base), known_(known), at_(at) {}
-    Compiler part(const std::string& s, size_t start) const { return Compiler(s, whole_, base_ + start, known_, at_); }
-
-    const std::string& s_;
-    const std::string& whole_;
-    size_t base_;
-    const TRMFunctionKnown* known_;
-    size_t* at_;
-    size_t p_ = 0;
-
-    // The expression comes after the reason, in brackets: it is the
-    // person's own text and may hold anything.
-    [[noreturn]] void fail(const std::string& m) {
-        throw ERMExpressionError("表达式错误: " + m + "（" + whole_ + "）");
-    }
-    // A message that has its own head, with the expression after it.
-    [[noreturn]] void failWith(const std::string& message) { throw ERMExpressionError(message + "（" + whole_ + "）"); }
-    // The arguments of a call as RMGetParameters cuts them, each with
-    // where it starts in the call's inner text.
-    static std::vector<std::pair<size_t, std::string>> arguments(const std::string& inner) {
-        std::vector<std::pair<size_t, std::string>> out;
-        int depth = 0;
-        bool q = false;
-        size_t start = 0;
-        auto take = [&](size_t end) {
-            size_t b = start;
-            while (b < end && uint8_t(inner[b]) <= ' ') ++b;
-            out.emplace_back(b, Trim(inner.substr(start, end - start)));
-        };
-        for (size_t i = 0; i < inner.size(); ++i) {
-            const char c = inner[i];
-            if (c == '\'') q = !q;
-            if (q) continue;
-            if (c == '(')
-                ++depth;
-            else if (c == ')')
-                --depth;
-            else if (c == ',' && depth == 0) {
-                take(i);
-                start = i + 1;
-            }
-        }
-        take(inner.size());
-        return out;
-    }
-    // At most ten bytes of the text from at, never half a character.
-    std::string near(size_t at) const {
-        size_t end = std::min(s_.size(), at + 10);
-        while (end > at && end < s_.size() && (uint8_t(s_[end]) & 0xC0) == 0x80) --end;
-        return s_.substr(at, end - at);
-    }
-    void skip() {
-        while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t' || s_[p_] == '\r' || s_[p_] == '\n')) ++p_;
-    }
-    bool word(const char* w) {
-        skip();
-        size_t n = strlen(w);
-        if (p_ + n > s_.size() || !SameText(s_.substr(p_, n), w)) return false;
-        if (p_ + n < s_.size() && !isNameStop(s_[p_ + n])) return false;
-        p_ += n;
-        return true;
-    }
-    static TRMNodePtr bin(const std::string& op, TRMNodePtr a, TRMNodePtr b) {
-        TRMNodePtr n = node(nkBinary, op);
-        n->Kids.push_back(std::move(a));
-        n->Kids.push_back(std::move(b));
-        return n;
-    }
-    static TRMNodePtr unary(const std::string& op, TRMNodePtr a) {
-        TRMNodePtr n = node(nkUnary, op);
-        n->Kids.push_back(std::move(a));
-        return n;
-    }
-    TRMNodePtr parseCompare() {
-        TRMNodePtr a = parseAdd();
-        for (;;) {
-            skip();
-            std::string op;
-            if (s_.compare(p_, 2, "<>") == 0 || s_.compare(p_, 2, "<=") == 0 || s_.compare(p_, 2, ">=") == 0)
-                op = s_.substr(p_, 2);
-            else if (p_ < s_.size() && (s_[p_] == '=' || s_[p_] == '<' || s_[p_] == '>'))
-                op = s_.substr(p_, 1);
-            if (op.empty()) return a;
-            p_ += op.size();
-            a = bin(op, std::move(a), parseAdd());
-        }
-    }
-    TRMNodePtr parseAdd() {
-        TRMNodePtr a = parseMul();
-        for (;;) {
-            skip();
-            if (p_ < s_.size() && (s_[p_] == '+' || s_[p_] == '-')) {
-                std::string op(1, s_[p_++]);
-                a = bin(op, std::move(a), parseMul());
-            } else {
-                return a;
-            }
-        }
-    }
-    TRMNodePtr parseMul() {
-        TRMNodePtr a = parseUnary();
-        for (;;) {
-            skip();
-            if (p_ < s_.size() && (s_[p_] == '*' || s_[p_] == '/')) {
-                std::string op(1, s_[p_++]);
-                a = bin(op, std::move(a), parseUnary());
-            } else if (word("MOD")) {
-                a = bin("MOD", std::move(a), parseUnary());
-            } else if (word("AND")) {
-                a = bin("AND", std::move(a), parseUnary());
-            } else if (word("OR")) {
-                a = bin("OR", std::move(a), parseUnary());
-            } else {
-                return a;
-            }
-        }
-    }
-    TRMNodePtr parseUnary() {
-        skip();
-        if (p_ < s_.size() && (s_[p_] == '-' || s_[p_] == '+')) {
-            const char c = s_[p_++];
-            return unary(std::string(1, c), parseUnary());
-        }
-        if (word("NOT")) return unary("NOT", parseUnary());
-        return parsePrimary();
-    }
-    std::string readBracket(char open, char close) {
-        // p_ at the opening bracket; quotes protect.
-        int depth = 0;
-        size_t start = p_;
-        bool q = false;
-        for (; p_ < s_.size(); ++p_) {
-            char c = s_[p_];
-            if (c == '\'') q = !q;
-            if (q) continue;
-            if (c == open)
-                ++depth;
-            else if (c == close && --depth == 0) {
-                ++p_;
-                return s_.substr(start + 1, p_ - start - 2);
-            }
-        }
-        fail("缺少“" + std::string(1, close) + "”");
-    }
-    TRMNodePtr parsePrimary() {
-        skip();
-        if (p_ >= s_.size()) fail("缺少运算对象");
-        char c = s_[p_];
-        if (c == '(') {
-            const size_t open = p_;
-            std::string inner = readBracket('(', ')');
-            if (Trim(inner).empty()) fail("括号中缺少表达式");
-            return part(inner, open + 1).Parse();
-        }
-        if (c == '\'') {
-            std::string t;
-            ++p_;
-            for (;;) {
-                if (p_ >= s_.size()) fail("字符串缺少结尾的单引号");
-                if (s_[p_] == '\'') {
-                    if (p_ + 1 < s_.size() && s_[p_ + 1] == '\'') {
-                        t += '\'';
-                        p_ += 2;
-                        continue;
-                    }
-                    ++p_;
-                    break;
-                }
-                t += s_[p_++];
-            }
-            TRMNodePtr n = node(nkConst);
-            n->Value = t;
-            return n;
-        }
-        if (c == '[') {
-            return node(nkBracket, readBracket('[', ']'));
-        }
-        // "," is a decimal point as well as ".".
-        if (isdigit(uint8_t(c)) || c == '.' || c == ',') {
-            size_t st = p_;
-            bool dot = false;
-            while (p_ < s_.size() && (isdigit(uint8_t(s_[p_])) || s_[p_] == '.' || s_[p_] == ',')) {
-                if (s_[p_] == '.' || s_[p_] == ',') dot = true;
-                ++p_;
-            }
-            std::string t = s_.substr(st, p_ - st);
-            TRMNodePtr n = node(nkConst);
-            if (!dot && t.size() < 10)
-                n->Value = int(std::stol(t));
-            else
-                n->Value = RMStrToFloat(t);
-            return n;
-        }
-        // A name: runs to a stop character; double-quoted parts may hold
-        // anything.
-        size_t st = p_;
-        while (p_ < s_.size()) {
-            if (s_[p_] == '"') {
-                size_t e = s_.find('"', p_ + 1);
-                p_ = e == std::string::npos ? s_.size() : e + 1;
-                continue;
-            }
-            if (isNameStop(s_[p_])) break;
-            ++p_;
-        }
-        if (p_ == st) fail("“" + near(p_) + "”前缺少运算对象");
-        std::string name = s_.substr(st, p_ - st);
-        skip();
-        if (p_ < s_.size() && s_[p_] == '(') {
-            // The leftmost call nothing serves is the one named.
-            if (known_ && !(*known_)(UpperCase(name))) {
-                if (at_) *at_ = base_ + st;
-                // Obj.Method: the object is there and has no such method.
-                const size_t dot = name.find('.');
-                failWith(dot == std::string::npos
-                             ? ExpressionFaults::UnknownFunction(name)
-                             : ExpressionFaults::UnknownMethod(name.substr(0, dot), name.substr(dot + 1)));
-            }
-            const size_t open = p_;
-            std::string inner = readBracket('(', ')');
-            TRMNodePtr n = node(nkFunc, UpperCase(name));
-            if (!Trim(inner).empty())
-                for (auto& [at, a] : arguments(inner)) {
-                    n->ArgTexts.push_back(a);
-                    n->Kids.push_back(a.empty() ? node(nkConst) : part(a, open + 1 + at).Parse());
-                }
-            return n;
-        }
-        if (p_ < s_.size() && s_[p_] == '[') {
-            const size_t open = p_;
-            std::string idx = readBracket('[', ']');
-            TRMNodePtr n = node(nkFunc, "GETARRAY");
-            n->ArgTexts = {"'" + name + "'", idx};
-            TRMNodePtr k0 = node(nkConst);
-            k0->Value = name;
-            n->Kids.push_back(std::move(k0));
-            n->Kids.push_back(part(idx, open + 1).Parse());
-            return n;
-        }
-        TRMNodePtr n = node(nkConst);
-        std::string u = UpperCase(name);
-        if (u == "TRUE")
-            n->Value = 1;
-        else if (u == "FALSE")
-            n->Value = 0;
-        else {
-            n->Kind = nkName;
-            n->Name = u;
-        }
-        return n;
-    }
-};
-
-} // namespace
 
 std::vector<std::string> RMGetParameters(const std::string& s) {
     std::vector<std::string> out;
@@ -388,6 +90,9 @@ std::string RMUnknownFunctionMessage(const std::string& name) { return Expressio
 
 ERMUnknownName::ERMUnknownName(const std::string& name)
     : ERMExpressionError(ExpressionFaults::UnknownName(name)), Name(name) {}
+
+ERMUnknownProperty::ERMUnknownProperty(const std::string& name)
+    : ERMExpressionError(ExpressionFaults::UnknownProperty(name)), Name(name) {}
 
 bool RMFunctionArity(const std::string& n, int& least, int& most) {
     static const struct {
@@ -462,14 +167,7 @@ bool RMFunctionArity(const std::string& n, int& least, int& most) {
 }
 
 std::string TRMParser::Check(const std::string& expr, const TRMFunctionKnown& known, size_t* at) {
-    if (at) *at = 0;
-    try {
-        Compiler c(expr, known ? &known : nullptr, at);
-        c.Parse();
-        return {};
-    } catch (const Exception& e) {
-        return e.Message;
-    }
+    return ScriptSyntax::CheckExpression(expr, {RMFunctionArity, known, {}, true}, at);
 }
 
 // ---------------------------------------------------------------- postfix
@@ -563,6 +261,11 @@ bool quoteClosed(const std::string& literal) {
 } // namespace
 
 std::string TRMParser::CompileToPostfix(const std::string& s) {
+    // The writing as both engines and the designers' checks read it, the
+    // number of each call's arguments included: a fault is told in the
+    // same words wherever the text is met.
+    const std::string fault = ScriptSyntax::CheckExpression(s, {RMFunctionArity, {}, {}, false});
+    if (!fault.empty()) throw ERMExpressionError(fault);
     std::string out;
     std::string stack; // the top is the last character
     bool operand = false;
@@ -836,7 +539,12 @@ Variant binaryOp(char op, const Variant& a, const Variant& b) {
 
 Variant unaryOp(char op, const Variant& a) {
     switch (op) {
-    case rmpNeg: return num(-RMToNumber(a), isWhole(a));
+    case rmpNeg: {
+        // As "-" between two operands: a text that is no number is no 0.
+        double x = 0;
+        needNumber(numericText(a, x), a);
+        return num(-x, isWhole(a));
+    }
     case rmpNot: return RMToNumber(a) == 0 ? 1 : 0;
     case rmpStr: return VarIsNull(a) ? std::string() : VarToStr(a);
     case rmpRound: return num(std::nearbyint(RMToNumber(a)), true); // halves to the even neighbour
@@ -977,6 +685,9 @@ Variant TRMParser::run(const TRMPostfixProgram& p) {
             } catch (const ERMUnknownName& e) {
                 if (e.Name != st.Text) throw;
                 throw ERMUnknownName(st.Written);
+            } catch (const ERMUnknownProperty& e) {
+                if (e.Name != st.Text) throw;
+                throw ERMUnknownProperty(st.Written);
             }
             double d;
             if (VarIsEmpty(v) && TryStrToFloat(st.Text, d)) v = d;
@@ -1341,8 +1052,10 @@ bool RMStdFunction(const TRMFuncCall& c, Variant& r) {
         return true;
     }
     if (n == "DIV") {
-        double y = d(1);
-        r = y == 0 ? 0 : int(int64_t(d(0)) / int64_t(y));
+        // A 0 printed for a division by zero looked like a result.
+        const int64_t y = int64_t(d(1));
+        if (y == 0) throw ERMExpressionError(ExpressionFaults::DivisionByZero());
+        r = int(int64_t(d(0)) / y);
         return true;
     }
     if (n == "MAXNUM") {

@@ -36,6 +36,16 @@ public:
     std::string Name;
 };
 
+// A property the object a name starts with does not have
+// ("表达式错误: 对象“BadMemo”没有属性“NoSuchProp”"), raised by an
+// OnGetValue or an assignment; the parser gives it on with the name as it
+// was written.
+class ERMUnknownProperty : public ERMExpressionError {
+public:
+    explicit ERMUnknownProperty(const std::string& name);
+    std::string Name;
+};
+
 class TComponent;
 class TRMParser;
 
@@ -99,9 +109,10 @@ public:
     // and each operator one character (the enum above). Text after ";" is
     // left out. A prefix operator (unary sign, NOT) binds to the operand
     // after it, so "2 * -3" is "2 3 \x09*". Raises ERMExpressionError for
-    // a "(" or a text left open, for parentheses with nothing inside, and
-    // for a ")" that closes nothing or an operand with no operator before
-    // it, which a value printed in place of the fault would hide.
+    // any fault of the writing ScriptSyntax::CheckExpression finds (a "("
+    // or a text left open, an operand missing or one with no operator
+    // before it, a call with a number of arguments RMFunctionArity does
+    // not allow), which a value printed in place of the fault would hide.
     static std::string CompileToPostfix(const std::string& expr);
     // The value of a postfix text; an empty one gives the integer 0.
     // Raises ERMExpressionError when an operator lacks its operands, when
@@ -110,9 +121,10 @@ public:
     // with the wrong number of arguments (RMFunctionArity), and at a
     // division by zero.
     Variant EvaluatePostfix(const std::string& postfix);
-    // Checks the syntax; the message is empty when it is sound. With known,
-    // a call of a function it does not know is refused too, and at (when
-    // given) is set to the byte where that call's name starts.
+    // Checks the writing as CompileToPostfix does; the message is empty
+    // when it is sound. With known, a call of a function it does not know
+    // is refused too, and at (when given) is set to the byte where that
+    // call's name starts.
     std::string Check(const std::string& expr, const TRMFunctionKnown& known = {}, size_t* at = nullptr);
 
     // Text readers shared with the splitters and the designer. Each reads

@@ -9,6 +9,7 @@
 #include "Graphics.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
+#include "ScriptSyntax.h"
 #include "report2/build/FR_Band.h"
 #include "report2/model/FR_Report.h"
 #include "report2/model/FR_TextLayout.h"
@@ -21,6 +22,12 @@ void TfrView::ExpandVariables(std::string& text) {
     while ((i = text.find('[', i)) != std::string::npos) {
         size_t end = i;
         const std::string expression = ReadBracketed(text, end);
+        // A "[" that never closes is no name to look up: its rest is
+        // refused for the fault of its writing or the "]" it lacks, as the
+        // designer's check refuses it.
+        if (end >= text.size() && !QuietNames)
+            throw EParserError(
+                ScriptSyntax::UnclosedBracket(expression.substr(0, expression.find(" #")), {FunctionArity, {}, {}, false}));
         std::string value;
         if (CurrentReport) CurrentReport->SubstituteValue(expression, value);
         const size_t replaced = std::min(end, text.size() - 1) - i + 1;

@@ -1,11 +1,11 @@
-// The designer's check of a text: the parser's own compiling for the
-// syntax, then a walk of the source for the calls, whose place it knows.
+// The designer's check of a text: each bracket read as a build reads it
+// (ScriptSyntax), with its calls and object names against the report.
 #include "report2/script/FR_Check.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ExpressionFaults.h"
+#include "ScriptSyntax.h"
 #include "SysUtils.h"
 #include "report2/model/FR_Report.h"
 #include "report2/script/FR_Functions.h"
@@ -18,52 +18,16 @@ bool ownMethod(const std::string& n) {
     return n == "HIDE" || n == "SHOW" || n == "NEXT" || n == "PRIOR" || n == "FIRST" || n == "LOADFROMFILE";
 }
 
-bool keyword(const std::string& n) {
-    return n == "AND" || n == "OR" || n == "NOT" || n == "MOD" || n == "INT" || n == "FRAC" || n == "ROUND" ||
-           n == "STR";
-}
-
-// A character that ends a name as the parser reads one, the comma of an
-// argument list among them.
-bool stop(char c) { return uint8_t(c) <= ' ' || std::strchr("()*+-/<=>[],;'", c) != nullptr; }
-
-// The first call in expr that nothing serves: its message, and where its
-// name starts; "" when every call is served.
-std::string unknownCall(TfrReport* report, const std::string& expr, size_t& at) {
-    for (size_t i = 0; i < expr.size();) {
-        const char c = expr[i];
-        if (c == '\'') {
-            ReadQuoted(expr, i);
-            continue;
-        }
-        if (c == '[') {
-            ReadBracketed(expr, i);
-            ++i;
-            continue;
-        }
-        if (stop(c)) {
-            ++i;
-            continue;
-        }
-        const size_t start = i;
-        bool quoted = false;
-        while (i < expr.size() && (quoted || !stop(expr[i]))) {
-            if (expr[i] == '"') quoted = !quoted;
-            ++i;
-        }
-        size_t after = i;
-        while (after < expr.size() && (expr[after] == ' ' || expr[after] == '\r')) ++after;
-        const std::string name = expr.substr(start, i - start);
-        const std::string upper = UpperCase(name);
-        if (after >= expr.size() || expr[after] != '(' || isdigit(uint8_t(name[0])) || keyword(upper)) continue;
-        if (frKnowsFunction(report, upper)) continue;
-        at = start;
-        const size_t dot = name.find('.');
-        return (dot == std::string::npos ? ExpressionFaults::UnknownFunction(name)
-                                         : ExpressionFaults::UnknownMethod(name.substr(0, dot), name.substr(dot + 1))) +
-               "（" + expr + "）";
+// The object or page a name starts with ("Memo1.", "Page2."), when the
+// report has it.
+TfrObject* objectNamed(TfrReport* report, const std::string& name) {
+    const std::string upper = UpperCase(name);
+    if (upper.size() > 4 && upper.compare(0, 4, "PAGE") == 0 && isdigit(uint8_t(upper[4]))) {
+        int n = 0;
+        if (!TryStrToInt(upper.substr(4), n) || n < 1 || n > report->Pages.Count()) return nullptr;
+        return report->Pages[n - 1];
     }
-    return {};
+    return report->ObjectByName(name);
 }
 
 } // namespace
@@ -85,47 +49,42 @@ bool frKnowsFunction(TfrReport* report, const std::string& n) {
     return dot != std::string::npos && !report;
 }
 
-bool frReadPlace(const std::string& m, int& line, int& column) {
-    // "第 " digits " 行第 " digits " 列: "
-    auto number = [&](size_t& at, int& n) {
-        const size_t start = at;
-        while (at < m.size() && isdigit(uint8_t(m[at]))) ++at;
-        return at > start && at - start < 9 && TryStrToInt(m.substr(start, at - start), n);
-    };
-    const std::string first = "第 ", between = " 行第 ", last = " 列: ";
-    if (m.compare(0, first.size(), first) != 0) return false;
-    size_t at = first.size();
-    if (!number(at, line) || m.compare(at, between.size(), between) != 0) return false;
-    at += between.size();
-    return number(at, column) && m.compare(at, last.size(), last) == 0;
+std::string frNameFault(TfrReport* report, const std::string& name) {
+    const size_t dot = name.find('.');
+    if (!report || dot == std::string::npos || report->Dictionary.IsVariable(name)) return {};
+    TfrObject* o = objectNamed(report, name.substr(0, dot));
+    if (!o) return {};
+    EnsurePropList(o);
+    if (o->PropRecByName(name.substr(dot + 1))) return {};
+    return ExpressionFaults::UnknownProperty(name);
 }
 
+bool frReadPlace(const std::string& m, int& line, int& column) { return ScriptSyntax::ReadPlace(m, line, column); }
+
 std::string frCheckText(TfrReport* report, const TfrLines& text) {
+    const ScriptSyntax::Calls calls{FunctionArity, [report](const std::string& n) { return frKnowsFunction(report, n); },
+                                    [report](const std::string& n) { return frNameFault(report, n); }, true};
     for (size_t l = 0; l < text.size(); ++l) {
         const std::string& line = text[l];
         size_t i = 0;
         while ((i = line.find('[', i)) != std::string::npos) {
             size_t end = i;
             std::string expr = ReadBracketed(line, end);
-            if (end >= line.size()) break; // an open bracket prints as it is
+            const bool open = end >= line.size();
             // The display format, as SubstituteValue cuts it off.
             const size_t format = expr.find(" #");
             if (format != std::string::npos) expr.erase(format);
             size_t at = 0;
             std::string fault;
-            if (Trim(expr).empty()) {
+            if (open)
+                fault = ScriptSyntax::UnclosedBracket(expr, calls);
+            else if (Trim(expr).empty())
                 fault = ExpressionFaults::EmptyBrackets();
-            } else if (!(report && report->Dictionary.IsVariable(expr))) {
-                try {
-                    TfrParser().CompileToPostfix(expr);
-                    fault = unknownCall(report, expr, at);
-                } catch (const EParserError& e) {
-                    fault = e.Message;
-                }
-            }
+            else if (!(report && report->Dictionary.IsVariable(expr)))
+                fault = ScriptSyntax::CheckExpression(expr, calls, &at);
             if (!fault.empty())
-                return "第 " + std::to_string(l + 1) + " 行第 " +
-                       std::to_string(ExpressionFaults::Columns(line, i + 1 + at) + 1) + " 列: " + fault;
+                return ScriptSyntax::Place(int(l) + 1, ExpressionFaults::Columns(line, i + 1 + at) + 1) + fault;
+            if (open) break;
             i = end + 1;
         }
     }

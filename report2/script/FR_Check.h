@@ -18,10 +18,16 @@ class TfrReport;
 // report may be null.
 bool frKnowsFunction(TfrReport* report, const std::string& upperName);
 
+// "" or what is wrong with a name of an expression: a property that the
+// object the name starts with does not have ("BadMemo.NoSuchProp"), as a
+// build finds it. report may be null.
+std::string frNameFault(TfrReport* report, const std::string& name);
+
 // "" or the first fault of the text: "第 l 行第 c 列: " and the engine's
 // words, the expression after them in brackets. The place is that of the
-// call nothing serves, or of the expression's start (a " #format" is no
-// part of it, as a build reads it).
+// call nothing serves or the name, or of the expression's start (a
+// " #format" is no part of it, as a build reads it). A "[" that never
+// closes is a fault, as it is to a build.
 std::string frCheckText(TfrReport* report, const TfrLines& text);
 // The line and column a message of frCheckText starts with; false when it
 // starts otherwise.

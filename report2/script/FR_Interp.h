@@ -1,5 +1,6 @@
-// The second engine's script language: one statement (a begin...end block
-// for more) compiled into coded lines that a small machine runs:
+// The second engine's script language: statements parted by ";", read as
+// the first engine reads them (ScriptSyntax), compiled into coded lines
+// that a small machine runs:
 //
 //   \x01 lo hi postfix   evaluate; when 0 jump to line lo + 256 * hi
 //   \x02 lo hi           jump
@@ -8,10 +9,10 @@
 //
 // Expressions are only checked here; the expression parser compiles them
 // to postfix and evaluates them. Comments are {...} and //... up to the end
-// of the line (which goes with the comment). A syntax error stops the
-// compilation with one error line "第 L 行第 C 列: " and what is missing,
-// and keeps the lines made so far; a goto to a label the script does not
-// define is one too.
+// of the line. A syntax error stops the compilation with one error line
+// "第 L 行第 C 列: " and what is wrong, and keeps the lines made before
+// it; a goto to a label the script does not define is one too, and so is
+// a call with a number of arguments FunctionArity does not allow.
 //
 // A run checks every so many lines whether it should stop (the report was
 // cancelled or stopped), so a loop that never ends cannot hang the program.

@@ -8,6 +8,7 @@
 #include "BuildCeilings.h"
 #include "ExpressionFaults.h"
 #include "Gbk.h"
+#include "ScriptSyntax.h"
 #include "SysUtils.h"
 
 int OperatorPriority(char code) {
@@ -42,6 +43,8 @@ EUnknownMethod::EUnknownMethod(const std::string& object, const std::string& met
     : EParserError(ExpressionFaults::UnknownMethod(object, method)), Object(object) {}
 
 EUnknownName::EUnknownName(const std::string& name) : EParserError(ExpressionFaults::UnknownName(name)), Name(name) {}
+
+EUnknownProperty::EUnknownProperty(const std::string& name) : EParserError(ExpressionFaults::UnknownProperty(name)), Name(name) {}
 
 bool FunctionArity(const std::string& n, int& least, int& most) {
     static const struct {
@@ -202,16 +205,22 @@ int ReadArguments(const std::string& text, size_t& pos, std::string& a1, std::st
 // ------------------------------------------------------------------ compile
 
 std::string TfrParser::CompileToPostfix(const std::string& s) {
+    // The writing as both engines and the designers' checks read it, the
+    // number of each call's arguments included: a fault is told in the
+    // same words wherever the text is met.
+    const std::string fault = ScriptSyntax::CheckExpression(s, {FunctionArity, {}, {}, false});
+    if (!fault.empty()) throw EParserError(fault);
     std::string out, stack;
     bool operand = false;
     // Right after "(": a ")" now closes nothing.
     bool opened = false;
     auto pushOperator = [&](char op) {
         const int p = OperatorPriority(op);
-        // NOT after an operator negates the operand that follows it; taken
-        // as an operator of its own it left AND or OR without their right
-        // operand.
-        while (!(op == opNot && !operand) && !stack.empty() && p >= OperatorPriority(stack[0])) {
+        // A sign or NOT after an operator belongs to the operand that
+        // follows it; taken as an operator of its own it left the earlier
+        // operator without its right operand ("1 - -1", "x AND NOT y").
+        const bool prefix = op == opNot || op == opNeg || op == opPlus;
+        while (!(prefix && !operand) && !stack.empty() && p >= OperatorPriority(stack[0])) {
             out += stack[0];
             stack.erase(0, 1);
         }
@@ -535,10 +544,13 @@ Variant TfrParser::EvaluatePostfix(const std::string& p) {
             } catch (const EUnknownName& e) {
                 if (e.Name != upper) throw;
                 throw EParserError(ExpressionFaults::UnknownName(word));
+            } catch (const EUnknownProperty& e) {
+                if (e.Name != upper) throw;
+                throw EUnknownProperty(word);
             } catch (const EUnknownMethod& e) {
                 const size_t dot = word.find('.');
                 if (dot == std::string::npos || !SameText(word.substr(0, dot), e.Object)) throw;
-                throw EParserError(ExpressionFaults::UnknownMethod(e.Object, word.substr(dot + 1)));
+                throw EParserError(ExpressionFaults::UnknownMethod(word.substr(0, dot), word.substr(dot + 1)));
             }
         };
         if (i < n && p[i] == '[') {

@@ -18,7 +18,7 @@
 #include "System.h"
 #include "Variants.h"
 
-// A malformed expression: an operator without its operands (x * -y), a
+// A malformed expression: an operator without its operands (x *), a
 // parenthesis or a text left open, or a name that refers back to itself;
 // and an expression that cannot be computed (a division by zero, a text
 // that is no number, a call with the wrong number of arguments).
@@ -51,6 +51,15 @@ public:
 class EUnknownName : public EParserError {
 public:
     explicit EUnknownName(const std::string& name);
+    std::string Name;
+};
+
+// A property the object a name starts with does not have
+// ("BadMemo.NoSuchProp"), raised by the report's name resolution and by an
+// assignment; the parser gives it on with the name as it was written.
+class EUnknownProperty : public EParserError {
+public:
+    explicit EUnknownProperty(const std::string& name);
     std::string Name;
 };
 
@@ -106,11 +115,13 @@ public:
         OnFunction;
 
     Variant Evaluate(const std::string& expression);
-    // Raises EParserError for a parenthesis or a text left open, for
-    // parentheses with nothing inside, and for a ")" that closes nothing or
-    // an operand with no operator before it, which a value printed in place
-    // of the fault would hide. NOT right after AND or OR waits for its own
-    // operand, as the expression builder offers "x AND NOT y".
+    // Raises EParserError for any fault of the writing
+    // ScriptSyntax::CheckExpression finds (a parenthesis or a text left
+    // open, an operand missing or one with no operator before it, a call
+    // with a number of arguments FunctionArity does not allow), which a
+    // value printed in place of the fault would hide. A sign or NOT right
+    // after an operator waits for its own operand: "1 - -1", and "x AND
+    // NOT y" as the expression builder offers it.
     std::string CompileToPostfix(const std::string& expression);
     // Raises EParserError when an operator lacks operands, for a call
     // OnFunction refuses (EUnknownFunction, EUnknownMethod) or with the

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Forms.h"
+#include "ExpressionFaults.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
 #include "report2/model/FR_TextLayout.h"
@@ -85,6 +86,12 @@ void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
         if (op.Object && op.Object->PropRecByName(op.Property)) {
             value = op.Object->GetProperty(op.Property);
             return;
+        }
+        // One the object does not have was no variable either.
+        if (op.Object && name.find('.') != std::string::npos && oneWord(name) &&
+            !(EngineConstants && EngineConstants->IndexOf(name) >= 0)) {
+            if (QuietNames) return;
+            throw EUnknownProperty(Trim(name));
         }
         if (EngineConstants && EngineConstants->IndexOf(name) >= 0) {
             value = EngineConstants->GetVariable(name);
@@ -192,14 +199,11 @@ bool TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, c
         return false;
     const TfrObjectProperty op = ResolveObjectProperty(name);
     if (!op.Object) return false;
-    // A method the object does not have did nothing and printed "0".
-    if (!op.Object->KnowsMethod(UpperCase(op.Property))) {
-        auto* view = dynamic_cast<TfrView*>(op.Object);
-        auto* page = dynamic_cast<TfrPage*>(op.Object);
-        const std::string object = view ? view->Name : page ? page->Name : name.substr(0, name.find('.'));
-        throw EUnknownMethod(object, op.Property);
-    }
-    Variant r = op.Object->CallMethod(UpperCase(op.Property), p1, p2, p3);
+    // A method the object does not have did nothing and printed "0". The
+    // object is named as the call names it: a page has no name of its own.
+    const std::string method = UpperCase(op.Property);
+    if (!op.Object->KnowsMethod(method)) throw EUnknownMethod(name.substr(0, name.find('.')), op.Property);
+    Variant r = op.Object->CallMethod(method, p1, p2, p3);
     if (!r.IsNull()) value = r;
     return true;
 }
@@ -225,7 +229,14 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
         return;
     }
     const std::string upper = UpperCase(name);
+    // A number below 0 puts a size or the next band's place above the page,
+    // where nothing prints.
+    auto refuseNegative = [&] {
+        if (!VarIsClear(value) && !VarIsStr(value) && value.AsDouble() < 0)
+            throw EParserError(ExpressionFaults::Negative(name, VarToStr(value)));
+    };
     if (upper == "CURY") {
+        refuseNegative();
         if (CurrentPage) CurrentPage->CurY = frHeldPixels(value);
         if (CurrentBand) CurrentBand->KeepCurY = true;
         return;
@@ -245,11 +256,15 @@ void TInterpretator::SetValue(const std::string& name, const Variant& value) {
         // A place or size a script computes may be anything a number holds;
         // the designer keeps what a person types to its own, wider rule.
         const std::string n = UpperCase(op.Property);
+        if ((n == "WIDTH" || n == "HEIGHT") && dynamic_cast<TfrView*>(op.Object)) refuseNegative();
         const bool pixels = ((rec->PropType & propUnits) && !(rec->PropType & propFloat)) || n == "GAPX" ||
                             n == "GAPY" || n == "LINESPACING" || n == "CHARSPACING";
         op.Object->SetProperty(op.Property, pixels ? Variant(frHeldPixels(value)) : value);
         return;
     }
+    // A name that starts with an object's must go on with one of its
+    // properties: any other became a script variable and set nothing.
+    if (op.Object && name.find('.') != std::string::npos) throw EUnknownProperty(name);
     ScriptVariables->SetVariable(name, value);
 }
 

@@ -4,6 +4,7 @@
 // there, and the object keeps its text.
 #include "DesignerWindowFixture.h"
 
+#include "support/BadExpressions.h"
 #include "support/TestNames.h"
 
 namespace {
@@ -63,6 +64,51 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedRow{"methodTheTextLacks", "[Memo1.Foo(1)]",
                              "第 1 行第 2 列: 表达式错误: 对象“Memo1”没有方法“Foo”（Memo1.Foo(1)）", 1}),
     RowName());
+
+// The texts of the table both engines share (support/BadExpressions.h),
+// typed in place of Memo1's: OK refuses each as a build does, in its words
+// and with its place, and takes every text a build computes. Band1 is there
+// for the texts that name it.
+class SharedTextCheck : public DesignerWindow, public testing::WithParamInterface<TextCheckRow> {};
+
+TEST_P(SharedTextCheck, saysWhatABuildSays) {
+    const TextCheckRow& row = GetParam();
+    auto* band = static_cast<TfrBandView*>(report->Pages[0]->Add(CreateReportObject(gtBand, "")));
+    band->SetBandType(btReportTitle);
+    band->Name = "Band1";
+    band->SetBounds(0, 20, 700, 30);
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        SendClick(d->PageBox, 110, 210);
+        script.ExpectForm("TfrEditorForm", mrNone, {}, [&](TCustomForm* g) {
+            auto* e = dynamic_cast<TfrEditorForm*>(g);
+            ASSERT_TRUE(e);
+            SendKey(e->M1, 'A', TShiftState{ssCtrl});
+            for (size_t i = 0; i < row.text.size(); ++i) {
+                if (i) SendKey(e->M1, VK_RETURN);
+                SendText(e->M1, row.text[i]);
+            }
+            if (*row.said) script.ExpectMessage(row.said, IDOK, "错误");
+            SendClick(e->BtnOK);
+            if (!*row.said) return;
+            EXPECT_EQ(boxes(script), std::vector<std::string>{std::string("错误|") + row.said});
+            EXPECT_TRUE(g->Visible());
+            SendKey(e->M1, VK_ESCAPE);
+        });
+        SendKey(d->PageBox, VK_RETURN, TShiftState{ssCtrl});
+        if (*row.said) {
+            EXPECT_EQ(find("Memo1")->Memo, TfrLines{"书名"});
+            return;
+        }
+        EXPECT_TRUE(boxes(script).empty()) << boxes(script).front();
+        EXPECT_EQ(find("Memo1")->Memo, row.text);
+        script.ExpectMessage(question(), IDNO);
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SharedTextCheck, testing::ValuesIn(kTextChecks), RowName());
 
 // A text a build takes is taken at once, with no box.
 TEST_F(DesignerWindow, theTextEditorTakesATextABuildComputes) {

@@ -203,6 +203,17 @@ void BuildBoundsRows::scriptSize(const BuildBoundRow& row) {
             EngineInterpreter->CompileScript({std::string(prop) + " := " + row.Value}, coded, errors);
             EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
             CurrentView = v;
+            if (row.Held < 0 && (std::string(prop) == "Width" || std::string(prop) == "Height")) {
+                const int was = v->GetProperty(prop).AsInteger();
+                try {
+                    EngineInterpreter->RunScript(coded);
+                    ADD_FAILURE() << v->Name << "." << prop << " taken";
+                } catch (const EParserError& e) {
+                    EXPECT_EQ(e.Message, "“" + std::string(prop) + "”不能是负数（" + row.Value + "）");
+                }
+                EXPECT_EQ(v->GetProperty(prop).AsInteger(), was) << v->Name << "." << prop;
+                continue;
+            }
             EXPECT_NO_THROW(EngineInterpreter->RunScript(coded)) << v->Name << "." << prop;
             EXPECT_EQ(v->GetProperty(prop).AsInteger(), row.Held) << v->Name << "." << prop;
         }

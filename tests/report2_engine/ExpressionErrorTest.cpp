@@ -8,6 +8,8 @@
 #include "SysUtils.h"
 #include "report2/script/FR_Check.h"
 #include "report2/script/FR_Functions.h"
+#include "report2/script/FR_Globals.h"
+#include "report2/script/FR_Interp.h"
 #include "support/BadExpressions.h"
 
 namespace {
@@ -63,7 +65,7 @@ TEST_P(BadExpressionBuilt, stopsTheBuildSayingWhatIsWrong) {
     text(GetParam().text)->Name = "BadMemo";
     if (GetParam().variable) report->Dictionary.Variables.SetVariable(GetParam().variable, GetParam().expression);
     const std::string box = failedBuildSays();
-    EXPECT_EQ(LastParagraph(box), GetParam().said) << box;
+    EXPECT_EQ(LastParagraph(box), GetParam().secondEngineSays ? GetParam().secondEngineSays : GetParam().said) << box;
     EXPECT_NE(box.find("对象: BadMemo"), std::string::npos) << box;
 }
 
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadHighlightBuilt, testing::ValuesIn(kBadHighligh
 class BadScriptBuilt : public Built, public testing::WithParamInterface<BadScriptRow> {};
 
 TEST_P(BadScriptBuilt, stopsTheBuildSayingWhatIsWrongAndWhere) {
-    text("书名");
+    text("书名")->Name = "BadMemo";
     ASSERT_EQ(title->Name, "Band1");
     title->Script = GetParam().script;
     const std::string box = failedBuildSays();
@@ -126,6 +128,47 @@ TEST_P(BadScriptBuilt, stopsTheBuildSayingWhatIsWrongAndWhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadScriptBuilt, testing::ValuesIn(kBadScripts), RowName());
+
+// The scripts both engines read alike: a build stops with the place and
+// the fault, which the compiling a build does says in the same words.
+class ScriptSyntaxRead : public Built, public testing::WithParamInterface<ScriptSyntaxRow> {};
+
+TEST_P(ScriptSyntaxRead, stopsTheBuildAtThePlaceOfTheFault) {
+    text("[x]")->Name = "BadMemo";
+    title->Script = GetParam().script;
+    const std::string box = failedBuildSays();
+    EXPECT_EQ(LastParagraph(box), GetParam().said) << box;
+}
+
+TEST_P(ScriptSyntaxRead, isRefusedByTheCompilingInTheSameWords) {
+    TfrLines coded, errors;
+    EngineInterpreter->CompileScript(GetParam().script, coded, errors);
+    EXPECT_EQ(errors, TfrLines{GetParam().said});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScriptSyntaxRead, testing::ValuesIn(kScriptSyntax), RowName());
+
+// Every statement of a script runs, and a sign may follow an operator.
+class ScriptRun : public Built, public testing::WithParamInterface<ScriptRunRow> {};
+
+TEST_P(ScriptRun, runsEveryStatementAndPrintsWhatBothEnginesPrint) {
+    const ScriptRunRow& row = GetParam();
+    if (row.Rows) {
+        title->SetBandType(btMasterData);
+        title->FormatStr = std::to_string(row.Rows);
+    }
+    title->Script = row.script;
+    text(row.text)->Name = "BadMemo";
+    EXPECT_EQ(frCheckText(report, {row.text}), "");
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    ASSERT_TRUE(report->BuildReport());
+    std::string printed;
+    for (const std::string& t : builtTexts()) printed += (printed.empty() ? "" : "|") + t;
+    EXPECT_EQ(printed, row.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScriptRun, testing::ValuesIn(kScriptRuns), RowName());
 
 // The designer's check of an object's text says what the first designer's
 // says of the same text.

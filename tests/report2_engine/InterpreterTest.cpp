@@ -73,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, InterpreterRuns,
     testing::Values(
         RunRow{"assignment", "x := 2 + 3", "X", "5"},
-        RunRow{"onlyTheFirstStatement", "x := 1; x := 2", "X", "1"},
+        // Only the first statement ran, and the rest was dropped without a
+        // word.
+        RunRow{"everyStatement", "x := 1; x := 2", "X", "2"},
         RunRow{"block", "begin x := 1; y := x + 1 end", "Y", "2"},
         RunRow{"semicolonBeforeEnd", "begin x := 1; y := x + 1; end", "Y", "2"},
         RunRow{"ifElse", "begin x := 3; if x > 2 then y := 'big' else y := 'small' end", "Y", "big"},
@@ -123,6 +125,15 @@ TEST(Interpreter, aBareProcedureBeforeEndOrASemicolonIsACall) {
     EXPECT_EQ(s.calls, (std::vector<std::string>{"STOPREPORT(0)", "NEWPAGE(0)"}));
 }
 
+// Before "end;" and at the script's end it was refused as an assignment
+// without its ":=", where the first engine called it: it is a call in both.
+TEST(Interpreter, aBareProcedureBeforeEndSemicolonOrTheEndIsACallToo) {
+    Scripted s;
+    s.run("begin x := 1; Stop END;", "X");
+    s.run("Stop", "X");
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"STOP(0)", "STOP(0)"}));
+}
+
 struct ErrorRow {
     const char* name;
     const char* script;
@@ -147,11 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorRow{"untilMissing", "repeat x := 1 x", "第 1 行第 15 列: 缺少“;”或“until”"},
                     ErrorRow{"toMissing", "for i := 1 downto 3 do x := 1", "第 1 行第 12 列: 缺少“to”"},
                     ErrorRow{"gotoNeedsANumber", "goto end", "第 1 行第 6 列: “goto”后的标号必须是数字"},
-                    ErrorRow{"bareProcedureBeforeEndSemicolon", "begin x := 1; Stop END;", "第 1 行第 20 列: 缺少“:=”"},
-                    ErrorRow{"bareProcedureAtTheEnd", "Stop", "第 1 行第 5 列: 缺少“:=”"},
-                    ErrorRow{"closingParenthesis", "x := (1 + 2", "第 1 行第 12 列: 缺少“)”"},
-                    ErrorRow{"argumentList", "x := f(1 2)", "第 1 行第 10 列: 缺少“,”或“)”"},
-                    ErrorRow{"commentsCountInThePosition", "{note} x := (1", "第 1 行第 15 列: 缺少“)”"},
+                    // An expression's fault stands at the expression's start, as
+                    // the first engine places it, with what was read of it.
+                    ErrorRow{"closingParenthesis", "x := (1 + 2", "第 1 行第 6 列: 表达式错误: 缺少“)”（(1 + 2）"},
+                    ErrorRow{"argumentList", "x := f(1 2)", "第 1 行第 6 列: 表达式错误: 多余的“2)”（f(1 2)）"},
+                    ErrorRow{"commentsCountInThePosition", "{note} x := (1",
+                             "第 1 行第 13 列: 表达式错误: 缺少“)”（(1）"},
                     ErrorRow{"lineCommentJoinsLines", "begin x := 1 // a\n y := 2 end", "第 2 行第 2 列: 缺少“;”或“end”"},
                     ErrorRow{"undefinedLabel", "begin goto 7; x := 1 end", "第 1 行第 12 列: 标号“7”没有定义"},
                     // Two characters of three bytes each stand before the place.

@@ -98,9 +98,8 @@ struct BadRow {
 
 class ParserRefuses : public testing::TestWithParam<BadRow> {};
 
-// A prefix operator right after an operator that binds as tightly leaves
-// that operator without its left operand: refused, never evaluated on
-// whatever a stack slot held.
+// An operator without its operand is refused, never evaluated on whatever
+// a stack slot held.
 TEST_P(ParserRefuses, missingOperands) {
     TfrParser p;
     p.OnGetValue = [](const std::string&, Variant& v) { v = 1; };
@@ -108,8 +107,34 @@ TEST_P(ParserRefuses, missingOperands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ParserRefuses,
-                         testing::Values(BadRow{"timesNegative", "x * -y"}, BadRow{"plusNegative", "a + -b"},
-                                         BadRow{"danglingOperator", "1 +"}, BadRow{"unclosedCall", "f(1, 2"}),
+                         testing::Values(BadRow{"danglingOperator", "1 +"}, BadRow{"unclosedCall", "f(1, 2"}),
+                         RowName());
+
+// A sign right after an operator was refused as that operator's missing
+// operand ("x * -y", "a + -b"), where the first engine computes it: it
+// belongs to the operand after it.
+struct SignedRow {
+    const char* name;
+    const char* expression;
+    const char* value;
+};
+
+class ParserSigns : public testing::TestWithParam<SignedRow> {};
+
+TEST_P(ParserSigns, belongToTheOperandAfterThem) {
+    TfrParser p;
+    p.OnGetValue = [](const std::string&, Variant& v) { v = 3; };
+    EXPECT_EQ(VarToStr(p.Evaluate(GetParam().expression)), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParserSigns,
+                         testing::Values(SignedRow{"timesNegative", "x * -y", "-9"},
+                                         SignedRow{"plusNegative", "a + -b", "0"},
+                                         SignedRow{"minusNegative", "1 - -1", "2"},
+                                         SignedRow{"dividedByNegative", "6 / -2", "-3"},
+                                         SignedRow{"negativeTimesNegative", "-2 * -x", "6"},
+                                         SignedRow{"minusNegativeInParentheses", "(1 - -(2 - -1))", "4"},
+                                         SignedRow{"comparedWithNegative", "IF(x > -1, 'y', 'n')", "y"}),
                          RowName());
 
 TEST(Parser, modByZeroIsAnError) {

@@ -3,9 +3,11 @@
 // staying on an error with the caret there, and the keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "DialogSeam.h"
+#include "support/BadExpressions.h"
 #include "support/TestNames.h"
 #include "TestKit.h"
 #include "report/designer/RM_EditorForm.h"
@@ -234,6 +236,89 @@ INSTANTIATE_TEST_SUITE_P(
         CaretRow{
             "nothingInTheBrackets", {"价格 [ ] 元"}, "第 1 行第 5 列: 表达式错误: 方括号中缺少表达式", 4, "行:1列:5"}),
     RowName());
+
+// The scripts both engines read alike (support/BadExpressions.h) through
+// the check a person meets: OK in the script editor refuses each in the
+// words and at the place a build does, and takes every script a build
+// runs. A line break inside one of the script's lines is no script a
+// person types here.
+std::vector<ScriptSyntaxRow> typedScripts() {
+    std::vector<ScriptSyntaxRow> out;
+    for (const ScriptSyntaxRow& row : kScriptSyntax)
+        if (std::none_of(row.script.begin(), row.script.end(),
+                         [](const std::string& l) { return l.find_first_of("\r\n") != std::string::npos; }))
+            out.push_back(row);
+    return out;
+}
+
+class EditorFormScriptSyntax : public testing::TestWithParam<ScriptSyntaxRow> {};
+
+TEST_P(EditorFormScriptSyntax, refusesTheScriptInTheWordsOfTheBuild) {
+    const ScriptSyntaxRow& row = GetParam();
+    EditorRun r;
+    TRMLines script = row.script;
+    r.script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        SendClick(e->BtnOk);
+        EXPECT_TRUE(f->Visible());
+        ASSERT_TRUE(e->ErrorPanel->Visible());
+        EXPECT_EQ(e->ErrorPanel->Caption(), std::string(" ") + row.said);
+        SendKey(e->ScriptMemo, VK_ESCAPE);
+    });
+    EXPECT_EQ(r.editor.ShowScriptEditor(script), mrCancel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EditorFormScriptSyntax, testing::ValuesIn(typedScripts()), RowName());
+
+class EditorFormScriptRun : public testing::TestWithParam<ScriptRunRow> {};
+
+TEST_P(EditorFormScriptRun, takesTheTextAndTheScriptABuildRuns) {
+    const ScriptRunRow& row = GetParam();
+    EditorRun r;
+    TRMMemoView m;
+    m.Memo = {row.text};
+    m.OnBeforePrint = row.script;
+    r.script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        SendClick(e->BtnOk);
+        EXPECT_FALSE(e->ErrorPanel->Visible()) << e->ErrorPanel->Caption();
+    });
+    EXPECT_EQ(r.editor.ShowEditor(&m), mrOk);
+    EXPECT_EQ(m.Memo, TRMLines{row.text});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EditorFormScriptRun, testing::ValuesIn(kScriptRuns), RowName());
+
+// The texts of the shared table through the text pane's check.
+class EditorFormTextChecks : public testing::TestWithParam<TextCheckRow> {};
+
+TEST_P(EditorFormTextChecks, sayWhatABuildSays) {
+    const TextCheckRow& row = GetParam();
+    EditorRun r;
+    TRMReport report;
+    TRMPage* page = report.Pages[0];
+    auto* band = static_cast<TRMBandView*>(page->Add(std::make_unique<TRMBandView>()));
+    band->SetBandType(bkTitle);
+    band->Name = "Band1";
+    auto* m = static_cast<TRMMemoView*>(page->Add(std::make_unique<TRMMemoView>()));
+    m->Name = "BadMemo";
+    m->Memo = row.text;
+    r.script.ExpectForm("TRMEditorForm", mrNone, {}, [&](TCustomForm* f) {
+        TRMEditorForm* e = Editor(f);
+        SendKey(e->M1, VK_RETURN, TShiftState{ssCtrl});
+        if (*row.said) {
+            EXPECT_TRUE(f->Visible());
+            ASSERT_TRUE(e->ErrorPanel->Visible());
+            EXPECT_EQ(e->ErrorPanel->Caption(), std::string(" ") + row.said);
+            SendKey(e->M1, VK_ESCAPE);
+        } else {
+            EXPECT_FALSE(e->ErrorPanel->Visible()) << e->ErrorPanel->Caption();
+        }
+    });
+    EXPECT_EQ(r.editor.ShowEditor(m), *row.said ? mrCancel : mrOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EditorFormTextChecks, testing::ValuesIn(kTextChecks), RowName());
 
 // A text that only prints as it stands is no expression to check.
 TEST(EditorForm, aTextOnlyObjectIsTakenAsItIs) {

@@ -190,7 +190,15 @@ void BuildBoundsRows::scriptSize(const BuildBoundRow& row) {
     TRMMemoView* m = text(0, 100, 200, "书");
     for (const char* prop : {"Left", "Top", "Width", "Height"})
         for (TRMView* v : {static_cast<TRMView*>(b), static_cast<TRMView*>(m)}) {
+            const int was = v->GetPropValue(prop).AsInteger();
+            report.ScriptError.clear();
             report.RunScript({std::string(prop) + " := " + row.Value}, v);
+            if (row.Held < 0 && (std::string(prop) == "Width" || std::string(prop) == "Height")) {
+                EXPECT_EQ(report.ScriptError, "“" + std::string(prop) + "”不能是负数（" + row.Value + "）")
+                    << v->Name << "." << prop;
+                EXPECT_EQ(v->GetPropValue(prop).AsInteger(), was) << v->Name << "." << prop;
+                continue;
+            }
             EXPECT_EQ(report.ScriptError, "") << v->Name << "." << prop;
             EXPECT_EQ(v->GetPropValue(prop).AsInteger(), row.Held) << v->Name << "." << prop;
         }

@@ -122,7 +122,8 @@ void PrintTo(const ScriptSize& c, std::ostream* os) { *os << c.name; }
 class ReportScriptSize : public ::testing::TestWithParam<ScriptSize> {};
 
 // Every size and place a script sets on a band or an object is held to
-// ten metres either way, as the reader holds a file's.
+// ten metres either way, as the reader holds a file's; a size below 0 is
+// refused, as no page has it.
 TEST_P(ReportScriptSize, isHeldAsAFilesIs) {
     TRMReport report;
     TRMPage* page = report.Pages[0];
@@ -130,7 +131,12 @@ TEST_P(ReportScriptSize, isHeldAsAFilesIs) {
     auto* m = AddMemo(report, page, 0, 100, "书", 200);
     for (const char* prop : {"Left", "Top", "Width", "Height"}) {
         for (TRMView* v : {static_cast<TRMView*>(b), static_cast<TRMView*>(m)}) {
+            report.ScriptError.clear();
             report.RunScript({std::string(prop) + " := " + GetParam().value}, v);
+            if (GetParam().held < 0 && (std::string(prop) == "Width" || std::string(prop) == "Height")) {
+                EXPECT_EQ(report.ScriptError, "“" + std::string(prop) + "”不能是负数（" + GetParam().value + "）");
+                continue;
+            }
             EXPECT_EQ(report.ScriptError, "") << v->Name << "." << prop;
             EXPECT_EQ(v->GetPropValue(prop).AsInteger(), GetParam().held) << v->Name << "." << prop;
         }

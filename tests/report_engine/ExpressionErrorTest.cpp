@@ -5,6 +5,8 @@
 // the functions the report, a library or the program brings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DialogSeam.h"
 #include "DesignPage.h"
 #include "db/ListDataSet.h"
@@ -16,17 +18,19 @@ namespace {
 
 // ---------------------------------------------------------------- a build
 
-// A report with a title band (Band1) holding one text (BadMemo).
+// A report with a title band (Band1) holding one text (BadMemo); with
+// rows, Band1 is a list of that many records.
 struct TitleReport {
     TComponent owner{nullptr};
     TRMReport report{&owner};
     TRMBandView* band = nullptr;
     TRMMemoView* memo = nullptr;
-    explicit TitleReport(const std::string& text) {
+    explicit TitleReport(const std::string& text, int rows = 0) {
         report.ShowProgress = false;
         report.SetName("BookReport");
         TRMPage* page = report.Pages[0];
-        band = AddBand(report, page, bkTitle, 20, 30);
+        band = rows ? AddBand(report, page, bkMasterData, 20, 30, std::to_string(rows))
+                    : AddBand(report, page, bkTitle, 20, 30);
         band->Name = "Band1";
         memo = AddMemo(report, page, 0, 22, text, 200);
         memo->Name = "BadMemo";
@@ -137,6 +141,47 @@ TEST_P(BadScriptBuilt, stopsTheBuildSayingWhatIsWrongAndWhere) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadScriptBuilt, ::testing::ValuesIn(kBadScripts), RowName());
 
+// The scripts both engines read alike: a build stops with the place and
+// the fault, and the designer's check and the compiling a build does say
+// the same.
+class ScriptSyntaxRead : public ::testing::TestWithParam<ScriptSyntaxRow> {};
+
+TEST_P(ScriptSyntaxRead, stopsTheBuildAtThePlaceOfTheFault) {
+    TitleReport r("[x]");
+    r.band->OnBeforePrint = GetParam().script;
+    const std::string box = r.failedBuildSays();
+    EXPECT_EQ(LastParagraph(box), GetParam().said) << box;
+}
+
+TEST_P(ScriptSyntaxRead, isRefusedByTheCheckInTheSameWords) {
+    TitleReport r("[x]");
+    EXPECT_EQ(RMCheckScript(&r.report, GetParam().script), GetParam().said);
+    TRMCode code;
+    EXPECT_EQ(TRMInterpreter().CompileScript(GetParam().script, code), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScriptSyntaxRead, ::testing::ValuesIn(kScriptSyntax), RowName());
+
+// Every statement of a script runs, and a sign may follow an operator.
+class ScriptRun : public ::testing::TestWithParam<ScriptRunRow> {};
+
+TEST_P(ScriptRun, runsEveryStatementAndPrintsWhatBothEnginesPrint) {
+    const ScriptRunRow& row = GetParam();
+    TitleReport r(row.text, row.Rows);
+    r.band->OnBeforePrint = row.script;
+    EXPECT_EQ(RMCheckScript(&r.report, row.script), "");
+    EXPECT_EQ(RMCheckText(&r.report, {row.text}), "");
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    ASSERT_TRUE(r.report.PrepareReport());
+    std::string printed;
+    for (int i = 0; i < r.report.EMFPages.Count(); ++i)
+        for (const std::string& t : PageTexts(r.report, i)) printed += (printed.empty() ? "" : "|") + t;
+    EXPECT_EQ(printed, row.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScriptRun, ::testing::ValuesIn(kScriptRuns), RowName());
+
 // ---------------------------------------------------------------- the check
 
 struct ScriptRow {
@@ -165,12 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptRow{"assignmentMissing", {"x 1"}, "第 1 行第 3 列: 缺少“:=”"},
         ScriptRow{"separatorMissing", {"begin", "x := 1", "y := 2", "end"}, "第 3 行第 1 列: 缺少“;”或“end”"},
         ScriptRow{"gotoWithoutANumber", {"goto x"}, "第 1 行第 6 列: “goto”后的标号必须是数字"},
-        ScriptRow{"labelNeverDefined", {"begin goto 10; A := 1 end"}, "第 1 行第 1 列: 标号“10”没有定义"},
+        // Placed at the label, not at the script's start.
+        ScriptRow{"labelNeverDefined", {"begin goto 10; A := 1 end"}, "第 1 行第 12 列: 标号“10”没有定义"},
         ScriptRow{"expressionEndsEarly", {"x := 1+"}, "第 1 行第 6 列: 表达式错误: 缺少运算对象（1+）"},
-        // Two characters of three bytes each stand before the place.
+        // Two characters of three bytes each stand before the place. The
+        // "(" left open was said as a ";" missing before the "+".
         ScriptRow{"columnCountsChineseCharactersAsOne",
                   {"begin", "  s := '书名' + (1", "end"},
-                  "第 2 行第 13 列: 缺少“;”或“end”"}),
+                  "第 2 行第 8 列: 表达式错误: 缺少“)”（'书名' + (1）"}),
     RowName());
 
 // The designer's check: the syntax, then every call against what the
@@ -194,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptRow{"unknownFunctionInACondition",
                   {"if 名称(1) > 2 then x := 1"},
                   "第 1 行第 4 列: 表达式错误: 未知函数“名称”（名称(1) > 2）"},
-        ScriptRow{"unknownProcedure", {"begin", "  Stop;", "end"}, "第 2 行第 3 列: 未知函数“Stop”"},
+        // In the words of any other call nothing serves.
+        ScriptRow{"unknownProcedure", {"begin", "  Stop;", "end"}, "第 2 行第 3 列: 表达式错误: 未知函数“Stop”（Stop）"},
         // The index of an assignment was taken as it stood.
         ScriptRow{
             "unknownFunctionInAnIndex", {"a[foo(1)] := 2"}, "第 1 行第 3 列: 表达式错误: 未知函数“foo”（foo(1)）"},
@@ -220,8 +268,8 @@ TEST(ScriptCheckOfMethods, namesTheMethodTheObjectLacks) {
 class TextCheck : public ::testing::TestWithParam<TextCheckRow> {};
 
 TEST_P(TextCheck, namesTheFaultOfABracketAndItsPlace) {
-    TRMReport report;
-    EXPECT_EQ(RMCheckText(&report, GetParam().text), GetParam().said);
+    TitleReport r("书名");
+    EXPECT_EQ(RMCheckText(&r.report, GetParam().text), GetParam().said);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TextCheck, ::testing::ValuesIn(kTextChecks), RowName());
@@ -232,7 +280,12 @@ TEST(ScriptCheckOfTheCatalogue, takesEveryCallTheBuilderOffers) {
     for (const TRMFunctionDesc& d : RMGetFunctionLibrary(0)->FunctionDescs) {
         const std::string head = d.Description.substr(0, d.Description.find('|'));
         if (head.find('(') == std::string::npos || head[0] == '<') continue;
-        EXPECT_EQ(RMCheckScript(&report, {"x := " + d.FuncName + "(1)"}), "") << d.FuncName;
+        // As many arguments as the function takes.
+        int least = 1, most = 1;
+        RMFunctionArity(UpperCase(d.FuncName), least, most);
+        std::string call = d.FuncName + "(";
+        for (int i = 0; i < std::max(least, 1); ++i) call += i ? ", 1" : "1";
+        EXPECT_EQ(RMCheckScript(&report, {"x := " + call + ")"}), "") << d.FuncName;
     }
 }
 

@@ -23,10 +23,13 @@ TEST(ReportScript, ifElseCompilesToFourLinesWithTargetsThreeAndFour) {
     EXPECT_EQ(c[2].Target, 4);
 }
 
-TEST(ReportScript, onlyTheFirstStatementOfAScriptIsCompiled) {
+// Only the first statement was compiled, and the rest dropped without a
+// word: a script is its statements, each parted from the next by ";".
+TEST(ReportScript, everyStatementOfAScriptIsCompiled) {
     auto c = compile({"A := 1; B := 2"});
-    ASSERT_EQ(c.size(), 1u);
+    ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0].Name, "A");
+    EXPECT_EQ(c[1].Name, "B");
 }
 
 TEST(ReportScript, missingThenIsReportedWithLineAndColumn) {

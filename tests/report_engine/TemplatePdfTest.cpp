@@ -214,6 +214,25 @@ const std::vector<TemplateCase> kTemplates = {
     {"readerCards", "ReaderCard.rmf", {"Code", "Name", "SortCode", "Department"}, 6, "实验中学图书馆借书证", "", true},
     {"readerCardBacks", "ReaderCardB.rmf", {"Code", "Name"}, 4, "借书须知", "", false},
 };
+// What the designer's check says of a template is what its build does:
+// every text and script of every shipped template passes, as each builds.
+TEST_P(Templates, passTheDesignersCheck) {
+    TComponent owner(nullptr);
+    TRMReport r(&owner);
+    ASSERT_TRUE(r.LoadFromFile(templatesDir() + GetParam().file)) << r.LastError;
+    std::vector<std::string> faults;
+    for (int i = 0; i < r.Pages.Count(); ++i) {
+        faults.push_back(RMCheckScript(&r, r.Pages[i]->Script));
+        for (auto& o : r.Pages[i]->Objects) {
+            faults.push_back(RMCheckScript(&r, o->OnBeforePrint));
+            if (auto* m = dynamic_cast<TRMMemoView*>(o.get()); m && !(m->Flags & flTextOnly))
+                faults.push_back(RMCheckText(&r, m->Memo));
+        }
+    }
+    faults.erase(std::remove(faults.begin(), faults.end(), std::string()), faults.end());
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(Report, Templates, ::testing::ValuesIn(kTemplates),
                          [](const auto& i) { return std::string(i.param.name); });
 

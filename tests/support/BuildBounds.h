@@ -23,7 +23,9 @@ enum class BoundDesign {
     SplitText,
     // A script sets Left, Top, Width and Height of a data band and of a
     // text, each to `Value` as the script writes it.
-    //   Each reads back as `Held`.
+    //   Each reads back as `Held`; but a Width or a Height below 0 stands
+    //   nowhere on a page, and the script stops saying
+    //   “Width”不能是负数（Value）.
     ScriptSize,
     // A list of `Rows` records in a band 30 pixels tall, whose script is
     // `BandScript`; each record a text `Text` (lines parted by '\n') 200
@@ -98,6 +100,8 @@ inline const BuildBoundRow kBuildBounds[] = {
     // ---- places and sizes a script sets
     {.name = "zero", .Design = BoundDesign::ScriptSize, .Value = "0", .Held = 0},
     {.name = "one", .Design = BoundDesign::ScriptSize, .Value = "1", .Held = 1},
+    // Width and Height of -1 and of the smallest int were taken, and what
+    // followed the band printed over it or above the page.
     {.name = "minusOne", .Design = BoundDesign::ScriptSize, .Value = "-1", .Held = -1},
     {.name = "tenMetres", .Design = BoundDesign::ScriptSize, .Value = "37795", .Held = 37795},
     {.name = "aPixelPastTenMetres", .Design = BoundDesign::ScriptSize, .Value = "37796", .Held = 37795},
@@ -112,6 +116,23 @@ inline const BuildBoundRow kBuildBounds[] = {
     // second engine made it 1,000,000 pixels).
     {.name = "aTextAsHighAsAnInt", .Design = BoundDesign::ScriptedList, .Rows = 2, .Text = "行[LINE#]",
      .TextScript = "begin Height := 2147483647 end", .Printed = "行1|行2|完"},
+    // Their mirrors put the second record and the footer above the page,
+    // printed nowhere, or over the first record, with no box.
+    {.name = "aBandAsLowAsAnInt", .Design = BoundDesign::ScriptedList, .Rows = 2,
+     .BandScript = "begin Height := -2147483648 end", .Text = "行[LINE#]",
+     .Said = "“Height”不能是负数（-2147483648）"},
+    {.name = "aBandAPixelBelowNothing", .Design = BoundDesign::ScriptedList, .Rows = 2,
+     .BandScript = "begin Height := -1 end", .Text = "行[LINE#]", .Said = "“Height”不能是负数（-1）"},
+    {.name = "aTextAsLowAsAnInt", .Design = BoundDesign::ScriptedList, .Rows = 2, .Text = "行[LINE#]",
+     .TextScript = "begin Height := -2147483648 end", .Said = "“Height”不能是负数（-2147483648）"},
+    {.name = "theNextBandAsHighAsAnIntAboveThePage", .Design = BoundDesign::ScriptedList, .Rows = 2,
+     .BandScript = "begin CurY := -2147483648 end", .Text = "行[LINE#]",
+     .Said = "“CurY”不能是负数（-2147483648）"},
+    {.name = "theNextBandAPixelAboveThePage", .Design = BoundDesign::ScriptedList, .Rows = 2,
+     .BandScript = "begin CurY := -1 end", .Text = "行[LINE#]", .Said = "“CurY”不能是负数（-1）"},
+    // The place at the page's very top is a place on the page.
+    {.name = "theNextBandAtThePagesTop", .Design = BoundDesign::ScriptedList, .Rows = 2,
+     .BandScript = "begin CurY := 0 end", .Text = "行[LINE#]", .Printed = "行1|行2|完"},
 
     // ---- texts a script or a text makes, under a ceiling of a megabyte
     {.name = "doubledNoTime", .Design = BoundDesign::ScriptedList, .Rows = 1,
