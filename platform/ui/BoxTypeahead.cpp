@@ -142,13 +142,22 @@ public:
         box->setWindowModality(Qt::WindowModal);
         b->onReady = std::move(onReady);
         b->ready.setSingleShot(true);
+        // A coarse timer may fire a little early, and the box would then
+        // show enabled buttons while it still holds the person's key.
+        b->ready.setTimerType(Qt::PreciseTimer);
         connect(&b->ready, &QTimer::timeout, this, [this, box] {
-            if (Box* shown = Find(box)) TakeAnswersAgain(*shown);
+            Box* shown = Find(box);
+            if (!shown) return;
+            if (!TakesAnswers()) {
+                shown->ready.start(int(std::max<qint64>(1, kPause - (clock_.elapsed() - *lastHeld_))));
+                return;
+            }
+            TakeAnswersAgain(*shown);
         });
         boxes_.push_back(std::move(b));
         if (!TakesAnswers()) {
             SetTakesAnswers(*boxes_.back(), false);
-            boxes_.back()->ready.start(int(kPause - (clock_.elapsed() - *lastHeld_)));
+            boxes_.back()->ready.start(int(std::max<qint64>(1, kPause - (clock_.elapsed() - *lastHeld_))));
         }
         return box->buttons().size() != 1 || !QueueHoldsACode();
     }
@@ -251,6 +260,7 @@ private:
     explicit KeyQueue(QObject* parent) : QObject(parent) {
         clock_.start();
         letter_.setSingleShot(true);
+        letter_.setTimerType(Qt::PreciseTimer);
         connect(&letter_, &QTimer::timeout, this, [this] { LetterWaited(); });
     }
 
