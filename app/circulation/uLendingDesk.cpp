@@ -231,7 +231,8 @@ void TLendingDesk::AddBorrowLine() {
     const TBorrowVerdict v = CheckBorrow(Conn(), Kind, scan, item);
     switch (v) {
     case TBorrowVerdict::AskLendAgain:
-        if (Application->MessageBox("这本书已经借过了,是否再借一次？", "提示！", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        if (Application->MessageBox("这本书已经借过了,是否再借一次？", "提示！",
+                                    MB_OKCANCEL | MB_ICONQUESTION | MB_TYPEAHEAD) != IDOK)
             RefuseItem("");
         [[fallthrough]];
     case TBorrowVerdict::Lend:
@@ -241,7 +242,7 @@ void TLendingDesk::AddBorrowLine() {
         break;
     case TBorrowVerdict::AskReserve:
         if (Application->MessageBox("这本书被借出了,应还日为" + item.OpenLoanDue + ",是否预约？", "提示！",
-                                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+                                    MB_YESNO | MB_ICONQUESTION | MB_TYPEAHEAD) != IDYES)
             RefuseItem("");
         appendLine(K, CircWord::Reserved, item, false);
         break;

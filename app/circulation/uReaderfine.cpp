@@ -151,7 +151,7 @@ bool TFrmReaderFine::LoadReader(bool quiet) {
     TRowLookup reader(DMData->ADOConnection1, "select * from Readerinfo where Code=?", {code});
     if (reader.Empty()) {
         if (!quiet) {
-            ShowInfoBox("没有此读者,请重新输入!");
+            ShowDeskInfoBox("没有此读者,请重新输入!");
             EditCode->SetText("");
         }
         return false;
@@ -238,7 +238,7 @@ void TFrmReaderFine::BtSaveClick(TObject*) {
         int64_t days = 0;
         const std::string wrongDays = DeductedDays(EditMinDay->Value(), days);
         if (!wrongDays.empty()) {
-            ShowInfoBox(wrongDays);
+            ShowDeskInfoBox(wrongDays);
             if (EditMinDay->CanFocus()) EditMinDay->SetFocus();
             return;
         }
@@ -246,7 +246,7 @@ void TFrmReaderFine::BtSaveClick(TObject*) {
     }
     const std::string refusal = FineRefusal(EditCode->Text(), EditBCode->Text(), amounts_);
     if (!refusal.empty()) {
-        ShowInfoBox(refusal);
+        ShowDeskInfoBox(refusal);
         return;
     }
     TADOConnection* c = DMData->ADOConnection1;
@@ -258,10 +258,10 @@ void TFrmReaderFine::BtSaveClick(TObject*) {
             throw EDatabaseError("the loan is no longer an unpaid fine");
         transaction.Commit();
     } catch (const Exception&) {
-        ShowInfoBox("存盘失败！");
+        ShowDeskInfoBox("存盘失败！");
         return;
     }
-    ShowInfoBox("罚款成功!");
+    ShowDeskInfoBox("罚款成功!");
     Total += amounts_.Real;
     EditTotal->SetText(money(Total));
     AdoqFine->Close();

@@ -22,9 +22,13 @@ std::string AppTitle;
 
 void ShowInfoBox(const std::string& text) { Application->MessageBox(text, "信息", MB_OK | MB_ICONINFORMATION); }
 
+void ShowDeskInfoBox(const std::string& text) {
+    Application->MessageBox(text, "信息", MB_OK | MB_ICONINFORMATION | MB_TYPEAHEAD);
+}
+
 bool ConfirmDiscardExit() {
-    return Application->MessageBox("数据未存盘，是否退出？", "提示！", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-           IDYES;
+    return Application->MessageBox("数据未存盘，是否退出？", "提示！",
+                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TYPEAHEAD) == IDYES;
 }
 
 bool IsDigitsOnly(const std::string& text) {

@@ -32,7 +32,12 @@ inline constexpr const char* ProductName = "Quillory图书馆管理系统";
 
 // Modal box with the text, caption "信息", information icon, OK only.
 void ShowInfoBox(const std::string& text);
+// The same box at a window a scanner types at (the lending desks, the fine
+// windows): what is typed while it is up or coming goes on to the window
+// once it has closed (MB_TYPEAHEAD), and a code's Enter closes it.
+void ShowDeskInfoBox(const std::string& text);
 // "数据未存盘，是否退出？" with Yes/No, No the default; true only for Yes.
+// Asked by the lending desks, so it too keeps what is typed at it.
 bool ConfirmDiscardExit();
 // True when every character is 0-9; true for "".
 bool IsDigitsOnly(const std::string& text);

@@ -477,9 +477,7 @@ void TMDIBase::ReadOnlyBoxKeyDown(TObject*, Word& Key, TShiftState) {
     }
 }
 
-void TMDIBase::ShowInfoBox(const std::string& text) {
-    Application->MessageBox(text, "信息", MB_OK | MB_ICONINFORMATION | MB_TYPEAHEAD);
-}
+void TMDIBase::ShowInfoBox(const std::string& text) { ShowDeskInfoBox(text); }
 
 void TMDIBase::RefuseItem(const std::string& message) {
     if (!message.empty()) ShowInfoBox(message);

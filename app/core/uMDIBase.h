@@ -147,9 +147,9 @@ protected:
     // The bill lines as the saves read them.
     TBill CollectBill() const;
     // Every box of the desk's own, in place of the program's ShowInfoBox
-    // (same caption, icon and button): a code scanned while it shows, and
-    // the scanner's Enter that closes it, go on to the desk afterwards
-    // instead of vanishing with the box.
+    // (same caption, icon and button): a code scanned while it shows or is
+    // coming, and the scanner's Enter that closes it, go on to the desk
+    // afterwards instead of vanishing with the box.
     void ShowInfoBox(const std::string& text);
     // Refusal: message, item box emptied, silent abort.
     [[noreturn]] void RefuseItem(const std::string& message);

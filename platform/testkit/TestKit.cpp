@@ -342,6 +342,28 @@ void SendTextToFocus(TControl* in, const std::string& text) {
     ProcessEvents();
 }
 
+void TypeAhead(TControl* in, const std::vector<std::pair<Word, TShiftState>>& keys) {
+    QPointer<QWindow> win = KeyWindow(WidgetOf(in), "the window of " + Describe(in));
+    if (!win) return;
+    for (const auto& [vk, shift] : keys) {
+        // One call a key, queued behind whatever waits already: the program
+        // takes each when its message loop (or a box's) comes to it.
+        QMetaObject::invokeMethod(
+            qApp,
+            [win, vk = vk, shift = shift] {
+                const Qt::KeyboardModifiers mods = ModifiersOf(shift);
+                const int key = VKToQtKey(vk);
+                const QString text = KeyText(vk, shift);
+                if (win && shift.Contains(ssShift)) qt_handleKeyEvent(win, QEvent::KeyPress, Qt::Key_Shift, {});
+                if (win) qt_handleKeyEvent(win, QEvent::KeyPress, key, mods, text);
+                if (win) qt_handleKeyEvent(win, QEvent::KeyRelease, key, mods, text);
+                if (win && shift.Contains(ssShift))
+                    qt_handleKeyEvent(win, QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 bool TakesKeys(TControl* in) {
     QWidget* top = WidgetOf(in)->window();
     QWindow* win = top->windowHandle();
@@ -613,6 +635,77 @@ TMessageBoxAnswer::TMessageBoxAnswer(std::vector<std::pair<Word, TShiftState>> k
 }
 
 TMessageBoxAnswer::~TMessageBoxAnswer() { delete watch_; }
+
+// Polls like TMessageBoxAnswer's, and hears each box shown: a box that
+// closes at once (a scanner's Enter) may be gone before the next poll.
+class TScannedBoxAnswer::Watch : public QTimer {
+public:
+    std::function<void(QMessageBox*)> shown;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && shown)
+            if (auto* box = qobject_cast<QMessageBox*>(o)) shown(box);
+        return false;
+    }
+};
+
+TScannedBoxAnswer::TScannedBoxAnswer(std::vector<std::pair<Word, TShiftState>> scanned, Word answer)
+    : scanned_(std::move(scanned)), answer_(answer), aheadTaken_(std::make_shared<bool>(false)), watch_(new Watch) {
+    // Queued behind every key typed ahead so far, so it runs once they have
+    // all reached the program.
+    QMetaObject::invokeMethod(qApp, [taken = aheadTaken_] { *taken = true; }, Qt::QueuedConnection);
+    watch_->shown = [this](QMessageBox* box) {
+        if (!text_.empty()) return;
+        text_ = FromQt(box->text());
+        // Only this box is answered: one that opens after it is not.
+        QObject::connect(box, &QDialog::finished, watch_, [this] { firstDone_ = true; });
+    };
+    qApp->installEventFilter(watch_);
+    watch_->setInterval(20);
+    QObject::connect(watch_, &QTimer::timeout, [this] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (!typed_) {
+            typed_ = true;
+            for (const auto& [vk, shift] : scanned_) {
+                if (!box || !box->isVisible() || firstDone_) break;
+                SendKeyToWidget(box, vk, shift);
+            }
+            return;
+        }
+        const auto buttons = box->buttons();
+        if (!*aheadTaken_ || !std::all_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isEnabled(); }))
+            return;
+        if (!firstDone_ && answer_) {
+            // On its way (a letter waits, a click shows) once pressed.
+            if (!answered_) SendKeyToWidget(box, answer_);
+            answered_ = true;
+            return;
+        }
+        ADD_FAILURE() << "the box [" << FromQt(box->text()) << "] stayed up after what was typed at it";
+        SendKeyToWidget(box, VK_ESCAPE);
+    });
+    watch_->start();
+}
+
+TScannedBoxAnswer::~TScannedBoxAnswer() { delete watch_; }
+
+std::vector<std::pair<Word, TShiftState>> ScannedKeys(const std::string& code) {
+    std::vector<std::pair<Word, TShiftState>> keys;
+    for (char c : code) {
+        const bool capital = c >= 'A' && c <= 'Z';
+        keys.push_back({Word(c >= 'a' && c <= 'z' ? c - 32 : c), capital ? TShiftState{ssShift} : TShiftState{}});
+    }
+    keys.push_back({VK_RETURN, {}});
+    return keys;
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+    if (QTest::qWaitFor(done, 60000)) return true;
+    ADD_FAILURE() << "what the test waited for did not come within a minute";
+    return false;
+}
 
 void SendKeyTo(TComponent* root, const std::string& name, Word vk, TShiftState shift) {
     if (auto* c = dynamic_cast<TWinControl*>(FindControl(root, name)))

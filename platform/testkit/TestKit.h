@@ -22,6 +22,7 @@
 #include "Graphics.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,15 @@ void SendKeyToFocus(TControl* in, Word vk, TShiftState shift = {});
 void SendTextToFocus(TControl* in, const std::string& text);
 // Types text (UTF-8) into target, one key press per character.
 void SendText(TWinControl* target, const std::string& text);
+// Keys typed ahead, each with the shift it is pressed with: pressed now, in
+// the window that holds `in` (it must have the keyboard), but taken by the
+// program only when it next looks at its events, one after another and as
+// fast as a scanner types, as the window system queues what is typed while
+// the program is busy. Each key reaches that same window even when another
+// (a box the keys before it opened) has taken the keyboard by then, as the
+// window system brings keys typed before the keyboard moved. Returns at
+// once, taking nothing itself.
+void TypeAhead(TControl* in, const std::vector<std::pair<Word, TShiftState>>& keys);
 // Whether the window that holds `in` is shown and has the keyboard, waiting
 // for it as WaitUntil does: a real display reports activation late.
 bool TakesKeys(TControl* in);
@@ -150,6 +160,42 @@ private:
     class Watch;
     Watch* watch_;
 };
+// A box a scanner types at, and the person who then answers it. The first
+// real message box that opens has `scanned` pressed in its own window, one
+// key after another as fast as a scanner types (keys left when it has
+// closed are not pressed). Then, once every key typed ahead (TypeAhead)
+// before this object was made has reached the program, and the box takes
+// answers (its buttons enabled, as the person sees them), `answer` is
+// pressed there. With no answer (0) the box must have closed by itself by
+// then, and so must every box that opens after it while this object lives:
+// one still up fails the test and is closed with Esc.
+class TScannedBoxAnswer {
+public:
+    explicit TScannedBoxAnswer(std::vector<std::pair<Word, TShiftState>> scanned, Word answer = 0);
+    ~TScannedBoxAnswer();
+    TScannedBoxAnswer(const TScannedBoxAnswer&) = delete;
+    TScannedBoxAnswer& operator=(const TScannedBoxAnswer&) = delete;
+    // The text of the box; "" while none has opened.
+    const std::string& Text() const { return text_; }
+
+private:
+    std::vector<std::pair<Word, TShiftState>> scanned_;
+    Word answer_;
+    std::string text_;
+    bool typed_ = false;
+    bool firstDone_ = false;
+    bool answered_ = false;
+    std::shared_ptr<bool> aheadTaken_;
+    class Watch;
+    Watch* watch_;
+};
+// The keys a scanner sends for an ASCII code (capitals with Shift) and the
+// Enter that ends it.
+std::vector<std::pair<Word, TShiftState>> ScannedKeys(const std::string& code);
+// Handles events until done() holds, as a person waits for what they
+// watch; false (the test failed) when it has not held after a minute.
+bool WaitUntil(const std::function<bool()>& done);
+
 // The same, finding the control by component name under root; a missing
 // name fails the test.
 void SendKeyTo(TComponent* root, const std::string& name, Word vk, TShiftState shift = {});

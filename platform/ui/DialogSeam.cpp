@@ -23,7 +23,6 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
@@ -42,6 +41,7 @@
 
 #include "StdCtrls.h"
 #include "Activation_p.h"
+#include "BoxTypeahead_p.h"
 #include "Canvas_p.h"
 #include "Controls_p.h"
 #include "Forms_p.h"
@@ -113,15 +113,20 @@ TSeamAnswer* TDialogSeam::match(TSeamKind kind, const std::string& caption, cons
 // With QUILLORY_LOG_DIALOGS set, every box the program really shows is also
 // written to standard error ("dialog-shown", caption, text; tab-separated,
 // one line), so that a script driving the program from outside can read
-// what the box said.
-static void LogShown(const std::string& caption, const std::string& text) {
+// what the box said. A box that keeps typed keys (MB_TYPEAHEAD) also writes
+// "dialog-ready", its caption and the keys it holds each time it takes an
+// answer again after holding keys: the script then knows its next key is
+// read as the person's.
+static void LogDialog(const char* what, const std::string& caption, const std::string& text) {
     static const bool on = std::getenv("QUILLORY_LOG_DIALOGS") != nullptr;
     if (!on) return;
     std::string line;
     for (char c : text) line += c == '\n' ? std::string("\\n") : c == '\t' ? std::string(" ") : std::string(1, c);
-    std::fprintf(stderr, "dialog-shown\t%s\t%s\n", caption.c_str(), line.c_str());
+    std::fprintf(stderr, "%s\t%s\t%s\n", what, caption.c_str(), line.c_str());
     std::fflush(stderr);
 }
+
+static void LogShown(const std::string& caption, const std::string& text) { LogDialog("dialog-shown", caption, text); }
 
 namespace {
 // A file's size in Chinese units, as the list's other columns are. The
@@ -184,87 +189,6 @@ private:
     QPointer<QWidget> opener_;
 };
 
-// Holds the keys typed at a box (MB_TYPEAHEAD) that it has no use for, and
-// hands them on once it has closed. A scanner types a code and its Enter at
-// whatever has the keyboard without anyone looking: at a box the code went
-// nowhere and its Enter closed the box, and the code was lost without a
-// word. That Enter still closes the box (the box asks nothing), then goes
-// on after the code. The box keeps its own keys: Enter, Space and Esc
-// answer it, and with Ctrl, Alt or Meta (copying its text) a key is its.
-class TypedKeysKeeper : public QObject {
-public:
-    // opener: the window that had the keyboard before the box.
-    TypedKeysKeeper(QWidget* box, QWidget* opener) : box_(box), opener_(opener) { qApp->installEventFilter(this); }
-    ~TypedKeysKeeper() override { qApp->removeEventFilter(this); }
-    TypedKeysKeeper(const TypedKeysKeeper&) = delete;
-    TypedKeysKeeper& operator=(const TypedKeysKeeper&) = delete;
-
-    // Once the program is back in its event loop (the code that showed the
-    // box has gone on: a desk cleared, a refusal ended), the keys go, in the
-    // order typed, to the window that has the keyboard then: a modal window
-    // shown since, else the opener. Each key reaches that window's focused
-    // control as the window system would bring it.
-    void HandOn() {
-        if (held_.empty()) return;
-        QTimer::singleShot(0, qApp, [keys = std::move(held_), opener = opener_] {
-            for (const Held& k : keys) {
-                QWidget* to = QApplication::activeModalWidget();
-                if (!to && opener && opener->isVisible()) to = opener;
-                if (!to) to = QApplication::activeWindow();
-                QPointer<QWindow> win = to ? to->window()->windowHandle() : nullptr;
-                if (!win) return;
-                QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers,
-                                k.text);
-                QCoreApplication::sendEvent(win, &press);
-                if (!win) return;
-                QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers,
-                                  k.text);
-                QCoreApplication::sendEvent(win, &release);
-            }
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        // The box's window sees each of its keys before any of its controls.
-        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || o != box_->windowHandle())
-            return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        switch (k->key()) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Meta:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock: return false;
-        default: break;
-        }
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (enter || k->key() == Qt::Key_Space || k->key() == Qt::Key_Escape) {
-            // The Enter that ends a typed code closes the box and goes on too.
-            if (enter && e->type() == QEvent::KeyPress && !held_.empty()) held_.push_back(Hold(k));
-            return false;
-        }
-        if (e->type() == QEvent::KeyPress) held_.push_back(Hold(k));
-        return true;
-    }
-
-private:
-    struct Held {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        quint32 scanCode, virtualKey, nativeModifiers;
-        QString text;
-    };
-    static Held Hold(const QKeyEvent* k) {
-        return {k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(), k->nativeModifiers(), k->text()};
-    }
-    QWidget* box_;
-    QPointer<QWidget> opener_;
-    std::vector<Held> held_;
-};
 } // namespace
 
 static int ProductionMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
@@ -310,10 +234,11 @@ static int ProductionMessageBox(const std::string& text, const std::string& capt
     size_t def = (flags & MB_DEFMASK) >> 8;
     if (def < made.size()) box.setDefaultButton(static_cast<QPushButton*>(made[def]));
     LogShown(caption, text);
-    std::optional<TypedKeysKeeper> typed;
-    if ((flags & MB_TYPEAHEAD) && (flags & MB_TYPEMASK) == MB_OK) typed.emplace(&box, DialogOpener());
-    box.exec();
-    if (typed) typed->HandOn();
+    std::optional<BoxTypeahead> typed;
+    if (flags & MB_TYPEAHEAD)
+        typed.emplace(&box, DialogOpener(), [caption](const std::string& keys) { LogDialog("dialog-ready", caption, keys); });
+    if (!typed || !typed->Answered()) box.exec();
+    typed.reset();
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i]) return buttons[i].id;
     // Closed by the window's close button: the class library answers Cancel

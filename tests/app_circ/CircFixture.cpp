@@ -2,6 +2,8 @@
 #include "CircFixture.h"
 
 #include "ADODB.h"
+#include "app/circulation/uBorrowBill.h"
+#include "app/circulation/uBorrowBill1.h"
 #include "app/core/uDMData.h"
 #include "app/core/uGlobal.h"
 
@@ -72,4 +74,19 @@ void CircFixture::Lend(const std::string& table, const std::string& code, const 
 void CircFixture::Reserve(const std::string& table, const std::string& code, const std::string& reader, int dayOffset) {
     Exec("insert into " + table + "(Code,Rcode,State,BorrowDate,Operator) values(" + QuotedStr(code) + "," +
          QuotedStr(reader) + ",'预约','" + DateToStr(Day(dayOffset)) + "','x')");
+}
+
+std::unique_ptr<TLendingDesk> CircFixture::ShowLendingDesk(bool periodical) {
+    std::unique_ptr<TLendingDesk> desk;
+    if (periodical)
+        desk.reset(new TFrmBorrowBill1(Application));
+    else
+        desk.reset(new TFrmBorrowBill(Application));
+    ShowAndActivate(desk.get());
+    return desk;
+}
+
+std::string CircFixture::BillLineState(TLendingDesk* desk, const std::string& code) {
+    if (!desk->AdoqData->Active() || !desk->AdoqData->Locate("code", Variant(code), {})) return "(no line)";
+    return desk->AdoqData->FieldByName("State")->AsString();
 }

@@ -14,6 +14,7 @@
 #include "support/ProgramFolder.h"
 
 class TADOConnection;
+class TLendingDesk;
 
 // 2025-03-10 and days around it.
 TDateTime Day(int offsetFromBusinessDate);
@@ -32,6 +33,10 @@ protected:
     void Lend(const std::string& table, const std::string& code, const std::string& reader, int dueOffset,
               int renewTimes = 0);
     void Reserve(const std::string& table, const std::string& code, const std::string& reader, int dayOffset);
+    // The book desk, or the periodical desk, shown and active.
+    static std::unique_ptr<TLendingDesk> ShowLendingDesk(bool periodical);
+    // The State of the desk's bill line of code; "(no line)" without one.
+    static std::string BillLineState(TLendingDesk* desk, const std::string& code);
     TADOConnection* Conn();
 
     std::unique_ptr<TSeamScript> script_;

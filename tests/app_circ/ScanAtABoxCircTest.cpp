@@ -41,11 +41,7 @@ protected:
         for (const char* code :
              r.periodical ? std::vector<const char*>{"M1", "M2"} : std::vector<const char*>{"B1", "B2"})
             Lend(table, code, "R1", 5);
-        if (r.periodical)
-            desk.reset(new TFrmBorrowBill1(Application));
-        else
-            desk.reset(new TFrmBorrowBill(Application));
-        ShowAndActivate(desk.get());
+        desk = ShowLendingDesk(r.periodical);
     }
     void TearDown() override {
         desk.reset();
@@ -56,16 +52,7 @@ protected:
         SendTextToFocus(desk.get(), code);
         SendKeyToFocus(desk.get(), VK_RETURN);
     }
-    // The keys of a code as a scanner presses them: capitals with Shift.
-    static std::vector<std::pair<Word, TShiftState>> Keys(const std::string& code) {
-        std::vector<std::pair<Word, TShiftState>> keys;
-        for (char c : code) keys.push_back({Word(c), c >= 'A' && c <= 'Z' ? TShiftState{ssShift} : TShiftState{}});
-        return keys;
-    }
-    std::string State(const std::string& code) {
-        if (!desk->AdoqData->Active() || !desk->AdoqData->Locate("code", Variant(code), {})) return "(no line)";
-        return desk->AdoqData->FieldByName("State")->AsString();
-    }
+    std::string State(const std::string& code) { return BillLineState(desk.get(), code); }
     std::unique_ptr<TLendingDesk> desk;
 };
 
@@ -80,8 +67,7 @@ TEST_P(ScanAtABox, codeScannedAfterF10IsActedOnOnceTheBoxCloses) {
     script_.reset();
     {
         std::vector<std::pair<Word, TShiftState>> keys{{VK_F10, {}}};
-        for (const auto& k : Keys(r.scanned)) keys.push_back(k);
-        keys.push_back({VK_RETURN, {}});
+        for (const auto& k : ScannedKeys(r.scanned)) keys.push_back(k);
         TMessageBoxAnswer typed(keys);
         SendKeyToFocus(desk.get(), VK_F2);
         EXPECT_EQ(typed.Text(), r.box);

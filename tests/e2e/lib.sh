@@ -571,6 +571,31 @@ next_box_line() {
   fail "no message box shown within ${timeout}s"
 }
 
+# Waits for the box $1 that says exactly $2 and has the keyboard, and leaves
+# it unanswered: E2E_BOX is its window.
+wait_box() {
+  local text
+  E2E_BOX=$(wait_dialog "$1")
+  next_box_line
+  text=$(printf '%s' "$E2E_BOX_LINE" | cut -f3-)
+  [ "$text" = "$2" ] || fail "box '$1' says '$text', expected '$2'"
+  expect_focus_back "$E2E_BOX"
+}
+
+# Waits until the box $1, which keeps what a scanner types at a desk, holds
+# the keys $2 ("B001{Return}") and takes an answer again: the program writes
+# so to its log, and a key pressed after that is the person's answer.
+wait_box_ready() {
+  local line end
+  line=$(printf 'dialog-ready\t%s\t%s' "$1" "$2")
+  end=$(deadline 30)
+  while before "$end"; do
+    grep -qxF "$line" "$E2E_LOG" && return 0
+    sleep 0.1
+  done
+  fail "the box '$1' never took an answer again holding '$2'"
+}
+
 # Waits for the message box titled $1, checks that its text contains $2,
 # gives it the keyboard and answers with the keys $3 (default Return).
 # Prints the text.

@@ -22,18 +22,14 @@ SQL
 # keys $2 (none when empty) and types the code $3 with its Enter as fast as
 # a scanner does. The Enter closes the box.
 scan_at_box() {
-  local want=$1 keys=$2 code=$3 id text
-  id=$(wait_dialog '信息')
-  next_box_line
-  text=$(printf '%s' "$E2E_BOX_LINE" | cut -f3-)
-  [ "$text" = "$want" ] || fail "box says '$text', expected '$want'"
-  expect_focus_back "$id"
-  say "box [信息] $text -> ${keys:+$keys, }$code scanned"
+  local want=$1 keys=$2 code=$3
+  wait_box '信息' "$want"
+  say "box [信息] $want -> ${keys:+$keys, }$code scanned"
   # shellcheck disable=SC2086
   [ -z "$keys" ] || key $keys
   xdotool type --delay 5 "$code"
   xdotool key --delay 5 Return
-  wait_id_gone "$id"
+  wait_id_gone "$E2E_BOX"
 }
 
 start_program

@@ -1,0 +1,469 @@
+// Keys typed ahead of a box; see BoxTypeahead_p.h.
+//
+// A scanner types a code and its Enter, a few milliseconds a key, at
+// whatever has the keyboard, with nobody looking at the screen; a person
+// answers a box after reading it. Left to the toolkit, a scanner's Enter
+// answered the box it met (是否预约？ stored a reservation nobody asked for),
+// the code's other keys went into the box and were lost, and the keys typed
+// in the instant before a box took the keyboard reached the window behind
+// it, which the box blocks, and were dropped without a word.
+//
+// One queue serves every such box, so that keys keep their order across a
+// box, across the keys it hands on, and across a box those keys open:
+//
+// - While a box is up, and until what it held has gone on, a key for any
+//   window but the box is held: it was typed before the box had the
+//   keyboard, or after it closed but behind what is held. The toolkit
+//   drops a key for a window that a box blocks without giving it to anyone;
+//   only the shortcut check it makes first shows the key, so it is taken
+//   there.
+// - At the box a key is the person's answer only when it is one of the
+//   box's own (Enter, Space, Esc, Tab, the arrows, a button's letter, or
+//   any key with Ctrl, Alt or Meta), no code is being typed (text held
+//   since the last Enter held) and nothing was held in the last kPauseMs.
+//   A button's letter then waits kPauseMs more for a next key: a code may
+//   begin with it. Every other key is held.
+// - The Enter that ends a held code closes a box with a single button: it
+//   asks nothing, and the person is plainly at work. Such a box opened by a
+//   held key on its way, with a code held behind that key, is not shown at
+//   all: its code's Enter came while it was coming. A question stays up
+//   until the person answers it.
+// - Once the last box has closed and the program is back in its message
+//   loop (the code that showed the box has gone on: a refusal ended, a
+//   desk cleared), the held keys go on in the order typed, each to the
+//   window that has the keyboard then: a modal window shown since, else
+//   the opener. Keys typed meanwhile queue behind them.
+//
+// While a box does not take answers its buttons are disabled, so that the
+// person sees why a key did not answer it.
+//
+// The queue's states (its filter is installed in all but the first):
+//
+//   idle --Open--> box up: keys held --Close--> handing on --queue empty--> idle
+//                    ^                              |
+//                    +---Open (a key handed on)-----+
+//
+// Invariant: no key is handed on while a box is up, and the keys go on in
+// the order they were held.
+#include "BoxTypeahead_p.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct Held {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    quint32 scanCode, virtualKey, nativeModifiers;
+    QString text;
+
+    static Held Of(const QKeyEvent* k) {
+        return {k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(), k->nativeModifiers(), k->text()};
+    }
+    bool IsEnter() const { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+    // A character of a code; Tab, Enter and Esc type control characters.
+    bool IsText() const { return !text.isEmpty() && text.at(0).isPrint(); }
+};
+
+bool IsModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock: return true;
+    default: return false;
+    }
+}
+
+bool IsButtonLetter(const QMessageBox* box, int key) {
+    const auto buttons = box->buttons();
+    return std::any_of(buttons.begin(), buttons.end(), [key](const QAbstractButton* b) {
+        const QKeySequence s = b->shortcut();
+        return !s.isEmpty() && s[0].key() == key;
+    });
+}
+
+// The keys a box answers or moves between its buttons with.
+bool IsBoxKey(const QMessageBox* box, int key) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    default: return IsButtonLetter(box, key);
+    }
+}
+
+class KeyQueue : public QObject {
+public:
+    static KeyQueue& Instance() {
+        // Goes with the application, whose event filter it is.
+        static QPointer<KeyQueue> queue;
+        if (!queue) queue = new KeyQueue(qApp);
+        return *queue;
+    }
+
+    // False when the box is answered already: it asks nothing, and a code
+    // held behind the key that opened it was typed while it was coming.
+    bool Open(QMessageBox* box, QWidget* opener, std::function<void(const std::string&)> onReady) {
+        if (!installed_) {
+            qApp->installEventFilter(this);
+            installed_ = true;
+        }
+        if (queue_.empty() && boxes_.empty()) opener_ = opener;
+        auto b = std::make_unique<Box>();
+        b->box = box;
+        // See StandsBehind.
+        box->setWindowModality(Qt::WindowModal);
+        b->onReady = std::move(onReady);
+        b->ready.setSingleShot(true);
+        // A coarse timer may fire a little early, and the box would then
+        // show enabled buttons while it still holds the person's key.
+        b->ready.setTimerType(Qt::PreciseTimer);
+        connect(&b->ready, &QTimer::timeout, this, [this, box] {
+            Box* shown = Find(box);
+            if (!shown) return;
+            if (!TakesAnswers()) {
+                shown->ready.start(int(std::max<qint64>(1, kPause - (clock_.elapsed() - *lastHeld_))));
+                return;
+            }
+            TakeAnswersAgain(*shown);
+        });
+        boxes_.push_back(std::move(b));
+        if (!TakesAnswers()) {
+            SetTakesAnswers(*boxes_.back(), false);
+            boxes_.back()->ready.start(int(std::max<qint64>(1, kPause - (clock_.elapsed() - *lastHeld_))));
+        }
+        return box->buttons().size() != 1 || !QueueHoldsACode();
+    }
+
+    void Close(QMessageBox* box) {
+        boxes_.erase(std::remove_if(boxes_.begin(), boxes_.end(), [box](const auto& b) { return b->box == box; }),
+                     boxes_.end());
+        // A letter still waiting answered nothing: the box went another way.
+        if (boxes_.empty()) TakePendingLetter();
+        ScheduleDelivery();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e == passing_) {
+            passing_ = nullptr;
+            return false;
+        }
+        // A window sees each of its keys and clicks before any of its controls.
+        auto* win = qobject_cast<QWindow*>(o);
+        if (!win) return false;
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: return Key(win, static_cast<QKeyEvent*>(e));
+        default: return StandsBehind(win) ? Behind(e) : false;
+        }
+    }
+
+private:
+    static constexpr qint64 kPause = BoxTypeahead::kPauseMs;
+
+    struct Box {
+        QPointer<QMessageBox> box;
+        std::function<void(const std::string&)> onReady;
+        // Runs while the box does not take answers.
+        QTimer ready;
+        // The button that had the focus when the box stopped taking answers.
+        QPointer<QWidget> focus;
+    };
+
+    bool Key(QWindow* win, QKeyEvent* k) {
+        // A menu takes its keys as they come, whoever opened it.
+        if (IsModifierKey(k->key()) || win->type() == Qt::Popup) return false;
+        Box* top = boxes_.empty() ? nullptr : boxes_.back().get();
+        if (top && OfTheBox(*top, win)) return win == top->box->windowHandle() ? AtTheBox(*top, k) : false;
+        return ForAnotherWindow(win, k);
+    }
+
+    // The box's own windows: the box, and a tip or menu of its.
+    static bool OfTheBox(const Box& b, const QWindow* win) {
+        const QWindow* own = b.box ? b.box->windowHandle() : nullptr;
+        return own && (win == own || own->isAncestorOf(win, QWindow::IncludeTransients) ||
+                       win->type() == Qt::ToolTip || win->type() == Qt::Popup);
+    }
+
+    // A window behind the box that is up. The toolkit drops a key for a
+    // window that a box blocks without giving it to anyone, so the box
+    // blocks no window of the toolkit's (modal to a window of its own,
+    // which it has not) and keeps the windows behind it from input here
+    // instead: their keys are held, and their clicks, wheels and closes go
+    // nowhere, as the toolkit's modality would have them.
+    bool StandsBehind(const QWindow* win) const {
+        const Box* top = boxes_.empty() ? nullptr : boxes_.back().get();
+        return top && top->box && top->box->isVisible() && !OfTheBox(*top, win);
+    }
+
+    bool Behind(QEvent* e) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::FocusIn:
+            // A click behind the box, or the keyboard given to a window
+            // there: the box in front takes it, as for a window it blocks.
+            QTimer::singleShot(0, boxes_.back()->box.data(), [box = boxes_.back()->box] {
+                if (box && box->isVisible()) {
+                    box->raise();
+                    box->activateWindow();
+                }
+            });
+            return e->type() != QEvent::FocusIn;
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: return true;
+        case QEvent::Close: e->ignore(); return true;
+        default: return false;
+        }
+    }
+
+    explicit KeyQueue(QObject* parent) : QObject(parent) {
+        clock_.start();
+        letter_.setSingleShot(true);
+        letter_.setTimerType(Qt::PreciseTimer);
+        connect(&letter_, &QTimer::timeout, this, [this] { LetterWaited(); });
+    }
+
+    Box* Find(const QMessageBox* box) {
+        for (const auto& b : boxes_)
+            if (b->box == box) return b.get();
+        return nullptr;
+    }
+
+    bool AtTheBox(Box& b, QKeyEvent* k) {
+        if (k->type() == QEvent::ShortcutOverride) return false;
+        // The release of a key the box did not take is not the box's either:
+        // a Space let go would click the button that has the focus.
+        if (k->type() == QEvent::KeyRelease) return notTaken_.erase(k->key()) > 0;
+        // A key this soon after a button's letter: the letter began a code.
+        TakePendingLetter();
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        const Held key = Held::Of(k);
+        if (codeOpen_ || !IsBoxKey(b.box, k->key()) || !TakesAnswers()) {
+            Hold(key);
+            notTaken_.insert(k->key());
+            return true;
+        }
+        if (IsButtonLetter(b.box, k->key())) {
+            pending_ = key;
+            letter_.start(int(kPause));
+            notTaken_.insert(k->key());
+            return true;
+        }
+        return false;
+    }
+
+    bool ForAnotherWindow(QWindow* win, QKeyEvent* k) {
+        switch (k->type()) {
+        case QEvent::ShortcutOverride:
+            // The one sight of a key for a window a box blocks; for any
+            // other window its press follows, and is the same key.
+            TakePendingLetter();
+            Hold(Held::Of(k));
+            overridden_ = {win, k->key()};
+            k->accept();
+            return true;
+        case QEvent::KeyPress:
+            if (overridden_.window == win && overridden_.key == k->key()) {
+                overridden_ = {};
+                return true;
+            }
+            TakePendingLetter();
+            Hold(Held::Of(k));
+            return true;
+        default: return true;
+        }
+    }
+
+    bool TakesAnswers() const { return !lastHeld_ || clock_.elapsed() - *lastHeld_ >= kPause; }
+
+    void Hold(const Held& k) {
+        queue_.push_back(k);
+        lastHeld_ = clock_.elapsed();
+        const bool endsCode = k.IsEnter() && codeOpen_;
+        if (k.IsText())
+            codeOpen_ = true;
+        else if (k.IsEnter())
+            codeOpen_ = false;
+        if (boxes_.empty()) return;
+        Box& top = *boxes_.back();
+        SetTakesAnswers(top, false);
+        top.ready.start(int(kPause));
+        // A box with a single button asks nothing: the Enter of a code typed
+        // while it is up or coming closes it, once the key has been dealt with.
+        if (endsCode && top.box && top.box->buttons().size() == 1)
+            QTimer::singleShot(0, top.box.data(), [box = top.box] {
+                if (box) box->close();
+            });
+    }
+
+    bool QueueHoldsACode() const {
+        bool text = false;
+        for (const Held& k : queue_) {
+            if (k.IsEnter() && text) return true;
+            if (k.IsText()) text = true;
+        }
+        return false;
+    }
+
+    void TakePendingLetter() {
+        if (!pending_) return;
+        letter_.stop();
+        const Held k = *pending_;
+        pending_.reset();
+        Hold(k);
+    }
+
+    // The letter waited its time with no key after it: the person's answer.
+    void LetterWaited() {
+        // A next key already waiting in the window system was typed in time.
+        QCoreApplication::processEvents();
+        if (!pending_) return;
+        Box* top = boxes_.empty() ? nullptr : boxes_.back().get();
+        QPointer<QWindow> win = top && top->box && top->box->isVisible() ? top->box->windowHandle() : nullptr;
+        if (!win) {
+            TakePendingLetter();
+            return;
+        }
+        const Held k = *pending_;
+        pending_.reset();
+        Send(win, k, QEvent::KeyPress);
+        if (win) Send(win, k, QEvent::KeyRelease);
+    }
+
+    void SetTakesAnswers(Box& b, bool takes) {
+        if (!b.box) return;
+        if (!takes)
+            if (auto* f = qobject_cast<QAbstractButton*>(b.box->focusWidget()); f && f->isEnabled()) b.focus = f;
+        for (QAbstractButton* button : b.box->buttons()) button->setEnabled(takes);
+        if (!takes) return;
+        // Disabling took the focus from the buttons; it goes back to the one
+        // that had it, or to the answer Enter gives.
+        QWidget* focus = b.focus ? b.focus.data() : b.box->defaultButton();
+        if (focus) focus->setFocus();
+        b.focus = nullptr;
+    }
+
+    void TakeAnswersAgain(Box& b) {
+        SetTakesAnswers(b, true);
+        if (b.onReady) b.onReady(Written());
+    }
+
+    std::string Written() const {
+        QString out;
+        for (const Held& k : queue_)
+            out += k.IsText() ? k.text : "{" + QKeySequence(k.key).toString(QKeySequence::PortableText) + "}";
+        return out.toStdString();
+    }
+
+    void ScheduleDelivery() {
+        if (!boxes_.empty() || deliveryPosted_) return;
+        if (queue_.empty()) {
+            Finish();
+            return;
+        }
+        deliveryPosted_ = true;
+        QTimer::singleShot(0, this, [this] { Deliver(); });
+    }
+
+    // The held keys, in the order typed, each to the window that has the
+    // keyboard at its turn and reaching its focused control as the window
+    // system would bring it. A key that opens a box stops the round; keys
+    // typed at that box queue behind the rest, which go on once it closes.
+    void Deliver() {
+        deliveryPosted_ = false;
+        while (boxes_.empty() && !queue_.empty()) {
+            const Held k = queue_.front();
+            queue_.pop_front();
+            QWidget* to = QApplication::activeModalWidget();
+            if (!to && opener_ && opener_->isVisible()) to = opener_;
+            if (!to) to = QApplication::activeWindow();
+            QPointer<QWindow> win = to ? to->window()->windowHandle() : nullptr;
+            if (win) Send(win, k, QEvent::KeyPress);
+            if (win) Send(win, k, QEvent::KeyRelease);
+        }
+        ScheduleDelivery();
+    }
+
+    void Send(QWindow* win, const Held& k, QEvent::Type type) {
+        QKeyEvent event(type, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers, k.text);
+        passing_ = &event;
+        QCoreApplication::sendEvent(win, &event);
+        passing_ = nullptr;
+    }
+
+    void Finish() {
+        if (installed_) qApp->removeEventFilter(this);
+        installed_ = false;
+        codeOpen_ = false;
+        lastHeld_.reset();
+        overridden_ = {};
+        notTaken_.clear();
+        opener_ = nullptr;
+    }
+
+    std::vector<std::unique_ptr<Box>> boxes_; // the innermost last
+    std::deque<Held> queue_;
+    QPointer<QWidget> opener_;
+    QElapsedTimer clock_;
+    std::optional<qint64> lastHeld_;
+    bool codeOpen_ = false;
+    std::optional<Held> pending_; // a button's letter waiting for a next key
+    QTimer letter_;
+    std::set<int> notTaken_; // keys pressed at the box that it did not take
+    // A key held at its shortcut check, whose press may follow.
+    struct Overridden {
+        QPointer<QWindow> window;
+        int key = 0;
+    } overridden_;
+    QEvent* passing_ = nullptr; // a held key on its way, which the filter lets by
+    bool deliveryPosted_ = false;
+    bool installed_ = false;
+};
+
+} // namespace
+
+BoxTypeahead::BoxTypeahead(QMessageBox* box, QWidget* opener, std::function<void(const std::string&)> onReady)
+    : box_(box), answered_(!KeyQueue::Instance().Open(box, opener, std::move(onReady))) {}
+
+BoxTypeahead::~BoxTypeahead() { KeyQueue::Instance().Close(box_); }

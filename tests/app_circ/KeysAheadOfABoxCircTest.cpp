@@ -1,0 +1,225 @@
+// Codes a scanner types at the desks' and the fine window's real boxes,
+// keys through the window system as fast as a scanner types: at the box
+// once it is up, typed ahead while the program was opening it, or typed
+// while a save waited for another desk's write lock. No box takes the
+// scanner's keys as the person's answer; the code reaches the window once
+// the box has closed; the person's own key, pressed once the box takes
+// answers, still answers it. Judged by what the next save writes.
+#include <gtest/gtest.h>
+
+#include "ADODB.h"
+#include "CircFixture.h"
+#include "StdCtrls.h"
+#include "app/circulation/uLendingDesk.h"
+#include "app/circulation/uReaderfine.h"
+#include "support/OtherProgram.h"
+#include "support/TestNames.h"
+#include "TestKit.h"
+
+#include <memory>
+
+namespace {
+
+using Keys = std::vector<std::pair<Word, TShiftState>>;
+
+enum class WayIn { AtTheBox, TypedAhead, WhileASaveWaits };
+
+struct Loan {
+    const char* table;
+    const char* code;
+    const char* reader;
+};
+
+struct AheadRow {
+    const char* name;
+    bool periodical;
+    std::vector<Loan> lent; // open loans, due in five days
+    const char* sql;        // more of the library, or ""
+    Word modeKey;
+    const char* reader;  // loaded before, or ""
+    const char* marked;  // scanned before, or ""
+    const char* opens;   // the code whose Enter opens the box; "": F2
+    WayIn way;           // how the scan comes
+    Word keyBeforeScan;  // pressed just before the scan, or 0
+    const char* scanned; // the code the scanner types, with its Enter
+    Word answer;         // the person's key once the box takes answers; 0: none
+    const char* box;     // what the box says
+    const char* state;   // the scanned code's bill line once the box has closed
+    const char* saved;   // what the next F2's box says
+    const char* query;
+    const char* stored;
+};
+
+class KeysAheadOfABox : public CircFixture, public ::testing::WithParamInterface<AheadRow> {
+protected:
+    void SetUp() override {
+        CircFixture::SetUp();
+        const AheadRow& r = GetParam();
+        for (const Loan& l : r.lent) Lend(l.table, l.code, l.reader, 5);
+        if (*r.sql) Exec(r.sql);
+        desk = ShowLendingDesk(r.periodical);
+    }
+    void TearDown() override {
+        desk.reset();
+        CircFixture::TearDown();
+    }
+    void Type(TEdit* box, const std::string& code) {
+        SendText(box, code);
+        SendKey(box, VK_RETURN);
+    }
+    std::string State(const std::string& code) { return BillLineState(desk.get(), code); }
+    std::unique_ptr<TLendingDesk> desk;
+};
+
+TEST_P(KeysAheadOfABox, scannedCodeReachesTheDeskOnceTheBoxHasClosed) {
+    const AheadRow& r = GetParam();
+    SendKeyToFocus(desk.get(), r.modeKey);
+    if (*r.reader) Type(desk->EditRCode, r.reader);
+    if (*r.marked) Type(desk->EditBCode, r.marked);
+    script_.reset();
+    std::unique_ptr<TOtherProgram> other;
+    if (r.way == WayIn::WhileASaveWaits) {
+        other = std::make_unique<TOtherProgram>(ConnectionStringFor(dbFile_));
+        ASSERT_EQ(other->Run("BEGIN IMMEDIATE"), "ok");
+    }
+    Keys scan;
+    if (r.keyBeforeScan) scan.push_back({r.keyBeforeScan, {}});
+    for (const auto& k : ScannedKeys(r.scanned)) scan.push_back(k);
+    std::string box;
+    if (r.way == WayIn::AtTheBox) {
+        TScannedBoxAnswer person(scan, r.answer);
+        if (*r.opens)
+            Type(desk->EditBCode, r.opens);
+        else
+            SendKeyToFocus(desk.get(), VK_F2);
+        WaitUntil([&] { return State(r.scanned) == r.state; });
+        box = person.Text();
+    } else {
+        Keys typed = *r.opens ? ScannedKeys(r.opens) : Keys{{VK_F2, {}}};
+        typed.insert(typed.end(), scan.begin(), scan.end());
+        TypeAhead(desk.get(), typed);
+        TScannedBoxAnswer person({}, r.answer);
+        WaitUntil([&] { return State(r.scanned) == r.state; });
+        box = person.Text();
+    }
+    EXPECT_EQ(box, r.box);
+    EXPECT_EQ(State(r.scanned), r.state);
+    if (other) {
+        EXPECT_EQ(other->Run("COMMIT"), "ok");
+    }
+    {
+        TMessageBoxAnswer enter(VK_RETURN);
+        SendKeyToFocus(desk.get(), VK_F2);
+        EXPECT_EQ(enter.Text(), r.saved);
+    }
+    EXPECT_EQ(Scalar(r.query), r.stored);
+}
+
+const char* const kLoans = "select group_concat(Code||':'||Rcode||':'||State, ',') from "
+                           "(select * from Borrowinfo order by Code, Rcode, State)";
+const char* const kReaderLoans = "select group_concat(Code||':'||State, ',') from "
+                                 "(select * from Borrowinfo where Rcode='R1' order by Code, State)";
+const char* const kB3ReturnedByR1 = "insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,RenewTimes,Operator)"
+                                    " values('B3','R1','已还','2025-01-01','2025-01-31',0,'x')";
+const char* const kReserve = "这本书被借出了,应还日为2025-03-15,是否预约？";
+const char* const kLendAgain = "这本书已经借过了,是否再借一次？";
+const char* const kLentOne = "张三借书成功,本次借出1本！";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeysAheadOfABox,
+    ::testing::Values(
+        // The scanner's Enter answered 是: B2 was reserved and B1 lost.
+        AheadRow{"reserveQuestionAnsweredNoAfterACodeScannedAtIt", false, {{"Borrowinfo", "B2", "R2"}}, "", VK_F9,
+                 "R1", "", "B2", WayIn::AtTheBox, 0, "B1", 'N', kReserve, "新借", kLentOne, kLoans,
+                 "B1:R1:未还,B2:R2:未还"},
+        AheadRow{"reserveQuestionAnsweredYesAfterACodeScannedAtIt", false, {{"Borrowinfo", "B2", "R2"}}, "", VK_F9,
+                 "R1", "", "B2", WayIn::AtTheBox, 0, "B1", 'Y', kReserve, "新借", kLentOne, kLoans,
+                 "B1:R1:未还,B2:R1:预约,B2:R2:未还"},
+        // The code's first keys went to the desk the box blocks, and the
+        // rest into the box.
+        AheadRow{"reserveQuestionAnsweredNoAfterACodeTypedAheadOfIt", false, {{"Borrowinfo", "B2", "R2"}}, "", VK_F9,
+                 "R1", "", "B2", WayIn::TypedAhead, 0, "B1", VK_ESCAPE, kReserve, "新借", kLentOne, kLoans,
+                 "B1:R1:未还,B2:R2:未还"},
+        // The scanner's Enter answered 确定: B3 was lent again and B1 lost.
+        AheadRow{"lendAgainQuestionCancelledAfterACodeScannedAtIt", false, {}, kB3ReturnedByR1, VK_F9, "R1", "", "B3",
+                 WayIn::AtTheBox, 0, "B1", VK_ESCAPE, kLendAgain, "新借", kLentOne, kReaderLoans, "B1:未还,B3:已还"},
+        AheadRow{"lendAgainQuestionAnsweredOkAfterACodeTypedAheadOfIt", false, {}, kB3ReturnedByR1, VK_F9, "R1", "",
+                 "B3", WayIn::TypedAhead, 0, "B1", VK_RETURN, kLendAgain, "新借", "张三借书成功,本次借出2本！",
+                 kReaderLoans, "B1:未还,B3:已还,B3:未还"},
+        AheadRow{"periodicalReserveQuestionAnsweredNoAfterACodeScannedAtIt", true, {{"Borrowinfo1", "M2", "R2"}}, "",
+                 VK_F9, "R1", "", "M2", WayIn::AtTheBox, 0, "M1", 'N', kReserve, "新借", kLentOne,
+                 "select group_concat(Code||':'||Rcode||':'||State, ',') from "
+                 "(select * from Borrowinfo1 order by Code, Rcode)",
+                 "M1:R1:未还,M2:R2:未还"},
+        // F2, F10 and a scan typed in one go: the keys after F2 reached the
+        // desk behind its box and were dropped.
+        AheadRow{"saveBoxWithF10AndACodeTypedAheadOfIt", false, {{"Borrowinfo", "B1", "R1"}, {"Borrowinfo", "B2", "R1"}},
+                 "", VK_F9, "R1", "", "", WayIn::TypedAhead, VK_F10, "B2", 0, "请输入借书明细资料,否则不能存盘!", "续借",
+                 "张三续借成功,本次续借1本！",
+                 "select group_concat(Code||':'||RenewTimes, ',') from (select * from Borrowinfo order by Code)",
+                 "B1:0,B2:1"},
+        AheadRow{"codeTypedRightBehindARefusedCode", false, {{"Borrowinfo", "B1", "R1"}, {"Borrowinfo", "B2", "R1"}},
+                 "", VK_F11, "", "", "B3", WayIn::TypedAhead, 0, "B2", 0, "此书还未借出,请重新输入!", "新还",
+                 "张三还书成功,本次还书1本！", kReaderLoans, "B1:未还,B2:已还"},
+        // Another desk holds the write lock until the save gives up; the
+        // code typed meanwhile reached the desk behind the box that
+        // followed, which stayed up.
+        AheadRow{"codeTypedWhileTheSaveWaitsForAnotherDesksLock", false,
+                 {{"Borrowinfo", "B1", "R1"}, {"Borrowinfo", "B2", "R1"}}, "", VK_F11, "R1", "B1", "",
+                 WayIn::WhileASaveWaits, 0, "B2", 0, "存盘失败！", "新还", "张三还书成功,本次还书2本！", kReaderLoans,
+                 "B1:已还,B2:已还"}),
+    RowName());
+
+// The fine window: a reader's card scanned at its box, or typed behind the
+// unknown code that opened it, loads that reader.
+struct FineRow {
+    const char* name;
+    WayIn way;
+};
+
+class ReaderCardAheadOfAFineBox : public CircFixture, public ::testing::WithParamInterface<FineRow> {
+protected:
+    void SetUp() override {
+        CircFixture::SetUp();
+        Exec("insert into Borrowinfo(Code,Rcode,State,BorrowDate,ReturnDate,ExceedDay,ExceedFund,IsPay,Operator) "
+             "values('B1','R1','已还','2025-01-01','2025-01-31',6,1.2,0,'x')");
+        form.reset(new TFrmReaderFine(Application));
+        ShowAndActivate(form.get());
+        form->EditCode->SetFocus();
+    }
+    void TearDown() override {
+        form.reset();
+        CircFixture::TearDown();
+    }
+    std::unique_ptr<TFrmReaderFine> form;
+};
+
+TEST_P(ReaderCardAheadOfAFineBox, cardLoadsItsReaderOnceTheBoxHasClosed) {
+    script_.reset();
+    std::string box;
+    if (GetParam().way == WayIn::AtTheBox) {
+        TScannedBoxAnswer person(ScannedKeys("R1"));
+        SendText(form->EditCode, "R9");
+        SendKey(form->EditCode, VK_RETURN);
+        WaitUntil([&] { return form->EditName->Text() == "张三"; });
+        box = person.Text();
+    } else {
+        Keys typed = ScannedKeys("R9");
+        for (const auto& k : ScannedKeys("R1")) typed.push_back(k);
+        TypeAhead(form.get(), typed);
+        TScannedBoxAnswer person({});
+        WaitUntil([&] { return form->EditName->Text() == "张三"; });
+        box = person.Text();
+    }
+    EXPECT_EQ(box, "没有此读者,请重新输入!");
+    EXPECT_EQ(form->EditCode->Text(), "R1");
+    EXPECT_EQ(form->EditName->Text(), "张三");
+    EXPECT_EQ(form->AdoqFine->RecordCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReaderCardAheadOfAFineBox,
+                         ::testing::Values(FineRow{"scannedAtTheBox", WayIn::AtTheBox},
+                                           FineRow{"typedBehindTheUnknownCode", WayIn::TypedAhead}),
+                         RowName());
+
+} // namespace
