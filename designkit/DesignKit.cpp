@@ -145,7 +145,7 @@ bool PlainNumber(const std::string& text, bool fraction) {
         const char c = t[i];
         if (c >= '0' && c <= '9')
             digits = true;
-        else if (fraction && !separator && (c == '.' || c == ','))
+        else if (fraction && !separator && c == '.')
             separator = true;
         else
             return false;
@@ -156,8 +156,7 @@ bool PlainNumber(const std::string& text, bool fraction) {
 double TypedPixels(const std::string& row, const std::string& text, const std::function<double(double)>& toPixels,
                    bool whole, const TKeptLength& kept) {
     const bool size = SizeRow(row);
-    std::string t = Trim(text);
-    std::replace(t.begin(), t.end(), ',', '.');
+    const std::string t = Trim(text);
     TFormatSettings fs = FormatSettings;
     fs.DecimalSeparator = '.';
     double typed = 0;
@@ -178,8 +177,7 @@ int TypedWhole(const std::string& text, int low, int high) {
 
 bool TypedNumber(const std::string& text, bool fraction, double low, double high, double& v) {
     if (!PlainNumber(text, fraction)) return false;
-    std::string t = Trim(text);
-    std::replace(t.begin(), t.end(), ',', '.');
+    const std::string t = Trim(text);
     TFormatSettings fs = FormatSettings;
     fs.DecimalSeparator = '.';
     double typed = 0;

@@ -291,7 +291,10 @@ struct TKeptLength {
 
 // Whether text, blanks around it aside, is a number as a box takes it:
 // an optional minus, decimal digits and, where fraction is allowed, one
-// decimal separator ("." or ",") with a digit on at least one side. The
+// decimal point "." with a digit on at least one side. A comma is no
+// number's: written in Chinese it separates thousands, elsewhere it is a
+// decimal point, and read either way it is a thousand times off for the
+// other (1,000 taken as 1, 1,5 as 15). The
 // platform's own conversions read more (0x10 and $10 as 16, a plus sign,
 // an exponent), which a person typing into a box never means as a number;
 // full-width digits are no digits here either.
@@ -299,7 +302,7 @@ bool PlainNumber(const std::string& text, bool fraction);
 
 // A length typed into the row of that name (an inspector row, or a
 // toolbar's box for that property), in pixels once toPixels has turned it
-// from the display units (either decimal separator is read). Text that is
+// from the display units. Text that is
 // no plain number (above), and a length out of reach (not finite, farther
 // than kFarthestPixel or than kept holds, below 0 for a size row) raise the
 // platform's conversion error, so that the caller changes nothing; every
@@ -317,7 +320,7 @@ double TypedPixels(const std::string& row, const std::string& text, const std::f
 int TypedWhole(const std::string& text, int low, int high);
 
 // A number typed into a box that holds low to high, as PlainNumber reads
-// it (either decimal separator where fraction is allowed): false, and v
+// it (a decimal point where fraction is allowed): false, and v
 // as it was, for text that is no plain number and for a number outside the
 // range however many digits it has. No box of the designers reads a
 // number any other way: nothing is completed, clamped or guessed.

@@ -23,10 +23,10 @@ std::string dateFormatted(const std::string& text) {
     return FormatDateTime("yyyy/mm/dd", TDateTime(day), fs);
 }
 
-// Either decimal separator, whatever the locale; an empty text is 0.
+// A decimal point, whatever the locale (PlainNumber has refused a comma);
+// an empty text is 0.
 double readFloat(const std::string& s) {
-    std::string t = Trim(s);
-    std::replace(t.begin(), t.end(), ',', '.');
+    const std::string t = Trim(s);
     if (t.empty()) return 0;
     return std::strtod(t.c_str(), nullptr);
 }

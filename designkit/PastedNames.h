@@ -12,8 +12,10 @@
 //   IsDataBand(const View*)         whether the object is a band that walks
 //                                   records (master, detail or sub-detail)
 //   ExpressionLines(View*) -> std::vector<TDesignExpressionLines>
-//                                   the object's lines that hold expressions,
-//                                   where a total names its band in words
+//                                   the object's lines that hold expressions
+//                                   (its text, scripts, a highlight's
+//                                   condition), where a total names its band
+//                                   in words
 #pragma once
 
 #include <algorithm>
@@ -36,10 +38,12 @@ template <class View> struct TDesignNameLink {
 template <class View> using TPastedName = std::pair<View*, std::string>;
 
 // Lines of an object that hold expressions: a text's own, where they stand
-// in brackets, or a script's, where they stand bare.
+// in brackets, or a script's, where they stand bare; or a single one, as a
+// highlight's condition, bare.
 struct TDesignExpressionLines {
     std::vector<std::string>* lines = nullptr;
     bool bracketed = false;
+    std::string* line = nullptr;
 };
 
 // A band's name as the copies knew it and as the paste named it.
@@ -85,8 +89,11 @@ void FollowPastedNames(typename A::Page* page, const std::vector<TPastedName<typ
         if (A::IsDataBand(v) && !SameText(v->Name, was)) renames.emplace_back(was, v->Name);
     if (renames.empty()) return;
     for (const auto& [v, was] : pasted)
-        for (const TDesignExpressionLines& text : A::ExpressionLines(v))
-            for (std::string& line : *text.lines) line = RenameTotalBands(line, text.bracketed, renames);
+        for (const TDesignExpressionLines& text : A::ExpressionLines(v)) {
+            if (text.lines)
+                for (std::string& line : *text.lines) line = RenameTotalBands(line, text.bracketed, renames);
+            if (text.line) *text.line = RenameTotalBands(*text.line, text.bracketed, renames);
+        }
 }
 
 } // namespace designkit

@@ -621,7 +621,24 @@ public:
         std::string bandName =
             f == "COUNT" ? (c.Count() > 0 ? c.ArgTexts[0] : "") : (c.Count() > 1 ? c.ArgTexts[1] : "");
         std::string flag = f == "COUNT" ? (c.Count() > 1 ? c.ArgTexts[1] : "") : (c.Count() > 2 ? c.ArgTexts[2] : "");
+        // A band of the page that walks records, by name: the only kind a
+        // total counts (a footer walks none of its own).
+        const auto dataBandNamed = [this](const std::string& n) {
+            TRMBandView* b = bandNamed(n);
+            if (!b) return false;
+            const TRMBandKind k = b->BandType();
+            return k == bkMasterData || k == bkDetailData || k == bkSubDetailData || k == bkCrossData;
+        };
+        const std::string named = Trim(bandName);
+        // A total counts the rows a band walks between its header and its
+        // footer; outside every band nothing says where they start or end,
+        // and without its data band nothing was walked: either would print
+        // as if it had counted nothing.
         if (!curBand) {
+            if (!named.empty() && !dataBandNamed(named))
+                fail("表达式错误: 没有名为“" + named + "”的数据带区");
+            else
+                fail("表达式错误: " + f + " 须放在带区中");
             r = 0;
             return true;
         }
@@ -640,8 +657,13 @@ public:
         }
         // A total of a band the page lacks (a name that did not follow a
         // rename, say) would print as if it had counted nothing.
-        if (const std::string named = Trim(bandName); !named.empty() && !bandNamed(named)) {
+        if (!named.empty() && !dataBandNamed(named)) {
             fail("表达式错误: 没有名为“" + named + "”的数据带区");
+            r = 0;
+            return true;
+        }
+        if (named.empty() && !defaultDataBandFor(curBand)) {
+            fail("表达式错误: 没有可供 " + f + " 统计的数据带区");
             r = 0;
             return true;
         }

@@ -58,7 +58,10 @@ std::vector<designkit::TDesignNameLink<TRMView>> TRMHistoryAdapter::NameLinks(TR
 }
 
 std::vector<designkit::TDesignExpressionLines> TRMHistoryAdapter::ExpressionLines(TRMView* v) {
-    return {{&v->Memo, true}, {&v->OnBeforePrint, false}, {&v->OnAfterPrint, false}};
+    std::vector<designkit::TDesignExpressionLines> lines = {
+        {&v->Memo, true}, {&v->OnBeforePrint, false}, {&v->OnAfterPrint, false}};
+    if (auto* memo = dynamic_cast<TRMMemoView*>(v)) lines.push_back({nullptr, false, &memo->HighlightStr});
+    return lines;
 }
 
 TRMHistoryAdapter::PageState TRMHistoryAdapter::TakePageState(TRMPage* page) {

@@ -38,8 +38,8 @@ struct TRMHistoryAdapter {
     // data band.
     static std::vector<designkit::TDesignNameLink<TRMView>> NameLinks(TRMView* v);
     static bool IsDataBand(const TRMView* v);
-    // A text's lines (any object's, which expand the same way) and its
-    // scripts.
+    // A text's lines (any object's, which expand the same way), its
+    // scripts and a text's highlight condition.
     static std::vector<designkit::TDesignExpressionLines> ExpressionLines(TRMView* v);
     static PageState TakePageState(TRMPage* page);
     static void PutPageState(TRMPage* page, PageState&& state);

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <optional>
 
+#include "Application.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Printers.h"
 #include "ScopeExit.h"
 #include "SysUtils.h"
+#include "designkit/DesignKit.h"
 #include "report/model/RM_Report.h"
 #include "report/model/RM_Utils.h"
 #include "report/print/RM_PrintDialog.h"
@@ -268,21 +270,28 @@ void TRMPrintDialogForm::DoClose(TCloseAction& action) {
 }
 
 void TRMPrintDialogForm::okClick() {
-    // An unreadable scale is 100 %; it stays within 1 to 1000 %.
-    int scale = 0;
-    Scale = TryStrToInt(Trim(EdtScale->Text()), scale) ? std::clamp(scale, 1, 1000) : 100;
-    double top = 0, left = 0;
-    if (!TryStrToFloat(Trim(EdtOffsetTop->Text()), top) || !TryStrToFloat(Trim(EdtOffsetLeft->Text()), left)) {
-        ShowMessage("打印偏移必须是数字。");
+    // Every number as typed, within what a print can use; anything else is
+    // said and the dialog waits, rather than printing a count, scale or
+    // offset nobody typed.
+    const auto typed = [](TEdit* box, bool fraction, double low, double high, const std::string& refusal,
+                          double& v) {
+        if (designkit::TypedNumber(box->Text(), fraction, low, high, v)) return true;
+        Application->MessageBox(refusal, "错误", MB_OK | MB_ICONERROR);
+        if (box->CanFocus()) box->SetFocus();
+        box->SelectAll();
+        return false;
+    };
+    const std::string offsets = "打印偏移必须是 -" + std::to_string(kFarthestOffsetCm) + " 到 " +
+                                std::to_string(kFarthestOffsetCm) + " 之间的数(厘米).";
+    double copies = 0, scale = 0, top = 0, left = 0;
+    if (!typed(EdtCopies, false, 1, kMostCopies, designkit::WholeRangeText("打印份数", 1, kMostCopies), copies) ||
+        !typed(EdtScale, false, 1, kLargestScale, designkit::WholeRangeText("缩放比例", 1, kLargestScale), scale) ||
+        !typed(EdtOffsetTop, true, -kFarthestOffsetCm, kFarthestOffsetCm, offsets, top) ||
+        !typed(EdtOffsetLeft, true, -kFarthestOffsetCm, kFarthestOffsetCm, offsets, left))
         return;
-    }
+    Scale = int(scale);
     OffsetTop = RMToPixels(top * 10);
     OffsetLeft = RMToPixels(left * 10);
-    int copies = 0;
-    if (!TryStrToInt(Trim(EdtCopies->Text()), copies) || copies < 1) {
-        ShowMessage("份数必须是正整数。");
-        return;
-    }
     // A page list that is not numbers is said, and the dialog stays.
     try {
         if (RbCurrent->Checked())
@@ -301,7 +310,7 @@ void TRMPrintDialogForm::okClick() {
         ShowMessage("页码范围内没有页。");
         return;
     }
-    Copies = copies;
+    Copies = int(copies);
     Collate = ChkCollate->Checked();
     PrintVisible = ChkTaoda->Checked();
     // The printer shown is the one that prints, however it was chosen.

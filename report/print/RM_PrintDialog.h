@@ -39,8 +39,10 @@ public:
     TButton* BtnCancel;
 
     // What was chosen, once OK was pressed: the page numbers (odd or even
-    // ones only when so chosen), copies, the scale in percent (1 to 1000)
-    // and the offsets in screen pixels.
+    // ones only when so chosen), copies (1 to kMostCopies), the scale in
+    // percent (1 to kLargestScale) and the offsets in screen pixels (typed
+    // in centimetres, no farther than the longest paper either way).
+    static constexpr int kMostCopies = 999, kLargestScale = 1000, kFarthestOffsetCm = 1000;
     std::vector<int> Pages;
     int Copies = 1;
     bool Collate = true;

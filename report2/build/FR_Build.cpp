@@ -58,6 +58,35 @@ void restoreDesign(TfrReport* report, TMemoryStream& design) {
     report->FileName = fileName;
 }
 
+// The design's own pages go aside (into own, in the order the reports are
+// given) and a copy read from its stream takes their place for the build.
+// What the copy cannot make was said when the design was loaded, and is
+// said again when it is read back.
+void buildOnCopy(TfrReport* report, TMemoryStream& design, std::vector<std::unique_ptr<TfrPages>>& own) {
+    own.push_back(std::make_unique<TfrPages>(report));
+    report->Pages.Swap(*own.back());
+    design.SetPosition(1);
+    StreamVersion = frCurrentVersion;
+    EngineErrorFlag = false;
+    try {
+        report->Pages.ReadFromStream(design);
+    } catch (const EClassNotFound&) {
+    }
+    EngineErrorFlag = false;
+    EngineErrorText.clear();
+}
+
+// The design as it was kept (its dictionary and printer from the stream),
+// with its own pages back in place of the copy the build ran over.
+void giveDesignBack(TfrReport* report, TMemoryStream& design, std::vector<std::unique_ptr<TfrPages>>& own,
+                    size_t k) {
+    restoreDesign(report, design);
+    if (k < own.size() && own[k]) {
+        report->Pages.Swap(*own[k]);
+        own[k].reset();
+    }
+}
+
 // Whether the next report of a composite goes on on the sheet the last
 // report ended on: its first report page prints on the previous page, and
 // that sheet (the last prepared page, else the last report's last page)
@@ -126,7 +155,6 @@ bool TfrReport::BuildReport() {
     auto build = [&]() -> bool {
         BuildDate = Date();
         BuildTime = Time();
-        Pages.PrepareAlignedObjects();
         CurrentPage = nullptr;
         CurrentBand = nullptr;
         OutputReport = CurrentReport = this;
@@ -146,13 +174,25 @@ bool TfrReport::BuildReport() {
                 if (r->OnBeginDoc) r->OnBeginDoc();
             }
         if (OnBeginDoc) OnBeginDoc();
-        // A build that throws still gives the design back as it was.
+        // The build runs over a copy of each design read from its stream,
+        // while the design's own pages and objects stand aside untouched:
+        // whoever holds one across a build (the designer and its undo
+        // history, a window, a test) still holds the design, whatever the
+        // scripts changed. A build that throws still gives them back.
+        std::vector<std::unique_ptr<TfrPages>> own;
         ScopeExit giveBack([&] {
             if (composite)
-                for (size_t i = 0; i < parts.size(); ++i) restoreDesign(composite->Reports[i], *parts[i]);
-            restoreDesign(this, design);
+                for (size_t i = 0; i < parts.size(); ++i) giveDesignBack(composite->Reports[i], *parts[i], own, i + 1);
+            giveDesignBack(this, design, own, 0);
             CurrentReport = OutputReport = this;
         });
+        buildOnCopy(this, design, own);
+        if (composite)
+            for (size_t i = 0; i < parts.size(); ++i) buildOnCopy(composite->Reports[i], *parts[i], own);
+        CurrentPage = nullptr;
+        Pages.PrepareAlignedObjects();
+        PrintingMode = true;
+        CurrentReport = OutputReport = this;
         bool ok = prepare();
         if (OnEndDoc) OnEndDoc();
         const bool failed = EngineErrorFlag;
@@ -162,11 +202,12 @@ bool TfrReport::BuildReport() {
             for (size_t i = 0; i < parts.size(); ++i) {
                 TfrReport* r = composite->Reports[i];
                 if (r->OnEndDoc) r->OnEndDoc();
-                restoreDesign(r, *parts[i]);
             }
-        restoreDesign(this, design);
-        CurrentReport = OutputReport = this;
         giveBack.Dismiss();
+        if (composite)
+            for (size_t i = 0; i < parts.size(); ++i) giveDesignBack(composite->Reports[i], *parts[i], own, i + 1);
+        giveDesignBack(this, design, own, 0);
+        CurrentReport = OutputReport = this;
 
         FinalPass = false;
         if (DialogCancelled) {

@@ -27,7 +27,10 @@ std::vector<designkit::TDesignNameLink<TfrView>> TfrHistoryAdapter::NameLinks(Tf
 
 std::vector<designkit::TDesignExpressionLines> TfrHistoryAdapter::ExpressionLines(TfrView* v) {
     std::vector<designkit::TDesignExpressionLines> lines;
-    if (dynamic_cast<TfrMemoView*>(v)) lines.push_back({&v->Memo, true});
+    if (auto* memo = dynamic_cast<TfrMemoView*>(v)) {
+        lines.push_back({&v->Memo, true});
+        lines.push_back({nullptr, false, &memo->HighlightStr});
+    }
     lines.push_back({&v->Script, false});
     return lines;
 }

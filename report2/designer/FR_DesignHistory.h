@@ -31,7 +31,7 @@ struct TfrHistoryAdapter {
     // A band's child band and a group header's data band.
     static std::vector<designkit::TDesignNameLink<TfrView>> NameLinks(TfrView* v);
     static bool IsDataBand(const TfrView* v);
-    // A text's lines and every object's script.
+    // A text's lines and highlight condition, and every object's script.
     static std::vector<designkit::TDesignExpressionLines> ExpressionLines(TfrView* v);
 
     // Sub-report pages, over the report being designed (CurrentReport).

@@ -12,6 +12,7 @@
 #include "Screen.h"
 #include "Shell.h"
 #include "SysUtils.h"
+#include "designkit/DesignKit.h"
 #include "report2/model/FR_Designer.h"
 #include "report2/model/FR_ExportFilter.h"
 #include "report2/model/FR_Report.h"
@@ -798,7 +799,6 @@ void TfrPreviewForm::print() {
     else if (f.RB3->Checked()) list = f.E2->Text();
     int copies = 0;
     if (!f.ReadCopies(copies)) return;
-    copies = std::max(1, copies);
     withReportPages([&](TfrReport* report) {
         report->PrintPrepared(list, copies, f.CollateCB->Checked(), std::max(0, f.CB2->ItemIndex()));
     });
@@ -1085,22 +1085,30 @@ TfrPrintForm::TfrPrintForm(TComponent* owner) : TForm(owner) {
     l5->SetFocusControl(CB2);
     Button1 = okCancel(this, 190, 485, true);
     Button2 = okCancel(this, 190, 485, false);
+    // OK waits for copies it can print: no spelling prints a count nobody
+    // typed.
+    OnCloseQuery = [this](TObject*, bool& canClose) {
+        int copies = 0;
+        if (ModalResult() == mrOk) canClose = ReadCopies(copies);
+    };
 }
 
 void TfrPrintForm::stepCopies(int by) {
     int n = 0;
     if (!ReadCopies(n)) return;
-    E1->SetText(std::to_string(std::max(1, n + by)));
+    E1->SetText(std::to_string(std::clamp(n + by, 1, kMostCopies)));
 }
 
 bool TfrPrintForm::ReadCopies(int& copies) {
-    try {
-        copies = StrToInt(Trim(E1->Text()));
+    double typed = 0;
+    if (designkit::TypedNumber(E1->Text(), false, 1, kMostCopies, typed)) {
+        copies = int(typed);
         return true;
-    } catch (const EConvertError& e) {
-        Application->MessageBox(e.Message, "错误", MB_OK | MB_ICONERROR);
-        return false;
     }
+    Application->MessageBox(designkit::WholeRangeText("打印份数", 1, kMostCopies), "错误", MB_OK | MB_ICONERROR);
+    if (E1->CanFocus()) E1->SetFocus();
+    E1->SelectAll();
+    return false;
 }
 
 void TfrPrintForm::DoClose(TCloseAction& a) {

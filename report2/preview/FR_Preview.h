@@ -214,8 +214,9 @@ public:
     TButton *Button1, *Button2;
     // The engine printer's entry when the dialog opened.
     int SavedPrinterIndex = 0;
-    // The copies typed; false, after saying why, when they are no whole
-    // number.
+    // The copies typed; false, after saying why, when they are no plain
+    // whole number from 1 to kMostCopies.
+    static constexpr int kMostCopies = 999;
     bool ReadCopies(int& copies);
 
 protected:

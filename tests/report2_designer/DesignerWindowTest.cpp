@@ -99,7 +99,7 @@ TEST_F(DesignerWindow, theFrameToolbarSetsTheLinesColoursAndWidthOfTheSelection)
         SendKey(d->Panel1->C4, VK_DELETE);
         EXPECT_FALSE(find("MasterData1")->Selected);
         EXPECT_TRUE(find("Memo1"));
-        SendText(d->Panel1->C4, "2,5");
+        SendText(d->Panel1->C4, "2.5");
         SendKey(d->Panel1->C4, VK_RETURN);
         EXPECT_FLOAT_EQ(m->FrameWidth, 2.5f);
         EXPECT_EQ(d->History.UndoCount(), 5);

@@ -29,8 +29,13 @@ TEST(PageOptionLengths, pixelsShowAsMillimetresOfFourDigitsAndReadBackHalvesToEv
     EXPECT_EQ(PixelsAsMillimetres(36), "10");
     EXPECT_EQ(PixelsAsMillimetres(50), "13.89");
     int px = 0;
-    ASSERT_TRUE(MillimetresAsPixels("10,5", px));
+    ASSERT_TRUE(MillimetresAsPixels("10.5", px));
     EXPECT_EQ(px, 38);
+    // A comma is no decimal point: in Chinese it separates thousands.
+    px = 7;
+    EXPECT_FALSE(MillimetresAsPixels("10,5", px));
+    EXPECT_FALSE(MillimetresAsPixels("1,000", px));
+    EXPECT_EQ(px, 7);
     ASSERT_TRUE(MillimetresAsPixels("12.5", px));
     EXPECT_EQ(px, 45);
     // 0.25 mm is 0.9 px, 1.25 mm 4.5 px: the even neighbour.
@@ -64,10 +69,10 @@ TEST_F(DesignerWindow, pageOptionsShowMillimetresAndOkTakesMarginsPaperAndColumn
             ASSERT_EQ(EnginePrinter->PaperCodes[size_t(p->ComB1->ItemIndex())], frCustomPaper);
             EXPECT_TRUE(p->E1->Enabled());
             typeOver(p->E1, "210");
-            typeOver(p->E2, "297,5");
+            typeOver(p->E2, "297.5");
             SendClick(p->CB2);
             p->PageControl1->SetActivePageIndex(2);
-            typeOver(p->E3, "10,5");
+            typeOver(p->E3, "10.5");
             p->PageControl1->SetActivePageIndex(3);
             SendClick(p->SB2);
             EXPECT_EQ(p->Edit1->Text(), "1") << "no page has fewer than one column";

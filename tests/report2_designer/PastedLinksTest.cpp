@@ -524,6 +524,60 @@ TEST_F(PastedLinks, aTotalNamingItsBandInItsTextFollowsTheRename) {
     EXPECT_EQ(Totals(built()), expected);
 }
 
+// How many totals "合3" printed in the highlight's fill.
+const TColor kLit = TColor(0x00FFFF);
+int LitTotals(TfrEMFPages& pages) {
+    int n = 0;
+    for (int i = 0; i < pages.Count(); ++i) {
+        pages.ReadPageObjects(i);
+        for (auto& v : pages[i].Page->Views) {
+            std::string t = v->Memo.empty() ? std::string() : v->Memo[0];
+            t.erase(std::remove(t.begin(), t.end(), frParagraphMark), t.end());
+            if (t == "合3" && v->FillColor == kLit) ++n;
+        }
+    }
+    return n;
+}
+
+// The count's highlight names Rows as its text does: on the copy it follows
+// Rows' new name, so each run lights its own total, in the preview and
+// built from the saved file, rather than stopping the build.
+TEST_F(PastedLinks, aHighlightNamingItsBandFollowsTheRename) {
+    makeReport(false);
+    AddFoot(*report);
+    auto* counted = static_cast<TfrMemoView*>(report->ObjectByName("Counted"));
+    counted->HighlightStr = "COUNT(Rows) = 3";
+    counted->Highlight.FillColor = kLit;
+    report->WriteReportFile(file);
+    report = std::make_unique<TfrReport>(nullptr);
+    CurrentReport = report.get();
+    ASSERT_TRUE(report->ReadReportFile(file));
+    report->ShowProgress = false;
+    int litInPreview = -1;
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = Designer(f);
+        CopySub(d, *report);
+        Ctrl(d, 'V');
+        script.ExpectForm("TfrPreviewForm", mrCancel, {}, [&](TCustomForm* p) {
+            auto* preview = dynamic_cast<TfrPreviewForm*>(p);
+            ASSERT_TRUE(preview && preview->Pages);
+            litInPreview = LitTotals(*preview->Pages);
+        });
+        Ctrl(d, 'P');
+        Ctrl(d, 'S');
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(litInPreview, 2);
+    TfrReport again(nullptr);
+    CurrentReport = &again;
+    ASSERT_TRUE(again.ReadReportFile(file));
+    again.ShowProgress = false;
+    ASSERT_TRUE(again.BuildReport());
+    EXPECT_EQ(LitTotals(again.EMFPages), 2) << "built from the saved file";
+    CurrentReport = report.get();
+}
+
 // A text whose total names a band the page lacks, pasted alone onto a
 // page without it: the build stops naming that band.
 TEST_F(PastedLinks, aTotalOfABandThePageLacksIsNamed) {

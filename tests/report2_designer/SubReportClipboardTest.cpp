@@ -317,6 +317,64 @@ INSTANTIATE_TEST_SUITE_P(
                  5, 2, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A preview between a paste and its undo (Ctrl+P, Esc, Ctrl+Z): the build
+// leaves the design's pages and objects where they stand, so the undo
+// still finds the pasted sub-report and the pages it brought, and the
+// saved design prints every row as often as before the paste.
+struct PreviewCase {
+    const char* name;
+    bool nested;
+    int pages;            // the report's pages before the paste, and after its undo
+    int pagesPasted;      // and with the paste
+    int innerRowsPrinted; // how often each "孙行" record prints
+};
+void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
+
+class UndoneAfterAPreview : public SubReportClipboard, public testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(UndoneAfterAPreview, takesThePasteAndThePagesItBroughtBack) {
+    const PreviewCase& c = GetParam();
+    makeReport(c.nested);
+    report->ShowProgress = false;
+    script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {
+        TfrDesignerForm* d = designer(f);
+        ASSERT_TRUE(d);
+        TfrView* sub = report->ObjectByName("SubReport1");
+        clickOn(d, sub);
+        ctrl(d, 'C');
+        ctrl(d, 'V');
+        ExpectTabs(d, c.pagesPasted);
+        std::vector<TfrPage*> pages;
+        for (int i = 0; i < report->Pages.Count(); ++i) pages.push_back(report->Pages[i]);
+        script.ExpectForm("TfrPreviewForm", mrCancel, {}, [](TCustomForm* preview) { SendKey(preview, VK_ESCAPE); });
+        ctrl(d, 'P');
+        ASSERT_EQ(report->Pages.Count(), c.pagesPasted);
+        for (int i = 0; i < report->Pages.Count(); ++i)
+            EXPECT_EQ(report->Pages[i], pages[size_t(i)]) << "page " << i << " stands where it stood";
+        EXPECT_EQ(report->ObjectByName("SubReport1"), sub) << "and so do its objects";
+        ctrl(d, 'Z');
+        EXPECT_EQ(Fault(*report), "");
+        ExpectTabs(d, c.pages);
+        ctrl(d, 'S');
+    });
+    frDesignReport(report.get());
+    EXPECT_TRUE(script.Unused().empty());
+    const auto n = Counted(built());
+    for (int i = 1; i <= 3; ++i) {
+        const auto rows = n.find("子行" + std::to_string(i));
+        EXPECT_EQ(rows == n.end() ? 0 : rows->second, 1) << "子行" << i;
+        const auto inner = n.find("孙行" + std::to_string(i));
+        EXPECT_EQ(inner == n.end() ? 0 : inner->second, c.innerRowsPrinted) << "孙行" << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SubReportClipboard, UndoneAfterAPreview,
+                         testing::Values(PreviewCase{"aListPage", false, 2, 3, 0},
+                                         // The pasted page holds a sub-report of its own: both
+                                         // pages it brought go.
+                                         PreviewCase{"aListPageWithItsOwnSubReport", true, 3, 5, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Copied in one report and pasted into another of one page: the paste
 // brings the page it showed.
 TEST_F(SubReportClipboard, pastedIntoAOnePageReportBringsItsPage) {

@@ -456,7 +456,7 @@ struct WidthCase {
 
 class FrameWidthBox : public DesignTest, public testing::WithParamInterface<WidthCase> {};
 
-TEST_P(FrameWidthBox, takesEitherDecimalSeparatorAndABadEntryChangesNothing) {
+TEST_P(FrameWidthBox, takesADecimalPointAndABadEntryChangesNothing) {
     TfrView* m = add(gtMemo, 0, 0, 96, 18, "Memo1");
     surface.SelectOnly(m);
     EXPECT_EQ(surface.DoClick({6, false, GetParam().text}), GetParam().applied);
@@ -465,7 +465,7 @@ TEST_P(FrameWidthBox, takesEitherDecimalSeparatorAndABadEntryChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FrameWidthBox,
-                         testing::Values(WidthCase{"comma", "0,5", true, 0.5f}, WidthCase{"point", "1.5", true, 1.5f},
+                         testing::Values(WidthCase{"comma", "0,5", false, 1.0f}, WidthCase{"point", "1.5", true, 1.5f},
                                          WidthCase{"letters", "abc", false, 1.0f}, WidthCase{"empty", "", false, 1.0f}),
                          RowName());
 

@@ -2,10 +2,10 @@
 // the shared table as a person types it: taken as typed when it is a plain
 // number within what the box holds, kept after a save and a load (or in
 // the settings), and otherwise refused in Chinese under 错误 with nothing
-// changed. The boxes: the page options' custom paper size, column count
-// and column gap, the tool bars' font size and frame width, the designer
-// options' editor font sizes, the display format's decimals and the
-// page's Columns row in the inspector.
+// changed. The boxes: the page options' custom paper size, left margin,
+// column count and column gap, the tool bars' font size and frame width,
+// the designer options' editor font sizes, the display format's decimals
+// and the page's Columns row in the inspector.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,6 +182,19 @@ const NumberBox kBoxes[] = {
          throughPageOptions(d, s, &TfrPgoptForm::Edit1, 3, t, said);
      },
      [](const std::string&) { return std::string("栏数必须是 1 到 100 之间的整数."); }},
+    // Millimetres kept as whole pixels (18 pixels are 5 mm): on the custom
+    // paper of 200 mm with a right margin of a pixel, a left one up to
+    // 199 mm leaves a column to print on.
+    {"pageOptionsLeftMargin",
+     {0, 199, true, 25},
+     customPaper,
+     [](TfrReport& r) { return double(r.Pages[0]->Margins.Left); },
+     [](double mm) { return double(designkit::RoundEven(mm * 18.0 / 5.0)); },
+     false,
+     [](TfrDesignerForm* d, TSeamScript& s, const std::string& t, const std::string* said) {
+         throughPageOptions(d, s, &TfrPgoptForm::E3, 2, t, said);
+     },
+     refusal},
     // Millimetres kept as whole pixels (18 pixels are 5 mm), up to a
     // million of them.
     {"pageOptionsColumnGap",

@@ -53,8 +53,7 @@ protected:
         for (const Placed& p : page) t.push_back(p.Text);
         return t;
     }
-    // The design page as the report holds it now: a build reads the design
-    // back when it ends, so the page SetUp made is gone after one.
+    // The design page as the report holds it.
     TfrPage* designPage() const { return report->Pages[0]; }
     int pageHeight() const { return designPage()->PrinterMetrics[pmPageH]; }
 
@@ -303,6 +302,35 @@ TEST_F(BandEngine, scriptsLeaveTheDesignAsItWas) {
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->Visible);
     EXPECT_EQ(second->Top, 0);
+}
+
+// A build leaves the design's pages and objects where they stand, as they
+// were whatever its scripts changed: whoever holds one across a build (the
+// designer and its undo history, a program's window, a test) still holds
+// the design, and the next build starts from it again.
+TEST_F(BandEngine, aBuildLeavesTheDesignsPagesAndObjectsWhereTheyStand) {
+    auto* b = band(btMasterData, 0, 20, "2");
+    auto* row = text(40, 0, "行[LINE#]");
+    row->Name = "Row";
+    b->Script = {"begin Row.Left := 300; Height := 40 end"};
+    std::vector<TfrView*> objects;
+    for (auto& v : page->Views) objects.push_back(v.get());
+    const uint32_t id = row->ID;
+    ASSERT_TRUE(report->BuildReport());
+    const auto first = pages();
+    ASSERT_EQ(report->Pages.Count(), 1);
+    EXPECT_EQ(report->Pages[0], page);
+    std::vector<TfrView*> after;
+    for (auto& v : page->Views) after.push_back(v.get());
+    EXPECT_EQ(after, objects);
+    EXPECT_EQ(row->ID, id);
+    EXPECT_EQ(row->Left, 40);
+    EXPECT_EQ(b->Height, 20);
+    EXPECT_EQ(row->Memo, TfrLines{"行[LINE#]"});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(texts(first[0]), (Texts{"行1", "行2"}));
+    ASSERT_TRUE(report->BuildReport());
+    EXPECT_EQ(pages(), first);
 }
 
 // An error while a text is evaluated stops the build with one message that

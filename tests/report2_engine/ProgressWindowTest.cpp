@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintDialogCopies,
 // A copies text that is no whole number: the buttons say so and leave it.
 TEST_F(PrintDialog, copiesThatAreNoNumberAreRefused) {
     TSeamScript seam;
-    seam.ExpectMessage("'两' 不是有效的整数值", IDOK);
+    seam.ExpectMessage("打印份数必须是 1 到 999 之间的整数.", IDOK, "错误");
     form->E1->SetText("两");
     SendClickTo(form.get(), "frSpeedButton1");
     EXPECT_TRUE(seam.Unused().empty());

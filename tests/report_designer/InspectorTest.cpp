@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, InspectorReads,
                          ::testing::Values(ReadRow{"emptyColourIs16", rmdtColor, "", Variant(16)},
                                            ReadRow{"colourName", rmdtColor, "CLRED", Variant(0xFF)},
                                            ReadRow{"colourHex", rmdtColor, "$FF00", Variant(0xFF00)},
-                                           ReadRow{"commaDecimal", rmdtFloat, "1,5", Variant(1.5)},
+                                           ReadRow{"pointDecimal", rmdtFloat, "1.5", Variant(1.5)},
                                            ReadRow{"booleanZero", rmdtBoolean, "0", Variant(false)},
                                            ReadRow{"booleanOtherText", rmdtBoolean, "yes", Variant(true)},
                                            ReadRow{"booleanEmpty", rmdtBoolean, "", Variant(false)},
@@ -136,6 +136,16 @@ TEST(Inspector, anIntegerRowWithTextRaisesTheConversionError) {
     TRMInspForm insp(nullptr);
     insp.AddRow("Columns", Variant("abc"), nullptr, {}, {}, rmdtInteger);
     EXPECT_THROW(insp.GetRowValue(0), EConvertError);
+}
+
+// A comma reads as a thousands separator in Chinese and as a decimal point
+// elsewhere: a number row reads it neither way.
+TEST(Inspector, aCommaInANumberRowRaisesTheConversionError) {
+    TRMInspForm insp(nullptr);
+    insp.AddRow("Left", Variant("1,5"), nullptr, {}, {}, rmdtFloat);
+    insp.AddRow("Width", Variant("1,000"), nullptr, {}, {}, rmdtFloat);
+    EXPECT_THROW(insp.GetRowValue(0), EConvertError);
+    EXPECT_THROW(insp.GetRowValue(1), EConvertError);
 }
 
 TEST(Inspector, withoutRowsTheEditIsHiddenAndTheDividerKeepsItsLimits) {

@@ -606,6 +606,52 @@ INSTANTIATE_TEST_SUITE_P(PastedLinks, PastedTotals,
                                        }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// How many totals "合3" printed in the highlight's fill.
+const TColor kLit = TColor(0x00FFFF);
+int LitTotals(TRMReport& report) {
+    int n = 0;
+    for (int i = 0; i < report.EMFPages.Count(); ++i) {
+        TRMPage* p = report.EMFPages.UnpackPage(i);
+        for (auto& o : p->Objects)
+            if (o->Memo == TRMLines{"合3"} && o->FillColor == kLit) ++n;
+        report.EMFPages.FreeUnpacked(i);
+    }
+    return n;
+}
+
+// The count's highlight names Rows as its text does: on the copy with Rows
+// renamed it follows the new name, so each run lights its own total, in
+// the preview and built from the saved file, rather than stopping the
+// build.
+TEST_F(PastedLinks, aHighlightNamingItsBandFollowsTheRename) {
+    makeReport(false);
+    AddFoot(report, 3);
+    auto* counted = static_cast<TRMMemoView*>(report.FindObject("Counted"));
+    counted->HighlightStr = "COUNT(Rows) = 3";
+    counted->HighlightFill = kLit;
+    report.SaveToFile(file);
+    ASSERT_TRUE(report.LoadFromFile(file));
+    int litInPreview = -1;
+    script.design(report, [&](TRMDesignerForm* d) {
+        // Cut and pasted twice: the second paste brings a copy of the list
+        // with Rows renamed.
+        SendClick(d->Page1, 110, 70);
+        Ctrl(d, 'X');
+        PasteAt(d, 100, 60);
+        PasteAt(d, 300, 100);
+        script.ExpectForm("TRMPreviewForm", mrCancel, {}, [&](TCustomForm*) { litInPreview = LitTotals(report); });
+        Ctrl(d, 'P');
+        Ctrl(d, 'S');
+    });
+    EXPECT_TRUE(script.Unused().empty());
+    EXPECT_EQ(litInPreview, 2);
+    TRMReport again;
+    again.ShowProgress = false;
+    ASSERT_TRUE(again.LoadFromFile(file));
+    ASSERT_TRUE(again.PrepareReport());
+    EXPECT_EQ(LitTotals(again), 2) << "built from the saved file";
+}
+
 // A text whose total names a band the page lacks, pasted alone onto a
 // page without it: the build stops naming that band.
 TEST_F(PastedLinks, aTotalOfABandThePageLacksIsNamed) {

@@ -361,6 +361,35 @@ INSTANTIATE_TEST_SUITE_P(
         CopyWay{"ontoItsOwnPage", [](TRMDesignerForm* d) { ShowTab(d, 1); }, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A preview between a paste and its undo (Ctrl+P, Esc, Ctrl+Z): the build
+// leaves the design's pages and objects where they stand, so the undo
+// still takes the pasted sub-report and the page it brought.
+TEST(SubReportPages, aPasteUndoneAfterAPreviewTakesThePageItBrought) {
+    SubReportOnSecondPage t;
+    t.report.ShowProgress = false;
+    t.script.design(t.report, [&](TRMDesignerForm* d) {
+        SendClick(d->Page1, 110, 110);
+        ASSERT_TRUE(t.sub->Selected);
+        SendKey(d->Page1, 'C', TShiftState{ssCtrl});
+        SendKey(d->Page1, VK_DELETE);
+        ASSERT_EQ(t.report.Pages.Count(), 1);
+        SendMouseMove(d->Page1, 300, 300);
+        SendKey(d->Page1, 'V', TShiftState{ssCtrl});
+        ASSERT_EQ(t.report.Pages.Count(), 2);
+        TRMPage* const pasted = t.report.Pages[1];
+        t.script.ExpectForm("TRMPreviewForm", mrCancel, {}, [](TCustomForm* preview) { SendKey(preview, VK_ESCAPE); });
+        SendKey(d->Page1, 'P', TShiftState{ssCtrl});
+        ASSERT_EQ(t.report.Pages.Count(), 2);
+        EXPECT_EQ(t.report.Pages[1], pasted) << "the page stands where it stood";
+        SendKey(d->Page1, 'Z', TShiftState{ssCtrl});
+        EXPECT_EQ(t.report.Pages.Count(), 1);
+        EXPECT_FALSE(t.report.FindObject("ToSecond"));
+        EXPECT_EQ(Tabs(d), (std::vector<std::string>{"页1"}));
+        t.script.ExpectMessage("?", IDNO);
+    });
+    EXPECT_TRUE(t.script.Unused().empty());
+}
+
 // A sub-report whose page holds a sub-report of its own, copied, deleted
 // (both pages go) and pasted: it comes back with both pages, the inner
 // sub-report showing the copy of the page it showed.

@@ -17,6 +17,7 @@
 #include "report/model/RM_Report.h"
 #include "report/preview/RM_Preview.h"
 #include "report/print/RM_PrintDialog.h"
+#include "support/ReportOutput.h"
 
 namespace {
 
@@ -354,9 +355,48 @@ TEST(ReportPrintDialog, pageListAndCopiesGoToThePdf) {
     EXPECT_EQ(text.find("第 1 页"), std::string::npos);
 }
 
-// Odd or even pages of the chosen ones; a scale that is no number prints
-// at 100 %, one beyond the bounds at the bound; offsets typed in
-// centimetres come back in screen pixels.
+// Copies in a spelling no person means as a number (0x10 read as 16) are
+// refused in the dialog the preview's print button brings, which stays
+// up; the count then typed is what prints.
+TEST(ReportPrintDialog, copiesInAnotherSpellingAreRefusedAndTheCountThenTypedPrints) {
+    TwoPageList f;
+    const std::string pdf = std::string(BUILD_DIR) + "/test-output/reports/print-dialog-copies-retyped.pdf";
+    ForceDirectories(ExtractFilePath(pdf));
+    remove(pdf.c_str());
+    Printer()->SetPrinterIndex(Printer()->PdfPrinterIndex());
+    Printer()->SetFileName(pdf);
+    TRMPreviewForm w(nullptr, &f.report);
+    ShowAndActivate(&w);
+    f.seam.ExpectForm("TRMPrintDialogForm", mrCancel, {{"CmbPrinters", "PDF"}, {"RbPages", "True"}, {"EdtPages", "2"}},
+                      [&](TCustomForm* form) {
+                          auto& d = *static_cast<TRMPrintDialogForm*>(form);
+                          const auto typeCopies = [&](const std::string& text) {
+                              SendClick(d.EdtCopies);
+                              SendKey(d.EdtCopies, 'A', TShiftState{ssCtrl});
+                              SendKey(d.EdtCopies, VK_DELETE);
+                              SendText(d.EdtCopies, text);
+                          };
+                          typeCopies("0x10");
+                          f.seam.ExpectMessage("打印份数必须是 1 到 999 之间的整数.", IDOK, "错误");
+                          SendClick(d.BtnOK);
+                          EXPECT_TRUE(d.Visible());
+                          EXPECT_FALSE(FileExists(pdf));
+                          typeCopies("2");
+                          SendClick(d.BtnOK);
+                      });
+    SendClick(w.btnPrint);
+    EXPECT_TRUE(f.seam.Unused().empty());
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' -");
+    size_t first = text.find("第 2 页 共 2 页");
+    ASSERT_NE(first, std::string::npos) << text;
+    size_t second = text.find("第 2 页 共 2 页", first + 1);
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_EQ(text.find("第 2 页 共 2 页", second + 1), std::string::npos) << "two copies, not sixteen";
+}
+
+// Odd or even pages of the chosen ones; the scale as typed, its bounds
+// included (anything else is refused, PrintDialogNumbersTest); offsets
+// typed in centimetres come back in screen pixels.
 TEST(ReportPrintDialog, oddEvenScaleAndOffsets) {
     struct Case {
         const char* oddEven;
@@ -365,9 +405,9 @@ TEST(ReportPrintDialog, oddEvenScaleAndOffsets) {
         int scaleOut;
     };
     const Case cases[] = {
-        {"奇数页", "abc", {1, 3, 5}, 100},
-        {"偶数页", "5000", {2, 4}, 1000},
-        {"全部页", "0", {1, 2, 3, 4, 5}, 1},
+        {"奇数页", "90", {1, 3, 5}, 90},
+        {"偶数页", "1000", {2, 4}, 1000},
+        {"全部页", "1", {1, 2, 3, 4, 5}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oddEven);

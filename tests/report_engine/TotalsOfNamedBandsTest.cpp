@@ -1,7 +1,7 @@
-// A total whose text names its band (COUNT(Rows), SUM(x, Rows)) counts
-// that band's rows; a band the page lacks is named by the build, which
+// A total counts the rows of its band, named in its text or the one its
+// footer stands under; where it has none the build names the fault and
 // stops under its "错误" box rather than printing as if nothing had been
-// counted.
+// counted. The rows are the second engine's too (support/NamedTotals.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,28 +10,23 @@
 #include "DesignPage.h"
 #include "report/model/RM_Report.h"
 #include "support/BadExpressions.h"
+#include "support/NamedTotals.h"
 #include "support/TestNames.h"
 
 namespace {
 
-struct NamedTotal {
-    const char* name;
-    const char* text; // in the footer under Rows, three records
-    const char* said; // the box's last line, or null: it prints printed
-    const char* printed = nullptr;
-};
-
 class NamedBandTotals : public ::testing::TestWithParam<NamedTotal> {};
 
-TEST_P(NamedBandTotals, countTheNamedBandOrNameItAsMissing) {
+TEST_P(NamedBandTotals, countTheirBandOrNameTheFault) {
     const NamedTotal& row = GetParam();
     TComponent owner{nullptr};
     TRMReport report{&owner};
     report.ShowProgress = false;
     TRMPage* page = report.Pages[0];
-    AddBand(report, page, bkMasterData, 40, 20, "3")->Name = "Rows";
-    AddBand(report, page, bkMasterFooter, 80, 20);
-    AddMemo(report, page, 0, 80, row.text, 300)->Name = "Total";
+    if (row.rows) AddBand(report, page, bkMasterData, 40, 20, "3")->Name = "Rows";
+    AddBand(report, page, bkMasterFooter, 80, 20)->Name = "Foot";
+    AddBand(report, page, bkSummary, 140, 20)->Name = "Summary";
+    AddMemo(report, page, 0, TotalTop(row.at), row.text, 300)->Name = "Total";
     TSeamScript seam;
     seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
     if (!row.said) {
@@ -48,13 +43,6 @@ TEST_P(NamedBandTotals, countTheNamedBandOrNameItAsMissing) {
     EXPECT_NE(seam.Shown()[0].Text.find("Total"), std::string::npos) << seam.Shown()[0].Text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, NamedBandTotals,
-                         ::testing::Values(NamedTotal{"countOfItsBand", "[COUNT(Rows)]", nullptr, "3"},
-                                           NamedTotal{"sumOverItsBand", "[SUM([LINE#], Rows)]", nullptr, "6"},
-                                           NamedTotal{"countOfABandNotThere", "[COUNT(Gone)]",
-                                                      "表达式错误: 没有名为“Gone”的数据带区"},
-                                           NamedTotal{"sumOverABandNotThere", "[SUM([LINE#], Gone)]",
-                                                      "表达式错误: 没有名为“Gone”的数据带区"}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, NamedBandTotals, ::testing::ValuesIn(NamedTotals()), RowName());
 
 } // namespace

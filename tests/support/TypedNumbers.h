@@ -3,8 +3,9 @@
 // (blanks around it aside, leading zeros allowed) within the range is
 // taken as typed; anything else, a number in another spelling (hex, "$",
 // "+", an exponent, full-width digits) or one outside the range however
-// many digits it has, is refused in Chinese and changes nothing. Nothing
-// is completed from a list or held to the range without a word.
+// many digits it has, a comma in any place, is refused in Chinese and
+// changes nothing. Nothing is completed from a list or held to the range
+// without a word.
 #pragma once
 
 #include <cmath>
@@ -60,7 +61,8 @@ inline const std::vector<TypedSpelling>& TypedSpellings() {
         {"lowEnd", [](const TypedRange& r) { return Spelt(r.low); },
          [](const TypedRange& r) { return std::optional<double>(r.low); }},
         {"pastTheLowEnd", [](const TypedRange& r) { return Spelt(r.low - 1); }, Refused},
-        {"negative", [](const TypedRange& r) { return "-" + Spelt(r.typical); }, Refused},
+        {"negative", [](const TypedRange& r) { return "-" + Spelt(r.typical); },
+         [](const TypedRange& r) { return TakenIfHeld(r, -r.typical); }},
         {"highEnd", [](const TypedRange& r) { return Spelt(r.high); },
          [](const TypedRange& r) { return std::optional<double>(r.high); }},
         {"pastTheHighEnd", [](const TypedRange& r) { return Spelt(r.high + 1); }, Refused},
@@ -73,6 +75,11 @@ inline const std::vector<TypedSpelling>& TypedSpellings() {
         {"plus", [](const TypedRange&) { return std::string("+10"); }, Refused},
         {"exponent", [](const TypedRange&) { return std::string("1e2"); }, Refused},
         {"letters", [](const TypedRange&) { return std::string("abc"); }, Refused},
+        // Written in Chinese a comma separates thousands; elsewhere it is
+        // a decimal point. Read either way it would be a thousand times
+        // off for the other, so no box reads it at all.
+        {"thousandsComma", [](const TypedRange&) { return std::string("1,000"); }, Refused},
+        {"decimalComma", [](const TypedRange&) { return std::string("1,5"); }, Refused},
     };
     return rows;
 }
