@@ -40,6 +40,12 @@ constexpr int FarthestPixels = 37795;
 // stop a build long before.
 extern double MostBuildSeconds;
 
+// The bytes a report file either engine reads (a design, a template, a
+// dictionary, built pages) may have: as far as the 32-bit offsets its
+// records end at reach. No file the engines write is larger, and a larger
+// one is refused before any of it is read, not read until memory runs out.
+constexpr int64_t MostFileBytes = int64_t(2048) << 20;
+
 std::string PagesMessage();       // 报表超过 100000 页, 已停止生成.
 std::string HeldBytesMessage();   // 报表占用内存超过 512 MB, 已停止生成.
 std::string PageBytesMessage();   // 报表一页的内容超过 8 MB, 已停止生成.

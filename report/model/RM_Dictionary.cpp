@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BuildCeilings.h"
 #include "DB.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -187,7 +188,10 @@ bool TRMDataDictionary::readFile(const std::string& fileName, bool merge) {
     if (!FileExists(f) && ExtractFileExt(f).empty()) f += ".rmd";
     if (!FileExists(f)) return false;
     TMemoryStream m;
-    m.LoadFromFile(f);
+    if (std::string whyNot; !m.TryLoadFromFile(f, whyNot, BuildCeilings::MostFileBytes)) {
+        Application->MessageBox("不能打开文件：" + f + "\r" + whyNot, RMLoadStr(47206), MB_OK | MB_ICONERROR);
+        return false;
+    }
     // Read into a copy: a file that ends early leaves the dictionary as it
     // was, not half replaced.
     std::vector<TRMVariable> vars = Variables, fields = FieldAliases, sources = DataSourceAliases;

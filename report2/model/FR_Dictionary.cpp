@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Application.h"
+#include "BuildCeilings.h"
 #include "DB.h"
 #include "Gbk.h"
 #include "SysUtils.h"
@@ -111,8 +112,10 @@ void TfrDataDictionary::WriteToStream(TStream& s) {
 
 void TfrDataDictionary::ReadFromFile(const std::string& fileName) {
     TMemoryStream m;
-    m.LoadFromFile(fileName);
-    m.SetPosition(0);
+    // Refused before it is read when it is no file of ours (a pipe would
+    // hold the program, a device or a huge file fill the memory).
+    if (std::string whyNot; !m.TryLoadFromFile(fileName, whyNot, BuildCeilings::MostFileBytes))
+        throw EFOpenError("不能打开文件：" + fileName + "\r" + whyNot);
     TfrDataDictionary read;
     StreamReadByte(m);
     read.ReadFromStream(m);

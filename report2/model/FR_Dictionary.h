@@ -33,8 +33,10 @@ public:
     // has every name's blank toggled.
     void ReadFromStream(TStream& s);
     void WriteToStream(TStream& s);
-    // EFOpenError for a missing file, EReadError for a damaged one; the
-    // lists are left as they were then.
+    // EFOpenError for a file it cannot read, saying why and where (a pipe,
+    // a device or a file past BuildCeilings::MostFileBytes is not read at
+    // all), EReadError for a damaged one; the lists are left as they were
+    // then.
     void ReadFromFile(const std::string& fileName);
     // Written to a temporary file beside it and renamed over it, so a
     // failed save leaves the old file whole.
