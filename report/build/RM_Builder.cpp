@@ -999,7 +999,14 @@ public:
         bool first = firstPageOfRun;
         firstPageOfRun = false;
         if (first && !R->OnManualBuild)
-            if (auto* t = band(bkTitle)) printBand(t);
+            if (auto* t = band(bkTitle)) {
+                // The title may split onto the pages after this one before
+                // this page's room is known below its headers: the room it
+                // starts in is room this page had, or a thin page after it
+                // would pass for the roomiest of the build and stop it.
+                mostTopRoom = std::max(mostTopRoom, bottom - curY);
+                printBand(t);
+            }
         if (auto* ph = band(bkPageHeader))
             if (!first || (ph->Flags & bfOnFirstPage)) printHeadBand(ph);
         if (auto* ch = band(bkColumnHeader)) printHeadBand(ch);

@@ -170,7 +170,7 @@ void BuildBoundsRows::splitText(const BuildBoundRow& row) {
                           std::to_string(headerFor) + " else Height := 20 end"};
     text(40, 0, 200, "页头");
     const int below = std::max(headerFor, 20) + 40;
-    auto* data = AddBand(page, btMasterData, below, 24, "1");
+    auto* data = row.InTitle ? AddBand(page, btReportTitle, below, 24) : AddBand(page, btMasterData, below, 24, "1");
     data->Flags |= bfBreaked | bfStretched;
     m->Top = below;
     const std::string bandName = data->Name;

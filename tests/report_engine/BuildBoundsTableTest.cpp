@@ -145,7 +145,7 @@ protected:
 
 void BuildBoundsRows::splitText(const BuildBoundRow& row) {
     const int top = page->PrintableHeight() + 100;
-    TRMBandView* data = AddBand(report, page, bkMasterData, top, 24, "1");
+    TRMBandView* data = row.InTitle ? AddBand(report, page, bkTitle, top, 24) : AddBand(report, page, bkMasterData, top, 24, "1");
     data->Flags |= bfBreaked | bfStretched;
     std::string lines;
     for (int i = 1; i <= row.Lines; ++i) lines += (i > 1 ? "\n第" : "第") + std::to_string(i) + "行";

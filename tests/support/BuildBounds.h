@@ -17,7 +17,8 @@ enum class BoundDesign {
     // pixels under it on every page, counted from what `RoomLines` lines
     // of the text need (the engine's own measure). With `ThinPage` that room is
     // the one of that page only, and every other page has the whole page
-    // below a header of 20 pixels.
+    // below a header of 20 pixels. With `InTitle` the band is the report's
+    // title band instead.
     //   Builds: every line prints once, in order, each part of the text
     //   in a box no shorter than its lines and inside its page.
     SplitText,
@@ -50,6 +51,7 @@ struct BuildBoundRow {
     int RoomLines = 0;
     int Lines = 40;
     int ThinPage = 0;
+    bool InTitle = false;
     // ScriptSize.
     const char* Value = nullptr;
     int Held = 0;
@@ -94,6 +96,11 @@ inline const BuildBoundRow kBuildBounds[] = {
     // rest.
     {.name = "onlyPageTwoThinnerThanALine", .Design = BoundDesign::SplitText, .Room = -1, .RoomLines = 1,
      .Lines = 200, .ThinPage = 2},
+    // The same text in the title band, which starts the first page before
+    // its headers: page 2 was taken for the roomiest page, and the build
+    // was refused.
+    {.name = "onlyPageTwoThinnerThanALineUnderTheTitle", .Design = BoundDesign::SplitText, .Room = -1,
+     .RoomLines = 1, .Lines = 200, .ThinPage = 2, .InTitle = true},
 
     // ---- places and sizes a script sets
     {.name = "zero", .Design = BoundDesign::ScriptSize, .Value = "0", .Held = 0},
