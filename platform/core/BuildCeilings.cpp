@@ -14,6 +14,16 @@ namespace {
 std::string Megabytes(int64_t bytes) { return std::to_string(bytes >> 20); }
 } // namespace
 
+std::string QuotedStart(const std::string& text, size_t most) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that does not go on with one.
+        if ((uint8_t(text[i]) & 0xC0) == 0x80) continue;
+        if (characters++ == most) return text.substr(0, i) + "……";
+    }
+    return text;
+}
+
 std::string PagesMessage() { return "报表超过 " + std::to_string(MostPages) + " 页, 已停止生成."; }
 std::string HeldBytesMessage() { return "报表占用内存超过 " + Megabytes(MostHeldBytes) + " MB, 已停止生成."; }
 std::string PageBytesMessage() { return "报表一页的内容超过 " + Megabytes(MostPageBytes) + " MB, 已停止生成."; }

@@ -46,6 +46,16 @@ extern double MostBuildSeconds;
 // one is refused before any of it is read, not read until memory runs out.
 constexpr int64_t MostFileBytes = int64_t(2048) << 20;
 
+// The characters of a name (of a report, a band, an object) a build's
+// error box quotes, and of the message it gives: a box that quoted an
+// object named by 65,535 letters was 65 KB, its button far below the
+// screen.
+constexpr size_t MostQuotedName = 100;
+constexpr size_t MostQuotedMessage = 1200;
+// The start of a text as an error box quotes it: its first `most`
+// characters (UTF-8), and "……" where it was cut.
+std::string QuotedStart(const std::string& text, size_t most);
+
 std::string PagesMessage();       // 报表超过 100000 页, 已停止生成.
 std::string HeldBytesMessage();   // 报表占用内存超过 512 MB, 已停止生成.
 std::string PageBytesMessage();   // 报表一页的内容超过 8 MB, 已停止生成.

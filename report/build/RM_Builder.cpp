@@ -2758,10 +2758,10 @@ void RMDataSetError(TRMReport* r, const std::string& message, TRMView* view) {
     if (!r->ErrorText.empty()) return;
     std::string t = RMLoadStr(47200);
     if (view) t += quotedStart(view->Memo, kQuotedCharacters, kQuotedLines);
-    t += "\r\r" + RMLoadStr(47201) + " " + r->Name() + "\r";
-    if (view) t += RMLoadStr(47202) + " " + view->Name + "\r";
+    t += "\r\r" + RMLoadStr(47201) + " " + BuildCeilings::QuotedStart(r->Name(), BuildCeilings::MostQuotedName) + "\r";
+    if (view) t += RMLoadStr(47202) + " " + BuildCeilings::QuotedStart(view->Name, BuildCeilings::MostQuotedName) + "\r";
     // A message may quote the text that failed.
-    r->ErrorText = t + quotedStart({message}, 4 * kQuotedCharacters, kQuotedLines);
+    r->ErrorText = t + quotedStart({message}, BuildCeilings::MostQuotedMessage, kQuotedLines);
     RMErrorFlag = true;
     RMErrorText = r->ErrorText;
 }

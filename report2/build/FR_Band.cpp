@@ -100,6 +100,8 @@ std::string quotedText(const TfrLines& memo) {
     }
     return t;
 }
+
+std::string quotedName(const std::string& name) { return BuildCeilings::QuotedStart(name, BuildCeilings::MostQuotedName); }
 } // namespace
 
 void RecordBuildError(const std::string& message) {
@@ -113,9 +115,9 @@ void RecordBuildError(const std::string& message) {
     EngineErrorFlag = true;
     std::string t = "计算时发生错误";
     if (CurrentView) t += quotedText(CurrentView->Memo);
-    t += "\r\r报表: " + (CurrentReport ? CurrentReport->Name() : std::string()) + "\r";
-    if (CurrentView) t += "对象: " + CurrentView->Name + "\r";
-    t += "\r" + message;
+    t += "\r\r报表: " + (CurrentReport ? quotedName(CurrentReport->Name()) : std::string()) + "\r";
+    if (CurrentView) t += "对象: " + quotedName(CurrentView->Name) + "\r";
+    t += "\r" + BuildCeilings::QuotedStart(message, BuildCeilings::MostQuotedMessage);
     EngineErrorText = t;
     if (OutputReport) OutputReport->Terminated = true;
     if (CurrentReport) CurrentReport->Terminated = true;
@@ -124,7 +126,8 @@ void RecordBuildError(const std::string& message) {
 void StopBuild(const std::string& message) {
     if (EngineErrorFlag) return;
     EngineErrorFlag = true;
-    EngineErrorText = message;
+    // A ceiling's message may name a band.
+    EngineErrorText = BuildCeilings::QuotedStart(message, BuildCeilings::MostQuotedMessage);
     if (OutputReport) OutputReport->Terminated = true;
     if (CurrentReport) CurrentReport->Terminated = true;
 }

@@ -14,6 +14,7 @@
 #include "BuildCeilings.h"
 #include "DesignPage.h"
 #include "DialogSeam.h"
+#include "Gbk.h"
 #include "report/model/RM_Report.h"
 #include "support/BadExpressions.h"
 #include "support/BuildBounds.h"
@@ -137,6 +138,7 @@ protected:
     void scriptSize(const BuildBoundRow& row);
     void scriptedList(const BuildBoundRow& row);
     void longTextList(const BuildBoundRow& row);
+    void longName(const BuildBoundRow& row);
 
     TRMReport report;
     TRMPage* page = nullptr;
@@ -226,6 +228,21 @@ void BuildBoundsRows::longTextList(const BuildBoundRow& row) {
     EXPECT_EQ(records, row.Rows);
 }
 
+void BuildBoundsRows::longName(const BuildBoundRow& row) {
+    AddBand(report, page, bkMasterData, 100, 30, "1");
+    text(40, 100, 200, "[NoSuchName]")->Name = std::string(size_t(row.Letters), 'N');
+    const std::string quoted = std::string(BuildCeilings::MostQuotedName, 'N') + "……";
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectMessage(quoted, IDOK, "错误");
+    EXPECT_FALSE(report.PrepareReport());
+    EXPECT_TRUE(seam.Unused().empty());
+    ASSERT_EQ(seam.Shown().size(), 1u);
+    const std::string& box = seam.Shown()[0].Text;
+    EXPECT_EQ(box.find(std::string(BuildCeilings::MostQuotedName + 1, 'N')), std::string::npos);
+    EXPECT_LT(Utf8Length(box), 3000);
+}
+
 TEST_P(BuildBoundsRows, holdTheBoundBothEnginesHold) {
     const BuildBoundRow& row = GetParam();
     lower(row);
@@ -234,6 +251,7 @@ TEST_P(BuildBoundsRows, holdTheBoundBothEnginesHold) {
     case BoundDesign::ScriptSize: scriptSize(row); break;
     case BoundDesign::ScriptedList: scriptedList(row); break;
     case BoundDesign::LongTextList: longTextList(row); break;
+    case BoundDesign::LongName: longName(row); break;
     }
 }
 

@@ -38,6 +38,12 @@ enum class BoundDesign {
     // text of `Letters` letters "x" and the record's number, 600 pixels
     // wide; each record on a page of its own with `PageEachRecord`.
     LongTextList,
+    // A list of one record whose text, named by `Letters` letters "N",
+    // names nothing the report knows.
+    //   Stops under the 错误 box, which quotes the text's name only to its
+    //   first BuildCeilings::MostQuotedName letters, then "……": the whole
+    //   box no more than a few thousand characters.
+    LongName,
 };
 
 // The ceiling a row lowers while it builds, to `To` (pages, or bytes).
@@ -155,6 +161,11 @@ inline const BuildBoundRow kBuildBounds[] = {
      .BandScript = "begin S := 'a'; i := 0; while i < 16 do begin S := S + S; i := i + 1 end end",
      .Text = "行", .TextScript = "begin i := 0; while i < 20 do begin TEXTNAME.Memo.Add(S); i := i + 1 end end",
      .Lowered = LoweredCeiling::Text, .To = kLoweredText, .Said = "文本超过 1 MB, 已停止生成."},
+
+    // ---- the error box
+    // An object named by 65,535 letters made a box of 65 KB, its button
+    // below the screen.
+    {.name = "aTextNamedBySixtyFiveThousandLetters", .Design = BoundDesign::LongName, .Letters = 65535},
 
     // ---- pages dense with long texts, and the bytes and pages a build keeps
     // One-pixel rows of 10,000 letters: one page would hold more than a
