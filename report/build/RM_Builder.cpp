@@ -155,6 +155,23 @@ public:
         return R->Terminated;
     }
 
+    // ---- texts and variables
+    BuildCeilings::TextTotal textTotal;
+    void keepsText(double bytes) {
+        if (!textTotal.Keeps(bytes, [this] { return textHeld(); }))
+            throw ERMExpressionError(BuildCeilings::TextTotalMessage());
+    }
+    // The lines of every object of the report and the values of every
+    // variable a script may set.
+    double textHeld() const {
+        double bytes = R->Variables.TextBytes() + RMVariables().TextBytes();
+        for (const TRMVariable& v : R->Dictionary.Variables) bytes += double(v.Value.size());
+        for (int i = 0; i < R->Pages.Count(); ++i)
+            for (const auto& o : R->Pages[i]->Objects)
+                for (const std::string& l : o->Memo) bytes += double(l.size()) + 2;
+        return bytes;
+    }
+
     // The first pass of a two-pass build lays the bands out and counts the
     // pages, but of the objects only runs their scripts (and lets the
     // aggregate memos keep their values): no text is filled in, so a text
@@ -2617,6 +2634,8 @@ TInterpretator& RMInterpreter() {
 }
 
 void TInterpretator::SetValue(TRMReport* r, const std::string& name, const Variant& value) {
+    // Wherever it goes, a text kept counts against the build's total.
+    RMBuildKeepsText(double(value.TextSize()));
     std::string u = UpperCase(name);
     // Report variables first, then the dictionary's, then the
     // names with a meaning of their own.
@@ -2837,7 +2856,9 @@ bool TRMReport::doFunction(const TRMFuncCall& c, Variant& r) {
         return true;
     }
     if (n == "SETARRAY") {
-        Variables.SetVariable("Arr_" + VarToStr(c.Arg(0)) + "_" + VarToStr(c.Arg(1)), c.Arg(2));
+        const Variant value = c.Arg(2);
+        RMBuildKeepsText(double(value.TextSize()));
+        Variables.SetVariable("Arr_" + VarToStr(c.Arg(0)) + "_" + VarToStr(c.Arg(1)), value);
         r = Null();
         return true;
     }
@@ -2956,6 +2977,10 @@ unsigned RMInputLetThrough = 0;
 bool TRMReport::Stopping() { return builder_ ? builder_->stopping() : Terminated; }
 
 bool RMBuildStopping() { return CurReport && CurReport->builder_ && CurReport->Stopping(); }
+
+void RMBuildKeepsText(double bytes) {
+    if (CurReport && CurReport->builder_ && bytes > 0) CurReport->builder_->keepsText(bytes);
+}
 
 bool TRMReport::PrepareReport() {
     SelectPrinter(PrinterName);

@@ -107,7 +107,8 @@ std::string quotedName(const std::string& name) { return BuildCeilings::QuotedSt
 void RecordBuildError(const std::string& message) {
     // A ceiling met inside an expression or a script says only what it
     // is, as the ceilings met between records do.
-    if (message == BuildCeilings::TextMessage() || message == BuildCeilings::TimeMessage()) {
+    if (message == BuildCeilings::TextMessage() || message == BuildCeilings::TextTotalMessage() ||
+        message == BuildCeilings::TimeMessage()) {
         StopBuild(message);
         return;
     }
@@ -135,11 +136,42 @@ void StopBuild(const std::string& message) {
 namespace {
 bool clockRunning = false;
 std::chrono::steady_clock::time_point clockStart;
+
+BuildCeilings::TextTotal textTotal;
+
+// The lines of every object of the reports being built and the values of
+// every variable a script may set.
+double textHeld() {
+    std::vector<TfrReport*> reports;
+    for (TfrReport* r : {CurrentReport, OutputReport}) {
+        if (!r || std::find(reports.begin(), reports.end(), r) != reports.end()) continue;
+        reports.push_back(r);
+        if (auto* composite = dynamic_cast<TfrCompositeReport*>(r))
+            for (TfrReport* part : composite->Reports)
+                if (std::find(reports.begin(), reports.end(), part) == reports.end()) reports.push_back(part);
+    }
+    double bytes = ScriptVariables ? ScriptVariables->TextBytes() : 0;
+    for (TfrReport* r : reports) {
+        bytes += r->Dictionary.Variables.TextBytes();
+        for (int i = 0; i < r->Pages.Count(); ++i)
+            for (const auto& v : r->Pages[i]->Views) {
+                for (const std::string& l : v->Memo) bytes += double(l.size()) + 1;
+                for (const std::string& l : v->Memo1) bytes += double(l.size()) + 1;
+            }
+    }
+    return bytes;
+}
 } // namespace
 
 void StartBuildClock() {
     clockRunning = true;
     clockStart = std::chrono::steady_clock::now();
+    textTotal.Reset();
+}
+
+void CountKeptText(double bytes) {
+    if (clockRunning && bytes > 0 && !textTotal.Keeps(bytes, textHeld))
+        throw EParserError(BuildCeilings::TextTotalMessage());
 }
 
 void StopBuildClock() { clockRunning = false; }

@@ -187,6 +187,11 @@ void StopBuildClock();
 // True (and the build stopped with its message) when the build has run
 // past BuildCeilings::MostBuildSeconds.
 bool BuildOutOfTime();
+// Counts bytes of text a script is about to keep (a variable's value, an
+// object's line) against what the build's texts and variables may hold
+// together, BuildCeilings::MostTextTotal: past it, raises EParserError
+// with its message. Nothing outside a build.
+void CountKeptText(double bytes);
 // Stops the build with its message when a page (its bytes as written),
 // the pages as they keep their bytes, or the bytes written into them pass
 // their ceilings (BuildCeilings::MostPageBytes, MostHeldBytes,

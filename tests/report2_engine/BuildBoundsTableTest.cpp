@@ -81,32 +81,6 @@ protected:
         m->Memo = parted(lines, '\n');
         return m;
     }
-    // The ceiling the row lowers, while the test runs.
-    void lower(const BuildBoundRow& row) {
-        switch (row.Lowered) {
-        case LoweredCeiling::None: break;
-        case LoweredCeiling::Pages: {
-            const int was = std::exchange(BuildCeilings::MostPages, int(row.To));
-            restore.push_back([was] { BuildCeilings::MostPages = was; });
-            break;
-        }
-        case LoweredCeiling::HeldBytes: {
-            const int64_t was = std::exchange(BuildCeilings::MostHeldBytes, row.To);
-            restore.push_back([was] { BuildCeilings::MostHeldBytes = was; });
-            break;
-        }
-        case LoweredCeiling::WrittenBytes: {
-            const int64_t was = std::exchange(BuildCeilings::MostWrittenBytes, row.To);
-            restore.push_back([was] { BuildCeilings::MostWrittenBytes = was; });
-            break;
-        }
-        case LoweredCeiling::Text: {
-            const size_t was = std::exchange(BuildCeilings::MostText, size_t(row.To));
-            restore.push_back([was] { BuildCeilings::MostText = was; });
-            break;
-        }
-        }
-    }
     void TearDown() override {
         for (auto& r : restore) r();
         Report2Test::TearDown();
@@ -215,8 +189,15 @@ void BuildBoundsRows::scriptSize(const BuildBoundRow& row) {
 void BuildBoundsRows::scriptedList(const BuildBoundRow& row) {
     TfrBandView* data = AddBand(page, btMasterData, 100, 30, std::to_string(row.Rows));
     if (row.BandScript) data->Script = {row.BandScript};
-    TfrMemoView* m = text(40, 100, 200, row.Text);
-    if (row.TextScript) m->Script = {named(row.TextScript, m->Name)};
+    for (int k = 0; k < row.Texts; ++k) {
+        TfrMemoView* m = text(40, 100, 200, row.Text);
+        if (row.TextScript) m->Script = {named(row.TextScript, m->Name)};
+    }
+    for (int k = 1; k <= row.Links; ++k) {
+        const std::string before = "[V" + std::to_string(k - 1) + "]";
+        report->Dictionary.Variables.SetVariable("V" + std::to_string(k),
+                                                 k == 1 ? "'x'" : "Copy(" + before + " + " + before + ", 1, 1)");
+    }
     AddBand(page, btMasterFooter, 200, 30);
     text(40, 200, 200, "完");
     if (!build(row, row.Said ? row.Said : "")) return;
@@ -259,7 +240,7 @@ void BuildBoundsRows::longName(const BuildBoundRow& row) {
 
 TEST_P(BuildBoundsRows, holdTheBoundBothEnginesHold) {
     const BuildBoundRow& row = GetParam();
-    lower(row);
+    restore.push_back(LowerCeiling(row));
     switch (row.Design) {
     case BoundDesign::SplitText: splitText(row); break;
     case BoundDesign::ScriptSize: scriptSize(row); break;

@@ -75,31 +75,6 @@ protected:
         m->Memo = parted(lines, '\n');
         return m;
     }
-    void lower(const BuildBoundRow& row) {
-        switch (row.Lowered) {
-        case LoweredCeiling::None: break;
-        case LoweredCeiling::Pages: {
-            const int was = std::exchange(BuildCeilings::MostPages, int(row.To));
-            restore.push_back([was] { BuildCeilings::MostPages = was; });
-            break;
-        }
-        case LoweredCeiling::HeldBytes: {
-            const int64_t was = std::exchange(BuildCeilings::MostHeldBytes, row.To);
-            restore.push_back([was] { BuildCeilings::MostHeldBytes = was; });
-            break;
-        }
-        case LoweredCeiling::WrittenBytes: {
-            const int64_t was = std::exchange(BuildCeilings::MostWrittenBytes, row.To);
-            restore.push_back([was] { BuildCeilings::MostWrittenBytes = was; });
-            break;
-        }
-        case LoweredCeiling::Text: {
-            const size_t was = std::exchange(BuildCeilings::MostText, size_t(row.To));
-            restore.push_back([was] { BuildCeilings::MostText = was; });
-            break;
-        }
-        }
-    }
     // Builds: where the row says the build stops, the one box shows its
     // words and no page is kept; true when it built. A build that would
     // not end is ended at ten thousand pages, so that it fails rather than
@@ -201,8 +176,15 @@ void BuildBoundsRows::scriptSize(const BuildBoundRow& row) {
 void BuildBoundsRows::scriptedList(const BuildBoundRow& row) {
     TRMBandView* data = AddBand(report, page, bkMasterData, 100, 30, std::to_string(row.Rows));
     if (row.BandScript) data->OnBeforePrint = {row.BandScript};
-    TRMMemoView* m = text(40, 100, 200, row.Text);
-    if (row.TextScript) m->OnBeforePrint = {named(row.TextScript, m->Name)};
+    for (int k = 0; k < row.Texts; ++k) {
+        TRMMemoView* m = text(40, 100, 200, row.Text);
+        if (row.TextScript) m->OnBeforePrint = {named(row.TextScript, m->Name)};
+    }
+    for (int k = 1; k <= row.Links; ++k) {
+        const std::string before = "[V" + std::to_string(k - 1) + "]";
+        report.Dictionary.Variables.push_back(
+            {"V" + std::to_string(k), k == 1 ? "'x'" : "Copy(" + before + " + " + before + ", 1, 1)"});
+    }
     AddBand(report, page, bkMasterFooter, 200, 30);
     text(40, 200, 200, "完");
     if (!build(row, row.Said ? row.Said : "")) return;
@@ -245,7 +227,7 @@ void BuildBoundsRows::longName(const BuildBoundRow& row) {
 
 TEST_P(BuildBoundsRows, holdTheBoundBothEnginesHold) {
     const BuildBoundRow& row = GetParam();
-    lower(row);
+    restore.push_back(LowerCeiling(row));
     switch (row.Design) {
     case BoundDesign::SplitText: splitText(row); break;
     case BoundDesign::ScriptSize: scriptSize(row); break;

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
+#include "BuildCeilings.h"
 #include "support/TestNames.h"
 
 enum class BoundDesign {
@@ -27,9 +30,13 @@ enum class BoundDesign {
     //   Each reads back as `Held`.
     ScriptSize,
     // A list of `Rows` records in a band 30 pixels tall, whose script is
-    // `BandScript`; each record a text `Text` (lines parted by '\n') 200
-    // pixels wide, whose own script is `TextScript` (where TEXTNAME stands
-    // for the text's name); after the list a footer with the text "完".
+    // `BandScript`; each record `Texts` texts `Text` (lines parted by
+    // '\n') 200 pixels wide, one over the other, each with its own script
+    // `TextScript` (where TEXTNAME stands for the text's name); after the
+    // list a footer with the text "完". With `Links`, the report's
+    // dictionary has the variables V1 = 'x' and, for k up to `Links`,
+    // Vk = Copy(Vk-1 + Vk-1, 1, 1): a chain whose every link names the one
+    // before twice.
     //   Builds: the texts print in the order `Printed` gives (parted by
     //   '|'), each standing on its page and reaching no farther than a
     //   script may set a size.
@@ -47,7 +54,7 @@ enum class BoundDesign {
 };
 
 // The ceiling a row lowers while it builds, to `To` (pages, or bytes).
-enum class LoweredCeiling { None, Pages, HeldBytes, WrittenBytes, Text };
+enum class LoweredCeiling { None, Pages, HeldBytes, WrittenBytes, Text, TextTotal, Seconds };
 
 struct BuildBoundRow {
     const char* name;
@@ -67,6 +74,8 @@ struct BuildBoundRow {
     const char* Text = nullptr;
     const char* TextScript = nullptr;
     const char* Printed = nullptr;
+    int Texts = 1;
+    int Links = 0;
     int Letters = 0;
     int BandHeight = 20;
     bool PageEachRecord = false;
@@ -82,6 +91,25 @@ struct BuildBoundRow {
     const char* Said = nullptr;
     int PagesBegun = 0;
 };
+
+// Lowers the ceiling the row names to its `To`; what the returned call
+// puts back.
+inline std::function<void()> LowerCeiling(const BuildBoundRow& row) {
+    auto lowered = [](auto& ceiling, auto to) {
+        const auto was = std::exchange(ceiling, to);
+        return std::function<void()>([&ceiling, was] { ceiling = was; });
+    };
+    switch (row.Lowered) {
+    case LoweredCeiling::None: break;
+    case LoweredCeiling::Pages: return lowered(BuildCeilings::MostPages, int(row.To));
+    case LoweredCeiling::HeldBytes: return lowered(BuildCeilings::MostHeldBytes, row.To);
+    case LoweredCeiling::WrittenBytes: return lowered(BuildCeilings::MostWrittenBytes, row.To);
+    case LoweredCeiling::Text: return lowered(BuildCeilings::MostText, size_t(row.To));
+    case LoweredCeiling::TextTotal: return lowered(BuildCeilings::MostTextTotal, row.To);
+    case LoweredCeiling::Seconds: return lowered(BuildCeilings::MostBuildSeconds, double(row.To));
+    }
+    return [] {};
+}
 
 // A megabyte: the text ceiling as rows lower it, so that a script reaches
 // it in a few steps.
@@ -161,6 +189,31 @@ inline const BuildBoundRow kBuildBounds[] = {
      .BandScript = "begin S := 'a'; i := 0; while i < 16 do begin S := S + S; i := i + 1 end end",
      .Text = "行", .TextScript = "begin i := 0; while i < 20 do begin TEXTNAME.Memo.Add(S); i := i + 1 end end",
      .Lowered = LoweredCeiling::Text, .To = kLoweredText, .Said = "文本超过 1 MB, 已停止生成."},
+
+    // ---- what a build's texts and variables hold together, under a total
+    // of 4 MB
+    // Eight texts each given three lines of 256 KB by their scripts, and
+    // hidden: 6 MB held by texts that print nothing (a hundred of 15 MB
+    // each held 1.5 GB).
+    {.name = "hiddenTextsPastTheTotal", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 18 do begin S := S + S; i := i + 1 end end", .Text = "行",
+     .TextScript = "begin Visible := False; i := 0; while i < 3 do begin TEXTNAME.Memo.Add(S); i := i + 1 end end",
+     .Texts = 8, .Lowered = LoweredCeiling::TextTotal, .To = int64_t(4) << 20,
+     .Said = "报表的文本和变量超过 4 MB, 已停止生成."},
+    {.name = "hiddenTextsWithinTheTotal", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 18 do begin S := S + S; i := i + 1 end end", .Text = "行",
+     .TextScript = "begin Visible := False; i := 0; while i < 3 do begin TEXTNAME.Memo.Add(S); i := i + 1 end end",
+     .Printed = "完", .Texts = 4, .Lowered = LoweredCeiling::TextTotal, .To = int64_t(4) << 20},
+    // Twenty-four array entries of 256 KB each (SetArray's entries held
+    // 2.3 GB).
+    {.name = "arrayEntriesPastTheTotal", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 18 do begin S := S + S; i := i + 1 end end",
+     .Text = "[LENGTH(S)]", .TextScript = "begin i := 0; while i < 24 do begin SetArray('A', i, S); i := i + 1 end end",
+     .Lowered = LoweredCeiling::TextTotal, .To = int64_t(4) << 20, .Said = "报表的文本和变量超过 4 MB, 已停止生成."},
+    {.name = "arrayEntriesWithinTheTotal", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 18 do begin S := S + S; i := i + 1 end end",
+     .Text = "[LENGTH(S)]", .TextScript = "begin i := 0; while i < 8 do begin SetArray('A', i, S); i := i + 1 end end",
+     .Printed = "262144|完", .Lowered = LoweredCeiling::TextTotal, .To = int64_t(4) << 20},
 
     // ---- the error box
     // An object named by 65,535 letters made a box of 65 KB, its button
