@@ -215,6 +215,14 @@ inline const BuildBoundRow kBuildBounds[] = {
      .Text = "[LENGTH(S)]", .TextScript = "begin i := 0; while i < 8 do begin SetArray('A', i, S); i := i + 1 end end",
      .Printed = "262144|完", .Lowered = LoweredCeiling::TextTotal, .To = int64_t(4) << 20},
 
+    // A mask of 16 MB for FormatText, each letter a place for a character
+    // of the text: the mask is walked once (copied a character at a time
+    // it held 1.7 GB and took two minutes).
+    {.name = "aFormatMaskOfSixteenMegabytes", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin M := 'a'; i := 0; while i < 24 do begin M := M + M; i := i + 1 end end",
+     .Text = "[LENGTH(FormatText(M, 'x'))]", .Printed = "16777216|完", .Lowered = LoweredCeiling::Seconds,
+     .To = 60},
+
     // ---- the error box
     // An object named by 65,535 letters made a box of 65 KB, its button
     // below the screen.
