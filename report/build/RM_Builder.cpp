@@ -2773,6 +2773,9 @@ void RMDataSetError(TRMReport* r, const std::string& message, TRMView* view) {
     // Outside a build, and while the totals are looked for in the texts
     // (which evaluates them without rows), nothing stops.
     if (!r->builder_ || r->builder_->aggregateSetup) return;
+    // A build a person cancelled, or a script stopped, says nothing of
+    // what failed while it wound down.
+    if (r->Terminated && r->ErrorText.empty()) return;
     r->Terminated = true;
     if (!r->ErrorText.empty()) return;
     std::string t = RMLoadStr(47200);

@@ -12,6 +12,7 @@
 #include "report/io/RM_Stream.h"
 #include "report/model/RM_Report.h"
 #include "report/model/RM_Utils.h"
+#include "report/script/RM_Parser.h"
 
 namespace {
 const char* const kDictSig = "VodidiVerovev Dictionary File\x1A";
@@ -246,11 +247,22 @@ bool TRMDataDictionary::GetValue(const std::string& name, Variant& value) {
     }
     if (Trim(dv->Value).empty()) return true;
     if (!report_) return value = dv->Value, true;
+    // A chain of variables each naming the one before twice did twice the
+    // work at each link: forty links outlasted any build.
+    if (auto known = useValues_.find(u); known != useValues_.end()) return value = known->second, true;
+    // However the work of a variable grows, the build's clock and Cancel
+    // reach it.
+    if (RMBuildStopping()) throw ERMExpressionError(report_->ErrorText.empty() ? "报表生成已停止." : report_->ErrorText);
+    const bool outermost = evaluating_.empty();
     evaluating_.insert(u);
-    ScopeExit done([&] { evaluating_.erase(u); });
+    ScopeExit done([&] {
+        evaluating_.erase(u);
+        if (outermost) useValues_.clear();
+    });
     // The text is copied: evaluating may assign to this very variable.
     const std::string text = dv->Value;
     value = report_->Calc(text);
+    if (!outermost) useValues_[u] = value;
     return true;
 }
 

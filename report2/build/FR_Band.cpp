@@ -113,6 +113,9 @@ void RecordBuildError(const std::string& message) {
         return;
     }
     if (EngineErrorFlag) return;
+    // A build a person cancelled, or a script stopped, says nothing of
+    // what failed while it wound down.
+    if ((OutputReport && OutputReport->Terminated) || (CurrentReport && CurrentReport->Terminated)) return;
     EngineErrorFlag = true;
     std::string t = "计算时发生错误";
     if (CurrentView) t += quotedText(CurrentView->Memo);
@@ -176,17 +179,31 @@ void CountKeptText(double bytes) {
 
 void StopBuildClock() { clockRunning = false; }
 
-bool BuildOutOfTime() {
+namespace {
+bool outOfTimeAt(std::chrono::steady_clock::time_point now) {
     if (!clockRunning) return false;
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - clockStart;
+    const std::chrono::duration<double> spent = now - clockStart;
     if (spent.count() <= BuildCeilings::MostBuildSeconds) return false;
     StopBuild(BuildCeilings::TimeMessage());
     return true;
 }
+} // namespace
+
+bool BuildOutOfTime() { return outOfTimeAt(std::chrono::steady_clock::now()); }
 
 bool BuildInterrupted() {
-    Application->ProcessMessages();
-    BuildOutOfTime();
+    // Asked at every record of a list of billions: the window at every
+    // ask would cost more than the records.
+    static std::chrono::steady_clock::time_point heard;
+    // Outside a build (a designer working out a value) nothing is let
+    // through: the window in hand is not waiting for a build.
+    if (!clockRunning) return (CurrentReport && CurrentReport->Terminated) || (OutputReport && OutputReport->Terminated);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - heard >= std::chrono::milliseconds(20)) {
+        heard = now;
+        Application->ProcessMessages();
+    }
+    outOfTimeAt(now);
     return (CurrentReport && CurrentReport->Terminated) || (OutputReport && OutputReport->Terminated);
 }
 
@@ -932,7 +949,7 @@ void TfrBand::DrawCrossColumns() {
         CurrentView = View;
     });
     if (report && report->OnBeginColumn) report->OnBeginColumn(this);
-    auto stopped = [report] { return report && report->Terminated; };
+    auto stopped = [report] { return (report && report->Terminated) || BuildInterrupted(); };
 
     if (TfrPage::BandInUse(header)) {
         runBandScript(header);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,10 @@ public:
     bool IsVariable(const std::string& name);
     // A field's value (Null text fields as "", Null booleans as false, other
     // Nulls as 0), or a dictionary variable's expression evaluated (a script
-    // variable of the same name wins); Null for anything else.
+    // variable of the same name wins); Null for anything else. Within one
+    // use of a variable every variable it names is worked out once,
+    // however often its chain names it; a build that is to stop (Cancel,
+    // or past its time) stops here too, by EParserError.
     Variant GetValue(const std::string& name);
     // The data set and field a name stands for (see IsVariable); false
     // for a name that is no field.
@@ -86,6 +90,10 @@ private:
         std::string Field;
     };
     std::vector<std::pair<std::string, CacheItem>> cache_;
+    // How deep variables are being worked out now, and what those below
+    // the outermost came to, by upper-cased name.
+    int working_ = 0;
+    std::map<std::string, Variant> useValues_;
     const CacheItem* cached(const std::string& name) const;
     bool resolveField(const std::string& reference, CacheItem& item) const;
 };

@@ -215,6 +215,25 @@ inline const BuildBoundRow kBuildBounds[] = {
      .Text = "[LENGTH(S)]", .TextScript = "begin i := 0; while i < 8 do begin SetArray('A', i, S); i := i + 1 end end",
      .Printed = "262144|完", .Lowered = LoweredCeiling::TextTotal, .To = int64_t(4) << 20},
 
+    // ---- time where a build writes nothing
+    // Two thousand million hidden rows, past a ceiling lowered to nothing:
+    // every record looks at the clock (the second engine ran on at 120 s
+    // with no word, and Cancel did not end it).
+    {.name = "hiddenRowsPastTheTime", .Design = BoundDesign::ScriptedList, .Rows = 2000000000,
+     .BandScript = "begin Visible := False end", .Text = "行[LINE#]", .Lowered = LoweredCeiling::Seconds, .To = 0,
+     .Said = "报表生成超过 0 秒, 已停止生成."},
+    // Thirty links, each naming the one before twice: two to the 29th
+    // workings-out of the first, minutes past the minute the row allows,
+    // unless each variable is worked out once in a use.
+    {.name = "aDictionaryChainOfThirtyLinks", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .Text = "[LENGTH(V30)]", .Printed = "1|完", .Links = 30, .Lowered = LoweredCeiling::Seconds, .To = 60},
+    // A script adds a million lines to a text: each line added costs one
+    // line, not the whole text counted again (100,000 took 17.7 s).
+    {.name = "aMillionLinesAddedByAScript", .Design = BoundDesign::ScriptedList, .Rows = 1, .Text = "行",
+     .TextScript = "begin Visible := False; i := 0;"
+                   " while i < 1000000 do begin TEXTNAME.Memo.Add(''); i := i + 1 end end",
+     .Printed = "完", .Lowered = LoweredCeiling::Seconds, .To = 60},
+
     // A mask of 16 MB for FormatText, each letter a place for a character
     // of the text: the mask is walked once (copied a character at a time
     // it held 1.7 GB and took two minutes).
