@@ -804,7 +804,7 @@ void TfrBand::DrawSplit() {
                         } else {
                             const int top = it.Started ? 0 : std::max(0, y);
                             const int room = r - top + 1;
-                            const size_t left = m->Memo1.size();
+                            const size_t left = m->LinesLeft();
                             const size_t fits = room > 0 ? m->LinesFitting(room) : 0;
                             if (fits == 0) {
                                 // Not a whole line here: on to the next page,
