@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "DialogSeam.h"
 #include "Printers.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
@@ -337,14 +338,21 @@ void BM_DictionaryChain(benchmark::State& state) {
     addBand(p, btMasterData, 100, "1");
     const int links = int(state.range(0));
     addText(p, "Memo1", 100, "[LENGTH(V" + std::to_string(links) + ")]");
+    // Under a category, as the designer keeps variables: a list whose
+    // first name is a variable is read back as categories.
+    report.Dictionary.Variables.SetVariable(" Chain", "");
     report.Dictionary.Variables.SetVariable("V1", "'x'");
     for (int k = 2; k <= links; ++k) {
         const std::string before = "[V" + std::to_string(k - 1) + "]";
         report.Dictionary.Variables.SetVariable("V" + std::to_string(k),
                                                 "Copy(" + before + " + " + before + ", 1, 1)");
     }
+    // A box the build shows is answered, and said, instead of waiting.
+    TSeamScript seam;
+    std::string said;
+    seam.OnFailure = [&said](const std::string& m) { said = m; };
     for (auto _ : state)
-        if (!report.BuildReport()) state.SkipWithError("the report did not build");
+        if (!report.BuildReport()) state.SkipWithError(("the report did not build: " + said).c_str());
 }
 BENCHMARK(BM_DictionaryChain)->Arg(24)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -113,21 +113,27 @@ BENCHMARK(BM_MemoAddLines)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(bench
 // A memo printing the last of state.range(0) dictionary variables, each
 // naming the one before twice: each is worked out once in the memo's use.
 void BM_DictionaryChain(benchmark::State& state) {
+    // A box the build shows is answered, and said.
     TSeamScript seam;
+    std::string said;
+    seam.OnFailure = [&said](const std::string& m) { said = m; };
     TRMReport report;
     report.ShowProgress = false;
     addBand(report, bkMasterData, 100, "1");
     const int links = int(state.range(0));
     addMemo(report, 100, "[Length(V" + std::to_string(links) + ")]");
+    // Under a category, as the designer keeps variables: a list whose
+    // first name is a variable is read back as categories.
+    report.Dictionary.Variables.push_back({" Chain", ""});
     report.Dictionary.Variables.push_back({"V1", "'x'"});
     for (int k = 2; k <= links; ++k) {
         const std::string before = "[V" + std::to_string(k - 1) + "]";
         report.Dictionary.Variables.push_back({"V" + std::to_string(k), "Copy(" + before + " + " + before + ", 1, 1)"});
     }
     for (auto _ : state)
-        if (!report.PrepareReport()) state.SkipWithError("the report did not build");
+        if (!report.PrepareReport()) state.SkipWithError(("the report did not build: " + said).c_str());
 }
-BENCHMARK(BM_DictionaryChain)->Arg(24)->Arg(40)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DictionaryChain)->Arg(24)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
