@@ -177,6 +177,28 @@ TEST_F(BuildCeilings2, aTextOfSixtyThousandLinesIsBuiltNoTallerThanAPageReaches)
     EXPECT_EQ(c.TextRecords()[0]->Text, "第1行");
 }
 
+// A text "行" a script gives a million empty lines more, in a band that
+// may break: each page takes out only its own lines, and the build ends
+// well within the half minute allowed here (300,000 lines took 20 s, a
+// million more than two minutes, each page copying all the lines left).
+TEST_F(BuildCeilings2, aTextOfAMillionLinesSplitsOverPagesWithinTheCeiling) {
+    const double seconds = std::exchange(BuildCeilings::MostBuildSeconds, 30);
+    ScopeExit putBack([seconds] { BuildCeilings::MostBuildSeconds = seconds; });
+    AddBand(page, btMasterData, 100, 20, "1")->Flags |= bfBreaked | bfStretched;
+    TfrMemoView* m = text(0, 100, 300, {"行"});
+    m->Name = "T1";
+    m->Flags |= flStretched;
+    m->Script = {"begin i := 0; while i < 1000000 do begin T1.Memo.Add(''); i := i + 1 end end"};
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& said) { ADD_FAILURE() << said; };
+    ASSERT_TRUE(report->BuildReport());
+    EXPECT_TRUE(seam.Shown().empty());
+    EXPECT_GT(report->EMFPages.Count(), 1000);
+    const std::vector<std::string> first = drawnTexts(report->EMFPages, 0);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0], "行");
+}
+
 // Drawn at a scale that takes it past any canvas, an object's edges stop
 // short of the integer limit, and its inner rectangle keeps its bottom
 // below its top (the pixel past the bottom wrapped to the smallest int).

@@ -235,12 +235,12 @@ inline const BuildBoundRow kBuildBounds[] = {
      .Printed = "完", .Lowered = LoweredCeiling::Seconds, .To = 60},
 
     // A mask of 16 MB for FormatText, each letter a place for a character
-    // of the text: the mask is walked once (copied a character at a time
-    // it held 1.7 GB and took two minutes).
+    // of the text: the mask is walked once, well within twenty seconds
+    // (copied a character at a time it held 1.7 GB and took two minutes).
     {.name = "aFormatMaskOfSixteenMegabytes", .Design = BoundDesign::ScriptedList, .Rows = 1,
      .BandScript = "begin M := 'a'; i := 0; while i < 24 do begin M := M + M; i := i + 1 end end",
      .Text = "[LENGTH(FormatText(M, 'x'))]", .Printed = "16777216|完", .Lowered = LoweredCeiling::Seconds,
-     .To = 60},
+     .To = 20},
 
     // ---- the error box
     // An object named by 65,535 letters made a box of 65 KB, its button
