@@ -6,7 +6,9 @@
 // the same pages drawn on a bare PDF writer, one expression evaluated
 // 1,000,000 times from its compiled form against the same arithmetic in
 // C++, a script loop that runs 1,000,000 coded lines through the report's
-// name resolution, and a template of 200 text objects saved and loaded.
+// name resolution, a template of 200 text objects saved and loaded, a text
+// of a million lines split over pages, and a chain of dictionary variables
+// each naming the one before twice.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "DialogSeam.h"
 #include "Printers.h"
 #include "SysUtils.h"
 #include "report2/build/FR_Band.h"
@@ -284,6 +287,74 @@ void BM_ScriptLoop1MLines(benchmark::State& state) {
     CurrentReport = nullptr;
 }
 BENCHMARK(BM_ScriptLoop1MLines)->Unit(benchmark::kMillisecond);
+
+// A band of the page across it; a data band's source is its count of
+// records.
+TfrBandView* addBand(TfrPage* p, int type, int top, const std::string& source = "") {
+    auto* b = static_cast<TfrBandView*>(p->Add(CreateReportObject(gtBand, "")));
+    b->SetBandType(type);
+    b->Name = "Band" + std::to_string(p->Count());
+    b->SetBounds(0, top, 700, 20);
+    b->FormatStr = source;
+    return b;
+}
+
+TfrMemoView* addText(TfrPage* p, const std::string& name, int top, const std::string& text) {
+    auto* m = static_cast<TfrMemoView*>(p->Add(CreateReportObject(gtMemo, "")));
+    m->Name = name;
+    m->SetBounds(20, top, 300, 18);
+    m->Memo = {text};
+    return m;
+}
+
+// A text of state.range(0) empty lines a script adds, split over the
+// pages of a band that may break: each page takes out only its own lines.
+void BM_SplitTextOfManyLines(benchmark::State& state) {
+    static Engine engine;
+    TfrReport report(nullptr);
+    report.ShowProgress = false;
+    TfrPage* p = report.Pages[report.Pages.Add()];
+    addBand(p, btMasterData, 100, "1")->Flags |= bfBreaked | bfStretched;
+    TfrMemoView* m = addText(p, "T1", 100, "");
+    m->Flags |= flStretched;
+    m->Script = {"begin i := 0; while i < " + std::to_string(state.range(0)) +
+                 " do begin T1.Memo.Add(''); i := i + 1 end end"};
+    int pages = 0;
+    for (auto _ : state) {
+        if (!report.BuildReport()) state.SkipWithError("the report did not build");
+        pages = report.EMFPages.Count();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_SplitTextOfManyLines)->Arg(300000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A text printing the last of state.range(0) dictionary variables, each
+// naming the one before twice: each is worked out once in the text's use.
+void BM_DictionaryChain(benchmark::State& state) {
+    static Engine engine;
+    TfrReport report(nullptr);
+    report.ShowProgress = false;
+    TfrPage* p = report.Pages[report.Pages.Add()];
+    addBand(p, btMasterData, 100, "1");
+    const int links = int(state.range(0));
+    addText(p, "Memo1", 100, "[LENGTH(V" + std::to_string(links) + ")]");
+    // Under a category, as the designer keeps variables: a list whose
+    // first name is a variable is read back as categories.
+    report.Dictionary.Variables.SetVariable(" Chain", "");
+    report.Dictionary.Variables.SetVariable("V1", "'x'");
+    for (int k = 2; k <= links; ++k) {
+        const std::string before = "[V" + std::to_string(k - 1) + "]";
+        report.Dictionary.Variables.SetVariable("V" + std::to_string(k),
+                                                "Copy(" + before + " + " + before + ", 1, 1)");
+    }
+    // A box the build shows is answered, and said, instead of waiting.
+    TSeamScript seam;
+    std::string said;
+    seam.OnFailure = [&said](const std::string& m) { said = m; };
+    for (auto _ : state)
+        if (!report.BuildReport()) state.SkipWithError(("the report did not build: " + said).c_str());
+}
+BENCHMARK(BM_DictionaryChain)->Arg(24)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_TemplateSaveLoad200Objects(benchmark::State& state) {
     static Engine engine;

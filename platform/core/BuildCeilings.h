@@ -27,6 +27,34 @@ extern int64_t MostPageBytes;
 extern int64_t MostWrittenBytes;
 // The bytes one text a script or an expression makes may have.
 extern size_t MostText;
+// The bytes a build's texts and variables may hold together: every line
+// a script gives an object and every value it keeps in a variable, each
+// within MostText. Sixteen of the longest texts; a hundred hidden texts of
+// 15 MB each held 1.5 GB.
+extern int64_t MostTextTotal;
+// What a build's texts and variables hold, against MostTextTotal: the
+// text a script keeps is added up as it comes, and what is really held
+// counted again only when the sum passes the ceiling, since what a script
+// replaces goes. Each engine counts what it holds.
+class TextTotal {
+public:
+    // False when keeping `bytes` more would pass the ceiling; `held`
+    // counts what the build holds now.
+    template <class Held> bool Keeps(double bytes, Held held) {
+        const double most = double(MostTextTotal);
+        if (counted_ + kept_ + bytes <= most) {
+            kept_ += bytes;
+            return true;
+        }
+        counted_ = held();
+        kept_ = bytes;
+        return counted_ + bytes <= most;
+    }
+    void Reset() { counted_ = kept_ = 0; }
+
+private:
+    double counted_ = 0, kept_ = 0;
+};
 // How far a place or size a script sets may reach either way, in pixels:
 // as far as the longest paper a template keeps (ten metres at 96 pixels an
 // inch). Nothing past it is on a page, and every sum of such places a
@@ -40,11 +68,28 @@ constexpr int FarthestPixels = 37795;
 // stop a build long before.
 extern double MostBuildSeconds;
 
+// The bytes a report file either engine reads (a design, a template, a
+// dictionary, built pages) may have: as far as the 32-bit offsets its
+// records end at reach. No file the engines write is larger, and a larger
+// one is refused before any of it is read, not read until memory runs out.
+constexpr int64_t MostFileBytes = int64_t(2048) << 20;
+
+// The characters of a name (of a report, a band, an object) a build's
+// error box quotes, and of the message it gives: a box that quoted an
+// object named by 65,535 letters was 65 KB, its button far below the
+// screen.
+constexpr size_t MostQuotedName = 100;
+constexpr size_t MostQuotedMessage = 1200;
+// The start of a text as an error box quotes it: its first `most`
+// characters (UTF-8), and "……" where it was cut.
+std::string QuotedStart(const std::string& text, size_t most);
+
 std::string PagesMessage();       // 报表超过 100000 页, 已停止生成.
 std::string HeldBytesMessage();   // 报表占用内存超过 512 MB, 已停止生成.
 std::string PageBytesMessage();   // 报表一页的内容超过 8 MB, 已停止生成.
 std::string WrittenBytesMessage(); // 报表内容超过 8192 MB, 已停止生成.
 std::string TextMessage();        // 文本超过 16 MB, 已停止生成.
+std::string TextTotalMessage();   // 报表的文本和变量超过 256 MB, 已停止生成.
 std::string TimeMessage();        // 报表生成超过 10 分钟, 已停止生成.
 // What a build says when an allocation fails: the pages it held are let
 // go first, since the message needs memory too.

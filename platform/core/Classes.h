@@ -470,6 +470,10 @@ public:
     void SaveToStream(TStream* stream);
     // EFOpenError / EFCreateError as TFileStream.
     void LoadFromFile(const std::string& fileName);
+    // The file's bytes as the stream, at their start, and true; false with
+    // TryReadFileBytes's words for why not (a file past `most` bytes is
+    // refused before it is read), the stream then as it was.
+    bool TryLoadFromFile(const std::string& fileName, std::string& whyNot, int64_t most);
     void SaveToFile(const std::string& fileName);
 
     // Appends or overwrites at the position; the buffer at least doubles

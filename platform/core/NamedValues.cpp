@@ -15,6 +15,13 @@ void TNamedValues::Clear() {
     index_.clear();
 }
 
+double TNamedValues::TextBytes() const {
+    double bytes = 0;
+    // Each name is held twice, as given and upper-cased for the index.
+    for (const Entry& e : items_) bytes += 2.0 * double(e.Name.size()) + double(e.Value.TextSize());
+    return bytes;
+}
+
 size_t TNamedValues::add(const std::string& name, const Variant& value) {
     std::string key = UpperCase(name);
     auto it = index_.find(key);

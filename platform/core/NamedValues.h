@@ -17,6 +17,8 @@ public:
     void Assign(const TNamedValues& other);
     void Clear();
     int Count() const { return int(items_.size()); }
+    // The bytes its names and text values hold.
+    double TextBytes() const;
 
     // Null when the name is missing.
     Variant GetVariable(const std::string& name) const;

@@ -105,6 +105,14 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
     pos_ = 0;
 }
 
+bool TMemoryStream::TryLoadFromFile(const std::string& fileName, std::string& whyNot, int64_t most) {
+    std::string bytes;
+    if (!TryReadFileBytes(fileName, bytes, whyNot, most)) return false;
+    data_ = std::move(bytes);
+    pos_ = 0;
+    return true;
+}
+
 void TMemoryStream::SaveToFile(const std::string& fileName) { AtomicWriteFile(fileName, data_); }
 
 std::string TStringStream::ReadString(int64_t count) {

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "SysUtils.h"
@@ -264,59 +266,89 @@ void AtomicWriteFile(const std::string& fileName, std::string_view bytes) {
     syncDir(fileName);
 }
 
-std::string ReadFileBytes(const std::string& fileName) {
-    int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (fd >= 0) close(fd);
-        throw EFOpenError("无法打开文件 \"" + fileName + "\"");
-    }
-    std::string out;
-    out.reserve(size_t(st.st_size));
-    char buf[1 << 16];
-    while (true) {
-        ssize_t r = read(fd, buf, sizeof buf);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            close(fd);
-            throw EReadError("读取数据出错");
-        }
-        if (r == 0) break;
-        out.append(buf, size_t(r));
-    }
-    close(fd);
-    return out;
-}
+namespace {
+// Why a file cannot be read whole, as TryReadFileBytes words it.
+enum class TReadRefusal { None, Missing, Denied, Folder, NotAFile, TooLarge, NoMemory, Failed };
 
-bool TryReadFileBytes(const std::string& fileName, std::string& bytes, std::string& whyNot) {
-    auto fail = [&](int error) {
-        whyNot = error == ENOENT || error == ENOTDIR ? "文件不存在。"
-                 : error == EACCES || error == EPERM ? "没有读取这个文件的权限。"
-                 : error == EISDIR                   ? "这是一个文件夹，不是文件。"
-                                                     : "读取文件时出错。";
-        return false;
+// Reads a regular file whole. The file is opened without waiting, so that
+// a pipe nobody writes to cannot hold the program, and only a regular file
+// is read: a pipe or a device (a link to /dev/zero) has no end to read to.
+// Its size is checked against `most` before any memory is taken for it.
+TReadRefusal readWhole(const std::string& fileName, int64_t most, std::string& bytes) {
+    auto from = [](int error) {
+        return error == ENOENT || error == ENOTDIR ? TReadRefusal::Missing
+               : error == EACCES || error == EPERM ? TReadRefusal::Denied
+               : error == EISDIR                   ? TReadRefusal::Folder
+                                                   : TReadRefusal::Failed;
     };
-    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(errno);
+    const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return from(errno);
     struct Closer {
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
     struct stat st;
-    if (fstat(fd, &st) != 0) return fail(errno);
-    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
-    std::string out;
-    out.reserve(size_t(std::max<off_t>(st.st_size, 0)));
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t r = read(fd, buf, sizeof buf);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return fail(errno == EISDIR ? EISDIR : EIO);
-        if (r == 0) break;
-        out.append(buf, size_t(r));
+    if (fstat(fd, &st) != 0) return from(errno);
+    if (S_ISDIR(st.st_mode)) return TReadRefusal::Folder;
+    if (!S_ISREG(st.st_mode)) return TReadRefusal::NotAFile;
+    if (st.st_size > most) return TReadRefusal::TooLarge;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    try {
+        std::string out;
+        out.reserve(size_t(std::max<off_t>(st.st_size, 0)));
+        char buf[1 << 16];
+        for (;;) {
+            const ssize_t r = read(fd, buf, sizeof buf);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return errno == EISDIR ? TReadRefusal::Folder : TReadRefusal::Failed;
+            if (r == 0) break;
+            // A file that grows while it is read is held to the same bound.
+            if (int64_t(out.size()) + r > most) return TReadRefusal::TooLarge;
+            out.append(buf, size_t(r));
+        }
+        bytes = std::move(out);
+    } catch (const std::bad_alloc&) {
+        return TReadRefusal::NoMemory;
+    } catch (const std::length_error&) {
+        return TReadRefusal::NoMemory;
     }
+    return TReadRefusal::None;
+}
+
+std::string refusalWords(TReadRefusal why, int64_t most) {
+    switch (why) {
+    case TReadRefusal::None: return {};
+    case TReadRefusal::Missing: return "文件不存在。";
+    case TReadRefusal::Denied: return "没有读取这个文件的权限。";
+    case TReadRefusal::Folder: return "这是一个文件夹，不是文件。";
+    case TReadRefusal::NotAFile: return "这不是一个普通文件。";
+    case TReadRefusal::TooLarge: return "文件超过 " + std::to_string(most >> 20) + " MB，不能读入。";
+    case TReadRefusal::NoMemory: return SFileOutOfMemory;
+    case TReadRefusal::Failed: break;
+    }
+    return "读取文件时出错。";
+}
+} // namespace
+
+std::string ReadFileBytes(const std::string& fileName, int64_t most) {
+    std::string out;
+    const TReadRefusal why = readWhole(fileName, most, out);
+    switch (why) {
+    case TReadRefusal::None: return out;
+    case TReadRefusal::Missing:
+    case TReadRefusal::Denied:
+    case TReadRefusal::Folder: throw EFOpenError("无法打开文件 \"" + fileName + "\"");
+    case TReadRefusal::Failed: throw EReadError("读取数据出错");
+    default: throw EFOpenError("无法打开文件 \"" + fileName + "\": " + refusalWords(why, most));
+    }
+}
+
+bool TryReadFileBytes(const std::string& fileName, std::string& bytes, std::string& whyNot, int64_t most) {
+    std::string out;
+    const TReadRefusal why = readWhole(fileName, most, out);
+    whyNot = refusalWords(why, most);
+    if (why != TReadRefusal::None) return false;
     bytes = std::move(out);
-    whyNot.clear();
     return true;
 }
 

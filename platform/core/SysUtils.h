@@ -316,12 +316,21 @@ int RemoveLeftoverTempFiles(const std::string& dir);
 // Writes bytes to fileName the same atomic way. Raises EFCreateError
 // "无法创建文件 \"%s\"" when it cannot.
 void AtomicWriteFile(const std::string& fileName, std::string_view bytes);
-// The whole file as bytes; raises EFOpenError "无法打开文件 \"%s\"".
-std::string ReadFileBytes(const std::string& fileName);
+// The whole file as bytes; raises EFOpenError "无法打开文件 \"%s\"", with
+// the reason after it where the file is there but is no regular file, has
+// more than `most` bytes, or does not fit in memory.
+std::string ReadFileBytes(const std::string& fileName, int64_t most = INT64_MAX);
 // The whole file into bytes and true; false with why it cannot be read, in
 // words for the person who chose it: "文件不存在。", "没有读取这个文件的权限。",
-// "这是一个文件夹，不是文件。", or "读取文件时出错。" for anything else.
-bool TryReadFileBytes(const std::string& fileName, std::string& bytes, std::string& whyNot);
+// "这是一个文件夹，不是文件。", "这不是一个普通文件。" (a pipe or a device,
+// which is never read: it would wait, or never end), "文件超过 N MB，不能读入。"
+// where it has more than `most` bytes (told before any is read),
+// "内存不足，不能读入这个文件。", or "读取文件时出错。" for anything else.
+bool TryReadFileBytes(const std::string& fileName, std::string& bytes, std::string& whyNot,
+                      int64_t most = INT64_MAX);
+// The words for a file that does not fit in memory, for a reader that
+// runs out of it after the file is read.
+inline constexpr const char* SFileOutOfMemory = "内存不足，不能读入这个文件。";
 // Modification time as a TDateTime, -1 when the file is missing.
 TDateTime FileAge(const std::string& fileName);
 // Bytes, -1 when the file is missing.

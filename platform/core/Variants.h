@@ -92,6 +92,9 @@ public:
 
     // The type code (varInteger, varString, varArray | varVariant, ...).
     int Type() const { return type_; }
+    // The bytes of its text (none for any other kind), without a copy:
+    // what a text value holds in memory.
+    size_t TextSize() const { return type_ == varString ? s_.size() : 0; }
     bool IsNull() const { return type_ == varNull; }
     bool IsEmpty() const { return type_ == varEmpty; }
     bool IsArray() const { return (type_ & varArray) != 0; }

@@ -2,7 +2,8 @@
 // mask language.
 #include "Mask.h"
 
-#include <vector>
+#include <algorithm>
+#include <string_view>
 
 #include "Gbk.h"
 #include "SysConst.h"
@@ -124,18 +125,6 @@ void TMaskEdit::ValidateEdit() {
 char TMaskEdit::PasswordChar() const { return Line(this)->echoMode() == QLineEdit::Password ? '*' : 0; }
 void TMaskEdit::SetPasswordChar(char v) { Line(this)->setEchoMode(v ? QLineEdit::Password : QLineEdit::Normal); }
 
-namespace {
-std::vector<std::string> maskChars(const std::string& s) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < s.size();) {
-        size_t start = i;
-        Utf8Next(s, i);
-        out.push_back(s.substr(start, i - start));
-    }
-    return out;
-}
-} // namespace
-
 std::string FormatMaskText(const std::string& editMask, const std::string& value) {
     // The mask runs to its first field separator not written as "\;"; the
     // next field says whether the text keeps the literals.
@@ -153,52 +142,64 @@ std::string FormatMaskText(const std::string& editMask, const std::string& value
         }
         mask += editMask[i];
     }
-    // Each mask position: a literal to insert, or a place for one
-    // character of the text. "!" fills from the right.
-    struct Pos {
-        bool literal;
-        std::string ch;
-    };
-    std::vector<Pos> pos;
+    // Each mask position, in order: a literal to insert, or (an empty
+    // view) a place for one character of the text. "!" fills from the
+    // right. The mask is walked, never copied a character at a time: a
+    // mask of 16 MB held 1.7 GB that way and took two minutes.
     bool fromRight = false;
-    std::vector<std::string> m = maskChars(mask);
-    for (size_t i = 0; i < m.size(); ++i) {
-        const std::string& c = m[i];
-        if (c == "\\") {
-            if (i + 1 < m.size()) pos.push_back({true, m[++i]});
-        } else if (c == "!") {
-            fromRight = true;
-        } else if (c == ">" || c == "<") {
-            // Case directives change what is typed, not what is shown.
-        } else if (c == "0" || c == "9" || c == "#" || c == "L" || c == "l" || c == "A" || c == "a" || c == "C" ||
-                   c == "c") {
-            pos.push_back({false, {}});
-        } else {
-            pos.push_back({true, c});
+    auto positions = [&](auto&& each) {
+        for (size_t i = 0; i < mask.size();) {
+            const size_t start = i;
+            Utf8Next(mask, i);
+            const std::string_view c(mask.data() + start, i - start);
+            if (c == "\\") {
+                if (i >= mask.size()) break;
+                const size_t literal = i;
+                Utf8Next(mask, i);
+                each(std::string_view(mask.data() + literal, i - literal));
+            } else if (c == "!") {
+                fromRight = true;
+            } else if (c == ">" || c == "<") {
+                // Case directives change what is typed, not what is shown.
+            } else if (c.size() == 1 && std::string_view("09#LlAaCc").find(c[0]) != std::string_view::npos) {
+                each(std::string_view());
+            } else {
+                each(c);
+            }
         }
-    }
-    std::vector<std::string> v = maskChars(value);
+    };
+    // The text's characters one at a time, then " " once they run out.
+    size_t at = 0;
+    auto next = [&]() -> std::string_view {
+        if (at >= value.size()) return " ";
+        const size_t start = at;
+        Utf8Next(value, at);
+        return std::string_view(value.data() + start, at - start);
+    };
     std::string out;
     if (saveLiterals) {
         // The text holds the literals: it is padded to the mask's length.
-        for (size_t i = 0; i < pos.size(); ++i) out += i < v.size() ? v[i] : pos[i].literal ? pos[i].ch : " ";
-        for (size_t i = pos.size(); i < v.size(); ++i) out += v[i];
+        positions([&](std::string_view literal) {
+            out += at < value.size() ? next() : literal.empty() ? std::string_view(" ") : literal;
+        });
+        out.append(value, std::min(at, value.size()));
         return out;
     }
     size_t places = 0;
-    for (auto& p : pos) places += !p.literal;
+    positions([&](std::string_view literal) { places += literal.empty(); });
+    const size_t characters = size_t(std::max(0, Utf8Length(value)));
     // Characters beyond the mask's places follow at the end, as typed.
-    size_t skip = fromRight && places > v.size() ? places - v.size() : 0, k = 0;
-    for (auto& p : pos) {
-        if (p.literal) {
-            out += p.ch;
+    size_t skip = fromRight && places > characters ? places - characters : 0;
+    positions([&](std::string_view literal) {
+        if (!literal.empty()) {
+            out += literal;
         } else if (skip) {
             out += ' ';
             --skip;
         } else {
-            out += k < v.size() ? v[k++] : std::string(" ");
+            out += next();
         }
-    }
-    for (; k < v.size(); ++k) out += v[k];
+    });
+    out.append(value, std::min(at, value.size()));
     return out;
 }

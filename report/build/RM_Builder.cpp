@@ -156,6 +156,23 @@ public:
         return R->Terminated;
     }
 
+    // ---- texts and variables
+    BuildCeilings::TextTotal textTotal;
+    void keepsText(double bytes) {
+        if (!textTotal.Keeps(bytes, [this] { return textHeld(); }))
+            throw ERMExpressionError(BuildCeilings::TextTotalMessage());
+    }
+    // The lines of every object of the report and the values of every
+    // variable a script may set.
+    double textHeld() const {
+        double bytes = R->Variables.TextBytes() + RMVariables().TextBytes();
+        for (const TRMVariable& v : R->Dictionary.Variables) bytes += double(v.Value.size());
+        for (int i = 0; i < R->Pages.Count(); ++i)
+            for (const auto& o : R->Pages[i]->Objects)
+                for (const std::string& l : o->Memo) bytes += double(l.size()) + 2;
+        return bytes;
+    }
+
     // The first pass of a two-pass build lays the bands out and counts the
     // pages, but of the objects only runs their scripts (and lets the
     // aggregate memos keep their values): no text is filled in, so a text
@@ -1010,7 +1027,14 @@ public:
         bool first = firstPageOfRun;
         firstPageOfRun = false;
         if (first && !R->OnManualBuild)
-            if (auto* t = band(bkTitle)) printBand(t);
+            if (auto* t = band(bkTitle)) {
+                // The title may split onto the pages after this one before
+                // this page's room is known below its headers: the room it
+                // starts in is room this page had, or a thin page after it
+                // would pass for the roomiest of the build and stop it.
+                mostTopRoom = std::max(mostTopRoom, bottom - curY);
+                printBand(t);
+            }
         if (auto* ph = band(bkPageHeader))
             if (!first || (ph->Flags & bfOnFirstPage)) printHeadBand(ph);
         if (auto* ch = band(bkColumnHeader)) printHeadBand(ch);
@@ -2635,6 +2659,8 @@ void refuseNegativeSize(TRMObject* o, const std::string& property, const std::st
 } // namespace
 
 void TInterpretator::SetValue(TRMReport* r, const std::string& name, const Variant& value) {
+    // Wherever it goes, a text kept counts against the build's total.
+    RMBuildKeepsText(double(value.TextSize()));
     std::string u = UpperCase(name);
     // Report variables first, then the dictionary's, then the
     // names with a meaning of their own.
@@ -2780,14 +2806,17 @@ void RMDataSetError(TRMReport* r, const std::string& message, TRMView* view) {
     // Outside a build, and while the totals are looked for in the texts
     // (which evaluates them without rows), nothing stops.
     if (!r->builder_ || r->builder_->aggregateSetup) return;
+    // A build a person cancelled, or a script stopped, says nothing of
+    // what failed while it wound down.
+    if (r->Terminated && r->ErrorText.empty()) return;
     r->Terminated = true;
     if (!r->ErrorText.empty()) return;
     std::string t = RMLoadStr(47200);
     if (view) t += quotedStart(view->Memo, kQuotedCharacters, kQuotedLines);
-    t += "\r\r" + RMLoadStr(47201) + " " + r->Name() + "\r";
-    if (view) t += RMLoadStr(47202) + " " + view->Name + "\r";
+    t += "\r\r" + RMLoadStr(47201) + " " + BuildCeilings::QuotedStart(r->Name(), BuildCeilings::MostQuotedName) + "\r";
+    if (view) t += RMLoadStr(47202) + " " + BuildCeilings::QuotedStart(view->Name, BuildCeilings::MostQuotedName) + "\r";
     // A message may quote the text that failed.
-    r->ErrorText = t + quotedStart({message}, 4 * kQuotedCharacters, kQuotedLines);
+    r->ErrorText = t + quotedStart({message}, BuildCeilings::MostQuotedMessage, kQuotedLines);
     RMErrorFlag = true;
     RMErrorText = r->ErrorText;
 }
@@ -2863,7 +2892,9 @@ bool TRMReport::doFunction(const TRMFuncCall& c, Variant& r) {
         return true;
     }
     if (n == "SETARRAY") {
-        Variables.SetVariable("Arr_" + VarToStr(c.Arg(0)) + "_" + VarToStr(c.Arg(1)), c.Arg(2));
+        const Variant value = c.Arg(2);
+        RMBuildKeepsText(double(value.TextSize()));
+        Variables.SetVariable("Arr_" + VarToStr(c.Arg(0)) + "_" + VarToStr(c.Arg(1)), value);
         r = Null();
         return true;
     }
@@ -2984,6 +3015,10 @@ unsigned RMInputLetThrough = 0;
 bool TRMReport::Stopping() { return builder_ ? builder_->stopping() : Terminated; }
 
 bool RMBuildStopping() { return CurReport && CurReport->builder_ && CurReport->Stopping(); }
+
+void RMBuildKeepsText(double bytes) {
+    if (CurReport && CurReport->builder_ && bytes > 0) CurReport->builder_->keepsText(bytes);
+}
 
 bool TRMReport::PrepareReport() {
     SelectPrinter(PrinterName);

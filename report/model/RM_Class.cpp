@@ -2950,6 +2950,30 @@ std::unique_ptr<TRMView> RMCreateObject(uint8_t type, const std::string& classNa
 
 // ---------------------------------------------------------------- script methods
 
+namespace {
+// The text a list of lines comes to, kept for the list a script wrote
+// last: a script adding a hundred thousand lines counted the whole list
+// again at each, and took minutes. The count is taken again whenever the
+// list is not as the script left it (its lines or its last line differ).
+struct TRMCountedLines {
+    const TRMLines* List = nullptr;
+    size_t Lines = 0, LastLine = 0;
+    double Bytes = 0;
+    double Of(const TRMLines& list) {
+        const size_t last = list.empty() ? 0 : list.back().size();
+        if (List != &list || Lines != list.size() || LastLine != last) {
+            double bytes = 0;
+            for (const std::string& l : list) bytes += double(l.size()) + 2;
+            Keep(list, bytes);
+        }
+        return Bytes;
+    }
+    void Keep(const TRMLines& list, double bytes) {
+        *this = {&list, list.size(), list.empty() ? 0 : list.back().size(), bytes};
+    }
+} countedLines;
+} // namespace
+
 bool RMDoStringsMethod(TRMLines& list, const std::string& method, Variant& result, const std::vector<Variant>& params,
                        const std::string& propName, const std::function<Variant(const std::string&)>& calc) {
     auto text = [&](size_t i) { return i < params.size() ? VarToStr(params[i]) : std::string(); };
@@ -2958,14 +2982,16 @@ bool RMDoStringsMethod(TRMLines& list, const std::string& method, Variant& resul
     // place counts against the text ceiling with every other line, or a
     // script adding a long line in a loop fills the memory.
     auto checkedInto = [&](size_t line, std::string t) {
-        double bytes = double(t.size());
-        for (size_t i = 0; i < list.size(); ++i)
-            if (i != line) bytes += double(list[i].size()) + 2;
-        RMCheckTextSize(bytes);
+        // Each line with its line break; the one replaced no longer counts.
+        const double bytes = countedLines.Of(list) + double(t.size()) + 2 -
+                             (line < list.size() ? double(list[line].size()) + 2 : 0);
+        RMCheckTextSize(bytes - 2);
+        RMBuildKeepsText(double(t.size()));
         if (line < list.size())
             list[line] = std::move(t);
         else
             list.push_back(std::move(t));
+        countedLines.Keep(list, bytes);
     };
     std::string m = UpperCase(method);
     if ((m == "SETINDEXPROPERTY" || m == "GETINDEXPROPERTY") && SameText(Trim(text(0)), propName)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BuildCeilings.h"
 #include "DB.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -11,6 +12,7 @@
 #include "report/io/RM_Stream.h"
 #include "report/model/RM_Report.h"
 #include "report/model/RM_Utils.h"
+#include "report/script/RM_Parser.h"
 
 namespace {
 const char* const kDictSig = "VodidiVerovev Dictionary File\x1A";
@@ -187,7 +189,10 @@ bool TRMDataDictionary::readFile(const std::string& fileName, bool merge) {
     if (!FileExists(f) && ExtractFileExt(f).empty()) f += ".rmd";
     if (!FileExists(f)) return false;
     TMemoryStream m;
-    m.LoadFromFile(f);
+    if (std::string whyNot; !m.TryLoadFromFile(f, whyNot, BuildCeilings::MostFileBytes)) {
+        Application->MessageBox("不能打开文件：" + f + "\r" + whyNot, RMLoadStr(47206), MB_OK | MB_ICONERROR);
+        return false;
+    }
     // Read into a copy: a file that ends early leaves the dictionary as it
     // was, not half replaced.
     std::vector<TRMVariable> vars = Variables, fields = FieldAliases, sources = DataSourceAliases;
@@ -242,11 +247,22 @@ bool TRMDataDictionary::GetValue(const std::string& name, Variant& value) {
     }
     if (Trim(dv->Value).empty()) return true;
     if (!report_) return value = dv->Value, true;
+    // A chain of variables each naming the one before twice did twice the
+    // work at each link: forty links outlasted any build.
+    if (auto known = useValues_.find(u); known != useValues_.end()) return value = known->second, true;
+    // However the work of a variable grows, the build's clock and Cancel
+    // reach it.
+    if (RMBuildStopping()) throw ERMExpressionError(report_->ErrorText.empty() ? "报表生成已停止." : report_->ErrorText);
+    const bool outermost = evaluating_.empty();
     evaluating_.insert(u);
-    ScopeExit done([&] { evaluating_.erase(u); });
+    ScopeExit done([&] {
+        evaluating_.erase(u);
+        if (outermost) useValues_.clear();
+    });
     // The text is copied: evaluating may assign to this very variable.
     const std::string text = dv->Value;
     value = report_->Calc(text);
+    if (!outermost) useValues_[u] = value;
     return true;
 }
 

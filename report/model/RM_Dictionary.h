@@ -77,7 +77,10 @@ public:
     // its text evaluated as an expression. False (value Null) for a name
     // that is neither, and for a variable met again while it is being
     // evaluated (a variable that refers to itself, directly or through
-    // others).
+    // others). Within one use of a variable, every variable it names is
+    // worked out once, however often its chain names it. A build that is
+    // to stop (Cancel, or past its time) stops here too, by
+    // ERMExpressionError.
     bool GetValue(const std::string& name, Variant& value);
     // Whether the name stands for a data field (then cached) or is a
     // variable: see the .cpp.
@@ -105,6 +108,9 @@ private:
     TRMReport* report_;
     std::map<std::string, TRMCacheItem> fieldCache_; // upper-cased name
     std::set<std::string> evaluating_;               // upper-cased names
+    // The variables worked out during the outermost one being evaluated,
+    // by upper-cased name: within one use each is worked out once.
+    std::map<std::string, Variant> useValues_;
     TComponent* componentOwner() const;
     void readCurrent(TStream& s, bool merge);
     void readOld(TStream& s);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
+#include "BuildCeilings.h"
 #include "Deflate.h"
 #include "Dialogs.h"
 #include "ExpressionFaults.h"
@@ -690,14 +692,27 @@ bool TRMReport::LoadFromFile(const std::string& fileName) {
         LastError = "报表文件不存在：" + f;
         return false;
     }
-    TMemoryStream m;
-    try {
-        m.LoadFromFile(f);
-    } catch (const Exception& e) {
-        LastError = e.Message;
+    // A design is read whole: a file no design could be, a pipe or a
+    // device, is refused before it is read, and one the memory cannot
+    // hold says so, each in the box a damaged design gets.
+    auto refuse = [&](const std::string& why) {
+        LastError = "不能打开文件：" + f + "\r" + why;
+        Application->MessageBox(LastError, RMLoadStr(47206), MB_OK | MB_ICONERROR);
         return false;
+    };
+    TMemoryStream m;
+    std::string whyNot;
+    if (!m.TryLoadFromFile(f, whyNot, BuildCeilings::MostFileBytes)) return refuse(whyNot);
+    bool ok = false;
+    try {
+        ok = LoadFromStream(m);
+    } catch (const std::bad_alloc&) {
+        m.Clear();
+        Pages.Clear();
+        Pages.Add()->Name = "Page1";
+        RMStreamVersion = RMCurrentVersion;
+        return refuse(SFileOutOfMemory);
     }
-    bool ok = LoadFromStream(m);
     Modified = false;
     return ok;
 }
@@ -735,7 +750,10 @@ bool TRMReport::LoadTemplate(const std::string& fileName, TRMLines* description,
     if (!FileExists(f) && ExtractFileExt(f).empty()) f += ".rmt";
     if (!FileExists(f)) return false;
     TMemoryStream m;
-    m.LoadFromFile(f);
+    if (std::string whyNot; !m.TryLoadFromFile(f, whyNot, BuildCeilings::MostFileBytes)) {
+        LastError = "不能打开文件：" + f + "\r" + whyNot;
+        return false;
+    }
     try {
         RMStreamVersion = RMCurrentVersion;
         uint8_t v = RMReadByte(m);
@@ -777,14 +795,9 @@ bool TRMReport::LoadPreparedReport(const std::string& fileName, bool keepOnRefus
         if (!keepOnRefusal) EMFPages.Clear();
         return false;
     };
-    std::string bytes, whyNot;
-    if (!TryReadFileBytes(fileName, bytes, whyNot)) return refuse(whyNot);
+    std::string whyNot;
     TMemoryStream m;
-    m.WriteBuffer(bytes);
-    bytes = {};
-    m.SetPosition(0);
-    // A file of another kind has said so.
-    if (!read.LoadFromStream(m)) return refuse(LastError.empty() ? "文件已损坏。" : "");
+    if (!m.TryLoadFromFile(fileName, whyNot, BuildCeilings::MostFileBytes)) return refuse(whyNot);
     // Each page is read through once: a page damaged past the file's
     // header would otherwise open and show an object type in English
     // where its objects should be.
@@ -794,13 +807,23 @@ bool TRMReport::LoadPreparedReport(const std::string& fileName, bool keepOnRefus
         RMErrorFlag = wasFlagged;
         RMErrorText = wasText;
     });
-    for (int i = 0; i < read.Count(); ++i) {
-        try {
-            read.UnpackPage(i);
-            read.FreeUnpacked(i);
-        } catch (const Exception&) {
-            return refuse("文件已损坏：第 " + std::to_string(i + 1) + " 页不能读出。");
+    // A file within the bound may still be more than the memory holds.
+    try {
+        // A file of another kind has said so.
+        if (!read.LoadFromStream(m)) return refuse(LastError.empty() ? "文件已损坏。" : "");
+        m.Clear();
+        for (int i = 0; i < read.Count(); ++i) {
+            try {
+                read.UnpackPage(i);
+                read.FreeUnpacked(i);
+            } catch (const Exception&) {
+                return refuse("文件已损坏：第 " + std::to_string(i + 1) + " 页不能读出。");
+            }
         }
+    } catch (const std::bad_alloc&) {
+        read.Clear();
+        m.Clear();
+        return refuse(SFileOutOfMemory);
     }
     EMFPages.Swap(read);
     CanRebuild = false;
@@ -1195,6 +1218,9 @@ bool TRMEMFPages::LoadFromStream(TStream& s) {
             // The file keeps pages as written: one that starts as a packed
             // page does is damaged.
             if (!r->Stream.empty() && r->Stream[0] == kPackedPage) throw EReadError("读取数据出错");
+            // Held packed, as a build holds its pages: a file of a long
+            // list kept as written took as much memory as the file is long.
+            r->Stream = PackBytes(r->Stream);
             r->PageWidth = RMToPixels(r->PaperWidth / 10.0);
             r->PageHeight = RMToPixels(r->PaperHeight / 10.0);
             // The file keeps no index per page: with one background every

@@ -611,6 +611,7 @@ private:
     class TRMBuilder* builder_ = nullptr;
     friend void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view);
     friend bool RMBuildStopping();
+    friend void RMBuildKeepsText(double bytes);
     friend TDataSet* RMGetBandDataSet(TRMReport* report);
     friend class TInterpretator;
     bool getValue(const std::string& name, bool bracketed, Variant& v);
@@ -678,6 +679,11 @@ void RMDataSetError(TRMReport* report, const std::string& message, TRMView* view
 // Whether the report being built (CurReport) is to stop: its Stopping().
 // False outside a build, as while a page is drawn.
 bool RMBuildStopping();
+// Counts bytes of text a script is about to keep (a variable's value, an
+// object's line) against what the build's texts and variables may hold
+// together, BuildCeilings::MostTextTotal: past it, raises
+// ERMExpressionError with its message. Nothing outside a build.
+void RMBuildKeepsText(double bytes);
 // Counts the times a build let input through. What that input ran may have
 // drawn memos, on the canvas a memo measures its text on: work that
 // measures across an RMBuildStopping sets its font again when this moved.

@@ -212,24 +212,22 @@ void TRMFunctionSplitter::Split(const std::string& expr) {
     std::string s = Trim(expr);
     if (s.empty() || s[0] == '\'') return;
     if (depth_ >= 64) return;
+    if (depth_ == 0) expanded_.clear();
     ++depth_;
     struct Leave {
         int& d;
         ~Leave() { --d; }
     } leave{depth_};
-    // A variable met again inside its own value (directly or through
-    // others) is not expanded again: its calls were found the first time.
+    // A variable met again in the expression, inside its own value or
+    // beside it, is not expanded again: its calls were found the first
+    // time. A chain whose every link names the one before twice was
+    // searched twice as often at each link.
     auto expand = [&](const std::string& name) {
         if (!Variables) return false;
         std::string key = UpperCase(Trim(name));
         const Variant* v = Variables->Find(key);
         if (!v) return false;
-        if (std::find(expanding_.begin(), expanding_.end(), key) != expanding_.end()) return true;
-        expanding_.push_back(key);
-        struct Pop {
-            std::vector<std::string>& e;
-            ~Pop() { e.pop_back(); }
-        } pop{expanding_};
+        if (!expanded_.insert(key).second) return true;
         Split(VarToStr(*v));
         return true;
     };

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,8 @@ public:
 protected:
     bool matches(const std::string& name) const;
     int depth_ = 0;
-    // Upper-cased names of the variables being expanded.
-    std::vector<std::string> expanding_;
+    // Upper-cased names of the variables the expression has expanded.
+    std::set<std::string> expanded_;
 };
 
 // The totals' splitter: AVG COUNT MAX MIN SUM.

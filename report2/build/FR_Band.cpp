@@ -100,22 +100,28 @@ std::string quotedText(const TfrLines& memo) {
     }
     return t;
 }
+
+std::string quotedName(const std::string& name) { return BuildCeilings::QuotedStart(name, BuildCeilings::MostQuotedName); }
 } // namespace
 
 void RecordBuildError(const std::string& message) {
     // A ceiling met inside an expression or a script says only what it
     // is, as the ceilings met between records do.
-    if (message == BuildCeilings::TextMessage() || message == BuildCeilings::TimeMessage()) {
+    if (message == BuildCeilings::TextMessage() || message == BuildCeilings::TextTotalMessage() ||
+        message == BuildCeilings::TimeMessage()) {
         StopBuild(message);
         return;
     }
     if (EngineErrorFlag) return;
+    // A build a person cancelled, or a script stopped, says nothing of
+    // what failed while it wound down.
+    if ((OutputReport && OutputReport->Terminated) || (CurrentReport && CurrentReport->Terminated)) return;
     EngineErrorFlag = true;
     std::string t = "计算时发生错误";
     if (CurrentView) t += quotedText(CurrentView->Memo);
-    t += "\r\r报表: " + (CurrentReport ? CurrentReport->Name() : std::string()) + "\r";
-    if (CurrentView) t += "对象: " + CurrentView->Name + "\r";
-    t += "\r" + message;
+    t += "\r\r报表: " + (CurrentReport ? quotedName(CurrentReport->Name()) : std::string()) + "\r";
+    if (CurrentView) t += "对象: " + quotedName(CurrentView->Name) + "\r";
+    t += "\r" + BuildCeilings::QuotedStart(message, BuildCeilings::MostQuotedMessage);
     EngineErrorText = t;
     if (OutputReport) OutputReport->Terminated = true;
     if (CurrentReport) CurrentReport->Terminated = true;
@@ -124,7 +130,8 @@ void RecordBuildError(const std::string& message) {
 void StopBuild(const std::string& message) {
     if (EngineErrorFlag) return;
     EngineErrorFlag = true;
-    EngineErrorText = message;
+    // A ceiling's message may name a band.
+    EngineErrorText = BuildCeilings::QuotedStart(message, BuildCeilings::MostQuotedMessage);
     if (OutputReport) OutputReport->Terminated = true;
     if (CurrentReport) CurrentReport->Terminated = true;
 }
@@ -132,26 +139,71 @@ void StopBuild(const std::string& message) {
 namespace {
 bool clockRunning = false;
 std::chrono::steady_clock::time_point clockStart;
+
+BuildCeilings::TextTotal textTotal;
+
+// The lines of every object of the reports being built and the values of
+// every variable a script may set.
+double textHeld() {
+    std::vector<TfrReport*> reports;
+    for (TfrReport* r : {CurrentReport, OutputReport}) {
+        if (!r || std::find(reports.begin(), reports.end(), r) != reports.end()) continue;
+        reports.push_back(r);
+        if (auto* composite = dynamic_cast<TfrCompositeReport*>(r))
+            for (TfrReport* part : composite->Reports)
+                if (std::find(reports.begin(), reports.end(), part) == reports.end()) reports.push_back(part);
+    }
+    double bytes = ScriptVariables ? ScriptVariables->TextBytes() : 0;
+    for (TfrReport* r : reports) {
+        bytes += r->Dictionary.Variables.TextBytes();
+        for (int i = 0; i < r->Pages.Count(); ++i)
+            for (const auto& v : r->Pages[i]->Views) {
+                for (const std::string& l : v->Memo) bytes += double(l.size()) + 1;
+                for (const std::string& l : v->Memo1) bytes += double(l.size()) + 1;
+            }
+    }
+    return bytes;
+}
 } // namespace
 
 void StartBuildClock() {
     clockRunning = true;
     clockStart = std::chrono::steady_clock::now();
+    textTotal.Reset();
+}
+
+void CountKeptText(double bytes) {
+    if (clockRunning && bytes > 0 && !textTotal.Keeps(bytes, textHeld))
+        throw EParserError(BuildCeilings::TextTotalMessage());
 }
 
 void StopBuildClock() { clockRunning = false; }
 
-bool BuildOutOfTime() {
+namespace {
+bool outOfTimeAt(std::chrono::steady_clock::time_point now) {
     if (!clockRunning) return false;
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - clockStart;
+    const std::chrono::duration<double> spent = now - clockStart;
     if (spent.count() <= BuildCeilings::MostBuildSeconds) return false;
     StopBuild(BuildCeilings::TimeMessage());
     return true;
 }
+} // namespace
+
+bool BuildOutOfTime() { return outOfTimeAt(std::chrono::steady_clock::now()); }
 
 bool BuildInterrupted() {
-    Application->ProcessMessages();
-    BuildOutOfTime();
+    // Asked at every record of a list of billions: the window at every
+    // ask would cost more than the records.
+    static std::chrono::steady_clock::time_point heard;
+    // Outside a build (a designer working out a value) nothing is let
+    // through: the window in hand is not waiting for a build.
+    if (!clockRunning) return (CurrentReport && CurrentReport->Terminated) || (OutputReport && OutputReport->Terminated);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - heard >= std::chrono::milliseconds(20)) {
+        heard = now;
+        Application->ProcessMessages();
+    }
+    outOfTimeAt(now);
     return (CurrentReport && CurrentReport->Terminated) || (OutputReport && OutputReport->Terminated);
 }
 
@@ -752,7 +804,7 @@ void TfrBand::DrawSplit() {
                         } else {
                             const int top = it.Started ? 0 : std::max(0, y);
                             const int room = r - top + 1;
-                            const size_t left = m->Memo1.size();
+                            const size_t left = m->LinesLeft();
                             const size_t fits = room > 0 ? m->LinesFitting(room) : 0;
                             if (fits == 0) {
                                 // Not a whole line here: on to the next page,
@@ -897,7 +949,7 @@ void TfrBand::DrawCrossColumns() {
         CurrentView = View;
     });
     if (report && report->OnBeginColumn) report->OnBeginColumn(this);
-    auto stopped = [report] { return report && report->Terminated; };
+    auto stopped = [report] { return (report && report->Terminated) || BuildInterrupted(); };
 
     if (TfrPage::BandInUse(header)) {
         runBandScript(header);

@@ -177,8 +177,11 @@ bool PageLimitReached();
 // Lets the progress window's Cancel through and looks at the build's
 // clock: true when the build is to end (cancelled, stopped, or running
 // past BuildCeilings::MostBuildSeconds, which stops it with its message).
-// Asked where a build may work long with no page to show for it: every
-// few thousand lines of a script and of a wrapped text.
+// Asked where a build may work long with no page to show for it: at
+// every record, every cross column, every dictionary name worked out, and
+// every few thousand lines of a script and of a wrapped text. The clock is
+// read at each, the window let through at the pace a person presses a
+// button.
 bool BuildInterrupted();
 // The clock BuildInterrupted and the page progress look at: started when
 // a build starts, stopped when it ends.
@@ -187,6 +190,11 @@ void StopBuildClock();
 // True (and the build stopped with its message) when the build has run
 // past BuildCeilings::MostBuildSeconds.
 bool BuildOutOfTime();
+// Counts bytes of text a script is about to keep (a variable's value, an
+// object's line) against what the build's texts and variables may hold
+// together, BuildCeilings::MostTextTotal: past it, raises EParserError
+// with its message. Nothing outside a build.
+void CountKeptText(double bytes);
 // Stops the build with its message when a page (its bytes as written),
 // the pages as they keep their bytes, or the bytes written into them pass
 // their ceilings (BuildCeilings::MostPageBytes, MostHeldBytes,

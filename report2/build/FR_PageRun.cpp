@@ -662,7 +662,10 @@ void TfrPage::runDataLevel(int level, int deepest) {
         for (TfrView* v : b->Views)
             if (auto* m = dynamic_cast<TfrMemoView*>(v)) m->LastValue.clear();
     };
-    auto terminated = [] { return OutputReport && OutputReport->Terminated; };
+    // Every record looks at the clock and lets Cancel through: a list of
+    // hidden rows prints nothing and ends no page, and ran for hours with
+    // no word and no way to stop it.
+    auto terminated = [] { return (OutputReport && OutputReport->Terminated) || BuildInterrupted(); };
     for (TfrBand* b = Bands[type]; b; b = b->Next) {
         b->StartRun();
         if (!b->DataSet || !b->View) continue;

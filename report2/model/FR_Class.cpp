@@ -160,6 +160,7 @@ Variant TfrObject::CallListMethod(TfrLines& list, const std::string& method, con
             std::string line = varText(p3);
             const double bytes = listBytes(list) - double(list[size_t(i)].size()) + double(line.size());
             CheckTextSize(bytes);
+            CountKeptText(double(line.size()));
             list[size_t(i)] = std::move(line);
             keepCount(list, bytes);
         }
@@ -170,6 +171,7 @@ Variant TfrObject::CallListMethod(TfrLines& list, const std::string& method, con
         std::string line = varText(evaluate(p1));
         const double bytes = listBytes(list) + double(line.size()) + 1;
         CheckTextSize(bytes);
+        CountKeptText(double(line.size()));
         list.push_back(std::move(line));
         keepCount(list, bytes);
     } else if (method == prefix + ".CLEAR") {

@@ -10,6 +10,7 @@
 // out. Readers follow the global `StreamVersion` (21 to 24).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -360,6 +361,11 @@ public:
     // to show `lines` of them.
     size_t LinesFitting(int height);
     int PartHeight(size_t lines);
+    // The lines of Memo1 still to print in a split: Memo1 keeps the parts
+    // printed before them until the last part, so that a part takes only
+    // its own lines out (a text of 300,000 lines was copied whole at every
+    // page).
+    size_t LinesLeft() const { return Memo1.size() - std::min(partFrom_, Memo1.size()); }
 
     void SetProperty(const std::string& name, const Variant& value) override;
     Variant GetProperty(const std::string& name) override;
@@ -370,6 +376,8 @@ public:
     void WriteToStream(TStream& s) override;
 
 private:
+    // The first line of Memo1 the next part of a split prints.
+    size_t partFrom_ = 0;
     // Memo1 for this record: a bound memo field's text as it stands, else
     // the memo with its expressions replaced.
     void fillLines();

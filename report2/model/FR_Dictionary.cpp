@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "Application.h"
+#include "BuildCeilings.h"
 #include "DB.h"
 #include "Gbk.h"
+#include "ScopeExit.h"
 #include "SysUtils.h"
+#include "report2/build/FR_Band.h"
 #include "report2/model/FR_DataSet.h"
 #include "report2/model/FR_Report.h"
 #include "report2/script/FR_Globals.h"
@@ -111,8 +114,10 @@ void TfrDataDictionary::WriteToStream(TStream& s) {
 
 void TfrDataDictionary::ReadFromFile(const std::string& fileName) {
     TMemoryStream m;
-    m.LoadFromFile(fileName);
-    m.SetPosition(0);
+    // Refused before it is read when it is no file of ours (a pipe would
+    // hold the program, a device or a huge file fill the memory).
+    if (std::string whyNot; !m.TryLoadFromFile(fileName, whyNot, BuildCeilings::MostFileBytes))
+        throw EFOpenError("不能打开文件：" + fileName + "\r" + whyNot);
     TfrDataDictionary read;
     StreamReadByte(m);
     read.ReadFromStream(m);
@@ -293,7 +298,20 @@ Variant TfrDataDictionary::GetValue(const std::string& name) {
     if (ScriptVariables && ScriptVariables->IndexOf(name) >= 0) return ScriptVariables->GetVariable(name);
     const std::string value = valueText(Variables, dict);
     if (value.empty() || !EngineParser) return Variables.GetValue(dict);
-    return EngineParser->Evaluate(value);
+    // A chain of variables each naming the one before twice did twice the
+    // work at each link: thirty links outlasted any build.
+    const std::string key = UpperCase(name);
+    if (auto known = useValues_.find(key); known != useValues_.end()) return known->second;
+    // However the work of a variable grows, the build's clock and Cancel
+    // reach it.
+    if (BuildInterrupted()) throw EParserError("报表生成已停止.");
+    ++working_;
+    ScopeExit done([this] {
+        if (--working_ == 0) useValues_.clear();
+    });
+    Variant v = EngineParser->Evaluate(value);
+    if (working_ > 1) useValues_[key] = v;
+    return v;
 }
 
 // ------------------------------------------------------------ what the designer offers

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,10 @@ public:
     // has every name's blank toggled.
     void ReadFromStream(TStream& s);
     void WriteToStream(TStream& s);
-    // EFOpenError for a missing file, EReadError for a damaged one; the
-    // lists are left as they were then.
+    // EFOpenError for a file it cannot read, saying why and where (a pipe,
+    // a device or a file past BuildCeilings::MostFileBytes is not read at
+    // all), EReadError for a damaged one; the lists are left as they were
+    // then.
     void ReadFromFile(const std::string& fileName);
     // Written to a temporary file beside it and renamed over it, so a
     // failed save leaves the old file whole.
@@ -46,7 +49,10 @@ public:
     bool IsVariable(const std::string& name);
     // A field's value (Null text fields as "", Null booleans as false, other
     // Nulls as 0), or a dictionary variable's expression evaluated (a script
-    // variable of the same name wins); Null for anything else.
+    // variable of the same name wins); Null for anything else. Within one
+    // use of a variable every variable it names is worked out once,
+    // however often its chain names it; a build that is to stop (Cancel,
+    // or past its time) stops here too, by EParserError.
     Variant GetValue(const std::string& name);
     // The data set and field a name stands for (see IsVariable); false
     // for a name that is no field.
@@ -84,6 +90,10 @@ private:
         std::string Field;
     };
     std::vector<std::pair<std::string, CacheItem>> cache_;
+    // How deep variables are being worked out now, and what those below
+    // the outermost came to, by upper-cased name.
+    int working_ = 0;
+    std::map<std::string, Variant> useValues_;
     const CacheItem* cached(const std::string& name) const;
     bool resolveField(const std::string& reference, CacheItem& item) const;
 };

@@ -4,6 +4,7 @@
 // this record, a suppressed repeat is left out, and the record is written
 // in the form a prepared page keeps.
 #include <algorithm>
+#include <iterator>
 
 #include "DB.h"
 #include "Graphics.h"
@@ -75,6 +76,7 @@ void TfrView::writeAligned(TStream& s) {
 }
 
 void TfrMemoView::fillLines() {
+    partFrom_ = 0;
     // Only a text bound to a memo field may take other lines before it
     // prints: the others are spared the copy and the comparison.
     if (!BlobDataSet || BlobFieldName.empty() || !CurrentReport) return ExpandMemo();
@@ -86,12 +88,14 @@ void TfrMemoView::fillLines() {
 void TfrMemoView::LoadFromBlob(TField* field) {
     if (field->DataType() != ftMemo && field->DataType() != ftFmtMemo) return;
     Memo1.clear();
+    partFrom_ = 0;
     if (field->IsNull()) return;
     for (std::string& l : SplitLines(field->AsString())) Memo1.push_back(std::move(l));
 }
 
 void TfrMemoView::ExpandMemo() {
     Memo1.clear();
+    partFrom_ = 0;
     // The text the object makes counts whole against the ceiling, not line
     // by line: two hundred lines of one long value are one long text.
     double made = 0;
@@ -138,6 +142,7 @@ int TfrMemoView::MeasureHeight() {
     if (!Memo1.empty()) {
         HasLineMarks = false;
         Memo1 = MeasureText();
+        partFrom_ = 0;
         height = MeasuredTextHeight;
     } else {
         LineHeight = 0;
@@ -154,7 +159,7 @@ constexpr int64_t kTallest = int64_t(1) << 30;
 } // namespace
 
 int TfrMemoView::RestHeight() {
-    return int(std::clamp<int64_t>(int64_t(Memo1.size()) * LineHeight, -kTallest, kTallest));
+    return int(std::clamp<int64_t>(int64_t(LinesLeft()) * LineHeight, -kTallest, kTallest));
 }
 
 // A line fits where the drawing clips lines: it ends above the inner
@@ -166,8 +171,8 @@ size_t TfrMemoView::LinesFitting(int height) {
     const int64_t room = int64_t(DRect.Bottom) - 1 - (int64_t(Top) + GapY);
     RestoreBounds();
     Height = h;
-    if (LineHeight <= 0) return room >= 0 ? Memo1.size() : 0;
-    return room < 0 ? 0 : size_t(std::min<int64_t>(room / LineHeight, int64_t(Memo1.size())));
+    if (LineHeight <= 0) return room >= 0 ? LinesLeft() : 0;
+    return room < 0 ? 0 : size_t(std::min<int64_t>(room / LineHeight, int64_t(LinesLeft())));
 }
 
 int TfrMemoView::PartHeight(size_t lines) {
@@ -185,8 +190,9 @@ void TfrMemoView::WritePrepared(TStream& s) {
         runScript();
         fillLines();
     }
+    // The whole text while a part of it is written.
     TfrLines all;
-    size_t drawn = 0;
+    size_t drawn = 0, from = 0;
     if (Visible) {
         const TFontStyles style = Font.Style();
         const TColor color = Font.Color(), fill = FillColor;
@@ -196,10 +202,12 @@ void TfrMemoView::WritePrepared(TStream& s) {
             // them; a part that holds no whole line still takes one, so a
             // split always moves on.
             drawn = LinesFitting(Height);
-            if (drawn == 0 && !Memo1.empty()) drawn = 1;
+            if (drawn == 0 && LinesLeft() > 0) drawn = 1;
             LinesDrawn = int(drawn);
-            all = Memo1;
-            Memo1.resize(drawn);
+            from = std::min(partFrom_, Memo1.size());
+            all.swap(Memo1);
+            Memo1.assign(std::make_move_iterator(all.begin() + long(from)),
+                         std::make_move_iterator(all.begin() + long(from + drawn)));
             bool mark = false;
             for (const std::string& l : Memo1)
                 if (l.find(frParagraphMark) != std::string::npos) mark = true;
@@ -219,7 +227,18 @@ void TfrMemoView::WritePrepared(TStream& s) {
             writeAligned(s);
             LastValue = std::move(text);
         }
-        if (DrawMode == 2) Memo1.assign(all.begin() + long(drawn), all.end());
+        if (DrawMode == 2) {
+            // The part's lines go back in their places; the last part
+            // leaves nothing to print, as each part before it left the
+            // rest.
+            std::move(Memo1.begin(), Memo1.begin() + long(drawn), all.begin() + long(from));
+            Memo1.swap(all);
+            partFrom_ = from + drawn;
+            if (partFrom_ >= Memo1.size()) {
+                Memo1.clear();
+                partFrom_ = 0;
+            }
+        }
         Font.SetStyle(style);
         Font.SetColor(color);
         FillColor = fill;

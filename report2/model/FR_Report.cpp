@@ -1,6 +1,9 @@
 #include "report2/model/FR_Report.h"
 
+#include <new>
+
 #include "Application.h"
+#include "BuildCeilings.h"
 #include "Printers.h"
 #include "Screen.h"
 #include "SysUtils.h"
@@ -12,6 +15,19 @@ const char* const kUnsupported = "不支持的FRF格式";
 const char* const kUnsupportedPrepared = "不支持的FRP格式";
 
 void showError(const std::string& text) { Application->MessageBox(text, kErrorCaption, MB_OK | MB_ICONERROR); }
+
+// Reads a report file whole into m: a file none of ours could be, a pipe
+// or a device is refused before it is read, with why and where, instead of
+// waiting on the pipe or filling the memory.
+bool readWhole(const std::string& fileName, TMemoryStream& m) {
+    std::string whyNot;
+    if (m.TryLoadFromFile(fileName, whyNot, BuildCeilings::MostFileBytes)) return true;
+    showError("不能打开文件：" + fileName + "\r" + whyNot);
+    return false;
+}
+
+// A file read whole that the memory cannot hold as what it reads into.
+void showOutOfMemory(const std::string& fileName) { showError("不能打开文件：" + fileName + "\r" + SFileOutOfMemory); }
 } // namespace
 
 TfrReport::TfrReport(TComponent* owner) : TComponent(owner), Pages(this), EMFPages(this) {}
@@ -77,6 +93,14 @@ bool TfrReport::readDesign(TStream& s) {
     const int oldPrinterIndex = EnginePrinter->PrinterIndex;
     EngineErrorFlag = false;
     EngineErrorText.clear();
+    auto putBack = [&] {
+        Pages.Swap(oldPages);
+        Dictionary = oldDictionary;
+        TwoPass = oldTwoPass;
+        UseDefaultPrinter = oldDefault;
+        PrinterName = oldPrinter;
+        EnginePrinter->SetPrinterIndex(oldPrinterIndex);
+    };
     try {
         Pages.ReadFromStream(s);
         return true;
@@ -84,14 +108,14 @@ bool TfrReport::readDesign(TStream& s) {
         showError("报表包含以下本程序没有的组件:\r" + e.Message + "这些组件已略去。");
         return true;
     } catch (const Exception&) {
-        Pages.Swap(oldPages);
-        Dictionary = oldDictionary;
-        TwoPass = oldTwoPass;
-        UseDefaultPrinter = oldDefault;
-        PrinterName = oldPrinter;
-        EnginePrinter->SetPrinterIndex(oldPrinterIndex);
+        putBack();
         showError(kUnsupported);
         return false;
+    } catch (const std::bad_alloc&) {
+        // What was read goes first; the file's reader says why.
+        Pages.Clear();
+        putBack();
+        throw;
     }
 }
 
@@ -126,14 +150,13 @@ void TfrReport::WriteReport(TStream& s) {
 bool TfrReport::ReadReportFile(const std::string& fileName) {
     if (!FileExists(fileName)) return false;
     TMemoryStream m;
+    if (!readWhole(fileName, m)) return false;
     try {
-        m.LoadFromFile(fileName);
-    } catch (const Exception&) {
-        showError(kUnsupported);
+        if (!ReadReport(m)) return false;
+    } catch (const std::bad_alloc&) {
+        showOutOfMemory(fileName);
         return false;
     }
-    m.SetPosition(0);
-    if (!ReadReport(m)) return false;
     FileName = fileName;
     return true;
 }
@@ -165,9 +188,8 @@ bool TfrReport::ReadTemplateFile(const std::string& fileName, TfrLines& descript
     TfrLines lines;
     std::string pic;
     int64_t offset = 0;
+    if (!readWhole(fileName, m)) return false;
     try {
-        m.LoadFromFile(fileName);
-        m.SetPosition(0);
         lines = ReadLinesFromStream(m);
         offset = StreamReadInt(m);
         if (StreamReadByte(m) == 1) pic = StreamReadBytes(m, offset - m.Position());
@@ -182,7 +204,13 @@ bool TfrReport::ReadTemplateFile(const std::string& fileName, TfrLines& descript
         return true;
     }
     m.SetPosition(offset);
-    return readDesign(m);
+    try {
+        return readDesign(m);
+    } catch (const std::bad_alloc&) {
+        m.Clear();
+        showOutOfMemory(fileName);
+        return false;
+    }
 }
 
 void TfrReport::WriteReportForm(TStream& s) {
@@ -213,12 +241,15 @@ void TfrReport::Loaded() {
 
 bool TfrReport::LoadPrepared(const std::string& fileName) {
     TMemoryStream m;
+    if (!readWhole(fileName, m)) return false;
     try {
-        m.LoadFromFile(fileName);
-        m.SetPosition(0);
         EMFPages.ReadFromFile(m);
     } catch (const Exception&) {
         showError(kUnsupportedPrepared);
+        return false;
+    } catch (const std::bad_alloc&) {
+        m.Clear();
+        showOutOfMemory(fileName);
         return false;
     }
     CanRebuild = false;

@@ -184,9 +184,11 @@ bool TfrReport::DoInternalFunction(const std::string& name, const Variant& p1, c
         }
         const std::string key =
             "Arr_" + array + "_" + (VarIsStr(index) ? index.AsString() : IntToStr(index.AsInteger()));
-        if (name == "SETARRAY")
-            ScriptVariables->SetVariable(key, EngineParser->Evaluate(text(p3)));
-        else
+        if (name == "SETARRAY") {
+            const Variant kept = EngineParser->Evaluate(text(p3));
+            CountKeptText(double(kept.TextSize()));
+            ScriptVariables->SetVariable(key, kept);
+        } else
             value = ScriptVariables->GetVariable(key);
         return true;
     }
@@ -220,6 +222,8 @@ void TInterpretator::DoFunction(const std::string& name, const Variant& p1, cons
 }
 
 void TInterpretator::SetValue(const std::string& name, const Variant& value) {
+    // Wherever it goes, a text kept counts against the build's total.
+    CountKeptText(double(value.TextSize()));
     if (ScriptVariables->IndexOf(name) >= 0) {
         ScriptVariables->SetVariable(name, value);
         return;

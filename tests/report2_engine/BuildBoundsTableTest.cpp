@@ -10,6 +10,7 @@
 
 #include "BuildCeilings.h"
 #include "DialogSeam.h"
+#include "Gbk.h"
 #include "report2/build/FR_Band.h"
 #include "ScopeExit.h"
 #include "report2/script/FR_Globals.h"
@@ -80,32 +81,6 @@ protected:
         m->Memo = parted(lines, '\n');
         return m;
     }
-    // The ceiling the row lowers, while the test runs.
-    void lower(const BuildBoundRow& row) {
-        switch (row.Lowered) {
-        case LoweredCeiling::None: break;
-        case LoweredCeiling::Pages: {
-            const int was = std::exchange(BuildCeilings::MostPages, int(row.To));
-            restore.push_back([was] { BuildCeilings::MostPages = was; });
-            break;
-        }
-        case LoweredCeiling::HeldBytes: {
-            const int64_t was = std::exchange(BuildCeilings::MostHeldBytes, row.To);
-            restore.push_back([was] { BuildCeilings::MostHeldBytes = was; });
-            break;
-        }
-        case LoweredCeiling::WrittenBytes: {
-            const int64_t was = std::exchange(BuildCeilings::MostWrittenBytes, row.To);
-            restore.push_back([was] { BuildCeilings::MostWrittenBytes = was; });
-            break;
-        }
-        case LoweredCeiling::Text: {
-            const size_t was = std::exchange(BuildCeilings::MostText, size_t(row.To));
-            restore.push_back([was] { BuildCeilings::MostText = was; });
-            break;
-        }
-        }
-    }
     void TearDown() override {
         for (auto& r : restore) r();
         Report2Test::TearDown();
@@ -143,6 +118,7 @@ protected:
     void scriptSize(const BuildBoundRow& row);
     void scriptedList(const BuildBoundRow& row);
     void longTextList(const BuildBoundRow& row);
+    void longName(const BuildBoundRow& row);
 
     TComponent owner{nullptr};
     TfrReport* report = nullptr;
@@ -170,7 +146,7 @@ void BuildBoundsRows::splitText(const BuildBoundRow& row) {
                           std::to_string(headerFor) + " else Height := 20 end"};
     text(40, 0, 200, "页头");
     const int below = std::max(headerFor, 20) + 40;
-    auto* data = AddBand(page, btMasterData, below, 24, "1");
+    auto* data = row.InTitle ? AddBand(page, btReportTitle, below, 24) : AddBand(page, btMasterData, below, 24, "1");
     data->Flags |= bfBreaked | bfStretched;
     m->Top = below;
     const std::string bandName = data->Name;
@@ -224,8 +200,15 @@ void BuildBoundsRows::scriptSize(const BuildBoundRow& row) {
 void BuildBoundsRows::scriptedList(const BuildBoundRow& row) {
     TfrBandView* data = AddBand(page, btMasterData, 100, 30, std::to_string(row.Rows));
     if (row.BandScript) data->Script = {row.BandScript};
-    TfrMemoView* m = text(40, 100, 200, row.Text);
-    if (row.TextScript) m->Script = {named(row.TextScript, m->Name)};
+    for (int k = 0; k < row.Texts; ++k) {
+        TfrMemoView* m = text(40, 100, 200, row.Text);
+        if (row.TextScript) m->Script = {named(row.TextScript, m->Name)};
+    }
+    for (int k = 1; k <= row.Links; ++k) {
+        const std::string before = "[V" + std::to_string(k - 1) + "]";
+        report->Dictionary.Variables.SetVariable("V" + std::to_string(k),
+                                                 k == 1 ? "'x'" : "Copy(" + before + " + " + before + ", 1, 1)");
+    }
     AddBand(page, btMasterFooter, 200, 30);
     text(40, 200, 200, "完");
     if (!build(row, row.Said ? row.Said : "")) return;
@@ -251,14 +234,30 @@ void BuildBoundsRows::longTextList(const BuildBoundRow& row) {
     EXPECT_EQ(records, row.Rows);
 }
 
+void BuildBoundsRows::longName(const BuildBoundRow& row) {
+    AddBand(page, btMasterData, 100, 30, "1");
+    text(40, 100, 200, "[NoSuchName]")->Name = std::string(size_t(row.Letters), 'N');
+    const std::string quoted = std::string(BuildCeilings::MostQuotedName, 'N') + "……";
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectMessage(quoted, IDOK, "错误");
+    EXPECT_FALSE(report->BuildReport());
+    EXPECT_TRUE(seam.Unused().empty());
+    ASSERT_EQ(seam.Shown().size(), 1u);
+    const std::string& box = seam.Shown()[0].Text;
+    EXPECT_EQ(box.find(std::string(BuildCeilings::MostQuotedName + 1, 'N')), std::string::npos);
+    EXPECT_LT(Utf8Length(box), 3000);
+}
+
 TEST_P(BuildBoundsRows, holdTheBoundBothEnginesHold) {
     const BuildBoundRow& row = GetParam();
-    lower(row);
+    restore.push_back(LowerCeiling(row));
     switch (row.Design) {
     case BoundDesign::SplitText: splitText(row); break;
     case BoundDesign::ScriptSize: scriptSize(row); break;
     case BoundDesign::ScriptedList: scriptedList(row); break;
     case BoundDesign::LongTextList: longTextList(row); break;
+    case BoundDesign::LongName: longName(row); break;
     }
 }
 

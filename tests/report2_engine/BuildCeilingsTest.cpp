@@ -13,6 +13,7 @@
 #include "DialogSeam.h"
 #include "report2/build/FR_Band.h"
 #include "Metafile.h"
+#include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report2/model/FR_ExportFilter.h"
 #include "report2/model/FR_TextLayout.h"
@@ -174,6 +175,28 @@ TEST_F(BuildCeilings2, aTextOfSixtyThousandLinesIsBuiltNoTallerThanAPageReaches)
     report->EMFPages.DrawPage(0, &c, TRect(0, 0, 200, 2800));
     ASSERT_FALSE(c.TextRecords().empty());
     EXPECT_EQ(c.TextRecords()[0]->Text, "第1行");
+}
+
+// A text "行" a script gives a million empty lines more, in a band that
+// may break: each page takes out only its own lines, and the build ends
+// well within the half minute allowed here (300,000 lines took 20 s, a
+// million more than two minutes, each page copying all the lines left).
+TEST_F(BuildCeilings2, aTextOfAMillionLinesSplitsOverPagesWithinTheCeiling) {
+    const double seconds = std::exchange(BuildCeilings::MostBuildSeconds, 30);
+    ScopeExit putBack([seconds] { BuildCeilings::MostBuildSeconds = seconds; });
+    AddBand(page, btMasterData, 100, 20, "1")->Flags |= bfBreaked | bfStretched;
+    TfrMemoView* m = text(0, 100, 300, {"行"});
+    m->Name = "T1";
+    m->Flags |= flStretched;
+    m->Script = {"begin i := 0; while i < 1000000 do begin T1.Memo.Add(''); i := i + 1 end end"};
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& said) { ADD_FAILURE() << said; };
+    ASSERT_TRUE(report->BuildReport());
+    EXPECT_TRUE(seam.Shown().empty());
+    EXPECT_GT(report->EMFPages.Count(), 1000);
+    const std::vector<std::string> first = drawnTexts(report->EMFPages, 0);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0], "行");
 }
 
 // Drawn at a scale that takes it past any canvas, an object's edges stop
@@ -345,16 +368,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-// The designs the faults came with (from the fuzz target's seeds): each
-// builds, on pages that hold what it prints, or is refused with its
-// message. The list of 50,000 pages is built to a ceiling of 200 pages
-// here; BM_ListPagesMemory builds a list of that size.
+// The designs the faults came with (from the fuzz target's seeds, and
+// from this folder's fixtures where a seed would run the fuzz target for
+// minutes): each builds, on pages that hold what it prints, or is refused
+// with its message. The list of 50,000 pages is built to a ceiling of 200
+// pages here; BM_ListPagesMemory builds a list of that size.
 struct ReproDesign {
     const char* name;
-    const char* file;
+    const char* file; // under the source folder
     int mostPages; // the page ceiling lowered to it; 0 leaves it
     const char* said; // nullptr when it builds
     const char* firstText;
+    double seconds = -1; // the time ceiling lowered to it; below 0 leaves it
 };
 
 class ReproDesigns : public Report2Test, public testing::WithParamInterface<ReproDesign> {};
@@ -366,9 +391,12 @@ TEST_P(ReproDesigns, buildOrAreRefusedWithTheirMessage) {
     report.ShowProgress = false;
     TSeamScript seam;
     seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
-    ASSERT_TRUE(report.ReadReportFile(std::string(SOURCE_DIR "/fuzz/corpus/Report2BuildFuzz/") + d.file));
+    ASSERT_TRUE(report.ReadReportFile(std::string(SOURCE_DIR "/") + d.file));
     const int most = BuildCeilings::MostPages;
     if (d.mostPages) BuildCeilings::MostPages = d.mostPages;
+    const double seconds = BuildCeilings::MostBuildSeconds;
+    ScopeExit putBack([seconds] { BuildCeilings::MostBuildSeconds = seconds; });
+    if (d.seconds >= 0) BuildCeilings::MostBuildSeconds = d.seconds;
     if (d.said) seam.ExpectMessage(d.said, IDOK, "错误");
     bool built = false;
     EXPECT_NO_THROW(built = report.BuildReport());
@@ -403,10 +431,22 @@ TEST_P(ReproDesigns, buildOrAreRefusedWithTheirMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Report2, ReproDesigns,
     testing::Values(
-        ReproDesign{"aListOfFiftyThousandPages", "report2-list-50000-pages.frf", 200, "报表超过 200 页, 已停止生成."},
-        ReproDesign{"aBandScriptSettingTheLargestHeight", "report2-script-band-height-intmax.frf", 0, nullptr, "行1"},
-        ReproDesign{"aScriptDoublingATextThirtyTimes", "report2-script-doubles-text.frf", 0,
-                    "文本超过 16 MB, 已停止生成."},
-        ReproDesign{"aSplitTextUnderAPixelOfRoom", "report2-split-memo-room-1px.frf", 0,
-                    "页面没有可打印的高度: Band2"}),
+        ReproDesign{"aListOfFiftyThousandPages", "fuzz/corpus/Report2BuildFuzz/report2-list-50000-pages.frf", 200,
+                    "报表超过 200 页, 已停止生成."},
+        ReproDesign{"aBandScriptSettingTheLargestHeight",
+                    "fuzz/corpus/Report2BuildFuzz/report2-script-band-height-intmax.frf", 0, nullptr, "行1"},
+        ReproDesign{"aScriptDoublingATextThirtyTimes", "fuzz/corpus/Report2BuildFuzz/report2-script-doubles-text.frf",
+                    0, "文本超过 16 MB, 已停止生成."},
+        ReproDesign{"aSplitTextUnderAPixelOfRoom", "fuzz/corpus/Report2BuildFuzz/report2-split-memo-room-1px.frf", 0,
+                    "页面没有可打印的高度: Band2"},
+        // Two thousand million rows, each hidden by its band's script: no
+        // page ends and no script runs long, yet the record loop reads the
+        // clock (it ran on past 120 s with no word).
+        ReproDesign{"twoThousandMillionHiddenRows", "tests/report2_engine/fixtures/report2-hidden-rows-2e9.frf", 0,
+                    "报表生成超过 0 秒, 已停止生成.", nullptr, 0},
+        // A text "行" a script gives 300,000 empty lines more, split over
+        // thousands of pages well within ten seconds (it took twenty, and a million lines
+        // more than two minutes).
+        ReproDesign{"threeHundredThousandLinesSplitOverPages",
+                    "tests/report2_engine/fixtures/report2-memo-add-300000-empty-lines.frf", 0, nullptr, "行", 10}),
     RowName());

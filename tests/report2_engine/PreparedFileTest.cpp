@@ -4,11 +4,19 @@
 // show.
 #include "EngineFixture.h"
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+
 #include "Application.h"
 #include "DialogSeam.h"
 #include "Gbk.h"
 #include "SysUtils.h"
+#include "TestKit.h"
+#include "report2/preview/FR_Preview.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/TestNames.h"
+#include "support/UnreadableFiles.h"
 
 namespace {
 
@@ -180,6 +188,67 @@ INSTANTIATE_TEST_SUITE_P(Rows, PreparedFileUnsupported,
                                          BadFileRow{"pageEndsOutsideTheFile", endOutside()},
                                          BadFileRow{"cutShort", sampleFrp().b.substr(0, 40)}),
                          RowName());
+
+struct UnreadableRow {
+    const char* name;
+    std::function<std::string(const std::string& path)> make; // makes the file at path
+    const char* why;                                          // under "不能打开文件：<path>"
+    // The memory the program may take on while it opens the file (none
+    // when 0): a reader that asks for what the file merely claims to hold
+    // runs out at once instead of reading gigabytes of zeros.
+    size_t room = 0;
+};
+void PrintTo(const UnreadableRow& r, std::ostream* os) { *os << r.name; }
+
+class PreparedFileUnreadable : public PreparedFile, public testing::WithParamInterface<UnreadableRow> {};
+
+// The preview's 打开 on a file no prepared report could be: the box says
+// why and where in Chinese, and the pages on show stay. (The box said only
+// "std::bad_alloc", in English and with no path, and a pipe held the
+// program.)
+TEST_P(PreparedFileUnreadable, saysWhyAndKeepsThePagesOnShow) {
+    const std::string good = file + ".good";
+    AtomicWriteFile(good, sampleFrp().b);
+    TfrReport report(nullptr);
+    report.ModalPreview = false;
+    ASSERT_TRUE(report.LoadPrepared(good));
+    DeleteFile(good);
+    const std::string path = GetParam().make(file);
+    TfrPreviewForm form(nullptr);
+    form.ShowReport(&report);
+    ShowAndActivate(&form);
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectFile(TSeamKind::OpenDialog, path);
+    seam.ExpectMessage("不能打开文件：" + path + "\r" + GetParam().why, IDOK, "错误");
+    {
+        std::optional<AddressSpaceLimit> capped;
+        if (GetParam().room) capped.emplace(GetParam().room);
+        SendClick(form.LoadBtn);
+    }
+    EXPECT_TRUE(seam.Unused().empty());
+    ASSERT_EQ(seam.Shown().size(), 2u); // the file dialog and the one box
+    EXPECT_EQ(seam.Shown()[1].Text, "不能打开文件：" + path + "\r" + GetParam().why);
+    // The window holds the pages while it shows them.
+    EXPECT_EQ(form.PageCount(), 2);
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PreparedFileUnreadable,
+    testing::Values(
+        UnreadableRow{"aFileOfThreeGigabytes", [](const std::string& p) { return SparseFile(p, 3 * kGigabyte); },
+                      "文件超过 2048 MB，不能读入。", size_t(512) << 20},
+        UnreadableRow{"aFileOfAHundredGigabytes",
+                      [](const std::string& p) { return SparseFile(p, 100 * kGigabyte); },
+                      "文件超过 2048 MB，不能读入。", size_t(512) << 20},
+        // Within what a file may be, past what the memory holds.
+        UnreadableRow{"aFileTheMemoryCannotHold", [](const std::string& p) { return SparseFile(p, kGigabyte); },
+                      "内存不足，不能读入这个文件。", size_t(256) << 20},
+        UnreadableRow{"aLinkToDevZero", [](const std::string& p) { return LinkToDevZero(p); }, "这不是一个普通文件。",
+                      size_t(512) << 20},
+        UnreadableRow{"aPipe", [](const std::string& p) { return PipeNobodyWritesTo(p); }, "这不是一个普通文件。"}),
+    RowName());
 
 TEST_F(PreparedFile, pagesAddedDuringABuildTakeTheDesignPagesPaperAndTellTheReport) {
     TfrReport report(nullptr);

@@ -5,8 +5,12 @@
 // picture and its printer put back on Cancel.
 #include "EngineFixture.h"
 
+#include <functional>
+#include <memory>
+
 #include "DialogSeam.h"
 #include "Printers.h"
+#include "QueueCall.h"
 #include "Screen.h"
 #include "SysUtils.h"
 #include "TestKit.h"
@@ -111,6 +115,39 @@ TEST_F(ProgressShown, cancelStopsTheBuild) {
     report->OnBeginPage = nullptr;
     EXPECT_TRUE(report->BuildReport());
     EXPECT_EQ(report->EMFPages.Count(), all);
+}
+
+// 取消 clicked while a list of hidden rows runs: nothing ends a page and no
+// script runs long, yet the window takes input at every record, and the
+// build stops without a box. (Two thousand million hidden rows ran on at
+// 120 s and 取消 did not end them.)
+TEST_F(ProgressShown, cancelStopsAListOfHiddenRows) {
+    rows->FormatStr = "2000000000";
+    rows->Script = {"begin Visible := False end"};
+    bool pressed = false;
+    // Looks each time the window handles its events, and presses 取消 once
+    // the window takes input; a look still queued when the window has gone
+    // does nothing.
+    auto watch = std::make_shared<std::function<void()>>();
+    report->OnBeginPage = [&](int) {
+        TfrProgressForm* window = ProgressWindow();
+        *watch = [&pressed, window, alive = std::weak_ptr(watch)] {
+            const auto self = alive.lock();
+            if (!self || pressed) return;
+            if (window->Visible() && TakesKeys(window)) {
+                pressed = true;
+                SendClick(window->Button1);
+                return;
+            }
+            QueueCall(window, *self);
+        };
+        QueueCall(window, *watch);
+    };
+    EXPECT_FALSE(report->BuildReport());
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(report->Terminated);
+    for (const TSeamRecord& r : seam.Shown()) EXPECT_NE(r.Kind, TSeamKind::MessageBox) << r.Text;
+    EXPECT_FALSE(ProgressWindow()->Visible());
 }
 
 // A band's script writes PROGRESS; the window's second line shows it while

@@ -14,6 +14,7 @@
 #include "BuildCeilings.h"
 #include "DesignPage.h"
 #include "DialogSeam.h"
+#include "Gbk.h"
 #include "report/model/RM_Report.h"
 #include "support/BadExpressions.h"
 #include "support/BuildBounds.h"
@@ -74,31 +75,6 @@ protected:
         m->Memo = parted(lines, '\n');
         return m;
     }
-    void lower(const BuildBoundRow& row) {
-        switch (row.Lowered) {
-        case LoweredCeiling::None: break;
-        case LoweredCeiling::Pages: {
-            const int was = std::exchange(BuildCeilings::MostPages, int(row.To));
-            restore.push_back([was] { BuildCeilings::MostPages = was; });
-            break;
-        }
-        case LoweredCeiling::HeldBytes: {
-            const int64_t was = std::exchange(BuildCeilings::MostHeldBytes, row.To);
-            restore.push_back([was] { BuildCeilings::MostHeldBytes = was; });
-            break;
-        }
-        case LoweredCeiling::WrittenBytes: {
-            const int64_t was = std::exchange(BuildCeilings::MostWrittenBytes, row.To);
-            restore.push_back([was] { BuildCeilings::MostWrittenBytes = was; });
-            break;
-        }
-        case LoweredCeiling::Text: {
-            const size_t was = std::exchange(BuildCeilings::MostText, size_t(row.To));
-            restore.push_back([was] { BuildCeilings::MostText = was; });
-            break;
-        }
-        }
-    }
     // Builds: where the row says the build stops, the one box shows its
     // words and no page is kept; true when it built. A build that would
     // not end is ended at ten thousand pages, so that it fails rather than
@@ -137,6 +113,7 @@ protected:
     void scriptSize(const BuildBoundRow& row);
     void scriptedList(const BuildBoundRow& row);
     void longTextList(const BuildBoundRow& row);
+    void longName(const BuildBoundRow& row);
 
     TRMReport report;
     TRMPage* page = nullptr;
@@ -145,7 +122,7 @@ protected:
 
 void BuildBoundsRows::splitText(const BuildBoundRow& row) {
     const int top = page->PrintableHeight() + 100;
-    TRMBandView* data = AddBand(report, page, bkMasterData, top, 24, "1");
+    TRMBandView* data = row.InTitle ? AddBand(report, page, bkTitle, top, 24) : AddBand(report, page, bkMasterData, top, 24, "1");
     data->Flags |= bfBreaked | bfStretched;
     std::string lines;
     for (int i = 1; i <= row.Lines; ++i) lines += (i > 1 ? "\n第" : "第") + std::to_string(i) + "行";
@@ -207,8 +184,15 @@ void BuildBoundsRows::scriptSize(const BuildBoundRow& row) {
 void BuildBoundsRows::scriptedList(const BuildBoundRow& row) {
     TRMBandView* data = AddBand(report, page, bkMasterData, 100, 30, std::to_string(row.Rows));
     if (row.BandScript) data->OnBeforePrint = {row.BandScript};
-    TRMMemoView* m = text(40, 100, 200, row.Text);
-    if (row.TextScript) m->OnBeforePrint = {named(row.TextScript, m->Name)};
+    for (int k = 0; k < row.Texts; ++k) {
+        TRMMemoView* m = text(40, 100, 200, row.Text);
+        if (row.TextScript) m->OnBeforePrint = {named(row.TextScript, m->Name)};
+    }
+    for (int k = 1; k <= row.Links; ++k) {
+        const std::string before = "[V" + std::to_string(k - 1) + "]";
+        report.Dictionary.Variables.push_back(
+            {"V" + std::to_string(k), k == 1 ? "'x'" : "Copy(" + before + " + " + before + ", 1, 1)"});
+    }
     AddBand(report, page, bkMasterFooter, 200, 30);
     text(40, 200, 200, "完");
     if (!build(row, row.Said ? row.Said : "")) return;
@@ -234,14 +218,30 @@ void BuildBoundsRows::longTextList(const BuildBoundRow& row) {
     EXPECT_EQ(records, row.Rows);
 }
 
+void BuildBoundsRows::longName(const BuildBoundRow& row) {
+    AddBand(report, page, bkMasterData, 100, 30, "1");
+    text(40, 100, 200, "[NoSuchName]")->Name = std::string(size_t(row.Letters), 'N');
+    const std::string quoted = std::string(BuildCeilings::MostQuotedName, 'N') + "……";
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+    seam.ExpectMessage(quoted, IDOK, "错误");
+    EXPECT_FALSE(report.PrepareReport());
+    EXPECT_TRUE(seam.Unused().empty());
+    ASSERT_EQ(seam.Shown().size(), 1u);
+    const std::string& box = seam.Shown()[0].Text;
+    EXPECT_EQ(box.find(std::string(BuildCeilings::MostQuotedName + 1, 'N')), std::string::npos);
+    EXPECT_LT(Utf8Length(box), 3000);
+}
+
 TEST_P(BuildBoundsRows, holdTheBoundBothEnginesHold) {
     const BuildBoundRow& row = GetParam();
-    lower(row);
+    restore.push_back(LowerCeiling(row));
     switch (row.Design) {
     case BoundDesign::SplitText: splitText(row); break;
     case BoundDesign::ScriptSize: scriptSize(row); break;
     case BoundDesign::ScriptedList: scriptedList(row); break;
     case BoundDesign::LongTextList: longTextList(row); break;
+    case BoundDesign::LongName: longName(row); break;
     }
 }
 

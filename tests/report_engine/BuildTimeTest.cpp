@@ -75,6 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
                      auto* m = AddMemo(r, p, 0, 100, std::string(8000, 'x'), 60);
                      m->Flags |= flStretched | flWordWrap;
                      m->OnBeforePrint = {"Late(0)"};
+                 }},
+        // Forty dictionary variables, each naming the one before twice:
+        // the text's one expression would work the first out two to the
+        // 39th times, and no ceiling stopped it.
+        LongWork{"aDictionaryChainOfFortyLinks",
+                 [](TRMReport& r, TRMPage* p) {
+                     AddBand(r, p, bkMasterData, 100, 30, "1");
+                     AddMemo(r, p, 0, 100, "[Length(V40)]", 200)->OnBeforePrint = {"Late(0)"};
+                     r.Dictionary.Variables.push_back({"V1", "'x'"});
+                     for (int k = 2; k <= 40; ++k) {
+                         const std::string before = "[V" + std::to_string(k - 1) + "]";
+                         r.Dictionary.Variables.push_back(
+                             {"V" + std::to_string(k), "Copy(" + before + " + " + before + ", 1, 1)"});
+                     }
                  }}),
     [](const auto& i) { return std::string(i.param.name); });
 

@@ -9,6 +9,7 @@
 
 #include "DesignPage.h"
 #include "DialogSeam.h"
+#include "report/barcode/RM_BarCodeView.h"
 #include "report/model/RM_Report.h"
 
 namespace {
@@ -80,5 +81,34 @@ INSTANTIATE_TEST_SUITE_P(ReportSplitBand, ReportThinPage,
                          ::testing::Values(ThinPages{"theSecondPageThin", "[PAGE#] = 2", true},
                                            ThinPages{"everyPageAfterTheFirstThin", "[PAGE#] > 1", false}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The design a split over a thin page came with (kept among the fuzz
+// target's seeds): a memo of a hundred lines "行1" to "行100" in the
+// report's title, under a page header whose script leaves page 2 less
+// room than a line. The title starts page 1 before its headers; page 2
+// passed for the roomiest page of the build, and the build was refused.
+// Every line prints once, in order, none on page 2.
+TEST(ReportThinPage, aTitleSplitOverAThinSecondPageGoesOnOnTheThird) {
+    RMRegisterBuiltInAddIns();
+    TRMReport report;
+    report.ShowProgress = false;
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& msg) { ADD_FAILURE() << msg; };
+    ASSERT_TRUE(report.LoadFromFile(SOURCE_DIR "/fuzz/corpus/RMBuildFuzz/template-thin-page-2-title-memo.rmf"));
+    ASSERT_TRUE(report.PrepareReport());
+    std::vector<std::string> lines;
+    for (int i = 0; i < report.EMFPages.Count(); ++i) {
+        for (auto& o : report.EMFPages.UnpackPage(i)->Objects)
+            for (const std::string& l : o->Memo) {
+                if (l.rfind("行", 0) != 0) continue;
+                EXPECT_NE(i, 1) << "a line on the thin page: " << l;
+                lines.push_back(l);
+            }
+        report.EMFPages.FreeUnpacked(i);
+    }
+    std::vector<std::string> want;
+    for (int i = 1; i <= 100; ++i) want.push_back("行" + std::to_string(i));
+    EXPECT_EQ(lines, want);
+}
 
 } // namespace

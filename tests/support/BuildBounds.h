@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
+#include "BuildCeilings.h"
 #include "support/TestNames.h"
 
 enum class BoundDesign {
@@ -17,7 +20,8 @@ enum class BoundDesign {
     // pixels under it on every page, counted from what `RoomLines` lines
     // of the text need (the engine's own measure). With `ThinPage` that room is
     // the one of that page only, and every other page has the whole page
-    // below a header of 20 pixels.
+    // below a header of 20 pixels. With `InTitle` the band is the report's
+    // title band instead.
     //   Builds: every line prints once, in order, each part of the text
     //   in a box no shorter than its lines and inside its page.
     SplitText,
@@ -28,9 +32,13 @@ enum class BoundDesign {
     //   “Width”不能是负数（Value）.
     ScriptSize,
     // A list of `Rows` records in a band 30 pixels tall, whose script is
-    // `BandScript`; each record a text `Text` (lines parted by '\n') 200
-    // pixels wide, whose own script is `TextScript` (where TEXTNAME stands
-    // for the text's name); after the list a footer with the text "完".
+    // `BandScript`; each record `Texts` texts `Text` (lines parted by
+    // '\n') 200 pixels wide, one over the other, each with its own script
+    // `TextScript` (where TEXTNAME stands for the text's name); after the
+    // list a footer with the text "完". With `Links`, the report's
+    // dictionary has the variables V1 = 'x' and, for k up to `Links`,
+    // Vk = Copy(Vk-1 + Vk-1, 1, 1): a chain whose every link names the one
+    // before twice.
     //   Builds: the texts print in the order `Printed` gives (parted by
     //   '|'), each standing on its page and reaching no farther than a
     //   script may set a size.
@@ -39,10 +47,16 @@ enum class BoundDesign {
     // text of `Letters` letters "x" and the record's number, 600 pixels
     // wide; each record on a page of its own with `PageEachRecord`.
     LongTextList,
+    // A list of one record whose text, named by `Letters` letters "N",
+    // names nothing the report knows.
+    //   Stops under the 错误 box, which quotes the text's name only to its
+    //   first BuildCeilings::MostQuotedName letters, then "……": the whole
+    //   box no more than a few thousand characters.
+    LongName,
 };
 
 // The ceiling a row lowers while it builds, to `To` (pages, or bytes).
-enum class LoweredCeiling { None, Pages, HeldBytes, WrittenBytes, Text };
+enum class LoweredCeiling { None, Pages, HeldBytes, WrittenBytes, Text, TextTotal, Seconds };
 
 struct BuildBoundRow {
     const char* name;
@@ -52,6 +66,7 @@ struct BuildBoundRow {
     int RoomLines = 0;
     int Lines = 40;
     int ThinPage = 0;
+    bool InTitle = false;
     // ScriptSize.
     const char* Value = nullptr;
     int Held = 0;
@@ -61,6 +76,8 @@ struct BuildBoundRow {
     const char* Text = nullptr;
     const char* TextScript = nullptr;
     const char* Printed = nullptr;
+    int Texts = 1;
+    int Links = 0;
     int Letters = 0;
     int BandHeight = 20;
     bool PageEachRecord = false;
@@ -76,6 +93,25 @@ struct BuildBoundRow {
     const char* Said = nullptr;
     int PagesBegun = 0;
 };
+
+// Lowers the ceiling the row names to its `To`; what the returned call
+// puts back.
+inline std::function<void()> LowerCeiling(const BuildBoundRow& row) {
+    auto lowered = [](auto& ceiling, auto to) {
+        const auto was = std::exchange(ceiling, to);
+        return std::function<void()>([&ceiling, was] { ceiling = was; });
+    };
+    switch (row.Lowered) {
+    case LoweredCeiling::None: break;
+    case LoweredCeiling::Pages: return lowered(BuildCeilings::MostPages, int(row.To));
+    case LoweredCeiling::HeldBytes: return lowered(BuildCeilings::MostHeldBytes, row.To);
+    case LoweredCeiling::WrittenBytes: return lowered(BuildCeilings::MostWrittenBytes, row.To);
+    case LoweredCeiling::Text: return lowered(BuildCeilings::MostText, size_t(row.To));
+    case LoweredCeiling::TextTotal: return lowered(BuildCeilings::MostTextTotal, row.To);
+    case LoweredCeiling::Seconds: return lowered(BuildCeilings::MostBuildSeconds, double(row.To));
+    }
+    return [] {};
+}
 
 // A megabyte: the text ceiling as rows lower it, so that a script reaches
 // it in a few steps.
@@ -96,6 +132,11 @@ inline const BuildBoundRow kBuildBounds[] = {
     // rest.
     {.name = "onlyPageTwoThinnerThanALine", .Design = BoundDesign::SplitText, .Room = -1, .RoomLines = 1,
      .Lines = 200, .ThinPage = 2},
+    // The same text in the title band, which starts the first page before
+    // its headers: page 2 was taken for the roomiest page, and the build
+    // was refused.
+    {.name = "onlyPageTwoThinnerThanALineUnderTheTitle", .Design = BoundDesign::SplitText, .Room = -1,
+     .RoomLines = 1, .Lines = 200, .ThinPage = 2, .InTitle = true},
 
     // ---- places and sizes a script sets
     {.name = "zero", .Design = BoundDesign::ScriptSize, .Value = "0", .Held = 0},
@@ -169,6 +210,63 @@ inline const BuildBoundRow kBuildBounds[] = {
      .BandScript = "begin S := 'a'; i := 0; while i < 16 do begin S := S + S; i := i + 1 end end",
      .Text = "行", .TextScript = "begin i := 0; while i < 20 do begin TEXTNAME.Memo.Add(S); i := i + 1 end end",
      .Lowered = LoweredCeiling::Text, .To = kLoweredText, .Said = "文本超过 1 MB, 已停止生成."},
+
+    // ---- what a build's texts and variables hold together, under a total
+    // of 4 MB
+    // Eight texts each given three lines of 256 KB by their scripts, and
+    // hidden: 6 MB held by texts that print nothing (a hundred of 15 MB
+    // each held 1.5 GB).
+    {.name = "hiddenTextsPastTheTotal", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 18 do begin S := S + S; i := i + 1 end end", .Text = "行",
+     .TextScript = "begin Visible := False; i := 0; while i < 3 do begin TEXTNAME.Memo.Add(S); i := i + 1 end end",
+     .Texts = 8, .Lowered = LoweredCeiling::TextTotal, .To = int64_t(4) << 20,
+     .Said = "报表的文本和变量超过 4 MB, 已停止生成."},
+    {.name = "hiddenTextsWithinTheTotal", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 18 do begin S := S + S; i := i + 1 end end", .Text = "行",
+     .TextScript = "begin Visible := False; i := 0; while i < 3 do begin TEXTNAME.Memo.Add(S); i := i + 1 end end",
+     .Printed = "完", .Texts = 4, .Lowered = LoweredCeiling::TextTotal, .To = int64_t(4) << 20},
+    // Twenty-four array entries of 256 KB each (SetArray's entries held
+    // 2.3 GB).
+    {.name = "arrayEntriesPastTheTotal", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 18 do begin S := S + S; i := i + 1 end end",
+     .Text = "[LENGTH(S)]", .TextScript = "begin i := 0; while i < 24 do begin SetArray('A', i, S); i := i + 1 end end",
+     .Lowered = LoweredCeiling::TextTotal, .To = int64_t(4) << 20, .Said = "报表的文本和变量超过 4 MB, 已停止生成."},
+    {.name = "arrayEntriesWithinTheTotal", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin S := 'a'; i := 0; while i < 18 do begin S := S + S; i := i + 1 end end",
+     .Text = "[LENGTH(S)]", .TextScript = "begin i := 0; while i < 8 do begin SetArray('A', i, S); i := i + 1 end end",
+     .Printed = "262144|完", .Lowered = LoweredCeiling::TextTotal, .To = int64_t(4) << 20},
+
+    // ---- time where a build writes nothing
+    // Two thousand million hidden rows, past a ceiling lowered to nothing:
+    // every record looks at the clock (the second engine ran on at 120 s
+    // with no word, and Cancel did not end it).
+    {.name = "hiddenRowsPastTheTime", .Design = BoundDesign::ScriptedList, .Rows = 2000000000,
+     .BandScript = "begin Visible := False end", .Text = "行[LINE#]", .Lowered = LoweredCeiling::Seconds, .To = 0,
+     .Said = "报表生成超过 0 秒, 已停止生成."},
+    // Thirty links, each naming the one before twice: two to the 29th
+    // workings-out of the first, minutes past the minute the row allows,
+    // unless each variable is worked out once in a use.
+    {.name = "aDictionaryChainOfThirtyLinks", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .Text = "[LENGTH(V30)]", .Printed = "1|完", .Links = 30, .Lowered = LoweredCeiling::Seconds, .To = 60},
+    // A script adds a million lines to a text: each line added costs one
+    // line, not the whole text counted again (100,000 took 17.7 s).
+    {.name = "aMillionLinesAddedByAScript", .Design = BoundDesign::ScriptedList, .Rows = 1, .Text = "行",
+     .TextScript = "begin Visible := False; i := 0;"
+                   " while i < 1000000 do begin TEXTNAME.Memo.Add(''); i := i + 1 end end",
+     .Printed = "完", .Lowered = LoweredCeiling::Seconds, .To = 60},
+
+    // A mask of 16 MB for FormatText, each letter a place for a character
+    // of the text: the mask is walked once, well within twenty seconds
+    // (copied a character at a time it held 1.7 GB and took two minutes).
+    {.name = "aFormatMaskOfSixteenMegabytes", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .BandScript = "begin M := 'a'; i := 0; while i < 24 do begin M := M + M; i := i + 1 end end",
+     .Text = "[LENGTH(FormatText(M, 'x'))]", .Printed = "16777216|完", .Lowered = LoweredCeiling::Seconds,
+     .To = 20},
+
+    // ---- the error box
+    // An object named by 65,535 letters made a box of 65 KB, its button
+    // below the screen.
+    {.name = "aTextNamedBySixtyFiveThousandLetters", .Design = BoundDesign::LongName, .Letters = 65535},
 
     // ---- pages dense with long texts, and the bytes and pages a build keeps
     // One-pixel rows of 10,000 letters: one page would hold more than a
