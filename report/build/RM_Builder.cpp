@@ -3040,6 +3040,13 @@ bool TRMReport::PrepareReport() {
     // program and its tests hold them across a build.
     TMemoryStream design;
     SaveToStream(design);
+    // The dictionary's lists go back as they were, not as read again:
+    // reading takes a list that starts with a variable for an old one and
+    // turns its names around, so the next build would find those variables
+    // made categories.
+    const std::vector<TRMVariable> keptVariables = Dictionary.Variables, keptFields = Dictionary.FieldAliases,
+                                   keptSources = Dictionary.DataSourceAliases;
+    const int keptDictionaryVersion = Dictionary.Version;
     struct KeptPage {
         TRMPage* Page;
         std::vector<TRMView*> Objects;
@@ -3137,6 +3144,10 @@ bool TRMReport::PrepareReport() {
         keepObjects_ = same;
         LoadFromStream(design);
     }
+    Dictionary.Variables = keptVariables;
+    Dictionary.FieldAliases = keptFields;
+    Dictionary.DataSourceAliases = keptSources;
+    Dictionary.Version = keptDictionaryVersion;
     LastError = err;
     if (Terminated && DoublePass) EMFPages.Clear();
     // An error ends the build with nothing built; the box says what and

@@ -4,6 +4,7 @@
 // build reports.
 #include <chrono>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "Application.h"
@@ -49,13 +50,30 @@ void TfrReport::DoProgress(int n) {
 }
 
 namespace {
+// A report's design as a build found it.
+struct KeptDesign {
+    explicit KeptDesign(TfrReport* report)
+        : Variables(report->Dictionary.Variables), FieldAliases(report->Dictionary.FieldAliases),
+          BandDatasources(report->Dictionary.BandDatasources) {
+        report->WriteReport(Stream);
+    }
+    TMemoryStream Stream;
+    TfrVariables Variables, FieldAliases, BandDatasources;
+};
+
 // Scripts may have changed objects while building: the design goes back to
-// what was kept before, under its own file name.
-void restoreDesign(TfrReport* report, TMemoryStream& design) {
-    design.SetPosition(0);
+// what was kept before, under its own file name. The dictionary's lists go
+// back as they were, not as read again: reading takes a list that starts
+// with a variable for an old one and turns its names around, so the next
+// build would find those variables made categories.
+void restoreDesign(TfrReport* report, KeptDesign& design) {
+    design.Stream.SetPosition(0);
     const std::string fileName = report->FileName;
-    report->ReadReport(design);
+    report->ReadReport(design.Stream);
     report->FileName = fileName;
+    report->Dictionary.Variables.Assign(design.Variables);
+    report->Dictionary.FieldAliases.Assign(design.FieldAliases);
+    report->Dictionary.BandDatasources.Assign(design.BandDatasources);
 }
 
 // The design's own pages go aside (into own, in the order the reports are
@@ -163,14 +181,12 @@ bool TfrReport::BuildReport() {
         EngineParser->OnFunction = [this](const std::string& n, const Variant& p1, const Variant& p2, const Variant& p3,
                                           Variant& v) { DoFunction(n, p1, p2, p3, v); };
 
-        TMemoryStream design;
-        WriteReport(design);
+        KeptDesign design(this);
         auto* composite = dynamic_cast<TfrCompositeReport*>(this);
-        std::vector<std::unique_ptr<TMemoryStream>> parts;
+        std::vector<std::unique_ptr<KeptDesign>> parts;
         if (composite)
             for (TfrReport* r : composite->Reports) {
-                parts.push_back(std::make_unique<TMemoryStream>());
-                r->WriteReport(*parts.back());
+                parts.push_back(std::make_unique<KeptDesign>(r));
                 if (r->OnBeginDoc) r->OnBeginDoc();
             }
         if (OnBeginDoc) OnBeginDoc();
@@ -365,8 +381,8 @@ void TfrCompositeReport::BuildPages() {
             TfrReport* r = Reports[i];
             // Each record builds every report from its design as it was;
             // the report's pages are then new ones, prepared again.
-            TMemoryStream design;
-            if (Dataset) r->WriteReport(design);
+            std::optional<KeptDesign> design;
+            if (Dataset) design.emplace(r);
             const bool twoPass = r->TwoPass, finalPass = r->FinalPass;
             r->TwoPass = TwoPass && !Dataset;
             r->FinalPass = FinalPass;
@@ -378,7 +394,7 @@ void TfrCompositeReport::BuildPages() {
             r->TwoPass = twoPass;
             r->FinalPass = finalPass;
             if (r->Terminated) Terminated = true;
-            if (Dataset) restoreDesign(r, design);
+            if (design) restoreDesign(r, *design);
             CurrentReport = OutputReport = this;
         }
         if (Dataset) Dataset->MoveNext();

@@ -211,17 +211,20 @@ void BuildBoundsRows::scriptedList(const BuildBoundRow& row) {
     }
     AddBand(page, btMasterFooter, 200, 30);
     text(40, 200, 200, "完");
-    if (!build(row, row.Said ? row.Said : "")) return;
-    std::vector<std::string> printed;
-    const auto pages = builtPages(*report);
-    for (size_t i = 0; i < pages.size(); ++i)
-        for (const Built& b : pages[i]) {
-            EXPECT_GE(b.Top, 0) << "page " << i + 1 << " " << b.Text();
-            EXPECT_LE(b.Top, b.PageHeight) << "page " << i + 1 << " " << b.Text();
-            EXPECT_LE(b.Height, BuildCeilings::FarthestPixels) << "page " << i + 1 << " " << b.Text();
-            printed.push_back(b.Text());
-        }
-    EXPECT_EQ(printed, parted(row.Printed, '|'));
+    for (int time = 1; time <= (row.BuiltTwice ? 2 : 1); ++time) {
+        SCOPED_TRACE("build " + std::to_string(time));
+        if (!build(row, row.Said ? row.Said : "")) return;
+        std::vector<std::string> printed;
+        const auto pages = builtPages(*report);
+        for (size_t i = 0; i < pages.size(); ++i)
+            for (const Built& b : pages[i]) {
+                EXPECT_GE(b.Top, 0) << "page " << i + 1 << " " << b.Text();
+                EXPECT_LE(b.Top, b.PageHeight) << "page " << i + 1 << " " << b.Text();
+                EXPECT_LE(b.Height, BuildCeilings::FarthestPixels) << "page " << i + 1 << " " << b.Text();
+                printed.push_back(b.Text());
+            }
+        EXPECT_EQ(printed, parted(row.Printed, '|'));
+    }
 }
 
 void BuildBoundsRows::longTextList(const BuildBoundRow& row) {

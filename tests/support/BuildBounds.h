@@ -38,10 +38,11 @@ enum class BoundDesign {
     // list a footer with the text "完". With `Links`, the report's
     // dictionary has the variables V1 = 'x' and, for k up to `Links`,
     // Vk = Copy(Vk-1 + Vk-1, 1, 1): a chain whose every link names the one
-    // before twice.
-    //   Builds: the texts print in the order `Printed` gives (parted by
-    //   '|'), each standing on its page and reaching no farther than a
-    //   script may set a size.
+    // before twice, under no category. With `BuiltTwice` the report is
+    // built a second time.
+    //   Builds (each time): the texts print in the order `Printed` gives
+    //   (parted by '|'), each standing on its page and reaching no farther
+    //   than a script may set a size.
     ScriptedList,
     // A list of `Rows` records in a band `BandHeight` pixels tall, each a
     // text of `Letters` letters "x" and the record's number, 600 pixels
@@ -78,6 +79,7 @@ struct BuildBoundRow {
     const char* Printed = nullptr;
     int Texts = 1;
     int Links = 0;
+    bool BuiltTwice = false;
     int Letters = 0;
     int BandHeight = 20;
     bool PageEachRecord = false;
@@ -248,6 +250,11 @@ inline const BuildBoundRow kBuildBounds[] = {
     // unless each variable is worked out once in a use.
     {.name = "aDictionaryChainOfThirtyLinks", .Design = BoundDesign::ScriptedList, .Rows = 1,
      .Text = "[LENGTH(V30)]", .Printed = "1|完", .Links = 30, .Lowered = LoweredCeiling::Seconds, .To = 60},
+    // Variables before any category are what reading a dictionary takes
+    // for an old one's and turns into categories: the design a build puts
+    // back must still hold them as variables for the next build.
+    {.name = "aDictionaryStartingWithAVariableBuiltTwice", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .Text = "[V1][V2]", .Printed = "xx|完", .Links = 2, .BuiltTwice = true},
     // A script adds a million lines to a text: each line added costs one
     // line, not the whole text counted again (100,000 took 17.7 s).
     {.name = "aMillionLinesAddedByAScript", .Design = BoundDesign::ScriptedList, .Rows = 1, .Text = "行",
