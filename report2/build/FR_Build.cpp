@@ -80,14 +80,14 @@ void restoreDesign(TfrReport* report, KeptDesign& design) {
 // given) and a copy read from its stream takes their place for the build.
 // What the copy cannot make was said when the design was loaded, and is
 // said again when it is read back.
-void buildOnCopy(TfrReport* report, TMemoryStream& design, std::vector<std::unique_ptr<TfrPages>>& own) {
+void buildOnCopy(TfrReport* report, KeptDesign& design, std::vector<std::unique_ptr<TfrPages>>& own) {
     own.push_back(std::make_unique<TfrPages>(report));
     report->Pages.Swap(*own.back());
-    design.SetPosition(1);
+    design.Stream.SetPosition(1);
     StreamVersion = frCurrentVersion;
     EngineErrorFlag = false;
     try {
-        report->Pages.ReadFromStream(design);
+        report->Pages.ReadFromStream(design.Stream);
     } catch (const EClassNotFound&) {
     }
     EngineErrorFlag = false;
@@ -96,7 +96,7 @@ void buildOnCopy(TfrReport* report, TMemoryStream& design, std::vector<std::uniq
 
 // The design as it was kept (its dictionary and printer from the stream),
 // with its own pages back in place of the copy the build ran over.
-void giveDesignBack(TfrReport* report, TMemoryStream& design, std::vector<std::unique_ptr<TfrPages>>& own,
+void giveDesignBack(TfrReport* report, KeptDesign& design, std::vector<std::unique_ptr<TfrPages>>& own,
                     size_t k) {
     restoreDesign(report, design);
     if (k < own.size() && own[k]) {
