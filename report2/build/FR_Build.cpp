@@ -61,19 +61,23 @@ struct KeptDesign {
     TfrVariables Variables, FieldAliases, BandDatasources;
 };
 
+// The dictionary's lists as they were, not as read again: reading takes a
+// list that starts with a variable for an old one and turns its names
+// around, so the build would find those variables made categories.
+void giveListsBack(TfrReport* report, const KeptDesign& design) {
+    report->Dictionary.Variables.Assign(design.Variables);
+    report->Dictionary.FieldAliases.Assign(design.FieldAliases);
+    report->Dictionary.BandDatasources.Assign(design.BandDatasources);
+}
+
 // Scripts may have changed objects while building: the design goes back to
-// what was kept before, under its own file name. The dictionary's lists go
-// back as they were, not as read again: reading takes a list that starts
-// with a variable for an old one and turns its names around, so the next
-// build would find those variables made categories.
+// what was kept before, under its own file name.
 void restoreDesign(TfrReport* report, KeptDesign& design) {
     design.Stream.SetPosition(0);
     const std::string fileName = report->FileName;
     report->ReadReport(design.Stream);
     report->FileName = fileName;
-    report->Dictionary.Variables.Assign(design.Variables);
-    report->Dictionary.FieldAliases.Assign(design.FieldAliases);
-    report->Dictionary.BandDatasources.Assign(design.BandDatasources);
+    giveListsBack(report, design);
 }
 
 // The design's own pages go aside (into own, in the order the reports are
@@ -90,6 +94,8 @@ void buildOnCopy(TfrReport* report, KeptDesign& design, std::vector<std::unique_
         report->Pages.ReadFromStream(design.Stream);
     } catch (const EClassNotFound&) {
     }
+    // The pages' stream holds the dictionary too, read as an old file's.
+    giveListsBack(report, design);
     EngineErrorFlag = false;
     EngineErrorText.clear();
 }

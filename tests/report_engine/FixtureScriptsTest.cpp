@@ -73,9 +73,11 @@ const FixtureRow kFixtures[] = {
     {"fuzzBlankRowsPastThePage", "fuzz/corpus/RMBuildFuzz/template-blank-rows-past-the-page.rmf",
      "Memo1: 第 2 行第 14 列: 缺少“:=”"},
     {"fuzzDenseRows", "fuzz/corpus/RMBuildFuzz/template-dense-rows-memory.rmf", ""},
+    {"fuzzDictionaryChain", "fuzz/corpus/RMBuildFuzz/template-dictionary-chain-40-links.rmf", ""},
     {"fuzzMemoMillionPixels", "fuzz/corpus/RMBuildFuzz/template-memo-million-px.rmf", ""},
     {"fuzzBandHeightLargestInt", "fuzz/corpus/RMBuildFuzz/template-script-band-height-intmax.rmf", ""},
     {"fuzzSplitMemo", "fuzz/corpus/RMBuildFuzz/template-split-memo-room-10px.rmf", ""},
+    {"fuzzThinPageTwo", "fuzz/corpus/RMBuildFuzz/template-thin-page-2-title-memo.rmf", ""},
     {"fuzzSample", "fuzz/corpus/RMReportFuzz/sample.rmf", ""},
 };
 
