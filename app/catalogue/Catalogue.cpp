@@ -22,7 +22,8 @@ std::optional<long> digitsValue(const std::string& s) {
 }
 
 std::string fourDigits(long n) {
-    char buf[8];
+    // Room for any long, though a key's part is four digits.
+    char buf[24];
     std::snprintf(buf, sizeof buf, "%04ld", n);
     return buf;
 }
