@@ -12,8 +12,12 @@ namespace {
 constexpr size_t kCodesShown = 10;
 
 // The version of a file whose call numbers are stored as the spine reads
-// them (db/schema.sql makes new files at it).
-constexpr int kSpineFormVersion = 1;
+// them (1), and whose titles are told apart by the one number of an ISBN's
+// shape their ISBN text holds (2: IsbnKey): a file before it has its keys
+// made anew and its numbers rewritten once, so that titles an older key
+// joined by a year or an edition number before the ISBN are parted.
+// db/schema.sql makes new files at it.
+constexpr int kSpineFormVersion = 2;
 
 std::string indexOf(const std::string& table) { return table + "_Code"; }
 

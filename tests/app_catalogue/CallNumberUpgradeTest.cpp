@@ -49,10 +49,11 @@ protected:
         Exec("insert into Bookinfo (Code, Name, BookIsbn, SortCode, SortNum, Scode) values ('" + f[0] + "','" + f[1] +
              "','" + f[2] + "','" + f[3] + "','" + f[4] + "','" + f[5] + "')");
     }
-    // The file as a release before the spine form left it, opened again as
-    // the program opens it at start.
-    void openAsOlderFile() {
-        Exec("pragma user_version=0");
+    // The file as a release before the spine form left it (or, version 1,
+    // one that read an ISBN by its first digits), opened again as the
+    // program opens it at start.
+    void openAsOlderFile(int version = 0) {
+        Exec("pragma user_version=" + std::to_string(version));
         reopen();
     }
     void reopen() {
@@ -89,6 +90,7 @@ struct TwinRow {
     std::vector<std::string> stored; // in the order of their Id
     std::vector<std::string> filed;  // "Code|SortCode|SortNum|Scode", by code
     std::vector<std::string> told;   // each copy renumbered, in the order of its Id
+    int version = 0;                 // the file's, before it is opened
 };
 
 const TwinRow twinRows[] = {
@@ -123,6 +125,13 @@ const TwinRow twinRows[] = {
       "B4|丁书|7-5000-0009-X|K2|01|K2/01"},
      {"B1|K2|1|K2/1", "B2|K2|1|K2/1", "B3|K2|25|K2/25", "B4|K2|25|K2/25"},
      {"图书编号 B3《丙书》: K2/ 1 改为 K2/25", "图书编号 B4《丁书》: K2/01 改为 K2/25"}},
+    // Two books whose ISBNs follow their edition were one title by its
+    // digit 2 and shared K2/3; the file made by that reading parts them.
+    {"titlesAnEditionNumberJoinedArePartedOnce",
+     {"B1|新书甲|第2版 9787500033332|K2|3|K2/3", "B2|新书乙|第2版 9787500044443|K2|3|K2/3"},
+     {"B1|K2|3|K2/3", "B2|K2|25|K2/25"},
+     {"图书编号 B2《新书乙》: K2/3 改为 K2/25"},
+     1},
 };
 
 class OlderFileTwins : public CallNumberUpgrade, public ::testing::WithParamInterface<TwinRow> {};
@@ -135,11 +144,11 @@ TEST_P(OlderFileTwins, giveUpTheNumberOneTitleKeepsAndThePersonIsToldOnce) {
     for (const std::string& line : r.told) box += "\n" + line;
     box += "\n变更记录已保存在文件 " + recordFile() + " 中。";
     script.ExpectMessage(box, IDOK);
-    openAsOlderFile();
+    openAsOlderFile(r.version);
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_EQ(filed(), r.filed);
     EXPECT_EQ(recorded(), r.told);
-    EXPECT_EQ(Scalar("pragma user_version"), "1");
+    EXPECT_EQ(Scalar("pragma user_version"), "2");
 
     // Told once: the next start says nothing and moves nothing.
     reopen();
