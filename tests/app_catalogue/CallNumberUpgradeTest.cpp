@@ -59,6 +59,17 @@ protected:
         Exec("pragma user_version=" + std::to_string(version));
         reopen();
     }
+    // 乙书 on K2/01 beside 甲书 on K2/1 in an older file, brought as far as a
+    // start goes that stops once the moves are saved, before their record
+    // is written.
+    void stopAfterTheMoves() {
+        for (const char* copy : {"B1|乙书||K2|01|K2/01", "B2|甲书||K2|1|K2/1"}) store(copy);
+        Exec("pragma user_version=0");
+        TADOConnection c;
+        c.SetConnectionString(ConnectionStringFor(dbFile_));
+        c.Open();
+        SettleStoredCallNumbers(&c);
+    }
     // What the box says of the copies renumbered.
     std::string toldInTheBox(const std::vector<std::string>& told) const {
         std::string box = "升级数据库时,有 " + std::to_string(told.size()) +
@@ -269,14 +280,7 @@ TEST_F(CallNumberUpgrade, recordWaitsForTheMovesToBeSaved) {
 // A start that stopped once the moves were saved, before it wrote their
 // record: the next start writes it and tells, once.
 TEST_F(CallNumberUpgrade, recordOfAStartStoppedAfterTheMovesIsWrittenByTheNext) {
-    for (const char* copy : {"B1|乙书||K2|01|K2/01", "B2|甲书||K2|1|K2/1"}) store(copy);
-    Exec("pragma user_version=0");
-    {
-        TADOConnection c;
-        c.SetConnectionString(ConnectionStringFor(dbFile_));
-        c.Open();
-        SettleStoredCallNumbers(&c);
-    }
+    stopAfterTheMoves();
     const std::vector<std::string> moved = {"B1|K2|25|K2/25", "B2|K2|1|K2/1"};
     EXPECT_EQ(filed(), moved);
     EXPECT_FALSE(FileExists(recordFile()));
@@ -295,14 +299,7 @@ TEST_F(CallNumberUpgrade, recordOfAStartStoppedAfterTheMovesIsWrittenByTheNext) 
 // database, before it took the record out of the database (the database
 // as it was then put back): the next start adds it no second time.
 TEST_F(CallNumberUpgrade, recordAddedBeforeAStartStoppedIsNotAddedAgain) {
-    for (const char* copy : {"B1|乙书||K2|01|K2/01", "B2|甲书||K2|1|K2/1"}) store(copy);
-    Exec("pragma user_version=0");
-    {
-        TADOConnection c;
-        c.SetConnectionString(ConnectionStringFor(dbFile_));
-        c.Open();
-        SettleStoredCallNumbers(&c);
-    }
+    stopAfterTheMoves();
     const std::string waiting = ReadFileBytes(dbFile_);
     const std::vector<std::string> told = {"图书编号 B1《乙书》: K2/01 改为 K2/25"};
     script.ExpectMessage(toldInTheBox(told), IDOK);
