@@ -9,9 +9,10 @@
 -- Counters default to 0 because the program raises them with "x=x+1".
 
 PRAGMA foreign_keys = OFF;
--- 1: call numbers are stored as the spine reads them (app/admin/SchemaUpgrade
+-- 1: call numbers are stored as the spine reads them; 2: and the keys of
+-- BookinfoKeys read an ISBN by its number's shape (app/admin/SchemaUpgrade
 -- brings a file of an older version there as it opens).
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
 -- The database password the connection string carries; checked on open.
 CREATE TABLE MSysPassword (

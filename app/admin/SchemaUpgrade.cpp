@@ -6,14 +6,31 @@
 #include "SysUtils.h"
 #include "app/catalogue/BookRules.h"
 #include "app/core/uGlobal.h"
+#include "app/core/uShowProcMess.h"
+#include "ComCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+#include <memory>
 
 namespace {
 
 constexpr size_t kCodesShown = 10;
 
 // The version of a file whose call numbers are stored as the spine reads
-// them (db/schema.sql makes new files at it).
-constexpr int kSpineFormVersion = 1;
+// them (1), and whose titles are told apart by the one number of an ISBN's
+// shape their ISBN text holds (2: IsbnKey): a file before it has its keys
+// made anew and its numbers rewritten once, so that titles an older key
+// joined by a year or an edition number before the ISBN are parted.
+// db/schema.sql makes new files at it.
+constexpr int kSpineFormVersion = 2;
+
+// The record of renumbered copies while it waits to be written beside the
+// database: kept in the file by the transaction that moves the copies, so
+// that it exists exactly when the moves do, and removed by the one that
+// writes it out. A row for each copy, in the order they are told; the
+// heading of its upgrade on the first copy of each.
+constexpr const char* kPendingRecord = "RenumberedRecord";
 
 std::string indexOf(const std::string& table) { return table + "_Code"; }
 
@@ -36,17 +53,59 @@ std::string renumberedLine(const TRenumberedCopy& copy) {
     return "图书编号 " + copy.Code + "《" + copy.Name + "》: " + oneLine(copy.Stored) + " 改为 " + copy.Given;
 }
 
-// Adds the copies renumbered to the record beside the database, which the
-// person keeps (GB18030, as every text the program writes); returns its
-// path. Raises what writing the file raises.
-std::string recordRenumbered(TADOConnection* c, const std::vector<TRenumberedCopy>& renumbered) {
+// Keeps the record of the copies renumbered in the file, inside the
+// caller's transaction, for recordRenumbered to write out once it commits.
+void keepRecord(TADOConnection* c, const std::vector<TRenumberedCopy>& renumbered) {
+    c->Execute(std::string("create table if not exists ") + kPendingRecord +
+               " (Id INTEGER PRIMARY KEY, Heading MEMO TEXT, Code TEXT, Name TEXT, Stored TEXT, Given TEXT)");
+    const std::string heading = FormatDateTime("yyyy-mm-dd hh:nn", Now()) + " 升级数据库 " + c->DatabasePath() +
+                                " 时,以下图书的索书号与其他书目的索书号相同,已重新编号:";
+    for (size_t i = 0; i < renumbered.size(); ++i) {
+        const TRenumberedCopy& copy = renumbered[i];
+        c->Execute(std::string("insert into ") + kPendingRecord +
+                       " (Heading, Code, Name, Stored, Given) values (?, ?, ?, ?, ?)",
+                   {i == 0 ? Variant(heading) : Variant(), copy.Code, copy.Name, copy.Stored, copy.Given});
+    }
+}
+
+// Writes the record the file keeps (keepRecord) at the end of the one
+// beside the database, which the person keeps (GB18030, as every text the
+// program writes), and removes it from the file; returns what the person
+// is told (RenumberedCopiesMessage), "" when no record waits. One
+// transaction holds the file's write lock from the reading of the record
+// to its removal, so two desks starting at once write it once; a start
+// stopped after writing the text and before the removal leaves the text
+// at the end of the record, and the next start adds it no second time.
+// Raises what writing the file or the database raises, writing nothing.
+std::string recordRenumbered(TADOConnection* c) {
+    if (!hasTable(c, kPendingRecord)) return "";
+    TTransaction transaction(c);
+    std::vector<TRenumberedCopy> renumbered;
+    std::string text;
+    {
+        TADOQuery q;
+        q.SetConnection(c);
+        q.SQL()->SetText(std::string("select Heading, Code, Name, Stored, Given from ") + kPendingRecord +
+                         " order by Id");
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            TRenumberedCopy copy{q.FieldByName("Code")->AsString(), q.FieldByName("Name")->AsString(),
+                                 q.FieldByName("Stored")->AsString(), q.FieldByName("Given")->AsString()};
+            if (!q.FieldByName("Heading")->IsNull())
+                text += (text.empty() ? "" : "\r\n") + q.FieldByName("Heading")->AsString() + "\r\n";
+            text += renumberedLine(copy) + "\r\n";
+            renumbered.push_back(std::move(copy));
+        }
+    }
     const std::string file = ExtractFilePath(c->DatabasePath()) + RenumberedRecordName;
-    std::string text = FormatDateTime("yyyy-mm-dd hh:nn", Now()) + " 升级数据库 " + c->DatabasePath() +
-                       " 时,以下图书的索书号与其他书目的索书号相同,已重新编号:\r\n";
-    for (const TRenumberedCopy& copy : renumbered) text += renumberedLine(copy) + "\r\n";
-    text += "\r\n";
-    AtomicWriteFile(file, (FileExists(file) ? ReadFileBytes(file) : std::string()) + Utf8ToGbk(text));
-    return file;
+    if (!renumbered.empty()) {
+        const std::string bytes = Utf8ToGbk(text + "\r\n");
+        const std::string kept = FileExists(file) ? ReadFileBytes(file) : std::string();
+        if (!kept.ends_with(bytes)) AtomicWriteFile(file, kept + bytes);
+    }
+    c->Execute(std::string("drop table ") + kPendingRecord);
+    transaction.Commit();
+    return RenumberedCopiesMessage(renumbered, file);
 }
 
 void createCodeIndex(TADOConnection* c, const std::string& table, bool unique) {
@@ -81,33 +140,46 @@ TDuplicateCodes DuplicateCodes(TADOConnection* c, const std::string& table) {
     return found;
 }
 
-std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c, std::string* renumberedNote) {
+void SettleStoredCallNumbers(TADOConnection* c, const std::function<void(int, int)>& progress) {
     for (const char* table : {"Bookinfo", "BookinfoPre", "Magzinfo"})
         c->Execute(std::string("create index if not exists ") + table + "_BookIsbn on " + table + " (BookIsbn)");
     const bool keyed = hasTable(c, "BookinfoKeys") && hasTable(c, "BookinfoPreKeys");
     for (const std::string& index : CallNumberIndexStatements()) c->Execute(index);
     // The file's version says whether its call numbers are stored as the
-    // spine reads them: a look-up by the number finds only those. A file
-    // before it, or one whose rows came from another file, has its keys
-    // made anew. The keys another tool's writes left unknown are written.
-    // Left for the next opening when it cannot be written now, the record
-    // of renumbered copies included: nothing is renumbered without it.
+    // spine reads them, and its keys made by this release's reading: a
+    // look-up by the number finds only those. A file before it, or one
+    // whose rows came from another file, has its keys made anew. The keys
+    // another tool's writes left unknown are written. Left for the next
+    // opening when it cannot be written now: the record of the copies
+    // renumbered is kept in the same transaction as their moves.
     try {
         const bool older = TRowLookup(c, "pragma user_version")["user_version"]->AsInteger() < kSpineFormVersion;
         if (!keyed || older || BookKeysUnknown(c)) {
             TTransaction transaction(c);
+            if (older && progress) progress(0, 1);
             if (!keyed || older) ForgetBookKeys(c);
             FillBookKeys(c);
-            std::vector<TRenumberedCopy> renumbered;
-            std::string record;
             if (older) {
-                SpineFormStoredCallNumbers(c, &renumbered);
-                if (!renumbered.empty()) record = recordRenumbered(c, renumbered);
+                std::vector<TRenumberedCopy> renumbered;
+                SpineFormStoredCallNumbers(c, &renumbered, progress);
+                if (!renumbered.empty()) keepRecord(c, renumbered);
                 c->Execute("pragma user_version=" + std::to_string(kSpineFormVersion));
             }
             transaction.Commit();
-            if (renumberedNote) *renumberedNote = RenumberedCopiesMessage(renumbered, record);
         }
+    } catch (const Exception&) {}
+}
+
+std::string RecordRenumberedCopies(TADOConnection* c) { return recordRenumbered(c); }
+
+std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c, std::string* renumberedNote,
+                                           const std::function<void(int, int)>& progress) {
+    SettleStoredCallNumbers(c, progress);
+    // Left for the next opening when it cannot be written now, and then
+    // told by it.
+    try {
+        const std::string note = RecordRenumberedCopies(c);
+        if (renumberedNote) *renumberedNote = note;
     } catch (const Exception&) {}
     std::vector<TDuplicateCodes> kept;
     for (const std::string& table : UniqueCodeTables()) {
@@ -161,13 +233,26 @@ std::string RenumberedCopiesMessage(const std::vector<TRenumberedCopy>& renumber
 void UpgradeOpenedDatabase(TADOConnection* c) {
     std::vector<TDuplicateCodes> kept;
     std::string renumbered;
+    // The rewrite of an older file's call numbers reads and writes every
+    // copy: the progress window shows how far it has come.
+    std::unique_ptr<TFrmShowProcMess> shown;
+    auto progress = [&shown](int done, int total) {
+        if (!shown) {
+            shown.reset(new TFrmShowProcMess(Application));
+            shown->Lb->SetCaption("正在升级数据库,请稍候... ...");
+            shown->Show();
+        }
+        shown->PB->SetPosition(total > 0 ? int(int64_t(done) * 100 / total) : 0);
+        Application->ProcessMessages();
+    };
     try {
-        kept = UpgradeSchema(c, &renumbered);
+        kept = UpgradeSchema(c, &renumbered, progress);
     } catch (const Exception&) {
         // A file this release cannot change (read-only share, older
         // layout) still opens: its saves keep the codes unique.
         return;
     }
+    shown.reset();
     if (!renumbered.empty()) ShowInfoBox(renumbered);
     const std::string message = DuplicateCodesMessage(kept);
     if (!message.empty()) ShowInfoBox(message);

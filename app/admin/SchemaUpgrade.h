@@ -4,15 +4,17 @@
 // and the ISBN / ISSN indexes that copy cataloguing looks copies up by;
 // the indexes and the tables of keys the call-number rule looks up
 // (BookRules.h), and the call numbers stored as the spine reads them, once
-// for a file written before they were, the copies that gave up a number
-// another title keeps recorded beside the database; and rights granted as
-// -1, which become 1.
+// for a file written before they were (or before the ISBN was read by its
+// number's shape), the copies that gave up a number another title keeps
+// recorded beside the database once their moves are committed; and rights
+// granted as -1, which become 1.
 // A file whose items already share codes keeps its data and its plain
 // index, and the duplicates are reported each time it opens, until they
 // are mended; then the next opening makes the index unique.
 // Not here: copying an older file's rows into this one (uParameter).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,13 +42,33 @@ TDuplicateCodes DuplicateCodes(TADOConnection* c, const std::string& table);
 
 // Makes each item table's code index unique where it is not yet and the
 // rows allow it, the call-number rule's indexes, keys and stored forms as
-// above; returns the tables whose duplicates kept it plain. Each
-// table changes in a transaction of its own: a failure leaves its index as
-// it was. Raises EDatabaseError only when the file cannot be read at all.
+// above (SettleStoredCallNumbers, then RecordRenumberedCopies); returns
+// the tables whose duplicates kept it plain. Each table changes in a
+// transaction of its own: a failure leaves its index as it was. Raises
+// EDatabaseError only when the file cannot be read at all.
 // renumberedNote, when given, receives what the person is told of copies
-// the rewrite of stored forms renumbered (RenumberedCopiesMessage), once:
-// "" when none were, or when the file was upgraded before.
-std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c, std::string* renumberedNote = nullptr);
+// the rewrite of stored forms renumbered (RenumberedCopiesMessage), once,
+// by the start that writes their record: "" when none were, or when they
+// were told before. progress, when given, hears how far the rewrite of an
+// older file's call numbers has come (SpineFormStoredCallNumbers), from
+// (0, 1) as it begins; it hears nothing when there is nothing to rewrite.
+std::vector<TDuplicateCodes> UpgradeSchema(TADOConnection* c, std::string* renumberedNote = nullptr,
+                                           const std::function<void(int, int)>& progress = {});
+
+// The call-number rule's indexes and keys, and for a file of an older
+// version its call numbers in the stored form and its version brought up,
+// in one transaction that also keeps in the file the record of the copies
+// renumbered (nothing of it when it fails: the next opening tries again).
+// Raises EDatabaseError only when even the indexes cannot be made.
+void SettleStoredCallNumbers(TADOConnection* c, const std::function<void(int, int)>& progress = {});
+
+// Writes the record of renumbered copies that SettleStoredCallNumbers kept
+// in the file, by this start or by one that stopped before writing it, to
+// the end of RenumberedRecordName beside the database, once, and removes
+// it from the file; returns what the person is told of them
+// (RenumberedCopiesMessage), "" when no record waited. Raises what writing
+// either file raises, the record then left waiting.
+std::string RecordRenumberedCopies(TADOConnection* c);
 
 // Marks the file's call numbers as not yet in the form the rule stores,
 // for the next UpgradeSchema: rows copied from an older file keep theirs.

@@ -235,7 +235,7 @@ TUpgradeResult UpgradeData(TADOConnection* current, TADOConnection* older, const
         }
     }
     CallNumbersToSettle(current);
-    result.Duplicates = UpgradeSchema(current, &result.Renumbered);
+    result.Duplicates = UpgradeSchema(current, &result.Renumbered, progress);
     if (progress) progress(int(tables.size()), int(tables.size()));
     return result;
 }

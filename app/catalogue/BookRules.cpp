@@ -520,12 +520,19 @@ void DeleteWriteOffs(TADOConnection* c, const std::string& code) {
 
 namespace {
 
-// A copy as SpineFormStoredCallNumbers reads and files it.
+// A copy as SpineFormStoredCallNumbers reads and files it, its keys read
+// once.
 struct TStoredCopy {
     int64_t Id = 0;
-    std::string Code, Name, Isbn;
+    std::string Code, Name, Isbn, IsbnKey, TitleKey;
     TShelfMark Stored, Spine;
 };
+
+// sameTitle, on keys read already.
+bool sameTitle(const TStoredCopy& a, const TStoredCopy& b) {
+    if (!a.IsbnKey.empty() && !b.IsbnKey.empty()) return a.IsbnKey == b.IsbnKey;
+    return a.TitleKey == b.TitleKey;
+}
 
 // The number a copy stores as the spine reads it: the class taken from the
 // number where the copy had none, SortNum the number's running number; a
@@ -561,74 +568,214 @@ std::vector<size_t> givingWay(const std::vector<TStoredCopy>& all, const std::ve
         }
     std::vector<size_t> out;
     for (size_t i : copies)
-        if (!sameTitle(all[i].Name, all[i].Isbn, all[keeper].Name, all[keeper].Isbn)) out.push_back(i);
+        if (!sameTitle(all[i], all[keeper])) out.push_back(i);
     return out;
 }
 
-} // namespace
-
-int SpineFormStoredCallNumbers(TADOConnection* c, std::vector<TRenumberedCopy>* renumbered) {
-    std::vector<TStoredCopy> all;
-    eachRow(c, {"select Id, Code, Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo order by Id", {}},
-            [&](TADOQuery& q) {
-                TStoredCopy copy;
-                copy.Id = q.FieldByName("Id")->AsLargeInt();
-                copy.Code = q.FieldByName("Code")->AsString();
-                copy.Name = q.FieldByName("Name")->AsString();
-                copy.Isbn = q.FieldByName("BookIsbn")->AsString();
-                copy.Stored = {q.FieldByName("SortCode")->AsString(), q.FieldByName("SortNum")->AsString(),
-                               q.FieldByName("Scode")->AsString()};
-                copy.Spine = spineFormOf(copy.Stored);
-                all.push_back(std::move(copy));
-            });
-    // Spellings that read as one number on the spine, K2/1, K2/01 and
-    // "K2 / 1", become one number: of one title still.
-    std::unordered_map<std::string, std::vector<size_t>> byNumber; // upper case, as the column compares
-    for (size_t i = 0; i < all.size(); ++i)
-        if (SpineNumber(all[i].Spine.Scode)) byNumber[UpperCase(all[i].Spine.Scode)].push_back(i);
-    std::vector<bool> gives(all.size(), false);
-    std::vector<size_t> giving;
-    for (const auto& [number, copies] : byNumber) {
-        if (copies.size() < 2) continue;
-        for (size_t i : givingWay(all, copies)) {
-            gives[i] = true;
-            giving.push_back(i);
+// Up to two different values seen: enough to tell "none", "only this one"
+// and "another too".
+class TTwoKinds {
+public:
+    void Add(const std::string& v) {
+        if (count_ == 0 || (count_ == 1 && v != first_)) {
+            if (count_ == 0) first_ = v;
+            ++count_;
         }
     }
-    int changed = 0;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const TStoredCopy& copy = all[i];
-        if (gives[i] || copy.Spine == copy.Stored) continue;
-        c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
-                   {copy.Spine.SortCode, copy.Spine.SortNum, copy.Spine.Scode, Variant(static_cast<long long>(copy.Id))});
-        ++changed;
+    // Whether every value seen is v.
+    bool OnlyOrNone(const std::string& v) const { return count_ == 0 || (count_ == 1 && first_ == v); }
+
+private:
+    std::string first_;
+    int count_ = 0;
+};
+
+// Who holds a spine number once the copies giving it up have gone: the
+// ISBN keys of its copies that have one, the titles of those that have
+// none, and the titles of all.
+struct TNumberHolders {
+    TTwoKinds Keys, TitlesWithoutKey, Titles;
+    // Whether no copy of another title than copy's holds it (sameTitle).
+    bool OnlyTitleOf(const TStoredCopy& copy) const {
+        if (copy.IsbnKey.empty()) return Titles.OnlyOrNone(copy.TitleKey);
+        return Keys.OnlyOrNone(copy.IsbnKey) && TitlesWithoutKey.OnlyOrNone(copy.TitleKey);
     }
-    // A fresh number of the class for each title that gives way, earliest
-    // first, once all other numbers stand: copies of one title that gave
-    // way together share theirs.
-    std::sort(giving.begin(), giving.end());
-    std::vector<std::pair<size_t, TShelfMark>> given;
-    for (size_t i : giving) {
-        const TStoredCopy& copy = all[i];
-        std::optional<TShelfMark> mark;
-        for (const auto& [other, theirs] : given)
-            if (UpperCase(all[other].Spine.Scode) == UpperCase(copy.Spine.Scode) &&
-                sameTitle(all[other].Name, all[other].Isbn, copy.Name, copy.Isbn)) {
-                mark = theirs;
+};
+
+// The work of SpineFormStoredCallNumbers, every look-up of it on a table
+// made once, so that each copy costs the same however many there are.
+class TSpineFormRewrite {
+public:
+    TSpineFormRewrite(TADOConnection* c, std::vector<TRenumberedCopy>* renumbered,
+                      const std::function<void(int, int)>& progress)
+        : c_(c), renumbered_(renumbered), progress_(progress) {}
+
+    int Run() {
+        read();
+        if (progress_) progress_(0, int(all_.size()));
+        // Spellings that read as one number on the spine, K2/1, K2/01 and
+        // "K2 / 1", become one number: of one title still.
+        gives_.assign(all_.size(), false);
+        for (const auto& [number, copies] : byNumber_) {
+            if (copies.size() < 2) continue;
+            for (size_t i : givingWay(all_, copies)) gives_[i] = true;
+        }
+        for (const auto& [number, copies] : byNumber_) {
+            TNumberHolders& holders = holders_[number];
+            for (size_t i : copies) {
+                if (gives_[i]) continue;
+                const TStoredCopy& copy = all_[i];
+                if (copy.IsbnKey.empty())
+                    holders.TitlesWithoutKey.Add(copy.TitleKey);
+                else
+                    holders.Keys.Add(copy.IsbnKey);
+                holders.Titles.Add(copy.TitleKey);
+            }
+        }
+        for (size_t i = 0; i < all_.size(); ++i) {
+            const TStoredCopy& copy = all_[i];
+            if (gives_[i]) continue;
+            if (!(copy.Spine == copy.Stored)) file(copy, copy.Spine);
+            step();
+        }
+        // The copies giving way, earliest first, once all other numbers
+        // stand: a fresh number passes them all.
+        for (size_t i = 0; i < all_.size(); ++i) {
+            if (!gives_[i]) continue;
+            renumber(i);
+            step();
+        }
+        if (progress_ && done_ % kProgressStep != 0) progress_(done_, int(all_.size()));
+        return changed_;
+    }
+
+private:
+    void read() {
+        eachRow(c_, {"select Id, Code, Name, BookIsbn, SortCode, SortNum, Scode from Bookinfo order by Id", {}},
+                [&](TADOQuery& q) {
+                    TStoredCopy copy;
+                    copy.Id = q.FieldByName("Id")->AsLargeInt();
+                    copy.Code = q.FieldByName("Code")->AsString();
+                    copy.Name = q.FieldByName("Name")->AsString();
+                    copy.Isbn = q.FieldByName("BookIsbn")->AsString();
+                    copy.IsbnKey = IsbnKey(copy.Isbn);
+                    copy.TitleKey = TitleKey(copy.Name);
+                    copy.Stored = {q.FieldByName("SortCode")->AsString(), q.FieldByName("SortNum")->AsString(),
+                                   q.FieldByName("Scode")->AsString()};
+                    copy.Spine = spineFormOf(copy.Stored);
+                    all_.push_back(std::move(copy));
+                });
+        for (size_t i = 0; i < all_.size(); ++i) {
+            const TStoredCopy& copy = all_[i];
+            if (SpineNumber(copy.Spine.Scode)) byNumber_[UpperCase(copy.Spine.Scode)].push_back(i);
+            if (!copy.IsbnKey.empty()) byKey_[copy.IsbnKey].push_back(i);
+            byTitle_[copy.TitleKey].push_back(i);
+        }
+    }
+
+    void step() {
+        if (++done_ % kProgressStep == 0 && progress_) progress_(done_, int(all_.size()));
+    }
+
+    void file(const TStoredCopy& copy, const TShelfMark& mark) {
+        c_->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
+                    {mark.SortCode, mark.SortNum, mark.Scode, Variant(static_cast<long long>(copy.Id))});
+        ++changed_;
+    }
+
+    // The copies of copy's title as CatalogueCallNumber finds them: by its
+    // ISBN when it has one, else by its name.
+    const std::vector<size_t>& titleCopies(const TStoredCopy& copy) {
+        return copy.IsbnKey.empty() ? byTitle_[copy.TitleKey] : byKey_[copy.IsbnKey];
+    }
+    // What the title's own number depends on: the copies found by its
+    // ISBN or name, and who counts as another title on a number (sameTitle).
+    static std::string titleOf(const TStoredCopy& copy) {
+        return copy.IsbnKey.empty() ? "T" + copy.TitleKey : "I" + copy.IsbnKey + "\n" + copy.TitleKey;
+    }
+
+    // The number copy's title holds on a copy that keeps its number and
+    // shares it with no other title, of the earliest such copy; looked for
+    // once for each title.
+    std::optional<TShelfMark> ownNumber(const TStoredCopy& copy) {
+        const auto [known, fresh] = ownNumbers_.try_emplace(titleOf(copy));
+        if (!fresh) return known->second;
+        for (size_t j : titleCopies(copy)) {
+            if (gives_[j]) continue;
+            const TStoredCopy& other = all_[j];
+            const std::optional<TShelfMark> mark = storedMark(other.Spine.SortCode, other.Spine.Scode);
+            if (!mark) continue;
+            if (holders_[UpperCase(mark->Scode)].OnlyTitleOf(copy)) {
+                known->second = *mark;
                 break;
             }
+        }
+        return known->second;
+    }
+
+    // The number an earlier copy of copy's title that gave way took, the
+    // earliest such.
+    std::optional<TShelfMark> takenBefore(const TStoredCopy& copy) const {
+        std::optional<size_t> earliest;
+        auto consider = [&](const std::unordered_map<std::string, size_t>& taken, const std::string& key) {
+            const auto it = taken.find(key);
+            if (it != taken.end() && (!earliest || it->second < *earliest)) earliest = it->second;
+        };
+        if (copy.IsbnKey.empty()) {
+            consider(takenByTitle_, copy.TitleKey);
+        } else {
+            consider(takenByKey_, copy.IsbnKey);
+            consider(takenByTitleWithoutKey_, copy.TitleKey);
+        }
+        if (!earliest) return std::nullopt;
+        return taken_[*earliest];
+    }
+
+    void renumber(size_t i) {
+        const TStoredCopy& copy = all_[i];
+        std::optional<TShelfMark> mark = ownNumber(copy);
+        if (!mark) mark = takenBefore(copy);
         try {
-            if (!mark) mark = freshCallNumber(c, copy.Spine.SortCode, copy.Name, copy.Isbn, copy.Id, nullptr);
+            if (!mark) mark = freshCallNumber(c_, copy.Spine.SortCode, copy.Name, copy.Isbn, copy.Id, nullptr);
         } catch (const ECallNumberExhausted&) {
             // A class that cannot go on keeps the copy's number as it was
             // stored, for its next save to settle.
-            continue;
+            return;
         }
-        given.emplace_back(i, *mark);
-        c->Execute("update Bookinfo set SortCode=?, SortNum=?, Scode=? where Id=?",
-                   {mark->SortCode, mark->SortNum, mark->Scode, Variant(static_cast<long long>(copy.Id))});
-        ++changed;
-        if (renumbered) renumbered->push_back({copy.Code, copy.Name, copy.Stored.Scode, mark->Scode});
+        const size_t order = taken_.size();
+        taken_.push_back(*mark);
+        if (copy.IsbnKey.empty())
+            takenByTitleWithoutKey_.try_emplace(copy.TitleKey, order);
+        else
+            takenByKey_.try_emplace(copy.IsbnKey, order);
+        takenByTitle_.try_emplace(copy.TitleKey, order);
+        file(copy, *mark);
+        if (renumbered_) renumbered_->push_back({copy.Code, copy.Name, copy.Stored.Scode, mark->Scode});
     }
-    return changed;
+
+    static constexpr int kProgressStep = 256;
+
+    TADOConnection* c_;
+    std::vector<TRenumberedCopy>* renumbered_;
+    const std::function<void(int, int)>& progress_;
+    std::vector<TStoredCopy> all_; // in the order of their Id
+    std::vector<bool> gives_;
+    // Copies by spine number (upper case, as the column compares), by ISBN
+    // key and by title key, each in the order of their Id.
+    std::unordered_map<std::string, std::vector<size_t>> byNumber_, byKey_, byTitle_;
+    std::unordered_map<std::string, TNumberHolders> holders_;
+    std::unordered_map<std::string, std::optional<TShelfMark>> ownNumbers_;
+    // The numbers the copies that gave way took, in their order, and the
+    // first of them by the taker's ISBN key, by the title of a taker
+    // without one, and by title.
+    std::vector<TShelfMark> taken_;
+    std::unordered_map<std::string, size_t> takenByKey_, takenByTitleWithoutKey_, takenByTitle_;
+    int changed_ = 0, done_ = 0;
+};
+
+} // namespace
+
+int SpineFormStoredCallNumbers(TADOConnection* c, std::vector<TRenumberedCopy>* renumbered,
+                               const std::function<void(int, int)>& progress) {
+    return TSpineFormRewrite(c, renumbered, progress).Run();
 }

@@ -9,6 +9,7 @@
 #include "ADODB.h"
 #include "System.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -115,18 +116,27 @@ struct TRenumberedCopy {
 // (CatalogueCallNumber): as the spine reads them, the class taken from the
 // number where the copy had none, SortNum the number's running number, so
 // that one look-up of a number finds every copy holding it. For a file
-// whose copies were numbered before numbers were stored so; numbers that
+// whose copies were numbered before numbers were stored so, or whose
+// titles were compared by an older reading of their ISBN; numbers that
 // are no call number of the copy's class are read as the spine reads
 // them and otherwise kept for the copy's next save to settle.
 // Spellings of one number on several titles ("K2/1", "K2/01", "K2 / 1")
-// would make them share it: the title keeps it whose copy stores exactly
-// the spine form (the earliest such by Id), else the title of the
-// earliest copy; the copies of each other title get one fresh number of
-// their class, as a new title would (CatalogueCallNumber, step 3), and
-// renumbered, when given, hears of them in the order of their Id. A class
-// that cannot go on leaves its copy's number as it was stored. Inside the
-// caller's transaction; returns the copies changed.
-int SpineFormStoredCallNumbers(TADOConnection* c, std::vector<TRenumberedCopy>* renumbered = nullptr);
+// would make them share it, as would one number two titles hold that an
+// older reading of their ISBNs took for one: the title keeps it whose copy
+// stores exactly the spine form (the earliest such by Id), else the title
+// of the earliest copy. The copies of each other title move, all of them,
+// to one number of that title: the number it holds on a copy that no
+// other title shares (of the earliest such copy, as CatalogueCallNumber,
+// step 1, takes it, so that no later save moves a copy again), else one
+// fresh number of their class, as a new title would get (step 3).
+// renumbered, when given, hears of every copy moved so, in the order of
+// their Id. A class that cannot go on leaves its copy's number as it was
+// stored. The work grows with the copies in step, each read and written
+// once; progress, when given, hears (copies done, copies in all) as it
+// goes, and the two are equal at the end. Inside the caller's
+// transaction; returns the copies changed.
+int SpineFormStoredCallNumbers(TADOConnection* c, std::vector<TRenumberedCopy>* renumbered = nullptr,
+                               const std::function<void(int, int)>& progress = {});
 
 // A copy's call number as the catalogue files it: the class, the running
 // number within the class and the text on the spine ("K2/3").

@@ -138,85 +138,118 @@ bool isbnSeparator(char32_t c) {
 
 bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
-// An ISBN text read as the catalogue reads it: where its number begins in
-// the text (a byte offset) and the number's digits with the X that checks
-// an ISBN-10.
+bool isLetter(char32_t c) { return c >= 'A' && c <= 'Z'; }
+
+// One number of an ISBN's shape in a text: where it begins (a byte offset
+// of the text) and its digits with the X that checks an ISBN-10.
 struct TIsbnNumber {
-    size_t Begin = std::string::npos;
+    size_t Begin = 0;
     std::string Digits;
 };
 
-// The number is the first run of digits after the "ISBN" label, when the
-// text has one, and after the "-13" or "-10" that may follow the label
-// before a colon or a blank; else the text's first run of digits. A run
-// goes on across the separators its groups are written with, and ends at
-// anything else (a CIP class "/K·12", a price in words), at a separator
-// once it holds a whole ISBN (a price "25.00" after a blank), and after
-// the X of an ISBN-10. Everything is read as compared(): full-width
-// forms folded, blanks of any kind one, marks nothing shows dropped.
-TIsbnNumber readIsbnNumber(const std::string& text) {
-    std::vector<std::pair<char32_t, size_t>> chars; // compared character, byte offset
+// Whether digits (with an X) have an ISBN's shape.
+bool isbnShape(const std::string& d) {
+    const size_t x = d.find('X');
+    if (d.size() == 13)
+        return x == std::string::npos && (d.compare(0, 3, "978") == 0 || d.compare(0, 3, "979") == 0);
+    return d.size() == 10 && (x == std::string::npos || x == 9);
+}
+
+// The numbers of an ISBN's shape in text, as IsbnNumbersIn (Catalogue.h)
+// reads them, in the order they stand.
+std::vector<TIsbnNumber> isbnNumbers(const std::string& text) {
+    struct TChar {
+        char32_t C;
+        size_t Begin; // in the text's bytes
+    };
+    std::vector<TChar> chars;
     chars.reserve(text.size());
     for (size_t pos = 0; pos < text.size();) {
         const size_t at = pos;
         char32_t c = compared(Utf8Next(text, pos));
         if (c == 0) continue;
         if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-        chars.emplace_back(c, at);
+        chars.push_back({c, at});
     }
     const size_t n = chars.size();
-    auto at = [&](size_t i) { return i < n ? chars[i].first : char32_t(0); };
-    auto skip = [&](size_t i, std::initializer_list<char32_t> over) {
-        while (i < n && std::find(over.begin(), over.end(), at(i)) != over.end()) ++i;
-        return i;
-    };
-    auto firstDigit = [&](size_t i) {
-        while (i < n && !isDigit(at(i))) ++i;
-        return i;
-    };
-    size_t from = firstDigit(0);
+    auto at = [&](size_t i) { return i < n ? chars[i].C : char32_t(0); };
+    // The 13 or 10 that follows an ISBN label, past its dash, colon or
+    // parenthesis, is the label's.
+    std::vector<bool> label(n, false);
     for (size_t i = 0; i + 3 < n; ++i) {
         if (at(i) != 'I' || at(i + 1) != 'S' || at(i + 2) != 'B' || at(i + 3) != 'N') continue;
-        size_t label = skip(i + 4, {' ', '-', ':'});
-        const bool tagged = at(label) == '1' && (at(label + 1) == '3' || at(label + 1) == '0') &&
-                            (at(label + 2) == ':' || at(label + 2) == ' ');
-        if (tagged) label = skip(label + 2, {' ', ':'});
-        // A label with no number after it names the one before it.
-        if (firstDigit(label) < n) from = firstDigit(label);
-        break;
+        size_t j = i + 4;
+        while (j < n && (isbnSeparator(at(j)) || at(j) == ':' || at(j) == '(')) ++j;
+        if (at(j) == '1' && (at(j + 1) == '3' || at(j + 1) == '0') && !isDigit(at(j + 2)))
+            label[j] = label[j + 1] = true;
     }
-    TIsbnNumber number;
-    if (from == n) return number;
-    number.Begin = chars[from].second;
-    auto whole = [&number] {
-        const std::string& d = number.Digits;
-        const bool bookland = d.compare(0, 3, "978") == 0 || d.compare(0, 3, "979") == 0;
-        return d.size() == 13 || (d.size() == 10 && !bookland);
+    auto numberDigit = [&](size_t i) { return i < n && isDigit(at(i)) && !label[i]; };
+
+    // A run of groups joined by separators, each group marked when a blank
+    // stands in what joins it to the one before.
+    struct TGroup {
+        std::string Digits;
+        size_t First; // a character
+        bool AfterBlank;
     };
-    for (size_t i = from; i < n;) {
-        if (isDigit(at(i))) {
-            number.Digits += char(at(i++));
+    std::vector<TIsbnNumber> numbers;
+    auto number = [&](const std::vector<TGroup>& run, size_t from, size_t to) {
+        TIsbnNumber found{chars[run[from].First].Begin, {}};
+        for (size_t g = from; g < to; ++g) found.Digits += run[g].Digits;
+        if (isbnShape(found.Digits)) numbers.push_back(std::move(found));
+    };
+    for (size_t i = 0; i < n;) {
+        if (!numberDigit(i)) {
+            ++i;
             continue;
         }
-        // Past the separators here, if any: the number goes on with a
-        // digit, or ends with the X of an ISBN-10.
-        size_t after = i;
-        if (!whole())
-            while (after < n && isbnSeparator(at(after))) ++after;
-        if (at(after) == 'X' && number.Digits.size() == 9) {
-            number.Digits += 'X';
-            break;
+        std::vector<TGroup> run;
+        bool blank = false;
+        for (;;) {
+            TGroup group{"", i, blank};
+            while (numberDigit(i)) group.Digits += char(at(i++));
+            run.push_back(std::move(group));
+            size_t next = i;
+            blank = false;
+            for (; next < n && isbnSeparator(at(next)); ++next)
+                if (at(next) == ' ') blank = true;
+            // The X that checks an ISBN-10 ends the run; a word beginning
+            // with X is no check digit.
+            if (at(next) == 'X' && !isLetter(at(next + 1))) {
+                run.push_back({"X", next, blank});
+                i = next + 1;
+                break;
+            }
+            if (next == i || !numberDigit(next)) break;
+            i = next;
         }
-        if (after == i || !isDigit(at(after))) break;
-        i = after;
+        std::string all;
+        for (const TGroup& g : run) all += g.Digits;
+        if (isbnShape(all)) {
+            number(run, 0, run.size());
+            continue;
+        }
+        for (size_t from = 0; from < run.size();) {
+            size_t to = from + 1;
+            while (to < run.size() && !run[to].AfterBlank) ++to;
+            if (to - from < run.size()) number(run, from, to);
+            from = to;
+        }
     }
-    return number;
+    return numbers;
 }
 
 } // namespace
 
+TIsbnNumbers IsbnNumbersIn(const std::string& text) {
+    const size_t found = isbnNumbers(text).size();
+    return found == 0 ? TIsbnNumbers::None : found == 1 ? TIsbnNumbers::One : TIsbnNumbers::Several;
+}
+
 std::string IsbnKey(const std::string& typed) {
-    std::string key = readIsbnNumber(typed).Digits;
+    const std::vector<TIsbnNumber> numbers = isbnNumbers(typed);
+    if (numbers.size() != 1) return "";
+    const std::string& key = numbers.front().Digits;
     if (key.size() != 10) return key;
     std::string thirteen = "978" + key.substr(0, 9);
     int sum = 0;
@@ -228,8 +261,9 @@ std::string IsbnKey(const std::string& typed) {
 std::optional<std::string> IsbnWithinColumn(const std::string& isbn, size_t width) {
     auto fits = [width](const std::string& s) { return size_t(Utf8Length(s)) <= width; };
     if (fits(isbn)) return isbn;
-    const TIsbnNumber number = readIsbnNumber(isbn);
-    if (number.Digits.empty()) return std::nullopt;
+    const std::vector<TIsbnNumber> numbers = isbnNumbers(isbn);
+    if (numbers.size() != 1) return std::nullopt;
+    const TIsbnNumber& number = numbers.front();
     // From the number on, without its label and the blanks nobody sees,
     // while that is still read as the same book.
     const std::string rest = SpineText(isbn.substr(number.Begin));

@@ -61,30 +61,47 @@ struct TSpineNumber {
 // not class "/" digits.
 std::optional<TSpineNumber> SpineNumber(const std::string& scode);
 
-// An ISBN as two spellings of one book compare: the digits of its number
-// and the X that checks an ISBN-10 (upper case), and an ISBN-10 as its
-// ISBN-13 (978 before its first nine digits, the check digit computed
-// again). "" when it has no digit. Read after folding full-width forms,
-// with blanks of any kind and the marks that show nothing as SpineText
-// has them. The number is the text's first run of digits, or the first
-// after an "ISBN" label (with its "-13" or "-10" and colon:
-// "ISBN-13: 978-…"); its groups may be joined by hyphens, dashes, dots or
-// blanks; it ends at any other character ("/K·12", the class a CIP line
-// gives after it), at a blank or other separator once it holds a whole
-// ISBN (13 digits, or 10 not beginning 978 or 979: a price after it), and
-// after the X of an ISBN-10. The catalogue stores the ISBN as typed and
-// compares it through this, and through nothing else.
+// How the catalogue reads the ISBN a text holds, here and nowhere else.
+// The text is read after folding full-width forms, with blanks of any kind
+// and the marks that show nothing as SpineText has them. An ISBN's number
+// has a shape: 13 digits beginning 978 or 979, or 10 digits the last of
+// which may be the X that checks them, its groups joined by the separators
+// people write (hyphens, every kind of dash, dots, blanks). A run of digit
+// groups so joined is the number when it has that shape; else, where
+// blanks join its groups, each part between the blanks that has the shape
+// is one ("2013 978-7-…", "978-7-… 25.00"). Whatever else the text holds
+// is no number: a year (2013年), a price (28.00元), an edition (第2版),
+// the class a CIP line gives after the number ("/K·12"), and the 13 or 10
+// of an "ISBN" label ("ISBN-13:", "ISBN‑13", "ISBN–13", "ISBN (13):",
+// "ISBN13 "). The text holds an ISBN only when it holds exactly one such
+// number; it never stands for another number it holds, nor for the first
+// digits it meets.
+enum class TIsbnNumbers { None, One, Several };
+TIsbnNumbers IsbnNumbersIn(const std::string& text);
+
+// An ISBN as two spellings of one book compare: the digits of the one
+// number the text holds (IsbnNumbersIn) with the X of an ISBN-10 in upper
+// case, and an ISBN-10 as its ISBN-13 (978 before its first nine digits,
+// the check digit computed again). "" when the text holds no number or
+// more than one: such a text names no book by itself, and the catalogue
+// compares its copies by their titles (TitleKey), as copies without an
+// ISBN, so that a year or an edition number two books share never makes
+// them one. The catalogue stores the ISBN as typed and compares it through
+// this, and through nothing else.
 std::string IsbnKey(const std::string& isbn);
 
 // The widest ISBN the catalogue stores (the column's characters).
 inline constexpr size_t IsbnWidth = 20;
 
 // The ISBN text as it can be stored in `width` characters without losing
-// its key (IsbnKey): as typed when it fits; else from its number on, as
-// SpineText has it (without the label, the blanks and what stood before
-// the number), when that is still the same book; else the digits and the
-// X of its number alone. nullopt when even those do not fit: it is no ISBN
-// the column can hold.
+// its number: as typed when it fits, whatever it holds; else, when it
+// holds exactly one number (IsbnNumbersIn), from the number on as
+// SpineText has it (without a label, the blanks and what stood before the
+// number) when that fits and still reads as the same book, else the
+// number's digits and X alone. nullopt when the text does not fit and
+// holds no number or more than one (IsbnNumbersIn says which, for the
+// person to be told why), or when even the digits do not fit: it is then
+// refused, never stored as another number.
 std::optional<std::string> IsbnWithinColumn(const std::string& isbn, size_t width = IsbnWidth);
 
 // A call number the catalogue cannot file. Nothing is written then.

@@ -26,7 +26,20 @@
 
 namespace {
 const char* const DuplicateCode = "该图书已有重码！请重新录入";
-const char* const IsbnTooLong = "ISBN号超过 20 个字符,无法保存,请改正。";
+// Why an ISBN text the column cannot hold is refused: it is never cut to
+// the first digits it holds, nor stored as another number.
+std::string isbnRefused(const std::string& typed) {
+    const std::string tooLong = "ISBN号超过 " + std::to_string(IsbnWidth) + " 个字符,";
+    switch (IsbnNumbersIn(typed)) {
+    case TIsbnNumbers::Several:
+        return tooLong + "其中有不止一个 ISBN 号码,不知该保存哪一个,请改正。";
+    case TIsbnNumbers::None:
+        return tooLong + "其中没有 10 位或 13 位的 ISBN 号码,无法保存,请改正。";
+    case TIsbnNumbers::One:
+        break;
+    }
+    return tooLong + "无法保存,请改正。";
+}
 constexpr TColor EditBlue = RGB(204, 236, 255);
 } // namespace
 
@@ -345,7 +358,7 @@ void TFrmBookDataEdit::EditISBNKeyPress(TObject*, char32_t& Key) {
     if (typed.empty()) return;
     const std::optional<std::string> kept = IsbnWithinColumn(typed);
     if (!kept) {
-        ShowInfoBox(IsbnTooLong);
+        ShowInfoBox(isbnRefused(typed));
         return;
     }
     const std::string isbn = *kept;
@@ -460,7 +473,7 @@ bool TFrmBookDataEdit::isbnWithinColumn() {
     TField* isbnField = AdoqEdit->FieldByName("BookIsbn");
     const std::optional<std::string> isbn = IsbnWithinColumn(isbnField->AsString());
     if (!isbn) {
-        ShowInfoBox(IsbnTooLong);
+        ShowInfoBox(isbnRefused(isbnField->AsString()));
         return false;
     }
     if (*isbn != isbnField->AsString()) isbnField->SetAsString(*isbn);

@@ -122,7 +122,8 @@ protected:
     // edited row, leaving out those in skip.
     void copyFrom(TDataSet* source, const std::vector<std::string>& skip);
     // Keeps the row's ISBN within its column as IsbnWithinColumn does;
-    // false, the person told, when no column can hold it.
+    // false, the person told why and nothing changed, when it refuses the
+    // text.
     bool isbnWithinColumn();
 
     const std::string Table;

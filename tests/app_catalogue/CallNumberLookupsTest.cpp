@@ -168,7 +168,7 @@ TEST_F(CallNumberLookups, numbersStoredInOtherSpellingsAreReadAsTheSpineReadsThe
               (std::vector<std::string>{"L1|K2|1|K2/1", "L2|K2|2|K2/2", "L3|K2|3|K2/3", "L4|K2|4|K2/4", "L5|K2|5|K2/5",
                                         "L6|K2||待编", "L7|K2|7|I24/7", "L8|K2|8|K2/8"}));
     EXPECT_EQ(CallNumberHolder(connection(), "K2/1", "新书", "", 0), std::optional<std::string>("甲书"));
-    EXPECT_EQ(Scalar("pragma user_version"), "1");
+    EXPECT_EQ(Scalar("pragma user_version"), "2");
 }
 
 // Spellings of one book an older file holds, which the look-up by the

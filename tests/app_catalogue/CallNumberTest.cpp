@@ -686,11 +686,25 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, TypedIsbn,
     ::testing::Values(TypedIsbnRow{"cipLine", "ISBN 978-7-5000-2222-0/K\xC2\xB7" "12", "9787500022220"},
                       TypedIsbnRow{"labelledIsbn13", "ISBN-13: 978-7-5000-2222-0", "978-7-5000-2222-0"},
-                      TypedIsbnRow{"priceAfterAnIsbn10", "ISBN 7-5000-2222-0 25.00", "7500022220"}),
+                      TypedIsbnRow{"priceAfterAnIsbn10", "ISBN 7-5000-2222-0 25.00", "7500022220"},
+                      // The year before the number was kept as the ISBN: 2013.
+                      TypedIsbnRow{"yearBeforeTheNumber", "2013年 978-7-5000-2222-0", "978-7-5000-2222-0"},
+                      TypedIsbnRow{"priceBeforeTheNumber", "28.00元 978-7-5000-2222-0", "978-7-5000-2222-0"}),
     RowName());
 
-TEST_F(CallNumberTest, isbnNoColumnCanHoldIsRefusedNotCut) {
-    const std::string isbn = "1234567890123456789012345";
+// A text the column cannot hold, and that holds no ISBN or more than one,
+// is refused at Enter and at the save, with the reason: it is neither cut
+// nor kept as some number it holds.
+struct RefusedIsbnRow {
+    const char* name;
+    const char* typed;
+    const char* said;
+};
+
+class RefusedIsbn : public CallNumberTest, public ::testing::WithParamInterface<RefusedIsbnRow> {};
+
+TEST_P(RefusedIsbn, isRefusedNotCut) {
+    const std::string isbn = GetParam().typed;
     auto* list = openList<TFrmBookData>("NBookSet");
     ASSERT_NE(list, nullptr);
     script.ExpectForm("TFrmBookDataEdit", mrNone, {}, [&](TCustomForm* f) {
@@ -701,10 +715,10 @@ TEST_F(CallNumberTest, isbnNoColumnCanHoldIsRefusedNotCut) {
         SendTextToFocus(e, "K2");
         SendClick(e->EditName);
         SendTextToFocus(e, "新书丁");
-        script.ExpectMessage("ISBN号超过 20 个字符,无法保存,请改正。", IDOK);
+        script.ExpectMessage(GetParam().said, IDOK);
         enterIsbn(e, isbn);
         EXPECT_EQ(e->EditISBN->Text(), isbn);
-        script.ExpectMessage("ISBN号超过 20 个字符,无法保存,请改正。", IDOK);
+        script.ExpectMessage(GetParam().said, IDOK);
         SendClick(e->BtSaveExit);
         EXPECT_TRUE(e->Visible());
         SendClick(e->BtCancelExit);
@@ -713,6 +727,18 @@ TEST_F(CallNumberTest, isbnNoColumnCanHoldIsRefusedNotCut) {
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_EQ(Scalar("select count(*) from Bookinfo where Code='S1'"), "0");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RefusedIsbn,
+    ::testing::Values(RefusedIsbnRow{"noIsbnTheColumnCanHold", "1234567890123456789012345",
+                                     "ISBN号超过 20 个字符,其中没有 10 位或 13 位的 ISBN 号码,无法保存,请改正。"},
+                      // The first of them was kept.
+                      RefusedIsbnRow{"twoIsbns", "9787500022220 9787500033332",
+                                     "ISBN号超过 20 个字符,其中有不止一个 ISBN 号码,不知该保存哪一个,请改正。"},
+                      // The year was kept: 2013.
+                      RefusedIsbnRow{"yearAndNoIsbn", "2013年 第2版 定价28.00元 平装本",
+                                     "ISBN号超过 20 个字符,其中没有 10 位或 13 位的 ISBN 号码,无法保存,请改正。"}),
+    RowName());
 
 // ------------------------------------------ titles without an ISBN, by name
 

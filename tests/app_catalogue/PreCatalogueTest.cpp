@@ -100,12 +100,21 @@ TEST_F(PreCatalogueTest, addedRecordIsNumberedAmongPreCatalogueRecordsWithoutACl
 
 // The ISBN box stopped at the column's 20 characters: the line a CIP block
 // gives was kept as "ISBN 978-7-5000-2222", without its check digit, and
-// 套录 by the book's ISBN missed the record.
-TEST_F(PreCatalogueTest, isbnTypedWithItsCipLineIsKeptAsItsNumber) {
+// 套录 by the book's ISBN missed the record. Once the box took it whole, a
+// year before the number was kept in its place: 2013.
+struct PreIsbnRow {
+    const char* name;
+    const char* typed;
+    const char* kept;
+};
+
+class PreCatalogueIsbn : public PreCatalogueTest, public ::testing::WithParamInterface<PreIsbnRow> {};
+
+TEST_P(PreCatalogueIsbn, typedPastItsColumnIsKeptAsItsNumber) {
     openList();
     script.ExpectForm("TFrmBookPreDataEdit", mrNone, {}, [](TCustomForm* f) {
         auto* e = static_cast<TFrmBookPreDataEdit*>(f);
-        SendText(e->EditISBN, "ISBN 978-7-5000-2222-0/K\xC2\xB7" "12");
+        SendText(e->EditISBN, GetParam().typed);
         SendClick(e->EditSort);
         SendText(e->EditSort, "K2");
         SendClick(e->EditName);
@@ -113,8 +122,16 @@ TEST_F(PreCatalogueTest, isbnTypedWithItsCipLineIsKeptAsItsNumber) {
         SendClick(e->BtSaveExit);
     });
     SendClick(list->BtAdd);
-    EXPECT_EQ(Rows("select Name, BookIsbn from BookinfoPre"), (std::vector<std::string>{"新书丁|9787500022220"}));
+    EXPECT_EQ(Rows("select Name, BookIsbn from BookinfoPre"),
+              (std::vector<std::string>{std::string("新书丁|") + GetParam().kept}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, PreCatalogueIsbn,
+                         ::testing::Values(PreIsbnRow{"cipLine", "ISBN 978-7-5000-2222-0/K\xC2\xB7" "12",
+                                                      "9787500022220"},
+                                           PreIsbnRow{"yearBefore", "2013年 978-7-5099-0044-4",
+                                                      "978-7-5099-0044-4"}),
+                         RowName());
 
 TEST_F(PreCatalogueTest, titleAndClassAreRequiredAndTheNextRecordCarriesTheSavedOne) {
     openList();

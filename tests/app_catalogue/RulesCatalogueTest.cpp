@@ -261,6 +261,31 @@ INSTANTIATE_TEST_SUITE_P(
                       IsbnRow{"labelAfterTheNumber", "9787500022220(ISBN)", "9787500022220"}),
     RowName());
 
+// A text that holds other numbers beside the ISBN is read for the one of
+// an ISBN's shape: its first digits were the key, so a year, a price or an
+// edition before the number, or a label's 13 after an unusual dash, made
+// the key 2013, 2800, 13 or 2, and two books printed the same year, or
+// both second editions, were one title. A text that holds no such number,
+// or more than one, has no key: its copies compare by their titles.
+INSTANTIATE_TEST_SUITE_P(
+    AmongOtherNumbers, IsbnSpellings,
+    ::testing::Values(IsbnRow{"yearBefore", "2013年 978-7-5099-0044-4", "9787509900444"},
+                      IsbnRow{"priceBefore", "28.00元 978-7-5099-0047-5", "9787509900475"},
+                      IsbnRow{"editionBefore", "第2版 9787500033332", "9787500033332"},
+                      IsbnRow{"yearJoinedByABlank", "2013 978-7-5099-0044-4", "9787509900444"},
+                      IsbnRow{"labelWithANonBreakingHyphen", "ISBN\xE2\x80\x91" "13: 978-7-5000-2222-0",
+                              "9787500022220"},
+                      IsbnRow{"labelWithAnEnDash", "ISBN\xE2\x80\x93" "13: 978-7-5000-2222-0", "9787500022220"},
+                      IsbnRow{"labelInParentheses", "ISBN (13): 978-7-5000-2222-0", "9787500022220"},
+                      IsbnRow{"labelJoinedByAHyphen", "ISBN-13-978-7-5000-2222-0", "9787500022220"},
+                      IsbnRow{"labelledIsbn10InBlanks", "ISBN 10 7 5000 2222 0", "9787500022220"},
+                      IsbnRow{"editionAlone", "第2版", ""}, IsbnRow{"yearAlone", "2013年", ""},
+                      IsbnRow{"twelveDigits", "978-7-5000-2222", ""},
+                      IsbnRow{"thirteenNotBeginning978", "2013-7500-2222-0", ""},
+                      IsbnRow{"twoNumbers", "9787500022220 9787500033332", ""},
+                      IsbnRow{"twoNumbersApart", "ISBN 978-7-5000-2222-0 / ISBN 978-7-5000-3333-2", ""}),
+    RowName());
+
 // Titles without an ISBN compare by their names as the person reads them:
 // a no-break space after one, or its letters typed full-width, made it
 // another title, whose copy got a number of its own.
@@ -329,7 +354,14 @@ INSTANTIATE_TEST_SUITE_P(
         IsbnColumnRow{"labelledIsbn13", "ISBN-13: 978-7-5000-2222-0", "978-7-5000-2222-0"},
         // Without its blanks a price would join the number.
         IsbnColumnRow{"priceAfterTheNumber", "ISBN 7-5000-2222-0 25.00", "7500022220"},
-        IsbnColumnRow{"noIsbnTheColumnCanHold", "1234567890123456789012345", std::nullopt}),
+        IsbnColumnRow{"noIsbnTheColumnCanHold", "1234567890123456789012345", std::nullopt},
+        // The first digits of a text too wide were kept in place of its
+        // number: 2013, 2800.
+        IsbnColumnRow{"yearBeforeTheNumber", "2013年 978-7-5099-0044-4", "978-7-5099-0044-4"},
+        IsbnColumnRow{"priceBeforeTheNumber", "28.00元 978-7-5099-0047-5", "978-7-5099-0047-5"},
+        IsbnColumnRow{"noNumberFitsAsTyped", "暂无 第2版", "暂无 第2版"},
+        IsbnColumnRow{"noNumberTooWide", "2013年 第2版 定价28.00元 平装本", std::nullopt},
+        IsbnColumnRow{"twoNumbersTooWide", "9787500022220 9787500033332", std::nullopt}),
     RowName());
 
 TEST(CallNumber, periodicalReadsTheNumberAfterTheSlashOfItsOwnClassOnly) {

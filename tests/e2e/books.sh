@@ -10,7 +10,7 @@ source "$(dirname "$0")/lib.sh"
 
 # A subclass of 工业技术 (T), one of the classes the database comes with.
 sql "INSERT INTO Type (sKey, ParentKey, SortCode, SortName) VALUES ('0000170000', '000017', 'TP3', 'Computing')"
-sql "INSERT INTO BookinfoPre (Name, BookIsbn) VALUES ('Edition One', '7-111-2'), ('Edition Two', '7-111-2')"
+sql "INSERT INTO BookinfoPre (Name, BookIsbn) VALUES ('Edition One', '7-111-12345-6'), ('Edition Two', '7-111-12345-6')"
 start_program
 login Admin ''
 
@@ -55,7 +55,7 @@ dlg=$(wait_window '图书信息')
 expect_focus_back "$dlg"
 type_text 'E2E002'
 key Return Return # past the volume box to the ISBN
-type_text '7-111-2'
+type_text '7-111-12345-6'
 key Return
 set=$(wait_window '图书套录')
 expect_focus_back "$set"
