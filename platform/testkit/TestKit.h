@@ -160,6 +160,27 @@ private:
     class Watch;
     Watch* watch_;
 };
+// The clock of the boxes that keep typed keys (MB_TYPEAHEAD), stopped while
+// it lives: keys pressed at a box come at one instant, as fast as any
+// scanner types, until the test lets time pass. While one lives, the box
+// drivers below let time pass themselves wherever a person waits (for a
+// box's buttons to take answers, for a letter pressed to answer).
+class TBoxClock {
+public:
+    TBoxClock();
+    ~TBoxClock();
+    TBoxClock(const TBoxClock&) = delete;
+    TBoxClock& operator=(const TBoxClock&) = delete;
+    // Lets ms pass: the boxes do what came due, and a button a key pressed
+    // has come up (clicked) before this returns.
+    void Advance(int ms);
+    // How long after the last key a box held a key can be the person's.
+    static int PauseMs();
+
+private:
+    long long now_ = 0;
+};
+
 // A box a scanner types at, and the person who then answers it. The first
 // real message box that opens has `scanned` pressed in its own window, one
 // key after another as fast as a scanner types (keys left when it has

@@ -45,6 +45,12 @@
 //
 // Invariant: no key is handed on while a box is up, and the keys go on in
 // the order they were held.
+//
+// Time is read from one clock, the steady one or a test's (SetClock), and
+// one timer wakes the queue at its nearest deadline: the end of the pause
+// after the last key held, while a box waits for it, or of the wait of a
+// key for a next one. A test's clock arms no timer: the test says when it
+// has moved (TimeMoved).
 #include "BoxTypeahead_p.h"
 
 #include <QAbstractButton>
@@ -141,24 +147,9 @@ public:
         // See StandsBehind.
         box->setWindowModality(Qt::WindowModal);
         b->onReady = std::move(onReady);
-        b->ready.setSingleShot(true);
-        // A coarse timer may fire a little early, and the box would then
-        // show enabled buttons while it still holds the person's key.
-        b->ready.setTimerType(Qt::PreciseTimer);
-        connect(&b->ready, &QTimer::timeout, this, [this, box] {
-            Box* shown = Find(box);
-            if (!shown) return;
-            if (!TakesAnswers()) {
-                shown->ready.start(int(std::max<qint64>(1, kPause - (clock_.elapsed() - *lastHeld_))));
-                return;
-            }
-            TakeAnswersAgain(*shown);
-        });
         boxes_.push_back(std::move(b));
-        if (!TakesAnswers()) {
-            SetTakesAnswers(*boxes_.back(), false);
-            boxes_.back()->ready.start(int(std::max<qint64>(1, kPause - (clock_.elapsed() - *lastHeld_))));
-        }
+        if (!TakesAnswers()) StopAnswers(*boxes_.back());
+        Arm();
         return box->buttons().size() != 1 || !QueueHoldsACode();
     }
 
@@ -168,7 +159,19 @@ public:
         // A letter still waiting answered nothing: the box went another way.
         if (boxes_.empty()) TakePendingLetter();
         ScheduleDelivery();
+        Arm();
     }
+
+    void SetClock(std::function<qint64()> now) {
+        now_ = std::move(now);
+        // A time read from the other clock means nothing on this one.
+        lastHeld_.reset();
+        pendingUntil_ = Now();
+        Arm();
+    }
+
+    // The test's clock has moved: what came due is done.
+    void TimeMoved() { Tick(); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -193,8 +196,8 @@ private:
     struct Box {
         QPointer<QMessageBox> box;
         std::function<void(const std::string&)> onReady;
-        // Runs while the box does not take answers.
-        QTimer ready;
+        // Its buttons are disabled until the pause after the last key held.
+        bool stopped = false;
         // The button that had the focus when the box stopped taking answers.
         QPointer<QWidget> focus;
     };
@@ -259,16 +262,13 @@ private:
 
     explicit KeyQueue(QObject* parent) : QObject(parent) {
         clock_.start();
-        letter_.setSingleShot(true);
-        letter_.setTimerType(Qt::PreciseTimer);
-        connect(&letter_, &QTimer::timeout, this, [this] { LetterWaited(); });
+        wake_.setSingleShot(true);
+        // A coarse timer may fire a little early; Tick then waits again.
+        wake_.setTimerType(Qt::PreciseTimer);
+        connect(&wake_, &QTimer::timeout, this, [this] { Tick(); });
     }
 
-    Box* Find(const QMessageBox* box) {
-        for (const auto& b : boxes_)
-            if (b->box == box) return b.get();
-        return nullptr;
-    }
+    qint64 Now() const { return now_ ? now_() : clock_.elapsed(); }
 
     bool AtTheBox(Box& b, QKeyEvent* k) {
         if (k->type() == QEvent::ShortcutOverride) return false;
@@ -279,18 +279,15 @@ private:
         TakePendingLetter();
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
         const Held key = Held::Of(k);
-        if (codeOpen_ || !IsBoxKey(b.box, k->key()) || !TakesAnswers()) {
-            Hold(key);
+        if (!codeOpen_ && IsBoxKey(b.box, k->key()) && TakesAnswers()) {
+            if (!IsButtonLetter(b.box, k->key())) return false;
+            WaitForNextKey(key);
             notTaken_.insert(k->key());
             return true;
         }
-        if (IsButtonLetter(b.box, k->key())) {
-            pending_ = key;
-            letter_.start(int(kPause));
-            notTaken_.insert(k->key());
-            return true;
-        }
-        return false;
+        Hold(key);
+        notTaken_.insert(k->key());
+        return true;
     }
 
     bool ForAnotherWindow(QWindow* win, QKeyEvent* k) {
@@ -315,26 +312,27 @@ private:
         }
     }
 
-    bool TakesAnswers() const { return !lastHeld_ || clock_.elapsed() - *lastHeld_ >= kPause; }
+    bool TakesAnswers() const { return !lastHeld_ || Now() - *lastHeld_ >= kPause; }
 
     void Hold(const Held& k) {
         queue_.push_back(k);
-        lastHeld_ = clock_.elapsed();
+        lastHeld_ = Now();
         const bool endsCode = k.IsEnter() && codeOpen_;
         if (k.IsText())
             codeOpen_ = true;
         else if (k.IsEnter())
             codeOpen_ = false;
-        if (boxes_.empty()) return;
-        Box& top = *boxes_.back();
-        SetTakesAnswers(top, false);
-        top.ready.start(int(kPause));
-        // A box with a single button asks nothing: the Enter of a code typed
-        // while it is up or coming closes it, once the key has been dealt with.
-        if (endsCode && top.box && top.box->buttons().size() == 1)
-            QTimer::singleShot(0, top.box.data(), [box = top.box] {
-                if (box) box->close();
-            });
+        if (!boxes_.empty()) {
+            Box& top = *boxes_.back();
+            StopAnswers(top);
+            // A box with a single button asks nothing: the Enter of a code typed
+            // while it is up or coming closes it, once the key has been dealt with.
+            if (endsCode && top.box && top.box->buttons().size() == 1)
+                QTimer::singleShot(0, top.box.data(), [box = top.box] {
+                    if (box) box->close();
+                });
+        }
+        Arm();
     }
 
     bool QueueHoldsACode() const {
@@ -346,9 +344,14 @@ private:
         return false;
     }
 
+    void WaitForNextKey(const Held& k) {
+        pending_ = k;
+        pendingUntil_ = Now() + kPause;
+        Arm();
+    }
+
     void TakePendingLetter() {
         if (!pending_) return;
-        letter_.stop();
         const Held k = *pending_;
         pending_.reset();
         Hold(k);
@@ -371,6 +374,34 @@ private:
         if (win) Send(win, k, QEvent::KeyRelease);
     }
 
+    // The deadlines that came: the pause after the last key held has
+    // passed, and a key has waited its time for a next one.
+    void Tick() {
+        if (TakesAnswers())
+            for (const auto& b : boxes_)
+                if (b->stopped) TakeAnswersAgain(*b);
+        if (pending_ && Now() >= pendingUntil_) LetterWaited();
+        Arm();
+    }
+
+    // Wakes the queue at its nearest deadline, or not at all.
+    void Arm() {
+        std::optional<qint64> at;
+        if (pending_) at = pendingUntil_;
+        const bool stopped = std::any_of(boxes_.begin(), boxes_.end(), [](const auto& b) { return b->stopped; });
+        if (stopped && lastHeld_) at = std::min(at.value_or(*lastHeld_ + kPause), *lastHeld_ + kPause);
+        if (!at || now_) {
+            wake_.stop();
+            return;
+        }
+        wake_.start(int(std::max<qint64>(1, *at - Now())));
+    }
+
+    void StopAnswers(Box& b) {
+        b.stopped = true;
+        SetTakesAnswers(b, false);
+    }
+
     void SetTakesAnswers(Box& b, bool takes) {
         if (!b.box) return;
         if (!takes)
@@ -385,6 +416,7 @@ private:
     }
 
     void TakeAnswersAgain(Box& b) {
+        b.stopped = false;
         SetTakesAnswers(b, true);
         if (b.onReady) b.onReady(Written());
     }
@@ -440,16 +472,19 @@ private:
         overridden_ = {};
         notTaken_.clear();
         opener_ = nullptr;
+        wake_.stop();
     }
 
     std::vector<std::unique_ptr<Box>> boxes_; // the innermost last
     std::deque<Held> queue_;
     QPointer<QWidget> opener_;
+    std::function<qint64()> now_; // a test's clock; unset, clock_
     QElapsedTimer clock_;
+    QTimer wake_;
     std::optional<qint64> lastHeld_;
     bool codeOpen_ = false;
     std::optional<Held> pending_; // a button's letter waiting for a next key
-    QTimer letter_;
+    qint64 pendingUntil_ = 0;
     std::set<int> notTaken_; // keys pressed at the box that it did not take
     // A key held at its shortcut check, whose press may follow.
     struct Overridden {
@@ -467,3 +502,10 @@ BoxTypeahead::BoxTypeahead(QMessageBox* box, QWidget* opener, std::function<void
     : box_(box), answered_(!KeyQueue::Instance().Open(box, opener, std::move(onReady))) {}
 
 BoxTypeahead::~BoxTypeahead() { KeyQueue::Instance().Close(box_); }
+
+void BoxTypeahead::SetClock(std::function<long long()> now) {
+    KeyQueue::Instance().SetClock(now ? std::function<qint64()>([now = std::move(now)] { return qint64(now()); })
+                                      : std::function<qint64()>());
+}
+
+void BoxTypeahead::TimeMoved() { KeyQueue::Instance().TimeMoved(); }

@@ -3,7 +3,8 @@
 // typed ahead of it while the program was busy opening it. No box takes a
 // scanner's keys as the person's answer; every code reaches the window
 // once, in the order typed, after the box has closed; the person's own
-// key, pressed once the box takes answers, still answers it.
+// key, pressed once the box takes answers, still answers it. The boxes'
+// clock stands still but while the person waits.
 #include <gtest/gtest.h>
 
 #include "support/TestNames.h"
@@ -64,7 +65,7 @@ struct BoxRow {
     std::vector<std::string> log;
 };
 
-class TypeaheadBox : public ::testing::TestWithParam<BoxRow> {
+class Counter : public ::testing::Test {
 protected:
     void SetUp() override {
         form = std::make_unique<CounterForm>(log);
@@ -75,9 +76,12 @@ protected:
         form.reset();
         ProcessEvents();
     }
+    TBoxClock clock;
     std::vector<std::string> log;
     std::unique_ptr<CounterForm> form;
 };
+
+class TypeaheadBox : public Counter, public ::testing::WithParamInterface<BoxRow> {};
 
 TEST_P(TypeaheadBox, takesOnlyThePersonsAnswerAndHandsEveryCodeOnInOrder) {
     const BoxRow& r = GetParam();
