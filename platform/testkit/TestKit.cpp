@@ -736,6 +736,36 @@ TScannedBoxAnswer::TScannedBoxAnswer(std::vector<std::pair<Word, TShiftState>> s
 
 TScannedBoxAnswer::~TScannedBoxAnswer() { delete watch_; }
 
+class TTimedBoxKeys::Watch : public QTimer {};
+
+TTimedBoxKeys::TTimedBoxKeys(TBoxClock& clock, std::vector<TTimedKey> keys)
+    : clock_(clock), keys_(std::move(keys)), watch_(new Watch) {
+    watch_->setInterval(20);
+    QObject::connect(watch_, &QTimer::timeout, [this] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (!text_.empty()) {
+            ADD_FAILURE() << "a box [" << FromQt(box->text()) << "] opened after [" << text_ << "]";
+            box->reject();
+            return;
+        }
+        text_ = FromQt(box->text());
+        for (const TTimedKey& k : keys_) {
+            if (k.afterMs > 0) clock_.Advance(k.afterMs);
+            if (!box || !box->isVisible()) return;
+            SendKeyToWidget(box, k.vk, k.shift);
+        }
+        for (int i = 0; i < 10 && box && box->isVisible(); ++i) clock_.Advance(TBoxClock::PauseMs());
+        if (!box || !box->isVisible()) return;
+        ADD_FAILURE() << "the box [" << text_ << "] stayed up after what was typed at it";
+        // Not with a key: a box that holds every key would stay up for ever.
+        box->reject();
+    });
+    watch_->start();
+}
+
+TTimedBoxKeys::~TTimedBoxKeys() { delete watch_; }
+
 std::vector<std::pair<Word, TShiftState>> ScannedKeys(const std::string& code) {
     std::vector<std::pair<Word, TShiftState>> keys;
     for (char c : code) {

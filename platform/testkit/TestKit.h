@@ -213,6 +213,36 @@ private:
 // The keys a scanner sends for an ASCII code (capitals with Shift) and the
 // Enter that ends it.
 std::vector<std::pair<Word, TShiftState>> ScannedKeys(const std::string& code);
+
+// A key pressed at a box afterMs after the key before it (or after the box
+// opened), on the boxes' clock.
+struct TTimedKey {
+    int afterMs;
+    Word vk;
+    TShiftState shift;
+};
+// What a scanner and then a person type at a box, in time: the first real
+// message box that opens has `keys` pressed in its own window, the clock
+// moved on before each by its afterMs (keys left when the box has closed
+// are not pressed). Then time passes, a pause at a time, until the box has
+// closed; one still up after ten pauses fails the test and is closed, and
+// so is any box that opens after it while this object lives.
+class TTimedBoxKeys {
+public:
+    TTimedBoxKeys(TBoxClock& clock, std::vector<TTimedKey> keys);
+    ~TTimedBoxKeys();
+    TTimedBoxKeys(const TTimedBoxKeys&) = delete;
+    TTimedBoxKeys& operator=(const TTimedBoxKeys&) = delete;
+    // The text of the box; "" while none has opened.
+    const std::string& Text() const { return text_; }
+
+private:
+    TBoxClock& clock_;
+    std::vector<TTimedKey> keys_;
+    std::string text_;
+    class Watch;
+    Watch* watch_;
+};
 // Handles events until done() holds, as a person waits for what they
 // watch; false (the test failed) when it has not held after a minute.
 bool WaitUntil(const std::function<bool()>& done);

@@ -23,6 +23,15 @@
 //   since the last Enter held) and nothing was held in the last kPauseMs.
 //   A button's letter then waits kPauseMs more for a next key: a code may
 //   begin with it. Every other key is held.
+// - Once a code's Enter has been held, the next key is the person's unless
+//   more keys follow at a scanner's speed: a button's letter, Enter or Esc
+//   right after it waits kPauseMs for a next key like a letter does, and
+//   with none it answers the box, whose buttons take answers first. A
+//   person reads the box and answers within a moment of the scan; had the
+//   key been held, a held Enter would reach the desk and save its bill.
+// - A pause of kPauseMs ends any code being typed: a key held by mistake
+//   right after a scan would otherwise leave the box holding every later
+//   letter and Esc while its buttons show that it takes them.
 // - The Enter that ends a held code closes a box with a single button: it
 //   asks nothing, and the person is plainly at work. Such a box opened by a
 //   held key on its way, with a code held behind that key, is not shown at
@@ -121,6 +130,17 @@ bool IsBoxKey(const QMessageBox* box, int key) {
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down: return true;
+    default: return IsButtonLetter(box, key);
+    }
+}
+
+// The keys that name an answer: a button's letter, and Enter and Esc,
+// which name the default and the escape button.
+bool IsAnswerKey(const QMessageBox* box, int key) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: return true;
     default: return IsButtonLetter(box, key);
     }
 }
@@ -275,15 +295,18 @@ private:
         // The release of a key the box did not take is not the box's either:
         // a Space let go would click the button that has the focus.
         if (k->type() == QEvent::KeyRelease) return notTaken_.erase(k->key()) > 0;
-        // A key this soon after a button's letter: the letter began a code.
+        // A key this soon after a waiting key: the waiting one began a code.
         TakePendingLetter();
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        EndCodeAfterPause();
         const Held key = Held::Of(k);
-        if (!codeOpen_ && IsBoxKey(b.box, k->key()) && TakesAnswers()) {
-            if (!IsButtonLetter(b.box, k->key())) return false;
-            WaitForNextKey(key);
-            notTaken_.insert(k->key());
-            return true;
+        if (!codeOpen_ && IsBoxKey(b.box, k->key())) {
+            if (TakesAnswers() && !IsButtonLetter(b.box, k->key())) return false;
+            if (TakesAnswers() || (codeEnded_ && IsAnswerKey(b.box, k->key()))) {
+                WaitForNextKey(key);
+                notTaken_.insert(k->key());
+                return true;
+            }
         }
         Hold(key);
         notTaken_.insert(k->key());
@@ -314,10 +337,17 @@ private:
 
     bool TakesAnswers() const { return !lastHeld_ || Now() - *lastHeld_ >= kPause; }
 
+    // A code is typed at a scanner's speed: a pause ends it.
+    void EndCodeAfterPause() {
+        if (codeOpen_ && TakesAnswers()) codeOpen_ = false;
+    }
+
     void Hold(const Held& k) {
+        EndCodeAfterPause();
         queue_.push_back(k);
         lastHeld_ = Now();
         const bool endsCode = k.IsEnter() && codeOpen_;
+        codeEnded_ = endsCode;
         if (k.IsText())
             codeOpen_ = true;
         else if (k.IsEnter())
@@ -357,7 +387,7 @@ private:
         Hold(k);
     }
 
-    // The letter waited its time with no key after it: the person's answer.
+    // The waiting key had no key after it: the person's answer.
     void LetterWaited() {
         // A next key already waiting in the window system was typed in time.
         QCoreApplication::processEvents();
@@ -368,6 +398,8 @@ private:
             TakePendingLetter();
             return;
         }
+        // The answer goes to buttons that take it, as the person sees them.
+        if (top->stopped) TakeAnswersAgain(*top);
         const Held k = *pending_;
         pending_.reset();
         Send(win, k, QEvent::KeyPress);
@@ -468,6 +500,7 @@ private:
         if (installed_) qApp->removeEventFilter(this);
         installed_ = false;
         codeOpen_ = false;
+        codeEnded_ = false;
         lastHeld_.reset();
         overridden_ = {};
         notTaken_.clear();
@@ -483,7 +516,8 @@ private:
     QTimer wake_;
     std::optional<qint64> lastHeld_;
     bool codeOpen_ = false;
-    std::optional<Held> pending_; // a button's letter waiting for a next key
+    bool codeEnded_ = false;      // the last key held was the Enter of a code
+    std::optional<Held> pending_; // a key waiting for a next key
     qint64 pendingUntil_ = 0;
     std::set<int> notTaken_; // keys pressed at the box that it did not take
     // A key held at its shortcut check, whose press may follow.

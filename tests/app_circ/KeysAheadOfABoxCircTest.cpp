@@ -222,4 +222,62 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReaderCardAheadOfAFineBox,
                                            FineRow{"typedBehindTheUnknownCode", WayIn::TypedAhead}),
                          RowName());
 
+// The person's key a moment after a code scanned at 是否预约？ answers it:
+// held as a code, an n reached the desk as 无此编号图书, and a Return saved
+// the bill once the box was answered. Nothing is saved before F2.
+struct MomentRow {
+    const char* name;
+    Word key;           // pressed 20 ms after the scan's Enter
+    const char* state;  // B2's bill line once the box has closed
+    const char* stored; // kLoans after the F2 that follows
+};
+
+class PersonAfterAScan : public CircFixture, public ::testing::WithParamInterface<MomentRow> {
+protected:
+    void SetUp() override {
+        CircFixture::SetUp();
+        Lend("Borrowinfo", "B2", "R2", 5);
+        desk = ShowLendingDesk(false);
+    }
+    void TearDown() override {
+        desk.reset();
+        CircFixture::TearDown();
+    }
+    std::unique_ptr<TLendingDesk> desk;
+};
+
+TEST_P(PersonAfterAScan, answersTheQuestionAndTheDeskTakesTheCodeAlone) {
+    const MomentRow& r = GetParam();
+    SendKeyToFocus(desk.get(), VK_F9);
+    SendText(desk->EditRCode, "R1");
+    SendKey(desk->EditRCode, VK_RETURN);
+    script_.reset();
+    TBoxClock clock;
+    std::vector<TTimedKey> keys;
+    for (const auto& [vk, shift] : ScannedKeys("B1")) keys.push_back({0, vk, shift});
+    keys.push_back({20, r.key, {}});
+    {
+        TTimedBoxKeys typed(clock, keys);
+        SendText(desk->EditBCode, "B2");
+        SendKey(desk->EditBCode, VK_RETURN);
+        EXPECT_EQ(typed.Text(), kReserve);
+    }
+    ProcessEvents();
+    EXPECT_EQ(BillLineState(desk.get(), "B1"), "新借");
+    EXPECT_EQ(BillLineState(desk.get(), "B2"), r.state);
+    EXPECT_EQ(Scalar(kLoans), "B2:R2:未还");
+    {
+        TMessageBoxAnswer enter(VK_RETURN);
+        SendKeyToFocus(desk.get(), VK_F2);
+        EXPECT_EQ(enter.Text(), kLentOne);
+    }
+    EXPECT_EQ(Scalar(kLoans), r.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PersonAfterAScan,
+                         ::testing::Values(MomentRow{"noAnswersNo", 'N', "(no line)", "B1:R1:未还,B2:R2:未还"},
+                                           MomentRow{"returnAnswersYesAndSavesNothing", VK_RETURN, "预约",
+                                                     "B1:R1:未还,B2:R1:预约,B2:R2:未还"}),
+                         RowName());
+
 } // namespace
