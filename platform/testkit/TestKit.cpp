@@ -766,6 +766,28 @@ TTimedBoxKeys::TTimedBoxKeys(TBoxClock& clock, std::vector<TTimedKey> keys)
 
 TTimedBoxKeys::~TTimedBoxKeys() { delete watch_; }
 
+class TModalFormAnswer::Watch : public QTimer {};
+
+TModalFormAnswer::TModalFormAnswer(std::string form, std::function<void(TCustomForm*)> look, Word vk)
+    : form_(std::move(form)), look_(std::move(look)), vk_(vk), watch_(new Watch) {
+    watch_->setInterval(20);
+    QObject::connect(watch_, &QTimer::timeout, [this] {
+        QWidget* top = QApplication::activeModalWidget();
+        auto* form = top ? dynamic_cast<TCustomForm*>(ControlOfWidget(top)) : nullptr;
+        if (answered_ || !form || (form->Name() != form_ && form->ClassName() != form_)) return;
+        answered_ = true;
+        if (!TakesKeys(form)) {
+            ADD_FAILURE() << "the form " << Describe(form) << " never took the keyboard";
+            return;
+        }
+        look_(form);
+        SendKeyToFocus(form, vk_);
+    });
+    watch_->start();
+}
+
+TModalFormAnswer::~TModalFormAnswer() { delete watch_; }
+
 std::vector<std::pair<Word, TShiftState>> ScannedKeys(const std::string& code) {
     std::vector<std::pair<Word, TShiftState>> keys;
     for (char c : code) {

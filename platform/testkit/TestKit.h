@@ -243,6 +243,28 @@ private:
     class Watch;
     Watch* watch_;
 };
+
+// While it lives, looks at the first real modal form (shown with no script)
+// whose Name or class name is `form`, as a person does once it has the
+// keyboard: `look` runs on it from inside its modal loop, then vk is
+// pressed in its window.
+class TModalFormAnswer {
+public:
+    TModalFormAnswer(std::string form, std::function<void(TCustomForm*)> look, Word vk = VK_ESCAPE);
+    ~TModalFormAnswer();
+    TModalFormAnswer(const TModalFormAnswer&) = delete;
+    TModalFormAnswer& operator=(const TModalFormAnswer&) = delete;
+    // Whether the form has been looked at and the key pressed.
+    bool Answered() const { return answered_; }
+
+private:
+    std::string form_;
+    std::function<void(TCustomForm*)> look_;
+    Word vk_;
+    bool answered_ = false;
+    class Watch;
+    Watch* watch_;
+};
 // Handles events until done() holds, as a person waits for what they
 // watch; false (the test failed) when it has not held after a minute.
 bool WaitUntil(const std::function<bool()>& done);

@@ -42,6 +42,10 @@
 //   desk cleared), the held keys go on in the order typed, each to the
 //   window that has the keyboard then: a modal window shown since, else
 //   the opener. Keys typed meanwhile queue behind them.
+// - What the code behind a box opens next (a list after a save) waits for
+//   the held keys when it asks to (CallAfterHeldKeys): the keys were typed
+//   at the window behind the box, and would otherwise go into that window
+//   and be taken there.
 //
 // While a box does not take answers its buttons are disabled, so that the
 // person sees why a key did not answer it.
@@ -49,11 +53,12 @@
 // The queue's states (its filter is installed in all but the first):
 //
 //   idle --Open--> box up: keys held --Close--> handing on --queue empty--> idle
-//                    ^                              |
-//                    +---Open (a key handed on)-----+
+//                    ^                              |                  (Finish: the calls
+//                    +---Open (a key handed on)-----+                   waiting for it run)
 //
-// Invariant: no key is handed on while a box is up, and the keys go on in
-// the order they were held.
+// Invariant: no key is handed on while a box is up, the keys go on in the
+// order they were held, and a call waiting for them runs only once the
+// queue is idle.
 //
 // Time is read from one clock, the steady one or a test's (SetClock), and
 // one timer wakes the queue at its nearest deadline: the end of the pause
@@ -61,6 +66,8 @@
 // key for a next one. A test's clock arms no timer: the test says when it
 // has moved (TimeMoved).
 #include "BoxTypeahead_p.h"
+#include "Controls_p.h"
+#include "QueueCall.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -182,6 +189,15 @@ public:
         Arm();
     }
 
+    // No box is up and nothing held waits to go on.
+    bool Idle() const { return boxes_.empty() && queue_.empty() && !deliveryPosted_; }
+
+    // fn runs from the message loop once the queue is idle; dropped when
+    // context goes first.
+    void AfterHeldKeys(QObject* context, std::function<void()> fn) {
+        waiting_.push_back({context, std::move(fn)});
+    }
+
     void SetClock(std::function<qint64()> now) {
         now_ = std::move(now);
         // A time read from the other clock means nothing on this one.
@@ -220,6 +236,11 @@ private:
         bool stopped = false;
         // The button that had the focus when the box stopped taking answers.
         QPointer<QWidget> focus;
+    };
+
+    struct Waiting {
+        QPointer<QObject> context;
+        std::function<void()> fn;
     };
 
     bool Key(QWindow* win, QKeyEvent* k) {
@@ -506,6 +527,19 @@ private:
         notTaken_.clear();
         opener_ = nullptr;
         wake_.stop();
+        // From the message loop: the code that closed the last box, or
+        // handed on the last key, finishes first.
+        if (!waiting_.empty()) QTimer::singleShot(0, this, [this] { RunWaiting(); });
+    }
+
+    // Each call runs while the queue is idle; one that finds it busy again
+    // (a call before it held keys) waits for the next Finish.
+    void RunWaiting() {
+        while (Idle() && !waiting_.empty()) {
+            Waiting w = std::move(waiting_.front());
+            waiting_.pop_front();
+            if (w.context) w.fn();
+        }
     }
 
     std::vector<std::unique_ptr<Box>> boxes_; // the innermost last
@@ -528,6 +562,7 @@ private:
     QEvent* passing_ = nullptr; // a held key on its way, which the filter lets by
     bool deliveryPosted_ = false;
     bool installed_ = false;
+    std::deque<Waiting> waiting_; // calls waiting for the queue to be idle
 };
 
 } // namespace
@@ -543,3 +578,12 @@ void BoxTypeahead::SetClock(std::function<long long()> now) {
 }
 
 void BoxTypeahead::TimeMoved() { KeyQueue::Instance().TimeMoved(); }
+
+void CallAfterHeldKeys(TControl* context, std::function<void()> fn) {
+    KeyQueue& queue = KeyQueue::Instance();
+    if (queue.Idle()) {
+        fn();
+        return;
+    }
+    queue.AfterHeldKeys(WidgetOf(context), [context, fn = std::move(fn)] { DispatchSafely(context, fn); });
+}

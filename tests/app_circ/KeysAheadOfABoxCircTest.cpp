@@ -10,6 +10,7 @@
 #include "ADODB.h"
 #include "CircFixture.h"
 #include "StdCtrls.h"
+#include "app/circulation/uBookDest.h"
 #include "app/circulation/uLendingDesk.h"
 #include "app/circulation/uReaderfine.h"
 #include "support/OtherProgram.h"
@@ -279,5 +280,59 @@ INSTANTIATE_TEST_SUITE_P(Rows, PersonAfterAScan,
                                            MomentRow{"returnAnswersYesAndSavesNothing", VK_RETURN, "预约",
                                                      "B1:R1:未还,B2:R1:预约,B2:R2:未还"}),
                          RowName());
+
+// A code scanned at the box that says a reserved book is back goes to the
+// desk: it went into the list of the book's reservations, which opened
+// behind the box, searched it and emptied it, and the copy stayed on loan.
+// The list opens once the desk has taken the code, as it was.
+class ScanAtAReservedReturn : public CircFixture {
+protected:
+    void SetUp() override {
+        CircFixture::SetUp();
+        Lend("Borrowinfo", "B1", "R1", 5);
+        Lend("Borrowinfo", "B2", "R2", 5);
+        Reserve("Borrowinfo", "B2", "R1", -1);
+        desk = ShowLendingDesk(false);
+    }
+    void TearDown() override {
+        desk.reset();
+        CircFixture::TearDown();
+    }
+    std::unique_ptr<TLendingDesk> desk;
+};
+
+TEST_F(ScanAtAReservedReturn, codeReachesTheDeskAndTheListOpensAfterUntouched) {
+    SendKeyToFocus(desk.get(), VK_F11);
+    SendText(desk->EditBCode, "B2");
+    SendKey(desk->EditBCode, VK_RETURN);
+    script_.reset();
+    TBoxClock clock;
+    std::string search, scanned;
+    std::vector<std::string> rows;
+    TModalFormAnswer list("FrmBookDest", [&](TCustomForm* f) {
+        auto* shown = dynamic_cast<TFrmBookDest*>(f);
+        ASSERT_NE(shown, nullptr);
+        search = shown->EditCode->Text();
+        for (shown->AdoqDest->First(); !shown->AdoqDest->Eof(); shown->AdoqDest->Next())
+            rows.push_back(shown->AdoqDest->FieldByName("Code")->AsString() + "/" +
+                           shown->AdoqDest->FieldByName("Rcode")->AsString());
+        scanned = BillLineState(desk.get(), "B1");
+    });
+    {
+        TScannedBoxAnswer scanner(ScannedKeys("B1"));
+        SendKeyToFocus(desk.get(), VK_F2);
+        EXPECT_EQ(scanner.Text(), "李四还书成功,本次还书1本！");
+    }
+    ASSERT_TRUE(WaitUntil([&] { return list.Answered(); }, "the reservation list"));
+    EXPECT_EQ(scanned, "新还");
+    EXPECT_EQ(search, "");
+    EXPECT_EQ(rows, (std::vector<std::string>{"B2/R1"}));
+    {
+        TMessageBoxAnswer enter(VK_RETURN);
+        SendKeyToFocus(desk.get(), VK_F2);
+        EXPECT_EQ(enter.Text(), "张三还书成功,本次还书1本！");
+    }
+    EXPECT_EQ(Scalar(kLoans), "B1:R1:已还,B2:R1:预约,B2:R2:已还");
+}
 
 } // namespace
