@@ -6,6 +6,7 @@
 #include "Build.h"
 #include "Buttons.h"
 #include "DBGrids.h"
+#include "QueueCall.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "gridlib/edits/DBCtrlsEh.h"
@@ -403,6 +404,10 @@ void TLendingDesk::SaveReturnBill() {
     std::vector<std::string> returned;
     RunSave([&] { returned = ::SaveReturnBill(Conn(), bill); });
     ShowInfoBox(EditRName->Text() + "还书成功,本次还书" + EditQty->Text() + "本！");
-    if (HasWaitingReservations(Conn(), Kind, returned))
-        ShowReservationList(Kind, ReservationsOfCodesSql(Kind, returned));
+    if (!HasWaitingReservations(Conn(), Kind, returned)) return;
+    // The next code, scanned while the box was up, belongs to the desk: the
+    // list opens once it has been taken there, or it would search the list.
+    CallAfterHeldKeys(this, [kind = Kind, sql = ReservationsOfCodesSql(Kind, returned)] {
+        ShowReservationList(kind, sql);
+    });
 }

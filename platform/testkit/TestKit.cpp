@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "Activation_p.h"
+#include "BoxTypeahead_p.h"
 #include "Controls_p.h"
 #include "Canvas_p.h"
 #include "Forms_p.h"
@@ -145,16 +146,12 @@ std::vector<QPointer<QAbstractButton>> ButtonsDown() {
     return down;
 }
 
-void PressKey(QWindow* win, Word vk, TShiftState shift) {
-    Qt::KeyboardModifiers mods = ModifiersOf(shift);
-    if (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) mods |= Qt::KeypadModifier;
-    const auto before = ButtonsDown();
-    QTest::sendKeyEvent(QTest::Click, win, Qt::Key(VKToQtKey(vk)), KeyText(vk, shift), mods);
-    // A button's accelerator (Alt and its caption's letter) shows the
-    // button pressed and clicks it a moment later, from a timer. A person
-    // sees the click happen before the next key, so the key is not done
-    // until every button it pressed is up again (clicked, or gone with its
-    // window).
+// A button's accelerator (Alt and its caption's letter) shows the button
+// pressed and clicks it a moment later, from a timer. A person sees the
+// click happen before the next key, so a key is not done until every button
+// it pressed (down now, not before) is up again (clicked, or gone with its
+// window).
+void WaitForButtonsUp(const std::vector<QPointer<QAbstractButton>>& before) {
     if (QApplication::mouseButtons() != Qt::NoButton) return;
     std::vector<QPointer<QAbstractButton>> pressed;
     for (const auto& b : ButtonsDown())
@@ -168,6 +165,14 @@ void PressKey(QWindow* win, Word vk, TShiftState shift) {
         },
         kWindowSystemDeadlineMs);
     if (!up) ADD_FAILURE() << "a button the key pressed never came up: its click never came";
+}
+
+void PressKey(QWindow* win, Word vk, TShiftState shift) {
+    Qt::KeyboardModifiers mods = ModifiersOf(shift);
+    if (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) mods |= Qt::KeypadModifier;
+    const auto before = ButtonsDown();
+    QTest::sendKeyEvent(QTest::Click, win, Qt::Key(VKToQtKey(vk)), KeyText(vk, shift), mods);
+    WaitForButtonsUp(before);
 }
 
 // The widget that takes target's keys once target has the focus.
@@ -636,6 +641,40 @@ TMessageBoxAnswer::TMessageBoxAnswer(std::vector<std::pair<Word, TShiftState>> k
 
 TMessageBoxAnswer::~TMessageBoxAnswer() { delete watch_; }
 
+namespace {
+
+// The boxes' clock that a test stopped, if any.
+TBoxClock* g_boxClock = nullptr;
+
+// A person waits for what a box does next: with the boxes' clock stopped,
+// by letting a pause pass on it.
+void PersonWaits() {
+    if (g_boxClock) g_boxClock->Advance(TBoxClock::PauseMs());
+}
+
+} // namespace
+
+TBoxClock::TBoxClock() {
+    Application.get();
+    g_boxClock = this;
+    BoxTypeahead::SetClock([this] { return now_; });
+}
+
+TBoxClock::~TBoxClock() {
+    BoxTypeahead::SetClock(nullptr);
+    g_boxClock = nullptr;
+}
+
+void TBoxClock::Advance(int ms) {
+    const auto before = ButtonsDown();
+    now_ += ms;
+    BoxTypeahead::TimeMoved();
+    ProcessEvents();
+    WaitForButtonsUp(before);
+}
+
+int TBoxClock::PauseMs() { return BoxTypeahead::kPauseMs; }
+
 // Polls like TMessageBoxAnswer's, and hears each box shown: a box that
 // closes at once (a scanner's Enter) may be gone before the next poll.
 class TScannedBoxAnswer::Watch : public QTimer {
@@ -674,12 +713,18 @@ TScannedBoxAnswer::TScannedBoxAnswer(std::vector<std::pair<Word, TShiftState>> s
             }
             return;
         }
+        if (!*aheadTaken_) return;
         const auto buttons = box->buttons();
-        if (!*aheadTaken_ || !std::all_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isEnabled(); }))
+        if (!std::all_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isEnabled(); })) {
+            PersonWaits();
             return;
+        }
         if (!firstDone_ && answer_) {
             // On its way (a letter waits, a click shows) once pressed.
-            if (!answered_) SendKeyToWidget(box, answer_);
+            if (!answered_)
+                SendKeyToWidget(box, answer_);
+            else
+                PersonWaits();
             answered_ = true;
             return;
         }
@@ -690,6 +735,58 @@ TScannedBoxAnswer::TScannedBoxAnswer(std::vector<std::pair<Word, TShiftState>> s
 }
 
 TScannedBoxAnswer::~TScannedBoxAnswer() { delete watch_; }
+
+class TTimedBoxKeys::Watch : public QTimer {};
+
+TTimedBoxKeys::TTimedBoxKeys(TBoxClock& clock, std::vector<TTimedKey> keys)
+    : clock_(clock), keys_(std::move(keys)), watch_(new Watch) {
+    watch_->setInterval(20);
+    QObject::connect(watch_, &QTimer::timeout, [this] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (!text_.empty()) {
+            ADD_FAILURE() << "a box [" << FromQt(box->text()) << "] opened after [" << text_ << "]";
+            box->reject();
+            return;
+        }
+        text_ = FromQt(box->text());
+        for (const TTimedKey& k : keys_) {
+            if (k.afterMs > 0) clock_.Advance(k.afterMs);
+            if (!box || !box->isVisible()) return;
+            SendKeyToWidget(box, k.vk, k.shift);
+        }
+        for (int i = 0; i < 10 && box && box->isVisible(); ++i) clock_.Advance(TBoxClock::PauseMs());
+        if (!box || !box->isVisible()) return;
+        ADD_FAILURE() << "the box [" << text_ << "] stayed up after what was typed at it";
+        // Not with a key: a box that holds every key would stay up for ever.
+        box->reject();
+    });
+    watch_->start();
+}
+
+TTimedBoxKeys::~TTimedBoxKeys() { delete watch_; }
+
+class TModalFormAnswer::Watch : public QTimer {};
+
+TModalFormAnswer::TModalFormAnswer(std::string form, std::function<void(TCustomForm*)> look, Word vk)
+    : form_(std::move(form)), look_(std::move(look)), vk_(vk), watch_(new Watch) {
+    watch_->setInterval(20);
+    QObject::connect(watch_, &QTimer::timeout, [this] {
+        QWidget* top = QApplication::activeModalWidget();
+        auto* form = top ? dynamic_cast<TCustomForm*>(ControlOfWidget(top)) : nullptr;
+        if (answered_ || !form || (form->Name() != form_ && form->ClassName() != form_)) return;
+        answered_ = true;
+        if (!TakesKeys(form)) {
+            ADD_FAILURE() << "the form " << Describe(form) << " never took the keyboard";
+            return;
+        }
+        look_(form);
+        SendKeyToFocus(form, vk_);
+    });
+    watch_->start();
+}
+
+TModalFormAnswer::~TModalFormAnswer() { delete watch_; }
 
 std::vector<std::pair<Word, TShiftState>> ScannedKeys(const std::string& code) {
     std::vector<std::pair<Word, TShiftState>> keys;

@@ -160,6 +160,27 @@ private:
     class Watch;
     Watch* watch_;
 };
+// The clock of the boxes that keep typed keys (MB_TYPEAHEAD), stopped while
+// it lives: keys pressed at a box come at one instant, as fast as any
+// scanner types, until the test lets time pass. While one lives, the box
+// drivers below let time pass themselves wherever a person waits (for a
+// box's buttons to take answers, for a letter pressed to answer).
+class TBoxClock {
+public:
+    TBoxClock();
+    ~TBoxClock();
+    TBoxClock(const TBoxClock&) = delete;
+    TBoxClock& operator=(const TBoxClock&) = delete;
+    // Lets ms pass: the boxes do what came due, and a button a key pressed
+    // has come up (clicked) before this returns.
+    void Advance(int ms);
+    // How long after the last key a box held a key can be the person's.
+    static int PauseMs();
+
+private:
+    long long now_ = 0;
+};
+
 // A box a scanner types at, and the person who then answers it. The first
 // real message box that opens has `scanned` pressed in its own window, one
 // key after another as fast as a scanner types (keys left when it has
@@ -192,6 +213,58 @@ private:
 // The keys a scanner sends for an ASCII code (capitals with Shift) and the
 // Enter that ends it.
 std::vector<std::pair<Word, TShiftState>> ScannedKeys(const std::string& code);
+
+// A key pressed at a box afterMs after the key before it (or after the box
+// opened), on the boxes' clock.
+struct TTimedKey {
+    int afterMs;
+    Word vk;
+    TShiftState shift;
+};
+// What a scanner and then a person type at a box, in time: the first real
+// message box that opens has `keys` pressed in its own window, the clock
+// moved on before each by its afterMs (keys left when the box has closed
+// are not pressed). Then time passes, a pause at a time, until the box has
+// closed; one still up after ten pauses fails the test and is closed, and
+// so is any box that opens after it while this object lives.
+class TTimedBoxKeys {
+public:
+    TTimedBoxKeys(TBoxClock& clock, std::vector<TTimedKey> keys);
+    ~TTimedBoxKeys();
+    TTimedBoxKeys(const TTimedBoxKeys&) = delete;
+    TTimedBoxKeys& operator=(const TTimedBoxKeys&) = delete;
+    // The text of the box; "" while none has opened.
+    const std::string& Text() const { return text_; }
+
+private:
+    TBoxClock& clock_;
+    std::vector<TTimedKey> keys_;
+    std::string text_;
+    class Watch;
+    Watch* watch_;
+};
+
+// While it lives, looks at the first real modal form (shown with no script)
+// whose Name or class name is `form`, as a person does once it has the
+// keyboard: `look` runs on it from inside its modal loop, then vk is
+// pressed in its window.
+class TModalFormAnswer {
+public:
+    TModalFormAnswer(std::string form, std::function<void(TCustomForm*)> look, Word vk = VK_ESCAPE);
+    ~TModalFormAnswer();
+    TModalFormAnswer(const TModalFormAnswer&) = delete;
+    TModalFormAnswer& operator=(const TModalFormAnswer&) = delete;
+    // Whether the form has been looked at and the key pressed.
+    bool Answered() const { return answered_; }
+
+private:
+    std::string form_;
+    std::function<void(TCustomForm*)> look_;
+    Word vk_;
+    bool answered_ = false;
+    class Watch;
+    Watch* watch_;
+};
 // Handles events until done() holds, as a person waits for what they
 // watch; false (the test failed) when it has not held after a minute.
 bool WaitUntil(const std::function<bool()>& done);

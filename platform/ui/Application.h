@@ -41,11 +41,13 @@ enum : unsigned {
     MB_DEFMASK = 0xF00,
     // Not the class library's, for windows that take a scanner's codes: the
     // box takes only the person's answers. Every other key typed at it (a
-    // code and its Enter, a key within a moment of keys it held) or typed
-    // while it was coming goes on, in the order typed, to the window that
-    // has the keyboard once the box has closed. The Enter of a code closes a
-    // box with one button; a question waits for the person. While it does
-    // not take answers its buttons are disabled.
+    // code and its Enter, a key within a moment of keys it held, unless it
+    // names an answer right after a code's Enter and no key follows it at a
+    // scanner's speed) or typed while it was coming goes on, in the order
+    // typed, to the window that has the keyboard once the box has closed.
+    // The Enter of a code closes a box with one button; a question waits
+    // for the person. While it does not take answers its buttons are
+    // disabled.
     MB_TYPEAHEAD = 0x10000000,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };

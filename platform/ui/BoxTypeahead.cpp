@@ -23,6 +23,15 @@
 //   since the last Enter held) and nothing was held in the last kPauseMs.
 //   A button's letter then waits kPauseMs more for a next key: a code may
 //   begin with it. Every other key is held.
+// - Once a code's Enter has been held, the next key is the person's unless
+//   more keys follow at a scanner's speed: a button's letter, Enter or Esc
+//   right after it waits kPauseMs for a next key like a letter does, and
+//   with none it answers the box, whose buttons take answers first. A
+//   person reads the box and answers within a moment of the scan; had the
+//   key been held, a held Enter would reach the desk and save its bill.
+// - A pause of kPauseMs ends any code being typed: a key held by mistake
+//   right after a scan would otherwise leave the box holding every later
+//   letter and Esc while its buttons show that it takes them.
 // - The Enter that ends a held code closes a box with a single button: it
 //   asks nothing, and the person is plainly at work. Such a box opened by a
 //   held key on its way, with a code held behind that key, is not shown at
@@ -33,6 +42,10 @@
 //   desk cleared), the held keys go on in the order typed, each to the
 //   window that has the keyboard then: a modal window shown since, else
 //   the opener. Keys typed meanwhile queue behind them.
+// - What the code behind a box opens next (a list after a save) waits for
+//   the held keys when it asks to (CallAfterHeldKeys): the keys were typed
+//   at the window behind the box, and would otherwise go into that window
+//   and be taken there.
 //
 // While a box does not take answers its buttons are disabled, so that the
 // person sees why a key did not answer it.
@@ -40,12 +53,21 @@
 // The queue's states (its filter is installed in all but the first):
 //
 //   idle --Open--> box up: keys held --Close--> handing on --queue empty--> idle
-//                    ^                              |
-//                    +---Open (a key handed on)-----+
+//                    ^                              |                  (Finish: the calls
+//                    +---Open (a key handed on)-----+                   waiting for it run)
 //
-// Invariant: no key is handed on while a box is up, and the keys go on in
-// the order they were held.
+// Invariant: no key is handed on while a box is up, the keys go on in the
+// order they were held, and a call waiting for them runs only once the
+// queue is idle.
+//
+// Time is read from one clock, the steady one or a test's (SetClock), and
+// one timer wakes the queue at its nearest deadline: the end of the pause
+// after the last key held, while a box waits for it, or of the wait of a
+// key for a next one. A test's clock arms no timer: the test says when it
+// has moved (TimeMoved).
 #include "BoxTypeahead_p.h"
+#include "Controls_p.h"
+#include "QueueCall.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -119,6 +141,17 @@ bool IsBoxKey(const QMessageBox* box, int key) {
     }
 }
 
+// The keys that name an answer: a button's letter, and Enter and Esc,
+// which name the default and the escape button.
+bool IsAnswerKey(const QMessageBox* box, int key) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: return true;
+    default: return IsButtonLetter(box, key);
+    }
+}
+
 class KeyQueue : public QObject {
 public:
     static KeyQueue& Instance() {
@@ -141,24 +174,9 @@ public:
         // See StandsBehind.
         box->setWindowModality(Qt::WindowModal);
         b->onReady = std::move(onReady);
-        b->ready.setSingleShot(true);
-        // A coarse timer may fire a little early, and the box would then
-        // show enabled buttons while it still holds the person's key.
-        b->ready.setTimerType(Qt::PreciseTimer);
-        connect(&b->ready, &QTimer::timeout, this, [this, box] {
-            Box* shown = Find(box);
-            if (!shown) return;
-            if (!TakesAnswers()) {
-                shown->ready.start(int(std::max<qint64>(1, kPause - (clock_.elapsed() - *lastHeld_))));
-                return;
-            }
-            TakeAnswersAgain(*shown);
-        });
         boxes_.push_back(std::move(b));
-        if (!TakesAnswers()) {
-            SetTakesAnswers(*boxes_.back(), false);
-            boxes_.back()->ready.start(int(std::max<qint64>(1, kPause - (clock_.elapsed() - *lastHeld_))));
-        }
+        if (!TakesAnswers()) StopAnswers(*boxes_.back());
+        Arm();
         return box->buttons().size() != 1 || !QueueHoldsACode();
     }
 
@@ -168,7 +186,28 @@ public:
         // A letter still waiting answered nothing: the box went another way.
         if (boxes_.empty()) TakePendingLetter();
         ScheduleDelivery();
+        Arm();
     }
+
+    // No box is up and nothing held waits to go on.
+    bool Idle() const { return boxes_.empty() && queue_.empty() && !deliveryPosted_; }
+
+    // fn runs from the message loop once the queue is idle; dropped when
+    // context goes first.
+    void AfterHeldKeys(QObject* context, std::function<void()> fn) {
+        waiting_.push_back({context, std::move(fn)});
+    }
+
+    void SetClock(std::function<qint64()> now) {
+        now_ = std::move(now);
+        // A time read from the other clock means nothing on this one.
+        lastHeld_.reset();
+        pendingUntil_ = Now();
+        Arm();
+    }
+
+    // The test's clock has moved: what came due is done.
+    void TimeMoved() { Tick(); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -193,10 +232,15 @@ private:
     struct Box {
         QPointer<QMessageBox> box;
         std::function<void(const std::string&)> onReady;
-        // Runs while the box does not take answers.
-        QTimer ready;
+        // Its buttons are disabled until the pause after the last key held.
+        bool stopped = false;
         // The button that had the focus when the box stopped taking answers.
         QPointer<QWidget> focus;
+    };
+
+    struct Waiting {
+        QPointer<QObject> context;
+        std::function<void()> fn;
     };
 
     bool Key(QWindow* win, QKeyEvent* k) {
@@ -259,38 +303,35 @@ private:
 
     explicit KeyQueue(QObject* parent) : QObject(parent) {
         clock_.start();
-        letter_.setSingleShot(true);
-        letter_.setTimerType(Qt::PreciseTimer);
-        connect(&letter_, &QTimer::timeout, this, [this] { LetterWaited(); });
+        wake_.setSingleShot(true);
+        // A coarse timer may fire a little early; Tick then waits again.
+        wake_.setTimerType(Qt::PreciseTimer);
+        connect(&wake_, &QTimer::timeout, this, [this] { Tick(); });
     }
 
-    Box* Find(const QMessageBox* box) {
-        for (const auto& b : boxes_)
-            if (b->box == box) return b.get();
-        return nullptr;
-    }
+    qint64 Now() const { return now_ ? now_() : clock_.elapsed(); }
 
     bool AtTheBox(Box& b, QKeyEvent* k) {
         if (k->type() == QEvent::ShortcutOverride) return false;
         // The release of a key the box did not take is not the box's either:
         // a Space let go would click the button that has the focus.
         if (k->type() == QEvent::KeyRelease) return notTaken_.erase(k->key()) > 0;
-        // A key this soon after a button's letter: the letter began a code.
+        // A key this soon after a waiting key: the waiting one began a code.
         TakePendingLetter();
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        EndCodeAfterPause();
         const Held key = Held::Of(k);
-        if (codeOpen_ || !IsBoxKey(b.box, k->key()) || !TakesAnswers()) {
-            Hold(key);
-            notTaken_.insert(k->key());
-            return true;
+        if (!codeOpen_ && IsBoxKey(b.box, k->key())) {
+            if (TakesAnswers() && !IsButtonLetter(b.box, k->key())) return false;
+            if (TakesAnswers() || (codeEnded_ && IsAnswerKey(b.box, k->key()))) {
+                WaitForNextKey(key);
+                notTaken_.insert(k->key());
+                return true;
+            }
         }
-        if (IsButtonLetter(b.box, k->key())) {
-            pending_ = key;
-            letter_.start(int(kPause));
-            notTaken_.insert(k->key());
-            return true;
-        }
-        return false;
+        Hold(key);
+        notTaken_.insert(k->key());
+        return true;
     }
 
     bool ForAnotherWindow(QWindow* win, QKeyEvent* k) {
@@ -315,26 +356,34 @@ private:
         }
     }
 
-    bool TakesAnswers() const { return !lastHeld_ || clock_.elapsed() - *lastHeld_ >= kPause; }
+    bool TakesAnswers() const { return !lastHeld_ || Now() - *lastHeld_ >= kPause; }
+
+    // A code is typed at a scanner's speed: a pause ends it.
+    void EndCodeAfterPause() {
+        if (codeOpen_ && TakesAnswers()) codeOpen_ = false;
+    }
 
     void Hold(const Held& k) {
+        EndCodeAfterPause();
         queue_.push_back(k);
-        lastHeld_ = clock_.elapsed();
+        lastHeld_ = Now();
         const bool endsCode = k.IsEnter() && codeOpen_;
+        codeEnded_ = endsCode;
         if (k.IsText())
             codeOpen_ = true;
         else if (k.IsEnter())
             codeOpen_ = false;
-        if (boxes_.empty()) return;
-        Box& top = *boxes_.back();
-        SetTakesAnswers(top, false);
-        top.ready.start(int(kPause));
-        // A box with a single button asks nothing: the Enter of a code typed
-        // while it is up or coming closes it, once the key has been dealt with.
-        if (endsCode && top.box && top.box->buttons().size() == 1)
-            QTimer::singleShot(0, top.box.data(), [box = top.box] {
-                if (box) box->close();
-            });
+        if (!boxes_.empty()) {
+            Box& top = *boxes_.back();
+            StopAnswers(top);
+            // A box with a single button asks nothing: the Enter of a code typed
+            // while it is up or coming closes it, once the key has been dealt with.
+            if (endsCode && top.box && top.box->buttons().size() == 1)
+                QTimer::singleShot(0, top.box.data(), [box = top.box] {
+                    if (box) box->close();
+                });
+        }
+        Arm();
     }
 
     bool QueueHoldsACode() const {
@@ -346,15 +395,20 @@ private:
         return false;
     }
 
+    void WaitForNextKey(const Held& k) {
+        pending_ = k;
+        pendingUntil_ = Now() + kPause;
+        Arm();
+    }
+
     void TakePendingLetter() {
         if (!pending_) return;
-        letter_.stop();
         const Held k = *pending_;
         pending_.reset();
         Hold(k);
     }
 
-    // The letter waited its time with no key after it: the person's answer.
+    // The waiting key had no key after it: the person's answer.
     void LetterWaited() {
         // A next key already waiting in the window system was typed in time.
         QCoreApplication::processEvents();
@@ -365,10 +419,40 @@ private:
             TakePendingLetter();
             return;
         }
+        // The answer goes to buttons that take it, as the person sees them.
+        if (top->stopped) TakeAnswersAgain(*top);
         const Held k = *pending_;
         pending_.reset();
         Send(win, k, QEvent::KeyPress);
         if (win) Send(win, k, QEvent::KeyRelease);
+    }
+
+    // The deadlines that came: the pause after the last key held has
+    // passed, and a key has waited its time for a next one.
+    void Tick() {
+        if (TakesAnswers())
+            for (const auto& b : boxes_)
+                if (b->stopped) TakeAnswersAgain(*b);
+        if (pending_ && Now() >= pendingUntil_) LetterWaited();
+        Arm();
+    }
+
+    // Wakes the queue at its nearest deadline, or not at all.
+    void Arm() {
+        std::optional<qint64> at;
+        if (pending_) at = pendingUntil_;
+        const bool stopped = std::any_of(boxes_.begin(), boxes_.end(), [](const auto& b) { return b->stopped; });
+        if (stopped && lastHeld_) at = std::min(at.value_or(*lastHeld_ + kPause), *lastHeld_ + kPause);
+        if (!at || now_) {
+            wake_.stop();
+            return;
+        }
+        wake_.start(int(std::max<qint64>(1, *at - Now())));
+    }
+
+    void StopAnswers(Box& b) {
+        b.stopped = true;
+        SetTakesAnswers(b, false);
     }
 
     void SetTakesAnswers(Box& b, bool takes) {
@@ -385,6 +469,7 @@ private:
     }
 
     void TakeAnswersAgain(Box& b) {
+        b.stopped = false;
         SetTakesAnswers(b, true);
         if (b.onReady) b.onReady(Written());
     }
@@ -436,20 +521,38 @@ private:
         if (installed_) qApp->removeEventFilter(this);
         installed_ = false;
         codeOpen_ = false;
+        codeEnded_ = false;
         lastHeld_.reset();
         overridden_ = {};
         notTaken_.clear();
         opener_ = nullptr;
+        wake_.stop();
+        // From the message loop: the code that closed the last box, or
+        // handed on the last key, finishes first.
+        if (!waiting_.empty()) QTimer::singleShot(0, this, [this] { RunWaiting(); });
+    }
+
+    // Each call runs while the queue is idle; one that finds it busy again
+    // (a call before it held keys) waits for the next Finish.
+    void RunWaiting() {
+        while (Idle() && !waiting_.empty()) {
+            Waiting w = std::move(waiting_.front());
+            waiting_.pop_front();
+            if (w.context) w.fn();
+        }
     }
 
     std::vector<std::unique_ptr<Box>> boxes_; // the innermost last
     std::deque<Held> queue_;
     QPointer<QWidget> opener_;
+    std::function<qint64()> now_; // a test's clock; unset, clock_
     QElapsedTimer clock_;
+    QTimer wake_;
     std::optional<qint64> lastHeld_;
     bool codeOpen_ = false;
-    std::optional<Held> pending_; // a button's letter waiting for a next key
-    QTimer letter_;
+    bool codeEnded_ = false;      // the last key held was the Enter of a code
+    std::optional<Held> pending_; // a key waiting for a next key
+    qint64 pendingUntil_ = 0;
     std::set<int> notTaken_; // keys pressed at the box that it did not take
     // A key held at its shortcut check, whose press may follow.
     struct Overridden {
@@ -459,6 +562,7 @@ private:
     QEvent* passing_ = nullptr; // a held key on its way, which the filter lets by
     bool deliveryPosted_ = false;
     bool installed_ = false;
+    std::deque<Waiting> waiting_; // calls waiting for the queue to be idle
 };
 
 } // namespace
@@ -467,3 +571,19 @@ BoxTypeahead::BoxTypeahead(QMessageBox* box, QWidget* opener, std::function<void
     : box_(box), answered_(!KeyQueue::Instance().Open(box, opener, std::move(onReady))) {}
 
 BoxTypeahead::~BoxTypeahead() { KeyQueue::Instance().Close(box_); }
+
+void BoxTypeahead::SetClock(std::function<long long()> now) {
+    KeyQueue::Instance().SetClock(now ? std::function<qint64()>([now = std::move(now)] { return qint64(now()); })
+                                      : std::function<qint64()>());
+}
+
+void BoxTypeahead::TimeMoved() { KeyQueue::Instance().TimeMoved(); }
+
+void CallAfterHeldKeys(TControl* context, std::function<void()> fn) {
+    KeyQueue& queue = KeyQueue::Instance();
+    if (queue.Idle()) {
+        fn();
+        return;
+    }
+    queue.AfterHeldKeys(WidgetOf(context), [context, fn = std::move(fn)] { DispatchSafely(context, fn); });
+}

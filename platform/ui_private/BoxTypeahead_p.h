@@ -31,6 +31,14 @@ public:
     // and how long a button's letter waits for a next key of a code.
     static constexpr int kPauseMs = 150;
 
+    // The time the boxes go by, in milliseconds from any start. Unset, the
+    // steady clock, whose waits a timer ends. A test's stands still until
+    // the test moves it and then calls TimeMoved, which does what came due
+    // (buttons that take answers again, a key that waited its time). Set it
+    // while no box is up.
+    static void SetClock(std::function<long long()> now);
+    static void TimeMoved();
+
 private:
     QMessageBox* box_;
     bool answered_;

@@ -10,6 +10,7 @@
 #include "ADODB.h"
 #include "CircFixture.h"
 #include "StdCtrls.h"
+#include "app/circulation/uBookDest.h"
 #include "app/circulation/uLendingDesk.h"
 #include "app/circulation/uReaderfine.h"
 #include "support/OtherProgram.h"
@@ -221,5 +222,117 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReaderCardAheadOfAFineBox,
                          ::testing::Values(FineRow{"scannedAtTheBox", WayIn::AtTheBox},
                                            FineRow{"typedBehindTheUnknownCode", WayIn::TypedAhead}),
                          RowName());
+
+// The person's key a moment after a code scanned at 是否预约？ answers it:
+// held as a code, an n reached the desk as 无此编号图书, and a Return saved
+// the bill once the box was answered. Nothing is saved before F2.
+struct MomentRow {
+    const char* name;
+    Word key;           // pressed 20 ms after the scan's Enter
+    const char* state;  // B2's bill line once the box has closed
+    const char* stored; // kLoans after the F2 that follows
+};
+
+class PersonAfterAScan : public CircFixture, public ::testing::WithParamInterface<MomentRow> {
+protected:
+    void SetUp() override {
+        CircFixture::SetUp();
+        Lend("Borrowinfo", "B2", "R2", 5);
+        desk = ShowLendingDesk(false);
+    }
+    void TearDown() override {
+        desk.reset();
+        CircFixture::TearDown();
+    }
+    std::unique_ptr<TLendingDesk> desk;
+};
+
+TEST_P(PersonAfterAScan, answersTheQuestionAndTheDeskTakesTheCodeAlone) {
+    const MomentRow& r = GetParam();
+    SendKeyToFocus(desk.get(), VK_F9);
+    SendText(desk->EditRCode, "R1");
+    SendKey(desk->EditRCode, VK_RETURN);
+    script_.reset();
+    TBoxClock clock;
+    std::vector<TTimedKey> keys;
+    for (const auto& [vk, shift] : ScannedKeys("B1")) keys.push_back({0, vk, shift});
+    keys.push_back({20, r.key, {}});
+    {
+        TTimedBoxKeys typed(clock, keys);
+        SendText(desk->EditBCode, "B2");
+        SendKey(desk->EditBCode, VK_RETURN);
+        EXPECT_EQ(typed.Text(), kReserve);
+    }
+    ProcessEvents();
+    EXPECT_EQ(BillLineState(desk.get(), "B1"), "新借");
+    EXPECT_EQ(BillLineState(desk.get(), "B2"), r.state);
+    EXPECT_EQ(Scalar(kLoans), "B2:R2:未还");
+    {
+        TMessageBoxAnswer enter(VK_RETURN);
+        SendKeyToFocus(desk.get(), VK_F2);
+        EXPECT_EQ(enter.Text(), kLentOne);
+    }
+    EXPECT_EQ(Scalar(kLoans), r.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PersonAfterAScan,
+                         ::testing::Values(MomentRow{"noAnswersNo", 'N', "(no line)", "B1:R1:未还,B2:R2:未还"},
+                                           MomentRow{"returnAnswersYesAndSavesNothing", VK_RETURN, "预约",
+                                                     "B1:R1:未还,B2:R1:预约,B2:R2:未还"}),
+                         RowName());
+
+// A code scanned at the box that says a reserved book is back goes to the
+// desk: it went into the list of the book's reservations, which opened
+// behind the box, searched it and emptied it, and the copy stayed on loan.
+// The list opens once the desk has taken the code, as it was.
+class ScanAtAReservedReturn : public CircFixture {
+protected:
+    void SetUp() override {
+        CircFixture::SetUp();
+        Lend("Borrowinfo", "B1", "R1", 5);
+        Lend("Borrowinfo", "B2", "R2", 5);
+        Reserve("Borrowinfo", "B2", "R1", -1);
+        desk = ShowLendingDesk(false);
+    }
+    void TearDown() override {
+        desk.reset();
+        CircFixture::TearDown();
+    }
+    std::unique_ptr<TLendingDesk> desk;
+};
+
+TEST_F(ScanAtAReservedReturn, codeReachesTheDeskAndTheListOpensAfterUntouched) {
+    SendKeyToFocus(desk.get(), VK_F11);
+    SendText(desk->EditBCode, "B2");
+    SendKey(desk->EditBCode, VK_RETURN);
+    script_.reset();
+    TBoxClock clock;
+    std::string search, scanned;
+    std::vector<std::string> rows;
+    TModalFormAnswer list("FrmBookDest", [&](TCustomForm* f) {
+        auto* shown = dynamic_cast<TFrmBookDest*>(f);
+        ASSERT_NE(shown, nullptr);
+        search = shown->EditCode->Text();
+        for (shown->AdoqDest->First(); !shown->AdoqDest->Eof(); shown->AdoqDest->Next())
+            rows.push_back(shown->AdoqDest->FieldByName("Code")->AsString() + "/" +
+                           shown->AdoqDest->FieldByName("Rcode")->AsString());
+        scanned = BillLineState(desk.get(), "B1");
+    });
+    {
+        TScannedBoxAnswer scanner(ScannedKeys("B1"));
+        SendKeyToFocus(desk.get(), VK_F2);
+        EXPECT_EQ(scanner.Text(), "李四还书成功,本次还书1本！");
+    }
+    ASSERT_TRUE(WaitUntil([&] { return list.Answered(); }, "the reservation list"));
+    EXPECT_EQ(scanned, "新还");
+    EXPECT_EQ(search, "");
+    EXPECT_EQ(rows, (std::vector<std::string>{"B2/R1"}));
+    {
+        TMessageBoxAnswer enter(VK_RETURN);
+        SendKeyToFocus(desk.get(), VK_F2);
+        EXPECT_EQ(enter.Text(), "张三还书成功,本次还书1本！");
+    }
+    EXPECT_EQ(Scalar(kLoans), "B1:R1:已还,B2:R1:预约,B2:R2:已还");
+}
 
 } // namespace

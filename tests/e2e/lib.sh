@@ -453,6 +453,15 @@ no_box_within() {
 
 key() { xdotool key --delay 40 "$@"; }
 
+# The code $1 and its Enter as a scanner types them: one burst, a few
+# milliseconds a key. A pause ends a code, and two calls of xdotool leave
+# one as long as a busy machine takes to start the second.
+scan_code() {
+  local keys=() i
+  for ((i = 0; i < ${#1}; i++)); do keys+=("${1:i:1}"); done
+  xdotool key --delay 5 "${keys[@]}" Return
+}
+
 # A character the keyboard has no key for (the Chinese of a title, a name)
 # is given a spare key of its own for the rest of the story before it is
 # typed. Left to itself xdotool binds one for each press and takes it away

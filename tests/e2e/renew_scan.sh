@@ -27,8 +27,7 @@ scan_at_box() {
   say "box [信息] $want -> ${keys:+$keys, }$code scanned"
   # shellcheck disable=SC2086
   [ -z "$keys" ] || key $keys
-  xdotool type --delay 5 "$code"
-  xdotool key --delay 5 Return
+  scan_code "$code"
   wait_id_gone "$E2E_BOX"
 }
 

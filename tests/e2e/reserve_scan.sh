@@ -17,8 +17,7 @@ type_text R001; key Return
 type_text B005; key Return
 wait_box '提示！' "$question"
 say "box [提示！] $question"
-xdotool type --delay 5 B001
-xdotool key --delay 5 Return
+scan_code B001
 wait_box_ready '提示！' 'B001{Return}'
 xwininfo -id "$E2E_BOX" 2>/dev/null | grep -q IsViewable || fail "the scanner's Enter answered the box"
 say "B001 scanned at the box, which still asks; 否"

@@ -3,7 +3,8 @@
 // typed ahead of it while the program was busy opening it. No box takes a
 // scanner's keys as the person's answer; every code reaches the window
 // once, in the order typed, after the box has closed; the person's own
-// key, pressed once the box takes answers, still answers it.
+// key, pressed once the box takes answers or a moment after a scan, still
+// answers it. The boxes' clock stands still unless the test moves it.
 #include <gtest/gtest.h>
 
 #include "support/TestNames.h"
@@ -64,7 +65,7 @@ struct BoxRow {
     std::vector<std::string> log;
 };
 
-class TypeaheadBox : public ::testing::TestWithParam<BoxRow> {
+class Counter : public ::testing::Test {
 protected:
     void SetUp() override {
         form = std::make_unique<CounterForm>(log);
@@ -75,9 +76,12 @@ protected:
         form.reset();
         ProcessEvents();
     }
+    TBoxClock clock;
     std::vector<std::string> log;
     std::unique_ptr<CounterForm> form;
 };
+
+class TypeaheadBox : public Counter, public ::testing::WithParamInterface<BoxRow> {};
 
 TEST_P(TypeaheadBox, takesOnlyThePersonsAnswerAndHandsEveryCodeOnInOrder) {
     const BoxRow& r = GetParam();
@@ -122,6 +126,60 @@ INSTANTIATE_TEST_SUITE_P(
         // behind it closes its box too, and comes last.
         BoxRow{"codeTypedBehindTwoRefusedCodesComesLast", "WARN", WayIn::TypedAhead, {"WARN", "B1"}, 0,
                {"WARN", "WARN", "B1"}}),
+    RowName());
+
+// The person's key a moment after a code scanned at 是否预约？: the answer,
+// unless more keys follow at a scanner's speed.
+struct MomentRow {
+    const char* name;
+    std::vector<TTimedKey> after; // typed after the code B1 and its Enter
+    std::vector<std::string> log;
+    const char* left; // what the code box holds at the end
+};
+
+class PersonAfterAScan : public Counter, public ::testing::WithParamInterface<MomentRow> {};
+
+TEST_P(PersonAfterAScan, answersTheBoxAndTheWindowTakesOnlyWhatWasNoAnswer) {
+    const MomentRow& r = GetParam();
+    std::vector<TTimedKey> keys;
+    for (const auto& [vk, shift] : ScannedKeys("B1")) keys.push_back({0, vk, shift});
+    keys.insert(keys.end(), r.after.begin(), r.after.end());
+    {
+        TTimedBoxKeys typed(clock, keys);
+        SendText(form->Code, "ASK");
+        SendKey(form->Code, VK_RETURN);
+        EXPECT_EQ(typed.Text(), "这本书被借出了,是否预约？");
+    }
+    ProcessEvents();
+    EXPECT_EQ(log, r.log);
+    EXPECT_EQ(form->Code->Text(), r.left);
+}
+
+constexpr int kScannerMs = 5;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PersonAfterAScan,
+    ::testing::Values(
+        // The letter was held as the start of a code; the box then held
+        // every later key while its buttons showed it took them.
+        MomentRow{"noPressed20msAfterAScanAnswersNo", {{20, 'N', {}}}, {"ASK", "否", "B1"}, ""},
+        MomentRow{"noPressed149msAfterAScanAnswersNo", {{149, 'N', {}}}, {"ASK", "否", "B1"}, ""},
+        MomentRow{"noPressed200msAfterAScanAnswersNo", {{200, 'N', {}}}, {"ASK", "否", "B1"}, ""},
+        MomentRow{"escPressed20msAfterAScanAnswersNo", {{20, VK_ESCAPE, {}}}, {"ASK", "否", "B1"}, ""},
+        // The Return was held and handed on after the person's second one:
+        // at a desk it saved the bill.
+        MomentRow{"returnPressed20msAfterAScanAnswersTheBoxAndIsNotHandedOn", {{20, VK_RETURN, {}}},
+                  {"ASK", "是", "B1"}, ""},
+        MomentRow{"noAfterAStrayKeyHeldRightAfterAScanStillAnswers", {{20, '7', {}}, {300, 'N', {}}},
+                  {"ASK", "否", "B1"}, "7"},
+        MomentRow{"escAfterAStrayKeyHeldRightAfterAScanStillAnswers", {{20, '7', {}}, {300, VK_ESCAPE, {}}},
+                  {"ASK", "否", "B1"}, "7"},
+        MomentRow{"letterOfNoFollowedAtAScannersSpeedBeginsTheNextCode",
+                  {{20, 'N', {ssShift}}, {kScannerMs, '7', {}}, {kScannerMs, VK_RETURN, {}}, {300, 'Y', {}}},
+                  {"ASK", "是", "B1", "N7"}, ""},
+        MomentRow{"twoCodesScannedBackToBackBothReachTheWindow",
+                  {{0, 'N', {ssShift}}, {0, '7', {}}, {0, VK_RETURN, {}}, {300, 'N', {}}},
+                  {"ASK", "否", "B1", "N7"}, ""}),
     RowName());
 
 } // namespace
