@@ -634,7 +634,7 @@ void numberOp(char op, TRMSlot& a, const TRMSlot& b) {
 } // namespace
 
 Variant TRMParser::run(const TRMPostfixProgram& p) {
-    if (Depth >= MaxDepth) throw ERMExpressionError("表达式嵌套过深");
+    if (Depth >= MaxDepth) throw ERMExpressionError(ExpressionFaults::NestedTooDeep());
     ++Depth;
     ScopeExit leave([&] { --Depth; });
     // A lone bracketed name, as most cells hold: its value is what the
