@@ -40,6 +40,8 @@ std::string MethodArgumentCount(const std::string& name, int least, int most) {
 
 std::string DivisionByZero() { return kHead + std::string("除数为零"); }
 
+std::string NestedTooDeep() { return "表达式嵌套过深"; }
+
 std::string NotANumber(const std::string& text) { return kHead + NotANumberReason(text); }
 
 std::string NotANumberReason(const std::string& text) {

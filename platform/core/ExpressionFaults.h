@@ -29,6 +29,9 @@ std::string ArgumentCount(const std::string& name, int least, int most);
 std::string MethodArgumentCount(const std::string& name, int least, int most);
 // 表达式错误: 除数为零
 std::string DivisionByZero();
+// 表达式嵌套过深: computing went deeper than an expression may nest, a
+// chain of dictionary variables each naming the next one included.
+std::string NestedTooDeep();
 // 表达式错误: “text”不是数字; the text is cut to a few characters.
 std::string NotANumber(const std::string& text);
 // “text”不是数字, as a reason for Writing: a number written wrong.

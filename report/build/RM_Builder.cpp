@@ -567,6 +567,12 @@ public:
     }
 
     // ---- totals
+    // The only bands a total counts: a footer walks no records of its own.
+    static bool walksRecords(const TRMBandView* b) {
+        if (!b) return false;
+        const TRMBandKind k = b->BandType();
+        return k == bkMasterData || k == bkDetailData || k == bkSubDetailData || k == bkCrossData;
+    }
     TRMBandView* defaultDataBandFor(TRMBandView* footer) {
         switch (footer->BandType()) {
         case bkDetailFooter: return band(bkDetailData);
@@ -638,14 +644,8 @@ public:
         std::string bandName =
             f == "COUNT" ? (c.Count() > 0 ? c.ArgTexts[0] : "") : (c.Count() > 1 ? c.ArgTexts[1] : "");
         std::string flag = f == "COUNT" ? (c.Count() > 1 ? c.ArgTexts[1] : "") : (c.Count() > 2 ? c.ArgTexts[2] : "");
-        // A band of the page that walks records, by name: the only kind a
-        // total counts (a footer walks none of its own).
-        const auto dataBandNamed = [this](const std::string& n) {
-            TRMBandView* b = bandNamed(n);
-            if (!b) return false;
-            const TRMBandKind k = b->BandType();
-            return k == bkMasterData || k == bkDetailData || k == bkSubDetailData || k == bkCrossData;
-        };
+        // A band of the page that walks records, by name.
+        const auto dataBandNamed = [this](const std::string& n) { return walksRecords(bandNamed(n)); };
         const std::string named = Trim(bandName);
         // A total counts the rows a band walks between its header and its
         // footer; outside every band nothing says where they start or end,
@@ -796,7 +796,25 @@ public:
         if (c->OutBigNum()) s = RMCurrToBigNum(RMStrToFloat(s));
         return s;
     }
+    // Why a total object has no rows to count, or "": its band is gone,
+    // walks no records of its own (a footer), or was never chosen. Counting
+    // nothing, it printed empty without a word. Its band may stand on the
+    // page of a sub-report its page shows.
+    std::string calcBandFault(const TRMCalcMemoView* c) {
+        static const char* const kCounts[] = {"SUM", "COUNT", "AVG", "MAX", "MIN", "自定义"};
+        if (Trim(c->DataBand).empty()) {
+            const std::string f = kCounts[std::min<size_t>(c->DBCalcType, std::size(kCounts) - 1)];
+            return "表达式错误: 没有可供" + (c->DBCalcType == rmdcUser ? f : " " + f + " ") + "统计的数据带区";
+        }
+        // Found as the rows find it (accumulateCalc), by the name as it is.
+        if (walksRecords(dynamic_cast<TRMBandView*>(R->FindObject(c->DataBand)))) return "";
+        return "表达式错误: 没有名为“" + c->DataBand + "”的数据带区";
+    }
     TRMLines expandCalcMemo(TRMCalcMemoView* c) {
+        if (const std::string fault = calcBandFault(c); !fault.empty()) {
+            fail(fault);
+            return {};
+        }
         std::string line = c->Memo.empty() ? std::string() : c->Memo[0];
         double v = shownValue(c);
         R->currentValue_ = v; // what "VALUE" reads in its highlight condition

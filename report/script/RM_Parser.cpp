@@ -174,13 +174,17 @@ std::string TRMParser::Check(const std::string& expr, const TRMFunctionKnown& kn
 
 namespace {
 
-// A smaller number binds tighter; "(" waits on the stack.
+// A smaller number binds tighter; "(" waits on the stack. A sign binds to
+// its own operand, as in arithmetic: at the priority of "+" it took the
+// rest of a chain of "*" and "/" with it (6 / -2 * 3 was 6 / -(2 * 3)).
 int priority(char op) {
     switch (op) {
     case rmpInt:
     case rmpFrac:
     case rmpRound:
-    case rmpStr: return 0;
+    case rmpStr:
+    case rmpNeg:
+    case rmpPlus: return 0;
     case '*':
     case '/':
     case rmpMod:
@@ -188,9 +192,7 @@ int priority(char op) {
     case rmpOr:
     case rmpNot: return 1;
     case '+':
-    case '-':
-    case rmpNeg:
-    case rmpPlus: return 2;
+    case '-': return 2;
     case '(': return 5;
     default: return 3; // = <> < > <= >=
     }
@@ -632,7 +634,7 @@ void numberOp(char op, TRMSlot& a, const TRMSlot& b) {
 } // namespace
 
 Variant TRMParser::run(const TRMPostfixProgram& p) {
-    if (Depth >= MaxDepth) throw ERMExpressionError("表达式嵌套过深");
+    if (Depth >= MaxDepth) throw ERMExpressionError(ExpressionFaults::NestedTooDeep());
     ++Depth;
     ScopeExit leave([&] { --Depth; });
     // A lone bracketed name, as most cells hold: its value is what the

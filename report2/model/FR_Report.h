@@ -102,7 +102,8 @@ public:
     // the dictionary, the system variables, script variables, page values,
     // Object.Property, the named constants, and last the name taken as an
     // expression. A name that leads back to itself, directly or through
-    // other names, raises EParserError "符号没定义 \"name\"".
+    // other names, raises EParserError "符号没定义 \"name\""; a chain of
+    // more than 32 names, EParserError "表达式嵌套过深".
     void GetVariableValue(const std::string& name, Variant& value);
     // A call: the function libraries, then the report's procedures and the
     // OnUserFunction event. The value starts as the text "0". Without the

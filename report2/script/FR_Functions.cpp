@@ -7,8 +7,10 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "ExpressionFaults.h"
 #include "Gbk.h"
 #include "Mask.h"
+#include "ScopeExit.h"
 #include "SysUtils.h"
 #include "report2/script/FR_Globals.h"
 #include "report2/script/FR_Parser.h"
@@ -311,27 +313,40 @@ void TfrStdFunctionLibrary::DoFunction(int index, const Variant& p1, const Varia
 
 // ------------------------------------------------------------------ splitter
 
+namespace {
+// As deep as the reader of every expression lets one nest: past it the
+// text is no expression a build computes.
+constexpr int kDeepestSplit = 256;
+} // namespace
+
+// True when name is a variable: searched now, or earlier in this use.
+bool TfrFunctionSplitter::searchVariable(const std::string& name) {
+    const Variant* value = variables_ ? variables_->Find(name) : nullptr;
+    if (!value) return false;
+    // Searched once a use: a chain whose every link names the one before
+    // four times was searched four times as often at each link, and spun
+    // past every ceiling at twenty links.
+    if (!searched_.insert(UpperCase(name)).second) return true;
+    if (BuildInterrupted()) throw EParserError("报表生成已停止.");
+    Split(VarToStr(*value));
+    return true;
+}
+
 void TfrFunctionSplitter::Split(const std::string& source) {
-    // Dictionary variables may name each other in a circle.
-    if (depth_ > 32) return;
+    if (depth_ == 0) searched_.clear();
+    // Stopped at 32 without a word, the search left the totals further in
+    // uncounted.
+    if (depth_ >= kDeepestSplit) throw EParserError(ExpressionFaults::NestedTooDeep());
     ++depth_;
+    ScopeExit leave([this] { --depth_; });
     const std::string s = Trim(source);
-    if (!s.empty() && s[0] == '\'') {
-        --depth_;
-        return;
-    }
-    auto variable = [&](const std::string& name, std::string& value) {
-        if (!variables_ || variables_->IndexOf(name) < 0) return false;
-        value = VarToStr(variables_->GetVariable(name));
-        return true;
-    };
+    if (!s.empty() && s[0] == '\'') return;
     size_t i = 0;
     while (i < s.size()) {
         if (s[i] == '[') {
             std::string inner = ReadBracketed(s, i);
             ++i;
-            std::string value;
-            Split(variable(inner, value) ? value : inner);
+            if (!searchVariable(inner)) Split(inner);
             continue;
         }
         std::string w = ReadWord(s, i);
@@ -346,9 +361,8 @@ void TfrFunctionSplitter::Split(const std::string& source) {
                 if (SameText(n, w)) out_.push_back(s.substr(start, i - start));
             continue;
         }
-        std::string value;
         if (!w.empty()) {
-            if (variable(w, value)) Split(value);
+            searchVariable(w);
             continue;
         }
         if (i < s.size() && s[i] == '[') continue;
@@ -358,5 +372,4 @@ void TfrFunctionSplitter::Split(const std::string& source) {
         }
         break;
     }
-    --depth_;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "NamedValues.h"
@@ -68,6 +69,12 @@ public:
 // Finds the calls of the named functions in an expression text, inner
 // calls first, looking into bracketed groups and into the values of the
 // variables given (dictionary variables whose values are expressions).
+// Each text split is one use: a variable is searched once in it, however
+// often its chain names it (its calls were found the first time), so a
+// name met inside its own value ends there too. For each variable the
+// build's clock and 取消 are looked at (BuildInterrupted), and a build
+// that is to end raises EParserError. A text nested deeper than an
+// expression may nest raises EParserError "表达式嵌套过深".
 class TfrFunctionSplitter {
 public:
     TfrFunctionSplitter(std::vector<std::string> names, const TNamedValues* variables, std::vector<std::string>& out)
@@ -75,8 +82,11 @@ public:
     void Split(const std::string& text);
 
 private:
+    bool searchVariable(const std::string& name);
     std::vector<std::string> names_;
     const TNamedValues* variables_;
     std::vector<std::string>& out_;
+    // The variables searched in the text being split, upper-cased.
+    std::unordered_set<std::string> searched_;
     int depth_ = 0;
 };

@@ -214,13 +214,17 @@ std::string TfrParser::CompileToPostfix(const std::string& s) {
     bool operand = false;
     // Right after "(": a ")" now closes nothing.
     bool opened = false;
+    // A sign binds to its own operand, as in arithmetic, as tightly as INT:
+    // at the priority of "+" it took the rest of a chain of "*" and "/"
+    // with it (6 / -2 * 3 was 6 / -(2 * 3)).
+    auto binding = [](char op) { return op == opNeg || op == opPlus ? 0 : OperatorPriority(op); };
     auto pushOperator = [&](char op) {
-        const int p = OperatorPriority(op);
-        // A sign or NOT after an operator belongs to the operand that
-        // follows it; taken as an operator of its own it left the earlier
-        // operator without its right operand ("1 - -1", "x AND NOT y").
-        const bool prefix = op == opNot || op == opNeg || op == opPlus;
-        while (!(prefix && !operand) && !stack.empty() && p >= OperatorPriority(stack[0])) {
+        const int p = binding(op);
+        // An operator with no operand before it (a sign, NOT, INT) belongs
+        // to the operand that follows it; taken as an operator of its own
+        // it left the earlier operator without its right operand
+        // ("1 - -1", "x AND NOT y", "-INT(x)").
+        while (operand && !stack.empty() && p >= binding(stack[0])) {
             out += stack[0];
             stack.erase(0, 1);
         }

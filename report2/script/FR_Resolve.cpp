@@ -15,8 +15,10 @@
 #include "report2/script/FR_Interp.h"
 
 namespace {
-// Names being resolved as expressions, innermost last. A name met again,
-// or a chain deeper than this, is a name that cannot be resolved.
+// Names being resolved as expressions, innermost last. A name met again
+// is a name that cannot be resolved; a chain deeper than this nests past
+// what an expression may, whatever its names (it was told as 符号没定义 of
+// the name it reached, a variable the dictionary has).
 std::vector<std::string> resolving;
 constexpr size_t kMaxResolveDepth = 32;
 
@@ -24,6 +26,16 @@ struct Resolving {
     explicit Resolving(const std::string& n) { resolving.push_back(n); }
     ~Resolving() { resolving.pop_back(); }
 };
+
+// Raises the fault of resolving name further, if any; quiet names end the
+// resolving with no word (true).
+bool cannotResolve(const std::string& name, const std::string& key) {
+    const bool again = std::find(resolving.begin(), resolving.end(), key) != resolving.end();
+    if (!again && resolving.size() < kMaxResolveDepth) return false;
+    if (QuietNames) return true;
+    if (again) throw EParserError("符号没定义 \"" + name + "\"");
+    throw EParserError(ExpressionFaults::NestedTooDeep());
+}
 
 std::string text(const Variant& v) { return VarToStr(v); }
 
@@ -48,11 +60,7 @@ void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
         // A dictionary variable's expression may name other variables; a
         // chain that comes back to a name already being resolved ends.
         const bool expression = Dictionary.Variables.IndexOf(name) >= 0;
-        if (expression && (std::find(resolving.begin(), resolving.end(), UpperCase(name)) != resolving.end() ||
-                           resolving.size() >= kMaxResolveDepth)) {
-            if (QuietNames) return;
-            throw EParserError("符号没定义 \"" + name + "\"");
-        }
+        if (expression && cannotResolve(name, UpperCase(name))) return;
         Resolving guard(UpperCase(name));
         const Variant v = Dictionary.GetValue(name);
         value = v.IsNull() ? Variant(0) : v;
@@ -115,11 +123,7 @@ void TfrReport::GetVariableValue(const std::string& name, Variant& value) {
             throw EUnknownName(Trim(name));
         }
         // The name may be an expression written in brackets ([2*3]).
-        if (std::find(resolving.begin(), resolving.end(), name) != resolving.end() ||
-            resolving.size() >= kMaxResolveDepth) {
-            if (QuietNames) return;
-            throw EParserError("符号没定义 \"" + name + "\"");
-        }
+        if (cannotResolve(name, name)) return;
         Resolving guard(name);
         value = EngineParser->Evaluate(name);
     }

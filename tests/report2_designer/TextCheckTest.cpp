@@ -110,6 +110,17 @@ TEST_P(SharedTextCheck, saysWhatABuildSays) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SharedTextCheck, testing::ValuesIn(kTextChecks), RowName());
 
+// The texts both engines build (support/BadExpressions.h), each taken at
+// once as a build computes it. (This designer's editor has no pane for a
+// script.)
+std::vector<TextCheckRow> textsBothEnginesBuild() {
+    std::vector<TextCheckRow> out;
+    for (const ScriptRunRow& row : kScriptRuns) out.push_back({row.name, {row.text}, ""});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Built, SharedTextCheck, testing::ValuesIn(textsBothEnginesBuild()), RowName());
+
 // A text a build takes is taken at once, with no box.
 TEST_F(DesignerWindow, theTextEditorTakesATextABuildComputes) {
     script.ExpectForm("TfrDesignerForm", mrCancel, {}, [&](TCustomForm* f) {

@@ -11,6 +11,7 @@
 
 #include "BuildCeilings.h"
 #include "DialogSeam.h"
+#include "DictionaryChain.h"
 #include "report2/build/FR_Band.h"
 #include "Metafile.h"
 #include "ScopeExit.h"
@@ -248,6 +249,40 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Slow{"aScriptLoop", "begin i := 0; while i < 10000 do i := i + 1 end", 1},
                     Slow{"aLongWordWrapped", "begin i := 0 end", 20000}),
     RowName());
+
+// Twenty dictionary variables, each naming the one before four times
+// (DictionaryChain.h), in a text of a list of one record: each variable is
+// worked out once in each use, the search for totals that comes before any
+// record included, so the build ends at once with the chain's value; with
+// the clock lowered to nothing it stops with the ceiling's message. (The
+// first engine built it in a tenth of a second; this one searched it for
+// totals for hours, past its ceiling and 取消.)
+class DictionaryChainOfTwenty : public BuildCeilings2 {
+protected:
+    void SetUp() override {
+        BuildCeilings2::SetUp();
+        AddBand(page, btMasterData, 100, 30, "1");
+        text(40, 100, 200, {"[Length(V20)]"});
+        AddDictionaryChain(report->Dictionary.Variables, 20, 4);
+    }
+};
+
+TEST_F(DictionaryChainOfTwenty, buildsWithTheChainsValue) {
+    TSeamScript seam;
+    seam.OnFailure = [](const std::string& said) { ADD_FAILURE() << said; };
+    ASSERT_TRUE(report->BuildReport());
+    EXPECT_TRUE(seam.Shown().empty());
+    const auto placed = PlacedObjects(*report);
+    ASSERT_EQ(placed.size(), 1u);
+    ASSERT_EQ(placed[0].size(), 1u);
+    EXPECT_EQ(placed[0][0].Text, "1");
+}
+
+TEST_F(DictionaryChainOfTwenty, stopsAtTheTimeCeiling) {
+    const double most = std::exchange(BuildCeilings::MostBuildSeconds, 0.0);
+    ScopeExit putBack([most] { BuildCeilings::MostBuildSeconds = most; });
+    EXPECT_EQ(stoppedBuildSays("报表生成超过 0 秒, 已停止生成."), "报表生成超过 0 秒, 已停止生成.");
+}
 
 // A wrap asks whether to go on every thousand lines or so, and ends there
 // when told, saying it was cut; the same word wrapped whole gives each

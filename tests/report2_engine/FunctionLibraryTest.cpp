@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "DialogSeam.h"
+#include "DictionaryChain.h"
 #include "SysUtils.h"
 #include "report2/script/FR_Functions.h"
 #include "report2/script/FR_Globals.h"
@@ -215,6 +216,48 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitRow{"aLiteralIsSkipped", "'SUM([x])'", {}},
                     SplitRow{"otherCallsAreLookedInto", "FORMATFLOAT('0.00', AVG([p]))", {"AVG([p])"}}),
     RowName());
+
+// A chain of dictionary variables whose first holds a total, each link
+// naming the one before several times: each text split is one use, in
+// which each variable is searched once, so the total is found once a use.
+// (Searched again at each mention, twenty links of four took hours, and
+// past 32 levels the search gave up without a word.)
+struct ChainRow {
+    const char* name;
+    int links;
+    int mentions;
+};
+
+class AggregateSplitterChain : public Report2Test, public testing::WithParamInterface<ChainRow> {};
+
+TEST_P(AggregateSplitterChain, findsTheTotalOnceAUse) {
+    TNamedValues vars;
+    AddDictionaryChain(vars, GetParam().links, GetParam().mentions, "SUM([Amount])");
+    std::vector<std::string> out;
+    TfrFunctionSplitter s({"AVG", "COUNT", "MAX", "MIN", "SUM"}, &vars, out);
+    const std::string last = "V" + std::to_string(GetParam().links);
+    s.Split("[Length(" + last + ")]");
+    EXPECT_EQ(out, std::vector<std::string>{"SUM([Amount])"});
+    s.Split("[" + last + "]");
+    EXPECT_EQ(out, (std::vector<std::string>{"SUM([Amount])", "SUM([Amount])"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AggregateSplitterChain,
+                         testing::Values(ChainRow{"tenLinksOfFourMentions", 10, 4},
+                                         ChainRow{"twentyLinksOfFourMentions", 20, 4},
+                                         ChainRow{"fortyLinksOfTwoMentions", 40, 2}),
+                         RowName());
+
+// A build that is to end (取消 pressed, the time ceiling passed: either
+// leaves the report terminated) ends the search at its first variable.
+TEST_F(Bound, theSearchOfAChainEndsAtItsFirstVariableWhenTheBuildIsToEnd) {
+    AddDictionaryChain(report->Dictionary.Variables, 10, 4, "SUM([Amount])");
+    report->Terminated = true;
+    std::vector<std::string> out;
+    TfrFunctionSplitter s({"SUM"}, &report->Dictionary.Variables, out);
+    EXPECT_THROW(s.Split("[V10]"), EParserError);
+    EXPECT_TRUE(out.empty()) << out.size();
+}
 
 TEST(AggregateSplitterLoop, aVariableThatNamesItselfEnds) {
     TNamedValues vars;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "DialogSeam.h"
+#include "DictionaryChain.h"
 #include "Printers.h"
 #include "QueueCall.h"
 #include "Screen.h"
@@ -53,11 +54,44 @@ protected:
         if (!p->Visible() || (takingInput && !TakesKeys(p))) return nullptr;
         return p;
     }
+    // Presses 取消 once the window takes input: from the first call on, it
+    // looks each time the window handles its events. Called from the work
+    // running inside the window: looks queued before would hold the
+    // window's loop from ever starting it. A look still queued when the
+    // window has gone does nothing.
+    void pressCancelOnceItTakesInput() {
+        if (watch_) return;
+        TfrProgressForm* window = ProgressWindow();
+        watch_ = std::make_shared<std::function<void()>>();
+        *watch_ = [this, window, alive = std::weak_ptr(watch_)] {
+            const auto self = alive.lock();
+            if (!self || pressed) return;
+            if (window->Visible() && TakesKeys(window)) {
+                pressed = true;
+                SendClick(window->Button1);
+                return;
+            }
+            QueueCall(window, *self);
+        };
+        QueueCall(window, *watch_);
+    }
+    // The build, 取消 pressed while it runs: it stops without a box.
+    void buildIsCancelledWithoutABox() {
+        EXPECT_FALSE(report->BuildReport());
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(report->Terminated);
+        for (const TSeamRecord& r : seam.Shown()) EXPECT_NE(r.Kind, TSeamKind::MessageBox) << r.Text;
+        EXPECT_FALSE(ProgressWindow()->Visible());
+    }
+    bool pressed = false;
     TSeamScript seam;
     TComponent owner{nullptr};
     TfrReport* report;
     TfrPage* page;
     TfrBandView* rows;
+
+private:
+    std::shared_ptr<std::function<void()>> watch_;
 };
 
 // Two passes: the first counts the pages, the second names the page total
@@ -124,30 +158,23 @@ TEST_F(ProgressShown, cancelStopsTheBuild) {
 TEST_F(ProgressShown, cancelStopsAListOfHiddenRows) {
     rows->FormatStr = "2000000000";
     rows->Script = {"begin Visible := False end"};
-    bool pressed = false;
-    // Looks each time the window handles its events, and presses 取消 once
-    // the window takes input; a look still queued when the window has gone
-    // does nothing.
-    auto watch = std::make_shared<std::function<void()>>();
-    report->OnBeginPage = [&](int) {
-        TfrProgressForm* window = ProgressWindow();
-        *watch = [&pressed, window, alive = std::weak_ptr(watch)] {
-            const auto self = alive.lock();
-            if (!self || pressed) return;
-            if (window->Visible() && TakesKeys(window)) {
-                pressed = true;
-                SendClick(window->Button1);
-                return;
-            }
-            QueueCall(window, *self);
-        };
-        QueueCall(window, *watch);
-    };
-    EXPECT_FALSE(report->BuildReport());
-    EXPECT_TRUE(pressed);
-    EXPECT_TRUE(report->Terminated);
-    for (const TSeamRecord& r : seam.Shown()) EXPECT_NE(r.Kind, TSeamKind::MessageBox) << r.Text;
-    EXPECT_FALSE(ProgressWindow()->Visible());
+    report->OnBeginPage = [this](int) { pressCancelOnceItTakesInput(); };
+    buildIsCancelledWithoutABox();
+}
+
+// 取消 clicked while a dialog page's script still runs: the report's page
+// then searches a chain of twenty dictionary variables, each naming the one
+// before four times, for totals, and the search heeds the click as well;
+// the build stops without a box. (The search ran on 30 s after the click.)
+TEST_F(ProgressShown, cancelReachesTheSearchOfADictionaryChain) {
+    TfrPage* dialog = report->Pages[report->Pages.Add()];
+    dialog->Type = ptDialog;
+    dialog->Script = {"begin i := 0; while i < 2000000000 do i := i + 1 end"};
+    AddDictionaryChain(report->Dictionary.Variables, 20, 4);
+    text(40, 30, "[Length(V20)]");
+    // The script's first name read is the first moment inside the window.
+    report->OnGetValue = [this](const std::string&, Variant&) { pressCancelOnceItTakesInput(); };
+    buildIsCancelledWithoutABox();
 }
 
 // A band's script writes PROGRESS; the window's second line shows it while

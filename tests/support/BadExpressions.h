@@ -205,6 +205,16 @@ inline const ScriptRunRow kScriptRuns[] = {
     {"timesMinus", {}, "[2 * -1]", "-2"},
     {"dividedByMinus", {}, "[6 / -2]", "-3"},
     {"recordTimesMinusOne", {}, "[[Line#] * -1]", "-1|-2|-3", 3},
+    // A sign after "*", "/" or mod took the rest of the chain with it, up
+    // to the next "+", in both engines.
+    {"dividedByMinusThenTimes", {}, "[6 / -2 * 3]", "-9"},
+    {"dividedByMinusThenDivided", {}, "[12 / -2 / 3]", "-2"},
+    {"timesMinusThenMod", {}, "[2 * -3 mod 4]", "-2"},
+    {"dividedByPlusThenTimes", {}, "[6 / +2 * 3]", "9"},
+    {"recordDividedByMinusOneThenTimes", {}, "[[Line#] / -1 * 2]", "-2|-4|-6", 3},
+    {"dividedByMinusThenTimesInAScript", {"x := 6 / -2 * 3"}, "[x]", "-9"},
+    // Before INT, the sign waits for the value INT gives.
+    {"minusBeforeIntThenTimes", {}, "[-INT(2.5) * 2]", "-4"},
     // The first designer's check refused it.
     {"exponent", {}, "[1.5e3]", "1500"},
 };

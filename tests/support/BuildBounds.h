@@ -292,4 +292,13 @@ inline const BuildBoundRow kBuildBounds[] = {
      .PagesBegun = 2000},
     {.name = "memoryRunningOut", .Design = BoundDesign::LongTextList, .Rows = 200, .Letters = 10,
      .MemoryRunsOut = true, .Said = "内存不足, 已停止生成报表."},
+
+    // ---- how deep a chain of dictionary variables resolves
+    // Thirty-one links are as deep as either engine works a chain out; a
+    // link more is too deep, and both say so (the second engine said
+    // 符号没定义 "V1", of a variable its dictionary has).
+    {.name = "aDictionaryChainOfThirtyOneLinks", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .Text = "[LENGTH(V31)]", .Printed = "1|完", .Links = 31},
+    {.name = "aDictionaryChainOfThirtyTwoLinks", .Design = BoundDesign::ScriptedList, .Rows = 1,
+     .Text = "[LENGTH(V32)]", .Links = 32, .Said = "表达式嵌套过深"},
 };
