@@ -1,9 +1,9 @@
 // The first report engine where a build writes nothing for a long time: a
 // long word wrapped into a narrow memo, a script adding a letter at a time
 // to a text, a band's script growing a text to megabytes over its rows, a
-// script adding lines to a memo, and a chain of dictionary variables each
-// naming the one before twice. Each once took minutes; the build's time
-// ceiling stops what still would.
+// script adding lines to a memo, a chain of dictionary variables each
+// naming the one before twice, and FormatText over a mask of 16 MB. Each
+// once took minutes; the build's time ceiling stops what still would.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -134,6 +134,26 @@ void BM_DictionaryChain(benchmark::State& state) {
         if (!report.PrepareReport()) state.SkipWithError(("the report did not build: " + said).c_str());
 }
 BENCHMARK(BM_DictionaryChain)->Arg(24)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// FormatText over a mask of 2 to the state.range(0) letters, each a place
+// for a character of the text: the mask is walked once (copied a character
+// at a time, one of 16 MB held 1.7 GB and took two minutes).
+void BM_FormatTextLongMask(benchmark::State& state) {
+    TRMReport report;
+    report.RunScript({"begin M := 'a'; i := 0; while i < " + std::to_string(state.range(0)) +
+                      " do begin M := M + M; i := i + 1 end end"});
+    if (!report.ScriptError.empty()) state.SkipWithError(report.ScriptError.c_str());
+    std::string length;
+    double peak = 0;
+    for (auto _ : state) {
+        resetPeak();
+        length = VarToStr(report.Calc("Length(FormatText(M, 'x'))"));
+        peak = peakMB();
+    }
+    if (length != std::to_string(int64_t(1) << state.range(0))) state.SkipWithError("the text is not as long as the mask");
+    state.counters["peakMB"] = peak;
+}
+BENCHMARK(BM_FormatTextLongMask)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

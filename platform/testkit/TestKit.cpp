@@ -4,6 +4,7 @@
 // drops it, keys go to the window's focus widget (or the open popup) and a
 // pressed button keeps the mouse on the widget that took the press.
 #include "TestKit.h"
+#include "ExtCtrls.h"
 #include "MouseDrag.h"
 #include "StdCtrls.h"
 
@@ -796,6 +797,18 @@ std::vector<std::pair<Word, TShiftState>> ScannedKeys(const std::string& code) {
     }
     keys.push_back({VK_RETURN, {}});
     return keys;
+}
+
+THeldTimers::THeldTimers() : was_(TTimer::SetHeld(true)) {}
+THeldTimers::~THeldTimers() { TTimer::SetHeld(was_); }
+
+int StepTimers(TComponent* owner) {
+    std::vector<TTimer*> running;
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+        if (auto* t = dynamic_cast<TTimer*>(owner->Components(i)); t && t->Enabled()) running.push_back(t);
+    // Taken first: a step may start or stop another timer.
+    for (TTimer* t : running) t->Tick();
+    return int(running.size());
 }
 
 bool WaitUntil(const std::function<bool()>& done) {

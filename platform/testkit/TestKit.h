@@ -43,6 +43,24 @@ void ProcessEvents();
 // instead of taking one call to have brought it.
 //   ASSERT_TRUE(WaitUntil([&] { return draws > 0; }, "the list paints its rows"));
 [[nodiscard]] ::testing::AssertionResult WaitUntil(const std::function<bool()>& done, const std::string& what);
+// Holds every timer of the program (TTimer) while in scope: none fires by
+// itself, and the test takes each step it means to with StepTimers, so that
+// what it checks never rests on how soon a busy machine gets round to a
+// tick (an auto-scroll that took one more step before the look, a pause
+// that ran out between two keys).
+class THeldTimers {
+public:
+    THeldTimers();
+    ~THeldTimers();
+    THeldTimers(const THeldTimers&) = delete;
+    THeldTimers& operator=(const THeldTimers&) = delete;
+
+private:
+    bool was_;
+};
+// Each enabled timer `owner` owns takes one step, as its interval passing
+// would; the number that did.
+int StepTimers(TComponent* owner);
 // Shows the form and makes its window the active one, waiting until the
 // window system says it is and has exposed it; fails the test when it never
 // becomes active (for example because a modal window blocks it).

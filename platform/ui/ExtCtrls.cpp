@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "Controls_p.h"
 
@@ -171,15 +172,25 @@ void TImage::Paint() {
 class TTimer::Impl {
 public:
     QTimer timer;
+    static inline bool held = false;
 };
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), impl_(new Impl) {
+    // A held timer runs on unseen: its ticks are dropped, so that letting
+    // go needs no list of the timers to start again.
     QObject::connect(&impl_->timer, &QTimer::timeout, &impl_->timer, [this] {
-        DispatchSafely(this, [this] {
-            if (OnTimer) OnTimer(this);
-        });
+        if (!Impl::held) Tick();
     });
     UpdateTimer();
+}
+
+bool TTimer::SetHeld(bool held) { return std::exchange(Impl::held, held); }
+
+void TTimer::Tick() {
+    if (!enabled_) return;
+    DispatchSafely(this, [this] {
+        if (OnTimer) OnTimer(this);
+    });
 }
 
 TTimer::~TTimer() { delete impl_; }

@@ -165,6 +165,15 @@ public:
     // Starts or stops the timer after OnTimer was assigned or cleared.
     void UpdateTimer();
 
+    // Tests take a timer's steps themselves, so that what they check never
+    // rests on how soon a busy machine gets round to a tick: while timers
+    // are held (the test kit's THeldTimers), none fires by itself, and each
+    // keeps Enabled and Interval as the program sets them. SetHeld gives
+    // back what was set before. Tick runs OnTimer once, as the interval
+    // passing would; nothing while disabled.
+    static bool SetHeld(bool held);
+    void Tick();
+
 private:
     class Impl;
     Impl* impl_;

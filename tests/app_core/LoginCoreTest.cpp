@@ -253,7 +253,7 @@ TEST_P(TypedLoginCoreTest, logsInOnlyTheOperatorWhoseCodeWasTyped) {
                 SendKeyToOpenList(login->CmbId,
                                   *k == '\b' ? Word(VK_BACK) : Word(std::toupper(static_cast<unsigned char>(*k))));
             SendKeyToOpenList(login->CmbId, VK_ESCAPE);
-            ASSERT_TRUE(QTest::qWaitFor([login] { return !login->CmbId->DroppedDown(); }, 10000));
+            ASSERT_TRUE(WaitUntil([login] { return !login->CmbId->DroppedDown(); }, "the list to close"));
         };
         if (*r.refused) {
             SendText(login->CmbId, r.refused);

@@ -20,7 +20,6 @@
 #include "app/core/uLogin.h"
 #include "app/core/uMain.h"
 
-#include <QTest>
 
 #include <memory>
 #include <string>
@@ -122,14 +121,14 @@ protected:
             case OpenBy::AltDown: SendKey(login->CmbId, VK_DOWN, TShiftState{ssAlt}); break;
             case OpenBy::F4: SendKey(login->CmbId, VK_F4); break;
             }
-            ASSERT_TRUE(QTest::qWaitFor([login] { return login->CmbId->DroppedDown(); }, 10000)) << "no list opened";
+            ASSERT_TRUE(WaitUntil([login] { return login->CmbId->DroppedDown(); }, "the list to open"));
             switch (r.close) {
             case CloseBy::Return: SendKeyToOpenList(login->CmbId, VK_RETURN); break;
             case CloseBy::KeypadEnter: SendKeypadEnterToOpenList(login->CmbId); break;
             case CloseBy::Escape: SendKeyToOpenList(login->CmbId, VK_ESCAPE); break;
             case CloseBy::ClickOnZhang: ClickOpenListRow(login->CmbId, 2); break;
             }
-            ASSERT_TRUE(QTest::qWaitFor([login] { return !login->CmbId->DroppedDown(); }, 10000)) << "the list stayed";
+            ASSERT_TRUE(WaitUntil([login] { return !login->CmbId->DroppedDown(); }, "the list to close"));
             SendClick(login->BitBtn1);
             after.stayedOpen = login->ModalResult() == mrNone;
             if (!after.stayedOpen) return;
@@ -211,10 +210,10 @@ TEST_P(LoginListKeys, moveFromTheTopOfAListWithNothingHighlighted) {
         for (int i = 0; i < 4; ++i) ASSERT_EQ(login->CmbId->Items()->Strings(i), all[i]);
         ASSERT_EQ(login->CmbId->Text(), "");
         SendClick(login->CmbId);
-        ASSERT_TRUE(QTest::qWaitFor([login] { return login->CmbId->DroppedDown(); }, 10000)) << "no list opened";
+        ASSERT_TRUE(WaitUntil([login] { return login->CmbId->DroppedDown(); }, "the list to open"));
         SendKeyToOpenList(login->CmbId, r.key);
         SendKeyToOpenList(login->CmbId, VK_RETURN);
-        ASSERT_TRUE(QTest::qWaitFor([login] { return !login->CmbId->DroppedDown(); }, 10000)) << "the list stayed";
+        ASSERT_TRUE(WaitUntil([login] { return !login->CmbId->DroppedDown(); }, "the list to close"));
         chosen = login->CmbId->Text();
         name = login->EditName->Text();
         SendClick(login->BitBtn2);

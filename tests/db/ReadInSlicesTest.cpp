@@ -5,9 +5,7 @@
 // another desk from saving.
 #include "AdoFixture.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "IdleWork.h"
 #include "support/OtherProgram.h"
@@ -172,8 +170,9 @@ TEST_F(ReadInSlices, aBusyProgramDoesNotHoldOffAnotherDesksSaveWithAHalfReadResu
     // command need not run that long.
     ASSERT_EQ(other.Run("PRAGMA busy_timeout=1500"), "ok");
     other.Send("update Bookinfo set BookPrice=BookPrice+1000");
-    // The command: busy on this thread, past the desk's wait.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // The command: this thread stays busy until the desk has its answer,
+    // with no idle time to read the rest, past the desk's wait had the
+    // save to wait for the read.
     EXPECT_EQ(other.Reply(), "ok");
     // The set still shows every row as it was when it was opened.
     EXPECT_EQ(q.RecordCount(), kRows);

@@ -57,10 +57,7 @@ key ctrl+a
 type_text "$pdf"
 key Return
 wait_id_gone "$fdlg"
-end=$(deadline 15)
-while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
-[ -s "$pdf" ] || fail "no PDF written at $pdf"
-sleep 0.5
+wait_whole_pdf "$pdf"
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
 expect_eq "pages printed" "$pages" 1
 text=$(pdftotext -layout "$pdf" -)

@@ -33,10 +33,7 @@ expect_focus_back "$dlg"
 key Return
 wait_id_gone "$dlg"
 answer_file_dialog '打印到文件' "$pdf" "$preview"
-end=$(deadline 15)
-while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
-[ -s "$pdf" ] || fail "no PDF written at $pdf"
-sleep 0.5
+wait_whole_pdf "$pdf"
 expect_focus_back "$preview"
 key Escape
 wait_program_end

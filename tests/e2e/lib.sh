@@ -261,10 +261,16 @@ print_dialog_to_pdf() {
   key End Return
   wait_id_gone "$dlg"
   answer_file_dialog '打印到文件' "$pdf"
-  end=$(deadline 20)
-  while before "$end" && [ ! -s "$pdf" ]; do sleep 0.1; done
-  [ -s "$pdf" ] || fail "no PDF written at $pdf"
-  sleep 0.5
+  wait_whole_pdf "$pdf"
+}
+
+# Waits until the PDF $1 is written whole: the printer writes it as it
+# goes, so a file that is there may still lack its end.
+wait_whole_pdf() {
+  local end
+  end=$(deadline 60)
+  while before "$end" && ! pdfinfo "$1" >/dev/null 2>&1; do sleep 0.1; done
+  pdfinfo "$1" >/dev/null 2>&1 || fail "no whole PDF written at $1"
 }
 
 # Ctrl+P in the second engine's preview window $1, then as
@@ -413,7 +419,7 @@ wait_dialog() {
 
 # Waits until window $1 is no longer shown.
 wait_id_gone() {
-  local id=$1 timeout=${2:-20} end
+  local id=$1 timeout=${2:-30} end
   end=$(deadline "$timeout")
   while before "$end"; do
     xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || return 0
@@ -424,7 +430,7 @@ wait_id_gone() {
 
 # Waits until no visible window has the title $1.
 wait_window_gone() {
-  local title=$1 timeout=${2:-10} end
+  local title=$1 timeout=${2:-30} end
   end=$(deadline "$timeout")
   while before "$end"; do
     xdotool search --onlyvisible --name "$(title_re "$title")" >/dev/null 2>&1 || return 0
@@ -499,10 +505,12 @@ APP_TITLE='Quillory图书馆管理系统'
 # The window $1 should have the keyboard: a dialog that was just shown, or
 # the window that opened a dialog that just closed. Without a window manager
 # only the program itself can give it, so a keyboard left elsewhere is the
-# program's fault, as a librarian would find it.
+# program's fault, as a librarian would find it. The focus comes when the
+# program and the X server get round to it, which on a busy machine is
+# seconds: only a keyboard that never comes fails, after half a minute.
 expect_focus_back() {
   local want=$1 got end
-  end=$(deadline 1)
+  end=$(deadline 30)
   while before "$end"; do
     got=$(xdotool getwindowfocus 2>/dev/null || true)
     [ "$got" = "$want" ] && return 0
@@ -511,13 +519,27 @@ expect_focus_back() {
   fail "the keyboard is on '$(xdotool getwindowname "$got" 2>/dev/null || echo "$got")', not on '$(xdotool getwindowname "$want")'"
 }
 
+# Enter, box after box, until the condition dialog $1 confirms and closes.
+# A busy program may take seconds over a box: only a dialog that Enter
+# never closes fails, after a minute.
+enter_through() {
+  local dlg=$1 end
+  end=$(deadline 60)
+  while before "$end"; do
+    key Return
+    sleep 0.2
+    xwininfo -id "$dlg" 2>/dev/null | grep -q 'IsViewable' || return 0
+  done
+  fail "Enter through the condition did not confirm it"
+}
+
 # Presses the keys $@ that open a menu (alt+p) and waits until the menu's
 # window is shown: keys sent before that go to the window under it. A menu
 # is a window of the program's that no window manager may place
 # (override-redirect).
 open_menu() {
   key "$@"
-  menu_is_shown 10 || fail "no menu shown after $*"
+  menu_is_shown 30 || fail "no menu shown after $*"
 }
 
 # Whether a menu of the program's is shown, waiting up to $1 seconds.
@@ -534,10 +556,10 @@ menu_is_shown() {
 }
 
 # Waits until no menu or list of the program's is shown; fails after $1
-# seconds (10 when not given).
+# seconds (30 when not given).
 wait_no_menu() {
   local end w shown
-  end=$(deadline "${1:-10}")
+  end=$(deadline "${1:-30}")
   while before "$end"; do
     shown=0
     for w in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null || true); do
@@ -683,7 +705,7 @@ confirm_business_date() {
 # opens the box's list.
 open_operator_list() {
   click_in "$1" 190 28
-  menu_is_shown 5 || fail "the click on 用户编号 opened no list"
+  menu_is_shown 30 || fail "the click on 用户编号 opened no list"
 }
 
 # The 用户编号 box of the login dialog $1 as it shows (the box alone: 160
@@ -700,6 +722,27 @@ operator_box_picture() {
   click_in "$1" 190 60
   sleep 0.3
   import -window "$1" -crop 160x20+110+18 +repage "$2"
+}
+
+# Dark (text) pixels in the rectangle w h x y ($2..$5) of window $1 as it
+# shows now.
+window_ink() {
+  import -window "$1" -crop "$2x$3+$4+$5" +repage png:- 2>/dev/null |
+    convert - -colorspace Gray -threshold 50% -format '%[fx:int(w*h*(1-mean)+0.5)]' info: 2>/dev/null
+}
+
+# Waits until the rectangle w h x y ($2..$5) of window $1 shows text (a few
+# dark pixels): what a person waits to see before they click it. $6 says
+# what the text is.
+wait_ink() {
+  local end n=0
+  end=$(deadline 30)
+  while before "$end"; do
+    n=$(window_ink "$1" "$2" "$3" "$4" "$5")
+    [ "${n:-0}" -gt 10 ] && return 0
+    sleep 0.1
+  done
+  fail "no $6 shown within 30s (ink $n)"
 }
 
 # Whether the pictures $1 and $2 are the same, pixel for pixel.
@@ -752,10 +795,11 @@ expect_eq() {
   say "ok: $what = $got"
 }
 
-# Waits until the query $1 returns $2 (a save may still be committing).
+# Waits until the query $1 returns $2 (a save may still be committing, on a
+# busy machine for seconds).
 expect_db() {
   local query=$1 want=$2 got="" end
-  end=$(deadline 5)
+  end=$(deadline 30)
   while before "$end"; do
     got=$(sql "$query" 2>/dev/null || true)
     [ "$got" = "$want" ] && { say "ok: $query -> $(echo "$got" | tr '\n' ' ')"; return 0; }
@@ -814,6 +858,19 @@ designer_second_tab_colours() {
   convert "$E2E_SCRATCH/designer.png" -crop "80x14+60+126" +repage -format '%k' info:
 }
 
+# Waits until the designer $des shows $1 page tabs (1 or 2): a tab comes
+# and goes once the designer has taken the click or drag and painted.
+wait_tabs() {
+  local want=$1 end seen
+  end=$(deadline 30)
+  while before "$end"; do
+    seen=$(designer_second_tab_colours)
+    { [ "$want" = 1 ] && [ "$seen" = 1 ]; } || { [ "$want" = 2 ] && [ "$seen" -gt 1 ]; } && return 0
+    sleep 0.1
+  done
+  fail "the designer shows no $want page tab(s)"
+}
+
 # A sub-report drawn in the designer $des: the sub-report tool (the object
 # bar holds the arrow and eight object tools, 26 pixels apart after the
 # bar's handle and a separator, the sub-report the fifth of them), then a
@@ -829,9 +886,8 @@ place_subreport_below_the_bands() {
   done
   sleep 0.1
   xdotool mouseup 1
-  sleep 0.5
+  wait_tabs 2
   placed=$(designer_second_tab_colours)
-  [ "$placed" -gt 1 ] || fail "no second tab for the placed sub-report"
   say "ok: a second tab for the sub-report ($placed colours where the ground was bare)"
 }
 

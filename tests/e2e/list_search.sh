@@ -34,10 +34,10 @@ key ctrl+a
 type_text "$book"
 key Return
 wait_id_gone "$dlg"
+# The workbook is renamed into place whole, so once it is there it is all there.
 end=$(deadline 60)
 while before "$end" && [ ! -s "$book" ]; do sleep 0.2; done
 [ -s "$book" ] || fail "no workbook at $book"
-sleep 1
 
 # What the search finds: a code or a name holding B00, a call number
 # B00, input codes beginning with it.

@@ -15,11 +15,7 @@ expect_focus_back "$dlg"
 set_date '2023-01-01'
 key Return
 set_date '2023-12-31'
-for _ in $(seq 12); do
-  key Return
-  sleep 0.2
-  xwininfo -id "$dlg" 2>/dev/null | grep -q 'IsViewable' || break
-done
+enter_through "$dlg"
 id=$(wait_window '借书查询')
 expect_focus_back "$id"
 shot="${E2E_SCREENS:-$E2E_PROGRAM_DIR/../test-output/screens}/e2e-loans-year.png"

@@ -41,7 +41,7 @@ say "ok: Return on the list chose nobody and 确定 logged nobody in"
 # By Alt+Down from the keyboard, then the pad's Enter.
 key shift+Tab # from the name box back to the operator box
 key alt+Down
-menu_is_shown 5 || fail "Alt+Down opened no list"
+menu_is_shown 30 || fail "Alt+Down opened no list"
 key KP_Enter
 wait_no_menu
 click_login_ok "$id"

@@ -53,7 +53,7 @@ pdf="$E2E_SCRATCH/overdue.pdf"
 open_menu alt+p
 key Down Return # 打印报表: straight to the printer, the PDF one here
 answer_file_dialog '打印到文件' "$pdf"
-end=$(deadline 20)
+end=$(deadline 60)
 while before "$end" && ! pdfinfo "$pdf" >/dev/null 2>&1; do sleep 0.2; done
 pdfinfo "$pdf" >/dev/null 2>&1 || fail "no whole PDF written at $pdf"
 # The list is wider than the sheet: its right-hand columns, the days and

@@ -27,17 +27,6 @@ open_close() {
   say "opened and closed '$title'"
 }
 
-# Enter, box after box, until the condition dialog $1 confirms and closes.
-enter_through() {
-  local dlg=$1 i
-  for i in $(seq 12); do
-    key Return
-    sleep 0.2
-    xwininfo -id "$dlg" 2>/dev/null | grep -q 'IsViewable' || return 0
-  done
-  fail "Enter through the condition did not confirm it"
-}
-
 # The same through the condition dialog: Enter through its boxes confirms.
 open_with_condition() {
   local keys=$1 title=$2 id dlg

@@ -22,7 +22,7 @@ expect_focus_back "$lookup"
 # 按姓名查找 from the menu of the search-mode button's arrow (no key opens
 # it), its second item.
 click_in "$lookup" 321 17
-menu_is_shown 5 || fail "the search-mode menu did not open"
+menu_is_shown 30 || fail "the search-mode menu did not open"
 key Down Down Return
 expect_focus_back "$lookup"
 type_text 'ygt'

@@ -20,12 +20,13 @@ click_in "$editor" 535 184
 dialog=$(wait_dialog '查找相片' "$editor")
 next_box_line
 expect_focus_back "$dialog"
-sleep 1 # the folder is read in the background
-[ -z "${E2E_SCREENS:-}" ] || import -window "$dialog" "$E2E_SCREENS/e2e-reader-photo-dialog.png"
 # The dialog shows its files in detail (the button at the right of its
 # folder bar), the first (here the only one listed) under the column
-# titles; a click picks it and 打开 takes it.
+# titles once the folder, read in the background, is listed; a click
+# picks it and 打开 takes it.
 click_in "$dialog" 577 22
+wait_ink "$dialog" 120 10 115 66 "file listed in the photo folder"
+[ -z "${E2E_SCREENS:-}" ] || import -window "$dialog" "$E2E_SCREENS/e2e-reader-photo-dialog.png"
 click_in "$dialog" 135 71
 click_in "$dialog" 548 358
 wait_id_gone "$dialog"

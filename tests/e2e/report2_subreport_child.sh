@@ -23,7 +23,7 @@ mkdir -p "$shots"
 saved_notes() { LC_ALL=C grep -aoF "$(printf '附注' | iconv -f UTF-8 -t GBK)" "$frf" | wc -l; }
 wait_saved_notes() {
   local end
-  end=$(deadline 10)
+  end=$(deadline 30)
   while before "$end"; do
     [ "$(saved_notes)" = "$1" ] && return 0
     sleep 0.1

@@ -21,10 +21,10 @@ mkdir -p "$shots"
 
 # Whether the saved report holds the text $1, in the file's own GBK.
 saved_has() { LC_ALL=C grep -qaF "$(printf '%s' "$1" | iconv -f UTF-8 -t GBK)" "$frf"; }
-# Waits up to 10 seconds for the saved file to hold $1 ("no" $2: not to).
+# Waits up to 30 seconds for the saved file to hold $1 ("no" $2: not to).
 wait_saved() {
   local end
-  end=$(deadline 10)
+  end=$(deadline 30)
   while before "$end"; do
     if [ "${2:-yes}" = yes ]; then saved_has "$1" && return 0; else saved_has "$1" || return 0; fi
     sleep 0.1

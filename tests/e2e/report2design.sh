@@ -23,11 +23,11 @@ mkdir -p "$shots"
 
 # Whether the saved report holds the text $1, in the file's own GBK.
 saved_has() { LC_ALL=C grep -qaF "$(printf '%s' "$1" | iconv -f UTF-8 -t GBK)" "$frf"; }
-# Waits up to 10 seconds for the saved file to hold $1 (a save on a busy
+# Waits up to 30 seconds for the saved file to hold $1 (a save on a busy
 # machine may land after the keys were sent).
 wait_saved_has() {
   local end
-  end=$(deadline 10)
+  end=$(deadline 30)
   while before "$end"; do
     saved_has "$1" && return 0
     sleep 0.1

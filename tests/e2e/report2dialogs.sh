@@ -29,7 +29,7 @@ des=$E2E_R2DESIGNER
 click_in "$des" 420 148
 sleep 0.6
 xdotool mousemove --window "$des" 420 148 click 3
-menu_is_shown 10 || fail "no menu shown"
+menu_is_shown 30 || fail "no menu shown"
 key Down Down Down Down Down Down Return
 fmt=$(wait_dialog '变量格式' "$des")
 expect_focus_back "$fmt"
@@ -41,7 +41,7 @@ click_in "$fmt" 203 246
 wait_id_gone "$fmt"
 expect_focus_back "$des"
 key ctrl+s
-end=$(deadline 10)
+end=$(deadline 30)
 while before "$end" && ! has_number_format; do sleep 0.1; done
 has_number_format || fail "the saved list does not hold the number format chosen for the title"
 say "ok: the title's display format chosen from its context menu is saved"

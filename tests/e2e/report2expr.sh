@@ -44,7 +44,7 @@ wait_id_gone "$ed"
 expect_focus_back "$des"
 
 key ctrl+s
-end=$(deadline 10)
+end=$(deadline 30)
 until LC_ALL=C grep -qaF "$(printf '页码 [PAGE#]' | iconv -f UTF-8 -t GBK)" "$frf"; do
   before "$end" || fail "the saved report does not hold '页码 [PAGE#]'"
   sleep 0.1

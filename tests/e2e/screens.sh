@@ -45,7 +45,7 @@ expect_focus_back "$id"
 popups=$(xwininfo -root -children | grep -c 'has no name')
 click_in "$id" 267 18 # the 按编码查找 button
 # The menu is a window of its own: wait for it before the shot.
-end=$(deadline 5)
+end=$(deadline 30)
 while [ "$(xwininfo -root -children | grep -c 'has no name')" -le "$popups" ] && before "$end"; do sleep 0.1; done
 shot lookup-mode-menu.png '选择图书 with the search-mode menu (button 按编码查找) opened' root
 key Escape # the menu, when it opened; else the lookup

@@ -25,17 +25,6 @@ books_missing_from() {
   done
 }
 
-# Waits until the designer $des shows $1 page tabs (1 or 2).
-wait_tabs() {
-  local want=$1 end seen
-  end=$(deadline 10)
-  while before "$end"; do
-    seen=$(designer_second_tab_colours)
-    { [ "$want" = 1 ] && [ "$seen" = 1 ]; } || { [ "$want" = 2 ] && [ "$seen" -gt 1 ]; } && return 0
-  done
-  fail "the designer shows no $want page tab(s)"
-}
-
 open_book_catalogue_as_admin
 
 pdf="$E2E_SCRATCH/booklist.pdf"

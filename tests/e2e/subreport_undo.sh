@@ -25,7 +25,7 @@ import -window "$des" "$E2E_SCREENS/e2e-subreport-placed.png" && say "screen: $E
 UNDO_X=247
 UNDO_Y=29
 xdotool mousemove --window "$des" "$UNDO_X" "$UNDO_Y" click 1
-sleep 0.5
+wait_tabs 1
 expect_eq "one tab after the placement is undone" "$(designer_second_tab_colours)" 1
 saved_template_prints_as_before "$pdf" "$pages_before"
 done_story

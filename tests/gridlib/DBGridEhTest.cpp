@@ -604,6 +604,8 @@ TEST(DBGridEhStepping, updateDataHandlerCanKeepTheField) {
 
 TEST(DBGridEhIncSearch, typedPrefixFindsTheRecordIgnoringCase) {
     GridForm f(30);
+    // The search's pause runs out only where a test says (see SearchForm).
+    THeldTimers held;
     f.grid->SetEnabled(false);
     for (const char* name : {"Code", "BookName"}) f.grid->Columns()->Add()->SetFieldName(name);
     f.grid->SetEnabled(true);
@@ -626,6 +628,7 @@ TEST(DBGridEhIncSearch, typedPrefixFindsTheRecordIgnoringCase) {
 // leaves the record. In an editable column the typing goes to the editor.
 TEST(DBGridEhIncSearch, aReadOnlyColumnSearchesAndBackspaceTakesBackACharacter) {
     GridForm f(40);
+    THeldTimers held;
     f.grid->SetEnabled(false);
     for (const char* name : {"Code", "BookName"}) f.grid->Columns()->Add()->SetFieldName(name);
     f.grid->Columns()->Items(1)->SetReadOnly(true);
@@ -661,8 +664,11 @@ TEST(DBGridEhIncSearch, aReadOnlyColumnSearchesAndBackspaceTakesBackACharacter) 
 }
 
 // A grid of codes searched by typing, whose search settings are put back
-// when the test ends.
+// when the test ends. Its timers are held: a search begun by typing ends
+// once its pause runs out, and a busy machine that stalled between two
+// keys for longer ended it there.
 struct SearchForm : GridForm {
+    THeldTimers held;
     TShortCut start = IncSearchStartShortCut, next = IncSearchNextShortCut, prior = IncSearchPriorShortCut;
     int timeout = IncSearchDefaultTimeout;
     TColor color = IncSearchColor, fontColor = IncSearchFontColor;
@@ -716,20 +722,21 @@ TEST(DBGridEhIncSearch, theSearchTimerFollowsTheTimeoutOfTheWayItBegan) {
     ProcessEvents();
     EXPECT_TRUE(f.grid->IncSearching());
 
-    // A timeout of nothing ends the search at the next chance.
-    const auto ended = [&f] { return WaitUntil([&f] { return !f.grid->IncSearching(); }, "the search to end"); };
-    // (The typing itself may already let it end.)
+    // A timeout of nothing ends the search at the timer's first step.
     f.grid->SetIncSearchTimeout(0);
     SendText(f.grid, "5");
     EXPECT_EQ(f.ds->RecNo(), 15);
-    EXPECT_TRUE(ended());
+    EXPECT_TRUE(f.grid->IncSearchTimerOn());
+    EXPECT_EQ(StepTimers(f.grid), 1);
+    EXPECT_FALSE(f.grid->IncSearching());
     EXPECT_EQ(f.grid->IncSearchText(), "");
     EXPECT_FALSE(f.grid->IncSearchTimerOn());
     // So does the program-wide default for a new search.
     IncSearchDefaultTimeout = 0;
     SendText(f.grid, "b");
     EXPECT_EQ(f.ds->RecNo(), 15); // it fits the current code
-    EXPECT_TRUE(ended());
+    EXPECT_EQ(StepTimers(f.grid), 1);
+    EXPECT_FALSE(f.grid->IncSearching());
 }
 
 // The program-wide shortcuts and colours are the ones the grid obeys.

@@ -382,6 +382,9 @@ TEST_F(DateEditTest, theWheelStepsThePartAndTheOpenCalendarTakesItFirst) {
 }
 
 TEST_F(DateEditTest, anUpDownButtonStepsThePartAndRepeatsWhileHeld) {
+    // The repeats are the test's to take: on a busy machine the button's
+    // own timer took one between the press and the look after it.
+    THeldTimers held;
     edit->EditButton()->SetStyle(ebsUpDownEh);
     edit->SetValue(Variant(D(2026, 12, 30)));
     edit->SetFocus();

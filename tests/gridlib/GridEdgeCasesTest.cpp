@@ -138,6 +138,8 @@ TEST(GridEdgeCases, titleWordsSpanTheirNeighboursOnlyUnderTheSameUpperCell) {
 }
 
 TEST(GridEdgeCases, incrementalSearchStartsAtTheFirstRecordAndKeepsTheRecordsCase) {
+    // The search's pause runs out only where the test says.
+    THeldTimers held;
     TForm form{nullptr};
     form.SetBounds(0, 0, 400, 300);
     auto* ds = new TListDataSet(&form);

@@ -164,6 +164,8 @@ TEST(GridEditorUpDown, theTopHalfAddsTheIncrementAndTheBottomHalfTakesItAway) {
 }
 
 TEST(GridEditorUpDown, aHeldPressOnACellsButtonRepeatsUntilTheRelease) {
+    // The repeats are the test's to take, however long the press takes.
+    THeldTimers held;
     LoanGrid g;
     g.column(2)->SetButtonStyle(cbsUpDownEh);
     g.column(2)->SetAlwaysShowEditButton(true);
@@ -914,6 +916,7 @@ TEST(GridEditorButtonEvents, theUpDownButtonTellsItsHalfAndAHandledPressDoesNotS
 }
 
 TEST(GridEditorButtonEvents, aDefaultButtonWhosePressAsksForRepeatsRepeatsWhileHeldOnIt) {
+    THeldTimers held;
     LoanGrid g;
     g.column(0)->SetButtonStyle(cbsEllipsisEh);
     int downs = 0, stopAfter = 0;

@@ -37,6 +37,9 @@ struct DragForm : GridForm {
 };
 
 TEST(GridAutoScroll, aRectangleDraggedBelowTheCellsStepsBySixthsOfTheDistanceUpToEight) {
+    // Only the step the pointer takes, whatever the machine's speed: the
+    // timer's next is 10 ms off at the farthest.
+    THeldTimers held;
     struct Case {
         int below, records, interval;
     } cases[] = {
@@ -77,14 +80,18 @@ TEST(GridAutoScroll, aRectangleDraggedBelowTheCellsStepsBySixthsOfTheDistanceUpT
 
 TEST(GridAutoScroll, aRectangleDraggedPastTheRightEdgeTakesTheNextColumnAndKeepsGoing) {
     DragForm f;
+    THeldTimers held;
     const TRect start = f.cell(0, 2);
     SendMouseDown(f.grid, start.Left + 5, start.Top + 3);
     const TRect area = f.grid->DataAreaRect();
     SendMouseMove(f.grid, area.Right + 5, start.Top + 3, TShiftState{ssLeft});
     EXPECT_EQ(f.grid->SelectedIndex(), 1); // one column on at once
     EXPECT_EQ(f.grid->AutoScrollInterval(), 200 - 15 * 5);
-    // The timer takes further columns while the pointer stays out there.
-    EXPECT_TRUE(WaitUntil([&] { return f.grid->SelectedIndex() >= 3; }, "the timer to take two more columns"));
+    // Each step of the timer, while the pointer stays out there, takes the
+    // next column.
+    EXPECT_EQ(StepTimers(f.grid), 1);
+    EXPECT_EQ(f.grid->SelectedIndex(), 2);
+    EXPECT_EQ(StepTimers(f.grid), 1);
     EXPECT_EQ(f.grid->SelectedIndex(), 3);
     SendMouseUp(f.grid, area.Right + 5, start.Top + 3);
     TBookmark top, bottom;
@@ -98,6 +105,7 @@ TEST(GridAutoScroll, aRectangleDraggedPastTheRightEdgeTakesTheNextColumnAndKeeps
 // below the cells the grid goes on by itself, as a dragged rectangle does.
 TEST(GridAutoScroll, recordsDraggedOverTheIndicatorAreSelectedAndBelowTheCellsTheGridGoesOn) {
     DragForm f;
+    THeldTimers held;
     const TRect first = f.grid->CellRect(0, f.grid->TitleOffset() + 1);
     SendMouseDown(f.grid, first.Left + 4, first.Top + 3);
     EXPECT_EQ(f.ds->RecNo(), 2);
@@ -113,7 +121,11 @@ TEST(GridAutoScroll, recordsDraggedOverTheIndicatorAreSelectedAndBelowTheCellsTh
     EXPECT_EQ(f.grid->SelectedRows()->Count(), 9);
     EXPECT_TRUE(f.grid->AutoScrollTimerOn());
     EXPECT_EQ(f.grid->AutoScrollInterval(), 10);
-    EXPECT_TRUE(WaitUntil([&] { return f.ds->RecNo() >= 20; }, "the grid to go on to record 20"));
+    // Each step of the timer goes on five records more.
+    EXPECT_EQ(StepTimers(f.grid), 1);
+    EXPECT_EQ(f.ds->RecNo(), 15);
+    EXPECT_EQ(StepTimers(f.grid), 1);
+    EXPECT_EQ(f.ds->RecNo(), 20);
     SendMouseMove(f.grid, fourth.Left + 4, fourth.Top + 3, TShiftState{ssLeft});
     EXPECT_FALSE(f.grid->AutoScrollTimerOn());
     SendMouseUp(f.grid, fourth.Left + 4, fourth.Top + 3);

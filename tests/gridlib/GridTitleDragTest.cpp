@@ -3,7 +3,6 @@
 // the edges), the arrows that show where a press selects, a column that
 // follows the pointer while it is sized, and a column's own popup menu.
 #include <gtest/gtest.h>
-#include <gmock/gmock.h>
 
 #include "support/TestNames.h"
 
@@ -161,6 +160,10 @@ TEST(GridTitleDrag, shiftExtendsFromTheAnchorAndShrinkingBackRestoresTheColumns)
 
 TEST(GridTitleDrag, pastTheRightEdgeTheTitlesScrollOneColumnAStepSoonerTheFurtherOut) {
     TitleForm f;
+    // Each step of the scrolling is the test's to take: one the timer took
+    // on its own while the test looked made the view a column further on
+    // a busy machine.
+    THeldTimers held;
     const int left = f.grid->LeftCol();
     f.press(f.strip(2));
     const TRect area = f.grid->DataAreaRect();
@@ -171,14 +174,12 @@ TEST(GridTitleDrag, pastTheRightEdgeTheTitlesScrollOneColumnAStepSoonerTheFurthe
     EXPECT_EQ(f.selected().front(), 2);
     const int reached = f.selected().back();
     EXPECT_GT(reached, 3);
-    // Further out, shorter pauses; the timer takes the rest of the columns.
+    // Further out, shorter pauses: the next step, 150 ms after the first,
+    // takes the rest of the columns and the one after it comes in 50 ms.
     f.drag({area.Right + 15, f.strip(2).Y});
-    EXPECT_TRUE(WaitUntil([&] { return f.grid->AutoScrollInterval() != 150; }, "a shorter pause further out"));
-    // 50 ms at 15 pixels out. Once the last column is in view the cells'
-    // right edge moves in, and a busy machine may already have taken the
-    // next step, timed from there (never under 10 ms).
-    const int out = area.Right + 15 - f.grid->DataAreaRect().Right;
-    EXPECT_THAT(f.grid->AutoScrollInterval(), testing::AnyOf(50, std::max(10, 200 - 10 * out)));
+    EXPECT_EQ(f.grid->AutoScrollInterval(), 150);
+    EXPECT_EQ(StepTimers(f.grid), 1);
+    EXPECT_EQ(f.grid->AutoScrollInterval(), 50);
     EXPECT_EQ(f.selected(), (std::vector<int>{2, 3, 4, 5}));
     // Back over the titles the selection follows the pointer again.
     f.drag(f.strip(4));

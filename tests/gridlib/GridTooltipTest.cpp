@@ -5,7 +5,6 @@
 
 #include "support/TestNames.h"
 
-#include "ExtCtrls.h"
 #include "GridFixture.h"
 #include "TestKit.h"
 
@@ -89,9 +88,10 @@ TEST_F(GridTooltipTest, aTitlesOwnHintWaitsTheHintPauseWhileCutOffTextsShowAtOnc
         int ms;
         ~Restore() { Application->SetHintPause(ms); }
     } restore{saved};
-    // Long enough that no stall of a loaded machine between the move and
-    // the look after it outlasts it.
     Application->SetHintPause(500);
+    // The pause ends where the test says: a busy machine that stalled
+    // between a move and the look after it ended it sooner.
+    THeldTimers held;
     name->Title()->SetToolTips(true);
     code->Title()->SetHint("编号|图书的条码");
     const TRect codeTitle = f.grid->CellRect(f.grid->IndicatorOffset(), 0);
@@ -100,24 +100,20 @@ TEST_F(GridTooltipTest, aTitlesOwnHintWaitsTheHintPauseWhileCutOffTextsShowAtOnc
     EXPECT_FALSE(tipShown());
     SendMouseMove(f.grid, codeTitle.Left + 7, codeTitle.Top + 4); // resting on it does not start again
     EXPECT_FALSE(tipShown());
-    ASSERT_TRUE(WaitUntil([&] { return tipShown(); }, "the title's hint after the pause"));
+    EXPECT_EQ(StepTimers(f.grid), 1); // the pause ends
+    ASSERT_TRUE(tipShown());
     EXPECT_EQ(f.grid->TooltipWindow()->GetText(), "编号");
     // The cut-off caption next to it comes at once.
     SendMouseMove(f.grid, nameTitle.Left + 5, nameTitle.Top + 4);
     ASSERT_TRUE(tipShown());
     EXPECT_EQ(f.grid->TooltipWindow()->GetText(), "一个很长很长的书名标题");
-    // Leaving the hint's title before the pause ends shows nothing.
+    // Leaving the hint's title before the pause ends shows nothing, however
+    // long the pointer then rests elsewhere.
     SendMouseMove(f.grid, codeTitle.Left + 5, codeTitle.Top + 4);
     EXPECT_FALSE(tipShown());
     const TPoint data = cellMiddle(0, 1);
     SendMouseMove(f.grid, data.X, data.Y);
-    // A timer due after the pause fires after any hint the pause was to
-    // bring: once it has, a hint that was coming would be showing.
-    TTimer later(nullptr);
-    bool pauseOver = false;
-    later.OnTimer = [&](TObject*) { pauseOver = true; };
-    later.SetInterval(2 * Application->HintPause());
-    ASSERT_TRUE(WaitUntil([&] { return pauseOver; }, "twice the hint pause"));
+    StepTimers(f.grid);
     EXPECT_FALSE(tipShown());
 }
 

@@ -77,8 +77,14 @@ TEST_F(PreviewWindow, aHeldPageButtonRepeatsAndItsReleaseAddsNoPage) {
         SendClick(pf->tbtNextPage);
         EXPECT_EQ(box->PageNumber(), 2) << "a short click turns one page";
         const int x = pf->tbtNextPage->Width() / 2, y = pf->tbtNextPage->Height() / 2;
+        // Each repeat while the button is held is the test's to take.
+        THeldTimers timers;
         SendMouseDown(pf->tbtNextPage, x, y);
-        EXPECT_TRUE(WaitUntil([&] { return box->PageNumber() >= 5; }, "the held button to repeat"));
+        EXPECT_EQ(box->PageNumber(), 2);
+        for (int page = 3; page <= 5; ++page) {
+            EXPECT_EQ(StepTimers(pf), 1);
+            EXPECT_EQ(box->PageNumber(), page);
+        }
         SendMouseUp(pf->tbtNextPage, x, y);
         const int held = box->PageNumber();
         ProcessEvents();

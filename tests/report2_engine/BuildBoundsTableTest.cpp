@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "ScopeExit.h"
 #include "report2/script/FR_Globals.h"
 #include "report2/script/FR_Interp.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/BadExpressions.h"
 #include "support/BuildBounds.h"
 
@@ -93,6 +95,8 @@ protected:
         if (row.MemoryRunsOut) report->OnEndPage = [](int) { throw std::bad_alloc(); };
         TSeamScript seam;
         seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        std::optional<AddressSpaceLimit> capped;
+        if (row.MemoryRoom) capped.emplace(size_t(row.MemoryRoom));
         if (!row.Said) {
             const bool built = report->BuildReport();
             EXPECT_TRUE(built);
@@ -209,11 +213,16 @@ void BuildBoundsRows::scriptedList(const BuildBoundRow& row) {
         report->Dictionary.Variables.SetVariable("V" + std::to_string(k),
                                                  k == 1 ? "'x'" : "Copy(" + before + " + " + before + ", 1, 1)");
     }
+    ChainNames names{row.Links};
+    if (row.LinksWorkedOutOnce)
+        report->OnGetValue = [this, &names](const std::string& name, Variant&) {
+            if (names.Count(name)) report->Terminated = true;
+        };
     AddBand(page, btMasterFooter, 200, 30);
     text(40, 200, 200, "完");
     for (int time = 1; time <= (row.BuiltTwice ? 2 : 1); ++time) {
         SCOPED_TRACE("build " + std::to_string(time));
-        if (!build(row, row.Said ? row.Said : "")) return;
+        if (!build(row, row.Said ? row.Said : "")) break;
         std::vector<std::string> printed;
         const auto pages = builtPages(*report);
         for (size_t i = 0; i < pages.size(); ++i)
@@ -224,6 +233,10 @@ void BuildBoundsRows::scriptedList(const BuildBoundRow& row) {
                 printed.push_back(b.Text());
             }
         EXPECT_EQ(printed, parted(row.Printed, '|'));
+    }
+    if (row.LinksWorkedOutOnce) {
+        EXPECT_GT(names.Last, 0);
+        EXPECT_LE(names.First, 2 * names.Last) << "V1 worked out again for each time V" << row.Links << " names it";
     }
 }
 

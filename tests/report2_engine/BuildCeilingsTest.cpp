@@ -180,11 +180,10 @@ TEST_F(BuildCeilings2, aTextOfSixtyThousandLinesIsBuiltNoTallerThanAPageReaches)
 
 // A text "行" a script gives a million empty lines more, in a band that
 // may break: each page takes out only its own lines, and the build ends
-// well within the half minute allowed here (300,000 lines took 20 s, a
-// million more than two minutes, each page copying all the lines left).
+// under the build's own ceiling (300,000 lines took 20 s, a million more
+// than two minutes, each page copying all the lines left; the time is
+// BM_SplitTextOfManyLines's to measure).
 TEST_F(BuildCeilings2, aTextOfAMillionLinesSplitsOverPagesWithinTheCeiling) {
-    const double seconds = std::exchange(BuildCeilings::MostBuildSeconds, 30);
-    ScopeExit putBack([seconds] { BuildCeilings::MostBuildSeconds = seconds; });
     AddBand(page, btMasterData, 100, 20, "1")->Flags |= bfBreaked | bfStretched;
     TfrMemoView* m = text(0, 100, 300, {"行"});
     m->Name = "T1";
@@ -480,8 +479,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReproDesign{"twoThousandMillionHiddenRows", "tests/report2_engine/fixtures/report2-hidden-rows-2e9.frf", 0,
                     "报表生成超过 0 秒, 已停止生成.", nullptr, 0},
         // A text "行" a script gives 300,000 empty lines more, split over
-        // thousands of pages well within ten seconds (it took twenty, and a million lines
-        // more than two minutes).
+        // thousands of pages (it took twenty seconds, and a million lines
+        // more than two minutes: BM_SplitTextOfManyLines measures it).
         ReproDesign{"threeHundredThousandLinesSplitOverPages",
-                    "tests/report2_engine/fixtures/report2-memo-add-300000-empty-lines.frf", 0, nullptr, "行", 10}),
+                    "tests/report2_engine/fixtures/report2-memo-add-300000-empty-lines.frf", 0, nullptr, "行"}),
     RowName());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "DialogSeam.h"
 #include "Gbk.h"
 #include "report/model/RM_Report.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/BadExpressions.h"
 #include "support/BuildBounds.h"
 
@@ -87,6 +89,8 @@ protected:
         if (row.MemoryRunsOut) report.OnEndPage = [](int) { throw std::bad_alloc(); };
         TSeamScript seam;
         seam.OnFailure = [](const std::string& m) { ADD_FAILURE() << m; };
+        std::optional<AddressSpaceLimit> capped;
+        if (row.MemoryRoom) capped.emplace(size_t(row.MemoryRoom));
         if (!row.Said) {
             const bool built = report.PrepareReport();
             EXPECT_TRUE(built);
@@ -193,11 +197,17 @@ void BuildBoundsRows::scriptedList(const BuildBoundRow& row) {
         report.Dictionary.Variables.push_back(
             {"V" + std::to_string(k), k == 1 ? "'x'" : "Copy(" + before + " + " + before + ", 1, 1)"});
     }
+    ChainNames names{row.Links};
+    if (row.LinksWorkedOutOnce)
+        report.OnGetValue = [this, &names](const std::string& name, Variant&) {
+            if (names.Count(name)) report.Terminated = true;
+            return false;
+        };
     AddBand(report, page, bkMasterFooter, 200, 30);
     text(40, 200, 200, "完");
     for (int time = 1; time <= (row.BuiltTwice ? 2 : 1); ++time) {
         SCOPED_TRACE("build " + std::to_string(time));
-        if (!build(row, row.Said ? row.Said : "")) return;
+        if (!build(row, row.Said ? row.Said : "")) break;
         std::vector<std::string> printed;
         const auto pages = builtPages(report);
         for (size_t i = 0; i < pages.size(); ++i)
@@ -208,6 +218,10 @@ void BuildBoundsRows::scriptedList(const BuildBoundRow& row) {
                 printed.push_back(b.Text());
             }
         EXPECT_EQ(printed, parted(row.Printed, '|'));
+    }
+    if (row.LinksWorkedOutOnce) {
+        EXPECT_GT(names.Last, 0);
+        EXPECT_LE(names.First, 2 * names.Last) << "V1 worked out again for each time V" << row.Links << " names it";
     }
 }
 

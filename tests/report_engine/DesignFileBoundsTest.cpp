@@ -6,11 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 
-#include "BuildCeilings.h"
 #include "DialogSeam.h"
-#include "ScopeExit.h"
 #include "report/barcode/RM_BarCodeView.h"
 #include "report/model/RM_Report.h"
 
@@ -28,9 +25,6 @@ class ReportDesignFile : public ::testing::TestWithParam<DesignFile> {};
 TEST_P(ReportDesignFile, buildsOrStopsWithTheMessageOfItsBound) {
     const DesignFile& d = GetParam();
     RMRegisterBuiltInAddIns();
-    // A build that still ran away stops within a minute, with its box.
-    const double seconds = std::exchange(BuildCeilings::MostBuildSeconds, 60);
-    ScopeExit putBack([seconds] { BuildCeilings::MostBuildSeconds = seconds; });
     TRMReport report;
     report.ShowProgress = false;
     TSeamScript seam;

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "BuildCeilings.h"
+#include "SysUtils.h"
 #include "support/TestNames.h"
 
 enum class BoundDesign {
@@ -79,6 +81,10 @@ struct BuildBoundRow {
     const char* Printed = nullptr;
     int Texts = 1;
     int Links = 0;
+    // With Links: each link is worked out once in a use of the last, so
+    // the build names the first link no more than twice for each time it
+    // names the last (see ChainNames).
+    bool LinksWorkedOutOnce = false;
     bool BuiltTwice = false;
     int Letters = 0;
     int BandHeight = 20;
@@ -86,6 +92,9 @@ struct BuildBoundRow {
     // The engine's end-of-page event finds the memory gone (throws
     // std::bad_alloc).
     bool MemoryRunsOut = false;
+    // The memory the build may take on (none when 0), so that work that
+    // copies what it walks fails however fast the machine.
+    int64_t MemoryRoom = 0;
     LoweredCeiling Lowered = LoweredCeiling::None;
     int64_t To = 0;
     // Where the build stops: the box's last paragraph (the whole text of
@@ -114,6 +123,25 @@ inline std::function<void()> LowerCeiling(const BuildBoundRow& row) {
     }
     return [] {};
 }
+
+// The names a build of a LinksWorkedOutOnce row looks up, counted as the
+// engine asks for each: the first link of the chain, and the last. Worked
+// out once in a use, each link names the one before it twice, so the first
+// is named twice for each time the last is, however long the chain.
+struct ChainNames {
+    int Links = 0;
+    int64_t First = 0, Last = 0;
+    // Counts `name`; true once the first link is named more often than a
+    // chain worked out once in each use names it: the build is then to
+    // end, so that the row fails at once rather than working on for
+    // minutes.
+    bool Count(const std::string& name) {
+        auto is = [&name](int k) { return SameText(name, "V" + std::to_string(k)); };
+        if (is(1)) ++First;
+        if (is(Links)) ++Last;
+        return First > 2 * Last;
+    }
+};
 
 // A megabyte: the text ceiling as rows lower it, so that a script reaches
 // it in a few steps.
@@ -246,29 +274,30 @@ inline const BuildBoundRow kBuildBounds[] = {
      .BandScript = "begin Visible := False end", .Text = "行[LINE#]", .Lowered = LoweredCeiling::Seconds, .To = 0,
      .Said = "报表生成超过 0 秒, 已停止生成."},
     // Thirty links, each naming the one before twice: two to the 29th
-    // workings-out of the first, minutes past the minute the row allows,
-    // unless each variable is worked out once in a use.
+    // workings-out of the first, unless each variable is worked out once
+    // in a use. The names the build looks up are counted, not its time.
     {.name = "aDictionaryChainOfThirtyLinks", .Design = BoundDesign::ScriptedList, .Rows = 1,
-     .Text = "[LENGTH(V30)]", .Printed = "1|完", .Links = 30, .Lowered = LoweredCeiling::Seconds, .To = 60},
+     .Text = "[LENGTH(V30)]", .Printed = "1|完", .Links = 30, .LinksWorkedOutOnce = true},
     // Variables before any category are what reading a dictionary takes
     // for an old one's and turns into categories: the design a build puts
     // back must still hold them as variables for the next build.
     {.name = "aDictionaryStartingWithAVariableBuiltTwice", .Design = BoundDesign::ScriptedList, .Rows = 1,
      .Text = "[V1][V2]", .Printed = "xx|完", .Links = 2, .BuiltTwice = true},
     // A script adds a million lines to a text: each line added costs one
-    // line, not the whole text counted again (100,000 took 17.7 s).
+    // line, not the whole text counted again (100,000 took 17.7 s; the
+    // time is BM_MemoAddLines's to measure, the row keeps the ceiling).
     {.name = "aMillionLinesAddedByAScript", .Design = BoundDesign::ScriptedList, .Rows = 1, .Text = "行",
      .TextScript = "begin Visible := False; i := 0;"
                    " while i < 1000000 do begin TEXTNAME.Memo.Add(''); i := i + 1 end end",
-     .Printed = "完", .Lowered = LoweredCeiling::Seconds, .To = 60},
+     .Printed = "完"},
 
     // A mask of 16 MB for FormatText, each letter a place for a character
-    // of the text: the mask is walked once, well within twenty seconds
-    // (copied a character at a time it held 1.7 GB and took two minutes).
+    // of the text: the mask is walked once, the build taking on no more
+    // than half a gigabyte (copied a character at a time it held 1.7 GB
+    // and took two minutes; BM_FormatTextLongMask measures the time).
     {.name = "aFormatMaskOfSixteenMegabytes", .Design = BoundDesign::ScriptedList, .Rows = 1,
      .BandScript = "begin M := 'a'; i := 0; while i < 24 do begin M := M + M; i := i + 1 end end",
-     .Text = "[LENGTH(FormatText(M, 'x'))]", .Printed = "16777216|完", .Lowered = LoweredCeiling::Seconds,
-     .To = 20},
+     .Text = "[LENGTH(FormatText(M, 'x'))]", .Printed = "16777216|完", .MemoryRoom = int64_t(512) << 20},
 
     // ---- the error box
     // An object named by 65,535 letters made a box of 65 KB, its button

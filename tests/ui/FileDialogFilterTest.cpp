@@ -13,7 +13,6 @@
 #include "Controls_p.h"
 
 #include <QAbstractItemView>
-#include <QTest>
 #include <QWidget>
 
 #include <filesystem>
@@ -72,7 +71,7 @@ TEST_P(OpenDialogFilter, listsTheMatchingFileAndOpensItOnAClick) {
             if (view) {
                 // The folder is read in the background; a file that never
                 // comes is told below, with what was listed.
-                (void)QTest::qWaitFor([&] { return Listed(view).count(row.file) > 0; }, 10000);
+                (void)WaitUntil([&] { return Listed(view).count(row.file) > 0; }, "the file to be listed");
                 listed = Listed(view);
             }
             if (!view || !listed.count(row.file)) {

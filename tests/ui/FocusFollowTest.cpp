@@ -10,7 +10,6 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QTest>
 #include <QWindow>
 
 #include "Controls_p.h" // the form's window and the box's echo
@@ -71,8 +70,8 @@ TEST_F(FocusFollow, focusMovedBehindAModalDialogLeavesTheOldControlAndEntersTheN
     message.SetClientHeight(60);
     script.ExpectForm("FrmMessage", mrOk, {}, [&](TCustomForm*) {
         // On a real display the dialog's focus arrives asynchronously.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() != WindowOf(form.get()); }, 10000))
-            << "the form kept the focus behind the dialog";
+        EXPECT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() != WindowOf(form.get()); },
+                              "the focus to leave the form behind the dialog"));
         reader->SetFocus();
     });
     message.ShowModal();

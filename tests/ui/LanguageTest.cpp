@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -92,7 +93,18 @@ TEST_F(ToolkitLanguage, saveDialogSpeaksChineseAndOverwritesWithoutAsking) {
     dialog.SetFileName("Bck20250310.RKB");
     bool executed = false;
     bool askedToReplace = false;
-    bool looked = false;
+    // Anything asked after Enter, until the dialog is gone, is a question
+    // the backup must not ask: it is answered No, and the dialog left.
+    QPointer<QFileDialog> asking;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!question) return;
+        askedToReplace = true;
+        question->reject();
+        if (asking) QMetaObject::invokeMethod(asking, &QDialog::reject, Qt::QueuedConnection);
+    });
     WhileShown<QFileDialog>(
         [&] { executed = dialog.Execute(); },
         [&](QFileDialog* fd) {
@@ -121,17 +133,11 @@ TEST_F(ToolkitLanguage, saveDialogSpeaksChineseAndOverwritesWithoutAsking) {
             EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text().toStdString(), "取消");
             fs::create_directories(std::string(BUILD_DIR) + "/test-output/screens");
             fd->grab().save(QString::fromStdString(std::string(BUILD_DIR) + "/test-output/screens/file-dialog.png"));
-            // Anything asked after Enter is a question the backup must not ask.
-            QTimer::singleShot(300, [&] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    askedToReplace = true;
-                    box->reject();
-                }
-                looked = true;
-            });
+            asking = fd;
+            watch.start();
             SendKeyToWidget(fd, VK_RETURN);
         });
-    ASSERT_TRUE(WaitUntil([&] { return looked; }, "the look for a question"));
+    watch.stop();
     EXPECT_FALSE(askedToReplace);
     EXPECT_TRUE(executed);
     EXPECT_EQ(dialog.FileName(), target);
@@ -237,14 +243,18 @@ TEST_F(ToolkitLanguage, fileDialogListsFolderTypeSizeAndMenuInChinese) {
             fs::create_directories(std::string(BUILD_DIR) + "/test-output/screens");
             fd->grab().save(
                 QString::fromStdString(std::string(BUILD_DIR) + "/test-output/screens/file-dialog-types.png"));
-            // The list's own menu, on the folder.
+            // The list's own menu, on the folder, read once it is open.
             std::vector<std::string> menu;
             bool read = false;
-            QTimer::singleShot(300, [&] {
+            QTimer menuWatch;
+            menuWatch.setInterval(20);
+            QObject::connect(&menuWatch, &QTimer::timeout, [&] {
+                if (read || !MenuOpen()) return;
                 menu = OpenMenuCaptions();
-                if (MenuOpen()) SendKeyToMenu(VK_ESCAPE);
+                SendKeyToMenu(VK_ESCAPE);
                 read = true;
             });
+            menuWatch.start();
             const QModelIndex folder = files->index(rowOf("子目录"), 0, view->rootIndex());
             SendClickToWidget(view->viewport(), view->visualRect(folder).center(), mbRight);
             ASSERT_TRUE(WaitUntil([&] { return read; }, "the menu on the folder to be read"));

@@ -32,6 +32,12 @@ namespace {
 class PickOnlyCombo : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The letters of a word a person types come within the keyboard's
+        // interval, and join; a busy machine may stall longer between two
+        // of the test's keys, so the interval is made longer than any
+        // stall (the tests of a pause set a short one of their own).
+        typingInterval = QGuiApplication::styleHints()->keyboardInputInterval();
+        QGuiApplication::styleHints()->setKeyboardInputInterval(60000);
         form = std::make_unique<TForm>(nullptr);
         form->SetName("FrmLogin");
         form->SetClientWidth(300);
@@ -67,11 +73,12 @@ protected:
     void TearDown() override {
         form.reset();
         ProcessEvents();
+        QGuiApplication::styleHints()->setKeyboardInputInterval(typingInterval);
     }
     QAbstractItemView* openList() {
         SendClick(box);
         QAbstractItemView* view = static_cast<QComboBox*>(WidgetOf(box))->view();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 10000)) << "the click did not open the list";
+        EXPECT_TRUE(WaitUntil([&] { return view->isVisible(); }, "the click to open the list"));
         return view;
     }
     // The rows the open list shows highlighted.
@@ -90,6 +97,7 @@ protected:
         SendMouseUp(ok, ok->Width() / 2, ok->Height() / 2);
     }
 
+    int typingInterval = 0;
     std::unique_ptr<TForm> form;
     TComboBox* box = nullptr;
     TEdit* name = nullptr;
@@ -108,7 +116,7 @@ TEST_F(PickOnlyCombo, itemTypedInTheOpenListIsChosenAndKeptByAClickElsewhere) {
     EXPECT_EQ(name->Text(), "柜台员");
     EXPECT_EQ(selected, 1);
     slowClickOnOk();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
+    ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }, "the list to close"));
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_EQ(box->Text(), "clerk");
     EXPECT_EQ(name->Text(), "柜台员");
@@ -131,7 +139,7 @@ TEST_F(PickOnlyCombo, quickClickOnAButtonWhileTheListIsOpenLandsWhole) {
     ASSERT_TRUE(view->isVisible()) << "the click did not open the list";
     typeIntoList(view, "clerk");
     SendClick(ok);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
+    ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }, "the list to close"));
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_EQ(clicks, std::vector<std::string>{"clerk"});
 }
@@ -167,7 +175,7 @@ TEST_P(TypedInOpenList, choosesOnlyAnItemTheTypingReaches) {
         EXPECT_EQ(name->Text(), nameBefore);
     }
     slowClickOnOk();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
+    ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }, "the list to close"));
     EXPECT_EQ(box->Text(), c.chosen);
     EXPECT_EQ(clicks, std::vector<std::string>{c.chosen});
 }
@@ -183,7 +191,7 @@ TEST_P(TypedInOpenList, enterAfterTheTypingClosesTheListWithWhatItReached) {
     if (c.pointerOnRow >= 0) PointAtOpenListRow(box, c.pointerOnRow);
     typeIntoList(view, c.typed);
     SendKeyToWidget(view, VK_RETURN);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
+    ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }, "the list to close"));
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_EQ(box->Text(), c.chosen);
 }
@@ -343,7 +351,7 @@ TEST_P(OpenedList, returnTakesTheHighlightedRowAndNobodyWhenNoneIs) {
     case OpenBy::F4: SendKey(box, VK_F4); break;
     }
     QAbstractItemView* view = static_cast<QComboBox*>(WidgetOf(box))->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 10000)) << "the list did not open";
+    ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); }, "the list to open"));
     EXPECT_EQ(highlighted(view), c.chosenBefore < 0 ? std::vector<int>{} : std::vector<int>{c.chosenBefore});
     switch (c.close) {
     case CloseBy::Return: SendKeyToOpenList(box, VK_RETURN); break;
@@ -356,7 +364,7 @@ TEST_P(OpenedList, returnTakesTheHighlightedRowAndNobodyWhenNoneIs) {
         SendKeyToOpenList(box, VK_RETURN);
         break;
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
+    ASSERT_TRUE(WaitUntil([&] { return !view->isVisible(); }, "the list to close"));
     EXPECT_EQ(box->ItemIndex(), c.chosen);
     const char* const names[] = {"系统管理员", "柜台员", "读者"};
     EXPECT_EQ(name->Text(), c.chosen < 0 ? "" : names[c.chosen]);
@@ -377,12 +385,12 @@ TEST_F(PickOnlyCombo, pageDownAndEndInALongListWithNothingHighlightedMoveFromIts
     QAbstractItemView* view = static_cast<QComboBox*>(WidgetOf(box))->view();
     auto open = [&] {
         SendClick(box);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 10000)) << "the list did not open";
+        EXPECT_TRUE(WaitUntil([&] { return view->isVisible(); }, "the list to open"));
         EXPECT_EQ(highlighted(view), std::vector<int>{});
     };
     auto close = [&] {
         SendKeyToOpenList(box, VK_ESCAPE);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000)) << "the list stayed open";
+        EXPECT_TRUE(WaitUntil([&] { return !view->isVisible(); }, "the list to close"));
         EXPECT_EQ(box->ItemIndex(), -1);
     };
     open();

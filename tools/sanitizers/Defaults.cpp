@@ -12,9 +12,13 @@
 
 extern "C" {
 
+// An allocation the memory cannot serve returns null, from which the
+// program's operator new (tools/allocator/OperatorNew.cpp) throws
+// std::bad_alloc, as it does outside the sanitizers: the sanitizer's own
+// report ended the program where the program says it is out of memory.
 __attribute__((used, visibility("default"))) const char* __asan_default_options()
 {
-  return "suppressions=" SANITIZER_SUPPRESSIONS "/asan.supp";
+  return "suppressions=" SANITIZER_SUPPRESSIONS "/asan.supp:allocator_may_return_null=1";
 }
 
 __attribute__((used, visibility("default"))) const char* __lsan_default_options()
