@@ -4,8 +4,9 @@
 // The allocator the programs link replaces malloc and also `operator new`,
 // and its `operator new` ends the program when memory runs out instead of
 // throwing std::bad_alloc: it never sees the handler std::set_new_handler
-// installs. The address sanitizer's does the same. A report build that reaches the end of memory must instead give
-// its pages back and say so in a box, which it can only do if `new` throws.
+// installs. The address sanitizer's does the same. A report build that
+// reaches the end of memory must instead give its pages back and say so in
+// a box, which it can only do if `new` throws.
 // These definitions, linked into the executable, take the place of the
 // allocator's: they ask malloc (which is still the allocator's, and returns
 // null when it cannot serve) and follow the standard's loop of new-handler
