@@ -86,11 +86,13 @@ TEST_F(BookDeskLooks, eachEnterIsOneActionTheScanThenTheSave) {
 // With no window manager nothing gave the desk the keyboard back after a
 // save message: typing went nowhere and the reader was not loaded. Here
 // the save message is the real message box, answered with Enter through
-// its own window.
+// its own window; the box keeps a scanner's keys, and its clock stands
+// still.
 TEST_F(BookDeskLooks, afterTheRealSaveMessageTypingGoesIntoTheDeskAndLoadsTheReader) {
     Reader("R1");
     Scan("B1");
     script_.reset();
+    TBoxClock clock;
     {
         TMessageBoxAnswer enter(VK_RETURN);
         SendKeyToFocus(desk, VK_F2);

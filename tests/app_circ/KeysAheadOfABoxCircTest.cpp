@@ -4,7 +4,9 @@
 // while a save waited for another desk's write lock. No box takes the
 // scanner's keys as the person's answer; the code reaches the window once
 // the box has closed; the person's own key, pressed once the box takes
-// answers, still answers it. Judged by what the next save writes.
+// answers, still answers it. Judged by what the next save writes. The
+// boxes' clock stands still unless the test moves it, so a machine that
+// stalls between two keys of a scan does not end the code.
 #include <gtest/gtest.h>
 
 #include "ADODB.h"
@@ -78,6 +80,7 @@ TEST_P(KeysAheadOfABox, scannedCodeReachesTheDeskOnceTheBoxHasClosed) {
     if (*r.reader) Type(desk->EditRCode, r.reader);
     if (*r.marked) Type(desk->EditBCode, r.marked);
     script_.reset();
+    TBoxClock clock;
     std::unique_ptr<TOtherProgram> other;
     if (r.way == WayIn::WhileASaveWaits) {
         other = std::make_unique<TOtherProgram>(ConnectionStringFor(dbFile_));
@@ -197,6 +200,7 @@ protected:
 
 TEST_P(ReaderCardAheadOfAFineBox, cardLoadsItsReaderOnceTheBoxHasClosed) {
     script_.reset();
+    TBoxClock clock;
     std::string box;
     if (GetParam().way == WayIn::AtTheBox) {
         TScannedBoxAnswer person(ScannedKeys("R1"));

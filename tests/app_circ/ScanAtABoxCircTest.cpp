@@ -2,6 +2,8 @@
 // at the screen: the real box, keys through the window system. The scan
 // (and a mode key before it) went into the box and its Enter closed the
 // box, so the code vanished without a word; here it goes on to the desk.
+// The boxes' clock stands still, so the keys of the scan come as fast as
+// a scanner types however slow the machine.
 #include <gtest/gtest.h>
 
 #include "ADODB.h"
@@ -65,10 +67,11 @@ TEST_P(ScanAtABox, codeScannedAfterF10IsActedOnOnceTheBoxCloses) {
     }
     if (*r.marked) Type(r.marked);
     script_.reset();
+    TBoxClock clock;
     {
         std::vector<std::pair<Word, TShiftState>> keys{{VK_F10, {}}};
         for (const auto& k : ScannedKeys(r.scanned)) keys.push_back(k);
-        TMessageBoxAnswer typed(keys);
+        TScannedBoxAnswer typed(keys);
         SendKeyToFocus(desk.get(), VK_F2);
         EXPECT_EQ(typed.Text(), r.box);
     }
