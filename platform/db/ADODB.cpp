@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -16,11 +17,14 @@
 #include "KeyViolation.h"
 #include "SysUtils.h"
 #include "ScopeExit.h"
+#include "WriterWaits.h"
 
 namespace {
 
 // Waiting for another writer: long enough for a desk's save to finish.
 constexpr int kBusyTimeoutMs = 5000;
+
+std::atomic<int64_t> writerWaitsBegun{0};
 
 std::string trimmed(const std::string& s) { return Trim(s); }
 
@@ -28,7 +32,8 @@ std::string trimmed(const std::string& s) { return Trim(s); }
 // the deadline.
 struct OpenWait {
     std::chrono::steady_clock::time_point deadline;
-    static int retry(void* self, int) {
+    static int retry(void* self, int count) {
+        if (count == 0) ++writerWaitsBegun;
         if (std::chrono::steady_clock::now() >= static_cast<OpenWait*>(self)->deadline) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return 1;
@@ -43,13 +48,18 @@ struct OpenWait {
 int busyWait(void* connection, int count) {
     auto* d = static_cast<TADOConnectionPrivate*>(connection);
     const auto now = std::chrono::steady_clock::now();
-    if (count == 0) d->busySince = now;
+    if (count == 0) {
+        d->busySince = now;
+        ++writerWaitsBegun;
+    }
     if (now - d->busySince >= std::chrono::milliseconds(kBusyTimeoutMs)) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return 1;
 }
 
 } // namespace
+
+int64_t WriterWaitsBegun() { return writerWaitsBegun; }
 
 void RaiseEngineError(sqlite3* db, const std::string& statement) {
     std::string msg = db ? sqlite3_errmsg(db) : "database is not open";

@@ -18,6 +18,7 @@
 #include "Dialogs.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "WriterWaits.h"
 #include "app/admin/uBackupExit.h"
 #include "app/core/uDMData.h"
 #include "app/admin/uDataMaint.h"
@@ -324,17 +325,24 @@ TEST_P(ReconnectAfter, aSaveThatOutlastsTheWaitIsSaidAndTheNextCommandReconnects
 TEST_P(ReconnectAfter, aSaveThatEndsWithinTheWaitIsWaitedFor) {
     std::unique_ptr<TOtherProgram> other;
     std::thread ender;
+    std::atomic<bool> done{false};
+    int64_t waits = 0;
     GetParam().run(this, [&](TCustomForm*) {
         other = std::make_unique<TOtherProgram>(ConnectionStringFor(dbFile_));
         ASSERT_TRUE(other->Opened()) << other->Status();
         EXPECT_EQ(other->Run("begin exclusive"), "ok");
+        // The save ends once the program has begun to wait for it, however
+        // late a busy machine gets there.
+        waits = WriterWaitsBegun();
         ender = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            while (WriterWaitsBegun() == waits && !done) std::this_thread::yield();
             other->Send("commit");
         });
     });
+    done = true;
     ASSERT_TRUE(ender.joinable());
     ender.join();
+    EXPECT_GT(WriterWaitsBegun(), waits);
     EXPECT_EQ(other->Reply(), "ok");
     EXPECT_TRUE(script.Unused().empty());
     EXPECT_TRUE(dm->ADOConnection1->Connected());

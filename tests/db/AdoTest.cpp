@@ -5,11 +5,13 @@
 
 #include "support/TestNames.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "ADODB.h"
 #include "SysUtils.h"
+#include "WriterWaits.h"
 
 #include "AdoFixture.h"
 
@@ -291,12 +293,17 @@ TEST_F(AdoTest, secondWriterWaitsForTheFirst) {
     other.Open();
     conn.BeginTrans();
     conn.Execute("insert into Bookpub(Code) values('A')");
+    // The first commits once the second has begun to wait, however late.
+    const int64_t waits = WriterWaitsBegun();
+    std::atomic<bool> done{false};
     std::thread committer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        while (WriterWaitsBegun() == waits && !done) std::this_thread::yield();
         conn.CommitTrans();
     });
     EXPECT_EQ(errorOf([&] { other.Execute("insert into Bookpub(Code) values('B')"); }), "");
+    done = true;
     committer.join();
+    EXPECT_GT(WriterWaitsBegun(), waits);
     EXPECT_EQ(scalar("select group_concat(Code) from Bookpub"), "A,B");
 }
 
